@@ -1,0 +1,137 @@
+#include "DemoRequest.h"
+
+#include <algorithm>
+#include <cctype>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string trim(const std::string& text) {
+    auto begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos) return {};
+    auto end = text.find_last_not_of(" \t");
+    return text.substr(begin, end - begin + 1);
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::string DemoRequest::header(const std::string& name) const {
+    for (const auto& [key, value] : headers) {
+        if (equalsIgnoringCase(key, name)) return value;
+    }
+    return {};
+}
+
+bool DemoRequest::hasHeader(const std::string& name) const {
+    return std::any_of(headers.begin(), headers.end(),
+                       [&](const auto& entry) { return equalsIgnoringCase(entry.first, name); });
+}
+
+std::optional<std::string> DemoRequest::cookie(const std::string& name) const {
+    for (const auto& [key, value] : headers) {
+        if (!equalsIgnoringCase(key, "Cookie")) continue;
+        std::size_t start = 0;
+        while (start <= value.size()) {
+            auto end = value.find(';', start);
+            if (end == std::string::npos) end = value.size();
+            auto pair = trim(value.substr(start, end - start));
+            auto equals = pair.find('=');
+            if (equals != std::string::npos && pair.substr(0, equals) == name) return pair.substr(equals + 1);
+            start = end + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+bool DemoRequest::isJSON() const {
+    return lower(header("Content-Type")).find("json") != std::string::npos;
+}
+
+bool DemoRequest::isForm() const {
+    return lower(header("Content-Type")).find("application/x-www-form-urlencoded") != std::string::npos;
+}
+
+bool DemoRequest::isMultipart() const {
+    return lower(header("Content-Type")).find("multipart/form-data") != std::string::npos;
+}
+
+std::optional<std::string> DemoRequest::param(const std::string& name) const {
+    if (auto it = formParams.find(name); it != formParams.end()) return it->second;
+    for (const auto& part : parts) {
+        if (part.name == name && part.filename.empty()) return part.content;
+    }
+    if (isJSON() || (!body.empty() && body.front() == '{')) {
+        auto json = nlohmann::json::parse(body, nullptr, false);
+        if (json.is_object()) {
+            if (auto it = json.find(name); it != json.end()) {
+                if (it->is_string()) return it->get<std::string>();
+                if (it->is_null()) return std::nullopt;
+                return it->dump();
+            }
+        }
+    }
+    if (auto it = queryParams.find(name); it != queryParams.end()) return it->second;
+    return std::nullopt;
+}
+
+std::string DemoRequest::paramOr(const std::string& name, const std::string& fallback) const {
+    return param(name).value_or(fallback);
+}
+
+std::string DemoRequest::decodeComponent(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+                   hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::map<std::string, std::string> DemoRequest::parseQuery(const std::string& text) {
+    std::map<std::string, std::string> result;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto end = text.find('&', start);
+        if (end == std::string::npos) end = text.size();
+        auto pair = text.substr(start, end - start);
+        if (!pair.empty()) {
+            auto equals = pair.find('=');
+            if (equals == std::string::npos) {
+                result[decodeComponent(pair)] = "";
+            } else {
+                result[decodeComponent(pair.substr(0, equals))] = decodeComponent(pair.substr(equals + 1));
+            }
+        }
+        start = end + 1;
+    }
+    return result;
+}

@@ -1,0 +1,436 @@
+#include "DemoServer.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <strings.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <iostream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "DemoDatabase.h"
+#include "DemoRequest.h"
+#include "DemoResponse.h"
+#include "DemoRouteTable.h"
+#include "DemoRouter.h"
+#include "DemoSeed.h"
+#include "DemoSessions.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The log keeps the most recent requests only, so a long `make run` does not grow without bound.
+constexpr std::size_t maximumLoggedRequests = 5000;
+// Enough workers that requests held by fault switches do not starve the others.
+constexpr std::size_t workerThreads = 64;
+
+bool isLoopback(const std::string& address) {
+    return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
+}
+
+}  // namespace
+
+struct DemoServer::Impl {
+    explicit Impl(Options options) : options(std::move(options)), sessions(database) {}
+
+    Options options;
+    DemoDatabase database;
+    DemoRouter router;
+    DemoSessions sessions;
+    std::unique_ptr<httplib::Server> http;
+    std::thread listener;
+    int port = 0;
+    std::string lastError;
+
+    mutable std::mutex mutex;  // faults, log, stopping
+    std::condition_variable wake;
+    bool stopping = false;
+    std::map<std::string, Fault> faults;
+    std::deque<LoggedRequest> log;
+
+    DemoRequest makeRequest(const httplib::Request& raw) const;
+    void serve(const httplib::Request& raw, httplib::Response& out);
+    DemoResponse route(DemoRequest& request);
+    DemoResponse admin(DemoServer& owner, DemoRequest& request);
+    // Waits up to `seconds` (forever when negative); false when the server stopped meanwhile.
+    bool waitUnlessStopping(double seconds);
+    void shutDownConnections() const;
+    std::optional<std::string> accountIdOf(const DemoRequest& request, std::optional<int>& expiredCode) const;
+    DemoServer* owner = nullptr;
+};
+
+DemoServer::DemoServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {
+    impl_->owner = this;
+    DemoRouteTable::addAll(*this);
+}
+
+DemoServer::~DemoServer() {
+    stop();
+}
+
+bool DemoServer::start() {
+    auto& d = *impl_;
+    if (d.http) return true;
+    try {
+        if (!d.database.open(d.options.dataPath)) {
+            d.lastError = "cannot open " + d.options.dataPath + ": " + d.database.lastError();
+            return false;
+        }
+        if (d.options.reset || !DemoSeed::isCurrent(d.database)) DemoSeed::reseed(d.database);
+    } catch (const std::exception& error) {
+        d.lastError = error.what();
+        d.database.close();
+        return false;
+    }
+    {
+        std::lock_guard lock(d.mutex);
+        d.stopping = false;
+    }
+    d.http = std::make_unique<httplib::Server>();
+    auto& http = *d.http;
+    http.new_task_queue = [] { return new httplib::ThreadPool(workerThreads); };
+    // Keep-alive clients (benchmarks, the app) keep their connection; stop() closes them itself.
+    http.set_keep_alive_max_count(100000);
+    http.set_keep_alive_timeout(10);
+    http.set_payload_max_length(256u * 1024u * 1024u);
+    auto handler = [&d](const httplib::Request& request, httplib::Response& response) {
+        d.serve(request, response);
+    };
+    http.Get(".*", handler);
+    http.Post(".*", handler);
+    http.Put(".*", handler);
+    http.Patch(".*", handler);
+    http.Delete(".*", handler);
+    http.Options(".*", handler);
+
+    // Loopback only: the service and its switches are for this machine's tests and demos.
+    if (d.options.httpPort == 0) {
+        d.port = http.bind_to_any_port("127.0.0.1");
+    } else {
+        d.port = http.bind_to_port("127.0.0.1", d.options.httpPort) ? d.options.httpPort : -1;
+    }
+    if (d.port <= 0) {
+        d.lastError = "cannot listen on 127.0.0.1:" + std::to_string(d.options.httpPort);
+        d.http.reset();
+        d.database.close();
+        d.port = 0;
+        return false;
+    }
+    d.listener = std::thread([&http] { http.listen_after_bind(); });
+    // bind has already made the socket listening; wait for the accept loop to be up as well.
+    while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void DemoServer::stop() {
+    auto& d = *impl_;
+    if (!d.http) return;
+    d.http->stop();
+    // Idle keep-alive connections would otherwise hold their worker until their timeout.
+    d.shutDownConnections();
+    {
+        std::lock_guard lock(d.mutex);
+        d.stopping = true;
+    }
+    d.wake.notify_all();
+    if (d.listener.joinable()) d.listener.join();
+    d.http.reset();
+    d.database.close();
+    d.port = 0;
+}
+
+int DemoServer::httpPort() const {
+    return impl_->port;
+}
+
+std::string DemoServer::baseURL() const {
+    return "http://127.0.0.1:" + std::to_string(impl_->port);
+}
+
+std::string DemoServer::lastError() const {
+    return impl_->lastError;
+}
+
+void DemoServer::setFault(const std::string& path, Fault fault) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults[path] = fault;
+}
+
+void DemoServer::clearFaults() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults.clear();
+}
+
+void DemoServer::expireSessions(int code) {
+    impl_->sessions.expireAll(code);
+}
+
+std::vector<DemoServer::LoggedRequest> DemoServer::requests() const {
+    std::lock_guard lock(impl_->mutex);
+    return {impl_->log.begin(), impl_->log.end()};
+}
+
+void DemoServer::clearRequests() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->log.clear();
+}
+
+void DemoServer::reset() {
+    DemoSeed::reseed(impl_->database);
+}
+
+DemoDatabase& DemoServer::database() {
+    return impl_->database;
+}
+DemoRouter& DemoServer::router() {
+    return impl_->router;
+}
+DemoSessions& DemoServer::sessions() {
+    return impl_->sessions;
+}
+const DemoServer::Options& DemoServer::options() const {
+    return impl_->options;
+}
+
+std::string DemoServer::sessionCookieName() const {
+    return impl_->options.testEnvironment ? "vlt-test-session-id" : "vlt-session-id";
+}
+
+std::optional<std::string> DemoServer::accountIdOf(const DemoRequest& request) const {
+    std::optional<int> expired;
+    return impl_->accountIdOf(request, expired);
+}
+
+std::optional<std::string> DemoServer::Impl::accountIdOf(const DemoRequest& request,
+                                                         std::optional<int>& expiredCode) const {
+    auto id = request.cookie(owner->sessionCookieName());
+    if (!id) return std::nullopt;
+    auto session = sessions.find(*id);
+    if (!session) return std::nullopt;
+    if (session->expiredCode) {
+        expiredCode = session->expiredCode;
+        return std::nullopt;
+    }
+    return session->accountId;
+}
+
+DemoRequest DemoServer::Impl::makeRequest(const httplib::Request& raw) const {
+    DemoRequest request;
+    request.method = raw.method;
+    request.path = raw.path;
+    auto question = raw.target.find('?');
+    if (question != std::string::npos) request.query = raw.target.substr(question + 1);
+    for (const auto& [name, value] : raw.headers) {
+        // Added by the HTTP library itself, not sent by the client.
+        if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT")
+            continue;
+        request.headers.emplace(name, value);
+    }
+    request.body = raw.body;
+    request.queryParams = DemoRequest::parseQuery(request.query);
+    if (request.isForm()) request.formParams = DemoRequest::parseQuery(request.body);
+    for (const auto& [name, file] : raw.files) {
+        request.parts.push_back({file.name, file.filename, file.content_type, file.content});
+    }
+    request.remoteAddress = raw.remote_addr;
+    return request;
+}
+
+bool DemoServer::Impl::waitUnlessStopping(double seconds) {
+    std::unique_lock lock(mutex);
+    if (seconds < 0) {
+        wake.wait(lock, [&] { return stopping; });
+        return false;
+    }
+    return !wake.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return stopping; });
+}
+
+void DemoServer::Impl::serve(const httplib::Request& raw, httplib::Response& out) {
+    // Ranges are answered by the routes that support them; the library must not cut other bodies.
+    const_cast<httplib::Request&>(raw).ranges.clear();
+    DemoRequest request = makeRequest(raw);
+
+    DemoResponse response;
+    std::optional<Fault> fault;
+    if (request.path.rfind("/__demo/", 0) == 0) {
+        response = admin(*owner, request);
+    } else {
+        {
+            std::lock_guard lock(mutex);
+            LoggedRequest entry{request.method, request.path, request.query, {}, request.body};
+            for (const auto& [name, value] : request.headers) {
+                auto [it, inserted] = entry.headers.emplace(name, value);
+                if (!inserted) it->second += ", " + value;
+            }
+            if (log.size() >= maximumLoggedRequests) log.pop_front();
+            log.push_back(std::move(entry));
+            if (auto it = faults.find(request.path); it != faults.end()) fault = it->second;
+        }
+        if (fault && fault->delaySeconds > 0 && !waitUnlessStopping(fault->delaySeconds)) {
+            out.status = 503;
+            return;
+        }
+        if (fault && fault->neverAnswer) {
+            waitUnlessStopping(-1);
+            out.status = 503;
+            return;
+        }
+        if (fault && fault->malformedJSON) {
+            response.status = fault->httpStatus ? fault->httpStatus : 200;
+            response.body = R"({"code":0,"msg":"success","data":{"broken":)";
+        } else if (fault && fault->httpStatus) {
+            response = DemoResponse::envelope(fault->httpStatus, "injected HTTP status");
+            response.status = fault->httpStatus;
+        } else if (fault && fault->envelopeCode) {
+            response = DemoResponse::envelope(*fault->envelopeCode, "injected envelope code");
+        } else {
+            response = route(request);
+        }
+    }
+
+    out.status = response.status;
+    for (const auto& [name, value] : response.headers) {
+        // The library computes the length from the body it sends.
+        if (strcasecmp(name.c_str(), "Content-Length") == 0) continue;
+        out.headers.emplace(name, value);
+    }
+    if (fault && fault->closeMidBody && !response.body.empty()) {
+        auto body = std::make_shared<std::string>(std::move(response.body));
+        out.set_content_provider(body->size(), response.contentType,
+                                 [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                     const std::size_t half = body->size() / 2;
+                                     if (offset < half) sink.write(body->data() + offset, half - offset);
+                                     return false;  // aborts the answer: the client sees a cut body
+                                 });
+        return;
+    }
+    out.body = std::move(response.body);
+    if (!response.contentType.empty()) out.set_header("Content-Type", response.contentType);
+}
+
+DemoResponse DemoServer::Impl::route(DemoRequest& request) {
+    const auto* found = router.match(request);
+    if (!found) {
+        auto response = DemoResponse::envelope(404, "no such endpoint");
+        response.status = router.pathKnown(request.path) ? 405 : 404;
+        return response;
+    }
+    try {
+        if (found->access == DemoRouter::Access::Session) {
+            std::optional<int> expiredCode;
+            auto accountId = accountIdOf(request, expiredCode);
+            // No session at all reads like an expired one, so the client signs in again.
+            if (!accountId) return DemoResponse::sessionExpired(expiredCode.value_or(3001));
+            request.accountId = *accountId;
+        }
+        return found->handler(request);
+    } catch (const std::exception& error) {
+        std::cerr << "quillon-demo-service: " << request.method << " " << request.path << ": " << error.what()
+                  << "\n";
+        auto response = DemoResponse::envelope(500, "internal error");
+        response.status = 500;
+        return response;
+    }
+}
+
+DemoResponse DemoServer::Impl::admin(DemoServer& server, DemoRequest& request) {
+    if (!isLoopback(request.remoteAddress)) {
+        auto response = DemoResponse::envelope(403, "forbidden");
+        response.status = 403;
+        return response;
+    }
+    const std::string what = request.path.substr(std::string("/__demo/").size());
+    json body = json::parse(request.body.empty() ? "{}" : request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object())
+        return DemoResponse::envelope(1, "body is not a JSON object");
+    try {
+        if (what == "fault" && request.method == "DELETE") {
+            server.clearFaults();
+            return DemoResponse::success();
+        }
+        if (what == "fault" && request.method == "POST") {
+            if (body.value("clear", false)) {
+                server.clearFaults();
+                return DemoResponse::success();
+            }
+            std::string path = body.value("path", "");
+            if (path.empty() || path.front() != '/')
+                return DemoResponse::envelope(1, "\"path\" must start with /");
+            Fault fault;
+            fault.delaySeconds = body.value("delaySeconds", 0.0);
+            fault.neverAnswer = body.value("neverAnswer", false);
+            fault.closeMidBody = body.value("closeMidBody", false);
+            fault.httpStatus = body.value("httpStatus", 0);
+            fault.malformedJSON = body.value("malformedJSON", false);
+            if (body.contains("envelopeCode") && body["envelopeCode"].is_number_integer()) {
+                fault.envelopeCode = body["envelopeCode"].get<int>();
+            }
+            server.setFault(path, fault);
+            return DemoResponse::success();
+        }
+        if (what == "expire" && request.method == "POST") {
+            int code = body.value("code", 3001);
+            if (auto fromQuery = request.queryParams.find("code"); fromQuery != request.queryParams.end()) {
+                code = std::stoi(fromQuery->second);
+            }
+            server.expireSessions(code);
+            return DemoResponse::success();
+        }
+        if (what == "requests" && request.method == "GET") {
+            json list = json::array();
+            for (const auto& entry : server.requests()) {
+                list.push_back({{"method", entry.method},
+                                {"path", entry.path},
+                                {"query", entry.query},
+                                {"headers", entry.headers},
+                                {"body", entry.body}});
+            }
+            return DemoResponse::success(list.dump(-1, ' ', false, json::error_handler_t::replace));
+        }
+        if (what == "requests" && request.method == "DELETE") {
+            server.clearRequests();
+            return DemoResponse::success();
+        }
+        if (what == "reset" && request.method == "POST") {
+            server.reset();
+            return DemoResponse::success();
+        }
+    } catch (const std::exception& error) {
+        return DemoResponse::envelope(1, error.what());
+    }
+    auto response = DemoResponse::envelope(404, "no such switch");
+    response.status = 404;
+    return response;
+}
+
+void DemoServer::Impl::shutDownConnections() const {
+    // The HTTP library gives no handle on accepted connections; on Linux they are the process's TCP
+    // sockets whose local port is ours (the listening socket is already closed).
+    DIR* fds = opendir("/proc/self/fd");
+    if (!fds) return;
+    while (dirent* entry = readdir(fds)) {
+        char* end = nullptr;
+        long fd = std::strtol(entry->d_name, &end, 10);
+        if (*end != '\0' || fd < 0 || fd == dirfd(fds)) continue;
+        sockaddr_storage address{};
+        socklen_t length = sizeof(address);
+        if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+        int localPort = -1;
+        if (address.ss_family == AF_INET) {
+            localPort = ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+        } else if (address.ss_family == AF_INET6) {
+            localPort = ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+        }
+        if (localPort == port) shutdown(static_cast<int>(fd), SHUT_RDWR);
+    }
+    closedir(fds);
+}

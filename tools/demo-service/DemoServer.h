@@ -1,0 +1,82 @@
+#pragma once
+// DemoServer: the local stand-in of the school's service, served on loopback by its own threads.
+//
+// It owns its SQLite data file (seeded with a demo school), the sign-in sessions, a request log and
+// per-path fault switches for tests. `start` returns once the port is listening; the public calls are
+// safe from any thread while it runs. Routes are added through `router()` before `start` (features do
+// so in DemoRouteTable.cpp; a test may add its own). The same switches are reachable over HTTP for the
+// standalone program: POST "/__demo/fault", DELETE "/__demo/fault", POST "/__demo/expire",
+// GET/DELETE "/__demo/requests", POST "/__demo/reset". These are neither logged nor subject to faults.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class DemoDatabase;
+class DemoRouter;
+class DemoSessions;
+class DemoRequest;
+
+class DemoServer {
+public:
+    struct Options {
+        std::string dataPath;
+        int httpPort = 0;  // 0: a free port is chosen
+        bool reset = false;
+        bool testEnvironment = true;  // session cookie "vlt-test-session-id" rather than "vlt-session-id"
+    };
+    explicit DemoServer(Options options);
+    ~DemoServer();  // stops
+    DemoServer(const DemoServer&) = delete;
+    DemoServer& operator=(const DemoServer&) = delete;
+
+    bool start();  // returns once listening; false when the data file or the port cannot be opened
+    void stop();
+    int httpPort() const;
+    std::string baseURL() const;  // "http://127.0.0.1:PORT"
+    // Why `start` failed.
+    std::string lastError() const;
+
+    // Applied to every request of exactly `path` (no query). delay runs first; neverAnswer holds the
+    // request until the server stops; httpStatus, malformedJSON and envelopeCode answer in place of the
+    // route (which then does not run); closeMidBody sends the route's headers and half its body, then
+    // closes the connection.
+    struct Fault {
+        double delaySeconds = 0;
+        bool neverAnswer = false;
+        bool closeMidBody = false;
+        int httpStatus = 0;
+        bool malformedJSON = false;
+        std::optional<int> envelopeCode;
+    };
+    void setFault(const std::string& path, Fault fault);
+    void clearFaults();
+
+    void expireSessions(int code = 3001);  // every current session answers this code next time
+
+    struct LoggedRequest {
+        std::string method, path, query;
+        std::map<std::string, std::string> headers;
+        std::string body;
+    };
+    std::vector<LoggedRequest> requests() const;  // oldest first
+    void clearRequests();
+
+    // Re-seeds the data file (sessions included) while running.
+    void reset();
+
+    // For the routes of the features.
+    DemoDatabase& database();
+    DemoRouter& router();
+    DemoSessions& sessions();
+    const Options& options() const;
+    std::string sessionCookieName() const;  // "vlt-test-session-id" or "vlt-session-id"
+    // The account signed in by the request's session cookie, when the session is valid.
+    std::optional<std::string> accountIdOf(const DemoRequest& request) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

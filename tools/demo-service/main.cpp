@@ -1,0 +1,94 @@
+// quillon-demo-service: the local stand-in of the school's service, for `make run` and the tests.
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "DemoServer.h"
+
+namespace {
+
+int usage(const char* program) {
+    std::cerr
+        << "usage: " << program
+        << " [--port N] [--data FILE] [--reset] [--port-file FILE] [--production-cookie]\n"
+           "  --port N            HTTP port on 127.0.0.1 (0, the default, chooses a free one)\n"
+           "  --data FILE         the SQLite data file (default quillon-demo-service.sqlite)\n"
+           "  --reset             re-seed the data file\n"
+           "  --port-file FILE    write the chosen port there once ready\n"
+           "  --production-cookie name the session cookie \"vlt-session-id\" (default: the test name)\n";
+    return 2;
+}
+
+bool writePortFile(const std::string& path, int port) {
+    // Written whole under another name and then renamed, so a watcher never reads half a number.
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        if (!(out << port << "\n")) return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    return !error;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    DemoServer::Options options;
+    options.dataPath = "quillon-demo-service.sqlite";
+    std::string portFile;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (argument == "--port") {
+            const char* value = next();
+            if (!value) return usage(argv[0]);
+            char* end = nullptr;
+            long port = std::strtol(value, &end, 10);
+            if (*end != '\0' || port < 0 || port > 65535) return usage(argv[0]);
+            options.httpPort = static_cast<int>(port);
+        } else if (argument == "--data") {
+            const char* value = next();
+            if (!value) return usage(argv[0]);
+            options.dataPath = value;
+        } else if (argument == "--reset") {
+            options.reset = true;
+        } else if (argument == "--port-file") {
+            const char* value = next();
+            if (!value) return usage(argv[0]);
+            portFile = value;
+        } else if (argument == "--production-cookie") {
+            options.testEnvironment = false;
+        } else {
+            return usage(argv[0]);
+        }
+    }
+
+    // Blocked before any thread starts, so the signals reach only the sigwait below.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    DemoServer server(options);
+    if (!server.start()) {
+        std::cerr << "quillon-demo-service: " << server.lastError() << "\n";
+        return 1;
+    }
+    if (!portFile.empty() && !writePortFile(portFile, server.httpPort())) {
+        std::cerr << "quillon-demo-service: cannot write " << portFile << "\n";
+        return 1;
+    }
+    std::cout << "quillon-demo-service listening on " << server.baseURL() << std::endl;
+
+    int received = 0;
+    sigwait(&signals, &received);
+    server.stop();
+    return 0;
+}
