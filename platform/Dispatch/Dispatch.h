@@ -16,9 +16,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 using Block = std::function<void()>;
-// Seconds, as the Parts write their delays ("0.25", "2").
+// Seconds, as the app writes its delays ("0.25", "2").
 using TimeInterval = double;
 
 // ---------------------------------------------------------------------------------------------
@@ -45,7 +47,9 @@ public:
     bool isManual() const override { return true; }
     // Moves time forward by `seconds`, running every timer and `after` block that falls due, in due
     // order, each at its due time (the main queue's blocks run on the calling thread, which must be
-    // the main thread; background queues' blocks are handed to their queues and waited for).
+    // the main thread; background queues' blocks are handed to their queues and waited for). A repeating
+    // timer fires once per period crossed. Main-queue blocks already posted, or posted by what runs,
+    // run too, at the time they were posted.
     void advance(TimeInterval seconds);
 
 private:
@@ -54,7 +58,9 @@ private:
     TimeInterval wallStart_;
 };
 
-// Installs a ManualClock for the life of the object, restores the real clock after.
+// Installs a ManualClock for the life of the object, restores the real clock after. Timers and `after`
+// blocks scheduled under it and still pending at the end are dropped (timers invalidated): they belong
+// to the test that is ending and must not fire in the next one.
 class ScopedManualClock {
 public:
     explicit ScopedManualClock(TimeInterval wallStart = 1.7e9);
@@ -71,15 +77,19 @@ private:
 class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
 public:
     enum class Kind { Main, Serial, Concurrent };
-    // Quality-of-service classes as the Parts number them (33 user-interactive … 9 background, -1 default).
+    // Quality-of-service classes by the platform's numbers (33 user-interactive … 9 background, -1 default).
+    // Kept as a property only: every queue shares one pool, without priorities.
     static constexpr int QoSDefault = -1;
 
     static std::shared_ptr<DispatchQueue> main();
     static std::shared_ptr<DispatchQueue> global(int qos = QoSDefault);
     static std::shared_ptr<DispatchQueue> serial(std::string label, int qos = QoSDefault);
     static std::shared_ptr<DispatchQueue> concurrent(std::string label, int qos = QoSDefault);
-    // The queue running the current block, or nullptr on a thread that is not running one.
+    // The queue running the current block (the main queue on the main thread), or nullptr on a thread
+    // that is not running one.
     static std::shared_ptr<DispatchQueue> current();
+    // The main thread is the first thread to call RunLoop::main() (before any does, the process's first
+    // thread).
     static bool isMainThread();
 
     virtual ~DispatchQueue();
@@ -88,8 +98,9 @@ public:
     int qos() const { return qos_; }
 
     void async(Block block);
-    // Runs the block and waits for it. Calling sync on a serial (or the main) queue from a block of that
-    // same queue would dead-lock: it is a programming error and aborts with a message naming the queue.
+    // Runs the block and waits for it; an exception it throws reaches the caller. Calling sync on a serial
+    // (or the main) queue from a block of that same queue, directly or through other queues' sync, would
+    // dead-lock: it is a programming error and aborts with a message naming the queue.
     void sync(const Block& block);
     // The dead-lock-safe form: runs the block inline when already on this queue.
     void syncSafe(const Block& block);
@@ -98,7 +109,8 @@ public:
     // A barrier on a concurrent queue: waits for the running blocks, runs alone.
     void barrierAsync(Block block);
     void barrierSync(const Block& block);
-    // True when the calling thread is running a block of this queue (or, for main, is the main thread).
+    // True when the calling thread is running a block of this queue, or a block that a block of this
+    // queue waits for through sync (or, for main, is the main thread).
     bool isCurrent() const;
 
     // Queue-specific values (the platform's set/get-specific).
@@ -173,7 +185,8 @@ public:
     // due on the current clock; returns when nothing is ready. True when it ran anything.
     bool runUntilIdle();
     // Runs until `predicate` holds or `timeout` seconds of real time pass, waiting for blocks that
-    // background work posts. True when the predicate held.
+    // background work posts (and re-checking the predicate every few milliseconds, for conditions other
+    // threads change without posting). True when the predicate held.
     bool runUntil(const std::function<bool()>& predicate, TimeInterval timeout = 5);
     // A hook run after each round of work (the window front end redraws from it).
     void setIdleObserver(Block observer);

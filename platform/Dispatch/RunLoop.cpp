@@ -1,0 +1,377 @@
+#include <cmath>
+#include <thread>
+
+#include "DispatchInternal.h"
+#include "RunLoopImpl.h"
+
+using namespace dispatch_detail;
+using SteadyClock = std::chrono::steady_clock;
+
+RunLoop::RunLoop() : impl_(std::make_unique<Impl>()) {}
+
+RunLoop& RunLoop::main() {
+    latchMainThread();
+    return Impl::loop();
+}
+
+RunLoop& RunLoop::Impl::loop() {
+    static RunLoop* loop = new RunLoop();  // immortal: pool threads may post to it during exit
+    return *loop;
+}
+
+RunLoop::Impl& RunLoop::Impl::shared() {
+    static Impl* impl = &loop().impl();
+    return *impl;
+}
+
+void RunLoop::run() {
+    Impl& impl = *impl_;
+    impl.pumpUntil(
+        [&impl] {
+            std::lock_guard lock(impl.mutex);
+            return impl.stopRequested;
+        },
+        std::nullopt);
+    std::lock_guard lock(impl.mutex);
+    impl.stopRequested = false;
+}
+
+void RunLoop::stop() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopRequested = true;
+    ++impl_->wakeups;
+    impl_->cv.notify_all();
+}
+
+bool RunLoop::runUntilIdle() {
+    bool ran = false;
+    while (impl_->runRound()) ran = true;
+    return ran;
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& predicate, TimeInterval timeout) {
+    auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                             std::chrono::duration<double>(std::max(0.0, timeout)));
+    return impl_->pumpUntil(predicate, deadline, true, true);
+}
+
+void RunLoop::setIdleObserver(Block observer) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->idleObserver = std::move(observer);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The main queue.
+
+void RunLoop::Impl::post(Block block) {
+    std::lock_guard lock(mutex);
+    blocks.push_back(std::move(block));
+    ++wakeups;
+    cv.notify_one();
+}
+
+void RunLoop::Impl::wake() {
+    std::lock_guard lock(mutex);
+    ++wakeups;
+    cv.notify_all();
+}
+
+bool RunLoop::Impl::runReadyBlocks() {
+    // One block at a time, so a block that runs the loop itself keeps the order.
+    bool ran = false;
+    DispatchQueue* mainQueue = DispatchQueue::main().get();
+    for (;;) {
+        Block block;
+        {
+            std::lock_guard lock(mutex);
+            if (blocks.empty()) break;
+            block = std::move(blocks.front());
+            blocks.pop_front();
+        }
+        HeldQueueScope scope(mainQueue, nullptr);
+        block();
+        ran = true;
+    }
+    return ran;
+}
+
+bool RunLoop::Impl::runDueTimers() {
+    // Timers re-armed while running fall after `now`, so this ends.
+    TimeInterval now = Clock::current().now();
+    bool ran = false;
+    while (auto due = takeDue(now, true)) {
+        runEntry(due->first, due->second, true);
+        ran = true;
+    }
+    return ran;
+}
+
+bool RunLoop::Impl::runRound() {
+    bool ran = runDueTimers();
+    ran = runReadyBlocks() || ran;
+    if (ran) {
+        Block observer;
+        {
+            std::lock_guard lock(mutex);
+            observer = idleObserver;
+        }
+        if (observer) observer();
+    }
+    return ran;
+}
+
+bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
+                              std::optional<SteadyClock::time_point> deadline, bool withTimers, bool poll) {
+    for (;;) {
+        if (done()) return true;
+        std::uint64_t seen;
+        {
+            std::lock_guard lock(mutex);
+            seen = wakeups;
+        }
+        if (withTimers ? runRound() : runReadyBlocks()) continue;
+        if (done()) return true;
+        SteadyClock::time_point now = SteadyClock::now();
+        if (deadline && now >= *deadline) return false;
+        // Sleep until something is posted, the next main timer is due (real clock only: manual time
+        // moves only through advance) or the deadline.
+        SteadyClock::time_point until = deadline.value_or(SteadyClock::time_point::max());
+        const Clock& clock = Clock::current();
+        if (withTimers && !clock.isManual()) {
+            if (auto due = nextMainDue()) {
+                double wait = std::max(0.0, *due - clock.now());
+                auto timerAt = now + std::chrono::duration_cast<SteadyClock::duration>(
+                                         std::chrono::duration<double>(std::min(wait, 86400.0)));
+                until = std::min(until, timerAt);
+            }
+        }
+        if (poll) until = std::min(until, now + std::chrono::milliseconds(5));
+        std::unique_lock lock(mutex);
+        auto changed = [&] { return wakeups != seen; };
+        if (until == SteadyClock::time_point::max()) {
+            cv.wait(lock, changed);
+        } else {
+            cv.wait_until(lock, until, changed);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The timer list.
+
+void RunLoop::Impl::insertLocked(TimeInterval due, Entry entry) {
+    if (!entry.scheduledUnder) entry.scheduledUnder = &Clock::current();
+    timers.emplace(Key{due, nextSequence++}, std::move(entry));
+}
+
+void RunLoop::Impl::addAfter(TimeInterval seconds, std::shared_ptr<DispatchQueue> queue, Block block) {
+    if (!(seconds > 0)) {  // also catches NaN
+        queue->async(std::move(block));
+        return;
+    }
+    bool onMain = queue->kind() == DispatchQueue::Kind::Main;
+    TimeInterval due = Clock::current().now() + seconds;
+    {
+        std::lock_guard lock(timerMutex);
+        insertLocked(due, Entry{std::move(queue), std::move(block), nullptr});
+        if (!onMain) {
+            startTimerThreadLocked();
+            timerCv.notify_one();
+        }
+    }
+    if (onMain) wake();
+}
+
+void RunLoop::Impl::schedule(const std::shared_ptr<NSTimer>& timer) {
+    TimeInterval due = Clock::current().now() + timer->interval_;
+    {
+        std::lock_guard lock(timerMutex);
+        if (!timer->valid_.load()) return;
+        timer->fireDate_ = due;
+        insertLocked(due, Entry{nullptr, nullptr, timer});
+    }
+    wake();
+}
+
+void RunLoop::Impl::unschedule(const NSTimer* timer) {
+    std::vector<Entry> removed;  // destroyed outside the lock
+    std::lock_guard lock(timerMutex);
+    for (auto it = timers.begin(); it != timers.end();) {
+        if (it->second.timer.get() == timer) {
+            removed.push_back(std::move(it->second));
+            it = timers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::optional<std::pair<RunLoop::Impl::Key, RunLoop::Impl::Entry>> RunLoop::Impl::takeDue(TimeInterval now,
+                                                                                          bool mainOnly) {
+    std::lock_guard lock(timerMutex);
+    for (auto it = timers.begin(); it != timers.end() && it->first.first <= now; ++it) {
+        if (mainOnly && !it->second.onMain()) continue;
+        std::pair<Key, Entry> taken{it->first, std::move(it->second)};
+        timers.erase(it);
+        return taken;
+    }
+    return std::nullopt;
+}
+
+std::optional<TimeInterval> RunLoop::Impl::nextMainDue() {
+    std::lock_guard lock(timerMutex);
+    for (const auto& [key, entry] : timers) {
+        if (entry.onMain()) return key.first;
+    }
+    return std::nullopt;
+}
+
+void RunLoop::Impl::runEntry(const Key& key, Entry& entry, bool onMainThread) {
+    if (entry.timer) {
+        if (onMainThread) {
+            fireScheduled(entry.timer, key.first, entry.scheduledUnder);
+        } else {
+            post([this, timer = std::move(entry.timer), due = key.first, clock = entry.scheduledUnder] {
+                fireScheduled(timer, due, clock);
+            });
+        }
+    } else if (onMainThread) {
+        HeldQueueScope scope(entry.queue.get(), nullptr);
+        entry.block();
+    } else {
+        entry.queue->async(std::move(entry.block));
+    }
+}
+
+void RunLoop::Impl::fireScheduled(const std::shared_ptr<NSTimer>& timer, TimeInterval due,
+                                  const Clock* scheduledUnder) {
+    if (!timer->valid_.load()) return;
+    if (timer->repeats_) {
+        // Re-armed before the block runs, so the block may invalidate it. Periods missed while the loop
+        // was busy are skipped, not made up.
+        TimeInterval interval = timer->interval_;
+        TimeInterval now = Clock::current().now();
+        TimeInterval next = due + interval;
+        if (next <= now) next = due + (std::floor((now - due) / interval) + 1) * interval;
+        if (next <= now) next = now + interval;
+        std::lock_guard lock(timerMutex);
+        if (timer->valid_.load()) {
+            timer->fireDate_ = next;
+            insertLocked(next, Entry{nullptr, nullptr, timer, scheduledUnder});
+        }
+    }
+    if (timer->block_) timer->block_(*timer);
+    if (!timer->repeats_) timer->invalidate();
+}
+
+void RunLoop::Impl::advance(TimeInterval target, const std::function<void(TimeInterval)>& setNow) {
+    bool onMainThread = DispatchQueue::isMainThread();
+    for (;;) {
+        if (onMainThread) runReadyBlocks();
+        auto due = takeDue(target, false);
+        if (!due) break;
+        setNow(due->first.first);
+        Entry& entry = due->second;
+        if (entry.onMain()) {
+            runEntry(due->first, entry, onMainThread);
+            continue;
+        }
+        // A background block: hand it to its queue and wait, so the test sees its effect. Main-queue
+        // blocks it waits on keep running meanwhile.
+        auto latch = std::make_shared<Latch>();
+        entry.queue->async([this, block = std::move(entry.block), latch]() mutable {
+            struct Done {
+                RunLoop::Impl* loop;
+                Latch* latch;
+                ~Done() {
+                    latch->open();
+                    loop->wake();
+                }
+            } done{this, latch.get()};
+            block();
+        });
+        if (onMainThread) {
+            pumpUntil([&latch] { return latch->isOpen(); }, std::nullopt, false);
+        } else {
+            latch->wait();
+        }
+    }
+    setNow(target);
+    if (onMainThread) runReadyBlocks();
+}
+
+void RunLoop::Impl::switchClock(const Clock& from, const Clock& to, const std::function<void()>& swap) {
+    {
+        std::lock_guard lock(timerMutex);
+        TimeInterval shift = to.now() - from.now();
+        swap();
+        std::map<Key, Entry> moved;
+        for (auto& [key, entry] : timers) {
+            TimeInterval due = key.first + shift;
+            if (entry.timer) entry.timer->fireDate_ = due;
+            moved.emplace(Key{due, key.second}, std::move(entry));
+        }
+        timers.swap(moved);
+        timerCv.notify_all();
+    }
+    wake();
+}
+
+void RunLoop::Impl::dropTimers(const Clock* clock) {
+    std::vector<Entry> dropped;  // destroyed outside the lock
+    {
+        std::lock_guard lock(timerMutex);
+        for (auto it = timers.begin(); it != timers.end();) {
+            if (it->second.scheduledUnder == clock) {
+                dropped.push_back(std::move(it->second));
+                it = timers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (Entry& entry : dropped) {
+        if (entry.timer) entry.timer->valid_.store(false);
+    }
+}
+
+void RunLoop::Impl::startTimerThreadLocked() {
+    if (timerThreadStarted) return;
+    timerThreadStarted = true;
+    std::thread([this] { timerThreadLoop(); }).detach();  // immortal, like the loop
+}
+
+void RunLoop::Impl::timerThreadLoop() {
+    // Hands background `after` blocks to their queues when due on the real clock. On the manual clock
+    // ManualClock::advance does it, so this thread only waits.
+    std::unique_lock lock(timerMutex);
+    for (;;) {
+        const Clock& clock = Clock::current();
+        if (clock.isManual()) {
+            timerCv.wait(lock);
+            continue;
+        }
+        auto next = timers.end();
+        for (auto it = timers.begin(); it != timers.end(); ++it) {
+            if (!it->second.onMain()) {
+                next = it;
+                break;
+            }
+        }
+        if (next == timers.end()) {
+            timerCv.wait(lock);
+            continue;
+        }
+        TimeInterval wait = next->first.first - clock.now();
+        if (wait > 0) {
+            timerCv.wait_for(lock, std::chrono::duration<double>(std::min(wait, 86400.0)));
+            continue;
+        }
+        Entry entry = std::move(next->second);
+        timers.erase(next);
+        lock.unlock();
+        entry.queue->async(std::move(entry.block));
+        entry = {};
+        lock.lock();
+    }
+}

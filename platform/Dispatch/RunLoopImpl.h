@@ -1,0 +1,82 @@
+#pragma once
+// Private to the Dispatch sources: the main run loop's state. It owns the main queue's blocks and the one
+// timer list (every queue's `after` blocks and every NSTimer, ordered by due time on Clock::current()).
+// Main-queue entries run on the main run loop; background entries go to their queue when due, handed over
+// by a small timer thread on the real clock and by ManualClock::advance on the manual clock.
+//
+// Threading: post, addAfter, schedule, unschedule and wake are safe from any thread; the run* and advance
+// calls run blocks on the calling thread (the main thread).
+#include <chrono>
+#include <deque>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "Dispatch.h"
+
+struct RunLoop::Impl {
+    // The run loop without marking the caller as the main thread.
+    static Impl& shared();
+    static RunLoop& loop();
+
+    // The main queue.
+    void post(Block block);
+    void wake();
+    bool runReadyBlocks();
+    bool runDueTimers();
+    // One round: due timers, then ready blocks, then the idle observer when anything ran.
+    bool runRound();
+    // Runs rounds until `done` holds, waiting for posts and timers in between; gives up at `deadline`.
+    // `withTimers` false runs only main-queue blocks (advance uses it while the clock stands at a due point).
+    // `poll` re-checks `done` every few milliseconds, for conditions other threads change without posting.
+    bool pumpUntil(const std::function<bool()>& done,
+                   std::optional<std::chrono::steady_clock::time_point> deadline, bool withTimers = true,
+                   bool poll = false);
+
+    // The timer list.
+    void addAfter(TimeInterval seconds, std::shared_ptr<DispatchQueue> queue, Block block);
+    void schedule(const std::shared_ptr<NSTimer>& timer);
+    void unschedule(const NSTimer* timer);
+    // ManualClock::advance: runs everything due up to `target`, stepping time with `setNow`.
+    void advance(TimeInterval target, const std::function<void(TimeInterval)>& setNow);
+    // Runs `swap` (which installs another clock) under the timer lock and moves the pending due times
+    // onto the new clock's scale, keeping the time left for each.
+    void switchClock(const Clock& from, const Clock& to, const std::function<void()>& swap);
+    // Drops the pending entries scheduled while `clock` was in force (a manual clock going away).
+    void dropTimers(const Clock* clock);
+
+    // Fires a timer taken from the list at its due time `due`, re-arming a repeating one first.
+    // `scheduledUnder` is the clock in force when the timer was first scheduled; re-arming keeps it.
+    void fireScheduled(const std::shared_ptr<NSTimer>& timer, TimeInterval due, const Clock* scheduledUnder);
+
+    struct Entry {
+        std::shared_ptr<DispatchQueue> queue;  // for `after` blocks
+        Block block;
+        std::shared_ptr<NSTimer> timer;         // for timers
+        const Clock* scheduledUnder = nullptr;  // set on insertion when not given
+        bool onMain() const { return timer || queue->kind() == DispatchQueue::Kind::Main; }
+    };
+    using Key = std::pair<TimeInterval, std::uint64_t>;  // due time, then order of scheduling
+
+    void runEntry(const Key& key, Entry& entry, bool onMainThread);
+    std::optional<std::pair<Key, Entry>> takeDue(TimeInterval now, bool mainOnly);
+    std::optional<TimeInterval> nextMainDue();
+    void insertLocked(TimeInterval due, Entry entry);
+    void startTimerThreadLocked();
+    void timerThreadLoop();
+
+    // Main queue state.
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::deque<Block> blocks;
+    std::uint64_t wakeups = 0;  // bumped by every post and wake, so waiters never miss one
+    bool stopRequested = false;
+    Block idleObserver;
+
+    // Timer state.
+    std::mutex timerMutex;
+    std::condition_variable timerCv;
+    std::map<Key, Entry> timers;
+    std::uint64_t nextSequence = 0;
+    bool timerThreadStarted = false;
+};

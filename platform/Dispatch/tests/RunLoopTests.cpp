@@ -1,0 +1,203 @@
+// The main run loop, the clock and the timers: order of blocks, due order under the manual clock,
+// repeating timers, cancelling, and blocks arriving from other threads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Dispatch.h"
+
+namespace {
+
+// Records events from any thread, in the order they happen.
+class Recorder {
+public:
+    void add(std::string event) {
+        std::lock_guard lock(mutex_);
+        events_.push_back(std::move(event));
+    }
+    std::vector<std::string> events() {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> events_;
+};
+
+class RunLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override { RunLoop::main().runUntilIdle(); }  // nothing left over from another test
+    RunLoop& loop = RunLoop::main();
+    Recorder recorder;
+};
+
+TEST_F(RunLoopTest, MainQueueBlocksRunInOrderTheyWerePosted) {
+    auto main = DispatchQueue::main();
+    main->async([&] {
+        recorder.add("a");
+        main->async([&] { recorder.add("c"); });  // posted while running: after what was queued
+    });
+    main->async([&] { recorder.add("b"); });
+    EXPECT_TRUE(recorder.events().empty());
+    EXPECT_TRUE(loop.runUntilIdle());
+    EXPECT_EQ(recorder.events(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_FALSE(loop.runUntilIdle());
+}
+
+TEST_F(RunLoopTest, AfterBlocksAndTimersFireInDueOrderEachAtItsTime) {
+    ScopedManualClock clock;
+    auto main = DispatchQueue::main();
+    auto background = DispatchQueue::serial("test.background");
+    auto stamp = [&](const std::string& name) {
+        recorder.add(name + "@" + std::to_string(Clock::current().now()).substr(0, 4));
+    };
+    main->after(0.3, [&] { stamp("main"); });
+    auto timer = NSTimer::scheduledTimerWithTimeInterval(0.1, false, [&](NSTimer&) { stamp("timer"); });
+    background->after(0.25, [&] { stamp("background"); });
+    main->after(0.2, [&] { stamp("main"); });
+
+    clock.advance(0.05);
+    EXPECT_TRUE(recorder.events().empty());
+    clock.advance(0.1);
+    EXPECT_EQ(recorder.events(), (std::vector<std::string>{"timer@0.10"}));
+    EXPECT_FALSE(timer->isValid());  // a one-shot timer is done once it fired
+    clock.advance(1);
+    EXPECT_EQ(recorder.events(),
+              (std::vector<std::string>{"timer@0.10", "main@0.20", "background@0.25", "main@0.30"}));
+    EXPECT_DOUBLE_EQ(Clock::current().now(), 1.15);
+}
+
+TEST_F(RunLoopTest, BackgroundAfterBlockMayWaitOnTheMainQueue) {
+    ScopedManualClock clock;
+    bool ranOnMain = false;
+    DispatchQueue::serial("test.waiter")->after(1, [&] {
+        DispatchQueue::main()->sync([&] { ranOnMain = true; });
+    });
+    clock.advance(1);  // hands the block over and runs the main queue while waiting for it
+    EXPECT_TRUE(ranOnMain);
+}
+
+TEST_F(RunLoopTest, RepeatingTimerFiresOncePerPeriod) {
+    struct Case {
+        TimeInterval interval;
+        std::vector<TimeInterval> steps;
+        int fires;
+    };
+    const Case cases[] = {
+        {0.25, {1.0}, 4},            // one big step covers four periods
+        {0.25, {0.1, 0.1, 0.1}, 1},  // small steps: fires when a step crosses 0.25
+        {1.0, {0.999}, 0},           // not yet due
+        {0.5, {2.25, 0.25}, 5},      // a step landing exactly on a due time fires it
+    };
+    for (const Case& c : cases) {
+        ScopedManualClock clock;
+        std::vector<TimeInterval> firedAt;
+        auto timer = NSTimer::scheduledTimerWithTimeInterval(
+            c.interval, true, [&](NSTimer&) { firedAt.push_back(Clock::current().now()); });
+        for (TimeInterval step : c.steps) clock.advance(step);
+        SCOPED_TRACE(c.interval);
+        ASSERT_EQ(static_cast<int>(firedAt.size()), c.fires);
+        for (int i = 0; i < c.fires; ++i) EXPECT_DOUBLE_EQ(firedAt[i], c.interval * (i + 1));
+        EXPECT_DOUBLE_EQ(timer->fireDate(), c.interval * (c.fires + 1));
+        timer->invalidate();
+    }
+}
+
+TEST_F(RunLoopTest, CancelledWorkDoesNotRun) {
+    ScopedManualClock clock;
+    int neverFired = 0;
+    int selfCancelling = 0;
+    auto before = NSTimer::scheduledTimerWithTimeInterval(1, true, [&](NSTimer&) { ++neverFired; });
+    auto inside = NSTimer::scheduledTimerWithTimeInterval(0.5, true, [&](NSTimer& timer) {
+        ++selfCancelling;
+        timer.invalidate();
+    });
+    before->invalidate();
+    clock.advance(5);
+    EXPECT_EQ(neverFired, 0);
+    EXPECT_EQ(selfCancelling, 1);
+    EXPECT_FALSE(before->isValid());
+    EXPECT_FALSE(inside->isValid());
+
+    // fire() runs a repeating timer's block now and keeps its schedule.
+    int fired = 0;
+    auto manual = NSTimer::scheduledTimerWithTimeInterval(1, true, [&](NSTimer&) { ++fired; });
+    manual->fire();
+    EXPECT_EQ(fired, 1);
+    clock.advance(1);
+    EXPECT_EQ(fired, 2);
+    manual->invalidate();
+    manual->fire();
+    EXPECT_EQ(fired, 2);
+}
+
+TEST_F(RunLoopTest, PendingTimersEndWithTheManualClock) {
+    int fired = 0;
+    std::shared_ptr<NSTimer> timer;
+    auto older = NSTimer::scheduledTimerWithTimeInterval(1000, false, [](NSTimer&) {});
+    {
+        ScopedManualClock clock;
+        timer = NSTimer::scheduledTimerWithTimeInterval(1, true, [&](NSTimer&) { ++fired; });
+        DispatchQueue::main()->after(1, [&] { ++fired; });
+    }
+    EXPECT_FALSE(timer->isValid());
+    EXPECT_TRUE(older->isValid());  // scheduled before the manual clock: not the test's to drop
+    older->invalidate();
+    EXPECT_FALSE(Clock::current().isManual());
+    ScopedManualClock clock;
+    clock.advance(10);
+    EXPECT_EQ(fired, 0);
+}
+
+TEST_F(RunLoopTest, ManualClockMovesWallTimeWithIt) {
+    ScopedManualClock clock(1000);
+    EXPECT_TRUE(Clock::current().isManual());
+    EXPECT_DOUBLE_EQ(Clock::current().wallNow(), 1000);
+    clock.advance(2.5);
+    EXPECT_DOUBLE_EQ(Clock::current().now(), 2.5);
+    EXPECT_DOUBLE_EQ(Clock::current().wallNow(), 1002.5);
+}
+
+TEST_F(RunLoopTest, BlocksPostedFromBackgroundThreadsArrive) {
+    constexpr int count = 200;
+    int arrived = 0;  // touched only on the main thread
+    auto group = DispatchGroup::create();
+    for (int i = 0; i < count; ++i) {
+        group->async(DispatchQueue::global(), [&] {
+            DispatchQueue::main()->async([&] {
+                EXPECT_TRUE(DispatchQueue::isMainThread());
+                ++arrived;
+            });
+        });
+    }
+    EXPECT_TRUE(loop.runUntil([&] { return arrived == count; }, 30));
+    EXPECT_TRUE(group->wait());
+    EXPECT_FALSE(loop.runUntil([] { return false; }, 0.01));
+}
+
+TEST_F(RunLoopTest, MainSyncFromBackgroundWaitsForTheLoop) {
+    std::atomic<bool> done{false};
+    int value = 0;
+    DispatchQueue::global()->async([&] {
+        DispatchQueue::main()->sync([&] { value = 42; });
+        EXPECT_EQ(value, 42);
+        done = true;
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return done.load(); }, 30));
+}
+
+TEST_F(RunLoopTest, RunReturnsAfterStop) {
+    int observed = 0;
+    loop.setIdleObserver([&] { ++observed; });
+    DispatchQueue::global()->async([] { DispatchQueue::main()->async([] { RunLoop::main().stop(); }); });
+    loop.run();
+    EXPECT_GE(observed, 1);
+    loop.setIdleObserver(nullptr);
+
+    loop.stop();  // a stop before run ends the next run at once
+    loop.run();
+}
+
+}  // namespace
