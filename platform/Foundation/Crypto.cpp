@@ -46,10 +46,18 @@ int hexDigitValue(char c) {
 
 }  // namespace
 
-Bytes md5Digest(const void* data, std::size_t size) { return digest(EVP_md5(), data, size); }
-std::string md5Hex(std::string_view text) { return hexString(md5Digest(text.data(), text.size())); }
-std::string md5Hex(const Bytes& bytes) { return hexString(md5Digest(bytes.data(), bytes.size())); }
-Bytes sha1Digest(const void* data, std::size_t size) { return digest(EVP_sha1(), data, size); }
+Bytes md5Digest(const void* data, std::size_t size) {
+    return digest(EVP_md5(), data, size);
+}
+std::string md5Hex(std::string_view text) {
+    return hexString(md5Digest(text.data(), text.size()));
+}
+std::string md5Hex(const Bytes& bytes) {
+    return hexString(md5Digest(bytes.data(), bytes.size()));
+}
+Bytes sha1Digest(const void* data, std::size_t size) {
+    return digest(EVP_sha1(), data, size);
+}
 
 Bytes hmacSHA1(std::string_view key, std::string_view message) {
     return hmac(key.data(), key.size(), message.data(), message.size());
@@ -98,8 +106,12 @@ std::string base64Encode(const void* data, std::size_t size) {
     }
     return text;
 }
-std::string base64Encode(const Bytes& bytes) { return base64Encode(bytes.data(), bytes.size()); }
-std::string base64Encode(std::string_view text) { return base64Encode(text.data(), text.size()); }
+std::string base64Encode(const Bytes& bytes) {
+    return base64Encode(bytes.data(), bytes.size());
+}
+std::string base64Encode(std::string_view text) {
+    return base64Encode(text.data(), text.size());
+}
 
 std::optional<Bytes> base64Decode(std::string_view text) {
     Bytes out;

@@ -43,7 +43,8 @@ public:
     // The ASCII letters and digits (when `alphanumerics`) plus each character of `others`.
     constexpr URLCharacterSet(std::string_view others, bool alphanumerics = true) : allowed_{} {
         for (int c = 0; c < 128 && alphanumerics; ++c) {
-            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) allowed_[c] = true;
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+                allowed_[c] = true;
         }
         for (char c : others) {
             if (static_cast<unsigned char>(c) < 128) allowed_[static_cast<unsigned char>(c)] = true;
@@ -57,10 +58,10 @@ private:
 
 // RFC 3986 unreserved: ALPHA / DIGIT / "-" / "." / "_" / "~".
 inline constexpr URLCharacterSet kURLUnreservedCharacterSet{"-._~"};
-// The URL-path set of the network framework's encoder (Part 1.101): letters, digits and
+// The URL-path set of the network framework's encoder: letters, digits and
 // ! $ & ' ( ) * + , - . / : = @ _ ~ ("&", "=" and "+" stay as they are).
 inline constexpr URLCharacterSet kURLPathCharacterSet{"!$&'()*+,-./:=@_~"};
-// What encodeURLComponent: leaves (Part 1.140): letters, digits, "-", "." and "_".
+// What encodeURLComponent: leaves: letters, digits, "-", "." and "_".
 inline constexpr URLCharacterSet kURLComponentCharacterSet{"-._"};
 
 std::string percentEncode(std::string_view text, const URLCharacterSet& allowed);

@@ -49,6 +49,10 @@ public:
     bool writeAtomically(const std::string& path, const Bytes& bytes) const {
         return writeAtomically(path, bytes.data(), bytes.size());
     }
+
+    // Tests only: with `failAfterBytes` >= 0, every later atomic write stops after that many bytes of
+    // its temporary file and answers false, leaving the temporary file behind as a crash would. -1 ends it.
+    static void setWriteFailureForTesting(long long failAfterBytes);
 };
 
 // An output stream to a file (append or truncate), as the platform's NSOutputStream to a file.

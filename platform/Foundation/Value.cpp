@@ -61,8 +61,9 @@ long long parseLeadingInteger(const std::string& text) {
     }
     if (negative) {
         if (overflow || magnitude > static_cast<unsigned long long>(LLONG_MAX) + 1) return LLONG_MIN;
-        return magnitude == static_cast<unsigned long long>(LLONG_MAX) + 1 ? LLONG_MIN
-                                                                           : -static_cast<long long>(magnitude);
+        return magnitude == static_cast<unsigned long long>(LLONG_MAX) + 1
+                   ? LLONG_MIN
+                   : -static_cast<long long>(magnitude);
     }
     if (overflow || magnitude > static_cast<unsigned long long>(LLONG_MAX)) return LLONG_MAX;
     return static_cast<long long>(magnitude);
@@ -125,7 +126,9 @@ Value Value::data(Bytes bytes) {
     return v;
 }
 
-Value Value::array(std::initializer_list<Value> items) { return Value(ValueArray(items)); }
+Value Value::array(std::initializer_list<Value> items) {
+    return Value(ValueArray(items));
+}
 
 Value Value::dictionary(std::initializer_list<std::pair<const std::string, Value>> items) {
     return Value(ValueDictionary(items));
@@ -325,7 +328,9 @@ bool operator==(const Value& a, const Value& b) {
     using Type = Value::Type;
     if (a.isNumber() && b.isNumber()) {
         // Numbers by value, as the platform's numbers compare (586 == 586.0, YES == 1).
-        auto integerOf = [](const Value& v) { return v.type_ == Type::Bool ? (v.bool_ ? 1LL : 0LL) : v.integer_; };
+        auto integerOf = [](const Value& v) {
+            return v.type_ == Type::Bool ? (v.bool_ ? 1LL : 0LL) : v.integer_;
+        };
         if (a.type_ == Type::Real && b.type_ == Type::Real) return a.real_ == b.real_;
         if (a.type_ == Type::Real) return sameNumber(integerOf(b), a.real_);
         if (b.type_ == Type::Real) return sameNumber(integerOf(a), b.real_);

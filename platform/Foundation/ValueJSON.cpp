@@ -1,4 +1,5 @@
 // JSON reading and writing of Value: the one source file that includes nlohmann-json for it.
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -17,7 +18,9 @@ public:
     bool null() override { return add(Value()); }
     bool boolean(bool b) override { return add(Value(b)); }
     bool number_integer(number_integer_t i) override { return add(Value(static_cast<long long>(i))); }
-    bool number_unsigned(number_unsigned_t u) override { return add(Value(static_cast<unsigned long long>(u))); }
+    bool number_unsigned(number_unsigned_t u) override {
+        return add(Value(static_cast<unsigned long long>(u)));
+    }
     bool number_float(number_float_t d, const string_t&) override { return add(Value(d)); }
     bool string(string_t& s) override { return add(Value(std::move(s))); }
     bool binary(binary_t&) override { return add(Value()); }
@@ -31,7 +34,8 @@ public:
     bool start_array(std::size_t) override { return open(Frame::Kind::Array); }
     bool end_array() override { return close(); }
 
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& e) override {
         error_ = e.what();
         (void)position;
         return false;
@@ -85,8 +89,12 @@ private:
 void writeString(std::string& out, const std::string& s) {
     static const char digits[] = "0123456789abcdef";
     out += '"';
-    for (char ch : s) {
-        auto c = static_cast<unsigned char>(ch);
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(s, runStart, i - runStart);
+        runStart = i + 1;
         switch (c) {
             case '"':
                 out += "\\\"";
@@ -110,15 +118,12 @@ void writeString(std::string& out, const std::string& s) {
                 out += "\\f";
                 break;
             default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += digits[c >> 4];
-                    out += digits[c & 15];
-                } else {
-                    out += ch;
-                }
+                out += "\\u00";
+                out += digits[c >> 4];
+                out += digits[c & 15];
         }
     }
+    out.append(s, runStart, std::string::npos);
     out += '"';
 }
 
@@ -127,8 +132,12 @@ void writeReal(std::string& out, double d) {
         out += "null";  // JSON has no NaN or infinity
         return;
     }
-    // nlohmann's shortest round-trip form ("586.0", "85.3", "1e+20").
-    out += nlohmann::json(d).dump();
+    // The shortest text that reads back as the same double, kept a real: "586.0", "85.3", "1e+20".
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, d);
+    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    out += text;
+    if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
 }
 
 void write(std::string& out, const Value& v) {
@@ -139,9 +148,12 @@ void write(std::string& out, const Value& v) {
         case Value::Type::Bool:
             out += v.boolValue() ? "true" : "false";
             break;
-        case Value::Type::Integer:
-            out += std::to_string(v.longLongValue());
+        case Value::Type::Integer: {
+            char buffer[24];
+            auto result = std::to_chars(buffer, buffer + sizeof buffer, v.longLongValue());
+            out.append(buffer, result.ptr);
             break;
+        }
         case Value::Type::Real:
             writeReal(out, v.doubleValue());
             break;
@@ -186,8 +198,8 @@ std::optional<Value> Value::fromJSON(std::string_view text, std::string* error) 
     ValueBuilder builder;
     bool ok = false;
     try {
-        ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
-                                       true);
+        ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder,
+                                       nlohmann::json::input_format_t::json, true);
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return std::nullopt;

@@ -1,0 +1,87 @@
+// links: Foundation
+// JSON parse of a server-like payload into Value (Value::fromJSON, nlohmann's SAX reader building the
+// Value directly) against nlohmann::json::parse of the same text into its own tree. The "ratio" counter
+// is Value time over nlohmann time (1 = as fast as the raw parse). A second case writes the Value back.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "Value.h"
+
+namespace {
+
+// The envelope {code, msg, data} with `count` exam records, like the score service's answers.
+std::string serverPayload(int count) {
+    static const char* const subjects[] = {"语文", "数学", "英语", "物理", "化学", "生物"};
+    std::string text = R"({"code":0,"msg":"成功","data":{"total":)" + std::to_string(count) + R"(,"list":[)";
+    for (int i = 0; i < count; ++i) {
+        if (i) text += ',';
+        text += R"({"examId":"E)" + std::to_string(100000 + i) +
+                R"(","name":"2024学年第一学期期中考试","time":"2024-05-01 08:00:00",)";
+        text +=
+            R"("score":)" + std::to_string(400 + i % 150) + R"(.5,"classRank":)" + std::to_string(i % 50 + 1);
+        text += R"(,"gradeDefeatPercent":0.)" + std::to_string(6760828625235404LL + i) +
+                R"(,"visible":true,"comment":null,)";
+        text += R"("subjects":[)";
+        for (int s = 0; s < 6; ++s) {
+            if (s) text += ',';
+            text += R"({"subject":")" + std::string(subjects[s]) + R"(","score":)" +
+                    std::to_string(60 + (i + s) % 90) + R"(,"paperId":"P)" + std::to_string(i * 10 + s) +
+                    R"("})";
+        }
+        text += "]}";
+    }
+    text += "]}}";
+    return text;
+}
+
+using Seconds = std::chrono::duration<double>;
+
+void BM_ParseServerPayload(benchmark::State& state) {
+    const std::string payload = serverPayload(static_cast<int>(state.range(0)));
+    Seconds valueTime{0}, rawTime{0};
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        auto value = Value::fromJSON(payload);
+        benchmark::DoNotOptimize(value);
+        auto middle = std::chrono::steady_clock::now();
+        auto raw = nlohmann::json::parse(payload);
+        benchmark::DoNotOptimize(raw);
+        auto end = std::chrono::steady_clock::now();
+        valueTime += middle - start;
+        rawTime += end - middle;
+        state.SetIterationTime(Seconds(middle - start).count());
+    }
+    state.SetBytesProcessed(static_cast<long long>(state.iterations() * payload.size()));
+    state.counters["value_us"] = valueTime.count() * 1e6 / static_cast<double>(state.iterations());
+    state.counters["nlohmann_us"] = rawTime.count() * 1e6 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = valueTime.count() / rawTime.count();
+}
+BENCHMARK(BM_ParseServerPayload)->Arg(10)->Arg(500)->UseManualTime();
+
+void BM_WriteServerPayload(benchmark::State& state) {
+    const std::string payload = serverPayload(static_cast<int>(state.range(0)));
+    const Value value = Value::fromJSON(payload).value();
+    const nlohmann::json raw = nlohmann::json::parse(payload);
+    Seconds valueTime{0}, rawTime{0};
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        std::string a = value.toJSON();
+        benchmark::DoNotOptimize(a);
+        auto middle = std::chrono::steady_clock::now();
+        std::string b = raw.dump();
+        benchmark::DoNotOptimize(b);
+        auto end = std::chrono::steady_clock::now();
+        valueTime += middle - start;
+        rawTime += end - middle;
+        state.SetIterationTime(Seconds(middle - start).count());
+    }
+    state.counters["ratio"] = valueTime.count() / rawTime.count();
+}
+BENCHMARK(BM_WriteServerPayload)->Arg(500)->UseManualTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,248 @@
+#pragma once
+// Key-value coding for record classes: each class describes itself once with a `ClassInfo` that lists
+// its own properties in declaration order (name, kind and the member they live in) and names its
+// superclass. From that description the store takes its columns and reads and writes a property by
+// name as a `Value`. Classes can be looked up by name in `ClassRegistry` (a record class registers
+// itself with one `ClassRegistration` object in its source file).
+//
+// Kinds and how a Value maps onto the member:
+//   Text       std::optional<std::string>   null ↔ no text; a number is taken as its text
+//   Number     Value                         a number object: null, integer or real (kept as given)
+//   Integer    long long                     null → 0
+//   Flag       bool                          null → false
+//   Real       double                        null → 0
+//   Collection Value                         an array or dictionary; a JSON text is parsed back
+//   ObjectArray std::vector<std::shared_ptr<T>> of another described class: written as an array of
+//              property dictionaries, read back from such an array (or its JSON text)
+//
+// Threading: a ClassInfo is immutable once built and safe to read from any thread. The registry is
+// guarded by its own lock. Getting and setting values is as thread-safe as the object itself.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "Value.h"
+
+class ClassInfo;
+
+// The base of every described object: it tells which class it is.
+class KeyValueObject {
+public:
+    virtual ~KeyValueObject() = default;
+    virtual const ClassInfo& classInfo() const = 0;
+};
+
+enum class PropertyKind { Text, Number, Integer, Flag, Real, Collection, ObjectArray };
+
+struct PropertyInfo {
+    std::string name;
+    PropertyKind kind;
+    std::function<Value(const KeyValueObject&)> get;
+    std::function<void(KeyValueObject&, const Value&)> set;
+};
+
+class ClassInfo {
+public:
+    using Factory = std::function<std::shared_ptr<KeyValueObject>()>;
+
+    ClassInfo(std::string name, const ClassInfo* superclass, Factory factory = {})
+        : name_(std::move(name)), superclass_(superclass), factory_(std::move(factory)) {}
+
+    const std::string& name() const { return name_; }
+    const ClassInfo* superclass() const { return superclass_; }
+    // The properties this class declares itself, in declaration order.
+    const std::vector<PropertyInfo>& ownProperties() const { return properties_; }
+
+    // The class's own properties, then its superclass's, and so on upwards, stopping before the class
+    // named `baseName` (or after the first class when `recursive` is false).
+    std::vector<const PropertyInfo*> properties(bool recursive, const std::string& baseName) const {
+        std::vector<const PropertyInfo*> result;
+        for (const ClassInfo* cls = this; cls && cls->name() != baseName; cls = cls->superclass()) {
+            for (const PropertyInfo& property : cls->properties_) result.push_back(&property);
+            if (!recursive) break;
+        }
+        return result;
+    }
+    // The nearest declaration of `name` along the superclass chain, or nullptr.
+    const PropertyInfo* property(const std::string& name) const {
+        for (const ClassInfo* cls = this; cls; cls = cls->superclass()) {
+            for (const PropertyInfo& property : cls->properties_) {
+                if (property.name == name) return &property;
+            }
+        }
+        return nullptr;
+    }
+    bool isKindOf(const ClassInfo& other) const {
+        for (const ClassInfo* cls = this; cls; cls = cls->superclass()) {
+            if (cls == &other) return true;
+        }
+        return false;
+    }
+    // A new, empty instance; nullptr for a class that cannot be made by name.
+    std::shared_ptr<KeyValueObject> create() const { return factory_ ? factory_() : nullptr; }
+
+    // Value of the property `key` (null when the class has no such property).
+    Value valueForKey(const KeyValueObject& object, const std::string& key) const {
+        const PropertyInfo* info = property(key);
+        return info ? info->get(object) : Value();
+    }
+    // Sets the property `key`; answers false when the class has no such property.
+    bool setValueForKey(KeyValueObject& object, const std::string& key, const Value& value) const {
+        const PropertyInfo* info = property(key);
+        if (!info) return false;
+        info->set(object, value);
+        return true;
+    }
+
+    // Building, in declaration order (used by `ClassBuilder`).
+    void addProperty(PropertyInfo property) { properties_.push_back(std::move(property)); }
+
+private:
+    std::string name_;
+    const ClassInfo* superclass_;
+    Factory factory_;
+    std::vector<PropertyInfo> properties_;
+};
+
+namespace property_detail {
+// A dictionary of every property of `object` (null for an unset one); used by ObjectArray.
+inline Value dictionaryOf(const KeyValueObject& object) {
+    ValueDictionary dictionary;
+    const ClassInfo& cls = object.classInfo();
+    for (const PropertyInfo* property : cls.properties(true, std::string())) {
+        dictionary.emplace(property->name, property->get(object));
+    }
+    return Value(std::move(dictionary));
+}
+inline Value parsedCollection(const Value& value) {
+    if (value.isString()) {
+        if (auto parsed = Value::fromJSON(value.string())) return *parsed;
+    }
+    return value;
+}
+}  // namespace property_detail
+
+// Describes the properties of class T (derived from KeyValueObject) in declaration order:
+//   static ClassInfo info = ClassBuilder<ZBNotice>("ZBNotice", &ZBModel::staticClassInfo())
+//       .text("noticeId", &ZBNotice::noticeId_)
+//       .flag("isRead", &ZBNotice::isRead_)
+//       .build();
+template <class T>
+class ClassBuilder {
+public:
+    ClassBuilder(std::string name, const ClassInfo* superclass, bool creatable = true)
+        : info_(std::move(name), superclass, creatable ? makeFactory() : ClassInfo::Factory{}) {}
+
+    ClassBuilder& text(const std::string& name, std::optional<std::string> T::*member) {
+        add(name, PropertyKind::Text,
+            [member](const T& o) { return (o.*member) ? Value(*(o.*member)) : Value(); },
+            [member](T& o, const Value& v) {
+                if (v.isNull()) {
+                    (o.*member).reset();
+                } else {
+                    o.*member = v.stringValue();
+                }
+            });
+        return *this;
+    }
+    ClassBuilder& number(const std::string& name, Value T::*member) {
+        add(name, PropertyKind::Number, [member](const T& o) { return o.*member; },
+            [member](T& o, const Value& v) { o.*member = v; });
+        return *this;
+    }
+    ClassBuilder& integer(const std::string& name, long long T::*member) {
+        add(name, PropertyKind::Integer, [member](const T& o) { return Value(o.*member); },
+            [member](T& o, const Value& v) { o.*member = v.longLongValue(); });
+        return *this;
+    }
+    ClassBuilder& flag(const std::string& name, bool T::*member) {
+        add(name, PropertyKind::Flag, [member](const T& o) { return Value(o.*member); },
+            [member](T& o, const Value& v) { o.*member = v.boolValue(); });
+        return *this;
+    }
+    ClassBuilder& real(const std::string& name, double T::*member) {
+        add(name, PropertyKind::Real, [member](const T& o) { return Value(o.*member); },
+            [member](T& o, const Value& v) { o.*member = v.doubleValue(); });
+        return *this;
+    }
+    ClassBuilder& collection(const std::string& name, Value T::*member) {
+        add(name, PropertyKind::Collection, [member](const T& o) { return o.*member; },
+            [member](T& o, const Value& v) { o.*member = property_detail::parsedCollection(v); });
+        return *this;
+    }
+    // A list of objects of another described class U (which has a static `staticClassInfo()`).
+    template <class U>
+    ClassBuilder& objects(const std::string& name, std::vector<std::shared_ptr<U>> T::*member) {
+        add(name, PropertyKind::ObjectArray,
+            [member](const T& o) {
+                ValueArray items;
+                for (const auto& item : o.*member) {
+                    items.push_back(item ? property_detail::dictionaryOf(*item) : Value());
+                }
+                return Value(std::move(items));
+            },
+            [member](T& o, const Value& v) {
+                std::vector<std::shared_ptr<U>> items;
+                const Value list = property_detail::parsedCollection(v);
+                for (const Value& entry : list.array()) {
+                    auto item = std::make_shared<U>();
+                    const ClassInfo& cls = U::staticClassInfo();
+                    for (const auto& [key, value] : entry.dictionary()) cls.setValueForKey(*item, key, value);
+                    items.push_back(std::move(item));
+                }
+                o.*member = std::move(items);
+            });
+        return *this;
+    }
+
+    ClassInfo build() { return std::move(info_); }
+
+private:
+    static ClassInfo::Factory makeFactory() {
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            return [] { return std::static_pointer_cast<KeyValueObject>(std::make_shared<T>()); };
+        } else {
+            return {};
+        }
+    }
+    template <class Get, class Set>
+    void add(const std::string& name, PropertyKind kind, Get get, Set set) {
+        info_.addProperty(PropertyInfo{
+            name, kind, [get](const KeyValueObject& o) { return get(static_cast<const T&>(o)); },
+            [set](KeyValueObject& o, const Value& v) { set(static_cast<T&>(o), v); }});
+    }
+
+    ClassInfo info_;
+};
+
+// Classes by name. A class is found only after it registered (see ClassRegistration).
+class ClassRegistry {
+public:
+    static ClassRegistry& shared() {
+        static ClassRegistry registry;
+        return registry;
+    }
+    void registerClass(const ClassInfo& info) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        classes_[info.name()] = &info;
+    }
+    const ClassInfo* classNamed(const std::string& name) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto found = classes_.find(name);
+        return found == classes_.end() ? nullptr : found->second;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::unordered_map<std::string, const ClassInfo*> classes_;
+};
+
+// One object per class, in the class's source file: registers the class when the program starts.
+struct ClassRegistration {
+    explicit ClassRegistration(const ClassInfo& info) { ClassRegistry::shared().registerClass(info); }
+};
