@@ -1,0 +1,577 @@
+#include "ModelObject.h"
+
+#include <cctype>
+#include <sstream>
+
+#include "Log.h"
+#include "SQLiteDatabaseQueue.h"
+#include "ZBDatabaseManager.h"
+
+namespace {
+
+const std::string kBaseName = "ModelObject";
+
+std::string joined(const std::vector<std::string>& items, const std::string& separator,
+                   const std::function<std::string(const std::string&)>& form) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i) text += separator;
+        text += form(items[i]);
+    }
+    return text;
+}
+
+std::string lowercased(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A plain SQL identifier: a letter or "_", then letters, digits or "_".
+bool isIdentifier(const std::string& name) {
+    if (name.empty() || name.size() > 128) return false;
+    if (!std::isalpha(static_cast<unsigned char>(name[0])) && name[0] != '_') return false;
+    for (char c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    }
+    return true;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream stream(text);
+    std::vector<std::string> result;
+    for (std::string word; stream >> word;) result.push_back(word);
+    return result;
+}
+
+void rejected(const std::string& what, const std::string& text) {
+    QLOG_WARN("ModelObject: " + what + " refused: \"" + text + "\"");
+}
+
+std::string sqlLiteral(const Value& value, bool* ok) {
+    *ok = true;
+    switch (value.type()) {
+        case Value::Type::Null:
+            return "NULL";
+        case Value::Type::Bool:
+        case Value::Type::Integer:
+        case Value::Type::Real:
+            return value.stringValue();
+        case Value::Type::Text: {
+            std::string literal = "'";
+            for (char c : value.string()) {
+                literal += c;
+                if (c == '\'') literal += '\'';
+            }
+            return literal + "'";
+        }
+        default:
+            *ok = false;
+            return {};
+    }
+}
+
+}  // namespace
+
+const ClassInfo& ModelObject::staticClassInfo() {
+    static const ClassInfo info = ClassBuilder<ModelObject>(kBaseName, nullptr).build();
+    return info;
+}
+
+namespace {
+const ClassRegistration registration(ModelObject::staticClassInfo());
+}  // namespace
+
+// ---- Helpers.
+
+std::shared_ptr<SQLiteDatabaseQueue> ModelObject::queueFor(const ClassInfo& cls) {
+    return ZBDatabaseManager::sharedManager().connectionWithClassName(cls.name());
+}
+
+std::string ModelObject::quoted(const std::string& name) {
+    std::string text = "`";
+    for (char c : name) {
+        text += c;
+        if (c == '`') text += '`';
+    }
+    return text + "`";
+}
+
+bool ModelObject::isStoredColumn(const ClassInfo& cls, const std::string& name) {
+    if (name == "Id") return true;
+    for (const PropertyInfo* property : cls.properties(true, kBaseName)) {
+        if (property->name == name) return true;
+    }
+    return false;
+}
+
+std::optional<std::string> ModelObject::orderClause(const ClassInfo& cls, const std::string& order) {
+    const std::vector<std::string> parts = words(order);
+    if (parts.empty() || parts.size() > 2 || !isStoredColumn(cls, parts[0])) {
+        rejected("order", order);
+        return std::nullopt;
+    }
+    std::string clause = quoted(parts[0]);
+    if (parts.size() == 2) {
+        const std::string direction = lowercased(parts[1]);
+        if (direction != "asc" && direction != "desc") {
+            rejected("order", order);
+            return std::nullopt;
+        }
+        clause += direction == "asc" ? " ASC" : " DESC";
+    }
+    return clause;
+}
+
+ValueDictionary ModelObject::storedValues() const {
+    ValueDictionary values;
+    for (const PropertyInfo* property : classInfo().properties(true, kBaseName)) {
+        values[property->name] = property->get(*this);
+    }
+    return values;
+}
+
+std::shared_ptr<ModelObject> ModelObject::objectFromRow(const ClassInfo& cls, const ValueDictionary& row) {
+    auto object = std::dynamic_pointer_cast<ModelObject>(cls.create());
+    if (object) object->setValuesForKeysWithProperties(row);
+    return object;
+}
+
+ModelObject::ObjectList ModelObject::queryObjects(const ClassInfo& cls, const std::string& sql,
+                                                  const ValueArray& arguments) {
+    ObjectList objects;
+    auto queue = queueFor(cls);
+    if (!queue) return objects;
+    queue->inDatabase([&](SQLiteDatabase& db) {
+        auto rows = db.executeQuery(sql, arguments);
+        if (!rows) return;
+        while (rows->next()) {
+            if (auto object = objectFromRow(cls, rows->resultDictionary())) objects.push_back(std::move(object));
+        }
+    });
+    return objects;
+}
+
+namespace {
+
+bool runUpdate(const ClassInfo& cls, const std::string& sql, const ValueArray& arguments) {
+    auto queue = ModelObject::queueFor(cls);
+    if (!queue) return false;
+    bool ok = false;
+    queue->inDatabase([&](SQLiteDatabase& db) { ok = db.executeUpdate(sql, arguments); });
+    return ok;
+}
+
+// The first row's column `column` as an integer; 0 without a row or a queue.
+long queryInteger(const ClassInfo& cls, const std::string& sql, const std::string& column,
+                  const ValueArray& arguments = {}) {
+    auto queue = ModelObject::queueFor(cls);
+    if (!queue) return 0;
+    long result = 0;
+    queue->inDatabase([&](SQLiteDatabase& db) {
+        auto rows = db.executeQuery(sql, arguments);
+        if (rows && rows->next()) result = rows->intForColumn(column);
+    });
+    return result;
+}
+
+std::vector<long long> queryIds(const ClassInfo& cls, const std::string& sql) {
+    std::vector<long long> ids;
+    auto queue = ModelObject::queueFor(cls);
+    if (!queue) return ids;
+    queue->inDatabase([&](SQLiteDatabase& db) {
+        auto rows = db.executeQuery(sql);
+        if (!rows) return;
+        while (rows->next()) ids.push_back(rows->objectForColumnName("Id").longLongValue());
+    });
+    return ids;
+}
+
+}  // namespace
+
+// ---- Class side.
+
+std::shared_ptr<ModelObject> ModelObject::object(const ClassInfo& cls) {
+    return std::dynamic_pointer_cast<ModelObject>(cls.create());
+}
+
+std::shared_ptr<ModelObject> ModelObject::objectWithId(const ClassInfo& cls, long long id) {
+    ObjectList objects = queryObjects(cls, "select * from " + quoted(cls.name()) + " where Id = ?", {Value(id)});
+    return objects.empty() ? nullptr : objects.front();
+}
+
+bool ModelObject::removeObjectWithId(const ClassInfo& cls, long long id) {
+    return runUpdate(cls, "delete from " + quoted(cls.name()) + " where Id = ?", {Value(id)});
+}
+
+bool ModelObject::removeAll(const ClassInfo& cls) {
+    auto queue = queueFor(cls);
+    if (!queue) return false;
+    bool ok = false;
+    queue->inDatabase([&](SQLiteDatabase& db) {
+        ok = db.executeUpdate("delete from " + quoted(cls.name()));
+        if (ok) ok = db.executeUpdate("UPDATE sqlite_sequence SET seq=0 where name=?", {Value(cls.name())});
+    });
+    return ok;
+}
+
+bool ModelObject::removeObjectsWithProperty(const ClassInfo& cls, const std::string& name, const Value& value) {
+    if (!isStoredColumn(cls, name)) {
+        rejected("property", name);
+        return false;
+    }
+    return runUpdate(cls, "delete from " + quoted(cls.name()) + " where " + quoted(name) + " = ?", {value});
+}
+
+long ModelObject::count(const ClassInfo& cls) {
+    return queryInteger(cls, "select count(*) as c from " + quoted(cls.name()), "c");
+}
+
+long ModelObject::countOfProperty(const ClassInfo& cls, const std::string& name) {
+    if (!isStoredColumn(cls, name)) {
+        rejected("property", name);
+        return 0;
+    }
+    return queryInteger(cls, "select count(" + quoted(name) + ") as c from " + quoted(cls.name()), "c");
+}
+
+long ModelObject::countWithCriteria(const ClassInfo& cls, const std::string& criteria, const ValueArray& arguments) {
+    return queryInteger(cls, "select count(*) as c from " + quoted(cls.name()) + " " + criteria, "c", arguments);
+}
+
+long ModelObject::maxId(const ClassInfo& cls) { return max(cls, "Id"); }
+
+long ModelObject::max(const ClassInfo& cls, const std::string& column) {
+    if (!isStoredColumn(cls, column)) {
+        rejected("column", column);
+        return 0;
+    }
+    return queryInteger(cls, "select max(" + quoted(column) + ") as mv from " + quoted(cls.name()), "mv");
+}
+
+std::vector<long long> ModelObject::listAllIds(const ClassInfo& cls) {
+    return queryIds(cls, "select Id from " + quoted(cls.name()));
+}
+
+std::vector<long long> ModelObject::listAllIdsFrom(const ClassInfo& cls, int offset, int count) {
+    return listAllIdsFrom(cls, offset, count, "Id");
+}
+
+std::vector<long long> ModelObject::listAllIdsFrom(const ClassInfo& cls, int offset, int count,
+                                                   const std::string& orderby) {
+    auto order = orderClause(cls, orderby);
+    if (!order) return {};
+    return queryIds(cls, "select Id from " + quoted(cls.name()) + " order by " + *order + " limit " +
+                             std::to_string(offset) + "," + std::to_string(count));
+}
+
+ModelObject::ObjectList ModelObject::listAllObjects(const ClassInfo& cls) {
+    return queryObjects(cls, "select * from " + quoted(cls.name()), {});
+}
+
+ModelObject::ObjectList ModelObject::listAllObjectsFrom(const ClassInfo& cls, int offset, int count) {
+    return listAllObjectsFrom(cls, offset, count, "Id");
+}
+
+ModelObject::ObjectList ModelObject::listAllObjectsFrom(const ClassInfo& cls, int offset, int count,
+                                                        const std::string& orderby) {
+    auto order = orderClause(cls, orderby);
+    if (!order) return {};
+    return queryObjects(cls,
+                        "select * from " + quoted(cls.name()) + " order by " + *order + " limit " +
+                            std::to_string(offset) + "," + std::to_string(count),
+                        {});
+}
+
+ModelObject::ObjectList ModelObject::findObjectsByProperty(const ClassInfo& cls, const std::string& name,
+                                                           const Value& value) {
+    return findObjectsByProperty(cls, name, value, std::string());
+}
+
+ModelObject::ObjectList ModelObject::findObjectsByProperty(const ClassInfo& cls, const std::string& name,
+                                                           const Value& value, const std::string& orderBy) {
+    if (!isStoredColumn(cls, name)) {
+        rejected("property", name);
+        return {};
+    }
+    std::string sql = "select * from " + quoted(cls.name()) + " where " + quoted(name) + " = ?";
+    if (!words(orderBy).empty()) {
+        auto order = orderClause(cls, orderBy);
+        if (!order) return {};
+        sql += " order by " + *order;
+    }
+    return queryObjects(cls, sql, {value});
+}
+
+void ModelObject::initTable(const ClassInfo& cls) {
+    auto queue = queueFor(cls);
+    if (!queue) return;
+    queue->inDatabase([&](SQLiteDatabase& db) {
+        if (db.executeQuery("select 1 from " + quoted(cls.name()))) return;  // the table exists
+        db.executeUpdate(tableSql(cls));
+    });
+}
+
+bool ModelObject::isTableExists(const ClassInfo& cls) {
+    auto queue = queueFor(cls);
+    if (!queue) return false;
+    bool exists = false;
+    queue->inDatabase([&](SQLiteDatabase& db) { exists = db.executeQuery("select 1 from " + quoted(cls.name())) != nullptr; });
+    return exists;
+}
+
+void ModelObject::unRegisteDatabase(const ClassInfo& cls) { ZBDatabaseManager::sharedManager().unRegisteClass(cls.name()); }
+
+std::string ModelObject::tableSql(const ClassInfo& cls) {
+    // A class without stored properties still gets one (nameless) column, as the table needs one.
+    return "create table " + quoted(cls.name()) + "(Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL," +
+           (allColumbs(cls).empty() ? quoted("") : joined(allColumbs(cls), ",", quoted)) + ");";
+}
+
+ModelObject::ObjectList ModelObject::excuteQueryWithCriteria(const ClassInfo& cls, const std::string& criteria,
+                                                             const ValueArray& arguments) {
+    return queryObjects(cls, "select * from " + quoted(cls.name()) + " " + criteria, arguments);
+}
+
+std::vector<ValueDictionary> ModelObject::excuteQueryWithSql(const ClassInfo& cls, const std::string& sql,
+                                                             const ValueArray& arguments) {
+    std::vector<ValueDictionary> rows;
+    auto queue = queueFor(cls);
+    if (!queue) return rows;
+    queue->inDatabase([&](SQLiteDatabase& db) {
+        auto result = db.executeQuery(sql, arguments);
+        if (!result) return;
+        while (result->next()) rows.push_back(result->resultDictionary());
+    });
+    return rows;
+}
+
+bool ModelObject::excuteUpdateWithSql(const ClassInfo& cls, const std::string& sql, const ValueArray& arguments) {
+    return runUpdate(cls, sql, arguments);
+}
+
+bool ModelObject::drop(const ClassInfo& cls) { return runUpdate(cls, "drop table if exists " + quoted(cls.name()), {}); }
+
+bool ModelObject::dropIndex(const ClassInfo& cls, const std::string& indexName) {
+    if (!isIdentifier(indexName)) {
+        rejected("index name", indexName);
+        return false;
+    }
+    return excuteUpdateWithSql(cls, "DROP INDEX IF EXISTS " + quoted(indexName));
+}
+
+void ModelObject::inDatabase(const ClassInfo& cls, const DatabaseBlock& block) {
+    if (auto queue = queueFor(cls)) queue->inDatabase(block);
+}
+
+void ModelObject::inTransaction(const ClassInfo& cls, const TransactionBlock& block) {
+    if (auto queue = queueFor(cls)) queue->inTransaction(block);
+}
+
+void ModelObject::inDeferredTransaction(const ClassInfo& cls, const TransactionBlock& block) {
+    if (auto queue = queueFor(cls)) queue->inDeferredTransaction(block);
+}
+
+void ModelObject::saveModelObjectsInArray(const ClassInfo& cls, const ObjectList& objects) {
+    saveModelObjectsInArray(cls, objects, true);
+}
+
+void ModelObject::saveModelObjectsInArray(const ClassInfo& cls, const ObjectList& objects, bool useTransaction) {
+    auto queue = queueFor(cls);
+    if (!queue) return;
+    queue->inDatabase([&](SQLiteDatabase& db) {
+        const bool began = useTransaction && db.beginTransaction();
+        // Records of one class share their statement text; it is built once per class and form.
+        const ClassInfo* lastClass = nullptr;
+        bool lastWithId = false;
+        std::string sql;
+        std::vector<const PropertyInfo*> properties;
+        ValueArray values;
+        for (const auto& object : objects) {
+            if (!object) continue;
+            const ClassInfo& objectClass = object->classInfo();
+            const bool withId = object->Id() != 0;
+            if (&objectClass != lastClass || withId != lastWithId) {
+                properties = objectClass.properties(true, kBaseName);
+                std::vector<std::string> columns;
+                if (withId) columns.push_back("Id");
+                for (const PropertyInfo* property : properties) columns.push_back(property->name);
+                sql = (withId ? "replace into " : "insert into ") + quoted(objectClass.name()) + " (" +
+                      joined(columns, ",", quoted) + ") values (" +
+                      joined(columns, ",", [](const std::string&) { return std::string("?"); }) + ")";
+                lastClass = &objectClass;
+                lastWithId = withId;
+            }
+            values.clear();
+            if (withId) values.emplace_back(object->Id());
+            for (const PropertyInfo* property : properties) values.push_back(property->get(*object));
+            if (db.executeUpdate(sql, values)) object->setId(db.lastInsertRowId());
+        }
+        if (began && !db.commit()) db.rollback();
+    });
+}
+
+bool ModelObject::setIndexIdSequence(const ClassInfo& cls, int value) {
+    return runUpdate(cls, "UPDATE sqlite_sequence SET seq=? where name=?", {Value(value), Value(cls.name())});
+}
+
+bool ModelObject::addUniqueIndex(const ClassInfo& cls, const std::string& indexName,
+                                 const std::vector<std::string>& columns) {
+    if (!isIdentifier(indexName) || columns.empty()) {
+        rejected("index", indexName);
+        return false;
+    }
+    for (const std::string& column : columns) {
+        if (!isStoredColumn(cls, column)) {
+            rejected("index column", column);
+            return false;
+        }
+    }
+    return excuteUpdateWithSql(cls, "CREATE UNIQUE INDEX " + quoted(indexName) + " ON " + quoted(cls.name()) + " (" +
+                                        joined(columns, ",", quoted) + ")");
+}
+
+std::vector<std::string> ModelObject::allColumbs(const ClassInfo& cls) { return runtimeProperties(cls, true, kBaseName); }
+
+std::vector<std::string> ModelObject::runtimeProperties(const ClassInfo& cls, bool recursive,
+                                                        const std::string& baseClass) {
+    std::vector<std::string> names;
+    for (const PropertyInfo* property : cls.properties(recursive, baseClass)) names.push_back(property->name);
+    return names;
+}
+
+bool ModelObject::addColumb(const ClassInfo& cls, const std::string& column) {
+    const std::vector<std::string> parts = words(column);
+    if (parts.empty() || parts.size() > 2) {
+        rejected("column", column);
+        return false;
+    }
+    return parts.size() == 1 ? addColumb(cls, parts[0], std::string()) : addColumb(cls, parts[0], parts[1]);
+}
+
+bool ModelObject::addColumb(const ClassInfo& cls, const std::string& name, const std::string& type) {
+    // A migration may add a column that no property reads, so any plain identifier is accepted.
+    if (!isIdentifier(name) || (!type.empty() && !isIdentifier(type))) {
+        rejected("column", name + " " + type);
+        return false;
+    }
+    return excuteUpdateWithSql(cls, "alter table " + quoted(cls.name()) + " add " + quoted(name) +
+                                        (type.empty() ? "" : " " + type));
+}
+
+bool ModelObject::addColumb(const ClassInfo& cls, const std::string& name, const std::string& type,
+                            const Value& defaultValue) {
+    bool literalOk = false;
+    const std::string literal = sqlLiteral(defaultValue, &literalOk);
+    if (!isIdentifier(name) || !isIdentifier(type) || !literalOk) {
+        rejected("column", name + " " + type);
+        return false;
+    }
+    return excuteUpdateWithSql(cls, "alter table " + quoted(cls.name()) + " add " + quoted(name) + " " + type +
+                                        " default " + literal);
+}
+
+int ModelObject::userVersion(const ClassInfo& cls) {
+    return static_cast<int>(queryInteger(cls, "pragma user_version", "user_version"));
+}
+
+bool ModelObject::setUserVersion(const ClassInfo& cls, int version) {
+    return excuteUpdateWithSql(cls, "pragma user_version=" + std::to_string(version));
+}
+
+// ---- Instance side.
+
+bool ModelObject::insert() {
+    const ClassInfo& cls = classInfo();
+    auto queue = queueFor(cls);
+    if (!queue) return false;
+    const std::vector<std::string> columns = allColumbs();
+    const std::string sql = "insert into " + quoted(tableName()) + " (" + joined(columns, ",", quoted) + ") values (" +
+                            joined(columns, ",", [](const std::string& name) { return ":" + name; }) + ")";
+    const ValueDictionary values = storedValues();
+    bool ok = false;
+    queue->inDatabase([&](SQLiteDatabase& db) {
+        ok = db.executeUpdate(sql, values);
+        if (ok) setId(db.lastInsertRowId());
+    });
+    return ok;
+}
+
+ModelObject& ModelObject::fillWithId(long long id) {
+    auto queue = queueFor(classInfo());
+    if (!queue) return *this;
+    queue->inDatabase([&](SQLiteDatabase& db) {
+        auto rows = db.executeQuery("select * from " + quoted(tableName()) + " where Id = ?", {Value(id)});
+        if (rows && rows->next()) setValuesForKeysWithProperties(rows->resultDictionary());
+    });
+    return *this;
+}
+
+bool ModelObject::remove() {
+    return runUpdate(classInfo(), "delete from " + quoted(tableName()) + " where Id = ?", {Value(Id())});
+}
+
+bool ModelObject::update() {
+    const std::vector<std::string> columns = allColumbs();
+    ValueDictionary values = storedValues();
+    values["Id"] = Value(Id());
+    const std::string sql = "update " + quoted(tableName()) + " set " +
+                            joined(columns, ",", [](const std::string& name) { return " " + quoted(name) + " = :" + name; }) +
+                            " where Id = :Id";
+    auto queue = queueFor(classInfo());
+    if (!queue) return false;
+    bool ok = false;
+    queue->inDatabase([&](SQLiteDatabase& db) { ok = db.executeUpdate(sql, values); });
+    return ok;
+}
+
+bool ModelObject::updateProperty(const std::string& name, const Value& value) {
+    if (!isStoredColumn(classInfo(), name)) {
+        rejected("property", name);
+        return false;
+    }
+    return runUpdate(classInfo(), "update " + quoted(tableName()) + " set " + quoted(name) + " = ? where Id = ?",
+                     {value, Value(Id())});
+}
+
+bool ModelObject::updateValuesForProprtiesWithDictionary(const ValueDictionary& values) {
+    if (values.empty()) return false;
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : values) {
+        if (!isStoredColumn(classInfo(), key) || !isIdentifier(key)) {
+            rejected("property", key);
+            return false;
+        }
+        keys.push_back(key);
+    }
+    ValueArray arguments;
+    for (const auto& [key, value] : values) arguments.push_back(value);
+    arguments.push_back(Value(Id()));
+    return runUpdate(classInfo(),
+                     "update " + quoted(tableName()) + " set " +
+                         joined(keys, ",", [](const std::string& name) { return quoted(name) + "=?"; }) + " where Id = ?",
+                     arguments);
+}
+
+void ModelObject::setValuesForKeysWithProperties(const ValueDictionary& row) {
+    const ClassInfo& cls = classInfo();
+    for (const PropertyInfo* property : cls.properties(true, kBaseName)) {
+        auto found = row.find(property->name);
+        if (found == row.end() || found->second.isNull()) continue;
+        property->set(*this, found->second);
+    }
+    auto id = row.find("Id");
+    if (id != row.end() && !id->second.isNull()) setId(id->second.longLongValue());
+}
+
+Value ModelObject::valueForKey(const std::string& key) const {
+    if (key == "Id") return Value(Id());
+    return classInfo().valueForKey(*this, key);
+}
+
+void ModelObject::setValue(const Value& value, const std::string& key) {
+    if (key == "Id") {
+        setId(value.longLongValue());
+        return;
+    }
+    classInfo().setValueForKey(*this, key, value);
+}

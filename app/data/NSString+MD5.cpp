@@ -1,0 +1,7 @@
+#include "NSString+MD5.h"
+
+#include <cstring>
+
+#include "Crypto.h"
+
+std::string MD5(const std::string& text) { return md5Hex(std::string_view(text.c_str(), std::strlen(text.c_str()))); }

@@ -1,0 +1,197 @@
+#include "SQLiteDatabase.h"
+
+#include <sqlite3.h>
+
+#include "Log.h"
+
+namespace {
+
+void bindValue(sqlite3_stmt* statement, int index, const Value& value) {
+    switch (value.type()) {
+        case Value::Type::Null:
+            sqlite3_bind_null(statement, index);
+            break;
+        case Value::Type::Bool:
+            sqlite3_bind_int(statement, index, value.boolValue() ? 1 : 0);
+            break;
+        case Value::Type::Integer:
+            sqlite3_bind_int64(statement, index, value.longLongValue());
+            break;
+        case Value::Type::Real:
+            sqlite3_bind_double(statement, index, value.doubleValue());
+            break;
+        case Value::Type::Text: {
+            const std::string& text = value.string();
+            sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case Value::Type::Data: {
+            const Bytes& bytes = value.bytes();
+            sqlite3_bind_blob(statement, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case Value::Type::Array:
+        case Value::Type::Dictionary: {
+            // Collections are kept as JSON text, so that they read back as the same value.
+            const std::string text = value.toJSON();
+            sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+    }
+}
+
+// Binds positional values; false when their number does not fit the statement.
+bool bindArguments(sqlite3_stmt* statement, const ValueArray& arguments) {
+    const int count = sqlite3_bind_parameter_count(statement);
+    if (static_cast<std::size_t>(count) != arguments.size()) return false;
+    for (int i = 0; i < count; ++i) bindValue(statement, i + 1, arguments[static_cast<std::size_t>(i)]);
+    return true;
+}
+
+// Binds ":key" parameters from the dictionary; a key that is missing binds null.
+void bindParameters(sqlite3_stmt* statement, const ValueDictionary& parameters) {
+    const int count = sqlite3_bind_parameter_count(statement);
+    for (int i = 1; i <= count; ++i) {
+        const char* name = sqlite3_bind_parameter_name(statement, i);
+        if (!name || !*name) {
+            sqlite3_bind_null(statement, i);
+            continue;
+        }
+        auto found = parameters.find(name + 1);  // skip the ':'
+        if (found == parameters.end()) {
+            sqlite3_bind_null(statement, i);
+        } else {
+            bindValue(statement, i, found->second);
+        }
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::string& path) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        QLOG_ERROR("Database: cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    // Opening does not read the file; a first read tells whether it is a database at all.
+    char* message = nullptr;
+    if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, &message) != SQLITE_OK) {
+        QLOG_ERROR("Database: " + path + " is not a usable database: " + (message ? message : "unknown error"));
+        sqlite3_free(message);
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    return std::unique_ptr<SQLiteDatabase>(new SQLiteDatabase(db, path));
+}
+
+SQLiteDatabase::~SQLiteDatabase() {
+    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+    sqlite3_close_v2(db_);
+}
+
+sqlite3_stmt* SQLiteDatabase::cachedStatement(const std::string& sql) {
+    auto found = statements_.find(sql);
+    if (found != statements_.end()) {
+        sqlite3_reset(found->second);
+        sqlite3_clear_bindings(found->second);
+        return found->second;
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    // Raw SQL from callers can vary without end; keep the cache bounded.
+    if (statements_.size() >= 256) {
+        for (auto& [text, cached] : statements_) sqlite3_finalize(cached);
+        statements_.clear();
+    }
+    statements_.emplace(sql, statement);
+    return statement;
+}
+
+void SQLiteDatabase::recordError() {
+    hadError_ = true;
+    lastError_ = sqlite3_errmsg(db_);
+}
+
+bool SQLiteDatabase::stepUpdate(sqlite3_stmt* statement) {
+    int rc = sqlite3_step(statement);
+    while (rc == SQLITE_ROW) rc = sqlite3_step(statement);  // e.g. a pragma that answers a row
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok) recordError();
+    sqlite3_reset(statement);
+    return ok;
+}
+
+bool SQLiteDatabase::executeUpdate(const std::string& sql, const ValueArray& arguments) {
+    hadError_ = false;
+    sqlite3_stmt* statement = cachedStatement(sql);
+    if (!statement) {
+        recordError();
+        return false;
+    }
+    if (!bindArguments(statement, arguments)) {
+        hadError_ = true;
+        lastError_ = "wrong number of arguments for: " + sql;
+        return false;
+    }
+    return stepUpdate(statement);
+}
+
+bool SQLiteDatabase::executeUpdate(const std::string& sql, const ValueDictionary& parameters) {
+    hadError_ = false;
+    sqlite3_stmt* statement = cachedStatement(sql);
+    if (!statement) {
+        recordError();
+        return false;
+    }
+    bindParameters(statement, parameters);
+    return stepUpdate(statement);
+}
+
+std::unique_ptr<SQLiteResultSet> SQLiteDatabase::executeQuery(const std::string& sql, const ValueArray& arguments) {
+    hadError_ = false;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK ||
+        !statement) {
+        recordError();
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    if (!bindArguments(statement, arguments)) {
+        hadError_ = true;
+        lastError_ = "wrong number of arguments for: " + sql;
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    return std::make_unique<SQLiteResultSet>(statement);
+}
+
+long long SQLiteDatabase::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+
+bool SQLiteDatabase::beginTransaction() {
+    inTransaction_ = executeUpdate("begin exclusive transaction");
+    return inTransaction_;
+}
+
+bool SQLiteDatabase::beginDeferredTransaction() {
+    inTransaction_ = executeUpdate("begin deferred transaction");
+    return inTransaction_;
+}
+
+bool SQLiteDatabase::commit() {
+    const bool ok = executeUpdate("commit transaction");
+    if (ok) inTransaction_ = false;
+    return ok;
+}
+
+bool SQLiteDatabase::rollback() {
+    const bool ok = executeUpdate("rollback transaction");
+    if (ok || sqlite3_get_autocommit(db_)) inTransaction_ = false;
+    return ok;
+}

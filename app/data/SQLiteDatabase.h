@@ -1,0 +1,59 @@
+#pragma once
+// SQLiteDatabase: one open SQLite file, handed to the blocks of its SQLiteDatabaseQueue. Statements take
+// positional "?" values or named ":key" values; values are always bound by kind (null, integer, real,
+// text, data; a bool as 0 or 1; an array or dictionary as its JSON text). Update statements are
+// prepared once per text and kept for reuse.
+//
+// Threading: not synchronised; only the block running on the owning queue touches it.
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "SQLiteResultSet.h"
+#include "Value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SQLiteDatabase {
+public:
+    // Opens (creating when missing) the file for reading and writing and checks that it is a
+    // database. nullptr, with the reason logged, when it is not.
+    static std::unique_ptr<SQLiteDatabase> open(const std::string& path);
+    ~SQLiteDatabase();
+    SQLiteDatabase(const SQLiteDatabase&) = delete;
+    SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;
+
+    const std::string& path() const { return path_; }
+
+    bool executeUpdate(const std::string& sql, const ValueArray& arguments = {});
+    bool executeUpdate(const std::string& sql, const ValueDictionary& parameters);
+    // nullptr when the statement cannot be prepared (hadError() then tells).
+    std::unique_ptr<SQLiteResultSet> executeQuery(const std::string& sql, const ValueArray& arguments = {});
+
+    long long lastInsertRowId() const;
+    // Whether the last statement run through this object failed.
+    bool hadError() const { return hadError_; }
+    const std::string& lastErrorMessage() const { return lastError_; }
+
+    bool beginTransaction();          // exclusive
+    bool beginDeferredTransaction();
+    bool commit();
+    bool rollback();
+    bool inTransaction() const { return inTransaction_; }
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    SQLiteDatabase(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+    sqlite3_stmt* cachedStatement(const std::string& sql);
+    bool stepUpdate(sqlite3_stmt* statement);
+    void recordError();
+
+    sqlite3* db_;
+    std::string path_;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+    bool hadError_ = false;
+    bool inTransaction_ = false;
+    std::string lastError_;
+};

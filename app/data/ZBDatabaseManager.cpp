@@ -1,0 +1,101 @@
+#include "ZBDatabaseManager.h"
+
+#include <mutex>
+
+#include "ModelObject.h"
+#include "NSFileManager.h"
+#include "NSString+MD5.h"
+#include "PropertyRegistry.h"
+#include "SQLiteDatabaseQueue.h"
+
+ZBDatabaseManager& ZBDatabaseManager::sharedManager() {
+    static ZBDatabaseManager manager;
+    return manager;
+}
+
+void ZBDatabaseManager::registerClasses(const std::vector<std::string>& classNames, const std::string& databasePath) {
+    registerClasses(classNames, connectionWithDatabasePath(databasePath));
+}
+
+void ZBDatabaseManager::registerClasses(const std::vector<std::string>& classNames,
+                                        const std::shared_ptr<SQLiteDatabaseQueue>& queue) {
+    if (!queue) return;
+    for (const std::string& name : classNames) {
+        const ClassInfo* cls = ClassRegistry::shared().classNamed(name);
+        if (!cls || !cls->isKindOf(ModelObject::staticClassInfo())) continue;
+        {
+            std::unique_lock lock(mutex_);
+            dbRegistry_[name] = queue;
+        }
+        // Outside the lock: the table check runs a store operation, which reads the registry.
+        ModelObject::initTable(*cls);
+    }
+}
+
+void ZBDatabaseManager::unRegisteClass(const std::string& className) {
+    std::unique_lock lock(mutex_);
+    dbRegistry_.erase(className);
+}
+
+void ZBDatabaseManager::unRegisteAll() {
+    std::unique_lock lock(mutex_);
+    dbRegistry_.clear();
+}
+
+bool ZBDatabaseManager::setUserVersion(int version, const std::string& dbPath) {
+    auto queue = connectionWithDatabasePath(dbPath);
+    if (!queue) return false;
+    bool ok = false;
+    queue->inDatabase([&](SQLiteDatabase& db) { ok = db.executeUpdate("pragma user_version=" + std::to_string(version)); });
+    return ok;
+}
+
+std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::connectionWithDatabasePath(const std::string& path) {
+    const std::string key = MD5(path);
+    std::unique_lock lock(mutex_);
+    auto found = connectionPool_.find(key);
+    if (found != connectionPool_.end()) return found->second;
+    auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(path);
+    if (queue) connectionPool_[key] = queue;  // a failed open is not kept, so the next call tries again
+    return queue;
+}
+
+std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::connectionWithClassName(const std::string& className) const {
+    std::shared_lock lock(mutex_);
+    auto found = dbRegistry_.find(className);
+    return found == dbRegistry_.end() ? nullptr : found->second;
+}
+
+void ZBDatabaseManager::disConnectDatabase(const std::string& path) {
+    const std::string key = MD5(path);
+    std::unique_lock lock(mutex_);
+    auto found = connectionPool_.find(key);
+    if (found == connectionPool_.end()) return;
+    const std::shared_ptr<SQLiteDatabaseQueue> queue = found->second;
+    for (auto it = dbRegistry_.begin(); it != dbRegistry_.end();) {
+        it = it->second == queue ? dbRegistry_.erase(it) : std::next(it);
+    }
+    connectionPool_.erase(found);
+}
+
+void ZBDatabaseManager::copyFiles(const std::vector<std::string>& names, const std::string& fromDirectory,
+                                  const std::string& toDirectory) {
+    for (const std::string& name : names) {
+        copyFile(stringByAppendingPathComponent(fromDirectory, name), stringByAppendingPathComponent(toDirectory, name));
+    }
+}
+
+void ZBDatabaseManager::copyFile(const std::string& sourcePath, const std::string& targetPath) {
+    NSFileManager& files = NSFileManager::defaultManager();
+    if (!files.fileExistsAtPath(targetPath)) files.copyItemAtPath(sourcePath, targetPath);
+}
+
+std::map<std::string, std::shared_ptr<SQLiteDatabaseQueue>> ZBDatabaseManager::dbRegistry() const {
+    std::shared_lock lock(mutex_);
+    return dbRegistry_;
+}
+
+std::map<std::string, std::shared_ptr<SQLiteDatabaseQueue>> ZBDatabaseManager::connectionPool() const {
+    std::shared_lock lock(mutex_);
+    return connectionPool_;
+}

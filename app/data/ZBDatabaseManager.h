@@ -1,0 +1,46 @@
+#pragma once
+// ZBDatabaseManager: the registry that tells the store which database a record class lives in. It keeps
+// one database queue per file (the pool, keyed by the MD5 of the path) and a map from class name to the
+// queue of the database that holds the class's table. The account database setup fills it at sign-in.
+//
+// Threading: safe from any thread; both maps are guarded by one reader-writer lock, so store operations
+// may read the registry while the setup at sign-in rebinds the classes.
+#include <map>
+#include <memory>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+class SQLiteDatabaseQueue;
+
+class ZBDatabaseManager {
+public:
+    ZBDatabaseManager() = default;
+    static ZBDatabaseManager& sharedManager();
+
+    // Registers the named classes with the file's queue (opening the file when needed) and creates each
+    // missing table. Names that are no class, or no record class, are skipped.
+    void registerClasses(const std::vector<std::string>& classNames, const std::string& databasePath);
+    void registerClasses(const std::vector<std::string>& classNames, const std::shared_ptr<SQLiteDatabaseQueue>& queue);
+    void unRegisteClass(const std::string& className);
+    void unRegisteAll();
+    bool setUserVersion(int version, const std::string& dbPath);
+    // The file's queue from the pool, opened on first use; nullptr when the file cannot be opened.
+    std::shared_ptr<SQLiteDatabaseQueue> connectionWithDatabasePath(const std::string& path);
+    std::shared_ptr<SQLiteDatabaseQueue> connectionWithClassName(const std::string& className) const;
+    // Drops the file's queue from the pool and unregisters the classes bound to it.
+    void disConnectDatabase(const std::string& path);
+
+    // Copies each named file from one folder to another when the target does not exist yet.
+    void copyFiles(const std::vector<std::string>& names, const std::string& fromDirectory, const std::string& toDirectory);
+    void copyFile(const std::string& sourcePath, const std::string& targetPath);
+
+    // Snapshots of the two maps.
+    std::map<std::string, std::shared_ptr<SQLiteDatabaseQueue>> dbRegistry() const;
+    std::map<std::string, std::shared_ptr<SQLiteDatabaseQueue>> connectionPool() const;
+
+private:
+    mutable std::shared_mutex mutex_;
+    std::map<std::string, std::shared_ptr<SQLiteDatabaseQueue>> dbRegistry_;
+    std::map<std::string, std::shared_ptr<SQLiteDatabaseQueue>> connectionPool_;
+};

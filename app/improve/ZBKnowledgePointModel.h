@@ -1,0 +1,38 @@
+#pragma once
+// ZBKnowledgePointModel: one weak knowledge point of the student.
+// A stored record of the account database (table "ZBKnowledgePointModel"); its behaviour comes with its feature.
+//
+// Threading: a plain value object; not synchronised.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Value.h"
+#include "ZBModel.h"
+
+class ZBKnowledgePointModel : public ZBModelClass<ZBKnowledgePointModel> {
+public:
+    static const ClassInfo& staticClassInfo();
+
+    const std::optional<std::string>& knowledgeId() const { return knowledgeId_; }
+    void setKnowledgeId(std::optional<std::string> value) { knowledgeId_ = std::move(value); }
+    const std::optional<std::string>& subject() const { return subject_; }
+    void setSubject(std::optional<std::string> value) { subject_ = std::move(value); }
+    const std::optional<std::string>& name() const { return name_; }
+    void setName(std::optional<std::string> value) { name_ = std::move(value); }
+    const Value& level() const { return level_; }
+    void setLevel(Value value) { level_ = std::move(value); }
+    const Value& chance() const { return chance_; }
+    void setChance(Value value) { chance_ = std::move(value); }
+    const Value& score() const { return score_; }
+    void setScore(Value value) { score_ = std::move(value); }
+
+private:
+    std::optional<std::string> knowledgeId_;
+    std::optional<std::string> subject_;
+    std::optional<std::string> name_;
+    Value level_;
+    Value chance_;
+    Value score_;
+};

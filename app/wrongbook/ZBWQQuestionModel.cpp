@@ -1,0 +1,40 @@
+#include "ZBWQQuestionModel.h"
+
+const ClassInfo& ZBWQQuestionModel::staticClassInfo() {
+    // Declaration order is column order.
+    static const ClassInfo info = ClassBuilder<ZBWQQuestionModel>("ZBWQQuestionModel", &ZBModel::staticClassInfo())
+        .text("subject", &ZBWQQuestionModel::subject_)
+        .text("semesterName", &ZBWQQuestionModel::semesterName_)
+        .text("questionId", &ZBWQQuestionModel::questionId_)
+        .text("examName", &ZBWQQuestionModel::examName_)
+        .text("examTime", &ZBWQQuestionModel::examTime_)
+        .integer("timestamp", &ZBWQQuestionModel::timestamp_)
+        .text("name", &ZBWQQuestionModel::name_)
+        .text("shortName", &ZBWQQuestionModel::shortName_)
+        .text("picture", &ZBWQQuestionModel::picture_)
+        .text("pictureArrString", &ZBWQQuestionModel::pictureArrString_)
+        .flag("master", &ZBWQQuestionModel::master_)
+        .text("xbAnswer", &ZBWQQuestionModel::xbAnswer_)
+        .text("xbAnswerArrString", &ZBWQQuestionModel::xbAnswerArrString_)
+        .text("answer", &ZBWQQuestionModel::answer_)
+        .text("myAnswer", &ZBWQQuestionModel::myAnswer_)
+        .text("myAnswerString", &ZBWQQuestionModel::myAnswerString_)
+        .integer("type", &ZBWQQuestionModel::type_)
+        .real("cellImageHeight", &ZBWQQuestionModel::cellImageHeight_)
+        .number("score", &ZBWQQuestionModel::score_)
+        .number("realScore", &ZBWQQuestionModel::realScore_)
+        .number("classNum", &ZBWQQuestionModel::classNum_)
+        .number("classScore", &ZBWQQuestionModel::classScore_)
+        .number("classManfen", &ZBWQQuestionModel::classManfen_)
+        .number("gradeNum", &ZBWQQuestionModel::gradeNum_)
+        .number("gradeScore", &ZBWQQuestionModel::gradeScore_)
+        .number("gradeManfen", &ZBWQQuestionModel::gradeManfen_)
+        .text("noteText", &ZBWQQuestionModel::noteText_)
+        .text("notePicsArrString", &ZBWQQuestionModel::notePicsArrString_)
+        .build();
+    return info;
+}
+
+namespace {
+const ClassRegistration registration(ZBWQQuestionModel::staticClassInfo());
+}  // namespace
