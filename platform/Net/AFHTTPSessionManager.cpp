@@ -1,0 +1,411 @@
+#include "AFHTTPSessionManager.h"
+
+#include <filesystem>
+
+#include "Dispatch.h"
+#include "Log.h"
+#include "NSNotificationCenter.h"
+#include "NetSupport.h"
+
+const std::string AFURLSessionDownloadTaskDidFailToMoveFileNotification =
+    "com.quillon.net.session.download.file-error";
+
+struct AFHTTPSessionManager::TaskDelegate {
+    Bytes data;
+    Progress uploadProgress, downloadProgress;
+    DataCompletion dataCompletion;
+    Destination destination;
+    DownloadCompletion downloadCompletion;
+    std::string downloadedFile;
+    std::optional<NSError> fileError;
+    bool serialized = false;
+    Value responseObject;
+    std::optional<NSError> serializationError;
+};
+
+AFHTTPSessionManager::AFHTTPSessionManager(std::string baseURL, std::optional<NSURLSessionConfiguration> configuration)
+    : baseURL_(std::move(baseURL)),
+      configuration_(configuration ? *configuration : NSURLSessionConfiguration::defaultSessionConfiguration()),
+      requestSerializer_(AFHTTPRequestSerializer::serializer()),
+      responseSerializer_(AFJSONResponseSerializer::serializer()) {
+    // A base URL names a folder: relative paths go below it.
+    if (!baseURL_.empty() && baseURL_.back() != '/') baseURL_ += '/';
+}
+
+AFHTTPSessionManager::~AFHTTPSessionManager() = default;
+
+const std::shared_ptr<NSURLSession>& AFHTTPSessionManager::session() {
+    std::lock_guard lock(mutex_);
+    if (!session_) {
+        session_ = NSURLSession::sessionWithConfiguration(
+            configuration_, std::static_pointer_cast<NSURLSessionDelegate>(shared_from_this()), DispatchQueue::main());
+    }
+    return session_;
+}
+
+std::shared_ptr<AFHTTPRequestSerializer> AFHTTPSessionManager::requestSerializer() const {
+    std::lock_guard lock(mutex_);
+    return requestSerializer_;
+}
+
+void AFHTTPSessionManager::setRequestSerializer(std::shared_ptr<AFHTTPRequestSerializer> serializer) {
+    std::lock_guard lock(mutex_);
+    requestSerializer_ = serializer ? std::move(serializer) : AFHTTPRequestSerializer::serializer();
+}
+
+std::shared_ptr<AFHTTPResponseSerializer> AFHTTPSessionManager::responseSerializer() const {
+    std::lock_guard lock(mutex_);
+    return responseSerializer_;
+}
+
+void AFHTTPSessionManager::setResponseSerializer(std::shared_ptr<AFHTTPResponseSerializer> serializer) {
+    std::lock_guard lock(mutex_);
+    responseSerializer_ = serializer ? std::move(serializer) : AFJSONResponseSerializer::serializer();
+}
+
+std::vector<AFHTTPSessionManager::TaskPtr> AFHTTPSessionManager::tasks() const {
+    std::shared_ptr<NSURLSession> session;
+    {
+        std::lock_guard lock(mutex_);
+        session = session_;
+    }
+    return session ? session->allTasks() : std::vector<TaskPtr>{};
+}
+
+std::vector<AFHTTPSessionManager::DataTaskPtr> AFHTTPSessionManager::dataTasks() const {
+    std::vector<DataTaskPtr> result;
+    for (auto& task : tasks())
+        if (!task->isDownloadTask()) result.push_back(std::static_pointer_cast<NSURLSessionDataTask>(task));
+    return result;
+}
+
+std::vector<AFHTTPSessionManager::DownloadTaskPtr> AFHTTPSessionManager::downloadTasks() const {
+    std::vector<DownloadTaskPtr> result;
+    for (auto& task : tasks())
+        if (task->isDownloadTask()) result.push_back(std::static_pointer_cast<NSURLSessionDownloadTask>(task));
+    return result;
+}
+
+void AFHTTPSessionManager::invalidateSessionCancelingTasks(bool cancelPendingTasks) {
+    auto& s = session();
+    if (cancelPendingTasks) {
+        s->invalidateAndCancel();
+    } else {
+        s->finishTasksAndInvalidate();
+    }
+}
+
+std::string AFHTTPSessionManager::resolveURL(const std::string& URLString) const {
+    if (URLString.find("://") != std::string::npos || baseURL_.empty()) return URLString;
+    auto base = netsupport::parseURL(baseURL_);
+    if (!base) return URLString;
+    if (!URLString.empty() && URLString[0] == '/') {
+        // Host-relative: scheme and authority of the base.
+        auto authorityEnd = baseURL_.find('/', baseURL_.find("://") + 3);
+        return baseURL_.substr(0, authorityEnd) + URLString;
+    }
+    std::string prefix = baseURL_.substr(0, baseURL_.find_first_of("?#"));
+    return prefix.substr(0, prefix.rfind('/') + 1) + URLString;
+}
+
+// ---------------------------------------------------------------------------------------------
+std::shared_ptr<AFHTTPSessionManager::TaskDelegate> AFHTTPSessionManager::delegateForTask(const NSURLSessionTask& task) const {
+    std::lock_guard lock(mutex_);
+    auto it = delegates_.find(task.taskIdentifier());
+    return it == delegates_.end() ? nullptr : it->second;
+}
+
+void AFHTTPSessionManager::addDelegate(const NSURLSessionTask& task, std::shared_ptr<TaskDelegate> delegate) {
+    std::lock_guard lock(mutex_);
+    delegates_[task.taskIdentifier()] = std::move(delegate);
+}
+
+void AFHTTPSessionManager::removeDelegate(const NSURLSessionTask& task) {
+    std::lock_guard lock(mutex_);
+    delegates_.erase(task.taskIdentifier());
+}
+
+void AFHTTPSessionManager::complete(std::function<void()> block) const {
+    if (completionQueue_) {
+        completionQueue_->async(std::move(block));
+    } else {
+        block();  // already on the main queue
+    }
+}
+
+AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::dataTaskWithRequest(const NSURLRequest& request,
+                                                                             const Progress& uploadProgress,
+                                                                             const Progress& downloadProgress,
+                                                                             DataCompletion completionHandler) {
+    auto task = session()->dataTaskWithRequest(request);
+    auto delegate = std::make_shared<TaskDelegate>();
+    delegate->uploadProgress = uploadProgress;
+    delegate->downloadProgress = downloadProgress;
+    delegate->dataCompletion = std::move(completionHandler);
+    addDelegate(*task, delegate);
+    return task;
+}
+
+AFHTTPSessionManager::DownloadTaskPtr AFHTTPSessionManager::downloadTaskWithRequest(const NSURLRequest& request,
+                                                                                     const Progress& downloadProgress,
+                                                                                     Destination destination,
+                                                                                     DownloadCompletion completionHandler) {
+    auto task = session()->downloadTaskWithRequest(request);
+    auto delegate = std::make_shared<TaskDelegate>();
+    delegate->downloadProgress = downloadProgress;
+    delegate->destination = std::move(destination);
+    delegate->downloadCompletion = std::move(completionHandler);
+    addDelegate(*task, delegate);
+    return task;
+}
+
+AFHTTPSessionManager::DownloadTaskPtr AFHTTPSessionManager::downloadTaskWithResumeData(const Bytes& resumeData,
+                                                                                        const Progress& downloadProgress,
+                                                                                        Destination destination,
+                                                                                        DownloadCompletion completionHandler) {
+    auto task = session()->downloadTaskWithResumeData(resumeData);
+    auto delegate = std::make_shared<TaskDelegate>();
+    delegate->downloadProgress = downloadProgress;
+    delegate->destination = std::move(destination);
+    delegate->downloadCompletion = std::move(completionHandler);
+    addDelegate(*task, delegate);
+    return task;
+}
+
+AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::startDataTask(const std::optional<NSURLRequest>& request,
+                                                                      const NSError& buildError,
+                                                                      const Progress& uploadProgress,
+                                                                      const Progress& downloadProgress, Success success,
+                                                                      Failure failure) {
+    if (!request) {
+        if (failure) {
+            auto queue = completionQueue_ ? completionQueue_ : DispatchQueue::main();
+            queue->async([failure, buildError] { failure(nullptr, buildError); });
+        }
+        return nullptr;
+    }
+    auto holder = std::make_shared<std::weak_ptr<NSURLSessionDataTask>>();
+    auto task = dataTaskWithRequest(
+        *request, uploadProgress, downloadProgress,
+        [holder, success, failure](const NSHTTPURLResponse&, const Value& responseObject, const NSError* error) {
+            auto task = holder->lock();
+            if (error) {
+                if (failure) failure(task, *error);
+            } else if (success) {
+                success(task, responseObject);
+            }
+        });
+    *holder = task;
+    task->resume();
+    return task;
+}
+
+AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::dataTaskWithHTTPMethod(
+    const std::string& method, const std::string& URLString, const Value& parameters, const Progress& uploadProgress,
+    const Progress& downloadProgress, Success success, Failure failure) {
+    NSError error;
+    auto request = requestSerializer()->requestWithMethod(method, resolveURL(URLString), parameters, &error);
+    return startDataTask(request, error, uploadProgress, downloadProgress, std::move(success), std::move(failure));
+}
+
+AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::GET(const std::string& URLString, const Value& parameters,
+                                                            const Progress& downloadProgress, Success success,
+                                                            Failure failure) {
+    return dataTaskWithHTTPMethod("GET", URLString, parameters, nullptr, downloadProgress, std::move(success),
+                                  std::move(failure));
+}
+
+AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::HEAD(const std::string& URLString, const Value& parameters,
+                                                             HeadSuccess success, Failure failure) {
+    return dataTaskWithHTTPMethod(
+        "HEAD", URLString, parameters, nullptr, nullptr,
+        [success](const DataTaskPtr& task, const Value&) {
+            if (success) success(task);
+        },
+        std::move(failure));
+}
+
+AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::POST(const std::string& URLString, const Value& parameters,
+                                                             const Progress& uploadProgress, Success success,
+                                                             Failure failure) {
+    return dataTaskWithHTTPMethod("POST", URLString, parameters, uploadProgress, nullptr, std::move(success),
+                                  std::move(failure));
+}
+
+AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::POST(
+    const std::string& URLString, const Value& parameters, const std::function<void(AFMultipartFormData&)>& constructingBody,
+    const Progress& uploadProgress, Success success, Failure failure) {
+    NSError error;
+    auto request = requestSerializer()->multipartFormRequestWithMethod("POST", resolveURL(URLString), parameters,
+                                                                       constructingBody, &error);
+    return startDataTask(request, error, uploadProgress, nullptr, std::move(success), std::move(failure));
+}
+
+AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::PUT(const std::string& URLString, const Value& parameters,
+                                                            Success success, Failure failure) {
+    return dataTaskWithHTTPMethod("PUT", URLString, parameters, nullptr, nullptr, std::move(success), std::move(failure));
+}
+
+AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::PATCH(const std::string& URLString, const Value& parameters,
+                                                              Success success, Failure failure) {
+    return dataTaskWithHTTPMethod("PATCH", URLString, parameters, nullptr, nullptr, std::move(success),
+                                  std::move(failure));
+}
+
+AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::DELETE(const std::string& URLString, const Value& parameters,
+                                                               Success success, Failure failure) {
+    return dataTaskWithHTTPMethod("DELETE", URLString, parameters, nullptr, nullptr, std::move(success),
+                                  std::move(failure));
+}
+
+// ---------------------------------------------------------------------------------------------
+void AFHTTPSessionManager::setDataTaskDidReceiveResponseBlock(DidReceiveResponseBlock block) {
+    std::lock_guard lock(mutex_);
+    didReceiveResponse_ = std::move(block);
+}
+void AFHTTPSessionManager::setDataTaskWillCacheResponseBlock(WillCacheResponseBlock block) {
+    std::lock_guard lock(mutex_);
+    willCacheResponse_ = std::move(block);
+}
+void AFHTTPSessionManager::setDataTaskDidReceiveDataBlock(DidReceiveDataBlock block) {
+    std::lock_guard lock(mutex_);
+    didReceiveData_ = std::move(block);
+}
+void AFHTTPSessionManager::setDownloadTaskDidFinishDownloadingBlock(DidFinishDownloadingBlock block) {
+    std::lock_guard lock(mutex_);
+    didFinishDownloading_ = std::move(block);
+}
+void AFHTTPSessionManager::setTaskDidCompleteBlock(TaskDidCompleteBlock block) {
+    std::lock_guard lock(mutex_);
+    taskDidComplete_ = std::move(block);
+}
+
+NSURLSessionResponseDisposition AFHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr& dataTask,
+                                                                 const NSHTTPURLResponse& response) {
+    DidReceiveResponseBlock block;
+    {
+        std::lock_guard lock(mutex_);
+        block = didReceiveResponse_;
+    }
+    return block ? block(session, dataTask, response) : NSURLSessionResponseDisposition::Allow;
+}
+
+void AFHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr& dataTask, const Bytes& data) {
+    if (auto delegate = delegateForTask(*dataTask)) {
+        delegate->data.insert(delegate->data.end(), data.begin(), data.end());
+        if (delegate->downloadProgress)
+            delegate->downloadProgress({dataTask->countOfBytesReceived(), dataTask->countOfBytesExpectedToReceive()});
+    }
+    DidReceiveDataBlock block;
+    {
+        std::lock_guard lock(mutex_);
+        block = didReceiveData_;
+    }
+    if (block) block(session, dataTask, data);
+}
+
+std::optional<NSCachedURLResponse> AFHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr& dataTask,
+                                                                    const NSCachedURLResponse& proposedResponse) {
+    // Only an answer the response serializer accepts may be stored: a refused status, type or body
+    // must not come back later from the cache as if it were good.
+    if (auto delegate = delegateForTask(*dataTask)) {
+        NSError error;
+        delegate->responseObject =
+            responseSerializer()->responseObjectForResponse(proposedResponse.response(), proposedResponse.data(), &error);
+        delegate->serialized = true;
+        if (!error.domain.empty()) {
+            delegate->serializationError = error;
+            return std::nullopt;
+        }
+    }
+    WillCacheResponseBlock block;
+    {
+        std::lock_guard lock(mutex_);
+        block = willCacheResponse_;
+    }
+    return block ? block(session, dataTask, proposedResponse) : std::optional<NSCachedURLResponse>(proposedResponse);
+}
+
+void AFHTTPSessionManager::URLSession(NSURLSession&, const DownloadTaskPtr& downloadTask, std::int64_t,
+                                      std::int64_t totalBytesWritten, std::int64_t totalBytesExpectedToWrite) {
+    if (auto delegate = delegateForTask(*downloadTask); delegate && delegate->downloadProgress)
+        delegate->downloadProgress({totalBytesWritten, totalBytesExpectedToWrite});
+}
+
+void AFHTTPSessionManager::URLSession(NSURLSession& session, const DownloadTaskPtr& downloadTask,
+                                      const std::string& location) {
+    DidFinishDownloadingBlock block;
+    {
+        std::lock_guard lock(mutex_);
+        block = didFinishDownloading_;
+    }
+    auto delegate = delegateForTask(*downloadTask);
+    std::string destination;
+    if (block) {
+        destination = block(session, downloadTask, location);
+    } else if (delegate && delegate->destination) {
+        destination = delegate->destination(location, downloadTask->response().value_or(NSHTTPURLResponse()));
+    }
+    if (destination.empty()) return;
+    if (destination.rfind("file://", 0) == 0) destination = destination.substr(7);
+    std::error_code ec;
+    std::filesystem::remove(destination, ec);
+    std::filesystem::rename(location, destination, ec);
+    if (ec) {  // another file system: copy instead
+        ec.clear();
+        std::filesystem::copy_file(location, destination, std::filesystem::copy_options::overwrite_existing, ec);
+    }
+    if (ec) {
+        NSError error = makeNetError(NSCocoaErrorDomain, 516, "The downloaded file could not be moved: " + ec.message());
+        if (delegate) delegate->fileError = error;
+        NSNotificationCenter::defaultCenter().post(AFURLSessionDownloadTaskDidFailToMoveFileNotification, nullptr,
+                                                   error.userInfo);
+        return;
+    }
+    if (delegate) delegate->downloadedFile = destination;
+}
+
+void AFHTTPSessionManager::URLSession(NSURLSession& session, const TaskPtr& task, const NSError* error) {
+    auto delegate = delegateForTask(*task);
+    removeDelegate(*task);
+    TaskDidCompleteBlock block;
+    {
+        std::lock_guard lock(mutex_);
+        block = taskDidComplete_;
+    }
+    if (block) block(session, task, error);
+    if (!delegate) return;
+    NSHTTPURLResponse response = task->response().value_or(NSHTTPURLResponse());
+    if (task->isDownloadTask()) {
+        if (!delegate->downloadCompletion) return;
+        std::optional<NSError> failure;
+        if (error) {
+            failure = *error;
+        } else if (delegate->fileError) {
+            failure = delegate->fileError;
+        }
+        complete([delegate, response, failure] {
+            delegate->downloadCompletion(response, delegate->downloadedFile, failure ? &*failure : nullptr);
+        });
+        return;
+    }
+    if (!delegate->dataCompletion) return;
+    std::optional<NSError> failure;
+    Value object;
+    if (error) {
+        failure = *error;
+        if (!delegate->data.empty()) failure->userInfo.set(NSURLResponseSerializationDataKey, Value::data(delegate->data));
+    } else {
+        if (!delegate->serialized) {
+            NSError serializationError;
+            delegate->responseObject =
+                responseSerializer()->responseObjectForResponse(response, delegate->data, &serializationError);
+            if (!serializationError.domain.empty()) delegate->serializationError = serializationError;
+        }
+        object = delegate->responseObject;
+        failure = delegate->serializationError;
+    }
+    complete([delegate, response, object, failure] {
+        delegate->dataCompletion(response, object, failure ? &*failure : nullptr);
+    });
+}

@@ -1,0 +1,340 @@
+#include "GCDAsyncSocket.h"
+
+#include <asio.hpp>
+
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "Dispatch.h"
+
+const std::string GCDAsyncSocketErrorDomain = "GCDAsyncSocketErrorDomain";
+
+void GCDAsyncSocketDelegate::socket(GCDAsyncSocket&, const std::string&, std::uint16_t) {}
+void GCDAsyncSocketDelegate::socket(GCDAsyncSocket&, const Bytes&, long) {}
+void GCDAsyncSocketDelegate::socket(GCDAsyncSocket&, long) {}
+void GCDAsyncSocketDelegate::socketDidDisconnect(GCDAsyncSocket&, const NSError*) {}
+
+namespace {
+
+// One I/O thread for every socket of the process; made once, never destroyed.
+asio::io_context& ioContext() {
+    static asio::io_context* io = [] {
+        auto* context = new asio::io_context();
+        auto* guard = new asio::executor_work_guard<asio::io_context::executor_type>(context->get_executor());
+        (void)guard;
+        std::thread([context] { context->run(); }).detach();
+        return context;
+    }();
+    return *io;
+}
+
+NSError socketError(long code, const std::string& description) {
+    return makeNetError(GCDAsyncSocketErrorDomain, code, description);
+}
+
+NSError posixError(const asio::error_code& ec) {
+    return makeNetError(NSPOSIXErrorDomain, ec.value(), ec.message());
+}
+
+std::chrono::steady_clock::duration seconds(double s) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
+}
+
+}  // namespace
+
+struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl> {
+    enum class State { Idle, Connecting, Connected, Closed };
+    struct Read {
+        std::size_t length;  // 0: whatever arrives
+        double timeout;
+        long tag;
+    };
+    struct Write {
+        Bytes data;
+        double timeout;
+        long tag;
+    };
+
+    asio::io_context& io = ioContext();
+    asio::ip::tcp::socket socket{io};
+    asio::ip::tcp::resolver resolver{io};
+    asio::steady_timer connectTimer{io}, readTimer{io}, writeTimer{io};
+    std::weak_ptr<GCDAsyncSocket> owner;
+    std::shared_ptr<DispatchQueue> queue;
+
+    mutable std::mutex mutex;  // guards what public calls read: state, host, port, delegate
+    std::weak_ptr<GCDAsyncSocketDelegate> delegate;
+    State state = State::Idle;
+    std::string host;
+    std::uint16_t port = 0;
+    std::uint64_t generation = 0;  // one per connection; handlers of an older one do nothing
+
+    // I/O thread only.
+    std::deque<Read> reads;
+    std::deque<Write> writes;
+    Bytes buffer;
+    bool reading = false, writing = false, readTimerArmed = false;
+    std::array<std::uint8_t, 65536> chunk{};
+
+    template <class F>
+    void report(F&& call) {
+        std::shared_ptr<GCDAsyncSocketDelegate> target;
+        {
+            std::lock_guard lock(mutex);
+            target = delegate.lock();
+        }
+        auto sock = owner.lock();
+        if (!target || !sock) return;
+        queue->async([target, sock, call = std::forward<F>(call)] { call(*target, *sock); });
+    }
+
+    bool current(std::uint64_t g) {
+        std::lock_guard lock(mutex);
+        return g == generation && (state == State::Connecting || state == State::Connected);
+    }
+
+    void close(std::uint64_t g, std::optional<NSError> error) {
+        {
+            std::lock_guard lock(mutex);
+            if (g != generation || (state != State::Connecting && state != State::Connected)) return;
+            state = State::Closed;
+        }
+        asio::error_code ignored;
+        resolver.cancel();
+        socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+        socket.close(ignored);
+        connectTimer.cancel();
+        readTimer.cancel();
+        writeTimer.cancel();
+        reads.clear();
+        writes.clear();
+        buffer.clear();
+        reading = writing = readTimerArmed = false;
+        report([error](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) { d.socketDidDisconnect(s, error ? &*error : nullptr); });
+    }
+
+    void connect(std::uint64_t g, double timeout) {
+        auto self = shared_from_this();
+        std::string h;
+        std::uint16_t p;
+        {
+            std::lock_guard lock(mutex);
+            h = host;
+            p = port;
+        }
+        asio::error_code ignored;
+        socket.close(ignored);
+        socket = asio::ip::tcp::socket(io);
+        if (timeout > 0) {
+            connectTimer.expires_after(seconds(timeout));
+            connectTimer.async_wait([self, g](const asio::error_code& ec) {
+                if (ec) return;
+                bool connecting;
+                {
+                    std::lock_guard lock(self->mutex);
+                    connecting = g == self->generation && self->state == State::Connecting;
+                }
+                if (connecting)
+                    self->close(g, socketError(GCDAsyncSocketConnectTimeoutError, "Attempt to connect to host timed out"));
+            });
+        }
+        resolver.async_resolve(h, std::to_string(p), [self, g, h, p](const asio::error_code& ec, asio::ip::tcp::resolver::results_type results) {
+            if (!self->current(g)) return;
+            if (ec) return self->close(g, posixError(ec));
+            asio::async_connect(self->socket, results, [self, g, h, p](const asio::error_code& ec2, const asio::ip::tcp::endpoint&) {
+                if (!self->current(g)) return;
+                if (ec2) return self->close(g, posixError(ec2));
+                self->connectTimer.cancel();
+                {
+                    std::lock_guard lock(self->mutex);
+                    self->state = State::Connected;
+                }
+                asio::error_code ignore;
+                self->socket.set_option(asio::ip::tcp::no_delay(true), ignore);
+                self->report([h, p](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) { d.socket(s, h, p); });
+                self->pumpReads(g);
+                self->pumpWrites(g);
+            });
+        });
+    }
+
+    bool connected(std::uint64_t g) {
+        std::lock_guard lock(mutex);
+        return g == generation && state == State::Connected;
+    }
+
+    void pumpReads(std::uint64_t g) {
+        while (connected(g) && !reads.empty()) {
+            Read& front = reads.front();
+            bool ready = front.length == 0 ? !buffer.empty() : buffer.size() >= front.length;
+            if (!ready) break;
+            std::size_t n = front.length == 0 ? buffer.size() : front.length;
+            Bytes data(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+            buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+            long tag = front.tag;
+            reads.pop_front();
+            readTimer.cancel();
+            readTimerArmed = false;
+            report([data = std::move(data), tag](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) { d.socket(s, data, tag); });
+        }
+        if (!connected(g)) return;
+        if (!reads.empty() && !readTimerArmed && reads.front().timeout > 0) {
+            readTimerArmed = true;
+            auto self = shared_from_this();
+            readTimer.expires_after(seconds(reads.front().timeout));
+            readTimer.async_wait([self, g](const asio::error_code& ec) {
+                if (ec || !self->readTimerArmed) return;
+                self->close(g, socketError(GCDAsyncSocketReadTimeoutError, "Read operation timed out"));
+            });
+        }
+        // Always listening, also with no read asked for, so that a close by the peer is seen at once.
+        if (reading) return;
+        reading = true;
+        auto self = shared_from_this();
+        socket.async_read_some(asio::buffer(chunk), [self, g](const asio::error_code& ec, std::size_t n) {
+            self->reading = false;
+            if (!self->current(g)) return;
+            if (ec == asio::error::eof) return self->close(g, socketError(GCDAsyncSocketClosedError, "Socket closed by remote peer"));
+            if (ec) return self->close(g, posixError(ec));
+            self->buffer.insert(self->buffer.end(), self->chunk.begin(), self->chunk.begin() + static_cast<std::ptrdiff_t>(n));
+            self->pumpReads(g);
+        });
+    }
+
+    void pumpWrites(std::uint64_t g) {
+        if (writing || !connected(g) || writes.empty()) return;
+        writing = true;
+        auto self = shared_from_this();
+        const Write& front = writes.front();
+        if (front.timeout > 0) {
+            writeTimer.expires_after(seconds(front.timeout));
+            writeTimer.async_wait([self, g](const asio::error_code& ec) {
+                if (ec || !self->writing) return;
+                self->close(g, socketError(GCDAsyncSocketWriteTimeoutError, "Write operation timed out"));
+            });
+        }
+        asio::async_write(socket, asio::buffer(front.data), [self, g](const asio::error_code& ec, std::size_t) {
+            self->writing = false;
+            self->writeTimer.cancel();
+            if (!self->current(g)) return;
+            if (ec) return self->close(g, posixError(ec));
+            long tag = self->writes.front().tag;
+            self->writes.pop_front();
+            self->report([tag](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) { d.socket(s, tag); });
+            self->pumpWrites(g);
+        });
+    }
+
+    std::uint64_t currentGeneration() {
+        std::lock_guard lock(mutex);
+        return generation;
+    }
+};
+
+std::shared_ptr<GCDAsyncSocket> GCDAsyncSocket::create(const std::shared_ptr<GCDAsyncSocketDelegate>& delegate,
+                                                       std::shared_ptr<DispatchQueue> delegateQueue) {
+    std::shared_ptr<GCDAsyncSocket> sock(new GCDAsyncSocket());
+    sock->impl_ = std::make_shared<Impl>();
+    sock->impl_->owner = sock;
+    sock->impl_->delegate = delegate;
+    sock->impl_->queue = delegateQueue ? std::move(delegateQueue) : DispatchQueue::main();
+    return sock;
+}
+
+GCDAsyncSocket::~GCDAsyncSocket() {
+    // Closes the connection; nobody is left to hear about it.
+    auto impl = impl_;
+    asio::post(impl->io, [impl] {
+        std::uint64_t g = impl->currentGeneration();
+        impl->close(g, std::nullopt);
+    });
+}
+
+void GCDAsyncSocket::setDelegate(const std::shared_ptr<GCDAsyncSocketDelegate>& delegate) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->delegate = delegate;
+}
+
+std::shared_ptr<GCDAsyncSocketDelegate> GCDAsyncSocket::delegate() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->delegate.lock();
+}
+
+bool GCDAsyncSocket::connectToHost(const std::string& host, std::uint16_t port, double timeout, NSError* error) {
+    std::uint64_t g;
+    {
+        std::lock_guard lock(impl_->mutex);
+        const char* problem = nullptr;
+        long code = GCDAsyncSocketBadConfigError;
+        if (impl_->delegate.expired()) {
+            problem = "Attempting to connect without a delegate. Set a delegate first.";
+        } else if (host.empty()) {
+            problem = "Invalid host parameter (empty). Use an address such as \"127.0.0.1\".";
+            code = GCDAsyncSocketBadParamError;
+        } else if (impl_->state == Impl::State::Connecting || impl_->state == Impl::State::Connected) {
+            problem = "Attempting to connect while connected or connecting. Disconnect first.";
+        }
+        if (problem) {
+            if (error) *error = socketError(code, problem);
+            return false;
+        }
+        impl_->state = Impl::State::Connecting;
+        impl_->host = host;
+        impl_->port = port;
+        g = ++impl_->generation;
+    }
+    auto impl = impl_;
+    asio::post(impl->io, [impl, g, timeout] {
+        if (impl->current(g)) impl->connect(g, timeout);
+    });
+    return true;
+}
+
+bool GCDAsyncSocket::isConnected() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->state == Impl::State::Connected;
+}
+
+bool GCDAsyncSocket::isDisconnected() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->state == Impl::State::Idle || impl_->state == Impl::State::Closed;
+}
+
+std::string GCDAsyncSocket::connectedHost() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->state == Impl::State::Connected ? impl_->host : std::string();
+}
+
+std::uint16_t GCDAsyncSocket::connectedPort() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->state == Impl::State::Connected ? impl_->port : 0;
+}
+
+void GCDAsyncSocket::readDataWithTimeout(double timeout, long tag) { readDataToLength(0, timeout, tag); }
+
+void GCDAsyncSocket::readDataToLength(std::size_t length, double timeout, long tag) {
+    auto impl = impl_;
+    std::uint64_t g = impl->currentGeneration();
+    asio::post(impl->io, [impl, g, length, timeout, tag] {
+        if (!impl->current(g)) return;
+        impl->reads.push_back({length, timeout, tag});
+        impl->pumpReads(g);
+    });
+}
+
+void GCDAsyncSocket::writeData(const Bytes& data, double timeout, long tag) {
+    auto impl = impl_;
+    std::uint64_t g = impl->currentGeneration();
+    asio::post(impl->io, [impl, g, data, timeout, tag] {
+        if (!impl->current(g)) return;
+        impl->writes.push_back({data, timeout, tag});
+        impl->pumpWrites(g);
+    });
+}
+
+void GCDAsyncSocket::disconnect() {
+    auto impl = impl_;
+    std::uint64_t g = impl->currentGeneration();
+    asio::post(impl->io, [impl, g] { impl->close(g, std::nullopt); });
+}

@@ -1,0 +1,74 @@
+#pragma once
+// GCDAsyncSocket: an asynchronous TCP connection. Connect, read (an exact length, or whatever arrives)
+// and write are queued requests, each with a timeout (negative: none) and a tag handed back when it
+// completes. The delegate hears, on the delegate queue, in order: connected, each read and write done,
+// and exactly once the disconnect (no error when we asked for it with `disconnect`; otherwise the cause:
+// refused, connect/read/write timeout, closed by the peer).
+//
+// The sockets of the process share one I/O thread (standalone Asio).
+// Threading: every call is safe from any thread; the delegate is held weakly.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "NSURLError.h"
+
+class DispatchQueue;
+class GCDAsyncSocket;
+
+extern const std::string GCDAsyncSocketErrorDomain;
+enum : long {
+    GCDAsyncSocketNoError = 0,
+    GCDAsyncSocketBadConfigError = 1,
+    GCDAsyncSocketBadParamError = 2,
+    GCDAsyncSocketConnectTimeoutError = 3,
+    GCDAsyncSocketReadTimeoutError = 4,
+    GCDAsyncSocketWriteTimeoutError = 5,
+    GCDAsyncSocketReadMaxedOutError = 6,
+    GCDAsyncSocketClosedError = 7,
+    GCDAsyncSocketOtherError = 8,
+};
+
+class GCDAsyncSocketDelegate {
+public:
+    virtual ~GCDAsyncSocketDelegate() = default;
+    // socket:didConnectToHost:port:
+    virtual void socket(GCDAsyncSocket& sock, const std::string& host, std::uint16_t port);
+    // socket:didReadData:withTag:
+    virtual void socket(GCDAsyncSocket& sock, const Bytes& data, long tag);
+    // socket:didWriteDataWithTag:
+    virtual void socket(GCDAsyncSocket& sock, long tag);
+    // socketDidDisconnect:withError: — error nullptr when we asked for the close.
+    virtual void socketDidDisconnect(GCDAsyncSocket& sock, const NSError* error);
+};
+
+class GCDAsyncSocket : public std::enable_shared_from_this<GCDAsyncSocket> {
+public:
+    struct Impl;
+    // delegateQueue nullptr: the main queue.
+    static std::shared_ptr<GCDAsyncSocket> create(const std::shared_ptr<GCDAsyncSocketDelegate>& delegate,
+                                                  std::shared_ptr<DispatchQueue> delegateQueue);
+    ~GCDAsyncSocket();
+
+    void setDelegate(const std::shared_ptr<GCDAsyncSocketDelegate>& delegate);
+    std::shared_ptr<GCDAsyncSocketDelegate> delegate() const;
+
+    // Starts connecting; false (with the error) when it cannot start: no delegate, empty host, or
+    // already connected or connecting. The outcome comes to the delegate.
+    bool connectToHost(const std::string& host, std::uint16_t port, double timeout, NSError* error = nullptr);
+    bool isConnected() const;
+    bool isDisconnected() const;
+    std::string connectedHost() const;
+    std::uint16_t connectedPort() const;
+
+    // Reads are served in order; each ends when its bytes are there (a timeout closes the connection).
+    void readDataWithTimeout(double timeout, long tag);
+    void readDataToLength(std::size_t length, double timeout, long tag);
+    void writeData(const Bytes& data, double timeout, long tag);
+    // Closes at once (pending reads and writes are dropped); the delegate hears it without an error.
+    void disconnect();
+
+private:
+    GCDAsyncSocket() = default;
+    std::shared_ptr<Impl> impl_;
+};

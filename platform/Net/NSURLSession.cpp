@@ -1,0 +1,653 @@
+#include "NSURLSession.h"
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <unordered_map>
+
+#include "Dispatch.h"
+#include "Log.h"
+#include "NSHTTPCookieStorage.h"
+#include "NSURLCache.h"
+#include "NetEngine.h"
+#include "NetSupport.h"
+
+namespace {
+std::atomic<unsigned long> nextTaskIdentifier{1};
+
+NSError urlError(long code, const std::string& description, const std::string& URL) {
+    Value info = Value::emptyDictionary();
+    info.set(NSLocalizedDescriptionKey, description);
+    if (!URL.empty()) info.set(NSURLErrorFailingURLStringErrorKey, URL);
+    return NSError{NSURLErrorDomain, code, info};
+}
+
+std::string newPartialPath() {
+    static std::mutex mutex;
+    static std::mt19937_64 random{std::random_device{}()};
+    std::lock_guard lock(mutex);
+    char name[64];
+    std::snprintf(name, sizeof name, "/download-%016llx.part", static_cast<unsigned long long>(random()));
+    return netsupport::temporaryDirectory() + name;
+}
+
+std::int64_t fileSize(const std::string& path) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    return ec ? -1 : static_cast<std::int64_t>(size);
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+struct NSURLSession::Impl {
+    std::weak_ptr<NSURLSession> self;
+    NSURLSessionConfiguration configuration;
+    std::weak_ptr<NSURLSessionDelegate> delegate;
+    std::shared_ptr<DispatchQueue> delegateQueue;
+    mutable std::mutex mutex;
+    std::string description;
+    bool invalidated = false;
+    bool invalidReported = false;
+    std::unordered_map<unsigned long, std::shared_ptr<NSURLSessionTask>> tasks;  // not yet completed
+
+    void start(const std::shared_ptr<NSURLSessionTask>& task);
+    void taskEnded(unsigned long identifier);
+};
+
+struct NSURLSessionTask::Impl {
+    std::weak_ptr<NSURLSession::Impl> session;
+    std::weak_ptr<NSURLSessionTask> self;
+    unsigned long identifier = nextTaskIdentifier++;
+    bool download = false;
+    NSURLRequest original;
+
+    mutable std::mutex mutex;
+    NSURLRequest current;
+    NSURLSessionTaskState state = NSURLSessionTaskState::Suspended;
+    bool started = false;
+    bool engineRunning = false;
+    std::uint64_t transfer = 0;
+    std::optional<NSHTTPURLResponse> response;
+    std::optional<NSError> error;
+    std::int64_t received = 0, expected = -1, sent = 0, expectedSend = 0;
+    std::string description;
+    Bytes body;  // a data task's body, kept for the URL cache
+    // Running: what keeps the session and its delegate alive until the task has been reported complete.
+    std::shared_ptr<NSURLSession> keepSession;
+    std::shared_ptr<NSURLSessionDelegate> keepDelegate;
+
+    // Downloads.
+    std::string partialPath;
+    std::FILE* file = nullptr;
+    std::int64_t resumeOffset = 0;  // bytes already in the partial file when resumed
+    std::int64_t written = 0;       // bytes in the partial file
+    bool badResumeData = false;
+    std::function<void(const Bytes&)> resumeDataHandler;
+
+    Bytes makeResumeDataLocked() const;
+};
+
+Bytes NSURLSessionTask::Impl::makeResumeDataLocked() const {
+    if (!download || written <= 0 || !response) return {};
+    if (response->statusCode() != 200 && response->statusCode() != 206) return {};
+    std::string etag = response->valueForHTTPHeaderField("ETag");
+    std::string lastModified = response->valueForHTTPHeaderField("Last-Modified");
+    if (etag.empty() && lastModified.empty()) return {};  // nothing to check the rest against
+    Value headers = Value::emptyDictionary();
+    for (const auto& [name, value] : original.allHTTPHeaderFields())
+        if (!netsupport::equalsIgnoringCase(name, "Range") && !netsupport::equalsIgnoringCase(name, "If-Range"))
+            headers.set(name, value);
+    Value data = Value::dictionary({{"URL", original.URL()},
+                                    {"partialFile", partialPath},
+                                    {"bytesReceived", static_cast<long long>(written)},
+                                    {"ETag", etag},
+                                    {"Last-Modified", lastModified},
+                                    {"headers", headers},
+                                    {"timeout", original.timeoutInterval()}});
+    std::string json = data.toJSON();
+    return Bytes(json.begin(), json.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+NSURLSessionTask::NSURLSessionTask(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+NSURLSessionTask::~NSURLSessionTask() {
+    if (impl_ && impl_->file) std::fclose(impl_->file);
+}
+
+unsigned long NSURLSessionTask::taskIdentifier() const { return impl_->identifier; }
+
+NSURLSessionTaskState NSURLSessionTask::state() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->state;
+}
+
+const NSURLRequest& NSURLSessionTask::originalRequest() const { return impl_->original; }
+
+NSURLRequest NSURLSessionTask::currentRequest() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->current;
+}
+
+std::optional<NSHTTPURLResponse> NSURLSessionTask::response() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->response;
+}
+
+std::optional<NSError> NSURLSessionTask::error() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->error;
+}
+
+std::int64_t NSURLSessionTask::countOfBytesReceived() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->received;
+}
+
+std::int64_t NSURLSessionTask::countOfBytesExpectedToReceive() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->expected;
+}
+
+std::int64_t NSURLSessionTask::countOfBytesSent() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->sent;
+}
+
+std::int64_t NSURLSessionTask::countOfBytesExpectedToSend() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->expectedSend;
+}
+
+std::string NSURLSessionTask::taskDescription() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->description;
+}
+
+void NSURLSessionTask::setTaskDescription(std::string description) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->description = std::move(description);
+}
+
+bool NSURLSessionTask::isDownloadTask() const { return impl_->download; }
+
+void NSURLSessionTask::resume() {
+    std::unique_lock lock(impl_->mutex);
+    if (impl_->state != NSURLSessionTaskState::Suspended) return;
+    impl_->state = NSURLSessionTaskState::Running;
+    if (impl_->started) {
+        if (impl_->engineRunning) NetEngine::shared().setPaused(impl_->transfer, false);
+        return;
+    }
+    impl_->started = true;
+    lock.unlock();
+    if (auto session = impl_->session.lock()) {
+        session->start(shared_from_this());
+    }
+}
+
+void NSURLSessionTask::suspend() {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->state != NSURLSessionTaskState::Running) return;
+    impl_->state = NSURLSessionTaskState::Suspended;
+    if (impl_->engineRunning) NetEngine::shared().setPaused(impl_->transfer, true);
+}
+
+void NSURLSessionTask::cancel() {
+    std::unique_lock lock(impl_->mutex);
+    if (impl_->state == NSURLSessionTaskState::Canceling || impl_->state == NSURLSessionTaskState::Completed) return;
+    impl_->state = NSURLSessionTaskState::Canceling;
+    if (impl_->engineRunning) {
+        NetEngine::shared().cancel(impl_->transfer);
+        return;
+    }
+    bool started = impl_->started;
+    impl_->started = true;
+    lock.unlock();
+    // Not on the network (never resumed, or answered from the cache): report the cancellation here.
+    if (!started)
+        if (auto session = impl_->session.lock()) session->start(shared_from_this());
+}
+
+void NSURLSessionDownloadTask::cancelByProducingResumeData(std::function<void(const Bytes& resumeData)> completionHandler) {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->resumeDataHandler = std::move(completionHandler);
+    }
+    cancel();
+}
+
+// ---------------------------------------------------------------------------------------------
+void NSURLSession::Impl::taskEnded(unsigned long identifier) {
+    std::shared_ptr<NSURLSessionDelegate> reportTo;
+    {
+        std::lock_guard lock(mutex);
+        tasks.erase(identifier);
+        if (invalidated && tasks.empty() && !invalidReported) {
+            invalidReported = true;
+            reportTo = delegate.lock();
+        }
+    }
+    if (reportTo)
+        if (auto session = self.lock()) reportTo->URLSession(*session, static_cast<const NSError*>(nullptr));
+}
+
+void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
+    auto& t = task->impl();
+    auto session = self.lock();
+    if (!session) return;
+    auto queue = delegateQueue;
+    auto delegateRef = delegate.lock();
+    {
+        std::lock_guard lock(t.mutex);
+        t.keepSession = session;
+        t.keepDelegate = delegateRef;
+    }
+
+    // Reports the end on the delegate queue: cache offer, finished file, completion — in that order.
+    auto complete = [task, queue](std::optional<NSError> error, bool fromCache) {
+        queue->async([task, error, fromCache] {
+            auto& t = task->impl();
+            std::shared_ptr<NSURLSession> session;
+            std::shared_ptr<NSURLSessionDelegate> delegate;
+            std::optional<NSHTTPURLResponse> response;
+            std::string partial;
+            Bytes body;
+            {
+                std::lock_guard lock(t.mutex);
+                session = t.keepSession;
+                delegate = t.keepDelegate;
+                response = t.response;
+                partial = t.partialPath;
+                body = t.body;
+                t.error = error;
+            }
+            if (!session) return;
+            const auto& configuration = session->configuration();
+            if (!error && !t.download && !fromCache && response && response->statusCode() == 200 &&
+                t.original.HTTPMethod() == "GET" && configuration.URLCache() &&
+                t.original.cachePolicy() != NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData) {
+                NSCachedURLResponse proposed(*response, body);
+                std::optional<NSCachedURLResponse> toStore = proposed;
+                if (delegate) {
+                    toStore = delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDataTask>(task),
+                                                   proposed);
+                }
+                if (toStore) configuration.URLCache()->storeCachedResponse(*toStore, t.original);
+            }
+            if (!error && t.download && response) {
+                if (delegate) {
+                    delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDownloadTask>(task), partial);
+                }
+                std::error_code ec;
+                std::filesystem::remove(partial, ec);  // the delegate had its chance to move it
+            }
+            {
+                std::lock_guard lock(t.mutex);
+                t.state = NSURLSessionTaskState::Completed;
+                t.body.clear();
+                t.body.shrink_to_fit();
+            }
+            if (delegate) {
+                const NSError* errorPointer = error ? &*error : nullptr;
+                delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionTask>(task), errorPointer);
+            }
+            {
+                std::lock_guard lock(t.mutex);
+                t.keepSession.reset();
+                t.keepDelegate.reset();
+            }
+            session->impl().taskEnded(t.identifier);
+        });
+    };
+
+    NSURLRequest request;
+    bool cancelled;
+    {
+        std::lock_guard lock(t.mutex);
+        cancelled = t.state == NSURLSessionTaskState::Canceling;
+        request = t.current;
+    }
+    if (cancelled || invalidated) {
+        complete(urlError(NSURLErrorCancelled, "cancelled", request.URL()), false);
+        return;
+    }
+    if (t.badResumeData) {
+        complete(urlError(NSURLErrorBadURL, "The resume data could not be read.", request.URL()), false);
+        return;
+    }
+
+    // The URL cache, for GET data tasks.
+    const auto& cache = configuration.URLCache();
+    auto policy = request.cachePolicy();
+    if (!t.download && cache && request.HTTPMethod() == "GET" &&
+        policy != NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData) {
+        auto cached = cache->cachedResponseForRequest(request);
+        bool usable = cached && (policy == NSURLRequestCachePolicy::ReturnCacheDataElseLoad ||
+                                 policy == NSURLRequestCachePolicy::ReturnCacheDataDontLoad ||
+                                 NSURLCache::isFresh(*cached, Clock::current().wallNow()));
+        if (usable || policy == NSURLRequestCachePolicy::ReturnCacheDataDontLoad) {
+            if (!usable) {
+                complete(urlError(-1008, "resource unavailable", request.URL()), false);
+                return;
+            }
+            {
+                std::lock_guard lock(t.mutex);
+                t.response = cached->response();
+                t.received = static_cast<std::int64_t>(cached->data().size());
+                t.expected = t.received;
+            }
+            queue->async([task, cached] {
+                auto& t = task->impl();
+                std::shared_ptr<NSURLSession> session;
+                std::shared_ptr<NSURLSessionDelegate> delegate;
+                {
+                    std::lock_guard lock(t.mutex);
+                    session = t.keepSession;
+                    delegate = t.keepDelegate;
+                    if (t.state == NSURLSessionTaskState::Canceling) return;
+                }
+                if (!session || !delegate) return;
+                auto dataTask = std::static_pointer_cast<NSURLSessionDataTask>(task);
+                if (delegate->URLSession(*session, dataTask, cached->response()) == NSURLSessionResponseDisposition::Allow &&
+                    !cached->data().empty())
+                    delegate->URLSession(*session, dataTask, cached->data());
+            });
+            complete(std::nullopt, true);
+            return;
+        }
+    }
+
+    // Headers the session adds.
+    for (const auto& [name, value] : configuration.HTTPAdditionalHeaders())
+        if (!request.hasHTTPHeaderField(name)) request.setValue(value, name);
+    bool cookies = request.HTTPShouldHandleCookies() && configuration.HTTPShouldSetCookies() &&
+                   configuration.HTTPCookieStorage();
+    if (cookies && !request.hasHTTPHeaderField("Cookie")) {
+        for (const auto& [name, value] : NSHTTPCookie::requestHeaderFieldsWithCookies(
+                 configuration.HTTPCookieStorage()->cookiesForURL(request.URL())))
+            request.setValue(value, name);
+    }
+    if (configuration.timeoutIntervalForRequest() > 0 && request.timeoutInterval() <= 0)
+        request.setTimeoutInterval(configuration.timeoutIntervalForRequest());
+
+    auto transfer = std::make_shared<NetTransfer>();
+    if (t.download) {
+        std::lock_guard lock(t.mutex);
+        if (t.partialPath.empty()) t.partialPath = newPartialPath();
+        if (t.resumeOffset > 0) {
+            request.setValue("bytes=" + std::to_string(t.resumeOffset) + "-", "Range");
+        }
+    }
+    transfer->request = request;
+    if (cookies) transfer->cookieStorage = configuration.HTTPCookieStorage();
+    {
+        std::lock_guard lock(t.mutex);
+        t.current = request;
+        t.expectedSend = static_cast<std::int64_t>(request.HTTPBody().size());
+    }
+
+    std::weak_ptr<NSURLSessionTask> weakTask = task;
+    transfer->onResponse = [weakTask, queue](const NSHTTPURLResponse& response) {
+        auto task = weakTask.lock();
+        if (!task) return;
+        auto& t = task->impl();
+        {
+            std::lock_guard lock(t.mutex);
+            t.response = response;
+            long long length = response.expectedContentLength();
+            if (t.download) {
+                // Continue the partial file only when the server answers our range; otherwise start over.
+                bool continues = false;
+                if (t.resumeOffset > 0 && response.statusCode() == 206) {
+                    std::string range = response.valueForHTTPHeaderField("Content-Range");
+                    unsigned long long first = 0;
+                    continues = std::sscanf(range.c_str(), "bytes %llu-", &first) == 1 &&
+                                static_cast<std::int64_t>(first) == t.resumeOffset;
+                }
+                if (!continues) t.resumeOffset = 0;
+                if (t.file) std::fclose(t.file);
+                if (continues) std::filesystem::resize_file(t.partialPath, static_cast<std::uintmax_t>(t.resumeOffset));
+                t.file = std::fopen(t.partialPath.c_str(), continues ? "ab" : "wb");
+                t.written = t.resumeOffset;
+                t.received = t.resumeOffset;
+                t.expected = length >= 0 ? t.resumeOffset + length : -1;
+            } else {
+                t.expected = length;
+            }
+        }
+        if (t.download) return;
+        queue->async([task, response] {
+            auto& t = task->impl();
+            std::shared_ptr<NSURLSession> session;
+            std::shared_ptr<NSURLSessionDelegate> delegate;
+            {
+                std::lock_guard lock(t.mutex);
+                session = t.keepSession;
+                delegate = t.keepDelegate;
+                if (t.state == NSURLSessionTaskState::Canceling) return;
+            }
+            if (!session || !delegate) return;
+            auto disposition = delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDataTask>(task), response);
+            if (disposition == NSURLSessionResponseDisposition::Cancel) task->cancel();
+        });
+    };
+    transfer->onData = [weakTask, queue](const char* data, std::size_t size) {
+        auto task = weakTask.lock();
+        if (!task) return false;
+        auto& t = task->impl();
+        if (t.download) {
+            std::int64_t written, expected;
+            {
+                std::lock_guard lock(t.mutex);
+                if (!t.file || std::fwrite(data, 1, size, t.file) != size) return false;
+                t.written += static_cast<std::int64_t>(size);
+                t.received = t.written;
+                written = t.written;
+                expected = t.expected;
+            }
+            queue->async([task, size, written, expected] {
+                auto& t = task->impl();
+                std::shared_ptr<NSURLSession> session;
+                std::shared_ptr<NSURLSessionDelegate> delegate;
+                {
+                    std::lock_guard lock(t.mutex);
+                    session = t.keepSession;
+                    delegate = t.keepDelegate;
+                }
+                if (session && delegate)
+                    delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDownloadTask>(task),
+                                         static_cast<std::int64_t>(size), written, expected);
+            });
+            return true;
+        }
+        Bytes bytes(reinterpret_cast<const std::uint8_t*>(data), reinterpret_cast<const std::uint8_t*>(data) + size);
+        {
+            std::lock_guard lock(t.mutex);
+            t.received += static_cast<std::int64_t>(size);
+            t.body.insert(t.body.end(), bytes.begin(), bytes.end());
+        }
+        queue->async([task, bytes = std::move(bytes)] {
+            auto& t = task->impl();
+            std::shared_ptr<NSURLSession> session;
+            std::shared_ptr<NSURLSessionDelegate> delegate;
+            {
+                std::lock_guard lock(t.mutex);
+                session = t.keepSession;
+                delegate = t.keepDelegate;
+                if (t.state == NSURLSessionTaskState::Canceling) return;
+            }
+            if (session && delegate)
+                delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDataTask>(task), bytes);
+        });
+        return true;
+    };
+    transfer->onUpload = [weakTask](std::int64_t sent, std::int64_t) {
+        if (auto task = weakTask.lock()) {
+            std::lock_guard lock(task->impl().mutex);
+            task->impl().sent = sent;
+        }
+    };
+    transfer->onComplete = [task, complete, queue](const NSError* error) {
+        auto& t = task->impl();
+        std::optional<NSError> result;
+        if (error) result = *error;
+        std::function<void(const Bytes&)> resumeHandler;
+        Bytes resumeData;
+        {
+            std::lock_guard lock(t.mutex);
+            t.engineRunning = false;
+            if (t.file) {
+                std::fclose(t.file);
+                t.file = nullptr;
+            }
+            if (t.download && result) {
+                resumeData = t.makeResumeDataLocked();
+                if (!resumeData.empty()) {
+                    result->userInfo.set(NSURLSessionDownloadTaskResumeData, Value::data(resumeData));
+                } else if (!t.partialPath.empty()) {
+                    std::error_code ec;
+                    std::filesystem::remove(t.partialPath, ec);
+                }
+            }
+            resumeHandler = std::move(t.resumeDataHandler);
+            t.resumeDataHandler = nullptr;
+        }
+        if (resumeHandler) {
+            queue->async([resumeHandler, resumeData] { resumeHandler(resumeData); });
+        }
+        complete(result, false);
+    };
+
+    std::lock_guard lock(t.mutex);
+    t.transfer = NetEngine::shared().start(transfer);
+    t.engineRunning = true;
+    if (t.state == NSURLSessionTaskState::Canceling) NetEngine::shared().cancel(t.transfer);
+}
+
+// ---------------------------------------------------------------------------------------------
+std::shared_ptr<NSURLSession> NSURLSession::sessionWithConfiguration(const NSURLSessionConfiguration& configuration,
+                                                                     const std::shared_ptr<NSURLSessionDelegate>& delegate,
+                                                                     std::shared_ptr<DispatchQueue> delegateQueue) {
+    std::shared_ptr<NSURLSession> session(new NSURLSession());
+    session->impl_ = std::make_shared<Impl>();
+    session->impl_->self = session;
+    session->impl_->configuration = configuration;
+    session->impl_->delegate = delegate;
+    session->impl_->delegateQueue = delegateQueue ? std::move(delegateQueue) : DispatchQueue::main();
+    return session;
+}
+
+NSURLSession::~NSURLSession() = default;
+
+const NSURLSessionConfiguration& NSURLSession::configuration() const { return impl_->configuration; }
+std::shared_ptr<NSURLSessionDelegate> NSURLSession::delegate() const { return impl_->delegate.lock(); }
+const std::shared_ptr<DispatchQueue>& NSURLSession::delegateQueue() const { return impl_->delegateQueue; }
+
+std::string NSURLSession::sessionDescription() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->description;
+}
+
+void NSURLSession::setSessionDescription(std::string description) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->description = std::move(description);
+}
+
+namespace {
+template <class Task>
+std::shared_ptr<Task> makeTask(const std::shared_ptr<NSURLSession::Impl>& session, const NSURLRequest& request,
+                               bool download) {
+    auto impl = std::make_shared<NSURLSessionTask::Impl>();
+    impl->session = session;
+    impl->download = download;
+    impl->original = request;
+    impl->current = request;
+    auto task = std::make_shared<Task>(impl);
+    impl->self = task;
+    std::lock_guard lock(session->mutex);
+    session->tasks[impl->identifier] = task;
+    return task;
+}
+}  // namespace
+
+std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithRequest(const NSURLRequest& request) {
+    return makeTask<NSURLSessionDataTask>(impl_, request, false);
+}
+
+std::shared_ptr<NSURLSessionDownloadTask> NSURLSession::downloadTaskWithRequest(const NSURLRequest& request) {
+    return makeTask<NSURLSessionDownloadTask>(impl_, request, true);
+}
+
+std::shared_ptr<NSURLSessionDownloadTask> NSURLSession::downloadTaskWithResumeData(const Bytes& resumeData) {
+    auto data = Value::fromJSON(std::string_view(reinterpret_cast<const char*>(resumeData.data()), resumeData.size()));
+    NSURLRequest request;
+    std::string partial;
+    std::int64_t offset = 0;
+    bool valid = data && data->isDictionary() && (*data)["URL"].isString();
+    if (valid) {
+        request.setURL((*data)["URL"].string());
+        request.setTimeoutInterval((*data)["timeout"].doubleValue() > 0 ? (*data)["timeout"].doubleValue()
+                                                                        : NSURLRequest::DefaultTimeoutInterval);
+        for (const auto& [name, value] : (*data)["headers"].dictionary()) request.setValue(value.stringValue(), name);
+        partial = (*data)["partialFile"].stringValue();
+        offset = (*data)["bytesReceived"].longLongValue();
+        // Only a partial file of our own download folder is continued.
+        std::string folder = netsupport::temporaryDirectory() + "/";
+        bool ours = partial.rfind(folder, 0) == 0 && partial.find("..") == std::string::npos;
+        std::int64_t size = ours ? fileSize(partial) : -1;
+        std::string validator = (*data)["ETag"].stringValue();
+        if (validator.empty()) validator = (*data)["Last-Modified"].stringValue();
+        if (size >= offset && offset > 0 && !validator.empty()) {
+            request.setValue(validator, "If-Range");
+        } else {
+            offset = 0;  // nothing usable on disk: download it all again
+            if (!ours) partial.clear();
+        }
+    }
+    auto task = makeTask<NSURLSessionDownloadTask>(impl_, request, true);
+    auto& t = task->impl();
+    t.badResumeData = !valid;
+    t.partialPath = partial;
+    t.resumeOffset = offset;
+    return task;
+}
+
+std::vector<std::shared_ptr<NSURLSessionTask>> NSURLSession::allTasks() const {
+    std::lock_guard lock(impl_->mutex);
+    std::vector<std::shared_ptr<NSURLSessionTask>> tasks;
+    for (const auto& [identifier, task] : impl_->tasks) tasks.push_back(task);
+    std::sort(tasks.begin(), tasks.end(), [](const auto& a, const auto& b) { return a->taskIdentifier() < b->taskIdentifier(); });
+    return tasks;
+}
+
+void NSURLSession::finishTasksAndInvalidate() {
+    bool reportNow;
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (impl_->invalidated) return;
+        impl_->invalidated = true;
+        // Tasks never resumed will not run any more: they count as ended.
+        reportNow = impl_->tasks.empty();
+    }
+    std::vector<std::shared_ptr<NSURLSessionTask>> pending;
+    for (auto& task : allTasks())
+        if (task->state() == NSURLSessionTaskState::Suspended && !task->impl().started) pending.push_back(task);
+    for (auto& task : pending) task->cancel();
+    if (reportNow) {
+        auto session = shared_from_this();
+        impl_->delegateQueue->async([session] { session->impl().taskEnded(0); });
+    }
+}
+
+void NSURLSession::invalidateAndCancel() {
+    finishTasksAndInvalidate();
+    for (auto& task : allTasks()) task->cancel();
+}
+
+bool NSURLSession::isInvalidated() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->invalidated;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// NSURLSessionConfiguration: how a session behaves — its kind (default, ephemeral, background with an
+// identifier), timeouts, extra header fields, cookie store and URL cache. The default and background
+// kinds use the shared cookie store and the shared URL cache; an ephemeral configuration gets its own
+// in-memory store and cache, dropped with the session.
+//
+// Certificates and host names are always verified for https against the system's trust store. The one
+// exception is for tests: setTestCertificateAuthorityFile names a CA certificate file (PEM) to trust in
+// place of the system store, process-wide. Nothing else turns verification off.
+//
+// A plain value, copied into the session when it is made.
+#include <memory>
+#include <string>
+
+#include "NSURLRequest.h"
+
+class NSHTTPCookieStorage;
+class NSURLCache;
+
+class NSURLSessionConfiguration {
+public:
+    enum class Kind { Default, Ephemeral, Background };
+
+    static NSURLSessionConfiguration defaultSessionConfiguration();
+    static NSURLSessionConfiguration ephemeralSessionConfiguration();
+    static NSURLSessionConfiguration backgroundSessionConfigurationWithIdentifier(std::string identifier);
+
+    Kind kind() const { return kind_; }
+    const std::string& identifier() const { return identifier_; }
+
+    double timeoutIntervalForRequest() const { return timeoutForRequest_; }
+    void setTimeoutIntervalForRequest(double seconds) { timeoutForRequest_ = seconds; }
+    // Added to every request that does not set the field itself.
+    const HTTPHeaderFields& HTTPAdditionalHeaders() const { return additionalHeaders_; }
+    void setHTTPAdditionalHeaders(HTTPHeaderFields fields) { additionalHeaders_ = std::move(fields); }
+    NSURLRequestCachePolicy requestCachePolicy() const { return cachePolicy_; }
+    void setRequestCachePolicy(NSURLRequestCachePolicy policy) { cachePolicy_ = policy; }
+    bool HTTPShouldSetCookies() const { return shouldSetCookies_; }
+    void setHTTPShouldSetCookies(bool set) { shouldSetCookies_ = set; }
+    bool allowsCellularAccess() const { return cellular_; }
+    void setAllowsCellularAccess(bool allow) { cellular_ = allow; }
+    long HTTPMaximumConnectionsPerHost() const { return maxConnections_; }
+    void setHTTPMaximumConnectionsPerHost(long count) { maxConnections_ = count; }
+
+    // nullptr: no cookies are stored or sent.
+    const std::shared_ptr<NSHTTPCookieStorage>& HTTPCookieStorage() const { return cookieStorage_; }
+    void setHTTPCookieStorage(std::shared_ptr<NSHTTPCookieStorage> storage) { cookieStorage_ = std::move(storage); }
+    // nullptr: nothing is cached.
+    const std::shared_ptr<NSURLCache>& URLCache() const { return URLCache_; }
+    void setURLCache(std::shared_ptr<NSURLCache> cache) { URLCache_ = std::move(cache); }
+
+    // Tests only: trust this CA certificate file (PEM) for https instead of the system store. "" restores
+    // the system store. Verification itself stays on.
+    static void setTestCertificateAuthorityFile(const std::string& path);
+    static std::string testCertificateAuthorityFile();
+
+private:
+    Kind kind_ = Kind::Default;
+    std::string identifier_;
+    double timeoutForRequest_ = 60;
+    HTTPHeaderFields additionalHeaders_;
+    NSURLRequestCachePolicy cachePolicy_ = NSURLRequestCachePolicy::UseProtocolCachePolicy;
+    bool shouldSetCookies_ = true;
+    bool cellular_ = true;
+    long maxConnections_ = 6;
+    std::shared_ptr<NSHTTPCookieStorage> cookieStorage_;
+    std::shared_ptr<NSURLCache> URLCache_;
+};

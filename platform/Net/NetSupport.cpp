@@ -1,0 +1,135 @@
+#include "NetSupport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "NSFileManager.h"
+
+namespace netsupport {
+
+std::optional<URLParts> parseURL(const std::string& URL) {
+    URLParts parts;
+    auto schemeEnd = URL.find("://");
+    if (schemeEnd == std::string::npos || schemeEnd == 0) return std::nullopt;
+    parts.scheme = lowercase(URL.substr(0, schemeEnd));
+    std::size_t authorityStart = schemeEnd + 3;
+    std::size_t authorityEnd = URL.find_first_of("/?#", authorityStart);
+    std::string authority = URL.substr(authorityStart, authorityEnd == std::string::npos ? std::string::npos
+                                                                                         : authorityEnd - authorityStart);
+    if (auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
+    std::string portText;
+    if (!authority.empty() && authority[0] == '[') {
+        auto close = authority.find(']');
+        if (close == std::string::npos) return std::nullopt;
+        parts.host = authority.substr(1, close - 1);
+        if (close + 1 < authority.size() && authority[close + 1] == ':') portText = authority.substr(close + 2);
+    } else {
+        auto colon = authority.rfind(':');
+        parts.host = authority.substr(0, colon);
+        if (colon != std::string::npos) portText = authority.substr(colon + 1);
+    }
+    parts.host = lowercase(parts.host);
+    if (parts.host.empty()) return std::nullopt;
+    if (!portText.empty()) {
+        if (!std::all_of(portText.begin(), portText.end(), [](unsigned char c) { return std::isdigit(c); }) ||
+            portText.size() > 5)
+            return std::nullopt;
+        parts.port = std::atoi(portText.c_str());
+    } else {
+        parts.port = parts.scheme == "https" ? 443 : 80;
+    }
+    if (authorityEnd != std::string::npos) {
+        std::string rest = URL.substr(authorityEnd);
+        if (auto hash = rest.find('#'); hash != std::string::npos) rest.resize(hash);
+        auto q = rest.find('?');
+        parts.path = rest.substr(0, q);
+        if (q != std::string::npos) parts.query = rest.substr(q + 1);
+    }
+    if (parts.path.empty()) parts.path.push_back('/');
+    return parts;
+}
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string lowercase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string trim(const std::string& text) {
+    auto begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos) return {};
+    auto end = text.find_last_not_of(" \t\r\n");
+    return text.substr(begin, end - begin + 1);
+}
+
+const std::string* findHeader(const HTTPHeaderFields& fields, const std::string& name) {
+    for (const auto& [key, value] : fields)
+        if (equalsIgnoringCase(key, name)) return &value;
+    return nullptr;
+}
+
+void setHeader(HTTPHeaderFields& fields, const std::string& name, const std::string& value) {
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (equalsIgnoringCase(it->first, name)) {
+            if (value.empty()) {
+                fields.erase(it);
+            } else {
+                it->second = value;
+            }
+            return;
+        }
+    }
+    if (!value.empty()) fields.emplace_back(name, value);
+}
+
+std::optional<double> parseHTTPDate(const std::string& text) {
+    static const char* const forms[] = {"%a, %d %b %Y %H:%M:%S", "%A, %d-%b-%y %H:%M:%S", "%a %b %e %H:%M:%S %Y"};
+    std::string trimmed = trim(text);
+    for (int i = 0; i < 3; ++i) {
+        std::tm tm{};
+        const char* end = strptime(trimmed.c_str(), forms[i], &tm);
+        if (!end) continue;
+        std::string zone = trim(end);
+        if (i < 2) {
+            // Only GMT/UTC are written by servers; other zone names are not worth guessing.
+            if (zone != "GMT" && zone != "UTC" && zone != "+0000") continue;
+            return static_cast<double>(timegm(&tm));
+        }
+        if (!zone.empty()) continue;
+        tm.tm_isdst = -1;
+        return static_cast<double>(mktime(&tm));  // asctime carries no zone: local time
+    }
+    return std::nullopt;
+}
+
+std::string formatHTTPDate(double secondsSince1970) {
+    std::time_t t = static_cast<std::time_t>(secondsSince1970);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[tm.tm_wday], tm.tm_mday,
+                  months[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buffer;
+}
+
+std::string temporaryDirectory() {
+    // In the app container's tmp so that a download cut in one run can continue in the next.
+    std::string dir = AppContainer::temporaryPath() + "/NSURLSessionDownloads";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+    return dir;
+}
+
+}  // namespace netsupport

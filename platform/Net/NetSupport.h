@@ -1,0 +1,34 @@
+#pragma once
+// Small helpers shared by the Net sources (not part of the library's interface): URL pieces, case-blind
+// header names and HTTP dates.
+#include <optional>
+#include <string>
+
+#include "NSURLRequest.h"
+
+namespace netsupport {
+
+struct URLParts {
+    std::string scheme;  // lower-case
+    std::string host;    // lower-case, without brackets
+    int port = 0;        // explicit port or the scheme's default
+    std::string path;    // "/" when empty, without query
+    std::string query;   // without "?"
+};
+std::optional<URLParts> parseURL(const std::string& URL);
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b);
+std::string lowercase(std::string text);
+std::string trim(const std::string& text);
+// First field with that name, or nullptr.
+const std::string* findHeader(const HTTPHeaderFields& fields, const std::string& name);
+void setHeader(HTTPHeaderFields& fields, const std::string& name, const std::string& value);
+
+// The three HTTP date forms (RFC 1123, RFC 850, asctime) → seconds since 1970.
+std::optional<double> parseHTTPDate(const std::string& text);
+std::string formatHTTPDate(double secondsSince1970);
+
+// The process's temporary folder for Net's own files (downloads in progress).
+std::string temporaryDirectory();
+
+}  // namespace netsupport

@@ -1,0 +1,147 @@
+// The TCP socket against a loopback peer: refused connects, exact-length reads across split writes,
+// read timeouts, and a disconnect reported exactly once.
+#include <gtest/gtest.h>
+
+#include <asio.hpp>
+
+#include <chrono>
+#include <thread>
+
+#include "Dispatch.h"
+#include "GCDAsyncSocket.h"
+
+namespace {
+
+struct Recorder : GCDAsyncSocketDelegate {
+    bool connected = false;
+    std::vector<std::pair<long, std::string>> reads;
+    std::vector<long> writes;
+    std::vector<std::optional<NSError>> disconnects;
+    void socket(GCDAsyncSocket&, const std::string&, std::uint16_t) override { connected = true; }
+    void socket(GCDAsyncSocket&, const Bytes& data, long tag) override {
+        reads.emplace_back(tag, std::string(data.begin(), data.end()));
+    }
+    void socket(GCDAsyncSocket&, long tag) override { writes.push_back(tag); }
+    void socketDidDisconnect(GCDAsyncSocket&, const NSError* error) override {
+        disconnects.push_back(error ? std::optional<NSError>(*error) : std::nullopt);
+    }
+};
+
+// A loopback listener that accepts one connection and runs a script on it.
+struct Peer {
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor{io, asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), 0)};
+    std::thread thread;
+    std::uint16_t port() const { return acceptor.local_endpoint().port(); }
+    void run(std::function<void(asio::ip::tcp::socket&)> script) {
+        thread = std::thread([this, script] {
+            asio::ip::tcp::socket s(io);
+            acceptor.accept(s);
+            script(s);
+        });
+    }
+    ~Peer() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+TEST(GCDAsyncSocketTest, RefusedConnectIsReportedOnceWithTheCause) {
+    std::uint16_t closedPort;
+    {
+        asio::io_context io;
+        asio::ip::tcp::acceptor a(io, asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+        closedPort = a.local_endpoint().port();
+    }  // nobody listens there any more
+    auto recorder = std::make_shared<Recorder>();
+    auto sock = GCDAsyncSocket::create(recorder, nullptr);
+    NSError error;
+    ASSERT_TRUE(sock->connectToHost("127.0.0.1", closedPort, 0.5, &error));
+    EXPECT_FALSE(sock->connectToHost("127.0.0.1", closedPort, 0.5, &error));  // already connecting
+    EXPECT_EQ(error.domain, GCDAsyncSocketErrorDomain);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->disconnects.empty(); }, 5));
+    sock->disconnect();
+    RunLoop::main().runUntil([] { return false; }, 0.1);
+    ASSERT_EQ(recorder->disconnects.size(), 1u);
+    ASSERT_TRUE(recorder->disconnects[0]);
+    EXPECT_EQ(recorder->disconnects[0]->domain, NSPOSIXErrorDomain);
+    EXPECT_FALSE(recorder->connected);
+
+    auto lonely = GCDAsyncSocket::create(nullptr, nullptr);
+    EXPECT_FALSE(lonely->connectToHost("127.0.0.1", closedPort, 1, &error));  // no delegate
+    EXPECT_FALSE(GCDAsyncSocket::create(recorder, nullptr)->connectToHost("", 1, 1, &error));
+}
+
+TEST(GCDAsyncSocketTest, ExactLengthReadsAcrossSplitWritesAndPeerCloseReportedOnce) {
+    Peer peer;
+    std::string received;
+    peer.run([&](asio::ip::tcp::socket& s) {
+        for (const char* piece : {"ab", "cdefg", "hij", "klm"}) {
+            asio::write(s, asio::buffer(std::string(piece)));
+            sleepMs(30);
+        }
+        char buffer[16];
+        std::size_t n = asio::read(s, asio::buffer(buffer, 5));
+        received.assign(buffer, n);
+        s.close();
+    });
+    auto recorder = std::make_shared<Recorder>();
+    auto queue = DispatchQueue::serial("socket.test");
+    auto sock = GCDAsyncSocket::create(recorder, nullptr);
+    ASSERT_TRUE(sock->connectToHost("127.0.0.1", peer.port(), 2));
+    sock->readDataToLength(4, 2, 1);
+    sock->readDataToLength(6, 2, 2);
+    sock->readDataWithTimeout(-1, 3);
+    sock->writeData(Bytes{'h', 'e', 'l', 'l', 'o'}, 2, 9);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->disconnects.empty(); }, 5));
+    EXPECT_TRUE(recorder->connected);
+    ASSERT_GE(recorder->reads.size(), 3u);
+    EXPECT_EQ(recorder->reads[0], std::make_pair(1L, std::string("abcd")));
+    EXPECT_EQ(recorder->reads[1], std::make_pair(2L, std::string("efghij")));
+    EXPECT_EQ(recorder->reads[2].first, 3L);
+    EXPECT_EQ(recorder->writes, std::vector<long>{9});
+    sock->disconnect();  // already closed: no second report
+    RunLoop::main().runUntil([] { return false; }, 0.1);
+    ASSERT_EQ(recorder->disconnects.size(), 1u);
+    ASSERT_TRUE(recorder->disconnects[0]);
+    EXPECT_EQ(recorder->disconnects[0]->code, GCDAsyncSocketClosedError);
+    EXPECT_EQ(received, "hello");
+}
+
+TEST(GCDAsyncSocketTest, ReadTimeoutClosesWithItsErrorAndOwnDisconnectHasNone) {
+    Peer peer;
+    peer.run([](asio::ip::tcp::socket& s) {
+        char byte;
+        asio::error_code ec;
+        s.read_some(asio::buffer(&byte, 1), ec);  // waits until the client goes away
+    });
+    auto recorder = std::make_shared<Recorder>();
+    auto sock = GCDAsyncSocket::create(recorder, nullptr);
+    ASSERT_TRUE(sock->connectToHost("127.0.0.1", peer.port(), 2));
+    sock->readDataToLength(4, 0.2, 1);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->disconnects.empty(); }, 5));
+    ASSERT_TRUE(recorder->disconnects[0]);
+    EXPECT_EQ(recorder->disconnects[0]->code, GCDAsyncSocketReadTimeoutError);
+    EXPECT_TRUE(sock->isDisconnected());
+
+    // Reconnect, then close ourselves: reported once, without an error.
+    Peer second;
+    second.run([](asio::ip::tcp::socket& s) {
+        char byte;
+        asio::error_code ec;
+        s.read_some(asio::buffer(&byte, 1), ec);
+    });
+    recorder->disconnects.clear();
+    recorder->connected = false;
+    ASSERT_TRUE(sock->connectToHost("127.0.0.1", second.port(), 2));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->connected; }, 5));
+    sock->disconnect();
+    sock->disconnect();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->disconnects.empty(); }, 5));
+    RunLoop::main().runUntil([] { return false; }, 0.1);
+    ASSERT_EQ(recorder->disconnects.size(), 1u);
+    EXPECT_FALSE(recorder->disconnects[0]);
+}
+
+}  // namespace

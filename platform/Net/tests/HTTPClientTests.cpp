@@ -1,0 +1,418 @@
+// The HTTP client against the in-process fixture server: envelopes and cookies, encodings, multipart,
+// resumable downloads, timeouts, errors and the URL cache, certificates, task states.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "AFHTTPSessionManager.h"
+#include "Dispatch.h"
+#include "FixtureServer.h"
+#include "NSHTTPCookieStorage.h"
+#include "NSURLCache.h"
+#include "NSURLConnection.h"
+
+namespace {
+
+struct Outcome {
+    bool done = false;
+    Value object;
+    std::optional<NSError> error;
+    std::shared_ptr<NSURLSessionDataTask> task;
+};
+
+AFHTTPSessionManager::Success succeed(Outcome& o) {
+    return [&o](const auto& task, const Value& v) {
+        o.done = true;
+        o.object = v;
+        o.task = task;
+    };
+}
+AFHTTPSessionManager::Failure fail(Outcome& o) {
+    return [&o](const auto& task, const NSError& e) {
+        o.done = true;
+        o.error = e;
+        o.task = task;
+    };
+}
+bool wait(const bool& flag, double seconds = 5) {
+    return RunLoop::main().runUntil([&] { return flag; }, seconds);
+}
+std::string hex(const std::string& bytes) {
+    static const char* const digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class HTTPClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NSHTTPCookieStorage::sharedHTTPCookieStorage().deleteAllCookies();
+        NSURLCache::sharedURLCache()->removeAllCachedResponses();
+    }
+    FixtureServer server;
+    std::shared_ptr<AFHTTPSessionManager> manager = AFHTTPSessionManager::manager();
+};
+
+TEST_F(HTTPClientTest, EnvelopeIsParsedAndItsCookieGoesWithTheNextCall) {
+    Outcome first;
+    manager->GET(server.url("/envelope"), Value(), succeed(first), fail(first));
+    ASSERT_TRUE(wait(first.done));
+    ASSERT_FALSE(first.error) << first.error->localizedDescription();
+    EXPECT_EQ(first.object["code"], Value(0));
+    EXPECT_EQ(first.object["msg"].string(), "成功");
+    EXPECT_EQ(first.object["data"]["n"], Value(7));
+    ASSERT_EQ(first.task->response()->statusCode(), 200);
+
+    auto cookies = NSHTTPCookieStorage::sharedHTTPCookieStorage().cookies();
+    ASSERT_EQ(cookies.size(), 1u);
+    EXPECT_EQ(cookies[0].name(), "vlt-session-id");
+    EXPECT_TRUE(cookies[0].isHTTPOnly());
+
+    Outcome second;
+    manager->GET(server.url("/whoami"), Value(), succeed(second), fail(second));
+    ASSERT_TRUE(wait(second.done));
+    EXPECT_EQ(second.object["cookie"].string(), "vlt-session-id=s3cr3t");
+
+    // A request that turns cookies off sends none.
+    auto serializer = AFHTTPRequestSerializer::serializer();
+    serializer->setHTTPShouldHandleCookies(false);
+    manager->setRequestSerializer(serializer);
+    Outcome third;
+    manager->GET(server.url("/whoami"), Value(), succeed(third), fail(third));
+    ASSERT_TRUE(wait(third.done));
+    EXPECT_EQ(third.object["cookie"].string(), "");
+}
+
+TEST_F(HTTPClientTest, FormEncodedParametersArriveDecodedIntactForEveryVerb) {
+    const std::string tricky = "a b&c=d+é";
+    Value parameters = Value::dictionary({{"text", tricky}, {tricky, "key"}});
+    using Call = AFHTTPSessionManager::DataTaskPtr (AFHTTPSessionManager::*)(
+        const std::string&, const Value&, AFHTTPSessionManager::Success, AFHTTPSessionManager::Failure);
+    const std::vector<std::pair<std::string, Call>> verbs = {
+        {"GET", &AFHTTPSessionManager::GET},     {"POST", &AFHTTPSessionManager::POST},
+        {"PUT", &AFHTTPSessionManager::PUT},     {"PATCH", &AFHTTPSessionManager::PATCH},
+        {"DELETE", &AFHTTPSessionManager::DELETE}};
+    for (const auto& [method, call] : verbs) {
+        Outcome o;
+        ((*manager).*call)(server.url("/echo"), parameters, succeed(o), fail(o));
+        ASSERT_TRUE(wait(o.done)) << method;
+        ASSERT_FALSE(o.error) << method << ": " << o.error->localizedDescription();
+        EXPECT_EQ(o.object["method"].string(), method);
+        EXPECT_EQ(o.object["params"]["text"].string(), tricky) << method;
+        EXPECT_EQ(o.object["params"][tricky].string(), "key") << method;
+    }
+}
+
+TEST_F(HTTPClientTest, JSONBodyArrivesAsJSON) {
+    manager->setRequestSerializer(AFJSONRequestSerializer::serializer());
+    Outcome o;
+    Value parameters = Value::dictionary({{"account", "张三"}, {"deviceType", 2}});
+    manager->POST(server.url("/echo"), parameters, succeed(o), fail(o));
+    ASSERT_TRUE(wait(o.done));
+    EXPECT_EQ(o.object["contentType"].string(), "application/json");
+    EXPECT_EQ(Value::fromJSON(o.object["body"].string()).value_or(Value()), parameters);
+}
+
+TEST_F(HTTPClientTest, MultipartBodyWithFileAndFieldsIsParsedByTheServer) {
+    TemporaryFolder folder;
+    std::string photo = folder.path + "/photo.jpg";
+    std::ofstream(photo, std::ios::binary) << std::string("\xff\xd8\xff\xe0 jpeg bytes\r\n--not a boundary", 32);
+    std::string missing = folder.path + "/missing.png";
+    Outcome o;
+    bool missingRefused = false;
+    manager->POST(
+        server.url("/echo"), Value::dictionary({{"kind", "avatar"}}),
+        [&](AFMultipartFormData& form) {
+            ASSERT_TRUE(form.appendPartWithFileURL("file://" + photo, "file"));
+            NSError error;
+            missingRefused = !form.appendPartWithFileURL(missing, "gone", &error) && !error.localizedFailureReason().empty();
+            form.appendPartWithFileData(Bytes{1, 2, 3}, "blob", "b.bin", "application/octet-stream");
+            form.appendPartWithFormData(std::string("值"), "field");
+        },
+        nullptr, succeed(o), fail(o));
+    ASSERT_TRUE(wait(o.done));
+    ASSERT_FALSE(o.error) << o.error->localizedDescription();
+    EXPECT_TRUE(missingRefused);
+    const Value& files = o.object["files"];
+    EXPECT_EQ(files["file"]["filename"].string(), "photo.jpg");
+    EXPECT_EQ(files["file"]["type"].string(), "image/jpeg");
+    EXPECT_EQ(files["file"]["hex"].string(), hex(readFile(photo)));
+    EXPECT_EQ(files["blob"]["filename"].string(), "b.bin");
+    EXPECT_EQ(files["blob"]["hex"].string(), "010203");
+    EXPECT_EQ(files["field"]["hex"].string(), hex("值"));
+    EXPECT_EQ(files["kind"]["hex"].string(), hex("avatar"));
+    EXPECT_FALSE(files.contains("gone"));
+}
+
+TEST_F(HTTPClientTest, DownloadCutAtHalfResumesFromResumeDataWithTheSameBytes) {
+    TemporaryFolder folder;
+    std::string destination = folder.path + "/file.bin";
+    auto toDestination = [&](const std::string&, const NSHTTPURLResponse&) { return destination; };
+
+    bool done = false;
+    std::optional<NSError> failure;
+    auto first = manager->downloadTaskWithRequest(NSURLRequest(server.url("/file?cut=1")), nullptr, toDestination,
+                                                  [&](const NSHTTPURLResponse&, const std::string&, const NSError* e) {
+                                                      done = true;
+                                                      if (e) failure = *e;
+                                                  });
+    first->resume();
+    ASSERT_TRUE(wait(done));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, NSURLErrorNetworkConnectionLost);
+    const Value* resumeData = failure->userInfo.find(NSURLSessionDownloadTaskResumeData);
+    ASSERT_TRUE(resumeData && resumeData->isData());
+    EXPECT_FALSE(std::filesystem::exists(destination));
+
+    done = false;
+    std::string filePath;
+    std::optional<NSError> secondError;
+    auto second = manager->downloadTaskWithResumeData(resumeData->bytes(), nullptr, toDestination,
+                                                      [&](const NSHTTPURLResponse&, const std::string& path, const NSError* e) {
+                                                          done = true;
+                                                          filePath = path;
+                                                          if (e) secondError = *e;
+                                                      });
+    second->resume();
+    ASSERT_TRUE(wait(done));
+    ASSERT_FALSE(secondError) << secondError->localizedDescription();
+    EXPECT_EQ(second->currentRequest().valueForHTTPHeaderField("Range"), "bytes=100000-");
+    EXPECT_EQ(second->currentRequest().valueForHTTPHeaderField("If-Range"), "\"v1\"");
+    EXPECT_EQ(second->response()->statusCode(), 206);
+    EXPECT_EQ(filePath, destination);
+    EXPECT_TRUE(readFile(destination) == FixtureServer::fileBody());
+}
+
+TEST_F(HTTPClientTest, CancelledDownloadProducesResumeDataThatFinishesIt) {
+    TemporaryFolder folder;
+    std::string destination = folder.path + "/file.bin";
+    Bytes resumeData;
+    bool produced = false, cancelledReported = false;
+    std::shared_ptr<NSURLSessionDownloadTask> task;
+    task = manager->downloadTaskWithRequest(
+        NSURLRequest(server.url("/file?stall=1")),
+        [&](const NSProgress& progress) {
+            if (progress.completedUnitCount >= 100000 && task->state() == NSURLSessionTaskState::Running)
+                task->cancelByProducingResumeData([&](const Bytes& data) {
+                    resumeData = data;
+                    produced = true;
+                });
+        },
+        nullptr, [&](const NSHTTPURLResponse&, const std::string&, const NSError* e) {
+            cancelledReported = e && e->code == NSURLErrorCancelled;
+        });
+    task->resume();
+    ASSERT_TRUE(wait(produced));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return cancelledReported; }, 5));
+    EXPECT_EQ(task->state(), NSURLSessionTaskState::Completed);
+    ASSERT_FALSE(resumeData.empty());
+
+    bool done = false;
+    bool ok = false;
+    manager->downloadTaskWithResumeData(resumeData, nullptr,
+                                        [&](const std::string&, const NSHTTPURLResponse&) { return destination; },
+                                        [&](const NSHTTPURLResponse&, const std::string&, const NSError* e) {
+                                            done = true;
+                                            ok = e == nullptr;
+                                        })
+        ->resume();
+    ASSERT_TRUE(wait(done));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(readFile(destination) == FixtureServer::fileBody());
+}
+
+TEST_F(HTTPClientTest, RangeRequestGetsThePartialContent) {
+    manager->setResponseSerializer(AFHTTPResponseSerializer::serializer());
+    NSURLRequest request(server.url("/file"));
+    request.setValue("bytes=199000-", "Range");
+    bool done = false;
+    Value object;
+    std::optional<NSHTTPURLResponse> response;
+    manager->dataTaskWithRequest(request, [&](const NSHTTPURLResponse& r, const Value& v, const NSError*) {
+               done = true;
+               object = v;
+               response = r;
+           })
+        ->resume();
+    ASSERT_TRUE(wait(done));
+    EXPECT_EQ(response->statusCode(), 206);
+    EXPECT_EQ(response->valueForHTTPHeaderField("Content-Range"), "bytes 199000-199999/200000");
+    const Bytes& bytes = object.bytes();
+    EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == FixtureServer::fileBody().substr(199000));
+}
+
+TEST_F(HTTPClientTest, AnswerSlowerThanTheTimeoutFailsWithATimeout) {
+    auto serializer = AFHTTPRequestSerializer::serializer();
+    serializer->setTimeoutInterval(0.2);
+    manager->setRequestSerializer(serializer);
+    Outcome o;
+    manager->GET(server.url("/slow"), Value(), succeed(o), fail(o));
+    ASSERT_TRUE(wait(o.done));
+    ASSERT_TRUE(o.error);
+    EXPECT_EQ(o.error->domain, NSURLErrorDomain);
+    EXPECT_EQ(o.error->code, NSURLErrorTimedOut);
+}
+
+TEST_F(HTTPClientTest, ServerErrorsAndMalformedJSONFailAndAreNeverCached) {
+    struct Case {
+        std::string path;
+        std::string domain;
+        long code;
+    };
+    for (const Case& c : {Case{"/fail500", NSURLResponseSerializationErrorDomain, NSURLErrorBadServerResponse},
+                          Case{"/malformed", NSCocoaErrorDomain, NSPropertyListReadCorruptError},
+                          Case{"/text", NSURLResponseSerializationErrorDomain, NSURLErrorCannotDecodeContentData}}) {
+        Outcome o;
+        manager->GET(server.url(c.path), Value(), succeed(o), fail(o));
+        ASSERT_TRUE(wait(o.done)) << c.path;
+        ASSERT_TRUE(o.error) << c.path;
+        EXPECT_EQ(o.error->domain, c.domain) << c.path;
+        EXPECT_EQ(o.error->code, c.code) << c.path;
+        EXPECT_FALSE(NSURLCache::sharedURLCache()->cachedResponseForRequest(NSURLRequest(server.url(c.path)))) << c.path;
+    }
+    EXPECT_EQ(NSURLCache::sharedURLCache()->count(), 0u);
+}
+
+TEST_F(HTTPClientTest, FreshCachedAnswerIsServedWithoutTheNetworkAndTheHookDecidesWhatIsStored) {
+    Outcome first, second;
+    manager->GET(server.url("/cacheable"), Value(), succeed(first), fail(first));
+    ASSERT_TRUE(wait(first.done));
+    manager->GET(server.url("/cacheable"), Value(), succeed(second), fail(second));
+    ASSERT_TRUE(wait(second.done));
+    EXPECT_EQ(second.object["data"].string(), "cached");
+    EXPECT_EQ(server.hits("/cacheable"), 1);
+    EXPECT_GT(NSURLCache::sharedURLCache()->currentMemoryUsage(), 0u);
+
+    // A hook that refuses keeps the cache empty.
+    NSURLCache::sharedURLCache()->removeAllCachedResponses();
+    int asked = 0;
+    manager->setDataTaskWillCacheResponseBlock([&](NSURLSession&, const auto&, const NSCachedURLResponse& proposed) {
+        ++asked;
+        EXPECT_EQ(proposed.response().statusCode(), 200);
+        return std::optional<NSCachedURLResponse>();
+    });
+    Outcome third;
+    manager->GET(server.url("/cacheable"), Value(), succeed(third), fail(third));
+    ASSERT_TRUE(wait(third.done));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(NSURLCache::sharedURLCache()->count(), 0u);
+}
+
+TEST_F(HTTPClientTest, SelfSignedServerIsRefusedUnlessTheTestCAIsTrusted) {
+    TemporaryFolder folder;
+    SelfSignedCertificate certificate(folder.path);
+    if (certificate.certFile.empty()) GTEST_SKIP() << "openssl could not make a certificate";
+    FixtureServer secure(certificate.certFile, certificate.keyFile);
+
+    // The callers' allow-invalid flag does not open the door.
+    AFSecurityPolicy policy;
+    policy.setAllowInvalidCertificates(true);
+    policy.setValidatesDomainName(false);
+    manager->setSecurityPolicy(policy);
+    Outcome refused;
+    manager->GET(secure.url("/envelope"), Value(), succeed(refused), fail(refused));
+    ASSERT_TRUE(wait(refused.done));
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->code, NSURLErrorServerCertificateUntrusted) << refused.error->localizedDescription();
+    EXPECT_EQ(secure.hits("/envelope"), 0);
+
+    NSURLSessionConfiguration::setTestCertificateAuthorityFile(certificate.certFile);
+    Outcome trusted;
+    manager->GET(secure.url("/envelope"), Value(), succeed(trusted), fail(trusted));
+    ASSERT_TRUE(wait(trusted.done));
+    NSURLSessionConfiguration::setTestCertificateAuthorityFile("");
+    ASSERT_FALSE(trusted.error) << trusted.error->localizedDescription();
+    EXPECT_EQ(trusted.object["data"]["n"], Value(7));
+}
+
+TEST_F(HTTPClientTest, TaskStatesSuspendResumeAndCancel) {
+    bool done = false;
+    std::optional<NSError> error;
+    auto task = manager->dataTaskWithRequest(NSURLRequest(server.url("/slow")),
+                                             [&](const NSHTTPURLResponse&, const Value&, const NSError* e) {
+                                                 done = true;
+                                                 if (e) error = *e;
+                                             });
+    auto other = manager->dataTaskWithRequest(NSURLRequest(server.url("/slow")), nullptr);
+    EXPECT_NE(task->taskIdentifier(), other->taskIdentifier());
+    EXPECT_EQ(task->state(), NSURLSessionTaskState::Suspended);
+    task->resume();
+    EXPECT_EQ(task->state(), NSURLSessionTaskState::Running);
+    task->suspend();
+    EXPECT_EQ(task->state(), NSURLSessionTaskState::Suspended);
+    task->resume();
+    task->cancel();
+    EXPECT_EQ(task->state(), NSURLSessionTaskState::Canceling);
+    ASSERT_TRUE(wait(done));
+    EXPECT_EQ(task->state(), NSURLSessionTaskState::Completed);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, NSURLErrorCancelled);
+    other->cancel();  // never resumed: reported cancelled too
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return other->state() == NSURLSessionTaskState::Completed; }, 5));
+    EXPECT_TRUE(manager->tasks().empty());
+}
+
+TEST_F(HTTPClientTest, InvalidatedSessionStartsNothing) {
+    manager->invalidateSessionCancelingTasks(true);
+    Outcome o;
+    manager->GET(server.url("/envelope"), Value(), succeed(o), fail(o));
+    ASSERT_TRUE(wait(o.done));
+    ASSERT_TRUE(o.error);
+    EXPECT_EQ(o.error->code, NSURLErrorCancelled);
+    EXPECT_EQ(server.hits("/envelope"), 0);
+}
+
+TEST_F(HTTPClientTest, BadURLFailsWithoutATask) {
+    Outcome o;
+    EXPECT_EQ(manager->GET("ftp://127.0.0.1/x", Value(), succeed(o), fail(o)), nullptr);
+    ASSERT_TRUE(wait(o.done));
+    ASSERT_TRUE(o.error);
+    EXPECT_EQ(o.error->code, NSURLErrorBadURL);
+}
+
+TEST_F(HTTPClientTest, BlockingSendRunsOffTheMainThreadOnly) {
+    NSURLRequest request(server.url("/sync"));
+    request.setHTTPMethod("POST");
+    request.setHTTPBody(std::string("payload"));
+    request.setValue("7", "Content-Length");
+    request.setValue("gbk", "Charset");
+
+    NSError mainError;
+    EXPECT_FALSE(NSURLConnection::sendSynchronousRequest(request, nullptr, &mainError));
+    EXPECT_EQ(mainError.domain, NSURLErrorDomain);
+
+    std::optional<Bytes> ok, serverError, timedOut;
+    NSHTTPURLResponse okResponse, errorResponse;
+    NSError timeoutError;
+    std::thread([&] {
+        ok = NSURLConnection::sendSynchronousRequest(request, &okResponse, nullptr);
+        NSURLRequest failing = request;
+        failing.setValue("500", "X-Status");
+        serverError = NSURLConnection::sendSynchronousRequest(failing, &errorResponse, nullptr);
+        NSURLRequest slow(server.url("/slow"));
+        slow.setTimeoutInterval(0.2);
+        timedOut = NSURLConnection::sendSynchronousRequest(slow, nullptr, &timeoutError);
+    }).join();
+    ASSERT_TRUE(ok);
+    Value echoed = Value::fromJSON(std::string(ok->begin(), ok->end())).value_or(Value());
+    EXPECT_EQ(okResponse.statusCode(), 200);
+    EXPECT_EQ(echoed["body"].string(), "payload");
+    EXPECT_EQ(echoed["length"].string(), "7");
+    EXPECT_EQ(echoed["charset"].string(), "gbk");
+    ASSERT_TRUE(serverError);  // an error status still hands over the body
+    EXPECT_EQ(errorResponse.statusCode(), 500);
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(timeoutError.code, NSURLErrorTimedOut);
+}
+
+}  // namespace
