@@ -1,5 +1,7 @@
 #include "NetSupport.h"
 
+#include "HTTPDate.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -90,38 +92,9 @@ void setHeader(HTTPHeaderFields& fields, const std::string& name, const std::str
     if (!value.empty()) fields.emplace_back(name, value);
 }
 
-std::optional<double> parseHTTPDate(const std::string& text) {
-    static const char* const forms[] = {"%a, %d %b %Y %H:%M:%S", "%A, %d-%b-%y %H:%M:%S", "%a %b %e %H:%M:%S %Y"};
-    std::string trimmed = trim(text);
-    for (int i = 0; i < 3; ++i) {
-        std::tm tm{};
-        const char* end = strptime(trimmed.c_str(), forms[i], &tm);
-        if (!end) continue;
-        std::string zone = trim(end);
-        if (i < 2) {
-            // Only GMT/UTC are written by servers; other zone names are not worth guessing.
-            if (zone != "GMT" && zone != "UTC" && zone != "+0000") continue;
-            return static_cast<double>(timegm(&tm));
-        }
-        if (!zone.empty()) continue;
-        tm.tm_isdst = -1;
-        return static_cast<double>(mktime(&tm));  // asctime carries no zone: local time
-    }
-    return std::nullopt;
-}
+std::optional<double> parseHTTPDate(const std::string& text) { return httpDateFromString(text); }
 
-std::string formatHTTPDate(double secondsSince1970) {
-    std::time_t t = static_cast<std::time_t>(secondsSince1970);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[tm.tm_wday], tm.tm_mday,
-                  months[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return buffer;
-}
+std::string formatHTTPDate(double secondsSince1970) { return httpDateString(secondsSince1970); }
 
 std::string temporaryDirectory() {
     // In the app container's tmp so that a download cut in one run can continue in the next.
