@@ -101,6 +101,9 @@ bool DemoServer::start() {
     // Keep-alive clients (benchmarks, the app) keep their connection; stop() closes them itself.
     http.set_keep_alive_max_count(100000);
     http.set_keep_alive_timeout(10);
+    // Headers and body go out in separate writes; without this, Nagle holds the body for the peer's
+    // delayed ACK and every answer takes about 40 ms on loopback.
+    http.set_tcp_nodelay(true);
     http.set_payload_max_length(256u * 1024u * 1024u);
     auto handler = [&d](const httplib::Request& request, httplib::Response& response) {
         d.serve(request, response);
