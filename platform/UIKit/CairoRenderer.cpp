@@ -1,0 +1,186 @@
+// Host glue: renders layer trees with Cairo.
+#include <cmath>
+#include <fstream>
+
+#include "CALayer.h"
+#include "CairoGlue.h"
+#include "Log.h"
+#include "ScreenRenderer.h"
+#include "UIGraphics.h"
+#include "UIImage.h"
+#include "UIScreen.h"
+#include "UIView.h"
+#include "UIWindow.h"
+
+namespace {
+
+void backgroundPath(cairo_t* cr, const CALayer& layer) {
+    CGRect b = layer.bounds();
+    CairoGlue::appendRoundedRect(cr, b, layer.cornerRadius());
+}
+
+void drawShadow(cairo_t* cr, const CALayer& layer) {
+    if (layer.shadowOpacity() <= 0 || !layer.shadowColor()) return;
+    bool hasShape = layer.shadowPath() || (layer.backgroundColor() && !layer.backgroundColor()->isClear());
+    if (!hasShape) return;
+    // A soft edge from a few widening, fading copies of the shape stands in for a blur.
+    int steps = layer.shadowRadius() > 0 ? 4 : 1;
+    cairo_save(cr);
+    cairo_translate(cr, layer.shadowOffset().width, layer.shadowOffset().height);
+    for (int i = steps; i >= 1; --i) {
+        double grow = steps == 1 ? 0 : layer.shadowRadius() * i / steps;
+        cairo_new_path(cr);
+        if (layer.shadowPath()) CairoGlue::appendPath(cr, *layer.shadowPath());
+        else backgroundPath(cr, layer);
+        CairoGlue::setSource(cr, layer.shadowColor(), layer.shadowOpacity() / steps);
+        if (grow > 0) {
+            cairo_set_line_width(cr, grow * 2);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke_preserve(cr);
+        }
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+void render(CGContext& context, CALayer& layer);
+
+void renderContent(CGContext& context, CALayer& layer) {
+    cairo_t* cr = context.cairo();
+    CGRect b = layer.bounds();
+    if (layer.masksToBounds()) {
+        cairo_new_path(cr);
+        backgroundPath(cr, layer);
+        cairo_clip(cr);
+    }
+    if (auto bg = layer.backgroundColor(); bg && !bg->isClear()) {
+        cairo_new_path(cr);
+        backgroundPath(cr, layer);
+        if (CairoGlue::setSource(cr, bg, 1)) cairo_fill(cr);
+        cairo_new_path(cr);
+    }
+    if (layer.contents()) {
+        UIImage image(layer.contents(), 1, UIImageOrientation::Up);
+        CairoGlue::drawImage(cr, image, b, kCGBlendModeNormal, 1, kCGInterpolationDefault);
+    }
+    context.save();
+    layer.drawInContext(&context);
+    context.restore();
+    // Sublayers sit in the bounds' coordinate space (the bounds origin scrolls them).
+    std::vector<std::shared_ptr<CALayer>> sublayers = layer.sublayers();
+    for (const auto& sub : sublayers) render(context, *sub);
+}
+
+void render(CGContext& context, CALayer& layer) {
+    if (layer.isHidden() || layer.opacity() <= 0.0f) return;
+    cairo_t* cr = context.cairo();
+    CGRect b = layer.bounds();
+    cairo_save(cr);
+    CGPoint p = layer.position();
+    cairo_translate(cr, p.x, p.y);
+    CGAffineTransform t = layer.affineTransform();
+    if (!CGAffineTransformIsIdentity(t)) {
+        if (std::fabs(t.a * t.d - t.b * t.c) < 1e-12) {
+            cairo_restore(cr);
+            return;  // scaled to nothing
+        }
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+        cairo_transform(cr, &m);
+    }
+    cairo_translate(cr, -b.size.width / 2 - b.origin.x, -b.size.height / 2 - b.origin.y);
+
+    bool group = layer.opacity() < 1.0f || layer.mask();
+    drawShadow(cr, layer);
+    if (group) cairo_push_group(cr);
+    renderContent(context, layer);
+    if (layer.borderWidth() > 0 && layer.borderColor()) {
+        cairo_save(cr);
+        cairo_new_path(cr);
+        // The border lies inside the bounds.
+        double w = layer.borderWidth();
+        CGRect inner = CGRectInset(b, w / 2, w / 2);
+        if (!CGRectIsNull(inner)) {
+            CairoGlue::appendRoundedRect(cr, inner, std::max(0.0, layer.cornerRadius() - w / 2));
+            cairo_set_line_width(cr, w);
+            if (CairoGlue::setSource(cr, layer.borderColor(), 1)) cairo_stroke(cr);
+        }
+        cairo_restore(cr);
+    }
+    if (group) {
+        cairo_pattern_t* content = cairo_pop_group(cr);
+        if (auto mask = layer.mask()) {
+            // Only the mask's alpha counts; it is placed in this layer's coordinates.
+            cairo_push_group(cr);
+            cairo_save(cr);
+            cairo_translate(cr, b.origin.x, b.origin.y);
+            render(context, *mask);
+            cairo_restore(cr);
+            cairo_pattern_t* maskPattern = cairo_pop_group(cr);
+            cairo_push_group(cr);
+            cairo_set_source(cr, content);
+            cairo_mask(cr, maskPattern);
+            cairo_pattern_destroy(maskPattern);
+            cairo_pattern_destroy(content);
+            content = cairo_pop_group(cr);
+        }
+        cairo_set_source(cr, content);
+        cairo_paint_with_alpha(cr, layer.opacity());
+        cairo_pattern_destroy(content);
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+void CALayer::renderInContext(CGContextRef context) {
+    if (!context) return;
+    render(*context, *this);
+}
+
+void CALayer::drawInContext(CGContextRef context) {
+    if (delegate_) delegate_->drawLayerContent(context);
+}
+
+std::shared_ptr<UIImage> ScreenRenderer::renderWindows(const std::vector<std::shared_ptr<UIWindow>>& windows,
+                                                       CGFloat scale) {
+    if (scale <= 0) scale = UIScreen::mainScreen().scale();
+    CGSize size = UIScreen::mainScreen().bounds().size;
+    for (const auto& w : windows) w->layoutIfNeeded();
+    UIGraphicsBeginImageContextWithOptions(size, true, scale);
+    CGContextRef context = UIGraphicsGetCurrentContext();
+    CGContextSetFillColorWithColor(context, UIColor::whiteColor());
+    CGContextFillRect(context, {{0, 0}, size});
+    for (const auto& w : windows) {
+        if (w->isHidden()) continue;
+        w->layer()->renderInContext(context);
+    }
+    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return image;
+}
+
+std::shared_ptr<UIImage> ScreenRenderer::renderScreen(CGFloat scale) {
+    return renderWindows(UIWindow::visibleWindows(), scale);
+}
+
+std::shared_ptr<UIImage> ScreenRenderer::snapshotView(const std::shared_ptr<UIView>& view, CGFloat scale) {
+    if (!view) return nullptr;
+    CGSize size = view->bounds().size;
+    UIGraphicsBeginImageContextWithOptions(size, false, scale);
+    view->drawViewHierarchyInRect({{0, 0}, size}, true);
+    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return image;
+}
+
+bool ScreenRenderer::writeScreenshotPNG(const std::string& path) {
+    Bytes png = UIImagePNGRepresentation(renderScreen());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out || png.empty()) {
+        QLOG_ERROR("screenshot could not be written to " + path);
+        return false;
+    }
+    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    return bool(out);
+}

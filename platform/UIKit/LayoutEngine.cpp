@@ -1,0 +1,318 @@
+#include "LayoutEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "ClassName.h"
+#include "LinearSolver.h"
+#include "Log.h"
+#include "UIView.h"
+
+namespace {
+
+bool applying = false;
+
+struct Unknowns {
+    LinearSolver::Variable x, y, w, h;
+};
+
+using Expr = LinearSolver::Expression;
+
+bool isHorizontal(Attribute a) {
+    return a == Attribute::Left || a == Attribute::Right || a == Attribute::Leading || a == Attribute::Trailing ||
+           a == Attribute::Width || a == Attribute::CenterX;
+}
+bool isSize(Attribute a) { return a == Attribute::Width || a == Attribute::Height; }
+
+const char* attributeName(Attribute a) {
+    switch (a) {
+        case Attribute::Left: return "left";
+        case Attribute::Right: return "right";
+        case Attribute::Top: return "top";
+        case Attribute::Bottom: return "bottom";
+        case Attribute::Leading: return "leading";
+        case Attribute::Trailing: return "trailing";
+        case Attribute::Width: return "width";
+        case Attribute::Height: return "height";
+        case Attribute::CenterX: return "centerX";
+        case Attribute::CenterY: return "centerY";
+        default: return "none";
+    }
+}
+
+// One solve over a tree (or a subtree for fitting sizes).
+class Problem {
+public:
+    explicit Problem(UIView* scope) : scope_(scope) {}
+
+    bool inScope(const UIView* view) const {
+        for (const UIView* v = view; v; v = v->superviewPointer())
+            if (v == scope_) return true;
+        return false;
+    }
+
+    void addParticipant(UIView* view) {
+        if (unknowns_.count(view)) return;
+        Unknowns u{solver_.newVariable(), solver_.newVariable(), solver_.newVariable(), solver_.newVariable()};
+        unknowns_[view] = u;
+        order_.push_back(view);
+    }
+    bool isParticipant(UIView* view) const { return unknowns_.count(view) != 0; }
+    const std::vector<UIView*>& participants() const { return order_; }
+    const Unknowns& unknowns(UIView* view) const { return unknowns_.at(view); }
+    LinearSolver& solver() { return solver_; }
+
+    // The view's frame (origin in its superview, size) as expressions.
+    void frameTerms(UIView* view, bool horizontal, Expr& origin, Expr& size) const {
+        auto it = unknowns_.find(view);
+        if (it != unknowns_.end()) {
+            origin.terms.push_back({horizontal ? it->second.x : it->second.y, 1});
+            size.terms.push_back({horizontal ? it->second.w : it->second.h, 1});
+            return;
+        }
+        CGRect f = view->frame();
+        CGRect b = view->bounds();
+        origin.constant += horizontal ? f.origin.x : f.origin.y;
+        size.constant += horizontal ? b.size.width : b.size.height;
+    }
+
+    // The attribute of `view` in the coordinates of `ancestor` (which contains it, or is it).
+    Expr attribute(UIView* view, Attribute attribute, UIView* ancestor) const {
+        bool horizontal = isHorizontal(attribute);
+        Expr position, size, ignored;
+        frameTerms(view, horizontal, ignored, size);
+        if (view != ancestor) {
+            for (UIView* v = view; v && v != ancestor; v = v->superviewPointer()) {
+                Expr origin, s;
+                frameTerms(v, horizontal, origin, s);
+                position.terms.insert(position.terms.end(), origin.terms.begin(), origin.terms.end());
+                position.constant += origin.constant;
+                // Children sit in the parent's bounds coordinates; constraints ignore scroll offsets,
+                // so only frames add up here.
+            }
+        }
+        Expr result;
+        auto add = [&result](const Expr& e, double k) {
+            for (const auto& t : e.terms) result.terms.push_back({t.variable, t.coefficient * k});
+            result.constant += e.constant * k;
+        };
+        switch (attribute) {
+            case Attribute::Left:
+            case Attribute::Leading:
+            case Attribute::Top: add(position, 1); break;
+            case Attribute::Right:
+            case Attribute::Trailing:
+            case Attribute::Bottom:
+                add(position, 1);
+                add(size, 1);
+                break;
+            case Attribute::CenterX:
+            case Attribute::CenterY:
+                add(position, 1);
+                add(size, 0.5);
+                break;
+            case Attribute::Width:
+            case Attribute::Height: add(size, 1); break;
+            default: break;
+        }
+        return result;
+    }
+
+    static UIView* commonAncestor(UIView* a, UIView* b) {
+        std::set<UIView*> chain;
+        for (UIView* v = a; v; v = v->superviewPointer()) chain.insert(v);
+        for (UIView* v = b; v; v = v->superviewPointer())
+            if (chain.count(v)) return v;
+        return nullptr;
+    }
+
+    bool add(const Expr& e, LinearSolver::Relation r, double priority) { return solver_.addConstraint(e, r, priority); }
+
+private:
+    UIView* scope_;
+    LinearSolver solver_;
+    std::unordered_map<UIView*, Unknowns> unknowns_;
+    std::vector<UIView*> order_;
+};
+
+std::string describe(const LayoutConstraint& c) {
+    auto first = c.firstItem();
+    auto second = c.secondItem();
+    std::string text = (first ? classNameOf(*first) : std::string("?")) + "." + attributeName(c.firstAttribute());
+    text += c.relation() == Relation::Equal ? " == " : c.relation() == Relation::LessThanOrEqual ? " <= " : " >= ";
+    if (second) {
+        text += classNameOf(*second) + "." + attributeName(c.secondAttribute());
+        if (c.multiplier() != 1) text += " * " + std::to_string(c.multiplier());
+        text += " + " + std::to_string(c.constant());
+    } else {
+        text += std::to_string(c.constant());
+    }
+    return text + " @" + std::to_string(int(c.priority()));
+}
+
+void collect(UIView* view, std::vector<std::shared_ptr<LayoutConstraint>>& out) {
+    for (const auto& c : view->installedConstraints())
+        if (c->isActive()) out.push_back(c);
+    for (const auto& sub : view->subviews()) collect(sub.get(), out);
+}
+
+void runUpdateConstraints(UIView* view) {
+    // Children first: a container's constraints may read what its children set up.
+    std::vector<std::shared_ptr<UIView>> subviews = view->subviews();
+    for (const auto& sub : subviews) runUpdateConstraints(sub.get());
+    if (view->needsUpdateConstraints()) view->updateConstraintsIfNeeded();
+}
+
+// Adds the constraints of the tree below `scope` and the intrinsic sizes; `widths` overrides the layout
+// width used for wrapping views' intrinsic sizes.
+void build(Problem& problem, UIView* scope, const std::vector<std::shared_ptr<LayoutConstraint>>& constraints,
+           const std::unordered_map<UIView*, CGFloat>& widths, bool logConflicts) {
+    struct Item {
+        const LayoutConstraint* constraint;
+        UIView* first;
+        UIView* second;
+    };
+    std::vector<Item> items;
+    for (const auto& c : constraints) {
+        auto first = c->firstItem();
+        if (!first || !problem.inScope(first.get())) continue;
+        auto second = c->secondItem();
+        if (c->hasSecondItem() && (!second || !problem.inScope(second.get()))) continue;
+        // A constraint between the scope and the outside (e.g. its edges to its superview) does not
+        // belong to this problem.
+        if (!c->hasSecondItem() && !isSize(c->firstAttribute()) && first.get() == scope) continue;
+        items.push_back({c.get(), first.get(), second.get()});
+    }
+    for (const auto& item : items) {
+        if (item.first != scope) problem.addParticipant(item.first);
+    }
+    for (UIView* view : problem.participants()) {
+        CGSize intrinsic = view->intrinsicContentSize();
+        if (view->intrinsicHeightDependsOnWidth()) {
+            auto it = widths.find(view);
+            if (it != widths.end()) intrinsic = view->intrinsicContentSizeForWidth(it->second);
+        }
+        const Unknowns& u = problem.unknowns(view);
+        auto sizeRelations = [&](LinearSolver::Variable v, CGFloat value, UILayoutConstraintAxis axis) {
+            if (value < 0) return;
+            Expr e{{{v, 1}}, -value};
+            problem.add(e, LinearSolver::Relation::GreaterOrEqual, view->contentCompressionResistancePriorityForAxis(axis));
+            problem.add(e, LinearSolver::Relation::LessOrEqual, view->contentHuggingPriorityForAxis(axis));
+        };
+        sizeRelations(u.w, intrinsic.width, UILayoutConstraintAxis::Horizontal);
+        sizeRelations(u.h, intrinsic.height, UILayoutConstraintAxis::Vertical);
+    }
+    // Required constraints first, so that a conflict drops the weaker side's last word, not a random one.
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.constraint->priority() > b.constraint->priority();
+    });
+    for (const auto& item : items) {
+        const LayoutConstraint& c = *item.constraint;
+        Expr e;
+        if (item.second) {
+            UIView* ancestor = Problem::commonAncestor(item.first, item.second);
+            if (!ancestor) continue;
+            Expr a = problem.attribute(item.first, c.firstAttribute(), ancestor);
+            Expr b = problem.attribute(item.second, c.secondAttribute(), ancestor);
+            e = a;
+            for (const auto& t : b.terms) e.terms.push_back({t.variable, -t.coefficient * c.multiplier()});
+            e.constant -= b.constant * c.multiplier() + c.constant();
+        } else {
+            UIView* ancestor = item.first->superviewPointer();
+            if (!ancestor && !isSize(c.firstAttribute())) continue;
+            e = problem.attribute(item.first, c.firstAttribute(), ancestor ? ancestor : item.first);
+            e.constant -= c.constant();
+        }
+        auto relation = c.relation() == Relation::Equal             ? LinearSolver::Relation::Equal
+                        : c.relation() == Relation::LessThanOrEqual ? LinearSolver::Relation::LessOrEqual
+                                                                    : LinearSolver::Relation::GreaterOrEqual;
+        if (!problem.add(e, relation, std::clamp<double>(c.priority(), 1, 1000)) && logConflicts)
+            QLOG_WARN("layout: unable to satisfy " + describe(c) + "; it conflicts with other required constraints and is broken");
+    }
+}
+
+CGFloat roundToPixel(CGFloat v) { return std::round(v * 2) / 2; }
+
+}  // namespace
+
+bool LayoutEngine::isApplying() { return applying; }
+
+bool LayoutEngine::isDirty(const UIView& root) { return root.solvedGeneration_ != UIView::layoutGeneration(); }
+
+void LayoutEngine::solveIfNeeded(UIView& root) {
+    runUpdateConstraints(&root);
+    if (!isDirty(root)) return;
+    std::vector<std::shared_ptr<LayoutConstraint>> constraints;
+    collect(&root, constraints);
+    if (constraints.empty()) {
+        root.solvedGeneration_ = UIView::layoutGeneration();
+        return;
+    }
+    std::unordered_map<UIView*, CGFloat> widths;
+    std::unordered_map<UIView*, CGRect> frames;
+    for (int pass = 0; pass < 3; ++pass) {
+        Problem problem(&root);
+        build(problem, &root, constraints, widths, pass == 0);
+        frames.clear();
+        bool again = false;
+        for (UIView* view : problem.participants()) {
+            const Unknowns& u = problem.unknowns(view);
+            LinearSolver& s = problem.solver();
+            CGFloat x0 = roundToPixel(s.value(u.x)), y0 = roundToPixel(s.value(u.y));
+            CGFloat x1 = roundToPixel(s.value(u.x) + s.value(u.w)), y1 = roundToPixel(s.value(u.y) + s.value(u.h));
+            frames[view] = {{x0, y0}, {std::max<CGFloat>(0, x1 - x0), std::max<CGFloat>(0, y1 - y0)}};
+            if (view->intrinsicHeightDependsOnWidth()) {
+                CGFloat width = std::max<CGFloat>(0, s.value(u.w));
+                auto it = widths.find(view);
+                if (it == widths.end() || std::fabs(it->second - width) > 0.25) {
+                    widths[view] = width;
+                    again = true;
+                }
+            }
+        }
+        if (!again) break;
+    }
+    applying = true;
+    for (auto& [view, f] : frames) {
+        CGRect b = view->bounds();
+        view->setBounds({b.origin, f.size});
+        view->setCenter({f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2});
+    }
+    applying = false;
+    root.solvedGeneration_ = UIView::layoutGeneration();
+}
+
+CGSize LayoutEngine::fittingSize(UIView& view, CGSize target, float horizontalPriority, float verticalPriority) {
+    runUpdateConstraints(&view);
+    std::vector<std::shared_ptr<LayoutConstraint>> constraints;
+    collect(&view, constraints);
+    std::unordered_map<UIView*, CGFloat> widths;
+    CGSize result = view.bounds().size;
+    for (int pass = 0; pass < 3; ++pass) {
+        Problem problem(&view);
+        problem.addParticipant(&view);
+        const Unknowns& u = problem.unknowns(&view);
+        problem.add({{{u.x, 1}}, 0}, LinearSolver::Relation::Equal, 1000);
+        problem.add({{{u.y, 1}}, 0}, LinearSolver::Relation::Equal, 1000);
+        problem.add({{{u.w, 1}}, -target.width}, LinearSolver::Relation::Equal, horizontalPriority);
+        problem.add({{{u.h, 1}}, -target.height}, LinearSolver::Relation::Equal, verticalPriority);
+        build(problem, &view, constraints, widths, false);
+        LinearSolver& s = problem.solver();
+        result = {std::max(0.0, s.value(u.w)), std::max(0.0, s.value(u.h))};
+        bool again = false;
+        for (UIView* p : problem.participants()) {
+            if (!p->intrinsicHeightDependsOnWidth()) continue;
+            CGFloat width = std::max<CGFloat>(0, s.value(problem.unknowns(p).w));
+            auto it = widths.find(p);
+            if (it == widths.end() || std::fabs(it->second - width) > 0.25) {
+                widths[p] = width;
+                again = true;
+            }
+        }
+        if (!again) break;
+    }
+    return {std::ceil(result.width * 2 - 1e-6) / 2, std::ceil(result.height * 2 - 1e-6) / 2};
+}

@@ -1,0 +1,341 @@
+// Host glue: text measuring and drawing with Pango on Cairo, with the project's own Fontconfig setup.
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <sys/stat.h>
+
+#include "CairoGlue.h"
+#include "Log.h"
+#include "NSAttributedString.h"
+#include "TextEngine.h"
+#include "UIGraphics.h"
+#include "UIKitResources.h"
+
+namespace {
+
+const char* kFamily = "Noto Sans CJK SC";
+
+std::recursive_mutex& engineMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+PangoContext* sharedContext() {
+    static PangoContext* context = [] {
+        TextEngine::ensureInitialised();
+        PangoFontMap* map = pango_cairo_font_map_new();
+        PangoContext* ctx = pango_font_map_create_context(map);
+        g_object_unref(map);
+        // Unhinted outlines and unrounded positions: a text measures the same at every scale.
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        pango_cairo_context_set_font_options(ctx, options);
+        cairo_font_options_destroy(options);
+        pango_cairo_context_set_resolution(ctx, 72);
+        pango_context_set_round_glyph_positions(ctx, FALSE);
+        return ctx;
+    }();
+    return context;
+}
+
+PangoFontDescription* describe(CGFloat size, bool bold) {
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, kFamily);
+    pango_font_description_set_weight(d, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(d, size * PANGO_SCALE);
+    return d;
+}
+
+int pangoUnits(CGFloat points) { return int(std::lround(points * PANGO_SCALE)); }
+
+struct BuiltLayout {
+    PangoLayout* layout = nullptr;
+    CGFloat indentX = 0;       // the head indent, applied by shifting the layout
+    int visibleLines = 0;      // lines drawn (after the line limit)
+    CGFloat visibleHeight = 0; // height of those lines
+    CGFloat usedWidth = 0;
+    std::vector<std::pair<int, std::shared_ptr<NSTextAttachment>>> attachments;  // byte index, attachment
+    ~BuiltLayout() {
+        if (layout) g_object_unref(layout);
+    }
+};
+
+void addColor(PangoAttrList* list, const std::shared_ptr<UIColor>& color, bool background, unsigned start,
+              unsigned end) {
+    if (!color) return;
+    auto c16 = [](double v) { return guint16(std::lround(v * 65535)); };
+    PangoAttribute* a = background ? pango_attr_background_new(c16(color->red()), c16(color->green()), c16(color->blue()))
+                                   : pango_attr_foreground_new(c16(color->red()), c16(color->green()), c16(color->blue()));
+    a->start_index = start;
+    a->end_index = end;
+    pango_attr_list_insert(list, a);
+    PangoAttribute* alpha = background ? pango_attr_background_alpha_new(c16(color->alpha()))
+                                       : pango_attr_foreground_alpha_new(std::max<guint16>(1, c16(color->alpha())));
+    alpha->start_index = start;
+    alpha->end_index = end;
+    pango_attr_list_insert(list, alpha);
+}
+
+void build(const TextEngine::Layout& request, BuiltLayout& out) {
+    const NSAttributedString* text = request.text;
+    const std::u16string& chars = text->characters();
+    // UTF-16 index -> UTF-8 byte offset, for the attribute ranges.
+    std::string utf8;
+    std::vector<unsigned> byteAt(chars.size() + 1, 0);
+    {
+        for (std::size_t i = 0; i < chars.size(); ++i) {
+            byteAt[i] = unsigned(utf8.size());
+            char32_t cp = chars[i];
+            if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < chars.size() && chars[i + 1] >= 0xDC00 && chars[i + 1] < 0xE000) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
+                byteAt[i + 1] = byteAt[i];
+                ++i;
+            } else if (cp >= 0xD800 && cp < 0xE000) {
+                cp = 0xFFFD;
+            }
+            char buffer[6];
+            int n = g_unichar_to_utf8(gunichar(cp), buffer);
+            utf8.append(buffer, std::size_t(n));
+        }
+        byteAt[chars.size()] = unsigned(utf8.size());
+    }
+
+    PangoLayout* layout = pango_layout_new(sharedContext());
+    out.layout = layout;
+    pango_layout_set_text(layout, utf8.c_str(), int(utf8.size()));
+
+    auto defaultFont = request.defaultFont ? request.defaultFont : UIFont::systemFontOfSize(12);
+    PangoFontDescription* base = describe(defaultFont->pointSize(), defaultFont->isBold());
+    pango_layout_set_font_description(layout, base);
+    pango_font_description_free(base);
+
+    PangoAttrList* list = pango_attr_list_new();
+    std::shared_ptr<NSParagraphStyle> paragraph;
+    std::size_t start = 0;
+    for (const auto& run : text->runs()) {
+        unsigned a = byteAt[start], b = byteAt[start + run.length];
+        for (const auto& [name, value] : run.attributes) {
+            PangoAttribute* attribute = nullptr;
+            switch (name) {
+                case NSAttributeName::Font:
+                    if (auto font = value.font()) {
+                        PangoFontDescription* d = describe(font->pointSize(), font->isBold());
+                        attribute = pango_attr_font_desc_new(d);
+                        pango_font_description_free(d);
+                    }
+                    break;
+                case NSAttributeName::ForegroundColor: addColor(list, value.color(), false, a, b); break;
+                case NSAttributeName::BackgroundColor: addColor(list, value.color(), true, a, b); break;
+                case NSAttributeName::ParagraphStyle:
+                    if (!paragraph) paragraph = value.paragraphStyle();
+                    break;
+                case NSAttributeName::UnderlineStyle:
+                    if (value.number() != 0)
+                        attribute = pango_attr_underline_new(int(value.number()) == NSUnderlineStyleDouble
+                                                                 ? PANGO_UNDERLINE_DOUBLE
+                                                                 : PANGO_UNDERLINE_SINGLE);
+                    break;
+                case NSAttributeName::StrikethroughStyle:
+                    if (value.number() != 0) attribute = pango_attr_strikethrough_new(TRUE);
+                    break;
+                case NSAttributeName::Kern: attribute = pango_attr_letter_spacing_new(pangoUnits(value.number())); break;
+                case NSAttributeName::BaselineOffset: attribute = pango_attr_rise_new(pangoUnits(value.number())); break;
+                case NSAttributeName::Attachment:
+                    if (auto attachment = value.attachment()) {
+                        CGRect bounds = attachment->effectiveBounds();
+                        PangoRectangle rect{0, -pangoUnits(bounds.origin.y + bounds.size.height),
+                                            pangoUnits(bounds.size.width), pangoUnits(bounds.size.height)};
+                        for (std::size_t i = start; i < start + run.length; ++i) {
+                            if (chars[i] != 0xFFFC) continue;
+                            PangoAttribute* shape = pango_attr_shape_new(&rect, &rect);
+                            shape->start_index = byteAt[i];
+                            shape->end_index = byteAt[i + 1];
+                            pango_attr_list_insert(list, shape);
+                            out.attachments.emplace_back(int(byteAt[i]), attachment);
+                        }
+                    }
+                    break;
+                case NSAttributeName::UnderlineColor:
+                case NSAttributeName::Link: break;
+            }
+            if (attribute) {
+                attribute->start_index = a;
+                attribute->end_index = b;
+                pango_attr_list_insert(list, attribute);
+            }
+        }
+        start += run.length;
+    }
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
+
+    if (!paragraph) paragraph = NSParagraphStyle::defaultParagraphStyle();
+    NSTextAlignment alignment = request.alignment.value_or(paragraph->alignment());
+    NSLineBreakMode mode = request.lineBreakMode.value_or(paragraph->lineBreakMode());
+    pango_layout_set_alignment(layout, alignment == NSTextAlignment::Center  ? PANGO_ALIGN_CENTER
+                                       : alignment == NSTextAlignment::Right ? PANGO_ALIGN_RIGHT
+                                                                             : PANGO_ALIGN_LEFT);
+    pango_layout_set_justify(layout, alignment == NSTextAlignment::Justified);
+    pango_layout_set_spacing(layout, pangoUnits(paragraph->lineSpacing()));
+    if (paragraph->minimumLineHeight() > 0 && paragraph->minimumLineHeight() == paragraph->maximumLineHeight()) {
+        PangoAttrList* attrs = pango_layout_get_attributes(layout);
+        PangoAttribute* lineHeight = pango_attr_line_height_new_absolute(pangoUnits(paragraph->minimumLineHeight()));
+        pango_attr_list_insert(attrs, lineHeight);
+        pango_layout_context_changed(layout);
+    }
+    out.indentX = paragraph->headIndent();
+    pango_layout_set_indent(layout, pangoUnits(paragraph->firstLineHeadIndent() - paragraph->headIndent()));
+
+    bool truncating = mode == NSLineBreakMode::ByTruncatingTail || mode == NSLineBreakMode::ByTruncatingHead ||
+                      mode == NSLineBreakMode::ByTruncatingMiddle || request.truncateLastLine;
+    if (request.width > 0) {
+        pango_layout_set_width(layout, std::max(1, pangoUnits(request.width - out.indentX)));
+        pango_layout_set_wrap(layout, mode == NSLineBreakMode::ByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    }
+    if (truncating && (request.maximumLines > 0 || request.height > 0) && request.width > 0) {
+        pango_layout_set_ellipsize(layout, mode == NSLineBreakMode::ByTruncatingHead     ? PANGO_ELLIPSIZE_START
+                                           : mode == NSLineBreakMode::ByTruncatingMiddle ? PANGO_ELLIPSIZE_MIDDLE
+                                                                                         : PANGO_ELLIPSIZE_END);
+        pango_layout_set_height(layout, request.maximumLines > 0 ? -request.maximumLines : pangoUnits(request.height));
+    }
+
+    // The visible lines: all, or the first maximumLines (those past the limit are cut, not drawn).
+    int total = pango_layout_get_line_count(layout);
+    int visible = request.maximumLines > 0 ? std::min(total, request.maximumLines) : total;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    int index = 0, bottom = 0, maxWidth = 0;
+    do {
+        if (index >= visible) break;
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        int y0, y1;
+        pango_layout_iter_get_line_yrange(iter, &y0, &y1);
+        bottom = y1;
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        PangoRectangle lineLogical;
+        pango_layout_line_get_extents(line, nullptr, &lineLogical);
+        int indent = (index == 0) ? pango_layout_get_indent(layout) : 0;
+        maxWidth = std::max(maxWidth, lineLogical.width + std::max(0, indent));
+        ++index;
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    if (utf8.empty()) bottom = 0;
+    out.visibleLines = utf8.empty() ? 0 : visible;
+    out.visibleHeight = CGFloat(bottom) / PANGO_SCALE;
+    out.usedWidth = CGFloat(maxWidth) / PANGO_SCALE + out.indentX;
+}
+
+// The baseline (points from the layout's top) of the line holding a byte index.
+CGFloat baselineForIndex(PangoLayout* layout, int byteIndex) {
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    int baseline = pango_layout_iter_get_baseline(iter);
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        if (byteIndex >= line->start_index && byteIndex < line->start_index + std::max(1, line->length)) {
+            baseline = pango_layout_iter_get_baseline(iter);
+            break;
+        }
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return CGFloat(baseline) / PANGO_SCALE;
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+void TextEngine::ensureInitialised() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::string path = UIKitResources::directory() + "/fonts.conf";
+        if (fileExists(path)) {
+            ::setenv("FONTCONFIG_FILE", path.c_str(), 1);
+        } else {
+            QLOG_WARN("fonts.conf not found at " + path + "; text sizes will follow the machine's fonts");
+        }
+    });
+}
+
+TextEngine::FontMetrics TextEngine::fontMetrics(CGFloat pointSize, bool bold) {
+    std::lock_guard lock(engineMutex());
+    PangoContext* ctx = sharedContext();
+    PangoFontDescription* d = describe(pointSize, bold);
+    PangoFontMetrics* m = pango_context_get_metrics(ctx, d, pango_language_from_string("zh-cn"));
+    FontMetrics result;
+    result.ascender = CGFloat(pango_font_metrics_get_ascent(m)) / PANGO_SCALE;
+    result.descender = -CGFloat(pango_font_metrics_get_descent(m)) / PANGO_SCALE;
+    int height = pango_font_metrics_get_height(m);
+    result.lineHeight = height > 0 ? CGFloat(height) / PANGO_SCALE : result.ascender - result.descender;
+    pango_font_metrics_unref(m);
+    pango_font_description_free(d);
+    return result;
+}
+
+CGSize TextEngine::measure(const Layout& request) {
+    if (!request.text || request.text->length() == 0) return {0, 0};
+    std::lock_guard lock(engineMutex());
+    BuiltLayout built;
+    build(request, built);
+    return {built.usedWidth, built.visibleHeight};
+}
+
+int TextEngine::lineCount(const Layout& request) {
+    if (!request.text || request.text->length() == 0) return 0;
+    std::lock_guard lock(engineMutex());
+    BuiltLayout built;
+    build(request, built);
+    return built.visibleLines;
+}
+
+void TextEngine::draw(CGContext& context, const Layout& request, CGPoint origin) {
+    if (!request.text || request.text->length() == 0) return;
+    std::lock_guard lock(engineMutex());
+    BuiltLayout built;
+    build(request, built);
+    cairo_t* cr = context.cairo();
+    cairo_save(cr);
+    if (request.centerInHeight > 0) origin.y += std::max<CGFloat>(0, (request.centerInHeight - built.visibleHeight) / 2);
+    if (request.maximumLines > 0) {
+        // Lines past the limit are not drawn.
+        cairo_rectangle(cr, origin.x - 4096, origin.y, 8192 + std::max<CGFloat>(0, request.width), built.visibleHeight);
+        cairo_clip(cr);
+    }
+    auto color = request.defaultColor ? request.defaultColor : UIColor::blackColor();
+    if (!CairoGlue::setSource(cr, color, context.state().alpha)) cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_move_to(cr, origin.x + built.indentX, origin.y);
+    pango_cairo_show_layout(cr, built.layout);
+    for (const auto& [byteIndex, attachment] : built.attachments) {
+        if (!attachment->image()) continue;
+        PangoRectangle pos;
+        pango_layout_index_to_pos(built.layout, byteIndex, &pos);
+        CGRect bounds = attachment->effectiveBounds();
+        CGFloat baseline = baselineForIndex(built.layout, byteIndex);
+        CGRect rect{{origin.x + built.indentX + CGFloat(pos.x) / PANGO_SCALE,
+                     origin.y + baseline - (bounds.origin.y + bounds.size.height)},
+                    {CGFloat(pos.width) / PANGO_SCALE, bounds.size.height}};
+        if (rect.size.width < 0) {
+            rect.origin.x += rect.size.width;
+            rect.size.width = -rect.size.width;
+        }
+        CairoGlue::drawImage(cr, *attachment->image(), rect, kCGBlendModeNormal, context.state().alpha,
+                             kCGInterpolationDefault);
+    }
+    cairo_restore(cr);
+}
+
+void TextEngine::drawInCurrentContext(const Layout& layout, CGPoint origin) {
+    CGContextRef context = UIGraphicsGetCurrentContext();
+    if (!context) {
+        static std::once_flag once;
+        std::call_once(once, [] { QLOG_WARN("text drawn without a current graphics context; ignored"); });
+        return;
+    }
+    draw(*context, layout, origin);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The text engine behind fonts, attributed text and labels: font metrics, measuring and drawing of
+// attributed text. Pango does the work (PangoText.cpp); this header keeps it out of everyone else's
+// includes. Measuring and drawing share one layout path, so what is measured is what is drawn, at any
+// scale (hinting is off and glyph positions are not rounded).
+//
+// Threading: safe from any thread (one lock serialises the engine).
+#include <memory>
+#include <optional>
+
+#include "CGGeometry.h"
+#include "NSParagraphStyle.h"
+
+class NSAttributedString;
+class UIFont;
+class UIColor;
+class CGContext;
+
+namespace TextEngine {
+
+struct FontMetrics {
+    CGFloat lineHeight = 0;
+    CGFloat ascender = 0;
+    CGFloat descender = 0;  // negative
+};
+FontMetrics fontMetrics(CGFloat pointSize, bool bold);
+
+struct Layout {
+    const NSAttributedString* text = nullptr;
+    CGFloat width = 0;          // <= 0: unbounded
+    CGFloat height = 0;         // <= 0: unbounded
+    int maximumLines = 0;       // 0: unlimited
+    bool truncateLastLine = false;
+    std::optional<NSLineBreakMode> lineBreakMode;  // overrides the paragraph style's
+    std::optional<NSTextAlignment> alignment;      // overrides the paragraph style's
+    std::shared_ptr<UIFont> defaultFont;           // for runs without a font (system 12 when null)
+    std::shared_ptr<UIColor> defaultColor;         // for runs without a colour (black when null)
+    CGFloat centerInHeight = 0;                    // draw: > 0 centres the text vertically in this height
+};
+
+// The size the text uses (the widest line, the lines' total height).
+CGSize measure(const Layout& layout);
+// Number of lines after wrapping and the line limit.
+int lineCount(const Layout& layout);
+// Draws with the layout's top-left corner at `origin`.
+void draw(CGContext& context, const Layout& layout, CGPoint origin);
+// Draws into the current graphics context; does nothing (and logs once) when there is none.
+void drawInCurrentContext(const Layout& layout, CGPoint origin);
+
+// Points Fontconfig at the project's fonts.conf; done before the first use of the engine.
+void ensureInitialised();
+
+}  // namespace TextEngine

@@ -1,0 +1,25 @@
+#pragma once
+// The current graphics context of the calling thread, and bitmap image contexts:
+//     UIGraphicsBeginImageContextWithOptions(size, false, 0);   // 0: the screen's scale
+//     ... draw ...
+//     auto image = UIGraphicsGetImageFromCurrentImageContext();
+//     UIGraphicsEndImageContext();
+// Ending a context that was not begun is logged and ignored.
+//
+// Threading: the context stack is per thread.
+#include <memory>
+
+#include "CGContext.h"
+
+class UIImage;
+
+CGContextRef UIGraphicsGetCurrentContext();
+void UIGraphicsPushContext(CGContextRef context);
+void UIGraphicsPopContext();
+
+void UIGraphicsBeginImageContext(CGSize size);
+void UIGraphicsBeginImageContextWithOptions(CGSize size, bool opaque, CGFloat scale);
+std::shared_ptr<UIImage> UIGraphicsGetImageFromCurrentImageContext();
+void UIGraphicsEndImageContext();
+
+void UIRectFill(const CGRect& rect);

@@ -1,0 +1,172 @@
+#include "UINavigationController.h"
+
+#include <algorithm>
+
+#include "UITabBarController.h"
+
+void UINavigationController::initWithRootViewController(const std::shared_ptr<UIViewController>& root) {
+    setViewControllers({root}, false);
+}
+
+std::shared_ptr<UIViewController> UINavigationController::visibleViewController() const {
+    auto top = topViewController();
+    if (auto presented = presentedViewController()) return presented;
+    return top;
+}
+
+const std::shared_ptr<UINavigationBar>& UINavigationController::navigationBar() {
+    if (!bar_) {
+        bar_ = std::make_shared<UINavigationBar>();
+        view()->addSubview(bar_);
+        bar_->setHidden(barHidden_);
+        updateNavigationBar();
+    }
+    return bar_;
+}
+
+void UINavigationController::setNavigationBarHidden(bool hidden, bool) {
+    barHidden_ = hidden;
+    if (bar_) bar_->setHidden(hidden);
+    layoutTop();
+}
+
+std::vector<std::shared_ptr<UIViewController>> UINavigationController::childrenForAppearance() {
+    if (auto top = topViewController()) return {top};
+    return {};
+}
+
+void UINavigationController::layoutTop() {
+    if (!isViewLoaded()) return;
+    const CGRect b = view()->bounds();
+    navigationBar()->setFrame({{0, 0}, {b.size.width, UINavigationBar::kStatusBarHeight + UINavigationBar::kHeight}});
+    view()->bringSubviewToFront(bar_);
+    const CGFloat top = barHidden_ ? 0 : CGRectGetMaxY(bar_->frame());
+    if (auto controller = topViewController()) {
+        controller->view()->setFrame({{0, top}, {b.size.width, b.size.height - top}});
+    }
+}
+
+void UINavigationController::viewDidLayoutSubviews() { layoutTop(); }
+
+void UINavigationController::updateNavigationBar() {
+    if (!bar_) return;
+    auto top = topViewController();
+    std::optional<std::string> backTitle;
+    if (stack_.size() >= 2) {
+        auto& below = stack_[stack_.size() - 2];
+        if (auto item = below->navigationItem().backBarButtonItem()) backTitle = item->title();
+        else backTitle = below->title().empty() ? "Back" : below->title();
+    }
+    std::weak_ptr<UIViewController> weak = sharedController();
+    bar_->showItem(top ? &top->navigationItem() : nullptr, backTitle, [weak] {
+        if (auto nav = std::static_pointer_cast<UINavigationController>(weak.lock())) nav->popViewControllerAnimated(true);
+    });
+}
+
+void UINavigationController::updateTabBar() {
+    auto tab = tabBarController();
+    if (!tab || tab->selectedViewController().get() != this) return;
+    tab->updateTabBarVisibility();
+}
+
+void UINavigationController::transition(std::shared_ptr<UIViewController> from, std::shared_ptr<UIViewController> to,
+                                        bool animated, std::vector<std::shared_ptr<UIViewController>> removed) {
+    const bool onScreen = isOnScreen() && from != to;
+    if (!onScreen) animated = false;
+    if (auto d = delegate(); d && to) d->willShowViewController(*this, to, animated);
+    if (to && isViewLoaded()) {
+        auto& v = to->view();
+        if (v->superviewPointer() != view().get()) view()->addSubview(v);
+    }
+    layoutTop();
+    updateNavigationBar();
+    updateTabBar();
+    if (onScreen) {
+        if (from) from->beginAppearanceTransition(false, animated);
+        if (to) to->beginAppearanceTransition(true, animated);
+    }
+    auto self = std::static_pointer_cast<UINavigationController>(sharedController());
+    afterTransition(animated, [self, from, to, animated, onScreen, removed] {
+        if (from && from != self->topViewController() && from->isViewLoaded() &&
+            from->view()->superviewPointer() == self->view().get()) {
+            from->view()->removeFromSuperview();
+        }
+        if (onScreen) {
+            if (from) from->endAppearanceTransition();
+            if (to) to->endAppearanceTransition();
+        }
+        for (auto& gone : removed) {
+            if (gone->parentViewController() == self) continue;  // pushed again meanwhile
+            gone->didMoveToParentViewController(nullptr);
+        }
+        if (auto d = self->delegate(); d && to) d->didShowViewController(*self, to, animated);
+    });
+}
+
+void UINavigationController::pushViewController(const std::shared_ptr<UIViewController>& controller, bool animated) {
+    if (!controller || std::find(stack_.begin(), stack_.end(), controller) != stack_.end()) return;
+    auto from = topViewController();
+    controller->removeFromParentViewController();
+    stack_.push_back(controller);
+    addChildViewController(controller);
+    transition(from, controller, animated, {});
+}
+
+std::shared_ptr<UIViewController> UINavigationController::popViewControllerAnimated(bool animated) {
+    if (stack_.size() < 2) return nullptr;
+    auto popped = popToViewController(stack_[stack_.size() - 2], animated);
+    return popped.empty() ? nullptr : popped.back();
+}
+
+std::vector<std::shared_ptr<UIViewController>> UINavigationController::popToViewController(
+    const std::shared_ptr<UIViewController>& controller, bool animated) {
+    auto it = std::find(stack_.begin(), stack_.end(), controller);
+    if (it == stack_.end() || it + 1 == stack_.end()) return {};
+    auto from = topViewController();
+    std::vector<std::shared_ptr<UIViewController>> popped(it + 1, stack_.end());
+    stack_.erase(it + 1, stack_.end());
+    for (auto& gone : popped) {
+        gone->willMoveToParentViewController(nullptr);
+        if (gone != from && gone->isViewLoaded()) gone->view()->removeFromSuperview();
+        auto& children = children_;
+        std::erase_if(children, [&](const auto& c) { return c == gone; });
+        gone->setParent(nullptr);
+    }
+    transition(from, controller, animated, popped);
+    return popped;
+}
+
+std::vector<std::shared_ptr<UIViewController>> UINavigationController::popToRootViewControllerAnimated(bool animated) {
+    if (stack_.empty()) return {};
+    return popToViewController(stack_.front(), animated);
+}
+
+void UINavigationController::setViewControllers(std::vector<std::shared_ptr<UIViewController>> controllers, bool animated) {
+    std::erase(controllers, nullptr);
+    auto from = topViewController();
+    std::vector<std::shared_ptr<UIViewController>> removed;
+    for (auto& old : stack_) {
+        if (std::find(controllers.begin(), controllers.end(), old) == controllers.end()) removed.push_back(old);
+    }
+    for (auto& gone : removed) {
+        gone->willMoveToParentViewController(nullptr);
+        if (gone != from && gone->isViewLoaded()) gone->view()->removeFromSuperview();
+        std::erase_if(children_, [&](const auto& c) { return c == gone; });
+        gone->setParent(nullptr);
+    }
+    stack_ = std::move(controllers);
+    for (auto& c : stack_) {
+        if (c->parentViewController().get() != this) addChildViewController(c);
+    }
+    auto to = topViewController();
+    for (auto& c : stack_) {
+        if (c != to && c != from && c->isViewLoaded() && c->view()->superviewPointer() == view().get()) c->view()->removeFromSuperview();
+    }
+    transition(from, to, animated, removed);
+}
+
+bool UINavigationController::swipeBack() {
+    auto top = topViewController();
+    if (stack_.size() < 2 || !interactivePopEnabled_ || !top || top->interactivePopDisabled()) return false;
+    return popViewControllerAnimated(true) != nullptr;
+}

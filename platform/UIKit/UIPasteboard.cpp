@@ -1,0 +1,6 @@
+#include "UIPasteboard.h"
+
+UIPasteboard& UIPasteboard::generalPasteboard() {
+    static UIPasteboard pasteboard;
+    return pasteboard;
+}

@@ -1,0 +1,43 @@
+#include "UIResponder.h"
+
+namespace {
+std::weak_ptr<UIResponder> firstResponder;
+}
+
+UIResponder::~UIResponder() = default;
+
+bool UIResponder::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (!canBecomeFirstResponder()) return false;
+    if (auto current = firstResponder.lock()) {
+        if (!current->resignFirstResponder()) return false;
+    }
+    firstResponder = weak_from_this();
+    return true;
+}
+
+bool UIResponder::resignFirstResponder() {
+    if (!canResignFirstResponder()) return false;
+    if (isFirstResponder()) firstResponder.reset();
+    return true;
+}
+
+bool UIResponder::isFirstResponder() const {
+    auto current = firstResponder.lock();
+    return current && current.get() == this;
+}
+
+std::shared_ptr<UIResponder> UIResponder::currentFirstResponder() { return firstResponder.lock(); }
+
+void UIResponder::touchesBegan(const UITouchSet& touches, UIEvent* event) {
+    if (auto next = nextResponder()) next->touchesBegan(touches, event);
+}
+void UIResponder::touchesMoved(const UITouchSet& touches, UIEvent* event) {
+    if (auto next = nextResponder()) next->touchesMoved(touches, event);
+}
+void UIResponder::touchesEnded(const UITouchSet& touches, UIEvent* event) {
+    if (auto next = nextResponder()) next->touchesEnded(touches, event);
+}
+void UIResponder::touchesCancelled(const UITouchSet& touches, UIEvent* event) {
+    if (auto next = nextResponder()) next->touchesCancelled(touches, event);
+}

@@ -1,0 +1,176 @@
+#include "UIScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Dispatch.h"
+#include "UITouch.h"
+
+namespace {
+constexpr double kScrollAnimationDuration = 0.3;
+}
+
+UIScrollView::UIScrollView(const CGRect& frame) : UIView(frame) { setClipsToBounds(true); }
+
+void UIScrollView::setBounds(const CGRect& bounds) {
+    const CGPoint old = this->bounds().origin;
+    UIView::setBounds(bounds);
+    contentOffsetDidChange();
+    if (!(old == bounds.origin)) notifyDidScroll();
+}
+
+void UIScrollView::notifyDidScroll() {
+    if (inDidScroll_) return;  // a delegate that sets the offset in didScroll must not recurse for ever
+    inDidScroll_ = true;
+    if (auto d = delegate()) d->scrollViewDidScroll(*this);
+    inDidScroll_ = false;
+}
+
+void UIScrollView::setContentSize(const CGSize& size) {
+    contentSize_ = size;
+    contentOffsetDidChange();
+}
+
+void UIScrollView::setContentOffset(const CGPoint& offset, bool animated) {
+    CGRect b = bounds();
+    b.origin = offset;
+    setBounds(b);
+    if (animated) {
+        std::weak_ptr<UIView> weak = weakSelf();
+        DispatchQueue::main()->after(kScrollAnimationDuration, [weak] {
+            auto view = std::static_pointer_cast<UIScrollView>(weak.lock());
+            if (!view) return;
+            if (auto d = view->delegate()) d->scrollViewDidEndScrollingAnimation(*view);
+        });
+    }
+}
+
+void UIScrollView::setContentInset(const UIEdgeInsets& insets) {
+    contentInset_ = insets;
+    contentOffsetDidChange();
+}
+
+CGPoint UIScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
+
+CGPoint UIScrollView::maximumContentOffset() const {
+    const CGRect b = bounds();
+    CGPoint min = minimumContentOffset();
+    return {std::max(min.x, contentSize_.width + contentInset_.right - b.size.width),
+            std::max(min.y, contentSize_.height + contentInset_.bottom - b.size.height)};
+}
+
+CGPoint UIScrollView::clampedOffset(const CGPoint& offset) const {
+    CGPoint min = minimumContentOffset(), max = maximumContentOffset();
+    return {std::clamp(offset.x, min.x, max.x), std::clamp(offset.y, min.y, max.y)};
+}
+
+CGPoint UIScrollView::pagedOffset(const CGPoint& offset) const {
+    const CGSize page = bounds().size;
+    CGPoint p = offset;
+    if (page.width > 0) p.x = std::round(offset.x / page.width) * page.width;
+    if (page.height > 0) p.y = std::round(offset.y / page.height) * page.height;
+    return clampedOffset(p);
+}
+
+void UIScrollView::scrollRectToVisible(const CGRect& rect, bool animated) {
+    const CGRect b = bounds();
+    CGPoint offset = b.origin;
+    if (rect.origin.x < offset.x) offset.x = rect.origin.x;
+    else if (CGRectGetMaxX(rect) > offset.x + b.size.width) offset.x = std::min(rect.origin.x, CGRectGetMaxX(rect) - b.size.width);
+    if (rect.origin.y < offset.y) offset.y = rect.origin.y;
+    else if (CGRectGetMaxY(rect) > offset.y + b.size.height) offset.y = std::min(rect.origin.y, CGRectGetMaxY(rect) - b.size.height);
+    offset = clampedOffset(offset);
+    if (!(offset == b.origin)) setContentOffset(offset, animated);
+}
+
+void UIScrollView::dragBy(const CGPoint& distance) {
+    if (!scrollEnabled_) return;
+    auto keepAlive = shared_from_this();
+    dragging_ = true;
+    if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
+    CGPoint target = {contentOffset().x + distance.x, contentOffset().y + distance.y};
+    // Without content to scroll along an axis (and no bounce asked for), that axis stays.
+    const CGSize size = bounds().size;
+    if (contentSize_.width <= size.width && !alwaysBounceHorizontal_) target.x = contentOffset().x;
+    if (contentSize_.height <= size.height && !alwaysBounceVertical_) target.y = contentOffset().y;
+    setContentOffset(clampedOffset(target));
+    endDrag();
+}
+
+void UIScrollView::endDrag() {
+    dragging_ = false;
+    CGPoint settled = pagingEnabled_ ? pagedOffset(contentOffset()) : clampedOffset(contentOffset());
+    if (auto d = delegate()) d->scrollViewDidEndDragging(*this, true);
+    decelerating_ = true;
+    if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
+    setContentOffset(settled);
+    decelerating_ = false;
+    if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
+}
+
+void UIScrollView::setZoomScale(CGFloat scale, bool animated) {
+    auto d = delegate();
+    std::shared_ptr<UIView> view = d ? d->viewForZoomingInScrollView(*this) : nullptr;
+    if (!view) return;
+    scale = std::clamp(scale, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_));
+    const CGRect unscaled = view->bounds();
+    zoomScale_ = scale;
+    view->setTransform(CGAffineTransformMakeScale(scale, scale));
+    const CGSize scaled{unscaled.size.width * scale, unscaled.size.height * scale};
+    view->setCenter({scaled.width / 2, scaled.height / 2});
+    setContentSize(scaled);
+    setContentOffset(clampedOffset(contentOffset()));
+    d->scrollViewDidZoom(*this);
+    if (animated) {
+        std::weak_ptr<UIView> weak = weakSelf();
+        DispatchQueue::main()->after(kScrollAnimationDuration, [weak, view, scale] {
+            auto self = std::static_pointer_cast<UIScrollView>(weak.lock());
+            if (!self) return;
+            if (auto d = self->delegate()) d->scrollViewDidEndZooming(*self, view, scale);
+        });
+    }
+}
+
+void UIScrollView::pinchBy(CGFloat scale) {
+    zooming_ = true;
+    setZoomScale(zoomScale_ * scale, false);
+    zooming_ = false;
+    auto d = delegate();
+    if (auto view = d ? d->viewForZoomingInScrollView(*this) : nullptr) d->scrollViewDidEndZooming(*this, view, zoomScale_);
+}
+
+void UIScrollView::touchesBegan(const UITouchSet& touches, UIEvent*) {
+    if (touches.empty() || !scrollEnabled_) return;
+    touchStart_ = touches.front()->locationInView(nullptr);
+    offsetAtTouchStart_ = contentOffset();
+    touchDragging_ = false;
+}
+
+void UIScrollView::touchesMoved(const UITouchSet& touches, UIEvent*) {
+    if (touches.empty() || !scrollEnabled_) return;
+    CGPoint p = touches.front()->locationInView(nullptr);
+    CGPoint moved{touchStart_.x - p.x, touchStart_.y - p.y};
+    if (!touchDragging_) {
+        if (std::hypot(moved.x, moved.y) < 10) return;  // a tap wobbles; a drag travels
+        touchDragging_ = true;
+        dragging_ = true;
+        if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
+    }
+    const CGSize size = bounds().size;
+    CGPoint target{offsetAtTouchStart_.x + moved.x, offsetAtTouchStart_.y + moved.y};
+    if (contentSize_.width <= size.width && !alwaysBounceHorizontal_) target.x = offsetAtTouchStart_.x;
+    if (contentSize_.height <= size.height && !alwaysBounceVertical_) target.y = offsetAtTouchStart_.y;
+    setContentOffset(bounces_ ? target : clampedOffset(target));
+}
+
+void UIScrollView::touchesEnded(const UITouchSet&, UIEvent*) {
+    if (!touchDragging_) return;
+    touchDragging_ = false;
+    endDrag();
+}
+
+void UIScrollView::touchesCancelled(const UITouchSet& touches, UIEvent* event) { touchesEnded(touches, event); }
+
+std::vector<std::pair<std::string, std::string>> UIScrollView::inspectionAttributes() const {
+    return {{"contentOffset", NSStringFromCGPoint(contentOffset())}, {"contentSize", NSStringFromCGSize(contentSize_)}};
+}

@@ -1,0 +1,144 @@
+#pragma once
+// A scrolling viewport: the content offset is the bounds origin, so subviews move as it changes.
+// Content size and insets bound the offset; paging snaps it to whole pages; zooming scales the view the
+// delegate names. Drags come from touches (the window front end) or from the screen driver
+// (`dragBy`), and report to the delegate in the platform's order: will begin dragging, did scroll,
+// did end dragging, will begin / did end decelerating. Animated offset and zoom changes apply at once
+// and report their end after the animation time on the run-loop clock.
+//
+// Threading: main thread only.
+#include <memory>
+
+#include "UIView.h"
+
+class UIScrollView;
+
+class UIScrollViewDelegate {
+public:
+    virtual ~UIScrollViewDelegate() = default;
+    virtual void scrollViewDidScroll(UIScrollView&) {}
+    virtual void scrollViewWillBeginDragging(UIScrollView&) {}
+    virtual void scrollViewDidEndDragging(UIScrollView&, bool willDecelerate) { (void)willDecelerate; }
+    virtual void scrollViewWillBeginDecelerating(UIScrollView&) {}
+    virtual void scrollViewDidEndDecelerating(UIScrollView&) {}
+    virtual void scrollViewDidEndScrollingAnimation(UIScrollView&) {}
+    virtual std::shared_ptr<UIView> viewForZoomingInScrollView(UIScrollView&) { return nullptr; }
+    virtual void scrollViewDidZoom(UIScrollView&) {}
+    virtual void scrollViewDidEndZooming(UIScrollView&, const std::shared_ptr<UIView>& view, CGFloat scale) {
+        (void)view;
+        (void)scale;
+    }
+};
+
+class UIScrollView : public UIView {
+public:
+    explicit UIScrollView(const CGRect& frame = CGRectZero);
+    static std::shared_ptr<UIScrollView> create(const CGRect& frame = CGRectZero) {
+        return std::make_shared<UIScrollView>(frame);
+    }
+
+    CGSize contentSize() const { return contentSize_; }
+    virtual void setContentSize(const CGSize& size);
+    CGPoint contentOffset() const { return bounds().origin; }
+    void setContentOffset(const CGPoint& offset) { setContentOffset(offset, false); }
+    // Animated: the offset applies at once, didEndScrollingAnimation follows after 0.3 s.
+    void setContentOffset(const CGPoint& offset, bool animated);
+    UIEdgeInsets contentInset() const { return contentInset_; }
+    void setContentInset(const UIEdgeInsets& insets);
+    UIEdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
+    void setScrollIndicatorInsets(const UIEdgeInsets& insets) { indicatorInsets_ = insets; }
+    // Scrolls the least distance that brings `rect` (content coordinates) into view.
+    void scrollRectToVisible(const CGRect& rect, bool animated);
+    // The offset range the content allows (top-left and bottom-right extremes).
+    CGPoint minimumContentOffset() const;
+    CGPoint maximumContentOffset() const;
+
+    std::shared_ptr<UIScrollViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<UIScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+    bool isPagingEnabled() const { return pagingEnabled_; }
+    void setPagingEnabled(bool enabled) { pagingEnabled_ = enabled; }
+    bool bounces() const { return bounces_; }
+    void setBounces(bool bounces) { bounces_ = bounces; }
+    bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
+    void setAlwaysBounceVertical(bool v) { alwaysBounceVertical_ = v; }
+    bool alwaysBounceHorizontal() const { return alwaysBounceHorizontal_; }
+    void setAlwaysBounceHorizontal(bool v) { alwaysBounceHorizontal_ = v; }
+    bool showsVerticalScrollIndicator() const { return showsVertical_; }
+    void setShowsVerticalScrollIndicator(bool v) { showsVertical_ = v; }
+    bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
+    void setShowsHorizontalScrollIndicator(bool v) { showsHorizontal_ = v; }
+    bool scrollsToTop() const { return scrollsToTop_; }
+    void setScrollsToTop(bool v) { scrollsToTop_ = v; }
+    bool delaysContentTouches() const { return delaysContentTouches_; }
+    void setDelaysContentTouches(bool v) { delaysContentTouches_ = v; }
+    bool canCancelContentTouches() const { return canCancelContentTouches_; }
+    void setCanCancelContentTouches(bool v) { canCancelContentTouches_ = v; }
+    bool isDragging() const { return dragging_; }
+    bool isDecelerating() const { return decelerating_; }
+
+    // Zoom.
+    CGFloat minimumZoomScale() const { return minimumZoomScale_; }
+    void setMinimumZoomScale(CGFloat scale) { minimumZoomScale_ = scale; }
+    CGFloat maximumZoomScale() const { return maximumZoomScale_; }
+    void setMaximumZoomScale(CGFloat scale) { maximumZoomScale_ = scale; }
+    CGFloat zoomScale() const { return zoomScale_; }
+    void setZoomScale(CGFloat scale) { setZoomScale(scale, false); }
+    void setZoomScale(CGFloat scale, bool animated);
+    bool isZooming() const { return zooming_; }
+
+    // A finger drag that moves the content by `distance` (positive y scrolls down the content, as a
+    // finger moving up does), then lets go: the offset is clamped to the content, snapped to a page when
+    // paging, and the delegate hears the whole sequence. Ignored when scrolling is off.
+    void dragBy(const CGPoint& distance);
+    // A pinch of `scale` around the zooming view, ended.
+    void pinchBy(CGFloat scale);
+
+    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
+    void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
+    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
+    void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
+    std::vector<std::pair<std::string, std::string>> inspectionAttributes() const override;
+
+protected:
+    // Subclasses (table and collection views) place their visible content here; called on every offset
+    // or size change.
+    virtual void contentOffsetDidChange() {}
+    void setBounds(const CGRect& bounds) override;
+    CGPoint clampedOffset(const CGPoint& offset) const;
+    CGPoint pagedOffset(const CGPoint& offset) const;
+    bool isTouchDragging() const { return touchDragging_; }
+
+private:
+    void endDrag();
+    void notifyDidScroll();
+
+    std::weak_ptr<UIScrollViewDelegate> delegate_;
+    CGSize contentSize_;
+    UIEdgeInsets contentInset_;
+    UIEdgeInsets indicatorInsets_;
+    bool scrollEnabled_ = true;
+    bool pagingEnabled_ = false;
+    bool bounces_ = true;
+    bool alwaysBounceVertical_ = false;
+    bool alwaysBounceHorizontal_ = false;
+    bool showsVertical_ = true;
+    bool showsHorizontal_ = true;
+    bool scrollsToTop_ = true;
+    bool delaysContentTouches_ = true;
+    bool canCancelContentTouches_ = true;
+    bool dragging_ = false;
+    bool decelerating_ = false;
+    bool zooming_ = false;
+    CGFloat minimumZoomScale_ = 1;
+    CGFloat maximumZoomScale_ = 1;
+    CGFloat zoomScale_ = 1;
+    CGPoint touchStart_;
+    CGPoint offsetAtTouchStart_;
+    bool touchDragging_ = false;
+    bool inDidScroll_ = false;
+};
+
+using UIScrollViewPtr = std::shared_ptr<UIScrollView>;

@@ -1,0 +1,229 @@
+#include "UITextField.h"
+
+#include "NSNotificationCenter.h"
+#include "UILabel.h"
+#include "UIScreen.h"
+#include "Utf.h"
+
+namespace {
+constexpr CGFloat kKeyboardHeight = 216;
+constexpr double kKeyboardDuration = 0.25;
+bool gKeyboardVisible = false;
+
+Value keyboardInfo() {
+    const CGRect f = UIKeyboard::frame();
+    return Value::dictionary({{UIKeyboardFrameEndUserInfoKey,
+                               Value::array({f.origin.x, f.origin.y, f.size.width, f.size.height})},
+                              {UIKeyboardAnimationDurationUserInfoKey, kKeyboardDuration},
+                              {UIKeyboardAnimationCurveUserInfoKey, 7}});
+}
+}  // namespace
+
+CGRect UIKeyboard::frame() {
+    const CGRect screen = UIScreen::mainScreen().bounds();
+    return {{0, screen.size.height - kKeyboardHeight}, {screen.size.width, kKeyboardHeight}};
+}
+bool UIKeyboard::isVisible() { return gKeyboardVisible; }
+void UIKeyboard::show() {
+    auto& center = NSNotificationCenter::defaultCenter();
+    center.post(UIKeyboardWillShowNotification, nullptr, keyboardInfo());
+    gKeyboardVisible = true;
+    center.post(UIKeyboardDidShowNotification, nullptr, keyboardInfo());
+}
+void UIKeyboard::hide() {
+    if (!gKeyboardVisible) return;
+    auto& center = NSNotificationCenter::defaultCenter();
+    center.post(UIKeyboardWillHideNotification, nullptr, keyboardInfo());
+    gKeyboardVisible = false;
+    center.post(UIKeyboardDidHideNotification, nullptr, keyboardInfo());
+}
+
+UITextField::UITextField(const CGRect& frame) : UIControl(frame) {
+    label_ = UILabel::create();
+    label_->setUserInteractionEnabled(false);
+    addSubview(label_);
+    refresh();
+}
+
+void UITextField::setText(const std::string& text) { text_ = text; refresh(); }
+void UITextField::setPlaceholder(const std::string& p) { placeholder_ = p; attributedPlaceholder_.reset(); refresh(); }
+void UITextField::setAttributedPlaceholder(std::shared_ptr<NSAttributedString> p) {
+    attributedPlaceholder_ = std::move(p);
+    placeholder_ = attributedPlaceholder_ ? attributedPlaceholder_->string() : "";
+    refresh();
+}
+void UITextField::setFont(std::shared_ptr<UIFont> font) { font_ = std::move(font); refresh(); }
+void UITextField::setTextColor(std::shared_ptr<UIColor> color) { textColor_ = std::move(color); refresh(); }
+void UITextField::setTextAlignment(NSTextAlignment a) { alignment_ = a; refresh(); }
+void UITextField::setSecureTextEntry(bool secure) { secure_ = secure; refresh(); }
+
+void UITextField::setLeftView(std::shared_ptr<UIView> view) {
+    if (leftView_) leftView_->removeFromSuperview();
+    leftView_ = std::move(view);
+    if (leftView_) addSubview(leftView_);
+    setNeedsLayout();
+}
+
+void UITextField::setRightView(std::shared_ptr<UIView> view) {
+    if (rightView_) rightView_->removeFromSuperview();
+    rightView_ = std::move(view);
+    if (rightView_) addSubview(rightView_);
+    setNeedsLayout();
+}
+
+void UITextField::refresh() {
+    if (text_.empty()) {
+        if (attributedPlaceholder_) {
+            label_->setAttributedText(attributedPlaceholder_);
+        } else {
+            label_->setText(placeholder_);
+            label_->setFont(font_);
+            label_->setTextColor(UIColor::colorWithRGB(199, 199, 205));
+        }
+    } else {
+        std::string shown = text_;
+        if (secure_) {
+            shown.clear();
+            for (std::size_t i = 0; i < utf16Length(text_); ++i) shown += "•";
+        }
+        label_->setText(shown);
+        label_->setFont(font_);
+        label_->setTextColor(textColor_);
+    }
+    label_->setTextAlignment(alignment_);
+    setNeedsLayout();
+}
+
+bool UITextField::viewShown(UITextFieldViewMode mode) const {
+    switch (mode) {
+        case UITextFieldViewMode::Never: return false;
+        case UITextFieldViewMode::Always: return true;
+        case UITextFieldViewMode::WhileEditing: return editing_;
+        case UITextFieldViewMode::UnlessEditing: return !editing_;
+    }
+    return false;
+}
+
+CGRect UITextField::leftViewRectForBounds(const CGRect& b) const {
+    if (!leftView_ || !viewShown(leftViewMode_)) return CGRectZero;
+    CGSize s = leftView_->frame().size;
+    return {{0, (b.size.height - s.height) / 2}, s};
+}
+
+CGRect UITextField::rightViewRectForBounds(const CGRect& b) const {
+    if (!rightView_ || !viewShown(rightViewMode_)) return CGRectZero;
+    CGSize s = rightView_->frame().size;
+    return {{b.size.width - s.width, (b.size.height - s.height) / 2}, s};
+}
+
+CGRect UITextField::textRectForBounds(const CGRect& b) {
+    const CGFloat left = CGRectGetMaxX(leftViewRectForBounds(b));
+    CGFloat right = b.size.width;
+    if (CGRect r = rightViewRectForBounds(b); r.size.width > 0) right = r.origin.x;
+    if (viewShown(clearButtonMode_) && !text_.empty()) right -= 22;
+    return {{left, 0}, {std::max<CGFloat>(0, right - left), b.size.height}};
+}
+
+CGRect UITextField::editingRectForBounds(const CGRect& b) { return textRectForBounds(b); }
+
+void UITextField::layoutSubviews() {
+    UIControl::layoutSubviews();
+    const CGRect b = bounds();
+    if (leftView_) {
+        leftView_->setHidden(!viewShown(leftViewMode_));
+        leftView_->setFrame(leftViewRectForBounds(b));
+    }
+    if (rightView_) {
+        rightView_->setHidden(!viewShown(rightViewMode_));
+        rightView_->setFrame(rightViewRectForBounds(b));
+    }
+    label_->setFrame(text_.empty() ? placeholderRectForBounds(b) : (editing_ ? editingRectForBounds(b) : textRectForBounds(b)));
+}
+
+bool UITextField::becomeFirstResponder() {
+    if (editing_) return true;
+    if (!canBecomeFirstResponder()) return false;
+    auto keepAlive = shared_from_this();
+    auto d = delegate();
+    if (d && !d->textFieldShouldBeginEditing(*this)) return false;
+    if (!UIControl::becomeFirstResponder()) return false;
+    editing_ = true;
+    refresh();
+    if (d) d->textFieldDidBeginEditing(*this);
+    sendActionsForControlEvents(UIControlEventEditingDidBegin);
+    NSNotificationCenter::defaultCenter().post(UITextFieldTextDidBeginEditingNotification, shared_from_this());
+    if (!UIKeyboard::isVisible()) UIKeyboard::show();
+    return true;
+}
+
+bool UITextField::canResignFirstResponder() const {
+    auto d = delegate();
+    return !d || d->textFieldShouldEndEditing(const_cast<UITextField&>(*this));
+}
+
+bool UITextField::resignFirstResponder() {
+    if (!editing_) return UIControl::resignFirstResponder();
+    auto keepAlive = shared_from_this();
+    if (!UIControl::resignFirstResponder()) return false;
+    editing_ = false;
+    refresh();
+    if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+    sendActionsForControlEvents(UIControlEventEditingDidEnd);
+    NSNotificationCenter::defaultCenter().post(UITextFieldTextDidEndEditingNotification, shared_from_this());
+    // Another field taking over keeps the keyboard up.
+    auto next = UIResponder::currentFirstResponder();
+    if (!next || !next->canBecomeFirstResponder()) UIKeyboard::hide();
+    return true;
+}
+
+bool UITextField::replace(long location, long length, const std::string& replacement) {
+    auto keepAlive = shared_from_this();
+    if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, location, length, replacement)) return false;
+    std::u16string units = utf8ToUtf16(text_);
+    units.replace(static_cast<std::size_t>(location), static_cast<std::size_t>(length), utf8ToUtf16(replacement));
+    text_ = utf16ToUtf8(units);
+    refresh();
+    sendActionsForControlEvents(UIControlEventEditingChanged);
+    NSNotificationCenter::defaultCenter().post(UITextFieldTextDidChangeNotification, shared_from_this());
+    return true;
+}
+
+void UITextField::insertText(const std::string& text) {
+    if (!editing_) return;
+    if (text == "\n") {
+        auto keepAlive = shared_from_this();
+        auto d = delegate();
+        if (!d || d->textFieldShouldReturn(*this)) sendActionsForControlEvents(UIControlEventEditingDidEndOnExit);
+        return;
+    }
+    replace(static_cast<long>(utf16Length(text_)), 0, text);
+}
+
+void UITextField::deleteBackward() {
+    if (!editing_ || text_.empty()) return;
+    std::u16string units = utf8ToUtf16(text_);
+    long length = 1;
+    // A surrogate pair is one character.
+    if (units.size() >= 2 && units.back() >= 0xDC00 && units.back() <= 0xDFFF) length = 2;
+    replace(static_cast<long>(units.size()) - length, length, "");
+}
+
+void UITextField::clear() {
+    auto d = delegate();
+    if (d && !d->textFieldShouldClear(*this)) return;
+    text_.clear();
+    refresh();
+    sendActionsForControlEvents(UIControlEventEditingChanged);
+    NSNotificationCenter::defaultCenter().post(UITextFieldTextDidChangeNotification, shared_from_this());
+}
+
+void UITextField::touchesEnded(const UITouchSet& touches, UIEvent* event) {
+    UIControl::touchesEnded(touches, event);
+    if (isEnabled()) becomeFirstResponder();
+}
+
+std::string UITextField::accessibilityLabel() const {
+    std::string own = UIView::accessibilityLabel();
+    if (!own.empty()) return own;
+    return text_.empty() ? placeholder_ : (secure_ ? std::string() : text_);
+}

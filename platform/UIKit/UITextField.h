@@ -1,0 +1,142 @@
+#pragma once
+// A one-line text field: text, placeholder (plain or attributed), font and colour, secure entry,
+// keyboard type, clear button, left and right views. Becoming first responder shows the keyboard
+// (UIKeyboardWillShow/DidShow with its frame), resigning hides it (UIKeyboardWillHide/DidHide). Typed
+// text (insertText, deleteBackward) asks the delegate first, then changes the text, sends
+// editing-changed and posts UITextFieldTextDidChangeNotification; "\n" asks shouldReturn.
+//
+// Threading: main thread only.
+#include <memory>
+#include <string>
+
+#include "NSAttributedString.h"
+#include "UIControl.h"
+#include "UIFont.h"
+
+class UITextField;
+class UILabel;
+
+enum class UIKeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad, EmailAddress, DecimalPad };
+enum class UITextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
+enum class UIReturnKeyType { Default, Go, Next, Done, Search, Send };
+
+inline const std::string UITextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
+inline const std::string UITextFieldTextDidBeginEditingNotification = "UITextFieldTextDidBeginEditingNotification";
+inline const std::string UITextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
+inline const std::string UIKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
+inline const std::string UIKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
+inline const std::string UIKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
+inline const std::string UIKeyboardDidHideNotification = "UIKeyboardDidHideNotification";
+// userInfo keys of the keyboard notifications: the end frame as {x, y, width, height}, seconds, curve.
+inline const std::string UIKeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
+inline const std::string UIKeyboardAnimationDurationUserInfoKey = "UIKeyboardAnimationDurationUserInfoKey";
+inline const std::string UIKeyboardAnimationCurveUserInfoKey = "UIKeyboardAnimationCurveUserInfoKey";
+
+// The keyboard's frame on the screen while shown, and posting of its notifications.
+struct UIKeyboard {
+    static CGRect frame();
+    static bool isVisible();
+    static void show();
+    static void hide();
+};
+
+class UITextFieldDelegate {
+public:
+    virtual ~UITextFieldDelegate() = default;
+    virtual bool textFieldShouldBeginEditing(UITextField&) { return true; }
+    virtual void textFieldDidBeginEditing(UITextField&) {}
+    virtual bool textFieldShouldEndEditing(UITextField&) { return true; }
+    virtual void textFieldDidEndEditing(UITextField&) {}
+    // `location`/`length` in UTF-16 units of the text before the change, as the platform counts.
+    virtual bool shouldChangeCharactersInRange(UITextField&, long location, long length, const std::string& replacement) {
+        (void)location; (void)length; (void)replacement;
+        return true;
+    }
+    virtual bool textFieldShouldClear(UITextField&) { return true; }
+    virtual bool textFieldShouldReturn(UITextField&) { return true; }
+};
+
+class UITextField : public UIControl {
+public:
+    explicit UITextField(const CGRect& frame = CGRectZero);
+    static std::shared_ptr<UITextField> create(const CGRect& frame = CGRectZero) { return std::make_shared<UITextField>(frame); }
+
+    const std::string& text() const { return text_; }
+    // From code: no delegate, no events, no notification.
+    void setText(const std::string& text);
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(const std::string& placeholder);
+    std::shared_ptr<NSAttributedString> attributedPlaceholder() const { return attributedPlaceholder_; }
+    void setAttributedPlaceholder(std::shared_ptr<NSAttributedString> placeholder);
+    std::shared_ptr<UIFont> font() const { return font_; }
+    void setFont(std::shared_ptr<UIFont> font);
+    std::shared_ptr<UIColor> textColor() const { return textColor_; }
+    void setTextColor(std::shared_ptr<UIColor> color);
+    NSTextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(NSTextAlignment alignment);
+    bool isSecureTextEntry() const { return secure_; }
+    void setSecureTextEntry(bool secure);
+    UIKeyboardType keyboardType() const { return keyboardType_; }
+    void setKeyboardType(UIKeyboardType type) { keyboardType_ = type; }
+    UIReturnKeyType returnKeyType() const { return returnKeyType_; }
+    void setReturnKeyType(UIReturnKeyType type) { returnKeyType_ = type; }
+    UITextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
+    void setClearButtonMode(UITextFieldViewMode mode) { clearButtonMode_ = mode; setNeedsLayout(); }
+    std::shared_ptr<UIView> leftView() const { return leftView_; }
+    void setLeftView(std::shared_ptr<UIView> view);
+    UITextFieldViewMode leftViewMode() const { return leftViewMode_; }
+    void setLeftViewMode(UITextFieldViewMode mode) { leftViewMode_ = mode; setNeedsLayout(); }
+    std::shared_ptr<UIView> rightView() const { return rightView_; }
+    void setRightView(std::shared_ptr<UIView> view);
+    UITextFieldViewMode rightViewMode() const { return rightViewMode_; }
+    void setRightViewMode(UITextFieldViewMode mode) { rightViewMode_ = mode; setNeedsLayout(); }
+    bool isEditing() const { return editing_; }
+
+    std::shared_ptr<UITextFieldDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<UITextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // Rects inside the bounds; subclasses move the text.
+    virtual CGRect textRectForBounds(const CGRect& bounds);
+    virtual CGRect editingRectForBounds(const CGRect& bounds);
+    virtual CGRect placeholderRectForBounds(const CGRect& bounds) { return textRectForBounds(bounds); }
+    CGRect leftViewRectForBounds(const CGRect& bounds) const;
+    CGRect rightViewRectForBounds(const CGRect& bounds) const;
+
+    // Editing.
+    bool canBecomeFirstResponder() const override { return isEnabled(); }
+    bool becomeFirstResponder() override;
+    bool canResignFirstResponder() const override;
+    bool resignFirstResponder() override;
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    bool hasText() const override { return !text_.empty(); }
+    // A tap on the clear button.
+    void clear();
+
+    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
+    void layoutSubviews() override;
+    std::string accessibilityLabel() const override;
+
+private:
+    bool replace(long location, long length, const std::string& replacement);
+    bool viewShown(UITextFieldViewMode mode) const;
+    void refresh();
+
+    std::string text_;
+    std::string placeholder_;
+    std::shared_ptr<NSAttributedString> attributedPlaceholder_;
+    std::shared_ptr<UIFont> font_ = UIFont::systemFontOfSize(17);
+    std::shared_ptr<UIColor> textColor_ = UIColor::blackColor();
+    NSTextAlignment alignment_ = NSTextAlignment::Left;
+    bool secure_ = false;
+    UIKeyboardType keyboardType_ = UIKeyboardType::Default;
+    UIReturnKeyType returnKeyType_ = UIReturnKeyType::Default;
+    UITextFieldViewMode clearButtonMode_ = UITextFieldViewMode::Never;
+    std::shared_ptr<UIView> leftView_, rightView_;
+    UITextFieldViewMode leftViewMode_ = UITextFieldViewMode::Never, rightViewMode_ = UITextFieldViewMode::Never;
+    std::weak_ptr<UITextFieldDelegate> delegate_;
+    std::shared_ptr<UILabel> label_;
+    bool editing_ = false;
+};
+
+using UITextFieldPtr = std::shared_ptr<UITextField>;

@@ -1,0 +1,12 @@
+#pragma once
+// UTF-8 <-> UTF-16 conversion. Text is UTF-8 everywhere, but ranges in attributed text count UTF-16
+// units as the platform does (an attachment is the single unit U+FFFC). Invalid UTF-8 bytes become
+// U+FFFD instead of failing.
+//
+// Threading: pure functions.
+#include <string>
+
+std::u16string utf8ToUtf16(const std::string& text);
+std::string utf16ToUtf8(const std::u16string& text);
+// Number of UTF-16 units of a UTF-8 text (the platform's `length`).
+std::size_t utf16Length(const std::string& text);

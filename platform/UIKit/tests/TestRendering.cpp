@@ -1,0 +1,118 @@
+// Rendering a small tree to the screen's pixels.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "CAShapeLayer.h"
+#include "ScreenRenderer.h"
+#include "UIBezierPath.h"
+#include "UIGraphics.h"
+#include "UIImage.h"
+#include "UILabel.h"
+#include "UIWindow.h"
+
+namespace {
+
+std::array<int, 4> pixel(const UIImage& image, int x, int y) {
+    std::uint8_t rgba[4];
+    image.CGImage()->pixelAt(x, y, rgba);
+    return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+TEST(Rendering, SmallTreeToScreenPixels) {
+    auto window = UIWindow::create(CGRectMake(0, 0, 375, 667));
+    window->setBackgroundColor(UIColor::whiteColor());
+    auto filled = UIView::create(CGRectMake(10, 10, 100, 100));
+    filled->setBackgroundColor(UIColor::colorWithRGB(238, 107, 82));
+    auto rounded = UIView::create(CGRectMake(200, 10, 100, 100));
+    rounded->setBackgroundColor(UIColor::blueColor());
+    rounded->layer()->setCornerRadius(30);
+    auto label = UILabel::create(CGRectMake(10, 200, 300, 40));
+    label->setText("成绩报告 Report");
+    label->setFont(UIFont::boldSystemFontOfSize(30));
+    auto hiddenView = UIView::create(CGRectMake(10, 300, 50, 50));
+    hiddenView->setBackgroundColor(UIColor::blackColor());
+    hiddenView->setHidden(true);
+    auto shape = CAShapeLayer::layer();
+    shape->setPath(UIBezierPath::bezierPathWithOvalInRect(CGRectMake(0, 0, 40, 40))->CGPath());
+    shape->setFillColor(UIColor::greenColor());
+    shape->setFrame(CGRectMake(10, 400, 40, 40));
+    window->addSubview(filled);
+    window->addSubview(rounded);
+    window->addSubview(label);
+    window->addSubview(hiddenView);
+    window->layer()->addSublayer(shape);
+    window->makeKeyAndVisible();
+
+    auto image = ScreenRenderer::renderWindows({window});
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->CGImage()->width(), 750);
+    EXPECT_EQ(image->CGImage()->height(), 1334);
+    EXPECT_EQ(pixel(*image, 120, 120), (std::array<int, 4>{238, 107, 82, 255}));  // inside the filled view
+    EXPECT_EQ(pixel(*image, 500, 120), (std::array<int, 4>{0, 0, 255, 255}));     // middle of the rounded view
+    EXPECT_EQ(pixel(*image, 402, 22), (std::array<int, 4>{255, 255, 255, 255}));  // its corner, outside the radius
+    EXPECT_EQ(pixel(*image, 60, 650), (std::array<int, 4>{255, 255, 255, 255}));  // the hidden view is not drawn
+    EXPECT_EQ(pixel(*image, 60, 840), (std::array<int, 4>{0, 255, 0, 255}));      // the shape layer's oval
+    EXPECT_EQ(pixel(*image, 22, 802), (std::array<int, 4>{255, 255, 255, 255}));  // outside the oval
+    // Text is present where the label is: some dark pixels in its rows, none just below it.
+    int dark = 0, darkBelow = 0;
+    for (int y = 400; y < 480; ++y)
+        for (int x = 20; x < 600; ++x) dark += pixel(*image, x, y)[0] < 100;
+    for (int y = 500; y < 560; ++y)
+        for (int x = 20; x < 600; ++x) darkBelow += pixel(*image, x, y)[0] < 100;
+    EXPECT_GT(dark, 500);
+    EXPECT_EQ(darkBelow, 0);
+
+    auto path = (std::filesystem::temp_directory_path() / "uikit-render-test.png").string();
+    ASSERT_TRUE(ScreenRenderer::writeScreenshotPNG(path));
+    auto reread = UIImage::imageWithContentsOfFile(path);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->CGImage()->width(), 750);
+    EXPECT_EQ(pixel(*reread, 120, 120), (std::array<int, 4>{238, 107, 82, 255}));
+    std::remove(path.c_str());
+    window->setHidden(true);
+}
+
+TEST(Rendering, BitmapContextBlendModesAndOrientation) {
+    // A 2 x 1 image: red left, blue right.
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(2, 1), false, 1);
+    CGContextSetFillColorWithColor(UIGraphicsGetCurrentContext(), UIColor::redColor());
+    CGContextFillRect(UIGraphicsGetCurrentContext(), CGRectMake(0, 0, 1, 1));
+    CGContextSetFillColorWithColor(UIGraphicsGetCurrentContext(), UIColor::blueColor());
+    CGContextFillRect(UIGraphicsGetCurrentContext(), CGRectMake(1, 0, 1, 1));
+    auto source = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    ASSERT_TRUE(source);
+    EXPECT_EQ(pixel(*source, 0, 0), (std::array<int, 4>{255, 0, 0, 255}));
+
+    struct Case {
+        const char* name;
+        UIImageOrientation orientation;
+        CGBlendMode mode;
+        std::array<int, 4> background;
+        std::array<int, 4> left;
+    };
+    std::vector<Case> cases = {
+        {"normal", UIImageOrientation::Up, kCGBlendModeNormal, {255, 255, 255, 255}, {255, 0, 0, 255}},
+        {"mirrored", UIImageOrientation::UpMirrored, kCGBlendModeNormal, {255, 255, 255, 255}, {0, 0, 255, 255}},
+        {"upside down", UIImageOrientation::Down, kCGBlendModeNormal, {255, 255, 255, 255}, {0, 0, 255, 255}},
+        {"multiply on grey", UIImageOrientation::Up, kCGBlendModeMultiply, {128, 128, 128, 255}, {128, 0, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        UIGraphicsBeginImageContextWithOptions(CGSizeMake(2, 1), true, 1);
+        CGContextSetFillColorWithColor(UIGraphicsGetCurrentContext(),
+                                       UIColor::colorWithRGB(c.background[0], c.background[1], c.background[2]));
+        CGContextFillRect(UIGraphicsGetCurrentContext(), CGRectMake(0, 0, 2, 1));
+        UIImage(source->CGImage(), 1, c.orientation).drawInRect(CGRectMake(0, 0, 2, 1), c.mode, 1);
+        auto out = UIGraphicsGetImageFromCurrentImageContext();
+        UIGraphicsEndImageContext();
+        auto got = pixel(*out, 0, 0);
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], c.left[k], 1) << c.name << " channel " << k;
+    }
+    // Ending without beginning is harmless.
+    UIGraphicsEndImageContext();
+    EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
+}
+
+}  // namespace
