@@ -1,0 +1,211 @@
+#include "FeedbackClient.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Crypto.h"
+#include "Dispatch.h"
+#include "FeedbackRecorder.h"
+#include "Log.h"
+#include "NSFileManager.h"
+#include "UIImage.h"
+
+namespace {
+const char* const kDataFile = "feedback.json";
+
+// Ids name files: only ids this client could have made are turned into paths.
+bool isSafeId(const std::string& id) {
+    if (id.empty() || id.size() > 64) return false;
+    return std::all_of(id.begin(), id.end(), [](unsigned char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+    });
+}
+
+long long nowMilliseconds() { return std::llround(Clock::current().wallNow() * 1000.0); }
+
+Value emptyUserInfo() {
+    return Value{{"contact", Value{{"qq", ""}, {"phone", ""}, {"email", ""}, {"plain", ""}}}, {"is_failed", false}};
+}
+}  // namespace
+
+FeedbackClient& FeedbackClient::sharedInstance() {
+    static FeedbackClient instance(stringByAppendingPathComponent(AppContainer::libraryPath(), "Feedback"));
+    return instance;
+}
+
+FeedbackClient::FeedbackClient(std::string folder) : folder_(std::move(folder)), alive_(std::make_shared<bool>(true)) {
+    load();
+}
+
+FeedbackClient::~FeedbackClient() = default;
+
+std::string FeedbackClient::dataPath() const { return stringByAppendingPathComponent(folder_, kDataFile); }
+
+std::string FeedbackClient::picturePath(const std::string& picId) const {
+    return stringByAppendingPathComponent(stringByAppendingPathComponent(folder_, "pictures"), picId + ".jpg");
+}
+
+std::string FeedbackClient::voicePath(const std::string& replyId) const {
+    return stringByAppendingPathComponent(stringByAppendingPathComponent(folder_, "voices"), replyId + ".wav");
+}
+
+std::string FeedbackClient::newId() { return uuidString(); }
+
+void FeedbackClient::load() {
+    records_.clear();
+    pendingReplies_.clear();
+    userInfo_ = emptyUserInfo();
+    unread_ = 0;
+    auto& files = NSFileManager::defaultManager();
+    auto bytes = files.contentsAtPath(dataPath());
+    if (!bytes) return;
+    auto value = Value::fromJSON(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (!value || !value->isDictionary()) {
+        // Keep the unreadable file for inspection rather than overwrite it on the next save.
+        files.moveItemAtPath(dataPath(), dataPath() + ".unreadable");
+        QLOG_ERROR("feedback: stored conversation unreadable, set aside");
+        return;
+    }
+    for (const auto& record : (*value)["records"].array())
+        if (record.isDictionary()) records_.push_back(record);
+    for (const auto& record : (*value)["pending"].array())
+        if (record.isDictionary()) pendingReplies_.push_back(record);
+    if ((*value)["user_info"].isDictionary()) userInfo_ = (*value)["user_info"];
+    unread_ = std::max(0, (*value)["unread"].intValue());
+}
+
+bool FeedbackClient::save() const {
+    Value stored{{"records", Value(ValueArray(records_.begin(), records_.end()))},
+                 {"pending", Value(ValueArray(pendingReplies_.begin(), pendingReplies_.end()))},
+                 {"user_info", userInfo_},
+                 {"unread", unread_}};
+    auto& files = NSFileManager::defaultManager();
+    if (!files.createDirectoryAtPath(folder_) || !files.writeAtomically(dataPath(), stored.toJSON())) {
+        QLOG_ERROR("feedback: could not store the conversation");
+        return false;
+    }
+    return true;
+}
+
+void FeedbackClient::setAppKey(const std::string& appKey) { appKey_ = appKey; }
+
+void FeedbackClient::reload() {
+    std::weak_ptr<bool> alive = alive_;
+    DispatchQueue::main()->async([this, alive] {
+        if (alive.expired()) return;
+        if (!pendingReplies_.empty()) {
+            unread_ += static_cast<int>(pendingReplies_.size());
+            records_.insert(records_.end(), pendingReplies_.begin(), pendingReplies_.end());
+            pendingReplies_.clear();
+            save();
+        }
+        if (logEnabled_) QLOG_DEBUG("feedback: fetched replies");
+        if (auto d = delegate()) d->getFinishedWithError(std::nullopt);
+    });
+}
+
+bool FeedbackClient::post(const Value& record, const std::shared_ptr<UIImage>& image) {
+    auto& files = NSFileManager::defaultManager();
+    Value posted;
+    std::string replyId = record["reply_id"].stringValue();
+    auto existing = std::find_if(records_.begin(), records_.end(), [&](const Value& r) {
+        return !replyId.empty() && r["reply_id"].stringValue() == replyId;
+    });
+    if (existing != records_.end()) {
+        // Sending again: the record moves to the end and is posted again.
+        posted = *existing;
+        records_.erase(existing);
+    } else {
+        replyId = newId();
+        if (image) {
+            Bytes jpeg = UIImageJPEGRepresentation(image, 0.9);
+            if (jpeg.empty() || !files.createDirectoryAtPath(stringByAppendingPathComponent(folder_, "pictures")) ||
+                !files.writeAtomically(picturePath(replyId), jpeg)) {
+                QLOG_ERROR("feedback: could not keep the picture");
+                return false;
+            }
+            posted.set("pic_id", replyId);
+        } else if (record["content"].isString() && !record["content"].string().empty()) {
+            posted.set("content", record["content"].string());
+        } else {
+            auto data = recorder_ ? recorder_->takeAudioData() : std::nullopt;
+            if (!data) {
+                QLOG_WARN("feedback: nothing to send");
+                return false;
+            }
+            if (!files.createDirectoryAtPath(stringByAppendingPathComponent(folder_, "voices")) ||
+                !files.writeAtomically(voicePath(replyId), *data)) {
+                QLOG_ERROR("feedback: could not keep the voice message");
+                return false;
+            }
+            long seconds = std::max(1L, std::lround(recorder_->duration()));
+            posted.set("audio", true);
+            posted.set("audio_length", seconds);
+        }
+        posted.set("reply_id", replyId);
+        posted.set("type", "user_reply");
+    }
+    posted.set("created_at", nowMilliseconds());
+    posted.set("is_failed", false);
+    records_.push_back(posted);
+    save();
+
+    std::optional<NSError> error = postError_;
+    std::weak_ptr<bool> alive = alive_;
+    DispatchQueue::main()->async([this, alive, replyId, error] {
+        if (alive.expired()) return;
+        for (auto& r : records_) {
+            if (r["reply_id"].stringValue() == replyId) r.set("is_failed", error.has_value());
+        }
+        save();
+        if (logEnabled_) QLOG_DEBUG(error ? "feedback: post failed" : "feedback: posted");
+        if (auto d = delegate()) d->postFinishedWithError(error);
+    });
+    return true;
+}
+
+void FeedbackClient::updateUserInfo(const Value& info) {
+    Value contact;
+    for (const char* key : {"qq", "phone", "email", "plain"}) contact.set(key, info["contact"][key].stringValue());
+    userInfo_ = Value{{"contact", contact}, {"is_failed", postError_.has_value()}};
+    save();
+}
+
+std::shared_ptr<UIImage> FeedbackClient::pictureWithId(const std::string& picId) const {
+    if (!isSafeId(picId)) return nullptr;
+    return UIImage::imageWithContentsOfFile(picturePath(picId));
+}
+
+std::string FeedbackClient::voicePathForReplyId(const std::string& replyId) const {
+    if (!isSafeId(replyId)) return "";
+    std::string path = voicePath(replyId);
+    return NSFileManager::defaultManager().fileExistsAtPath(path) ? path : "";
+}
+
+const std::shared_ptr<FeedbackRecorder>& FeedbackClient::recorder() {
+    if (!recorder_) {
+        recorder_ = std::make_shared<FeedbackRecorder>(
+            stringByAppendingPathComponent(folder_, "recording.wav"),
+            [this](const std::string& replyId) { return voicePathForReplyId(replyId); });
+    }
+    return recorder_;
+}
+
+void FeedbackClient::stopRecordAndPlayback() {
+    if (auto d = delegate()) d->stopRecordAndPlayback();
+}
+
+void FeedbackClient::markRepliesRead() {
+    if (unread_ == 0) return;
+    unread_ = 0;
+    save();
+}
+
+void FeedbackClient::addReply(const std::string& content) {
+    pendingReplies_.push_back(Value{{"content", content},
+                                    {"reply_id", newId()},
+                                    {"type", "dev_reply"},
+                                    {"created_at", nowMilliseconds()},
+                                    {"is_failed", false}});
+    save();
+}

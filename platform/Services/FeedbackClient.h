@@ -1,0 +1,105 @@
+#pragma once
+// The feedback client: one conversation between the student and the product's staff, kept in the app
+// container (Library/Feedback: the conversation and contact information as one JSON file written
+// atomically, pictures and voices as files beside it).
+//
+// Message records are dictionaries with the fields the screens read: "content" (text), "pic_id"
+// (picture id), "reply_id" (record id), "is_failed" (not posted), "type" ("user_reply" for the
+// student's own records, "dev_reply" for replies), "created_at" (ms since 1970), "audio" and
+// "audio_length" (whole seconds) for voice messages.
+//
+// Sending: a text record {"content": text}, a picture, or an empty record (the voice held by the
+// recorder) is appended at once and posted; the post ends on the main queue with
+// `postFinishedWithError`. A failed record stays with "is_failed" true; sending it again moves it to
+// the end and posts it again. Replies come from the service side: `addReply` (tests, the demo service)
+// queues one, and the next `reload` brings it into the conversation and ends with
+// `getFinishedWithError`. The stand-in service fails posts only when told to (`setPostErrorForTesting`).
+//
+// Threading: main thread; delegate callbacks run on the main queue.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "NSError.h"
+#include "Value.h"
+
+class UIImage;
+class FeedbackRecorder;
+
+class FeedbackDataDelegate {
+public:
+    virtual ~FeedbackDataDelegate() = default;
+    virtual void getFinishedWithError(const std::optional<NSError>& /*error*/) {}
+    virtual void postFinishedWithError(const std::optional<NSError>& /*error*/) {}
+    virtual void stopRecordAndPlayback() {}
+};
+
+class FeedbackClient {
+public:
+    // The shared client, over the app container's Library/Feedback (created on first use).
+    static FeedbackClient& sharedInstance();
+    // A client over its own folder (tests).
+    explicit FeedbackClient(std::string folder);
+    ~FeedbackClient();
+
+    void setAppKey(const std::string& appKey);
+    bool isConfiguredWithAppKey(const std::string& appKey) const { return !appKey.empty() && appKey == appKey_; }
+    void setLogEnabled(bool enabled) { logEnabled_ = enabled; }
+    void setDelegate(std::weak_ptr<FeedbackDataDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // The conversation, oldest first; a record handed to `post` is last when `post` returns.
+    const std::vector<Value>& topicAndReplies() const { return records_; }
+    // Fetches new replies; ends with getFinishedWithError on the main queue.
+    void reload();
+    // Sends a record (see above). `image`: a picture message. False when there was nothing to send
+    // (an empty record without a held recording); nothing is appended then.
+    bool post(const Value& record, const std::shared_ptr<UIImage>& image = nullptr);
+
+    // {"contact": {"qq", "phone", "email", "plain"}, "is_failed": bool}
+    Value userInfo() const { return userInfo_; }
+    // Stores the contact texts of `info["contact"]` and uploads them; no callback.
+    void updateUserInfo(const Value& info);
+
+    // The picture of a "pic_id", or nullptr.
+    std::shared_ptr<UIImage> pictureWithId(const std::string& picId) const;
+    // The voice file of a voice message's "reply_id" ("" when there is none).
+    std::string voicePathForReplyId(const std::string& replyId) const;
+
+    bool audioEnabled() const { return audioEnabled_; }
+    void setAudioEnabled(bool enabled) { audioEnabled_ = enabled; }
+    const std::shared_ptr<FeedbackRecorder>& recorder();
+    // Asks the delegate to stop recording and playback (e.g. when the app leaves the foreground).
+    void stopRecordAndPlayback();
+
+    // Replies the student has not seen yet: those brought in by reloads since `markRepliesRead`.
+    int unreadCount() const { return unread_; }
+    void markRepliesRead();
+
+    // The service side: queues a reply from the staff for the next reload.
+    void addReply(const std::string& content);
+    // Tests: every later post (and contact upload) fails with `error` until cleared with nullopt.
+    void setPostErrorForTesting(std::optional<NSError> error) { postError_ = std::move(error); }
+
+private:
+    void load();
+    bool save() const;
+    std::string newId();
+    std::string dataPath() const;
+    std::string picturePath(const std::string& picId) const;
+    std::string voicePath(const std::string& replyId) const;
+    std::shared_ptr<FeedbackDataDelegate> delegate() const { return delegate_.lock(); }
+
+    std::string folder_;
+    std::string appKey_;
+    bool logEnabled_ = false;
+    bool audioEnabled_ = true;
+    std::weak_ptr<FeedbackDataDelegate> delegate_;
+    std::vector<Value> records_;
+    std::vector<Value> pendingReplies_;
+    Value userInfo_;
+    int unread_ = 0;
+    std::optional<NSError> postError_;
+    std::shared_ptr<FeedbackRecorder> recorder_;
+    std::shared_ptr<bool> alive_;
+};

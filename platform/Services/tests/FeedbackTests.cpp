@@ -1,0 +1,290 @@
+// The feedback client (conversation, posts and their failures, replies, contact information, storage)
+// and its voice recorder and player, on the manual clock.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "AVAudioPlayer.h"
+#include "AVAudioSession.h"
+#include "FeedbackClient.h"
+#include "FeedbackRecorder.h"
+#include "ServicesTestSupport.h"
+#include "UIGraphics.h"
+#include "UIImage.h"
+#include "WaveFile.h"
+
+namespace {
+
+class RecordingFeedbackDelegate : public FeedbackDataDelegate, public FeedbackRecorderDelegate {
+public:
+    void getFinishedWithError(const std::optional<NSError>& error) override { gets.push_back(error); }
+    void postFinishedWithError(const std::optional<NSError>& error) override { posts.push_back(error); }
+    void updateDuration(double seconds) override {
+        durations.push_back(seconds);
+        if (onUpdate) onUpdate(seconds);
+    }
+    void audioPlayerDidFinishPlaying() override { ++finished; }
+    std::vector<std::optional<NSError>> gets, posts;
+    std::vector<double> durations;
+    std::function<void(double)> onUpdate;
+    int finished = 0;
+};
+
+class FeedbackTest : public TemporaryContainerTest {
+protected:
+    void SetUp() override {
+        TemporaryContainerTest::SetUp();
+        AVAudioSession::sharedInstance().reset();
+        client = std::make_unique<FeedbackClient>(folder());
+        client->setDelegate(delegate);
+    }
+    void TearDown() override {
+        client.reset();
+        AVAudioSession::sharedInstance().reset();
+        TemporaryContainerTest::TearDown();
+    }
+    std::string folder() const { return root_ + "/Library/Feedback"; }
+
+    // Records for `seconds` on the manual clock and stops.
+    void record(ScopedManualClock& clock, double seconds) {
+        auto recorder = client->recorder();
+        recorder->setDelegate(delegate);
+        ASSERT_TRUE(recorder->startRecording());
+        clock.advance(seconds);
+        recorder->stopRecording();
+    }
+
+    std::shared_ptr<RecordingFeedbackDelegate> delegate = std::make_shared<RecordingFeedbackDelegate>();
+    std::unique_ptr<FeedbackClient> client;
+};
+
+TEST_F(FeedbackTest, ATextMessageIsListedAtOnceThenPostedAndKept) {
+    EXPECT_TRUE(client->post(Value{{"content", "界面很好用"}}));
+    ASSERT_EQ(client->topicAndReplies().size(), 1u);
+    const Value& record = client->topicAndReplies().back();
+    EXPECT_EQ(record["content"].string(), "界面很好用");
+    EXPECT_EQ(record["type"].string(), "user_reply");
+    EXPECT_FALSE(record["is_failed"].boolValue());
+    EXPECT_FALSE(record["reply_id"].string().empty());
+    EXPECT_GT(record["created_at"].longLongValue(), 1'000'000'000'000LL);  // milliseconds
+    EXPECT_TRUE(delegate->posts.empty());
+    drain();
+    ASSERT_EQ(delegate->posts.size(), 1u);
+    EXPECT_FALSE(delegate->posts[0]);
+
+    FeedbackClient reopened(folder());
+    ASSERT_EQ(reopened.topicAndReplies().size(), 1u);
+    EXPECT_EQ(reopened.topicAndReplies()[0], client->topicAndReplies()[0]);
+}
+
+TEST_F(FeedbackTest, AFailedMessageIsMarkedAndASecondSendMovesItToTheEnd) {
+    client->setPostErrorForTesting(NSError::make(NSURLErrorDomain, -1009, "似乎已断开与互联网的连接。"));
+    client->post(Value{{"content", "first"}});
+    drain();
+    ASSERT_EQ(delegate->posts.size(), 1u);
+    ASSERT_TRUE(delegate->posts[0]);
+    EXPECT_EQ(delegate->posts[0]->code, -1009);
+    Value failed = client->topicAndReplies()[0];
+    EXPECT_TRUE(failed["is_failed"].boolValue());
+
+    client->setPostErrorForTesting(std::nullopt);
+    client->post(Value{{"content", "second"}});
+    drain();
+    EXPECT_TRUE(client->post(failed));
+    ASSERT_EQ(client->topicAndReplies().size(), 2u);
+    EXPECT_EQ(client->topicAndReplies().back()["reply_id"], failed["reply_id"]);
+    EXPECT_EQ(client->topicAndReplies().back()["content"].string(), "first");
+    drain();
+    EXPECT_FALSE(client->topicAndReplies().back()["is_failed"].boolValue());
+    EXPECT_FALSE(delegate->posts.back());
+}
+
+TEST_F(FeedbackTest, PictureMessagesKeepTheirPictureUnderTheirId) {
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(40, 30), true, 1);
+    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    EXPECT_TRUE(client->post(Value::emptyDictionary(), image));
+    const Value& record = client->topicAndReplies().back();
+    std::string picId = record["pic_id"].string();
+    ASSERT_FALSE(picId.empty());
+    EXPECT_FALSE(record.contains("content"));
+    auto picture = client->pictureWithId(picId);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->size().width, 40);
+    EXPECT_FALSE(client->pictureWithId("unknown"));
+    EXPECT_FALSE(client->pictureWithId("../../etc/passwd"));
+}
+
+TEST_F(FeedbackTest, RepliesArriveWithTheNextReloadAndCountAsUnreadUntilRead) {
+    client->post(Value{{"content", "question"}});
+    drain();
+    client->addReply("谢谢反馈");
+    EXPECT_EQ(client->topicAndReplies().size(), 1u);
+    {
+        FeedbackClient other(folder());  // a queued reply survives a restart
+        EXPECT_EQ(other.topicAndReplies().size(), 1u);
+    }
+    client->reload();
+    drain();
+    ASSERT_EQ(delegate->gets.size(), 1u);
+    EXPECT_FALSE(delegate->gets[0]);
+    ASSERT_EQ(client->topicAndReplies().size(), 2u);
+    EXPECT_EQ(client->topicAndReplies().back()["content"].string(), "谢谢反馈");
+    EXPECT_EQ(client->topicAndReplies().back()["type"].string(), "dev_reply");
+    EXPECT_EQ(client->unreadCount(), 1);
+    EXPECT_EQ(FeedbackClient(folder()).unreadCount(), 1);
+    client->markRepliesRead();
+    EXPECT_EQ(client->unreadCount(), 0);
+    client->reload();  // nothing new
+    drain();
+    EXPECT_EQ(client->topicAndReplies().size(), 2u);
+    EXPECT_EQ(delegate->gets.size(), 2u);
+}
+
+TEST_F(FeedbackTest, ContactInformationIsStoredAndMarkedWhenItsUploadFails) {
+    Value info = client->userInfo();
+    for (const char* key : {"qq", "phone", "email", "plain"}) EXPECT_EQ(info["contact"][key].string(), "") << key;
+    EXPECT_FALSE(info["is_failed"].boolValue());
+
+    info.set("contact", Value{{"qq", "12345"}, {"phone", "13800000000"}, {"email", ""}, {"plain", "下午"}});
+    client->updateUserInfo(info);
+    EXPECT_EQ(FeedbackClient(folder()).userInfo()["contact"]["qq"].string(), "12345");
+    EXPECT_FALSE(client->userInfo()["is_failed"].boolValue());
+
+    client->setPostErrorForTesting(NSError::make(NSURLErrorDomain, -1001, "timeout"));
+    client->updateUserInfo(info);
+    EXPECT_TRUE(client->userInfo()["is_failed"].boolValue());
+    EXPECT_EQ(client->userInfo()["contact"]["plain"].string(), "下午");
+}
+
+TEST_F(FeedbackTest, AnUnreadableStoreIsSetAsideAndAFreshConversationStarts) {
+    client.reset();
+    std::filesystem::create_directories(folder());
+    std::ofstream(folder() + "/feedback.json") << "{not json";
+    client = std::make_unique<FeedbackClient>(folder());
+    EXPECT_TRUE(client->topicAndReplies().empty());
+    EXPECT_TRUE(std::filesystem::exists(folder() + "/feedback.json.unreadable"));
+    client->post(Value{{"content", "hello"}});
+    EXPECT_EQ(FeedbackClient(folder()).topicAndReplies().size(), 1u);
+}
+
+TEST_F(FeedbackTest, RecordingsShorterThanOneSecondHoldNoAudio) {
+    ScopedManualClock clock;
+    struct Case { double seconds; bool hasData; };
+    for (const Case& c : {Case{0.9, false}, Case{1.0, true}, Case{2.5, true}}) {
+        record(clock, c.seconds);
+        auto recorder = client->recorder();
+        EXPECT_NEAR(recorder->duration(), c.seconds, 1e-6);
+        ASSERT_EQ(recorder->audioData().has_value(), c.hasData) << c.seconds;
+        if (c.hasData) {
+            auto info = readWaveInfo(*recorder->audioData());
+            ASSERT_TRUE(info);
+            EXPECT_EQ(info->sampleRate, 16000);
+            EXPECT_EQ(info->channels, 1);
+            EXPECT_NEAR(info->duration(), c.seconds, 1e-3);
+        }
+    }
+    // Nothing to send after a too-short recording: the empty record is refused.
+    record(clock, 0.5);
+    EXPECT_FALSE(client->post(Value::emptyDictionary()));
+    EXPECT_TRUE(client->topicAndReplies().empty());
+}
+
+TEST_F(FeedbackTest, ProgressComesEveryTenthOfASecondAndTheRecordingEndsAtSixtySeconds) {
+    ScopedManualClock clock;
+    auto recorder = client->recorder();
+    recorder->setDelegate(delegate);
+    ASSERT_TRUE(recorder->startRecording());
+    clock.advance(0.35);
+    ASSERT_EQ(delegate->durations.size(), 3u);
+    EXPECT_NEAR(delegate->durations[2], 0.3, 1e-6);
+    clock.advance(70);
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_DOUBLE_EQ(delegate->durations.back(), 60.0);
+    EXPECT_DOUBLE_EQ(recorder->duration(), 60.0);
+    ASSERT_TRUE(recorder->audioData());
+    EXPECT_NEAR(readWaveInfo(*recorder->audioData())->duration(), 60.0, 0.01);
+
+    // A delegate that stops at the limit itself (as the screen does) gets the same recording.
+    delegate->durations.clear();
+    delegate->onUpdate = [&](double t) {
+        if (60 - t <= 0) recorder->stopRecording();
+    };
+    ASSERT_TRUE(recorder->startRecording());
+    clock.advance(61);
+    EXPECT_DOUBLE_EQ(delegate->durations.back(), 60.0);
+    EXPECT_DOUBLE_EQ(recorder->duration(), 60.0);
+    EXPECT_TRUE(recorder->audioData());
+}
+
+TEST_F(FeedbackTest, CancelledOrRefusedRecordingsLeaveNothing) {
+    ScopedManualClock clock;
+    auto recorder = client->recorder();
+    ASSERT_TRUE(recorder->startRecording());
+    clock.advance(3);
+    recorder->cancelRecording();
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_FALSE(recorder->audioData());
+    EXPECT_EQ(recorder->duration(), 0);
+
+    bool answered = false, granted = true;
+    AVAudioSession::sharedInstance().setPermissionAnswer(false);
+    AVAudioSession::sharedInstance().requestRecordPermission([&](bool g) { answered = true, granted = g; });
+    drain();
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(granted);
+    EXPECT_FALSE(recorder->startRecording());
+    EXPECT_FALSE(recorder->isRecording());
+    // The first answer is remembered.
+    AVAudioSession::sharedInstance().setPermissionAnswer(true);
+    AVAudioSession::sharedInstance().requestRecordPermission([&](bool g) { granted = g; });
+    drain();
+    EXPECT_FALSE(granted);
+}
+
+TEST_F(FeedbackTest, VoiceMessagesAreSentAndPlayedForTheirLength) {
+    ScopedManualClock clock;
+    record(clock, 3.2);
+    ASSERT_TRUE(client->post(Value::emptyDictionary()));
+    const Value voice = client->topicAndReplies().back();
+    EXPECT_TRUE(voice["audio"].boolValue());
+    EXPECT_EQ(voice["audio_length"].intValue(), 3);
+    std::string replyId = voice["reply_id"].string();
+    auto recorder = client->recorder();
+    EXPECT_FALSE(recorder->audioData());  // handed over
+
+    ASSERT_TRUE(recorder->startPlayback(replyId));
+    EXPECT_TRUE(recorder->isPlaying());
+    EXPECT_EQ(recorder->currentReplyId(), replyId);
+    clock.advance(3.1);
+    EXPECT_TRUE(recorder->isPlaying());
+    EXPECT_EQ(delegate->finished, 0);
+    clock.advance(0.2);
+    EXPECT_FALSE(recorder->isPlaying());
+    EXPECT_EQ(delegate->finished, 1);
+
+    // Stopping early reports nothing; starting a recording stops playback.
+    ASSERT_TRUE(recorder->startPlayback(replyId));
+    recorder->stopPlayback();
+    ASSERT_TRUE(recorder->startPlayback(replyId));
+    ASSERT_TRUE(recorder->startRecording());
+    EXPECT_FALSE(recorder->isPlaying());
+    recorder->cancelRecording();
+    clock.advance(5);
+    EXPECT_EQ(delegate->finished, 1);
+
+    EXPECT_FALSE(recorder->startPlayback("no-such-reply"));
+    EXPECT_FALSE(recorder->startPlayback("../feedback"));
+}
+
+TEST_F(FeedbackTest, ThePlayerRefusesFilesThatAreNotWave) {
+    std::string path = root_ + "/not.wav";
+    std::ofstream(path) << "RIFF....WAVEjunk";
+    NSError error;
+    EXPECT_FALSE(AVAudioPlayer::playerWithContentsOfFile(path, &error));
+    EXPECT_NE(error.code, 0);
+    EXPECT_FALSE(AVAudioPlayer::playerWithContentsOfFile(root_ + "/missing.wav", &error));
+    EXPECT_EQ(error.code, 260);
+}
+
+}  // namespace
