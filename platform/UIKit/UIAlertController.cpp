@@ -84,6 +84,7 @@ std::shared_ptr<UIButton> UIAlertController::buttonForAction(const std::shared_p
 }
 
 bool UIAlertController::tapActionWithTitle(const std::string& title) {
+    if (answered_) return false;
     for (auto& action : actions_) {
         if (action->title() == title) {
             if (!action->isEnabled()) return false;

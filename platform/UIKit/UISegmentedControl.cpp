@@ -66,10 +66,11 @@ void UISegmentedControl::rebuild() {
     buttons_.clear();
     for (long i = 0; i < numberOfSegments(); ++i) {
         auto button = UIButton::create();
-        std::weak_ptr<UIView> weak = weakSelf();
+        // The button's superview is this control (rebuild may run inside the constructor, before a
+        // weak reference to the control exists).
         button->addTarget(
-            [weak, i](UIControl&) {
-                if (auto self = std::static_pointer_cast<UISegmentedControl>(weak.lock())) self->tapSegmentAtIndex(i);
+            [i](UIControl& b) {
+                if (auto* self = dynamic_cast<UISegmentedControl*>(b.superviewPointer())) self->tapSegmentAtIndex(i);
             },
             UIControlEventTouchUpInside);
         buttons_.push_back(button);

@@ -61,11 +61,9 @@ void UITabBarController::select(long index) {
     selectedIndex_ = index;
     auto to = selectedViewController();
     const bool onScreen = isOnScreen();
+    if (to) to->view();  // loads first, as the platform does
     if (onScreen && from) from->beginAppearanceTransition(false, false);
-    if (to) {
-        auto& v = to->view();
-        view()->addSubview(v);
-    }
+    if (to) view()->addSubview(to->view());
     if (onScreen && to) to->beginAppearanceTransition(true, false);
     if (from && from->isViewLoaded()) from->view()->removeFromSuperview();
     if (onScreen && from) from->endAppearanceTransition();

@@ -192,6 +192,7 @@ void UIViewController::presentViewController(const std::shared_ptr<UIViewControl
         window->addSubview(shown);
     }
     const bool wasVisible = appearance_ == Appearance::Appeared;
+    presenterHidden_ = wasVisible;
     if (wasVisible) beginAppearanceTransition(false, animated);
     controller->beginAppearanceTransition(true, animated);
     auto self = sharedController();
@@ -216,7 +217,8 @@ void UIViewController::dismissViewControllerAnimated(bool animated, std::functio
     // Anything the presented controller presents goes too, at once.
     if (controller->presented_) controller->dismissViewControllerAnimated(false);
     controller->beingDismissed_ = true;
-    const bool reappear = isViewLoaded() && view_->window() != nullptr;
+    const bool reappear = presenterHidden_;
+    presenterHidden_ = false;
     controller->beginAppearanceTransition(false, animated);
     if (reappear) beginAppearanceTransition(true, animated);
     auto self = sharedController();

@@ -118,6 +118,7 @@ private:
     std::weak_ptr<UIViewController> presenting_;
     bool beingPresented_ = false;
     bool beingDismissed_ = false;
+    bool presenterHidden_ = false;  // this controller disappeared for what it presents
     Appearance appearance_ = Appearance::Disappeared;
     bool appearingAnimated_ = false;
 };

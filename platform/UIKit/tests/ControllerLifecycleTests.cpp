@@ -1,0 +1,128 @@
+// Appearance order of view controllers on push, pop, present, dismiss and tab switches.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Dispatch.h"
+#include "UINavigationController.h"
+#include "UIScreen.h"
+#include "UITabBarController.h"
+#include "UIViewController.h"
+#include "UIWindow.h"
+
+namespace {
+std::vector<std::string> gLog;
+
+class Probe : public UIViewController {
+public:
+    explicit Probe(std::string name) : name_(std::move(name)) {}
+    void viewDidLoad() override { gLog.push_back(name_ + ".load"); }
+    void viewWillAppear(bool) override { gLog.push_back(name_ + ".willAppear"); }
+    void viewDidAppear(bool) override { gLog.push_back(name_ + ".didAppear"); }
+    void viewWillDisappear(bool) override { gLog.push_back(name_ + ".willDisappear"); }
+    void viewDidDisappear(bool) override { gLog.push_back(name_ + ".didDisappear"); }
+
+private:
+    std::string name_;
+};
+
+struct Scene {
+    std::shared_ptr<UIWindow> window = UIWindow::create(UIScreen::mainScreen().bounds());
+    std::shared_ptr<Probe> a = std::make_shared<Probe>("A");
+    std::shared_ptr<Probe> b = std::make_shared<Probe>("B");
+    std::shared_ptr<UINavigationController> nav = UINavigationController::createWithRoot(a);
+    std::shared_ptr<Probe> other = std::make_shared<Probe>("T");
+    std::shared_ptr<UITabBarController> tabs = std::make_shared<UITabBarController>();
+    Scene() {
+        window->makeKeyAndVisible();
+        tabs->setViewControllers({nav, other});
+        setRootViewController(window, tabs);
+    }
+    ~Scene() { setRootViewController(window, nullptr); }
+};
+
+struct Case {
+    const char* name;
+    std::function<void(Scene&)> setUp;
+    std::function<void(Scene&)> action;
+    std::vector<std::string> expected;
+};
+}  // namespace
+
+TEST(ControllerLifecycle, OrderOfAppearanceCalls) {
+    const std::vector<Case> cases = {
+        {"push", nullptr, [](Scene& s) { s.nav->pushViewController(s.b, true); },
+         {"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear"}},
+        {"pop", [](Scene& s) { s.nav->pushViewController(s.b, false); },
+         [](Scene& s) { s.nav->popViewControllerAnimated(true); },
+         {"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear"}},
+        {"present", nullptr, [](Scene& s) { s.a->presentViewController(s.b, true); },
+         {"B.load", "A.willDisappear", "B.willAppear", "B.didAppear", "A.didDisappear"}},
+        {"dismiss", [](Scene& s) { s.a->presentViewController(s.b, false); },
+         [](Scene& s) { s.b->dismissViewControllerAnimated(true); },
+         {"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear"}},
+        {"tab switch", nullptr, [](Scene& s) { s.tabs->tapTabAtIndex(1); },
+         {"T.load", "A.willDisappear", "T.willAppear", "A.didDisappear", "T.didAppear"}},
+        {"pop to root", [](Scene& s) {
+             s.nav->pushViewController(s.b, false);
+             s.nav->pushViewController(std::make_shared<Probe>("C"), false);
+         },
+         [](Scene& s) { s.nav->popToRootViewControllerAnimated(false); },
+         {"C.willDisappear", "A.willAppear", "C.didDisappear", "A.didAppear"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedManualClock clock;
+        Scene scene;
+        if (c.setUp) c.setUp(scene);
+        clock.advance(1);
+        gLog.clear();
+        c.action(scene);
+        clock.advance(1);  // animated transitions finish on the clock
+        EXPECT_EQ(gLog, c.expected);
+    }
+}
+
+TEST(ControllerLifecycle, AnimatedPushCompletesOnTheClockAndHidesTheTabBar) {
+    ScopedManualClock clock;
+    Scene scene;
+    scene.b->setHidesBottomBarWhenPushed(true);
+    gLog.clear();
+    scene.nav->pushViewController(scene.b, true);
+    EXPECT_EQ(gLog.back(), "B.willAppear");  // nothing "did" before the transition time
+    EXPECT_TRUE(scene.tabs->tabBar()->isHidden());
+    clock.advance(kUIViewControllerTransitionDuration);
+    EXPECT_EQ(gLog.back(), "B.didAppear");
+    EXPECT_EQ(topViewController(scene.window), scene.b);
+    EXPECT_EQ(scene.b->navigationController(), scene.nav);
+    scene.nav->popViewControllerAnimated(false);
+    EXPECT_FALSE(scene.tabs->tabBar()->isHidden());
+}
+
+TEST(ControllerLifecycle, PresentWhilePresentingIsIgnoredAndDismissRunsCompletionOnce) {
+    ScopedManualClock clock;
+    Scene scene;
+    int completions = 0;
+    scene.a->presentViewController(scene.b, false);
+    scene.a->presentViewController(std::make_shared<Probe>("X"), false, [&] { ++completions; });
+    EXPECT_EQ(scene.a->presentedViewController(), scene.b);
+    EXPECT_EQ(completions, 0);
+    scene.a->dismissViewControllerAnimated(true, [&] { ++completions; });
+    clock.advance(1);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(scene.a->presentedViewController(), nullptr);
+    EXPECT_EQ(scene.b->presentingViewController(), nullptr);
+}
+
+TEST(ControllerLifecycle, SwipeBackRespectsTheScreensChoice) {
+    ScopedManualClock clock;
+    Scene scene;
+    scene.nav->pushViewController(scene.b, false);
+    scene.b->setInteractivePopDisabled(true);
+    EXPECT_FALSE(scene.nav->swipeBack());
+    scene.b->setInteractivePopDisabled(false);
+    EXPECT_TRUE(scene.nav->swipeBack());
+    clock.advance(1);
+    EXPECT_EQ(scene.nav->topViewController(), scene.a);
+}

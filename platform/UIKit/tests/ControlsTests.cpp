@@ -1,0 +1,133 @@
+// Buttons, segmented control and text field behaviour that screens rely on.
+#include <gtest/gtest.h>
+
+#include "NSNotificationCenter.h"
+#include "UIButton.h"
+#include "UIImage.h"
+#include "UISegmentedControl.h"
+#include "UITextField.h"
+
+TEST(Controls, ButtonImagePerStateFallsBackToNormal) {
+    auto normal = UIImage::imageWithColor(UIColor::redColor(), {10, 10});
+    auto highlighted = UIImage::imageWithColor(UIColor::greenColor(), {10, 10});
+    auto selected = UIImage::imageWithColor(UIColor::blueColor(), {10, 10});
+    auto selectedPressed = UIImage::imageWithColor(UIColor::blackColor(), {10, 10});
+    auto disabled = UIImage::imageWithColor(UIColor::grayColor(), {10, 10});
+    struct Row {
+        bool enabled, selected, highlighted;
+        UIControlState state;
+        std::shared_ptr<UIImage> withAll;
+        std::shared_ptr<UIImage> withNormalOnly5;  // when state 5 was not set
+    };
+    const std::vector<Row> rows = {
+        {true, false, false, UIControlStateNormal, normal, normal},
+        {true, false, true, UIControlStateHighlighted, highlighted, highlighted},
+        {true, true, false, UIControlStateSelected, selected, selected},
+        {true, true, true, 5, selectedPressed, normal},
+        {false, false, false, UIControlStateDisabled, disabled, disabled},
+    };
+    for (bool set5 : {true, false}) {
+        auto button = UIButton::create(CGRectMake(0, 0, 44, 44));
+        button->setImage(normal, UIControlStateNormal);
+        button->setImage(highlighted, UIControlStateHighlighted);
+        button->setImage(selected, UIControlStateSelected);
+        button->setImage(disabled, UIControlStateDisabled);
+        if (set5) button->setImage(selectedPressed, UIControlStateHighlighted | UIControlStateSelected);
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.state);
+            button->setEnabled(r.enabled);
+            button->setSelected(r.selected);
+            button->setHighlighted(r.highlighted);
+            EXPECT_EQ(button->state(), r.state);
+            EXPECT_EQ(button->currentImage(), set5 ? r.withAll : r.withNormalOnly5);
+        }
+    }
+}
+
+TEST(Controls, ButtonTitlesColoursAndTargets) {
+    auto button = UIButton::create(CGRectMake(0, 0, 100, 44));
+    button->setTitle("保存", UIControlStateNormal);
+    button->setTitle("已保存", UIControlStateSelected);
+    button->setTitleColor(UIColor::redColor(), UIControlStateNormal);
+    int taps = 0;
+    int owner = 0;
+    button->addTarget([&](UIControl&) { ++taps; }, UIControlEventTouchUpInside, &owner);
+    button->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    button->setSelected(true);
+    EXPECT_EQ(button->currentTitle(), "已保存");
+    EXPECT_EQ(button->currentTitleColor(), button->titleColorForState(UIControlStateNormal));  // selected falls back
+    button->removeTarget(&owner);
+    button->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(Controls, SegmentedControlFiresOnTapNotOnCode) {
+    auto control = UISegmentedControl::create({"模拟成绩", "班级穿越"});
+    control->setFrame(CGRectMake(0, 0, 170, 30));
+    std::vector<long> changes;
+    control->addTarget([&](UIControl& c) { changes.push_back(static_cast<UISegmentedControl&>(c).selectedSegmentIndex()); },
+                       UIControlEventValueChanged);
+    std::vector<long> blocks;
+    control->setIndexChangeBlock([&](long i) { blocks.push_back(i); });
+    control->setSelectedSegmentIndex(0);
+    control->setSelectedSegmentIndex(1, true);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_TRUE(blocks.empty());
+    control->tapSegmentAtIndex(0);
+    control->tapSegmentAtIndex(0);  // already selected: no change
+    EXPECT_EQ(changes, std::vector<long>{0});
+    EXPECT_EQ(blocks, std::vector<long>{0});
+    // A tap on the segment's button goes the same way.
+    control->buttonAtIndex(1)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(changes, (std::vector<long>{0, 1}));
+}
+
+namespace {
+class DigitsOnly : public UITextFieldDelegate {
+public:
+    std::vector<std::string> seenBefore;
+    bool returned = false;
+    bool shouldChangeCharactersInRange(UITextField& field, long, long, const std::string& replacement) override {
+        seenBefore.push_back(field.text());
+        return replacement.find_first_not_of("0123456789") == std::string::npos;
+    }
+    bool textFieldShouldReturn(UITextField&) override {
+        returned = true;
+        return false;
+    }
+};
+}  // namespace
+
+TEST(Controls, TextFieldDelegateVetoKeyboardAndNotifications) {
+    auto field = UITextField::create(CGRectMake(0, 0, 200, 40));
+    auto delegate = std::make_shared<DigitsOnly>();
+    field->setDelegate(delegate);
+    std::vector<std::string> posted;
+    int observer = 0;
+    auto& center = NSNotificationCenter::defaultCenter();
+    for (const auto& name : {UIKeyboardWillShowNotification, UIKeyboardDidShowNotification, UIKeyboardWillHideNotification,
+                             UITextFieldTextDidChangeNotification}) {
+        center.addObserver(&observer, name, [&](const NSNotification& n) { posted.push_back(n.name); });
+    }
+    int changed = 0;
+    field->addTarget([&](UIControl&) { ++changed; }, UIControlEventEditingChanged);
+
+    field->insertText("1");  // not editing: ignored
+    EXPECT_TRUE(field->text().empty());
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->insertText("12");
+    field->insertText("a");
+    field->insertText("3");
+    field->deleteBackward();
+    EXPECT_EQ(field->text(), "12");
+    EXPECT_EQ(delegate->seenBefore, (std::vector<std::string>{"", "12", "12", "123"}));
+    EXPECT_EQ(changed, 3);
+    field->insertText("\n");
+    EXPECT_TRUE(delegate->returned);
+    EXPECT_EQ(field->text(), "12");
+    ASSERT_TRUE(field->resignFirstResponder());
+    EXPECT_EQ(posted, (std::vector<std::string>{UIKeyboardWillShowNotification, UIKeyboardDidShowNotification,
+                                                UITextFieldTextDidChangeNotification, UITextFieldTextDidChangeNotification,
+                                                UITextFieldTextDidChangeNotification, UIKeyboardWillHideNotification}));
+    center.removeObserver(&observer);
+}

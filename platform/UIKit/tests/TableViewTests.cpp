@@ -1,0 +1,148 @@
+// Table view: only visible rows are built, cells are reused on scroll, headers, selection.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "UIButton.h"
+#include "UILabel.h"
+#include "UITableView.h"
+
+namespace {
+class Source : public UITableViewDataSource, public UITableViewDelegate {
+public:
+    long sections = 2;
+    long rows = 50;
+    std::set<NSIndexPath> asked;
+    int created = 0;
+    std::vector<NSIndexPath> selected;
+
+    long numberOfSectionsInTableView(UITableView&) override { return sections; }
+    long numberOfRowsInSection(UITableView&, long) override { return rows; }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table, const NSIndexPath& ip) override {
+        asked.insert(ip);
+        auto cell = table.dequeueReusableCellWithIdentifier("row");
+        if (!cell) {
+            ++created;
+            cell = UITableViewCell::create(UITableViewCellStyle::Value1, "row");
+        }
+        cell->textLabel()->setText("row " + std::to_string(ip.section) + "." + std::to_string(ip.row));
+        return cell;
+    }
+    std::optional<std::string> titleForHeaderInSection(UITableView&, long s) override {
+        return "section " + std::to_string(s);
+    }
+    CGFloat heightForHeaderInSection(UITableView&, long) override { return 30; }
+    void didSelectRowAtIndexPath(UITableView&, const NSIndexPath& ip) override { selected.push_back(ip); }
+};
+
+struct Fixture {
+    std::shared_ptr<Source> source = std::make_shared<Source>();
+    std::shared_ptr<UITableView> table = UITableView::create(CGRectMake(0, 0, 375, 440));
+    Fixture() {
+        table->setDataSource(source);
+        table->setDelegate(source);
+        table->reloadData();
+    }
+};
+}  // namespace
+
+TEST(TableView, BuildsOnlyVisibleRowsAndReusesCellsOnScroll) {
+    Fixture f;
+    // 440 pt: a 30 pt header and ten 44 pt rows (the tenth partly).
+    EXPECT_EQ(f.source->asked.size(), 10u);
+    EXPECT_EQ(f.table->visibleCells().size(), 10u);
+    EXPECT_EQ(f.table->contentSize().height, 2 * (30 + 50 * 44));
+    const int createdBefore = f.source->created;
+    f.table->setContentOffset(CGPointMake(0, 44 * 20));
+    EXPECT_EQ(f.table->visibleCells().size(), 11u);  // the header is off screen: rows 20..30 show
+    EXPECT_EQ(f.source->created, createdBefore + 1);  // the rest came back from the pool
+    EXPECT_FALSE(f.source->asked.count({0, 40}));
+    auto cell = f.table->cellForRowAtIndexPath({0, 20});
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->textLabel()->text(), "row 0.20");
+    EXPECT_EQ(f.table->cellForRowAtIndexPath({0, 0}), nullptr);
+}
+
+TEST(TableView, SectionsWithHeadersAndPinnedPlainHeader) {
+    Fixture f;
+    EXPECT_EQ(f.table->numberOfSections(), 2);
+    EXPECT_EQ(f.table->rectForHeaderInSection(1).origin.y, 30 + 50 * 44);
+    auto header = f.table->headerViewForSection(0);
+    ASSERT_TRUE(header);
+    auto label = std::dynamic_pointer_cast<UILabel>(header->viewWithTag(1));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "section 0");
+    f.table->setContentOffset(CGPointMake(0, 500));
+    EXPECT_EQ(header->frame().origin.y, 500);  // plain tables pin the header at the top
+}
+
+TEST(TableView, GroupedZeroHeightMeansDefaultAndTinyHeightMeansNone) {
+    struct Heights : Source {
+        CGFloat header = 0;
+        std::optional<std::string> titleForHeaderInSection(UITableView&, long) override { return std::nullopt; }
+        CGFloat heightForHeaderInSection(UITableView&, long) override { return header; }
+    };
+    auto source = std::make_shared<Heights>();
+    auto table = UITableView::create(CGRectMake(0, 0, 375, 600), UITableViewStyle::Grouped);
+    table->setDataSource(source);
+    table->setDelegate(source);
+    table->reloadData();
+    EXPECT_GT(table->rectForHeaderInSection(0).size.height, 1);
+    source->header = 0.001;
+    table->reloadData();
+    EXPECT_DOUBLE_EQ(table->rectForHeaderInSection(0).size.height, 0.001);
+}
+
+TEST(TableView, SelectionReachesTheDelegateAndCodeSelectionDoesNot) {
+    Fixture f;
+    f.table->tapRowAtIndexPath({0, 3});
+    ASSERT_EQ(f.source->selected.size(), 1u);
+    EXPECT_EQ(f.source->selected[0], (NSIndexPath{0, 3}));
+    EXPECT_TRUE(f.table->cellForRowAtIndexPath({0, 3})->isSelected());
+    f.table->deselectRowAtIndexPath({0, 3}, true);
+    EXPECT_FALSE(f.table->indexPathForSelectedRow());
+    f.table->selectRowAtIndexPath(NSIndexPath{0, 4}, false, UITableViewScrollPosition::None);
+    EXPECT_EQ(f.source->selected.size(), 1u);
+    f.table->setAllowsSelection(false);
+    f.table->tapRowAtIndexPath({0, 5});
+    EXPECT_EQ(f.source->selected.size(), 1u);
+}
+
+TEST(TableView, BrokenUpdateIsLoggedNotFatalAndSwipeDeleteCommits) {
+    struct Editable : Source {
+        std::vector<NSIndexPath> deleted;
+        bool canEditRowAtIndexPath(UITableView&, const NSIndexPath&) override { return true; }
+        void commitEditingStyle(UITableView& table, UITableViewCellEditingStyle, const NSIndexPath& ip) override {
+            deleted.push_back(ip);
+            --rows;
+            table.deleteRowsAtIndexPaths({ip}, UITableViewRowAnimation::Left);
+        }
+        std::string titleForDeleteConfirmationButton(UITableView&, const NSIndexPath&) override { return "删除"; }
+    };
+    auto source = std::make_shared<Editable>();
+    auto table = UITableView::create(CGRectMake(0, 0, 375, 440));
+    table->setDataSource(source);
+    table->setDelegate(source);
+    table->reloadData();
+    // Claims an insert the data source does not have: the table shows what the source says.
+    table->insertRowsAtIndexPaths({{0, 0}}, UITableViewRowAnimation::Fade);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 50);
+
+    ASSERT_TRUE(table->swipeToRevealDeleteAtIndexPath({0, 2}));
+    auto button = table->deleteConfirmationButton();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->currentTitle(), "删除");
+    button->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    ASSERT_EQ(source->deleted.size(), 1u);
+    EXPECT_EQ(source->deleted[0], (NSIndexPath{0, 2}));
+    EXPECT_EQ(table->numberOfRowsInSection(0), 49);
+    EXPECT_FALSE(table->deleteConfirmationButton());
+}
+
+TEST(TableView, ScrollToRowPositions) {
+    Fixture f;
+    f.table->scrollToRowAtIndexPath({0, 30}, UITableViewScrollPosition::Top, false);
+    EXPECT_EQ(f.table->contentOffset().y, 30 + 30 * 44);
+    f.table->scrollToRowAtIndexPath({1, 49}, UITableViewScrollPosition::Bottom, false);
+    EXPECT_EQ(f.table->contentOffset().y, f.table->maximumContentOffset().y);
+}
