@@ -211,14 +211,16 @@ void AuthorizationCenter::storeAccountStack(const std::vector<std::string>& stac
 void AuthorizationCenter::updateAccountInStackWithAccountId(const std::string& accountId) {
     std::vector<std::string> stack = listAllAccountId();
     if (!stack.empty() && stack.back() == accountId) return;
-    if (auto earlier = std::find(stack.begin(), stack.end(), accountId); earlier != stack.end()) stack.erase(earlier);
+    if (auto earlier = std::find(stack.begin(), stack.end(), accountId); earlier != stack.end())
+        stack.erase(earlier);
     stack.push_back(accountId);
     storeAccountStack(stack);
 }
 
 void AuthorizationCenter::removeAccountInStackWithAccountId(const std::string& accountId) {
     std::vector<std::string> stack = listAllAccountId();
-    if (auto entry = std::find(stack.begin(), stack.end(), accountId); entry != stack.end()) stack.erase(entry);
+    if (auto entry = std::find(stack.begin(), stack.end(), accountId); entry != stack.end())
+        stack.erase(entry);
     storeAccountStack(stack);
 }
 
@@ -233,7 +235,8 @@ Value AuthorizationCenter::storedEntry(const std::string& entry, const std::stri
 Value AuthorizationCenter::fetchAccountProperty(const std::string& name, const std::string& accountId) const {
     const Value dictionary = storedEntry(accountEntry, accountId);
     if (!dictionary.isDictionary()) return Value();
-    if (name == ZBAccountCredentialStore::passwordKey || name == ZBAccountCredentialStore::cookiePropertyKey) {
+    if (name == ZBAccountCredentialStore::passwordKey ||
+        name == ZBAccountCredentialStore::cookiePropertyKey) {
         return ZBAccountCredentialStore::credentialsForUserId(accountId)[name];
     }
     return dictionary[name];
@@ -256,8 +259,10 @@ Value AuthorizationCenter::fetchUserInputLoginNameAndInputPassword() const {
     for (const std::string& accountId : stack) {
         if (accountId == deviceMarker) continue;
         // Missing values become "" so that the three lists stay parallel.
-        names.push_back(Value(fetchAccountPerferenceSettingProperty("userInputLoginName", accountId).stringValue()));
-        passwords.push_back(Value(fetchAccountPerferenceSettingProperty("userInputPassword", accountId).stringValue()));
+        names.push_back(
+            Value(fetchAccountPerferenceSettingProperty("userInputLoginName", accountId).stringValue()));
+        passwords.push_back(
+            Value(fetchAccountPerferenceSettingProperty("userInputPassword", accountId).stringValue()));
         ids.push_back(Value(accountId));
     }
     Value result = Value::emptyDictionary();
@@ -345,7 +350,9 @@ void AuthorizationCenter::loadAnonymousConfig() {
     isDevelopment_ = development;
 }
 
-bool AuthorizationCenter::isDevelopmentInEffect() const { return ZVEnv::isDevelopmentEnv() && isDevelopment(); }
+bool AuthorizationCenter::isDevelopmentInEffect() const {
+    return ZVEnv::isDevelopmentEnv() && isDevelopment();
+}
 
 long AuthorizationCenter::networkState() const {
     std::lock_guard<std::mutex> lock(mutex_);

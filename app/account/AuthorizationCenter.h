@@ -36,7 +36,7 @@ public:
 class AuthorizationCenter {
 public:
     // The stack's marker of a device whose last session ended signed out.
-    static const std::string deviceMarker;  // "Device"
+    static const std::string deviceMarker;     // "Device"
     static const std::string accountStackKey;  // "AccountStack"
     static const std::string developmentKey;   // "kZBAuthorCenterIsDevelopment"
     // "AccountLocalStore_AccountId:<userId>"

@@ -48,7 +48,8 @@ bool ZBAccountCredentialStore::writeAll(const Value& all) {
 Value ZBAccountCredentialStore::credentialsForUserId(const std::string& userId) {
     if (!ZBAccount::isValidUserId(userId)) return Value();
     std::lock_guard<std::mutex> lock(fileMutex());
-    const Value* entry = readAll().find(userId);
+    const Value all = readAll();
+    const Value* entry = all.find(userId);
     return entry && entry->isDictionary() ? *entry : Value();
 }
 

@@ -28,7 +28,9 @@ public:
     void setUserInputPassword(std::optional<std::string> v) { userInputPassword_ = std::move(v); }
     // "1" daily, "2" weekly, "3" quiet; unset until a student is bound.
     const std::string& localNotifiactionSelectedRow() const { return text(localNotifiactionSelectedRow_); }
-    void setLocalNotifiactionSelectedRow(std::optional<std::string> v) { localNotifiactionSelectedRow_ = std::move(v); }
+    void setLocalNotifiactionSelectedRow(std::optional<std::string> v) {
+        localNotifiactionSelectedRow_ = std::move(v);
+    }
     bool hasLocalNotifiactionSelectedRow() const { return localNotifiactionSelectedRow_.has_value(); }
     const std::string& localNotificationHour() const { return text(localNotificationHour_); }
     void setLocalNotificationHour(std::optional<std::string> v) { localNotificationHour_ = std::move(v); }

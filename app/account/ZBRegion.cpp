@@ -19,7 +19,9 @@ const std::string& ZBRegion::none() {
     return empty;
 }
 
-std::string ZBRegion::regionListPath() { return UIKitResources::directory() + "/RegionList.plist"; }
+std::string ZBRegion::regionListPath() {
+    return UIKitResources::directory() + "/RegionList.plist";
+}
 
 const Value& ZBRegion::table() {
     static Value regions = Value::emptyDictionary();

@@ -1,9 +1,15 @@
 #include "DemoRouteTable.h"
 
+#include "DemoAccountCentreRoutes.h"
 #include "DemoAccountRoutes.h"
+#include "DemoNameServiceRoutes.h"
+#include "DemoObjectStoreRoutes.h"
 #include "DemoTestRoutes.h"
 
 void DemoRouteTable::addAll(DemoServer& server) {
     DemoTestRoutes::add(server);
     DemoAccountRoutes::add(server);
+    DemoAccountCentreRoutes::add(server);
+    DemoNameServiceRoutes::add(server);
+    DemoObjectStoreRoutes::add(server);
 }

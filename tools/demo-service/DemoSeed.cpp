@@ -63,6 +63,21 @@ CREATE TABLE session (
     created_at   INTEGER NOT NULL,
     expired_code INTEGER                    -- relogin code once expired
 );
+-- SMS codes sent and not yet used; account_id is set for the phone binding of a signed-in account.
+CREATE TABLE verify_code (
+    phone_number TEXT NOT NULL,
+    purpose      TEXT NOT NULL,             -- 'retrieve', 'verification' or 'bind'
+    account_id   TEXT NOT NULL DEFAULT '',
+    code         TEXT NOT NULL,
+    created_at   INTEGER NOT NULL,
+    PRIMARY KEY (phone_number, purpose, account_id)
+);
+-- Tokens of a checked recovery code, good for one password reset.
+CREATE TABLE phone_token (
+    token      TEXT PRIMARY KEY,
+    account_id TEXT NOT NULL REFERENCES account(id) ON DELETE CASCADE,
+    created_at INTEGER NOT NULL
+);
 )SQL";
 
 using Value = DemoDatabase::Value;
@@ -99,6 +114,9 @@ const Student students[] = {
     {"2014020304", "1101001", "陈静", 2, "高三", "高三(2)班", {"S20140206"}, {"1601020304"}},
     {"2014030101", "1101001", "刘洋", 1, "高三", "高三(3)班", {"S20140301"}, {"1601030101"}},
     {"2014110507", "1101002", "王小明", 1, "高三", "高三(5)班", {"Y20141105"}, {"1602110507"}},
+    // Two "张伟" in two schools share the student number "X20150101": that search offers a choice.
+    {"2015010101", "1101001", "张伟", 1, "高二", "高二(1)班", {"X20150101"}, {"1701010101"}},
+    {"2015020201", "1101002", "张伟", 1, "高二", "高二(2)班", {"X20150101"}, {"1702020201"}},
 };
 
 struct Account {
@@ -135,6 +153,9 @@ const Account accounts[] = {
     // A bound student with free subject choice and ranks hidden.
     {"10004", nullptr, "13800000004", "lihua@example.com", "123456", 1, "2014020302", "李华", 2, nullptr,
      "001011", "高中", "2018", 3, R"(["物理","化学","生物"])", true, 2},
+    // A school-assigned account ("-" in its name, no phone yet), bound to 张思远; activated by binding a phone.
+    {"10005", "qm-2014020303", nullptr, nullptr, "123456", 1, "2014020303", nullptr, 0, nullptr, nullptr, nullptr,
+     nullptr, 0, nullptr, false, 1},
 };
 
 Value textOrNull(const char* text) {

@@ -1,0 +1,78 @@
+#pragma once
+// Shared plumbing of the account services (not a class of its own): sending one request through the
+// request framework with the app's failure mapping, reading the answer's `data`, and the small texts and
+// rules that several services apply alike.
+//
+// Threading: the blocks run where the framework delivers them, on the main queue.
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "PLXFirework.h"
+#include "Value.h"
+#include "ZBNetWorkError.h"
+#include "ZBNetworkUtil.h"
+
+namespace ZBAccountServiceSupport {
+
+using DataBlock = std::function<void(const Value& data)>;
+using FailureBlock = std::function<void(const ZBNetWorkError&)>;
+
+// A request whose success hands on the answer's `data` and whose failure hands on the mapped error.
+inline std::shared_ptr<PLXFirework> request(const std::string& path, Value parameters,
+                                            PLXRequestMethod method, DataBlock success,
+                                            FailureBlock failure) {
+    auto firework = PLXFirework::create(path, std::move(parameters), method);
+    firework->setSuccessBlock(
+        [success = std::move(success)](const std::shared_ptr<PLXFirework>& answered) {
+            if (success) success(answered->responseJSONObject()["data"]);
+        },
+        [failure = std::move(failure)](const std::shared_ptr<PLXFirework>& answered) {
+            if (failure) failure(ZBNetworkUtil::filtedErrorWithOriginalResponse(answered));
+        });
+    return firework;
+}
+
+inline void send(const std::string& path, Value parameters, PLXRequestMethod method, DataBlock success,
+                 FailureBlock failure) {
+    request(path, std::move(parameters), method, std::move(success), std::move(failure))->resume();
+}
+
+// The text of an answer's value: none for an absent or null value; a number as its text.
+inline std::optional<std::string> textOf(const Value& value) {
+    if (value.isNull()) return std::nullopt;
+    if (value.isString() || value.isNumber()) return value.stringValue();
+    return std::nullopt;
+}
+
+// An integer code sent as a number or as numeric text; none otherwise.
+inline std::optional<long long> codeOf(const Value& value) {
+    if (value.isNumber()) return value.longLongValue();
+    if (value.isString() && !value.string().empty() &&
+        value.string().find_first_not_of("0123456789") == std::string::npos) {
+        return value.longLongValue();
+    }
+    return std::nullopt;
+}
+
+// Seconds since 1970 with six decimals ("%f").
+inline std::string currentTimestamp() {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", seconds);
+    return text;
+}
+
+// The error for an answer the app refuses itself: no code, shown as the server-busy text.
+inline ZBNetWorkError refusedAnswerError(const std::string& msg) {
+    ZBNetWorkError error =
+        ZBNetWorkError::serverAnswerWithoutEnvelope(NSError::errorWithDomain("ZBNetworkErrorDomain", -1));
+    error.setMsg(msg);
+    return error;
+}
+
+}  // namespace ZBAccountServiceSupport

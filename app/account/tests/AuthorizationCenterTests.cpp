@@ -1,0 +1,118 @@
+// The session centre's account stack and stored records on a temporary container.
+#include "AccountTestSupport.h"
+
+namespace {
+
+class AuthorizationCenterTest : public AccountFixture {
+protected:
+    // Signs `userId` in with a minimal account and stores it, as the login step does.
+    void signIn(const std::string& userId, const std::string& loginName = "name", bool withSetting = true) {
+        auto account = std::make_shared<ZBAccount>();
+        account->setUserId(userId);
+        account->setPassword(md5("pw-" + userId));
+        center().setAccount(account);
+        std::shared_ptr<ZBAccountPerferenceSetting> setting;
+        if (withSetting) {
+            setting = std::make_shared<ZBAccountPerferenceSetting>();
+            setting->setUserId(userId);
+            setting->setUserInputLoginName(loginName);
+            setting->setUserInputPassword(md5("pw-" + userId));
+        }
+        center().setAccountPerferenceSetting(setting);
+        center().updateAccountLocalStore();
+    }
+    using Stack = std::vector<std::string>;
+};
+
+TEST_F(AuthorizationCenterTest, EmptyStack) {
+    EXPECT_TRUE(center().listAllAccountId().empty());
+    EXPECT_TRUE(center().loginWithRecentUsedAccount().empty());
+    EXPECT_TRUE(center().fetchUserInputLoginNameAndInputPassword().isNull());
+    // Storing while signed out writes nothing, under no key.
+    center().updateAccountLocalStore();
+    center().setNoticeLatestVersion("7");
+    EXPECT_TRUE(NSUserDefaults::standardUserDefaults().dictionaryRepresentation().empty());
+}
+
+TEST_F(AuthorizationCenterTest, StackOrderAcrossLoginsAndLogouts) {
+    signIn("A", "a");
+    center().logout();
+    signIn("B", "b");
+    EXPECT_EQ(center().listAllAccountId(), (Stack{"A", "Device", "B"}));
+    center().logout();
+    signIn("A", "a");
+    EXPECT_EQ(center().listAllAccountId(), (Stack{"B", "Device", "A"}));
+    EXPECT_EQ(center().loginWithRecentUsedAccount()["accountId"], Value("A"));
+
+    // The drop-down lists every account but the marker, most recent last, with an id per row.
+    Value dropDown = center().fetchUserInputLoginNameAndInputPassword();
+    EXPECT_EQ(dropDown["userInputLoginName"], Value::array({"b", "a"}));
+    EXPECT_EQ(dropDown["accountId"], Value::array({"B", "A"}));
+    EXPECT_EQ(dropDown["userInputPassword"], Value::array({Value(md5("pw-B")), Value(md5("pw-A"))}));
+}
+
+TEST_F(AuthorizationCenterTest, SameTopWritesNothing) {
+    signIn("A");
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    const auto before = defaults.dataForKey("AccountStack");
+    center().updateAccountInStackWithAccountId("A");
+    EXPECT_EQ(defaults.dataForKey("AccountStack"), before);
+}
+
+TEST_F(AuthorizationCenterTest, LocalSignInNeedsARecordWithAnAccount) {
+    signIn("A");
+    center().logout();
+    const Stack before = center().listAllAccountId();
+    center().loginWithAccountId("nobody");
+    EXPECT_EQ(center().listAllAccountId(), before);
+    EXPECT_FALSE(center().account());
+
+    // A record without the preference entry signs in with no preference record.
+    signIn("B", "b", false);
+    center().logout();
+    delegate_->signedIn.clear();
+    center().loginWithAccountId("B");
+    ASSERT_TRUE(center().account());
+    EXPECT_EQ(center().account()->password(), md5("pw-B"));
+    EXPECT_FALSE(center().accountPerferenceSetting());
+    EXPECT_EQ(delegate_->signedIn, Stack{"B"});
+    // The drop-down keeps its lists parallel with "" for what B lacks.
+    Value dropDown = center().fetchUserInputLoginNameAndInputPassword();
+    EXPECT_EQ(dropDown["userInputLoginName"], Value::array({"name", ""}));
+    EXPECT_EQ(dropDown["userInputPassword"].size(), 2u);
+}
+
+TEST_F(AuthorizationCenterTest, RemovingAnAccount) {
+    signIn("A");
+    signIn("B");
+    center().removeAccountWithAccountId("A");
+    EXPECT_EQ(center().listAllAccountId(), Stack{"B"});
+    EXPECT_TRUE(center().fetchAccountProperty("userId", "A").isNull());
+    EXPECT_TRUE(center().fetchAccountProperty("password", "A").isNull());
+    // An id that is not stacked changes nothing and keeps its record.
+    center().removeAccountInStackWithAccountId("B");
+    center().removeAccountWithAccountId("B");
+    EXPECT_EQ(center().fetchAccountProperty("userId", "B"), Value("B"));
+}
+
+TEST_F(AuthorizationCenterTest, DevelopmentSwitchAndNoticeVersion) {
+    center().setIsDevelopment(true);
+    center().setIsDevelopment(false);
+    center().loadAnonymousConfig();
+    EXPECT_FALSE(center().isDevelopment());
+    center().setIsDevelopment(true);
+    center().loadAnonymousConfig();
+    EXPECT_TRUE(center().isDevelopment());
+    // Outside a development build the switch does not count.
+    EXPECT_FALSE(center().isDevelopmentInEffect());
+    center().setIsDevelopment(false);
+
+    signIn("A");
+    EXPECT_EQ(center().noticeLatestVersion(), std::nullopt);
+    center().setNoticeLatestVersion("42");
+    EXPECT_EQ(center().noticeLatestVersion(), std::optional<std::string>("42"));
+    EXPECT_EQ(NSUserDefaults::standardUserDefaults().stringForKey("RemoteNoticeLastVersion_AccountId:A"),
+              "42");
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// DemoAccountCentreRoutes: registration and password recovery (SMS codes, the recovery-code check with
+// its phone token, the password reset, the registration, which signs in), the student search and
+// binding, and the account centre (public and study info, user name, password change, phone binding,
+// identity numbers, activation of a school-assigned account with the user-info read-back).
+//
+// SMS codes are six random digits per request, valid for ten minutes and used once; the demo "sends"
+// them by printing them on the service's standard error, and tests read them with `lastVerifyCode`.
+//
+// Added to the router once, before the server starts; the handlers run on the server's worker threads
+// and touch only the database and the session table.
+#include <optional>
+#include <string>
+
+class DemoServer;
+
+class DemoAccountCentreRoutes {
+public:
+    static void add(DemoServer& server);
+    // The latest SMS code sent to the number (any purpose), while it is unused.
+    static std::optional<std::string> lastVerifyCode(DemoServer& server, const std::string& phoneNumber);
+};

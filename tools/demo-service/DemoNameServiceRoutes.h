@@ -1,0 +1,19 @@
+#pragma once
+// DemoNameServiceRoutes: the demo service's name service, which tells the app where its other services
+// are and hands out the object store's signatures.
+//
+//   GET /nameservice/getAddrByName?name=<name>[&attachmentId=<id>]
+//       {"code": 1, "data": ...} for a known name, {"code": 0, "msg": ..., "data": null} otherwise:
+//       KSCloudUpload    {signDate, bucket, signature, ksaddr}: a PUT signature for any key of the bucket
+//       KSCloudDownload  the same for a GET of the object named by attachmentId
+//   GET /nameservice/downloadImage?attachmentId=<id>
+//       the stored object's bytes (the picture address the app builds for shared images); 404 when absent
+//
+// No session is needed. Handlers keep no state of their own; safe from any worker thread.
+
+class DemoServer;
+
+class DemoNameServiceRoutes {
+public:
+    static void add(DemoServer& server);
+};

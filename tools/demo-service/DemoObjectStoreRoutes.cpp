@@ -1,0 +1,205 @@
+#include "DemoObjectStoreRoutes.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "DemoRouter.h"
+#include "DemoServer.h"
+
+namespace {
+
+constexpr const char* accessKeyId = "QUILLONDEMOSTORE0001";
+constexpr const char* contentType = "application/octet-stream";
+constexpr const char* weekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// A new random key per process: nothing outside this process can make a valid signature.
+const std::string& signingKey() {
+    static std::once_flag once;
+    static std::string key;
+    std::call_once(once, [] {
+        unsigned char bytes[32];
+        if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes");
+        key.assign(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    });
+    return key;
+}
+
+std::string httpDate(std::time_t when) {
+    std::tm tm{};
+    gmtime_r(&when, &tm);
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, %d %s %04d %02d:%02d:%02d GMT", weekdays[tm.tm_wday], tm.tm_mday,
+                  months[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return text;
+}
+
+std::optional<std::time_t> parseHttpDate(const std::string& text) {
+    char weekday[4] = {}, month[4] = {}, zone[4] = {};
+    int day = 0, year = 0, hour = 0, minute = 0, second = 0;
+    if (std::sscanf(text.c_str(), "%3s, %d %3s %d %d:%d:%d %3s", weekday, &day, month, &year, &hour, &minute,
+                    &second, zone) != 8 ||
+        std::strcmp(zone, "GMT") != 0) {
+        return std::nullopt;
+    }
+    std::tm tm{};
+    tm.tm_mon = -1;
+    for (int m = 0; m < 12; ++m) {
+        if (std::strcmp(month, months[m]) == 0) tm.tm_mon = m;
+    }
+    if (tm.tm_mon < 0) return std::nullopt;
+    tm.tm_mday = day;
+    tm.tm_year = year - 1900;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    return timegm(&tm);
+}
+
+std::string authorizationFor(const std::string& method, const std::string& date, const std::string& resource) {
+    const std::string text = method + "\n\n" + contentType + "\n" + date + "\n" + resource;
+    const std::string& key = signingKey();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
+         text.size(), digest, &length);
+    unsigned char encoded[64];
+    int encodedLength = EVP_EncodeBlock(encoded, digest, static_cast<int>(length));
+    return std::string("KSS ") + accessKeyId + ":" + std::string(reinterpret_cast<char*>(encoded), encodedLength);
+}
+
+// Signatures are compared in constant time, like passwords.
+bool sameText(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+std::string hex(const std::string& text) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::filesystem::path objectFolder(const DemoServer& server) {
+    return std::filesystem::path(server.options().dataPath + ".objects");
+}
+
+std::filesystem::path objectPath(const DemoServer& server, const std::string& bucketName, const std::string& key) {
+    return objectFolder(server) / (hex(bucketName) + "_" + hex(key));
+}
+
+// The bucket is the first label of "<bucket>.localhost:<port>".
+std::string bucketOfHost(const std::string& host) {
+    auto dot = host.find('.');
+    return dot == std::string::npos ? std::string() : host.substr(0, dot);
+}
+
+DemoResponse plain(int status, const std::string& text) {
+    DemoResponse response;
+    response.status = status;
+    response.contentType = "text/plain; charset=utf-8";
+    response.body = text;
+    return response;
+}
+
+// Whether the request carries a signature the name service handed out for `resource`, still fresh.
+bool signedFor(const DemoRequest& request, const std::string& resource) {
+    const std::string date = request.header("Date");
+    auto when = parseHttpDate(date);
+    if (!when) return false;
+    const double age = std::difftime(std::time(nullptr), *when);
+    if (age < -60 || age > DemoObjectStoreRoutes::signatureLifetime) return false;
+    return sameText(request.header("Authorization"), authorizationFor(request.method == "HEAD" ? "GET" : request.method,
+                                                                     date, resource));
+}
+
+DemoResponse putObject(DemoServer& server, DemoRequest& request) {
+    const std::string bucketName = bucketOfHost(request.header("Host"));
+    const std::string key = request.matches.at(1);  // the path arrives decoded
+    if (bucketName != DemoObjectStoreRoutes::bucket) return plain(404, "no such bucket");
+    if (key.empty()) return plain(400, "no object key");
+    if (!signedFor(request, "/" + bucketName + "/")) return plain(403, "signature does not match");
+    std::error_code error;
+    std::filesystem::create_directories(objectFolder(server), error);
+    // Written beside, then renamed: a reader never sees half an object.
+    auto path = objectPath(server, bucketName, key);
+    auto partial = path;
+    partial += ".part";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(request.body.data(), static_cast<std::streamsize>(request.body.size()));
+        if (!out) return plain(500, "cannot store the object");
+    }
+    std::filesystem::rename(partial, path, error);
+    if (error) return plain(500, "cannot store the object");
+    return plain(200, "");
+}
+
+DemoResponse getObject(DemoServer& server, DemoRequest& request) {
+    const std::string bucketName = bucketOfHost(request.header("Host"));
+    const std::string key = request.matches.at(1);  // the path arrives decoded
+    if (bucketName != DemoObjectStoreRoutes::bucket) return plain(404, "no such bucket");
+    if (!signedFor(request, "/" + bucketName + "/" + key)) return plain(403, "signature does not match");
+    auto bytes = DemoObjectStoreRoutes::read(server, bucketName, key);
+    if (!bytes) return plain(404, "no such object");
+    DemoResponse response;
+    response.contentType = DemoObjectStoreRoutes::contentTypeOf(*bytes);
+    response.body = std::move(*bytes);
+    return response;
+}
+
+}  // namespace
+
+DemoObjectStoreRoutes::Signature DemoObjectStoreRoutes::sign(const std::string& method, const std::string& resource) {
+    Signature signature;
+    signature.date = httpDate(std::time(nullptr));
+    signature.authorization = authorizationFor(method, signature.date, resource);
+    return signature;
+}
+
+std::string DemoObjectStoreRoutes::storeAddress(const DemoServer& server) {
+    return "localhost:" + std::to_string(server.httpPort()) + "/objectstore";
+}
+
+std::optional<std::string> DemoObjectStoreRoutes::read(const DemoServer& server, const std::string& bucketName,
+                                                       const std::string& key) {
+    std::ifstream in(objectPath(server, bucketName, key), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string DemoObjectStoreRoutes::contentTypeOf(const std::string& bytes) {
+    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF) {
+        return "image/jpeg";
+    }
+    return contentType;
+}
+
+void DemoObjectStoreRoutes::add(DemoServer& server) {
+    auto& router = server.router();
+    router.add(
+        "PUT", "/objectstore/(.+)", [&server](DemoRequest& request) { return putObject(server, request); },
+        DemoRouter::Access::Public);
+    router.add(
+        "GET", "/objectstore/(.+)", [&server](DemoRequest& request) { return getObject(server, request); },
+        DemoRouter::Access::Public);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// DemoObjectStoreRoutes: the attachment object store of the demo service, and the signatures that its
+// name service hands out for it.
+//
+// The app never holds the store's key: it asks the name service (DemoNameServiceRoutes) for a signed
+// "Date" and "Authorization" pair, then sends the object with those headers to
+//   http://<bucket>.localhost:<port>/objectstore/<key>
+// ("<bucket>.localhost" reaches loopback; the store reads the bucket from the Host header). A signature
+// covers the method, the content type "application/octet-stream", the date and the resource
+// "/<bucket>/" (uploads: any key of the bucket) or "/<bucket>/<key>" (downloads: that object), and is
+// good for `signatureLifetime` seconds from its date. The signing key is random per process.
+//
+//   PUT /objectstore/<key>   (the key percent-decoded, "/" included) stores the body (status 200); 403 for a missing, wrong or stale signature
+//   GET /objectstore/<key>   the object's bytes; 403 as above, 404 for an unknown object
+//
+// Objects are files in a folder beside the data file ("<data file>.objects"), named by the hex text of
+// bucket and key, so a key can never name another path. Safe from any worker thread.
+
+#include <optional>
+#include <string>
+
+class DemoServer;
+
+class DemoObjectStoreRoutes {
+public:
+    static void add(DemoServer& server);
+
+    static constexpr const char* bucket = "quillon";
+    static constexpr double signatureLifetime = 15 * 60;
+
+    struct Signature {
+        std::string date;           // HTTP date, e.g. "Tue, 5 Mar 2024 08:03:09 GMT"
+        std::string authorization;  // "KSS <access key id>:<Base64 HMAC-SHA1>"
+    };
+    // A signature for `method` on `resource` ("/<bucket>/" or "/<bucket>/<key>"), dated now.
+    static Signature sign(const std::string& method, const std::string& resource);
+    // The store's host and path after "<bucket>." in an object URL: "localhost:<port>/objectstore".
+    static std::string storeAddress(const DemoServer& server);
+
+    // The stored bytes of an object, when there is one (also for the name service's image download).
+    static std::optional<std::string> read(const DemoServer& server, const std::string& bucketName,
+                                           const std::string& key);
+    // The content type an object is served with: "image/jpeg" for JPEG bytes, else
+    // "application/octet-stream".
+    static std::string contentTypeOf(const std::string& bytes);
+};

@@ -1,0 +1,223 @@
+// The registration, recovery, binding and account-centre endpoints, through a real HTTP client.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include "DemoAccountCentreRoutes.h"
+#include "DemoPasswords.h"
+#include "DemoServer.h"
+#include "DemoServiceFixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+class DemoAccountCentreTest : public DemoServiceFixture {
+protected:
+    httplib::Client client() {
+        httplib::Client client("127.0.0.1", demo().httpPort());
+        client.set_connection_timeout(2);
+        client.set_read_timeout(5);
+        return client;
+    }
+    httplib::Headers headers() const {
+        return cookie_.empty() ? httplib::Headers{} : httplib::Headers{{"Cookie", cookie_}};
+    }
+    // Sends a form body (or a query for GET) and answers the envelope; keeps a new session cookie.
+    json call(const std::string& method, const std::string& path, const httplib::Params& params = {}) {
+        auto c = client();
+        const std::string body = httplib::detail::params_to_query_str(params);
+        const char* type = "application/x-www-form-urlencoded";
+        httplib::Result result = method == "GET"    ? c.Get(path, params, headers())
+                                 : method == "POST" ? c.Post(path, headers(), body, type)
+                                 : method == "PUT"  ? c.Put(path, headers(), body, type)
+                                                    : c.Patch(path, headers(), body, type);
+        if (!result) return json{{"code", -1}};
+        for (const auto& [name, value] : result->headers) {
+            if (name == "Set-Cookie" && value.rfind("vlt-test-session-id=", 0) == 0) {
+                cookie_ = value.substr(0, value.find(';'));
+            }
+        }
+        return json::parse(result->body, nullptr, false);
+    }
+    json signIn(const std::string& account, const std::string& password = "123456") {
+        return call("POST", "/v1/user/user-session",
+                    {{"account", account}, {"pass", DemoPasswords::md5Hex(password)}, {"deviceType", "2"}});
+    }
+    std::string code(const std::string& phone) {
+        return DemoAccountCentreRoutes::lastVerifyCode(demo(), phone).value_or("");
+    }
+
+    std::string cookie_;
+};
+
+TEST_F(DemoAccountCentreTest, PasswordRecoveryGivesATokenForOneReset) {
+    EXPECT_EQ(call("POST", "/v1/validation/retrieving-msg", {{"phoneNumber", "13900000009"}})["code"], 10002);
+    ASSERT_EQ(call("POST", "/v1/validation/retrieving-msg", {{"phoneNumber", "13800000002"}})["code"], 0);
+    const std::string sent = code("13800000002");
+    ASSERT_EQ(sent.size(), 6u);
+
+    EXPECT_EQ(call("GET", "/v1/validation/retrieving-msg-result",
+                   {{"phoneNumber", "13800000002"},
+                    {"verifyCode", sent == "000000" ? "111111" : "000000"}})["code"],
+              10001);
+    json checked = call("GET", "/v1/validation/retrieving-msg-result",
+                        {{"phoneNumber", "13800000002"}, {"verifyCode", sent}, {"roleType", "1"}});
+    ASSERT_EQ(checked["code"], 0);
+    ASSERT_TRUE(checked["data"].is_string());
+    // The code is used up.
+    EXPECT_EQ(call("GET", "/v1/validation/retrieving-msg-result",
+                   {{"phoneNumber", "13800000002"}, {"verifyCode", sent}})["code"],
+              10001);
+
+    const std::string token = checked["data"];
+    EXPECT_EQ(call("PUT", "/v1/user/password", {{"newPass", "newpass1"}, {"phoneToken", token}})["code"], 0);
+    EXPECT_EQ(call("PUT", "/v1/user/password", {{"newPass", "again"}, {"phoneToken", token}})["code"], 10001);
+    EXPECT_EQ(signIn("13800000002")["code"], 9901);
+    EXPECT_EQ(signIn("13800000002", "newpass1")["code"], 0);
+}
+
+TEST_F(DemoAccountCentreTest, RegistrationChecksTheCodeAndSignsIn) {
+    EXPECT_EQ(call("POST", "/mapi/v1/validation/verification-msg", {{"phoneNumber", "13800000001"}})["code"],
+              9908);
+    EXPECT_EQ(call("POST", "/mapi/v1/validation/verification-msg", {{"phoneNumber", "123"}})["code"], 10007);
+    ASSERT_EQ(call("POST", "/mapi/v1/validation/verification-msg", {{"phoneNumber", "13900000001"}})["code"],
+              0);
+    httplib::Params form{
+        {"roleType", "1"}, {"phoneNumber", "13900000001"}, {"pass", "secret12"}, {"deviceType", "2"}};
+    form.emplace("verifyCode", "x");
+    EXPECT_EQ(call("POST", "/v1/user", form)["code"], 10001);
+    form.erase("verifyCode");
+    form.emplace("verifyCode", code("13900000001"));
+    json registered = call("POST", "/v1/user", form);
+    ASSERT_EQ(registered["code"], 0);
+    EXPECT_EQ(registered["data"]["userId"], "20001");
+    ASSERT_FALSE(cookie_.empty());
+    // Signed in at once: the profile answers for the new account.
+    json info = call("GET", "/mapi/v1/user-center/account-info");
+    EXPECT_EQ(info["code"], 0);
+    EXPECT_EQ(info["data"]["phoneNumber"], "13900000001");
+    cookie_.clear();
+    EXPECT_EQ(signIn("13900000001", "secret12")["code"], 0);
+}
+
+TEST_F(DemoAccountCentreTest, StudentSearchMatchesNameAndIdentity) {
+    ASSERT_EQ(signIn("13800000002")["code"], 0);
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* identity;
+        std::size_t matches;
+    };
+    for (const Case& c : {Case{"张伟", "3", "X20150101", 2}, Case{"陈静", "1", "1601020304", 1},
+                          Case{"陈静", "2", "2014020304", 1}, Case{"陈静", "1", "1601020399", 0},
+                          Case{"赵无名", "3", "X20150101", 0}}) {
+        json answer = call(
+            "GET", "/v1/student",
+            {{"roleType", "1"}, {"studentName", c.name}, {"identityType", c.type}, {"identity", c.identity}});
+        ASSERT_EQ(answer["code"], 0) << c.name;
+        EXPECT_EQ(answer["data"].size(), c.matches) << c.name << " " << c.identity;
+    }
+    json two = call("GET", "/v1/student",
+                    {{"studentName", "张伟"}, {"identityType", "3"}, {"identity", "X20150101"}});
+    EXPECT_EQ(two["data"][0]["schoolName"], "北京市启明中学");
+    EXPECT_EQ(two["data"][1]["schoolName"], "北京市育才实验中学");
+}
+
+TEST_F(DemoAccountCentreTest, BindingChecksTheIdentityAndTheOwner) {
+    EXPECT_EQ(call("PUT", "/v1/user-center/bind-student", {{"studentId", "2014020304"}})["code"], 3001);
+    ASSERT_EQ(signIn("13800000002")["code"], 0);
+    EXPECT_EQ(call("PUT", "/v1/user-center/bind-student",
+                   {{"studentId", "2014020304"}, {"identityType", "1"}, {"identity", "999"}})["code"],
+              10005);
+    // 王小明 is bound to another student account already.
+    EXPECT_EQ(call("PUT", "/v1/user-center/bind-student",
+                   {{"studentId", "2014020301"}, {"identityType", "2"}, {"identity", "2014020301"}})["code"],
+              10008);
+    ASSERT_EQ(call("PUT", "/v1/user-center/bind-student",
+                   {{"studentId", "2014020304"},
+                    {"identityType", "1"},
+                    {"identity", "1601020304"},
+                    {"deviceType", "2"}})["code"],
+              0);
+    json info = call("GET", "/mapi/v1/user-center/account-info");
+    EXPECT_EQ(info["data"]["candidateDetail"]["name"], "陈静");
+
+    // An added exam ticket shows in the profile; a roll number that is not the student's is refused.
+    EXPECT_EQ(call("PATCH", "/v1/user-center/account-info",
+                   {{"studentName", "陈静"}, {"identityType", "1"}, {"identity", "1609999999"}})["code"],
+              0);
+    EXPECT_EQ(call("PATCH", "/v1/user-center/account-info",
+                   {{"studentName", "陈静"}, {"identityType", "2"}, {"identity", "123"}})["code"],
+              10005);
+    info = call("GET", "/mapi/v1/user-center/account-info");
+    EXPECT_EQ(info["data"]["candidateDetail"]["candidateNo"], json({"1601020304", "1609999999"}));
+}
+
+TEST_F(DemoAccountCentreTest, AccountCentreUpdatesTheProfile) {
+    ASSERT_EQ(signIn("13800000002")["code"], 0);
+    json avatar = call("PATCH", "/v1/user-center/public-info", {{"avatar", "http://img.example/a.png?x=1"}});
+    EXPECT_EQ(avatar["data"]["updatedAvatar"], "http://img.example/a.png?x=1");
+    EXPECT_FALSE(
+        call("PATCH", "/v1/user-center/public-info", {{"nick", "阿明"}})["data"].contains("updatedAvatar"));
+    EXPECT_EQ(call("PATCH", "/v1/user-center/study-info",
+                   {{"studySection", "高中"}, {"entranceExamTime", "2019"}})["code"],
+              0);
+
+    EXPECT_EQ(call("PUT", "/v1/user-center/account-info", {{"loginName", "wangxiaoming"}})["code"], 10004);
+    EXPECT_EQ(call("PUT", "/v1/user-center/account-info", {{"loginName", "a-b-c-d"}})["code"], 10007);
+    EXPECT_EQ(call("PUT", "/v1/user-center/account-info", {{"loginName", "xinstudent"}})["code"], 0);
+    EXPECT_EQ(call("PUT", "/v1/user-center/account-info", {{"loginName", "another1"}})["code"], 10009);
+
+    json info = call("GET", "/mapi/v1/user-center/account-info");
+    EXPECT_EQ(info["data"]["nickname"], "阿明");
+    EXPECT_EQ(info["data"]["studySection"], "高中");
+    EXPECT_EQ(info["data"]["loginName"], "xinstudent");
+    EXPECT_EQ(info["data"]["isAllow"], false);
+
+    EXPECT_EQ(call("PUT", "/v1/user-center/password",
+                   {{"oldPass", DemoPasswords::md5Hex("wrong")}, {"newPass", "n3wpass"}})["code"],
+              10003);
+    EXPECT_EQ(call("PUT", "/v1/user-center/password",
+                   {{"oldPass", DemoPasswords::md5Hex("123456")}, {"newPass", "n3wpass"}})["code"],
+              0);
+    EXPECT_EQ(signIn("xinstudent", "n3wpass")["code"], 0);
+}
+
+TEST_F(DemoAccountCentreTest, PhoneBindingAndActivation) {
+    // A normal account binds a new phone with the code sent for it.
+    ASSERT_EQ(signIn("13800000004")["code"], 0);
+    EXPECT_EQ(call("POST", "/v1/user-center/bind-phone", {{"phoneNumber", "13800000001"}})["code"], 9908);
+    ASSERT_EQ(call("POST", "/v1/user-center/bind-phone", {{"phoneNumber", "13900000004"}})["code"], 0);
+    EXPECT_EQ(call("PUT", "/v1/user-center/validation-phone",
+                   {{"phoneNumber", "13900000004"}, {"verifyCode", code("13900000004")}})["code"],
+              0);
+    // It has nothing to activate.
+    ASSERT_EQ(call("POST", "/mapi/v1/validation/verification-msg", {{"phoneNumber", "13900000005"}})["code"],
+              0);
+    EXPECT_EQ(call("PUT", "/v1/user/phone",
+                   {{"phoneNumber", "13900000005"}, {"verifyCode", code("13900000005")}})["code"],
+              10006);
+
+    // The school-assigned account gets its phone and reports its student.
+    cookie_.clear();
+    ASSERT_EQ(signIn("qm-2014020303")["code"], 0);
+    ASSERT_EQ(call("POST", "/mapi/v1/validation/verification-msg", {{"phoneNumber", "13900000006"}})["code"],
+              0);
+    json activated = call("PUT", "/v1/user/phone",
+                          {{"phoneNumber", "13900000006"},
+                           {"verifyCode", code("13900000006")},
+                           {"deviceType", "2"},
+                           {"roleType", "1"}});
+    ASSERT_EQ(activated["code"], 0);
+    EXPECT_EQ(activated["data"]["studentName"], "张思远");
+    EXPECT_EQ(activated["data"]["identityType"], 1);
+    EXPECT_EQ(activated["data"]["identity"], "1601020303");
+    EXPECT_EQ(call("GET", "/v1/user/user-info")["data"]["showRank"], 1);
+    cookie_.clear();
+    EXPECT_EQ(signIn("13900000006")["code"], 0);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The name service's store signatures and the signed object store, through a real HTTP client.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include "DemoServer.h"
+#include "DemoServiceFixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+class DemoObjectStoreTest : public DemoServiceFixture {
+protected:
+    httplib::Client client() {
+        httplib::Client client("127.0.0.1", demo().httpPort());
+        client.set_connection_timeout(2);
+        client.set_read_timeout(5);
+        return client;
+    }
+
+    json lookUp(const std::string& query) {
+        auto result = client().Get("/nameservice/getAddrByName?" + query);
+        EXPECT_TRUE(result);
+        if (!result) return nullptr;
+        EXPECT_EQ(result->status, 200);
+        return json::parse(result->body);
+    }
+
+    // The object store is addressed as "<bucket>.<ksaddr>"; the client connects to loopback and names
+    // the bucket's host in the Host header, as a resolver of "*.localhost" would.
+    httplib::Headers storeHeaders(const json& data, const std::string& bucket = "") {
+        std::string host = (bucket.empty() ? data["bucket"].get<std::string>() : bucket) + ".localhost:" +
+                           std::to_string(demo().httpPort());
+        return {{"Host", host},
+                {"Date", data["signDate"].get<std::string>()},
+                {"Authorization", data["signature"].get<std::string>()}};
+    }
+
+    httplib::Result put(const std::string& key, const std::string& body, const httplib::Headers& headers) {
+        return client().Put("/objectstore/" + key, headers, body, "application/octet-stream");
+    }
+};
+
+TEST_F(DemoObjectStoreTest, UploadSignatureLetsThePutThroughAndTheImageAddressServesTheBytes) {
+    json upload = lookUp("name=KSCloudUpload");
+    ASSERT_EQ(upload["code"], 1);
+    const json& data = upload["data"];
+    for (const char* key : {"signDate", "bucket", "signature", "ksaddr"}) {
+        EXPECT_TRUE(data.contains(key) && data[key].is_string()) << key;
+    }
+    EXPECT_EQ(data["ksaddr"], "localhost:" + std::to_string(demo().httpPort()) + "/objectstore");
+    EXPECT_EQ(data["signature"].get<std::string>().rfind("KSS ", 0), 0u);
+
+    const std::string bytes("\xFF\xD8\xFF\xE0 jpeg body \0 with a zero", 28);
+    auto stored = put("A1B2-C3", bytes, storeHeaders(data));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->status, 200);
+
+    auto image = client().Get("/nameservice/downloadImage?attachmentId=A1B2-C3");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->status, 200);
+    EXPECT_EQ(image->get_header_value("Content-Type"), "image/jpeg");
+    EXPECT_EQ(image->body, bytes);
+
+    // The signed download of the same object.
+    json download = lookUp("name=KSCloudDownload&attachmentId=A1B2-C3");
+    ASSERT_EQ(download["code"], 1);
+    auto fetched = client().Get("/objectstore/A1B2-C3", storeHeaders(download["data"]));
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(fetched->status, 200);
+    EXPECT_EQ(fetched->body, bytes);
+
+    auto missing = client().Get("/nameservice/downloadImage?attachmentId=nothing-here");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+}
+
+TEST_F(DemoObjectStoreTest, RefusesObjectsWithoutTheHandedOutSignature) {
+    json data = lookUp("name=KSCloudUpload")["data"];
+    struct Case {
+        const char* what;
+        std::function<void(httplib::Headers&)> change;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"no Authorization", [](httplib::Headers& h) { h.erase("Authorization"); }, 403},
+        {"no Date", [](httplib::Headers& h) { h.erase("Date"); }, 403},
+        {"another date",
+         [](httplib::Headers& h) {
+             h.erase("Date");
+             h.emplace("Date", "Tue, 5 Mar 2024 08:03:09 GMT");
+         },
+         403},
+        {"forged signature",
+         [](httplib::Headers& h) {
+             h.erase("Authorization");
+             h.emplace("Authorization", "KSS QUILLONDEMOSTORE0001:AAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+         },
+         403},
+    };
+    for (const auto& c : cases) {
+        auto headers = storeHeaders(data);
+        c.change(headers);
+        auto result = put("refused", "x", headers);
+        ASSERT_TRUE(result) << c.what;
+        EXPECT_EQ(result->status, c.status) << c.what;
+    }
+    auto otherBucket = put("refused", "x", storeHeaders(data, "elsewhere"));
+    ASSERT_TRUE(otherBucket);
+    EXPECT_EQ(otherBucket->status, 404);
+    EXPECT_EQ(client().Get("/nameservice/downloadImage?attachmentId=refused")->status, 404);
+
+    // A download signature names one object only, and does not allow uploads.
+    json download = lookUp("name=KSCloudDownload&attachmentId=one")["data"];
+    ASSERT_EQ(put("one", "x", storeHeaders(download))->status, 403);
+    ASSERT_EQ(put("two", "x", storeHeaders(data))->status, 200);
+    EXPECT_EQ(client().Get("/objectstore/two", storeHeaders(download))->status, 403);
+}
+
+TEST_F(DemoObjectStoreTest, KeysNeverLeaveTheObjectFolder) {
+    json data = lookUp("name=KSCloudUpload")["data"];
+    // An encoded "../" is only a name: it is stored and read back under that name.
+    ASSERT_EQ(put("..%2F..%2Fescape", "kept", storeHeaders(data))->status, 200);
+    auto image = client().Get("/nameservice/downloadImage?attachmentId=..%2F..%2Fescape");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->body, "kept");
+}
+
+TEST_F(DemoObjectStoreTest, UnknownNamesAndMissingIdsAreRefusedByCode) {
+    EXPECT_EQ(lookUp("name=NoSuchService")["code"], 0);
+    EXPECT_EQ(lookUp("name=KSCloudDownload")["code"], 0);
+}
+
+}  // namespace
