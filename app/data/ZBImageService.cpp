@@ -1,0 +1,290 @@
+#include "ZBImageService.h"
+
+#include <map>
+#include <mutex>
+
+#include "AFHTTPSessionManager.h"
+#include "Dispatch.h"
+#include "IMServerCommunicator.h"
+#include "NSURLError.h"
+#include "PLXUploadFirework.h"
+#include "Crypto.h"
+#include "ZBEnvManager.h"
+#include "ZBNetworkUtil.h"
+
+namespace {
+
+constexpr const char* placeholderImageName = "error_placeholder_picture_default_full";
+
+// Without a photo library every lookup fails; downloads go over HTTP; the cache is in memory.
+class BuiltInPlatform : public ZBImageServicePlatform {
+public:
+    std::shared_ptr<UIImage> assetThumbnailForURL(const std::string& url, NSError* error) override {
+        if (error) *error = NSError::make("ALAssetsLibraryErrorDomain", -3300, "no photo library for " + url);
+        return nullptr;
+    }
+
+    void downloadImageWithURL(const std::string& url,
+                              std::function<void(std::shared_ptr<UIImage>)> completion) override {
+        auto shared = std::make_shared<std::function<void(std::shared_ptr<UIImage>)>>(std::move(completion));
+        manager()->GET(
+            url, Value(),
+            [shared](const AFHTTPSessionManager::DataTaskPtr&, const Value& object) {
+                (*shared)(object.isData() ? UIImage::imageWithData(object.bytes()) : nullptr);
+            },
+            [shared](const AFHTTPSessionManager::DataTaskPtr&, const NSError&) { (*shared)(nullptr); });
+    }
+
+    void storeImage(const std::shared_ptr<UIImage>& image, const std::string& url) override {
+        std::lock_guard lock(mutex_);
+        cache_[url] = image;
+    }
+
+    std::shared_ptr<UIImage> cachedImageForURL(const std::string& url) override {
+        std::lock_guard lock(mutex_);
+        auto found = cache_.find(url);
+        return found == cache_.end() ? nullptr : found->second;
+    }
+
+private:
+    static std::shared_ptr<AFHTTPSessionManager> manager() {
+        static std::once_flag once;
+        static std::shared_ptr<AFHTTPSessionManager> shared;
+        std::call_once(once, [] {
+            shared = AFHTTPSessionManager::manager();
+            shared->setResponseSerializer(AFImageResponseSerializer::serializer());
+        });
+        return shared;
+    }
+
+    std::mutex mutex_;
+    std::map<std::string, std::shared_ptr<UIImage>> cache_;
+};
+
+struct Settings {
+    std::mutex mutex;
+    std::shared_ptr<ZBImageServicePlatform> platform = std::make_shared<BuiltInPlatform>();
+    std::string avatarImageBaseURL;
+};
+
+Settings& settings() {
+    static Settings s;
+    return s;
+}
+
+void postAttachment(const Bytes& data, std::function<std::string(const std::string&)> address,
+                    ZBImageService::URLSuccess success, ZBImageService::MessageFailure failure) {
+    IMServerCommunicator::sharedInstance().postAttachment(
+        uuidString(), data,
+        [address = std::move(address), success = std::move(success)](const std::string& attachmentId) {
+            if (success) success(address(attachmentId));
+        },
+        [failure = std::move(failure)](long, const std::string& message) {
+            if (failure) failure(message);
+        });
+}
+
+ZBNetWorkError uploadError(long long code, const std::string& message) {
+    ZBNetWorkError error;
+    error.setErrorCode(Value(code));
+    error.setMsg(message);
+    return error;
+}
+
+}  // namespace
+
+std::string ZBImageService::getShareImageUrlWithUUID(const std::string& uuid) {
+    auto& env = ZBEnvManager::sharedInstance();
+    return env.NAME_SERVICE_URL() + env.IMAGE_DOWNLOAD_URI() + "?attachmentId=" + uuid;
+}
+
+std::string ZBImageService::getAvatarImageUrlWithUUID(const std::string& uuid) {
+    return avatarImageBaseURL() + "/" + uuid;
+}
+
+std::string ZBImageService::avatarImageBaseURL() {
+    auto& s = settings();
+    std::lock_guard lock(s.mutex);
+    return s.avatarImageBaseURL;
+}
+
+void ZBImageService::setAvatarImageBaseURL(std::string url) {
+    auto& s = settings();
+    std::lock_guard lock(s.mutex);
+    s.avatarImageBaseURL = std::move(url);
+}
+
+void ZBImageService::postShareImageWithImageData(const Bytes& data, URLSuccess success, MessageFailure failure) {
+    postAttachment(data, &ZBImageService::getShareImageUrlWithUUID, std::move(success), std::move(failure));
+}
+
+void ZBImageService::postPraciteceImageWithImageData(const Bytes& data, URLSuccess success, MessageFailure failure) {
+    postAttachment(data, &ZBImageService::getShareImageUrlWithUUID, std::move(success), std::move(failure));
+}
+
+void ZBImageService::postAvatarImageWithImageData(const Bytes& data, URLSuccess success, MessageFailure failure) {
+    postAttachment(data, &ZBImageService::getAvatarImageUrlWithUUID, std::move(success), std::move(failure));
+}
+
+void ZBImageService::uploadImageWithImageData(const Bytes& data, const std::string& name, const std::string& fileName,
+                                              const std::string& mimeType, std::function<void(const Value&)> success,
+                                              ErrorFailure failure) {
+    auto upload = PLXUploadFirework::create("/v1/user-center/avatar");
+    upload->uploadWithFileData(data, name, fileName, mimeType);
+    upload->resumeWithSuccessBlock(
+        [success = std::move(success)](const std::shared_ptr<PLXFirework>& firework) {
+            if (success) success(firework->responseJSONObject());
+        },
+        [failure = std::move(failure)](const std::shared_ptr<PLXFirework>& firework) {
+            if (failure) failure(ZBNetworkUtil::filtedErrorWithOriginalResponse(firework));
+        });
+}
+
+double ZBImageService::compressionQualityForSizeInMiB(double size) {
+    return size > 0.3 ? 0.3 / size : 1.0;
+}
+
+Bytes ZBImageService::compressedJPEGData(const std::shared_ptr<UIImage>& image) {
+    if (!image) return {};
+    Bytes smallest = UIImageJPEGRepresentation(image, 0.0);
+    if (smallest.empty()) return {};
+    double size = static_cast<double>(smallest.size()) / 1024.0 / 1024.0;
+    return UIImageJPEGRepresentation(image, compressionQualityForSizeInMiB(size));
+}
+
+void ZBImageService::uploadImagesWithLocalImageUrl(const std::string& localUrl, URLSuccess success,
+                                                   ErrorFailure failure) {
+    auto service = platform();
+    NSError lookupError;
+    auto image = service->assetThumbnailForURL(localUrl, &lookupError);
+    if (!image) {
+        // Reported on a background queue, like every other outcome of this call.
+        DispatchQueue::global()->async([lookupError, failure] {
+            ZBNetWorkError error = uploadError(lookupError.code, lookupError.localizedDescription());
+            if (failure) failure(error);
+        });
+        return;
+    }
+    Bytes data = compressedJPEGData(image);
+    if (data.empty()) {
+        DispatchQueue::global()->async([failure] {
+            if (failure) failure(uploadError(uploadFailureCode, "图片处理失败"));
+        });
+        return;
+    }
+    postPraciteceImageWithImageData(
+        data,
+        [service, image, success](const std::string& url) {
+            // Shown later from the cache, without downloading it again.
+            service->storeImage(image, url);
+            if (success) success(url);
+        },
+        [failure](const std::string& message) {
+            if (failure) failure(uploadError(uploadFailureCode, message));
+        });
+}
+
+void ZBImageService::uploadImagesWithLocalImageUrls(const std::vector<std::string>& localUrls,
+                                                    std::function<void(const std::vector<std::string>&)> success,
+                                                    ErrorFailure failure) {
+    struct Batch {
+        std::mutex mutex;
+        std::map<std::size_t, std::string> addresses;
+        std::optional<ZBNetWorkError> lastError;
+    };
+    auto batch = std::make_shared<Batch>();
+    auto group = DispatchGroup::create();
+    for (std::size_t i = 0; i < localUrls.size(); ++i) {
+        group->enter();
+        uploadImagesWithLocalImageUrl(
+            localUrls[i],
+            [batch, group, i](const std::string& url) {
+                {
+                    std::lock_guard lock(batch->mutex);
+                    batch->addresses[i] = url;
+                }
+                group->leave();
+            },
+            [batch, group](const ZBNetWorkError& error) {
+                {
+                    std::lock_guard lock(batch->mutex);
+                    batch->lastError = error;
+                }
+                group->leave();
+            });
+    }
+    const std::size_t count = localUrls.size();
+    group->notify(DispatchQueue::main(), [batch, count, success = std::move(success), failure = std::move(failure)] {
+        std::lock_guard lock(batch->mutex);
+        if (batch->addresses.size() != count) {
+            if (failure) failure(batch->lastError.value_or(ZBNetWorkError()));
+            return;
+        }
+        std::vector<std::string> addresses;
+        for (auto& [index, url] : batch->addresses) addresses.push_back(url);
+        if (success) success(addresses);
+    });
+}
+
+void ZBImageService::downLoadImagesWithUrlStrings(
+    const std::vector<std::string>& urls,
+    std::function<void(const std::optional<std::vector<std::shared_ptr<UIImage>>>&)> completeHandel) {
+    if (urls.empty()) {
+        if (completeHandel) completeHandel(std::nullopt);
+        return;
+    }
+    auto images = std::make_shared<std::map<std::size_t, std::shared_ptr<UIImage>>>();
+    auto group = DispatchGroup::create();
+    auto service = platform();
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+        group->enter();
+        // The loader reports on the main queue, so the map is only touched there.
+        service->downloadImageWithURL(urls[i], [images, group, i](std::shared_ptr<UIImage> image) {
+            if (image) (*images)[i] = std::move(image);
+            group->leave();
+        });
+    }
+    const std::size_t count = urls.size();
+    group->notify(DispatchQueue::main(), [images, count, completeHandel = std::move(completeHandel)] {
+        std::vector<std::shared_ptr<UIImage>> result;
+        if (!images->empty()) {
+            for (std::size_t i = 0; i < count; ++i) {
+                auto found = images->find(i);
+                result.push_back(found != images->end() ? found->second : UIImage::imageNamed(placeholderImageName));
+            }
+        }
+        if (completeHandel) completeHandel(result);
+    });
+}
+
+std::optional<std::string> ZBImageService::getCacheUrlStringWithArray(const std::vector<std::string>& urls) {
+    if (urls.empty()) return std::nullopt;
+    auto pathOf = [](const std::string& url) {
+        auto scheme = url.find("://");
+        auto start = scheme == std::string::npos ? 0 : url.find('/', scheme + 3);
+        if (start == std::string::npos) return std::string();
+        auto end = url.find_first_of("?#", start);
+        return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    };
+    const std::string& first = urls.front();
+    auto scheme = first.find("://");
+    std::string key;
+    if (scheme != std::string::npos) {
+        auto hostEnd = first.find_first_of("/?#", scheme + 3);
+        key = first.substr(0, hostEnd == std::string::npos ? std::string::npos : hostEnd);
+    }
+    for (const auto& url : urls) key += pathOf(url);
+    return key + "/cache";
+}
+
+std::shared_ptr<ZBImageServicePlatform> ZBImageService::platform() {
+    auto& s = settings();
+    std::lock_guard lock(s.mutex);
+    return s.platform;
+}
+
+void ZBImageService::setPlatform(std::shared_ptr<ZBImageServicePlatform> platform) {
+    auto& s = settings();
+    std::lock_guard lock(s.mutex);
+    s.platform = platform ? std::move(platform) : std::make_shared<BuiltInPlatform>();
+}

@@ -1,0 +1,86 @@
+#pragma once
+// ZBImageService: moves the app's pictures. It uploads image bytes as attachments to the object store of
+// the message link and turns the attachment id into the picture's address, uploads photos of the
+// device's photo library (compressed to about 0.3 MiB of JPEG first, one or several), downloads several
+// pictures at once, and names the cache key of a picture pieced together from several.
+//
+// The photo library and the remote-image loader are reached through ZBImageServicePlatform, which the
+// app installs at start-up; the built-in one has no photo library, downloads over HTTP and caches in
+// memory.
+//
+// Threading: call from any thread. The attachment uploads call their blocks on a background queue (the
+// message link's); a batch upload and the downloads report on the main queue.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "NSError.h"
+#include "UIImage.h"
+#include "Value.h"
+#include "ZBNetWorkError.h"
+
+class ZBImageServicePlatform {
+public:
+    virtual ~ZBImageServicePlatform() = default;
+    // The aspect-ratio thumbnail of the photo-library asset at an "assets-library:" URL, or nullptr with
+    // the library's error.
+    virtual std::shared_ptr<UIImage> assetThumbnailForURL(const std::string& url, NSError* error) = 0;
+    // Downloads an image; the completion runs on the main queue with the image or nullptr.
+    virtual void downloadImageWithURL(const std::string& url,
+                                      std::function<void(std::shared_ptr<UIImage>)> completion) = 0;
+    // Puts an image into the remote-image loader's cache under a URL.
+    virtual void storeImage(const std::shared_ptr<UIImage>& image, const std::string& url) = 0;
+    virtual std::shared_ptr<UIImage> cachedImageForURL(const std::string& url) = 0;
+};
+
+class ZBImageService {
+public:
+    using URLSuccess = std::function<void(const std::string& url)>;
+    using MessageFailure = std::function<void(const std::string& message)>;
+    using ErrorFailure = std::function<void(const ZBNetWorkError& error)>;
+
+    // NAME_SERVICE_URL + IMAGE_DOWNLOAD_URI + "?attachmentId=" + id.
+    static std::string getShareImageUrlWithUUID(const std::string& uuid);
+    // The avatar image base address + "/" + id.
+    static std::string getAvatarImageUrlWithUUID(const std::string& uuid);
+    // The plain-HTTP base of avatar pictures on the object store's CDN (a deployment value).
+    static std::string avatarImageBaseURL();
+    static void setAvatarImageBaseURL(std::string url);
+
+    // Upload under a new upper-case UUID; success gets the share (or avatar) address, failure the link's
+    // message. Both run on a background queue.
+    static void postShareImageWithImageData(const Bytes& data, URLSuccess success, MessageFailure failure);
+    static void postPraciteceImageWithImageData(const Bytes& data, URLSuccess success, MessageFailure failure);
+    static void postAvatarImageWithImageData(const Bytes& data, URLSuccess success, MessageFailure failure);
+    // Multipart POST of one file part to "/v1/user-center/avatar"; success gets the response JSON.
+    static void uploadImageWithImageData(const Bytes& data, const std::string& name, const std::string& fileName,
+                                         const std::string& mimeType, std::function<void(const Value&)> success,
+                                         ErrorFailure failure);
+    // Compresses and uploads one library photo; exactly one of the blocks runs, on a background queue.
+    static void uploadImagesWithLocalImageUrl(const std::string& localUrl, URLSuccess success, ErrorFailure failure);
+    // All at once; once every one has reported, on the main queue: the addresses in input order, or the
+    // last error when any failed.
+    static void uploadImagesWithLocalImageUrls(const std::vector<std::string>& localUrls,
+                                               std::function<void(const std::vector<std::string>&)> success,
+                                               ErrorFailure failure);
+    // All at once; on the main queue: nullopt for an empty input, an empty list when none arrived, else
+    // one image per URL in order with the error placeholder for those that failed.
+    static void downLoadImagesWithUrlStrings(
+        const std::vector<std::string>& urls,
+        std::function<void(const std::optional<std::vector<std::shared_ptr<UIImage>>>&)> completeHandel);
+    // "<scheme>://<host><path of the first>" + the paths of the others + "/cache"; nullopt when empty.
+    static std::optional<std::string> getCacheUrlStringWithArray(const std::vector<std::string>& urls);
+
+    // The JPEG quality for a photo whose quality-0 JPEG has this size in MiB: 0.3 / size above 0.3 MiB,
+    // else 1.0.
+    static double compressionQualityForSizeInMiB(double size);
+    // The bytes that are uploaded for a photo: JPEG at the quality above (empty when it cannot be encoded).
+    static Bytes compressedJPEGData(const std::shared_ptr<UIImage>& image);
+
+    static constexpr long long uploadFailureCode = 999999999;
+
+    static std::shared_ptr<ZBImageServicePlatform> platform();
+    static void setPlatform(std::shared_ptr<ZBImageServicePlatform> platform);
+};

@@ -1,0 +1,115 @@
+#include "ZBNetWorkError.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "AuthorizationCenter.h"
+#include "PropertyList.h"
+#include "UIKitResources.h"
+
+const std::string ZBNetWorkError::networkHintText = "请检查网络";
+const std::string ZBNetWorkError::serverBusyText = "服务器吓cry了！呆会儿试试吧";
+const std::string ZBNetWorkError::requestErrorDomain = "ZBRequestErrorDomian";
+
+namespace {
+
+// Code (decimal text) → {"description", "hintMessage"}; null when the resource is missing or unreadable.
+const Value& hintTable() {
+    static std::once_flag once;
+    static Value table;
+    std::call_once(once, [] {
+        if (auto plist = PropertyList::fromFile(ZBNetWorkError::hintTablePath()); plist && plist->isDictionary()) {
+            table = *plist;
+        }
+    });
+    return table;
+}
+
+// The table's key for a code: the decimal text of a number, a text code as it stands.
+std::string codeKey(const Value& code) {
+    if (code.isReal()) {
+        double value = code.doubleValue();
+        if (value == std::floor(value)) return std::to_string(static_cast<long long>(value));
+    }
+    return code.stringValue();
+}
+
+std::string entryText(const Value& code, const char* field) {
+    const Value* entry = hintTable().find(codeKey(code));
+    if (!entry || !entry->isDictionary()) return {};
+    const Value* text = entry->find(field);
+    return text && text->isString() ? text->string() : std::string();
+}
+
+}  // namespace
+
+ZBNetWorkError::ZBNetWorkError() : error_(NSError::errorWithDomain("ZBNetworkErrorDomain", -1)) {}
+
+ZBNetWorkError::ZBNetWorkError(const Value& dictionary) : ZBNetWorkError() {
+    if (!dictionary.isDictionary()) return;
+    errorCode_ = dictionary["errorCode"];
+    if (const Value& msg = dictionary["msg"]; !msg.isNull()) msg_ = msg.stringValue();
+    data_ = dictionary["data"];
+}
+
+ZBNetWorkError::ZBNetWorkError(std::string domain, long code, Value userInfo)
+    : error_(NSError::errorWithDomain(std::move(domain), code, std::move(userInfo))) {}
+
+ZBNetWorkError::ZBNetWorkError(const NSError& error) : error_(error) {}
+
+ZBNetWorkError ZBNetWorkError::serverAnswerWithoutEnvelope(const NSError& error) {
+    ZBNetWorkError result(error);
+    result.serverAnswered_ = true;
+    return result;
+}
+
+long ZBNetWorkError::code() const {
+    return hasErrorCode() ? static_cast<long>(errorCode_.longLongValue()) : error_.code;
+}
+
+std::string ZBNetWorkError::domain() const {
+    return hasErrorCode() ? requestErrorDomain : error_.domain;
+}
+
+std::string ZBNetWorkError::description() const {
+    if (hasErrorCode()) return entryText(errorCode_, "description");
+    return error_.description();
+}
+
+std::string ZBNetWorkError::localizedDescription() const {
+    if (!hasErrorCode()) {
+        if (serverAnswered_) return serverBusyText;
+        long state = AuthorizationCenter::defaultCenter().networkState();
+        return state == 0 || state == -1 ? networkHintText : serverBusyText;
+    }
+    if (errorCode_.longLongValue() <= 9999) {
+        std::string hint = entryText(errorCode_, "hintMessage");
+        return hint.empty() ? serverBusyText : hint;
+    }
+    return msg_;
+}
+
+std::set<long long> ZBNetWorkError::reloginCode() {
+    return {3001, 3004};
+}
+
+std::set<long long> ZBNetWorkError::bussinessSuccessCode() {
+    return {0, 9999, 10, 11, 9928, 9936};
+}
+
+std::set<long long> ZBNetWorkError::getBussinessSuccessCode() {
+    return {0, 9999, 9928, 9936};
+}
+
+bool ZBNetWorkError::codeIsIn(const Value& code, const std::set<long long>& codes) {
+    if (code.isInteger()) return codes.contains(code.longLongValue());
+    if (code.isReal()) {
+        double value = code.doubleValue();
+        return value == std::floor(value) && codes.contains(static_cast<long long>(value));
+    }
+    return false;  // text, booleans and null match no code
+}
+
+std::string ZBNetWorkError::hintTablePath() {
+    return UIKitResources::directory() + "/ZBErrors.plist";
+}

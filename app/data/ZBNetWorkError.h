@@ -1,0 +1,74 @@
+#pragma once
+// ZBNetWorkError: the one error the HTTP layer hands to the app. It carries the service envelope's
+// `code`, `msg` and `data` when the server answered, or the transport error when it did not, and turns
+// either into the text a screen shows (localizedDescription): the network hint, the server-busy text, a
+// hint looked up by code in the app's ZBErrors.plist table, or the server's own message. The class also
+// owns the envelope's code sets.
+//
+// Threading: a plain value, safe to copy between threads. The hint table is read once, on first use,
+// under a once-flag, and only read afterwards.
+#include <set>
+#include <string>
+
+#include "NSError.h"
+#include "Value.h"
+
+class ZBNetWorkError {
+public:
+    // `init`: domain "ZBNetworkErrorDomain", code -1, no user information, no envelope values.
+    ZBNetWorkError();
+    // `initWithDictionary:`: as `init`, then "errorCode", "msg" and "data" are taken from the dictionary
+    // (other keys are ignored; a null or missing value leaves the property unset).
+    explicit ZBNetWorkError(const Value& dictionary);
+    // The platform error's initializer: a transport error's domain, code and user information.
+    ZBNetWorkError(std::string domain, long code, Value userInfo);
+    explicit ZBNetWorkError(const NSError& error);
+
+    // The envelope's code as the server sent it (a number, or a text that matches no code); null when
+    // unset (a transport error).
+    const Value& errorCode() const { return errorCode_; }
+    void setErrorCode(Value code) { errorCode_ = std::move(code); }
+    bool hasErrorCode() const { return !errorCode_.isNull(); }
+    const std::string& msg() const { return msg_; }
+    void setMsg(std::string msg) { msg_ = std::move(msg); }
+    const Value& data() const { return data_; }
+    void setData(Value data) { data_ = std::move(data); }
+
+    // The integer value of `errorCode` when set, else the platform error's code.
+    long code() const;
+    // "ZBRequestErrorDomian" when `errorCode` is set, else the platform error's domain.
+    std::string domain() const;
+    const Value& userInfo() const { return error_.userInfo; }
+    // With `errorCode`: the hint table's "description" for the code ("" when it has none); else the
+    // platform error's description.
+    std::string description() const;
+    // The user-facing text.
+    std::string localizedDescription() const;
+    // The platform error underneath (domain, code, user information as made).
+    const NSError& error() const { return error_; }
+
+    // An error without a code for an answer the server did give but that holds no envelope (a body that
+    // is not a JSON object): it shows the server-busy text whatever the network state says.
+    static ZBNetWorkError serverAnswerWithoutEnvelope(const NSError& error);
+
+    // The code sets of the envelope checks. Membership is by number: a code sent as text is in none.
+    static std::set<long long> reloginCode();
+    static std::set<long long> bussinessSuccessCode();
+    static std::set<long long> getBussinessSuccessCode();
+    static bool codeIsIn(const Value& code, const std::set<long long>& codes);
+
+    // The fixed texts.
+    static const std::string networkHintText;     // "请检查网络"
+    static const std::string serverBusyText;      // "服务器吓cry了！呆会儿试试吧"
+    static const std::string requestErrorDomain;  // "ZBRequestErrorDomian"
+
+    // Where the hint table is read from: <resources>/ZBErrors.plist.
+    static std::string hintTablePath();
+
+private:
+    NSError error_;
+    Value errorCode_;
+    std::string msg_;
+    Value data_;
+    bool serverAnswered_ = false;
+};

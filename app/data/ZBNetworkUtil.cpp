@@ -1,0 +1,251 @@
+#include "ZBNetworkUtil.h"
+
+#include <mutex>
+#include <regex>
+#include <unordered_map>
+#include <vector>
+
+#include "AppConfig.h"
+#include "AuthorizationCenter.h"
+#include "PLXFirework.h"
+#include "ZBEnvManager.h"
+
+namespace {
+
+struct ReloginState {
+    std::mutex mutex;
+    bool loginRunning = false;
+    std::vector<std::shared_ptr<PLXFirework>> waiting;
+    // Requests sent again after a relogin, until their next answer.
+    std::unordered_map<const PLXFirework*, std::weak_ptr<PLXFirework>> resent;
+    std::string cookieDomain;
+};
+
+ReloginState& state() {
+    static ReloginState s;
+    return s;
+}
+
+bool takeResentMark(const std::shared_ptr<PLXFirework>& firework) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    auto found = s.resent.find(firework.get());
+    if (found == s.resent.end()) return false;
+    bool same = found->second.lock() == firework;
+    s.resent.erase(found);
+    return same;
+}
+
+bool isLoginRequest(const PLXFirework& firework) {
+    return firework.httpMethod() == PLXRequestMethodPOST &&
+           firework.relativeUrlString() == ZBNetworkUtil::loginPath;
+}
+
+std::shared_ptr<ZBAccountPerferenceSetting> loginRecord() {
+    auto record = AuthorizationCenter::defaultCenter().accountPerferenceSetting();
+    if (!record || record->userInputLoginName().empty()) return nullptr;
+    return record;
+}
+
+// The user id names a folder: only plain ids are used as a path.
+bool isPlainUserId(const std::string& userId) {
+    static const std::regex plain("[A-Za-z0-9_-]{1,64}");
+    return std::regex_match(userId, plain);
+}
+
+void applyRankRule(const Value& response) {
+    auto account = AuthorizationCenter::defaultCenter().account();
+    if (!account) return;
+    const Value& showRank = response["data"]["showRank"];
+    account->setIsAllowRank(!(showRank.isNumber() && showRank.longLongValue() == 2));
+}
+
+void failWithLogin(const std::shared_ptr<PLXFirework>& firework, const std::shared_ptr<PLXFirework>& login) {
+    auto failure = firework->failureBlock();
+    auto chain = firework->internalDelegate();
+    auto observer = firework->delegate();
+    // The caller maps the login's answer, so it reports why the relogin failed.
+    if (failure) failure(login ? login : firework);
+    if (chain) chain->fireworkFailed(firework);
+    if (observer) observer->fireworkFailed(firework);
+    firework->clearRetainCycle();
+}
+
+// The login's answer, on the main queue: send the waiting requests again, or fail them all.
+void finishLogin(bool succeeded, const std::shared_ptr<PLXFirework>& login) {
+    auto& s = state();
+    std::vector<std::shared_ptr<PLXFirework>> waiting;
+    {
+        std::lock_guard lock(s.mutex);
+        waiting.swap(s.waiting);
+        s.loginRunning = false;
+        if (succeeded) {
+            for (const auto& firework : waiting) s.resent[firework.get()] = firework;
+        }
+    }
+    for (const auto& firework : waiting) {
+        if (succeeded) {
+            // Judged by its own new answer, never by the relogin code it carried.
+            firework->setResponseJSONObject(Value());
+            firework->setResponseError(std::nullopt);
+            firework->resume();
+        } else {
+            failWithLogin(firework, login);
+        }
+    }
+}
+
+void startLogin() {
+    auto record = loginRecord();
+    if (!record) {
+        // The record went away since the request was held back.
+        DispatchQueue::main()->async([] { finishLogin(false, nullptr); });
+        return;
+    }
+    // The record keeps only the MD5 text of the password, which is what the service expects as "pass".
+    Value parameters = Value::dictionary({{"account", record->userInputLoginName()},
+                                          {"pass", record->userInputPassword()},
+                                          {"deviceType", 2}});
+    auto login = PLXFirework::create(ZBNetworkUtil::loginPath, parameters, PLXRequestMethodPOST);
+    login->resumeWithSuccessBlock(
+        [](const std::shared_ptr<PLXFirework>& answered) {
+            applyRankRule(answered->responseJSONObject());
+            finishLogin(true, answered);
+        },
+        [](const std::shared_ptr<PLXFirework>& answered) { finishLogin(false, answered); });
+}
+
+}  // namespace
+
+NSOperationQueue& ZBNetworkUtil::loginQueue() {
+    static NSOperationQueue* queue = [] {
+        auto* q = new NSOperationQueue();  // lives for the whole run
+        q->setMaxConcurrentOperationCount(1);
+        q->setName("ZBNetworkUtil.loginQueue");
+        return q;
+    }();
+    return *queue;
+}
+
+void ZBNetworkUtil::configNetWorkAdapater() {
+    auto& adapter = PLXFireworkAdapter::sharedInstance();
+    adapter.setBaseUrl(ZBEnvManager::sharedInstance().baseURL());
+    // Kept as the framework's setting; the HTTP client verifies certificates whatever it says.
+    adapter.setAllowInvalidCertificates(true);
+    adapter.setAcceptableContentTypes(
+        std::set<std::string>{"application/json", "text/json", "text/javascript", "image/jpeg"});
+    auto account = AuthorizationCenter::defaultCenter().account();
+    if (account && !account->userId().empty()) {
+        if (isPlainUserId(account->userId())) {
+            adapter.enableCacheWithFreshnessCachePatternDirectory(
+                AppConfig::documentPath() + "/network_cache_" + account->userId(), 10, 2097152);
+        } else {
+            adapter.disableFreshnessCache();
+        }
+    }
+    adapter.setValidateBlock(&ZBNetworkUtil::validateFirework);
+}
+
+long ZBNetworkUtil::validateFirework(const std::shared_ptr<PLXFirework>& firework) {
+    const Value& body = firework->responseJSONObject();
+    if (body.isNull()) {
+        takeResentMark(firework);
+        return 2;
+    }
+    const Value& code = body["code"];
+    if (ZBNetWorkError::codeIsIn(code, ZBNetWorkError::reloginCode())) {
+        bool resent = takeResentMark(firework);
+        // A login, a request already sent again after a relogin, or no login record: a failure.
+        if (resent || isLoginRequest(*firework) || !loginRecord()) return 2;
+        reLoginWithReFirework(firework);
+        return 3;
+    }
+    takeResentMark(firework);
+    if (ZBNetWorkError::codeIsIn(code, ZBNetWorkError::bussinessSuccessCode())) {
+        saveCookie();
+        return 1;
+    }
+    return 2;
+}
+
+void ZBNetworkUtil::reLoginWithReFirework(const std::shared_ptr<PLXFirework>& firework) {
+    auto& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        s.waiting.push_back(firework);
+        if (s.loginRunning) return;  // waits for the running login's answer
+        s.loginRunning = true;
+    }
+    loginQueue().addOperationWithBlock(startLogin);
+}
+
+ZBNetWorkError ZBNetworkUtil::filtedErrorWithOriginalResponse(const std::shared_ptr<PLXFirework>& firework) {
+    if (!firework) return ZBNetWorkError();
+    const Value& body = firework->responseJSONObject();
+    if (body.isDictionary()) {
+        return ZBNetWorkError(
+            Value::dictionary({{"errorCode", body["code"]}, {"data", body["data"]}, {"msg", body["msg"]}}));
+    }
+    const auto& transport = firework->responseError();
+    if (!body.isNull()) {
+        return ZBNetWorkError::serverAnswerWithoutEnvelope(
+            transport ? *transport : NSError::errorWithDomain("ZBNetworkErrorDomain", -1));
+    }
+    return transport ? ZBNetWorkError(*transport) : ZBNetWorkError();
+}
+
+void ZBNetworkUtil::setCookieForLocallyLogin() {
+    auto account = AuthorizationCenter::defaultCenter().account();
+    if (!account || !account->cookieProperty().isDictionary()) return;
+    PLXFireworkAdapter::sharedInstance().setCookieWithProperties(account->cookieProperty());
+}
+
+void ZBNetworkUtil::saveCookie() {
+    auto account = AuthorizationCenter::defaultCenter().account();
+    if (!account) return;
+    auto& adapter = PLXFireworkAdapter::sharedInstance();
+    auto cookie = adapter.cookieWithcookieName("vlt-session-id");
+    if (!cookie) cookie = adapter.cookieWithcookieName("vlt-test-session-id");
+    if (cookie) account->setCookieProperty(cookie->properties());
+}
+
+void ZBNetworkUtil::manuallySetCookie() {
+    auto account = AuthorizationCenter::defaultCenter().account();
+    std::string value = account && !account->regionCode().empty() ? account->regionCode() : defaultRegionCode;
+    PLXFireworkAdapter::sharedInstance().setCookieWithCookieDomain(cookieDomain(), "", "region", value, "/",
+                                                                   std::nullopt, std::nullopt);
+}
+
+std::string ZBNetworkUtil::cookieDomain() {
+    {
+        auto& s = state();
+        std::lock_guard lock(s.mutex);
+        if (!s.cookieDomain.empty()) return s.cookieDomain;
+    }
+    return cookieDomainForBaseURL(ZBEnvManager::sharedInstance().baseURL());
+}
+
+void ZBNetworkUtil::setCookieDomain(std::string domain) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.cookieDomain = std::move(domain);
+}
+
+std::string ZBNetworkUtil::cookieDomainForBaseURL(const std::string& baseURL) {
+    std::string host = baseURL;
+    if (auto scheme = host.find("://"); scheme != std::string::npos) host = host.substr(scheme + 3);
+    host = host.substr(0, host.find_first_of("/?#"));
+    if (auto at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1);
+    if (!host.empty() && host.front() == '[') return host.substr(0, host.find(']') + 1);  // IPv6 literal
+    host = host.substr(0, host.find(':'));
+    bool address = !host.empty() && host.find_first_not_of("0123456789.") == std::string::npos;
+    auto firstDot = host.find('.');
+    if (address || firstDot == std::string::npos || host.find('.', firstDot + 1) == std::string::npos) return host;
+    return host.substr(firstDot);  // ".school.example" for "api.school.example"
+}
+
+Value ZBParametersFilter::adaptedParametersWithOriginalParameters(const Value& parameters) {
+    Value adapted = parameters.isDictionary() ? parameters : Value::emptyDictionary();
+    adapted.set("type", 2);
+    return adapted;
+}

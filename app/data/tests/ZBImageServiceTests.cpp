@@ -1,0 +1,198 @@
+// The image service: library photos compressed and uploaded to the demo object store, batches, downloads
+// and cache keys.
+#include <gtest/gtest.h>
+#include <future>
+
+#include <map>
+
+#include "NSURLConnection.h"
+#include "RequestPolicyTestSupport.h"
+#include "UIColor.h"
+#include "ZBImageService.h"
+
+namespace {
+
+// A photo library of a few pictures; downloads answer from a fixed table on the main queue.
+class FakePlatform : public ZBImageServicePlatform {
+public:
+    std::map<std::string, std::shared_ptr<UIImage>> photos;
+    std::map<std::string, std::shared_ptr<UIImage>> remote;
+    std::map<std::string, std::shared_ptr<UIImage>> cache;
+    std::mutex mutex;
+
+    std::shared_ptr<UIImage> assetThumbnailForURL(const std::string& url, NSError* error) override {
+        auto found = photos.find(url);
+        if (found != photos.end()) return found->second;
+        *error = NSError::make("ALAssetsLibraryErrorDomain", -3300, "找不到照片");
+        return nullptr;
+    }
+    void downloadImageWithURL(const std::string& url, std::function<void(std::shared_ptr<UIImage>)> completion) override {
+        auto found = remote.find(url);
+        auto image = found == remote.end() ? nullptr : found->second;
+        DispatchQueue::main()->async([completion, image] { completion(image); });
+    }
+    void storeImage(const std::shared_ptr<UIImage>& image, const std::string& url) override {
+        std::lock_guard lock(mutex);
+        cache[url] = image;
+    }
+    std::shared_ptr<UIImage> cachedImageForURL(const std::string& url) override {
+        std::lock_guard lock(mutex);
+        return cache.count(url) ? cache[url] : nullptr;
+    }
+};
+
+std::shared_ptr<UIImage> photo(int red) {
+    return UIImage::imageWithColor(UIColor::colorWithRGB(red, 120, 40), CGSize{40, 30});
+}
+
+class ZBImageServiceTest : public RequestPolicyFixture {
+protected:
+    void SetUp() override {
+        RequestPolicyFixture::SetUp();
+        platform = std::make_shared<FakePlatform>();
+        platform->photos["assets-library://asset/1.JPG"] = photo(10);
+        platform->photos["assets-library://asset/2.JPG"] = photo(130);
+        platform->photos["assets-library://asset/3.JPG"] = photo(250);
+        ZBImageService::setPlatform(platform);
+    }
+    void TearDown() override {
+        ZBImageService::setPlatform(nullptr);
+        RequestPolicyFixture::TearDown();
+    }
+    // The bytes at an address, fetched off the main thread with the blocking send.
+    std::string download(const std::string& url) {
+        EXPECT_EQ(url.rfind(demo().baseURL(), 0), 0u) << url;
+        return std::async(std::launch::async, [url] {
+                   NSHTTPURLResponse response;
+                   NSError error;
+                   auto bytes = NSURLConnection::sendSynchronousRequest(NSURLRequest(url), &response, &error);
+                   if (!bytes || response.statusCode() != 200) return std::string("<missing>");
+                   return std::string(bytes->begin(), bytes->end());
+               })
+            .get();
+    }
+    std::shared_ptr<FakePlatform> platform;
+};
+
+TEST_F(ZBImageServiceTest, PhotoIsCompressedUploadedAndItsAddressServesTheSameBytes) {
+    std::mutex mutex;
+    std::optional<std::string> address;
+    std::optional<ZBNetWorkError> error;
+    ZBImageService::uploadImagesWithLocalImageUrl(
+        "assets-library://asset/1.JPG",
+        [&](const std::string& url) {
+            std::lock_guard lock(mutex);
+            address = url;
+        },
+        [&](const ZBNetWorkError& e) {
+            std::lock_guard lock(mutex);
+            error = e;
+        });
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard lock(mutex);
+        return address || error;
+    }));
+    ASSERT_TRUE(address) << error->msg();
+    EXPECT_EQ(address->rfind(demo().baseURL() + "/nameservice/downloadImage?attachmentId=", 0), 0u);
+    Bytes expected = ZBImageService::compressedJPEGData(platform->photos["assets-library://asset/1.JPG"]);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(download(*address), std::string(expected.begin(), expected.end()));
+    EXPECT_TRUE(platform->cachedImageForURL(*address));  // shown later without downloading
+}
+
+TEST_F(ZBImageServiceTest, BatchReportsOnceInInputOrderOrWithTheError) {
+    int successes = 0, failures = 0;
+    std::vector<std::string> addresses;
+    std::optional<ZBNetWorkError> error;
+    auto batch = [&](std::vector<std::string> urls) {
+        successes = failures = 0;
+        ZBImageService::uploadImagesWithLocalImageUrls(
+            urls,
+            [&](const std::vector<std::string>& result) {
+                successes++;
+                addresses = result;
+            },
+            [&](const ZBNetWorkError& e) {
+                failures++;
+                error = e;
+            });
+        EXPECT_TRUE(waitFor([&] { return successes + failures > 0; }));
+        RunLoop::main().runUntilIdle();
+    };
+    batch({"assets-library://asset/3.JPG", "assets-library://asset/1.JPG", "assets-library://asset/2.JPG"});
+    ASSERT_EQ(successes, 1);
+    EXPECT_EQ(failures, 0);
+    ASSERT_EQ(addresses.size(), 3u);
+    const char* order[] = {"assets-library://asset/3.JPG", "assets-library://asset/1.JPG", "assets-library://asset/2.JPG"};
+    for (int i = 0; i < 3; ++i) {
+        Bytes expected = ZBImageService::compressedJPEGData(platform->photos[order[i]]);
+        EXPECT_EQ(download(addresses[i]), std::string(expected.begin(), expected.end())) << i;
+    }
+
+    // A photo that is not in the library fails the batch once with the library's error.
+    batch({"assets-library://asset/1.JPG", "assets-library://asset/missing.JPG", "assets-library://asset/2.JPG"});
+    EXPECT_EQ(successes, 0);
+    EXPECT_EQ(failures, 1);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), -3300);
+    EXPECT_EQ(error->msg(), "找不到照片");
+
+    batch({});
+    EXPECT_EQ(successes, 1);
+    EXPECT_TRUE(addresses.empty());
+}
+
+TEST_F(ZBImageServiceTest, UploadFailureCarriesTheLinkMessage) {
+    DemoServer::Fault broken;
+    broken.httpStatus = 500;
+    demo().setFault("/nameservice/getAddrByName", broken);
+    std::mutex mutex;
+    std::optional<ZBNetWorkError> error;
+    ZBImageService::uploadImagesWithLocalImageUrl(
+        "assets-library://asset/2.JPG", [](const std::string&) {},
+        [&](const ZBNetWorkError& e) {
+            std::lock_guard lock(mutex);
+            error = e;
+        });
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard lock(mutex);
+        return error.has_value();
+    }));
+    EXPECT_EQ(error->code(), 999999999);
+    EXPECT_EQ(error->localizedDescription(), "invalid response from nameservice");
+}
+
+TEST_F(ZBImageServiceTest, DownloadsKeepInputOrderWithPlaceholders) {
+    platform->remote["http://img/a"] = photo(1);
+    platform->remote["http://img/c"] = photo(3);
+    std::optional<std::optional<std::vector<std::shared_ptr<UIImage>>>> result;
+    auto fetch = [&](std::vector<std::string> urls) {
+        result.reset();
+        ZBImageService::downLoadImagesWithUrlStrings(urls, [&](const auto& images) { result = images; });
+        EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
+    };
+    fetch({"http://img/a", "http://img/b", "http://img/c"});
+    ASSERT_TRUE(*result);
+    ASSERT_EQ((*result)->size(), 3u);
+    EXPECT_EQ((**result)[0], platform->remote["http://img/a"]);
+    EXPECT_NE((**result)[1], nullptr);  // the placeholder
+    EXPECT_EQ((**result)[2], platform->remote["http://img/c"]);
+    fetch({"http://img/x", "http://img/y"});
+    ASSERT_TRUE(*result);
+    EXPECT_TRUE((*result)->empty());
+    fetch({});
+    EXPECT_FALSE(*result);
+}
+
+TEST(ZBImageServiceRules, QualityAddressesAndCacheKey) {
+    EXPECT_DOUBLE_EQ(ZBImageService::compressionQualityForSizeInMiB(0.6), 0.5);
+    EXPECT_DOUBLE_EQ(ZBImageService::compressionQualityForSizeInMiB(0.2), 1.0);
+    EXPECT_DOUBLE_EQ(ZBImageService::compressionQualityForSizeInMiB(0.3), 1.0);
+    EXPECT_EQ(ZBImageService::getCacheUrlStringWithArray({"http://h.example/a/1.png", "https://o.example/b/2.png?x=1"}),
+              "http://h.example/a/1.png/b/2.png/cache");
+    EXPECT_FALSE(ZBImageService::getCacheUrlStringWithArray({}));
+    ZBImageService::setAvatarImageBaseURL("http://cdn.example/avatar");
+    EXPECT_EQ(ZBImageService::getAvatarImageUrlWithUUID("ID"), "http://cdn.example/avatar/ID");
+}
+
+}  // namespace
