@@ -21,7 +21,8 @@ namespace {
 asio::io_context& ioContext() {
     static asio::io_context* io = [] {
         auto* context = new asio::io_context();
-        auto* guard = new asio::executor_work_guard<asio::io_context::executor_type>(context->get_executor());
+        // Held in a static so the leak checker sees it as reachable, not lost.
+        static auto* guard = new asio::executor_work_guard<asio::io_context::executor_type>(context->get_executor());
         (void)guard;
         std::thread([context] { context->run(); }).detach();
         return context;

@@ -88,7 +88,8 @@ Value readIndex() {
 }
 
 std::optional<ALAssetOrientation> indexedOrientation(const std::string& relative) {
-    const Value* stored = readIndex()["orientations"].find(relative);
+    const Value index = readIndex();  // keep it alive: `stored` points into it
+    const Value* stored = index["orientations"].find(relative);
     if (!stored || !stored->isNumber()) return std::nullopt;
     int n = stored->intValue();
     if (n < 0 || n > 7) return std::nullopt;

@@ -1,6 +1,9 @@
 // Host glue: renders layer trees with Cairo.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <vector>
 
 #include "CALayer.h"
 #include "CairoGlue.h"
@@ -147,17 +150,37 @@ std::shared_ptr<UIImage> ScreenRenderer::renderWindows(const std::vector<std::sh
     if (scale <= 0) scale = UIScreen::mainScreen().scale();
     CGSize size = UIScreen::mainScreen().bounds().size;
     for (const auto& w : windows) w->layoutIfNeeded();
-    UIGraphicsBeginImageContextWithOptions(size, true, scale);
-    CGContextRef context = UIGraphicsGetCurrentContext();
-    CGContextSetFillColorWithColor(context, UIColor::whiteColor());
-    CGContextFillRect(context, {{0, 0}, size});
-    for (const auto& w : windows) {
-        if (w->isHidden()) continue;
-        w->layer()->renderInContext(context);
+    // Drawn straight into the pixels the returned image keeps: a screen-sized bitmap is megabytes, and
+    // copying it out of a general image context would cost a full extra pass per frame.
+    int width = std::clamp(int(std::ceil(size.width * scale - 1e-6)), 1, 16384);
+    int height = std::clamp(int(std::ceil(size.height * scale - 1e-6)), 1, 16384);
+    int stride = width * 4;
+    std::vector<std::uint8_t> pixels(std::size_t(stride) * std::size_t(height));
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, width, height, stride);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    {
+        CGContext context(cr, scale);
+        UIGraphicsPushContext(&context);
+        if (width != size.width * scale || height != size.height * scale) {
+            // A fractional edge pixel is only partly covered by the white: keep the bitmap opaque.
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_paint(cr);
+        }
+        CGContextSetFillColorWithColor(&context, UIColor::whiteColor());
+        CGContextFillRect(&context, {{0, 0}, size});
+        for (const auto& w : windows) {
+            if (w->isHidden()) continue;
+            w->layer()->renderInContext(&context);
+        }
+        UIGraphicsPopContext();
     }
-    auto image = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return image;
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    auto bitmap = std::make_shared<CGImage>(width, height, std::move(pixels), stride, true);
+    return std::make_shared<UIImage>(bitmap, scale, UIImageOrientation::Up);
 }
 
 std::shared_ptr<UIImage> ScreenRenderer::renderScreen(CGFloat scale) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 #include <unordered_map>
 
 #include "ClassName.h"
@@ -43,7 +42,10 @@ const char* attributeName(Attribute a) {
     }
 }
 
-// One solve over a tree (or a subtree for fitting sizes).
+// One solve over a tree (or a subtree for fitting sizes). Relations are gathered first and solved
+// per group of unknowns they connect: a row of a list does not share a single unknown with the rows
+// next to it on one axis, and several small tableaux are much cheaper than one large one. Groups that
+// share no unknown cannot influence each other's solution, so the result is the same as one solve.
 class Problem {
 public:
     explicit Problem(UIView* scope) : scope_(scope) {}
@@ -56,14 +58,13 @@ public:
 
     void addParticipant(UIView* view) {
         if (unknowns_.count(view)) return;
-        Unknowns u{solver_.newVariable(), solver_.newVariable(), solver_.newVariable(), solver_.newVariable()};
+        Unknowns u{newVariable(), newVariable(), newVariable(), newVariable()};
         unknowns_[view] = u;
         order_.push_back(view);
     }
     bool isParticipant(UIView* view) const { return unknowns_.count(view) != 0; }
     const std::vector<UIView*>& participants() const { return order_; }
     const Unknowns& unknowns(UIView* view) const { return unknowns_.at(view); }
-    LinearSolver& solver() { return solver_; }
 
     // The view's frame (origin in its superview, size) as expressions.
     void frameTerms(UIView* view, bool horizontal, Expr& origin, Expr& size) const {
@@ -122,20 +123,95 @@ public:
     }
 
     static UIView* commonAncestor(UIView* a, UIView* b) {
-        std::set<UIView*> chain;
-        for (UIView* v = a; v; v = v->superviewPointer()) chain.insert(v);
-        for (UIView* v = b; v; v = v->superviewPointer())
-            if (chain.count(v)) return v;
-        return nullptr;
+        auto depth = [](UIView* v) {
+            int d = 0;
+            for (; v; v = v->superviewPointer()) ++d;
+            return d;
+        };
+        int da = depth(a), db = depth(b);
+        for (; da > db; --da) a = a->superviewPointer();
+        for (; db > da; --db) b = b->superviewPointer();
+        while (a != b) {
+            a = a->superviewPointer();
+            b = b->superviewPointer();
+        }
+        return a;
     }
 
-    bool add(const Expr& e, LinearSolver::Relation r, double priority) { return solver_.addConstraint(e, r, priority); }
+    // Records `e (r) 0`; `source` (when given) is named in the log if the relation cannot be met.
+    void add(Expr e, LinearSolver::Relation r, double priority, const LayoutConstraint* source = nullptr) {
+        relations_.push_back({std::move(e), r, priority, source});
+    }
+
+    // Solves what was added, group by group, in the order added (the earlier of two conflicting
+    // required relations wins, as in one solve); the sources of refused relations, in that order.
+    std::vector<const LayoutConstraint*> solve() {
+        std::size_t variables = std::size_t(variableCount_);
+        std::vector<std::size_t> parent(variables + relations_.size());
+        for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+        auto find = [&parent](std::size_t i) {
+            while (parent[i] != i) {
+                parent[i] = parent[parent[i]];
+                i = parent[i];
+            }
+            return i;
+        };
+        for (std::size_t r = 0; r < relations_.size(); ++r)
+            for (const auto& term : relations_[r].expression.terms) {
+                std::size_t a = find(variables + r), b = find(std::size_t(term.variable));
+                if (a != b) parent[a] = b;
+            }
+        // Groups numbered by their first relation; unknowns numbered within their group in their
+        // original order (the solver's choices between equal options follow creation order).
+        std::vector<int> groupOfRoot(parent.size(), -1);
+        std::vector<int> groupOfRelation(relations_.size());
+        int groups = 0;
+        for (std::size_t r = 0; r < relations_.size(); ++r) {
+            int& g = groupOfRoot[find(variables + r)];
+            if (g < 0) g = groups++;
+            groupOfRelation[r] = g;
+        }
+        solvers_.assign(std::size_t(groups), LinearSolver());
+        location_.assign(variables, {-1, 0});
+        for (std::size_t v = 0; v < variables; ++v) {
+            int g = groupOfRoot[find(v)];
+            if (g >= 0) location_[v] = {g, solvers_[std::size_t(g)].newVariable()};
+        }
+        std::vector<const LayoutConstraint*> refused;
+        for (std::size_t r = 0; r < relations_.size(); ++r) {
+            Relation& relation = relations_[r];
+            for (auto& term : relation.expression.terms) term.variable = location_[std::size_t(term.variable)].second;
+            LinearSolver& solver = solvers_[std::size_t(groupOfRelation[r])];
+            if (!solver.addConstraint(relation.expression, relation.relation, relation.priority) && relation.source)
+                refused.push_back(relation.source);
+        }
+        relations_.clear();
+        return refused;
+    }
+
+    // The solved value of an unknown (0 for one nothing constrains).
+    double value(LinearSolver::Variable variable) const {
+        if (variable < 0 || std::size_t(variable) >= location_.size()) return 0;
+        auto [group, local] = location_[std::size_t(variable)];
+        return group < 0 ? 0.0 : solvers_[std::size_t(group)].value(local);
+    }
 
 private:
+    struct Relation {
+        Expr expression;
+        LinearSolver::Relation relation;
+        double priority;
+        const LayoutConstraint* source;
+    };
+    LinearSolver::Variable newVariable() { return variableCount_++; }
+
     UIView* scope_;
-    LinearSolver solver_;
+    LinearSolver::Variable variableCount_ = 0;
     std::unordered_map<UIView*, Unknowns> unknowns_;
     std::vector<UIView*> order_;
+    std::vector<Relation> relations_;
+    std::vector<LinearSolver> solvers_;
+    std::vector<std::pair<int, LinearSolver::Variable>> location_;  // unknown -> group, its index there
 };
 
 std::string describe(const LayoutConstraint& c) {
@@ -169,7 +245,7 @@ void runUpdateConstraints(UIView* view) {
 // Adds the constraints of the tree below `scope` and the intrinsic sizes; `widths` overrides the layout
 // width used for wrapping views' intrinsic sizes.
 void build(Problem& problem, UIView* scope, const std::vector<std::shared_ptr<LayoutConstraint>>& constraints,
-           const std::unordered_map<UIView*, CGFloat>& widths, bool logConflicts) {
+           const std::unordered_map<UIView*, CGFloat>& widths) {
     struct Item {
         const LayoutConstraint* constraint;
         UIView* first;
@@ -200,7 +276,7 @@ void build(Problem& problem, UIView* scope, const std::vector<std::shared_ptr<La
             if (value < 0) return;
             Expr e{{{v, 1}}, -value};
             problem.add(e, LinearSolver::Relation::GreaterOrEqual, view->contentCompressionResistancePriorityForAxis(axis));
-            problem.add(e, LinearSolver::Relation::LessOrEqual, view->contentHuggingPriorityForAxis(axis));
+            problem.add(std::move(e), LinearSolver::Relation::LessOrEqual, view->contentHuggingPriorityForAxis(axis));
         };
         sizeRelations(u.w, intrinsic.width, UILayoutConstraintAxis::Horizontal);
         sizeRelations(u.h, intrinsic.height, UILayoutConstraintAxis::Vertical);
@@ -229,9 +305,16 @@ void build(Problem& problem, UIView* scope, const std::vector<std::shared_ptr<La
         auto relation = c.relation() == Relation::Equal             ? LinearSolver::Relation::Equal
                         : c.relation() == Relation::LessThanOrEqual ? LinearSolver::Relation::LessOrEqual
                                                                     : LinearSolver::Relation::GreaterOrEqual;
-        if (!problem.add(e, relation, std::clamp<double>(c.priority(), 1, 1000)) && logConflicts)
-            QLOG_WARN("layout: unable to satisfy " + describe(c) + "; it conflicts with other required constraints and is broken");
+        problem.add(std::move(e), relation, std::clamp<double>(c.priority(), 1, 1000), &c);
     }
+}
+
+// Solves what build() added; refused constraints are logged when asked.
+void solve(Problem& problem, bool logConflicts) {
+    std::vector<const LayoutConstraint*> refused = problem.solve();
+    if (!logConflicts) return;
+    for (const LayoutConstraint* c : refused)
+        QLOG_WARN("layout: unable to satisfy " + describe(*c) + "; it conflicts with other required constraints and is broken");
 }
 
 CGFloat roundToPixel(CGFloat v) { return std::round(v * 2) / 2; }
@@ -255,12 +338,13 @@ void LayoutEngine::solveIfNeeded(UIView& root) {
     std::unordered_map<UIView*, CGRect> frames;
     for (int pass = 0; pass < 3; ++pass) {
         Problem problem(&root);
-        build(problem, &root, constraints, widths, pass == 0);
+        build(problem, &root, constraints, widths);
+        solve(problem, pass == 0);
         frames.clear();
         bool again = false;
         for (UIView* view : problem.participants()) {
             const Unknowns& u = problem.unknowns(view);
-            LinearSolver& s = problem.solver();
+            const Problem& s = problem;
             CGFloat x0 = roundToPixel(s.value(u.x)), y0 = roundToPixel(s.value(u.y));
             CGFloat x1 = roundToPixel(s.value(u.x) + s.value(u.w)), y1 = roundToPixel(s.value(u.y) + s.value(u.h));
             frames[view] = {{x0, y0}, {std::max<CGFloat>(0, x1 - x0), std::max<CGFloat>(0, y1 - y0)}};
@@ -299,8 +383,9 @@ CGSize LayoutEngine::fittingSize(UIView& view, CGSize target, float horizontalPr
         problem.add({{{u.y, 1}}, 0}, LinearSolver::Relation::Equal, 1000);
         problem.add({{{u.w, 1}}, -target.width}, LinearSolver::Relation::Equal, horizontalPriority);
         problem.add({{{u.h, 1}}, -target.height}, LinearSolver::Relation::Equal, verticalPriority);
-        build(problem, &view, constraints, widths, false);
-        LinearSolver& s = problem.solver();
+        build(problem, &view, constraints, widths);
+        solve(problem, false);
+        const Problem& s = problem;
         result = {std::max(0.0, s.value(u.w)), std::max(0.0, s.value(u.h))};
         bool again = false;
         for (UIView* p : problem.participants()) {

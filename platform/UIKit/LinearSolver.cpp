@@ -1,5 +1,6 @@
 #include "LinearSolver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,27 +11,72 @@ bool nearZero(double value) { return std::fabs(value) < kEpsilon; }
 
 // ---- Row ---------------------------------------------------------------------------------------
 
+std::vector<LinearSolver::Cell>::iterator LinearSolver::Row::find(const Symbol& symbol) {
+    auto it = std::lower_bound(cells.begin(), cells.end(), symbol.id,
+                               [](const Cell& cell, std::uint32_t id) { return cell.symbol.id < id; });
+    return it != cells.end() && it->symbol.id == symbol.id ? it : cells.end();
+}
+
+std::vector<LinearSolver::Cell>::const_iterator LinearSolver::Row::find(const Symbol& symbol) const {
+    auto it = std::lower_bound(cells.begin(), cells.end(), symbol.id,
+                               [](const Cell& cell, std::uint32_t id) { return cell.symbol.id < id; });
+    return it != cells.end() && it->symbol.id == symbol.id ? it : cells.end();
+}
+
 void LinearSolver::Row::insert(const Symbol& symbol, double coefficient) {
-    double& cell = cells[symbol];
-    cell += coefficient;
-    if (nearZero(cell)) cells.erase(symbol);
+    auto it = std::lower_bound(cells.begin(), cells.end(), symbol.id,
+                               [](const Cell& cell, std::uint32_t id) { return cell.symbol.id < id; });
+    if (it != cells.end() && it->symbol.id == symbol.id) {
+        it->coefficient += coefficient;
+        if (nearZero(it->coefficient)) cells.erase(it);
+    } else if (!nearZero(coefficient)) {
+        cells.insert(it, Cell{symbol, coefficient});
+    }
 }
 
 void LinearSolver::Row::insert(const Row& row, double coefficient) {
     constant += row.constant * coefficient;
-    for (const auto& [symbol, value] : row.cells) insert(symbol, value * coefficient);
+    if (row.cells.empty()) return;
+    // A merge of the two sorted rows; cells that cancel out are dropped. The scratch buffer swaps
+    // with the row's, so steady-state solving allocates nothing here.
+    thread_local std::vector<Cell> merged;
+    merged.clear();
+    merged.reserve(cells.size() + row.cells.size());
+    auto a = cells.begin(), aEnd = cells.end();
+    auto b = row.cells.begin(), bEnd = row.cells.end();
+    while (a != aEnd || b != bEnd) {
+        if (b == bEnd || (a != aEnd && a->symbol.id < b->symbol.id)) {
+            merged.push_back(*a++);
+        } else if (a == aEnd || b->symbol.id < a->symbol.id) {
+            double value = b->coefficient * coefficient;
+            if (!nearZero(value)) merged.push_back(Cell{b->symbol, value});
+            ++b;
+        } else {
+            double value = a->coefficient + b->coefficient * coefficient;
+            if (!nearZero(value)) merged.push_back(Cell{a->symbol, value});
+            ++a;
+            ++b;
+        }
+    }
+    cells.swap(merged);
+}
+
+void LinearSolver::Row::remove(const Symbol& symbol) {
+    auto it = find(symbol);
+    if (it != cells.end()) cells.erase(it);
 }
 
 void LinearSolver::Row::reverseSign() {
     constant = -constant;
-    for (auto& [symbol, value] : cells) value = -value;
+    for (auto& cell : cells) cell.coefficient = -cell.coefficient;
 }
 
 void LinearSolver::Row::solveFor(const Symbol& symbol) {
-    double coefficient = -1.0 / cells[symbol];
-    cells.erase(symbol);
+    auto it = find(symbol);
+    double coefficient = -1.0 / (it == cells.end() ? 0.0 : it->coefficient);
+    if (it != cells.end()) cells.erase(it);
     constant *= coefficient;
-    for (auto& [s, value] : cells) value *= coefficient;
+    for (auto& cell : cells) cell.coefficient *= coefficient;
 }
 
 void LinearSolver::Row::solveFor(const Symbol& lhs, const Symbol& rhs) {
@@ -39,14 +85,14 @@ void LinearSolver::Row::solveFor(const Symbol& lhs, const Symbol& rhs) {
 }
 
 double LinearSolver::Row::coefficientFor(const Symbol& symbol) const {
-    auto it = cells.find(symbol);
-    return it == cells.end() ? 0.0 : it->second;
+    auto it = find(symbol);
+    return it == cells.end() ? 0.0 : it->coefficient;
 }
 
 void LinearSolver::Row::substitute(const Symbol& symbol, const Row& row) {
-    auto it = cells.find(symbol);
+    auto it = find(symbol);
     if (it == cells.end()) return;
-    double coefficient = it->second;
+    double coefficient = it->coefficient;
     cells.erase(it);
     insert(row, coefficient);
 }
@@ -61,6 +107,32 @@ double LinearSolver::strength(double priority) {
 
 LinearSolver::Symbol LinearSolver::makeSymbol(SymbolType type) { return Symbol{nextId_++, type}; }
 
+LinearSolver::Slot* LinearSolver::basicRow(const Symbol& symbol) {
+    if (symbol.id >= rows_.size() || !rows_[symbol.id].basic) return nullptr;
+    return &rows_[symbol.id];
+}
+
+const LinearSolver::Slot* LinearSolver::basicRow(const Symbol& symbol) const {
+    if (symbol.id >= rows_.size() || !rows_[symbol.id].basic) return nullptr;
+    return &rows_[symbol.id];
+}
+
+void LinearSolver::setBasic(const Symbol& symbol, Row row) {
+    if (symbol.id >= rows_.size()) rows_.resize(std::max<std::size_t>(symbol.id + 1, rows_.size() * 2));
+    Slot& slot = rows_[symbol.id];
+    slot.basic = true;
+    slot.symbol = symbol;
+    slot.row = std::move(row);
+}
+
+void LinearSolver::clearBasic(const Symbol& symbol) {
+    if (symbol.id >= rows_.size()) return;
+    Slot& slot = rows_[symbol.id];
+    slot.basic = false;
+    slot.row.cells.clear();
+    slot.row.constant = 0;
+}
+
 LinearSolver::Variable LinearSolver::newVariable() {
     variables_.push_back(makeSymbol(SymbolType::External));
     return Variable(variables_.size() - 1);
@@ -68,8 +140,8 @@ LinearSolver::Variable LinearSolver::newVariable() {
 
 double LinearSolver::value(Variable variable) const {
     if (variable < 0 || std::size_t(variable) >= variables_.size()) return 0;
-    auto it = rows_.find(variables_[std::size_t(variable)]);
-    return it == rows_.end() ? 0.0 : it->second.constant;
+    const Slot* slot = basicRow(variables_[std::size_t(variable)]);
+    return slot ? slot->row.constant : 0.0;
 }
 
 bool LinearSolver::addConstraint(const Expression& expression, Relation relation, double priority) {
@@ -81,12 +153,12 @@ bool LinearSolver::addConstraint(const Expression& expression, Relation relation
     for (const auto& term : expression.terms) {
         if (nearZero(term.coefficient)) continue;
         const Symbol& symbol = variables_.at(std::size_t(term.variable));
-        auto basic = rows_.find(symbol);
-        if (basic != rows_.end()) row.insert(basic->second, term.coefficient);
+        if (const Slot* basic = basicRow(symbol)) row.insert(basic->row, term.coefficient);
         else row.insert(symbol, term.coefficient);
     }
     Symbol marker, other;
-    std::vector<std::pair<Symbol, double>> objectiveTerms;
+    Cell objectiveTerms[2];
+    int objectiveCount = 0;
     if (relation != Relation::Equal) {
         double coefficient = relation == Relation::LessOrEqual ? 1.0 : -1.0;
         Symbol slack = makeSymbol(SymbolType::Slack);
@@ -96,7 +168,7 @@ bool LinearSolver::addConstraint(const Expression& expression, Relation relation
             Symbol error = makeSymbol(SymbolType::Error);
             other = error;
             row.insert(error, -coefficient);
-            objectiveTerms.emplace_back(error, weight);
+            objectiveTerms[objectiveCount++] = {error, weight};
         }
     } else if (!required) {
         Symbol plus = makeSymbol(SymbolType::Error), minus = makeSymbol(SymbolType::Error);
@@ -104,8 +176,8 @@ bool LinearSolver::addConstraint(const Expression& expression, Relation relation
         other = minus;
         row.insert(plus, -1.0);
         row.insert(minus, 1.0);
-        objectiveTerms.emplace_back(plus, weight);
-        objectiveTerms.emplace_back(minus, weight);
+        objectiveTerms[objectiveCount++] = {plus, weight};
+        objectiveTerms[objectiveCount++] = {minus, weight};
     } else {
         Symbol dummy = makeSymbol(SymbolType::Dummy);
         marker = dummy;
@@ -113,7 +185,7 @@ bool LinearSolver::addConstraint(const Expression& expression, Relation relation
     }
     if (row.constant < 0) row.reverseSign();
 
-    for (const auto& [symbol, w] : objectiveTerms) objective_.insert(symbol, w);
+    for (int i = 0; i < objectiveCount; ++i) objective_.insert(objectiveTerms[i].symbol, objectiveTerms[i].coefficient);
 
     Symbol subject = chooseSubject(row, marker, other);
     bool ok = true;
@@ -124,7 +196,7 @@ bool LinearSolver::addConstraint(const Expression& expression, Relation relation
     if (ok && !subject.valid()) {
         // Only this path can fail after changing the tableau; keep a copy to undo a refused required
         // constraint (the other constraints always fit, at the cost of their error terms).
-        std::map<Symbol, Row> savedRows;
+        std::vector<Slot> savedRows;
         Row savedObjective;
         if (required) {
             savedRows = rows_;
@@ -138,15 +210,15 @@ bool LinearSolver::addConstraint(const Expression& expression, Relation relation
     } else if (ok) {
         row.solveFor(subject);
         substitute(subject, row);
-        rows_[subject] = row;
+        setBasic(subject, std::move(row));
     }
     if (ok) ok = optimize(objective_);
     return ok;
 }
 
 LinearSolver::Symbol LinearSolver::chooseSubject(const Row& row, const Symbol& marker, const Symbol& other) const {
-    for (const auto& [symbol, value] : row.cells)
-        if (symbol.type == SymbolType::External) return symbol;
+    for (const auto& cell : row.cells)
+        if (cell.symbol.type == SymbolType::External) return cell.symbol;
     if (marker.type == SymbolType::Slack || marker.type == SymbolType::Error)
         if (row.coefficientFor(marker) < 0) return marker;
     if (other.type == SymbolType::Slack || other.type == SymbolType::Error)
@@ -155,37 +227,38 @@ LinearSolver::Symbol LinearSolver::chooseSubject(const Row& row, const Symbol& m
 }
 
 bool LinearSolver::allDummies(const Row& row) {
-    for (const auto& [symbol, value] : row.cells)
-        if (symbol.type != SymbolType::Dummy) return false;
+    for (const auto& cell : row.cells)
+        if (cell.symbol.type != SymbolType::Dummy) return false;
     return true;
 }
 
 bool LinearSolver::addWithArtificialVariable(Row& row) {
     Symbol art = makeSymbol(SymbolType::Slack);
-    rows_[art] = row;
+    setBasic(art, row);
     Row artificial = row;
     artificial_ = &artificial;
     bool optimised = optimize(artificial);
     artificial_ = nullptr;
     bool success = optimised && nearZero(artificial.constant);
-    auto it = rows_.find(art);
-    if (it != rows_.end()) {
-        Row basic = it->second;
-        rows_.erase(it);
+    if (Slot* slot = basicRow(art)) {
+        Row basic = std::move(slot->row);
+        clearBasic(art);
         if (basic.cells.empty()) return success;
         Symbol entering = anyPivotableSymbol(basic);
         if (!entering.valid()) return false;
         basic.solveFor(art, entering);
         substitute(entering, basic);
-        rows_[entering] = basic;
+        setBasic(entering, std::move(basic));
     }
-    for (auto& [symbol, r] : rows_) r.remove(art);
+    for (auto& slot : rows_)
+        if (slot.basic) slot.row.remove(art);
     objective_.remove(art);
     return success;
 }
 
 void LinearSolver::substitute(const Symbol& symbol, const Row& row) {
-    for (auto& [basic, r] : rows_) r.substitute(symbol, row);
+    for (auto& slot : rows_)
+        if (slot.basic) slot.row.substitute(symbol, row);
     objective_.substitute(symbol, row);
     if (artificial_) artificial_->substitute(symbol, row);
 }
@@ -195,42 +268,42 @@ bool LinearSolver::optimize(Row& objective) {
     for (int iteration = 0; iteration < 100000; ++iteration) {
         Symbol entering = enteringSymbol(objective);
         if (!entering.valid()) return true;
-        auto leaving = leavingRow(entering);
-        if (leaving == rows_.end()) return false;  // unbounded: cannot happen with error terms >= 0
-        Symbol leavingSymbol = leaving->first;
-        Row row = leaving->second;
-        rows_.erase(leaving);
+        Slot* leaving = leavingRow(entering);
+        if (!leaving) return false;  // unbounded: cannot happen with error terms >= 0
+        Symbol leavingSymbol = leaving->symbol;
+        Row row = std::move(leaving->row);
+        clearBasic(leavingSymbol);
         row.solveFor(leavingSymbol, entering);
         substitute(entering, row);
         if (&objective != &objective_ && &objective != artificial_) objective.substitute(entering, row);
-        rows_[entering] = row;
+        setBasic(entering, std::move(row));
     }
     return false;
 }
 
 LinearSolver::Symbol LinearSolver::enteringSymbol(const Row& objective) const {
-    for (const auto& [symbol, value] : objective.cells)
-        if (symbol.type != SymbolType::Dummy && value < 0) return symbol;
+    for (const auto& cell : objective.cells)
+        if (cell.symbol.type != SymbolType::Dummy && cell.coefficient < 0) return cell.symbol;
     return Symbol{};
 }
 
 LinearSolver::Symbol LinearSolver::anyPivotableSymbol(const Row& row) const {
-    for (const auto& [symbol, value] : row.cells)
-        if (symbol.type == SymbolType::Slack || symbol.type == SymbolType::Error) return symbol;
+    for (const auto& cell : row.cells)
+        if (cell.symbol.type == SymbolType::Slack || cell.symbol.type == SymbolType::Error) return cell.symbol;
     return Symbol{};
 }
 
-std::map<LinearSolver::Symbol, LinearSolver::Row>::iterator LinearSolver::leavingRow(const Symbol& entering) {
+LinearSolver::Slot* LinearSolver::leavingRow(const Symbol& entering) {
     double best = std::numeric_limits<double>::max();
-    auto found = rows_.end();
-    for (auto it = rows_.begin(); it != rows_.end(); ++it) {
-        if (it->first.type == SymbolType::External) continue;
-        double coefficient = it->second.coefficientFor(entering);
+    Slot* found = nullptr;
+    for (auto& slot : rows_) {
+        if (!slot.basic || slot.symbol.type == SymbolType::External) continue;
+        double coefficient = slot.row.coefficientFor(entering);
         if (coefficient < 0) {
-            double ratio = -it->second.constant / coefficient;
+            double ratio = -slot.row.constant / coefficient;
             if (ratio < best) {
                 best = ratio;
-                found = it;
+                found = &slot;
             }
         }
     }

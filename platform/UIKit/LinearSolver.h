@@ -7,7 +7,6 @@
 //
 // Threading: one solver per thread; it has no shared state.
 #include <cstdint>
-#include <map>
 #include <vector>
 
 class LinearSolver {
@@ -40,18 +39,33 @@ private:
         bool operator==(const Symbol& other) const { return id == other.id; }
         bool valid() const { return type != SymbolType::Invalid; }
     };
+    struct Cell {
+        Symbol symbol;
+        double coefficient;
+    };
+    // A row keeps its cells sorted by symbol id: the tableaux here are small and sparse, so a flat
+    // vector beats a tree on every operation, and id order keeps the pivoting choices deterministic.
     struct Row {
         double constant = 0;
-        std::map<Symbol, double> cells;
+        std::vector<Cell> cells;
         void add(double value) { constant += value; }
         void insert(const Symbol& symbol, double coefficient);
         void insert(const Row& row, double coefficient);
-        void remove(const Symbol& symbol) { cells.erase(symbol); }
+        void remove(const Symbol& symbol);
         void reverseSign();
         void solveFor(const Symbol& symbol);
         void solveFor(const Symbol& lhs, const Symbol& rhs);
         double coefficientFor(const Symbol& symbol) const;
         void substitute(const Symbol& symbol, const Row& row);
+        std::vector<Cell>::iterator find(const Symbol& symbol);
+        std::vector<Cell>::const_iterator find(const Symbol& symbol) const;
+    };
+    // The basic rows, indexed by the id of the symbol each row defines (`basic` marks the live ones);
+    // walking it in index order visits the rows in symbol order.
+    struct Slot {
+        bool basic = false;
+        Symbol symbol;
+        Row row;
     };
 
     Symbol makeSymbol(SymbolType type);
@@ -61,13 +75,17 @@ private:
     bool optimize(Row& objective);
     Symbol enteringSymbol(const Row& objective) const;
     Symbol anyPivotableSymbol(const Row& row) const;
-    std::map<Symbol, Row>::iterator leavingRow(const Symbol& entering);
+    Slot* leavingRow(const Symbol& entering);
+    Slot* basicRow(const Symbol& symbol);
+    const Slot* basicRow(const Symbol& symbol) const;
+    void setBasic(const Symbol& symbol, Row row);
+    void clearBasic(const Symbol& symbol);
     static bool allDummies(const Row& row);
     static double strength(double priority);
 
     std::uint32_t nextId_ = 1;
     std::vector<Symbol> variables_;  // Variable index -> external symbol
-    std::map<Symbol, Row> rows_;
+    std::vector<Slot> rows_;         // symbol id -> slot
     Row objective_;
     Row* artificial_ = nullptr;
 };

@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <list>
+#include <string>
+#include <unordered_map>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -59,6 +62,9 @@ struct BuiltLayout {
     CGFloat visibleHeight = 0; // height of those lines
     CGFloat usedWidth = 0;
     std::vector<std::pair<int, std::shared_ptr<NSTextAttachment>>> attachments;  // byte index, attachment
+    BuiltLayout() = default;
+    BuiltLayout(const BuiltLayout&) = delete;
+    BuiltLayout& operator=(const BuiltLayout&) = delete;
     ~BuiltLayout() {
         if (layout) g_object_unref(layout);
     }
@@ -244,6 +250,110 @@ CGFloat baselineForIndex(PangoLayout* layout, int byteIndex) {
     return CGFloat(baseline) / PANGO_SCALE;
 }
 
+// Built layouts are kept by what they were built from (text, attributes, width, limits), so a label
+// drawn again unchanged, or measured at a width it was measured at before, skips itemizing and shaping.
+// The key holds attribute values, not object identities (paragraph styles and attachments are
+// mutable), except for an attachment itself, which the kept layout holds on to.
+class LayoutCache {
+public:
+    std::shared_ptr<const BuiltLayout> get(const TextEngine::Layout& request) {
+        std::string key = keyFor(request);
+        auto found = index_.find(key);
+        if (found != index_.end()) {
+            entries_.splice(entries_.begin(), entries_, found->second);
+            return found->second->second;
+        }
+        auto built = std::make_shared<BuiltLayout>();
+        build(request, *built);
+        entries_.emplace_front(key, built);
+        index_.emplace(std::move(key), entries_.begin());
+        if (entries_.size() > kCapacity) {
+            index_.erase(entries_.back().first);
+            entries_.pop_back();
+        }
+        return built;
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 512;
+
+    template <class T>
+    static void put(std::string& key, const T& value) {
+        key.append(reinterpret_cast<const char*>(&value), sizeof(value));
+    }
+    static void putFont(std::string& key, const std::shared_ptr<UIFont>& font) {
+        put(key, font ? font->pointSize() : -1.0);
+        put(key, font && font->isBold());
+    }
+    static void putColor(std::string& key, const std::shared_ptr<UIColor>& color) {
+        put(key, bool(color));
+        if (!color) return;
+        put(key, color->red());
+        put(key, color->green());
+        put(key, color->blue());
+        put(key, color->alpha());
+    }
+
+    static std::string keyFor(const TextEngine::Layout& request) {
+        std::string key;
+        const std::u16string& chars = request.text->characters();
+        key.reserve(64 + chars.size() * 2 + request.text->runs().size() * 64);
+        put(key, request.width);
+        put(key, request.height);
+        put(key, request.maximumLines);
+        put(key, request.truncateLastLine);
+        put(key, request.lineBreakMode ? int(*request.lineBreakMode) : -1);
+        put(key, request.alignment ? int(*request.alignment) : -1);
+        putFont(key, request.defaultFont);
+        put(key, chars.size());
+        key.append(reinterpret_cast<const char*>(chars.data()), chars.size() * sizeof(char16_t));
+        for (const auto& run : request.text->runs()) {
+            put(key, run.length);
+            for (const auto& [name, value] : run.attributes) {
+                put(key, int(name));
+                switch (name) {
+                    case NSAttributeName::Font: putFont(key, value.font()); break;
+                    case NSAttributeName::ForegroundColor:
+                    case NSAttributeName::BackgroundColor: putColor(key, value.color()); break;
+                    case NSAttributeName::ParagraphStyle:
+                        if (auto style = value.paragraphStyle()) {
+                            put(key, int(style->alignment()));
+                            put(key, int(style->lineBreakMode()));
+                            put(key, style->lineSpacing());
+                            put(key, style->paragraphSpacing());
+                            put(key, style->firstLineHeadIndent());
+                            put(key, style->headIndent());
+                            put(key, style->minimumLineHeight());
+                            put(key, style->maximumLineHeight());
+                        }
+                        break;
+                    case NSAttributeName::UnderlineStyle:
+                    case NSAttributeName::StrikethroughStyle:
+                    case NSAttributeName::Kern:
+                    case NSAttributeName::BaselineOffset: put(key, value.number()); break;
+                    case NSAttributeName::Attachment:
+                        if (auto attachment = value.attachment()) {
+                            put(key, attachment.get());
+                            put(key, attachment->effectiveBounds());
+                        }
+                        break;
+                    case NSAttributeName::UnderlineColor:
+                    case NSAttributeName::Link: break;  // not part of the layout
+                }
+            }
+        }
+        return key;
+    }
+
+    std::list<std::pair<std::string, std::shared_ptr<const BuiltLayout>>> entries_;  // most recent first
+    std::unordered_map<std::string, decltype(entries_)::iterator> index_;
+};
+
+std::shared_ptr<const BuiltLayout> builtLayout(const TextEngine::Layout& request) {
+    static LayoutCache cache;  // used under the engine lock
+    return cache.get(request);
+}
+
 bool fileExists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
@@ -281,24 +391,21 @@ TextEngine::FontMetrics TextEngine::fontMetrics(CGFloat pointSize, bool bold) {
 CGSize TextEngine::measure(const Layout& request) {
     if (!request.text || request.text->length() == 0) return {0, 0};
     std::lock_guard lock(engineMutex());
-    BuiltLayout built;
-    build(request, built);
-    return {built.usedWidth, built.visibleHeight};
+    auto built = builtLayout(request);
+    return {built->usedWidth, built->visibleHeight};
 }
 
 int TextEngine::lineCount(const Layout& request) {
     if (!request.text || request.text->length() == 0) return 0;
     std::lock_guard lock(engineMutex());
-    BuiltLayout built;
-    build(request, built);
-    return built.visibleLines;
+    return builtLayout(request)->visibleLines;
 }
 
 void TextEngine::draw(CGContext& context, const Layout& request, CGPoint origin) {
     if (!request.text || request.text->length() == 0) return;
     std::lock_guard lock(engineMutex());
-    BuiltLayout built;
-    build(request, built);
+    auto kept = builtLayout(request);
+    const BuiltLayout& built = *kept;
     cairo_t* cr = context.cairo();
     cairo_save(cr);
     if (request.centerInHeight > 0) origin.y += std::max<CGFloat>(0, (request.centerInHeight - built.visibleHeight) / 2);

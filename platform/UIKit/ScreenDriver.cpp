@@ -1,13 +1,24 @@
 #include "ScreenDriver.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <cstdio>
 #include <sstream>
 
 #include "ClassName.h"
 #include "Dispatch.h"
 #include "ScreenRenderer.h"
+#include "UIActionSheet.h"
+#include "UIAlertController.h"
+#include "UIAlertView.h"
+#include "UIButton.h"
+#include "UIGestureRecognizer.h"
+#include "UINavigationBar.h"
+#include "UINavigationController.h"
 #include "UIScreen.h"
+#include "UITabBarController.h"
+#include "UITapGestureRecognizer.h"
 #include "UIWindow.h"
 
 namespace {
@@ -16,6 +27,23 @@ std::string number(CGFloat v) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", v);
     return buffer;
+}
+
+// The recognisers a touch at `p` would reach (the hit view's and its ancestors').
+std::vector<std::shared_ptr<UIGestureRecognizer>> recognizersAt(const std::shared_ptr<UIWindow>& window, const CGPoint& p) {
+    std::vector<std::shared_ptr<UIGestureRecognizer>> result;
+    auto hit = window->hitTest(window->convertPointFromScreen(p), nullptr);
+    for (UIView* v = hit.get(); v; v = v->superviewPointer())
+        for (const auto& r : v->gestureRecognizers()) result.push_back(r);
+    return result;
+}
+
+// The view's visible centre on screen, or the screen's middle for a null view.
+std::optional<CGPoint> centreOf(const std::shared_ptr<UIView>& view) {
+    CGRect screen = UIScreen::mainScreen().bounds();
+    CGRect area = view ? CGRectIntersection(view->convertRectToScreen(view->bounds()), screen) : screen;
+    if (CGRectIsNull(area) || CGRectIsEmpty(area)) return std::nullopt;
+    return CGPoint{CGRectGetMidX(area), CGRectGetMidY(area)};
 }
 
 void walk(UIView& view, const std::function<void(UIView&, int)>& visit, int depth = 0) {
@@ -55,10 +83,60 @@ ScreenDriver::ScreenDriver() {
         return d.screenshot(a) ? "ok " + a : "error: could not write " + a;
     });
     registerVerb("wait", [](ScreenDriver& d, const std::string& a) {
-        double seconds = std::atof(a.c_str());
-        if (Clock::current().isManual()) static_cast<ManualClock&>(Clock::current()).advance(seconds);
-        else RunLoop::main().runUntil([] { return false; }, seconds);
-        d.settle();
+        d.pass(std::atof(a.c_str()));
+        return std::string("ok");
+    });
+    // Gestures on the view with that text (the middle of the screen without one).
+    auto target = [](ScreenDriver& d, const std::string& text) { return text.empty() ? nullptr : d.findViewWithText(text); };
+    auto gesture = [target](const std::string& name, std::function<bool(ScreenDriver&, std::shared_ptr<UIView>)> run) {
+        return [target, name, run](ScreenDriver& d, const std::string& a) {
+            auto view = target(d, a);
+            if (!a.empty() && !view) return "error: no visible view with text \"" + a + "\"";
+            return run(d, view) ? std::string("ok") : "error: could not " + name;
+        };
+    };
+    registerVerb("doubletap", gesture("double tap", [](ScreenDriver& d, auto v) { return d.doubleTap(v); }));
+    registerVerb("longpress", gesture("long press", [](ScreenDriver& d, auto v) { return d.longPress(v); }));
+    registerVerb("swipe", [target](ScreenDriver& d, const std::string& a) {
+        std::size_t space = a.find(' ');
+        std::string way = a.substr(0, space), text = space == std::string::npos ? "" : a.substr(space + 1);
+        auto view = target(d, text);
+        if (!text.empty() && !view) return "error: no visible view with text \"" + text + "\"";
+        return d.swipe(view, way) ? std::string("ok") : std::string("error: swipe needs left, right, up or down");
+    });
+    registerVerb("pinch", [target](ScreenDriver& d, const std::string& a) {
+        double scale = 0;
+        int used = 0;
+        if (std::sscanf(a.c_str(), "%lf%n", &scale, &used) != 1) return std::string("error: pinch needs a scale");
+        std::string text = a.substr(std::size_t(used));
+        text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
+        auto view = target(d, text);
+        if (!text.empty() && !view) return "error: no visible view with text \"" + text + "\"";
+        return d.pinch(view, scale) ? std::string("ok") : std::string("error: nothing to pinch");
+    });
+    registerVerb("pan", [](ScreenDriver& d, const std::string& a) {
+        double dx = 0, dy = 0;
+        if (std::sscanf(a.c_str(), "%lf %lf", &dx, &dy) != 2) return std::string("error: pan needs dx dy");
+        return d.pan(nullptr, dx, dy) ? std::string("ok") : std::string("error: nothing to pan");
+    });
+    registerVerb("back", [](ScreenDriver& d, const std::string&) {
+        return d.tapBack() ? std::string("ok") : std::string("error: nothing to go back to");
+    });
+    registerVerb("tab", [](ScreenDriver& d, const std::string& a) {
+        char* end = nullptr;
+        long index = std::strtol(a.c_str(), &end, 10);
+        if (a.empty() || (end && *end)) return std::string("error: tab needs an index");
+        return d.tapTab(index) ? std::string("ok") : "error: no tab " + a;
+    });
+    registerVerb("answer", [](ScreenDriver& d, const std::string& a) {
+        return d.answerAlert(a) ? std::string("ok") : "error: no alert with a button \"" + a + "\"";
+    });
+    registerVerb("top", [](ScreenDriver& d, const std::string&) {
+        auto top = d.topViewController();
+        return top ? classNameOf(*top) + "\t" + d.topTitle() : std::string("error: no view controller on screen");
+    });
+    registerVerb("idle", [](ScreenDriver& d, const std::string&) {
+        d.runUntilIdle();
         return std::string("ok");
     });
 }
@@ -122,11 +200,135 @@ bool ScreenDriver::tapPoint(const CGPoint& p) {
     settle();
     auto window = UIWindow::windowForTouchAtPoint(p);
     if (!window) return false;
+    auto recognizers = recognizersAt(window, p);
     double t = now();
     window->touchBegan(p, t);
     window->touchEnded(p, t + 0.05);
     settle();
+    if (std::any_of(recognizers.begin(), recognizers.end(), [](const auto& r) { return r->isAwaitingFailure(); }))
+        pass(kUITapGestureMultiTapInterval + 0.05);
     return true;
+}
+
+void ScreenDriver::pass(double seconds) {
+    if (Clock::current().isManual()) static_cast<ManualClock&>(Clock::current()).advance(seconds);
+    else RunLoop::main().runUntil([] { return false; }, seconds);
+    settle();
+}
+
+bool ScreenDriver::doubleTap(const std::shared_ptr<UIView>& view) {
+    settle();
+    if (view && !isVisible(*view)) return false;
+    auto p = centreOf(view);
+    if (!p) return false;
+    auto window = UIWindow::windowForTouchAtPoint(*p);
+    if (!window) return false;
+    double t = now();
+    window->touchBegan(*p, t, 1);
+    window->touchEnded(*p, t + 0.05);
+    settle();
+    t = now();
+    window->touchBegan(*p, t + 0.1, 2);
+    window->touchEnded(*p, t + 0.15);
+    settle();
+    return true;
+}
+
+bool ScreenDriver::longPress(const std::shared_ptr<UIView>& view, double seconds) {
+    settle();
+    if (view && !isVisible(*view)) return false;
+    auto p = centreOf(view);
+    if (!p) return false;
+    auto window = UIWindow::windowForTouchAtPoint(*p);
+    if (!window) return false;
+    window->touchBegan(*p, now());
+    pass(seconds);
+    if (window->isTracking()) window->touchEnded(*p, now());
+    settle();
+    return true;
+}
+
+bool ScreenDriver::swipe(const std::shared_ptr<UIView>& view, const std::string& direction) {
+    static const std::map<std::string, CGPoint> ways{
+        {"left", {-1, 0}}, {"right", {1, 0}}, {"up", {0, -1}}, {"down", {0, 1}}};
+    auto way = ways.find(direction);
+    if (way == ways.end()) return false;
+    settle();
+    if (view && !isVisible(*view)) return false;
+    auto p = centreOf(view);
+    if (!p) return false;
+    constexpr CGFloat kStroke = 120;
+    CGPoint from{p->x - way->second.x * kStroke / 2, p->y - way->second.y * kStroke / 2};
+    CGPoint to{p->x + way->second.x * kStroke / 2, p->y + way->second.y * kStroke / 2};
+    return drag(from, to, 6);
+}
+
+bool ScreenDriver::pinch(const std::shared_ptr<UIView>& view, CGFloat scale) {
+    settle();
+    if (scale <= 0 || (view && !isVisible(*view))) return false;
+    auto p = centreOf(view);
+    if (!p) return false;
+    auto window = UIWindow::windowForTouchAtPoint(*p);
+    if (!window) return false;
+    constexpr CGFloat kSpan = 100;
+    bool ok = window->pinch(*p, kSpan, kSpan * scale, 10, now());
+    settle();
+    return ok;
+}
+
+bool ScreenDriver::pan(const std::shared_ptr<UIView>& view, CGFloat dx, CGFloat dy) {
+    settle();
+    if (view && !isVisible(*view)) return false;
+    auto p = centreOf(view);
+    if (!p) return false;
+    return drag(*p, {p->x + dx, p->y + dy});
+}
+
+std::shared_ptr<UIViewController> ScreenDriver::topViewController() {
+    settle();
+    auto windows = UIWindow::visibleWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (auto top = (*it)->topViewController()) return top;
+    return nullptr;
+}
+
+std::string ScreenDriver::topTitle() {
+    auto top = topViewController();
+    if (!top) return "";
+    if (!top->title().empty()) return top->title();
+    return top->navigationItem().title();
+}
+
+bool ScreenDriver::tapBack() {
+    auto top = topViewController();
+    auto nav = top ? top->navigationController() : nullptr;
+    if (!nav || nav->viewControllers().size() < 2) return false;
+    auto before = nav->topViewController();
+    auto back = nav->isNavigationBarHidden() ? nullptr : nav->navigationBar()->backButton();
+    if (back && isVisible(*back)) tap(back);
+    else nav->swipeBack();
+    pass(kUIViewControllerTransitionDuration + 0.05);
+    return nav->topViewController() != before;
+}
+
+bool ScreenDriver::tapTab(long index) {
+    std::shared_ptr<UITabBarController> tabs;
+    for (auto c = topViewController(); c && !tabs; c = c->parentViewController())
+        tabs = std::dynamic_pointer_cast<UITabBarController>(c);
+    if (!tabs) return false;
+    bool ok = tabs->tapTabAtIndex(index);
+    pass(kUIViewControllerTransitionDuration + 0.05);
+    return ok;
+}
+
+bool ScreenDriver::answerAlert(const std::string& title) {
+    settle();
+    bool ok = false;
+    if (auto sheet = UIActionSheet::visibleActionSheet()) ok = sheet->tapButtonWithTitle(title);
+    else if (auto alertView = UIAlertView::visibleAlertView()) ok = alertView->tapButtonWithTitle(title);
+    else if (auto alert = visibleAlertController()) ok = alert->tapActionWithTitle(title);
+    if (ok) pass(kUIViewControllerTransitionDuration + 0.05);
+    return ok;
 }
 
 bool ScreenDriver::tap(const std::shared_ptr<UIView>& view) {

@@ -6,7 +6,9 @@
 // Every step lays the windows out first and runs the main queue's ready work afterwards.
 //
 // `execute` runs one command line ("tap 确定", "tapid loginButton", "tapat 100 200", "type 123",
-// "scroll 0 -300", "texts", "tree", "screenshot out.png", "wait 0.5"); more verbs can be registered.
+// "scroll 0 -300", "texts", "tree", "screenshot out.png", "wait 0.5", "doubletap 图片", "longpress 头像",
+// "swipe left", "pinch 2", "pan 0 100", "back", "tab 1", "answer 确定", "top", "idle"); more verbs can be
+// registered.
 //
 // Threading: main thread only.
 #include <functional>
@@ -19,6 +21,7 @@
 #include "UIView.h"
 
 class UIWindow;
+class UIViewController;
 
 class ScreenDriver {
 public:
@@ -57,6 +60,34 @@ public:
     bool drag(const CGPoint& from, const CGPoint& to, int steps = 10);
     // Drags inside `view` (or the middle of the screen) by dx, dy: a finger moving up scrolls down.
     bool scroll(const std::shared_ptr<UIView>& view, CGFloat dx, CGFloat dy);
+    // Gestures at a view's visible centre (or the middle of the screen when `view` is null). A tap that
+    // a recogniser holds back for a double tap waits out the double-tap time, as a person would.
+    bool doubleTap(const std::shared_ptr<UIView>& view);
+    bool longPress(const std::shared_ptr<UIView>& view, double seconds = 0.8);
+    // A stroke of 120 points one way: "left", "right", "up" or "down".
+    bool swipe(const std::shared_ptr<UIView>& view, const std::string& direction);
+    // Two fingers whose distance is multiplied by `scale`.
+    bool pinch(const std::shared_ptr<UIView>& view, CGFloat scale);
+    // A finger moving by dx, dy (a pan; the same as drag).
+    bool pan(const std::shared_ptr<UIView>& view, CGFloat dx, CGFloat dy);
+
+    // Screens. The controller on top of the topmost visible window that has one (through presented
+    // controllers, selected tabs and navigation stacks), and its title.
+    std::shared_ptr<UIViewController> topViewController();
+    std::string topTitle();
+    // Back: taps the navigation bar's back button when one shows, else swipes back. Waits for the
+    // transition. False when there is nothing to go back to.
+    bool tapBack();
+    // Taps tab `index` of the tab bar controller on screen; waits for the transition.
+    bool tapTab(long index);
+    // Answers the alert or action sheet on top (alert controller, alert view or action sheet) by the
+    // title of one of its buttons. False when none shows or it has no such button.
+    bool answerAlert(const std::string& title);
+    // Runs the main loop until nothing is ready, then lays the windows out (settle).
+    void runUntilIdle() { settle(); }
+    // Lets `seconds` pass: on the manual clock it advances, on the real clock the main loop runs.
+    void pass(double seconds);
+
     // Types into the first responder; false when there is none.
     bool typeText(const std::string& text);
 

@@ -5,6 +5,7 @@
 // title, image and content edge insets; content alignment; sizeToFit.
 //
 // Threading: main thread only.
+#include <any>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,6 +61,10 @@ public:
     void setAdjustsImageWhenHighlighted(bool v) { adjustsImageWhenHighlighted_ = v; }
     bool showsTouchWhenHighlighted() const { return showsTouchWhenHighlighted_; }
     void setShowsTouchWhenHighlighted(bool v) { showsTouchWhenHighlighted_ = v; }
+    // One object attached by the caller and read back in the action (list rows attach their index
+    // path); copied in, any type; an empty value removes it.
+    const std::any& parameters() const { return parameters_; }
+    void setParameters(std::any parameters) { parameters_ = std::move(parameters); }
 
     // Frames of the parts for the given bounds (before the per-part edge insets, for the content rect).
     CGRect contentRectForBounds(const CGRect& bounds) const;
@@ -99,6 +104,7 @@ private:
     UIEdgeInsets contentEdgeInsets_, titleEdgeInsets_, imageEdgeInsets_;
     bool adjustsImageWhenHighlighted_ = true;
     bool showsTouchWhenHighlighted_ = false;
+    std::any parameters_;
 };
 
 using UIButtonPtr = std::shared_ptr<UIButton>;

@@ -25,14 +25,6 @@ private:
     UIViewController* owner_;  // cleared by the controller's destructor
 };
 
-struct RootEntry {
-    std::weak_ptr<UIWindow> window;
-    std::shared_ptr<UIViewController> controller;
-};
-std::map<const UIWindow*, RootEntry>& roots() {
-    static std::map<const UIWindow*, RootEntry> map;
-    return map;
-}
 }  // namespace
 
 UIViewController::UIViewController() = default;
@@ -236,50 +228,13 @@ void UIViewController::dismissViewControllerAnimated(bool animated, std::functio
 // ---- Windows ----
 
 void setRootViewController(const std::shared_ptr<UIWindow>& window, const std::shared_ptr<UIViewController>& controller) {
-    if (!window) return;
-    auto& map = roots();
-    std::erase_if(map, [](const auto& entry) { return entry.second.window.expired(); });
-    std::shared_ptr<UIViewController> old;
-    if (auto it = map.find(window.get()); it != map.end()) old = it->second.controller;
-    if (old == controller) return;
-    if (old) {
-        old->beginAppearanceTransition(false, false);
-        if (old->isViewLoaded() && old->view()->superviewPointer() == window.get()) old->view()->removeFromSuperview();
-        old->endAppearanceTransition();
-    }
-    if (!controller) {
-        map.erase(window.get());
-        window->setRootView(nullptr);
-        return;
-    }
-    map[window.get()] = {window, controller};
-    auto& view = controller->view();
-    view->setFrame(window->bounds());
-    window->setRootView(view);
-    controller->beginAppearanceTransition(true, false);
-    controller->endAppearanceTransition();
+    if (window) window->setRootViewController(controller);
 }
 
 std::shared_ptr<UIViewController> rootViewController(const std::shared_ptr<UIWindow>& window) {
-    if (!window) return nullptr;
-    auto& map = roots();
-    auto it = map.find(window.get());
-    if (it == map.end() || it->second.window.lock() != window) return nullptr;
-    return it->second.controller;
+    return window ? window->rootViewController() : nullptr;
 }
 
 std::shared_ptr<UIViewController> topViewController(const std::shared_ptr<UIWindow>& window) {
-    auto top = rootViewController(window);
-    while (top) {
-        if (auto presented = top->presentedViewController()) {
-            top = presented;
-        } else if (auto nav = std::dynamic_pointer_cast<UINavigationController>(top); nav && nav->topViewController()) {
-            top = nav->topViewController();
-        } else if (auto tab = std::dynamic_pointer_cast<UITabBarController>(top); tab && tab->selectedViewController()) {
-            top = tab->selectedViewController();
-        } else {
-            break;
-        }
-    }
-    return top;
+    return window ? window->topViewController() : nullptr;
 }

@@ -125,8 +125,8 @@ private:
 
 using UIViewControllerPtr = std::shared_ptr<UIViewController>;
 
-// The controller-based root of a window (the platform's rootViewController): its view fills the
-// window; the previous root disappears and the new one appears.
+// The same as the window's own rootViewController / setRootViewController / topViewController, for
+// callers that hold only the window pointer (null windows answer nullptr).
 void setRootViewController(const std::shared_ptr<UIWindow>& window, const std::shared_ptr<UIViewController>& controller);
 std::shared_ptr<UIViewController> rootViewController(const std::shared_ptr<UIWindow>& window);
 // The controller a person sees on top: the window's root, through what it presents, the selected tab

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "UIControl.h"
 #include "UIGestureRecognizer.h"
+#include "UINavigationController.h"
 #include "UIScreen.h"
+#include "UITabBarController.h"
+#include "UIViewController.h"
 
 namespace {
 std::vector<std::weak_ptr<UIWindow>> registry;
@@ -53,12 +57,18 @@ void UIWindow::makeKeyAndVisible() {
 }
 
 void UIWindow::setHidden(bool hidden) {
+    const bool was = isHidden();
     UIView::setHidden(hidden);
     if (!hidden) {
         registerWindow();
         setNeedsLayout();
     } else if (isKeyWindow()) {
         chooseKeyWindowAfterHiding(this);
+    }
+    // The root controller appears with the window and disappears with it.
+    if (auto root = rootViewController_; root && was != hidden) {
+        root->beginAppearanceTransition(!hidden, false);
+        root->endAppearanceTransition();
     }
 }
 
@@ -113,6 +123,46 @@ void UIWindow::setRootView(std::shared_ptr<UIView> view) {
     }
 }
 
+void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controller) {
+    if (rootViewController_ == controller) return;
+    auto keep = shared_from_this();
+    auto old = std::move(rootViewController_);
+    rootViewController_ = controller;
+    if (old) {
+        old->beginAppearanceTransition(false, false);
+        if (old->isViewLoaded() && old->view()->superviewPointer() == this) old->view()->removeFromSuperview();
+        if (rootView_ && old->isViewLoaded() && rootView_ == old->view()) rootView_.reset();
+        old->endAppearanceTransition();
+    }
+    if (!controller) {
+        setRootView(nullptr);
+        return;
+    }
+    auto& view = controller->view();
+    view->setFrame(bounds());
+    setRootView(view);
+    if (!isHidden()) {
+        controller->beginAppearanceTransition(true, false);
+        controller->endAppearanceTransition();
+    }
+}
+
+std::shared_ptr<UIViewController> UIWindow::topViewController() const {
+    auto top = rootViewController_;
+    while (top) {
+        if (auto presented = top->presentedViewController()) {
+            top = presented;
+        } else if (auto nav = std::dynamic_pointer_cast<UINavigationController>(top); nav && nav->topViewController()) {
+            top = nav->topViewController();
+        } else if (auto tab = std::dynamic_pointer_cast<UITabBarController>(top); tab && tab->selectedViewController()) {
+            top = tab->selectedViewController();
+        } else {
+            break;
+        }
+    }
+    return top;
+}
+
 void UIWindow::layoutSubviews() {
     if (rootView_ && rootView_->superviewPointer() == this && rootView_->installedConstraints().empty())
         rootView_->setFrame(bounds());
@@ -120,12 +170,8 @@ void UIWindow::layoutSubviews() {
 
 // ---- Touches -------------------------------------------------------------------------------------
 
-void UIWindow::touchBegan(const CGPoint& point, double timestamp, int tapCount) {
-    if (activeTouch_) touchCancelled(timestamp);
-    layoutIfNeeded();
-    CGPoint local = convertPointFromScreen(point);
-    auto hit = hitTest(local, nullptr);
-    if (!hit) return;
+std::shared_ptr<UITouch> UIWindow::makeTouch(const std::shared_ptr<UIView>& hit, const CGPoint& local,
+                                            double timestamp, int tapCount) {
     auto touch = std::make_shared<UITouch>();
     touch->phase_ = UITouchPhase::Began;
     touch->view_ = hit;
@@ -133,14 +179,66 @@ void UIWindow::touchBegan(const CGPoint& point, double timestamp, int tapCount) 
     touch->location_ = touch->previousLocation_ = local;
     touch->timestamp_ = timestamp;
     touch->tapCount_ = tapCount;
-    // Recognisers of the hit view first, then its ancestors', as the platform orders them.
+    // Recognisers of the hit view first, then its ancestors', as the platform orders them. A control
+    // keeps its taps from its ancestors' tap recognisers; a delegate may keep the touch from its own.
+    const bool onControl = dynamic_cast<UIControl*>(hit.get()) != nullptr;
     for (UIView* v = hit.get(); v; v = v->superviewPointer())
-        for (const auto& r : v->gestureRecognizers())
-            if (r->isEnabled()) touch->recognizers_.push_back(r);
+        for (const auto& r : v->gestureRecognizers()) {
+            if (!r->isEnabled() || r->isAwaitingFailure()) continue;
+            if (r->state() != UIGestureRecognizerState::Possible && !r->isTrackingActiveTouch()) r->reset();  // stale
+            if (onControl && v != hit.get() && !r->receivesTouchesOnControls()) continue;
+            if (!r->shouldReceiveTouch(*touch)) continue;
+            touch->recognizers_.push_back(r);
+        }
+    return touch;
+}
+
+void UIWindow::touchBegan(const CGPoint& point, double timestamp, int tapCount) {
+    if (activeTouch_) touchCancelled(timestamp);
+    layoutIfNeeded();
+    CGPoint local = convertPointFromScreen(point);
+    auto hit = hitTest(local, nullptr);
+    if (!hit) return;
+    auto touch = makeTouch(hit, local, timestamp, tapCount);
     activeTouch_ = touch;
     viewGotCancelled_ = false;
     UIEvent event({touch}, timestamp);
     sendEvent(event);
+}
+
+bool UIWindow::pinch(const CGPoint& center, CGFloat fromSpan, CGFloat toSpan, int steps, double timestamp) {
+    if (activeTouch_) touchCancelled(timestamp);
+    layoutIfNeeded();
+    CGPoint c = convertPointFromScreen(center);
+    auto hit = hitTest(c, nullptr);
+    if (!hit) return false;
+    auto a = makeTouch(hit, {c.x - fromSpan / 2, c.y}, timestamp, 1);
+    auto b = makeTouch(hit, {c.x + fromSpan / 2, c.y}, timestamp, 1);
+    b->recognizers_ = a->recognizers_;
+    viewGotCancelled_ = false;
+    UIEvent began({a, b}, timestamp);
+    sendEvent(began);
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i) {
+        CGFloat span = fromSpan + (toSpan - fromSpan) * i / steps;
+        double t = timestamp + 0.016 * i;
+        for (auto& [touch, sign] : {std::pair{a, -1.0}, std::pair{b, 1.0}}) {
+            touch->previousLocation_ = touch->location_;
+            touch->location_ = {c.x + sign * span / 2, c.y};
+            touch->phase_ = UITouchPhase::Moved;
+            touch->timestamp_ = t;
+        }
+        UIEvent moved({a, b}, t);
+        sendEvent(moved);
+    }
+    double t = timestamp + 0.016 * (steps + 1);
+    for (auto& touch : {a, b}) {
+        touch->phase_ = UITouchPhase::Ended;
+        touch->timestamp_ = t;
+    }
+    UIEvent ended({a, b}, t);
+    sendEvent(ended);
+    return true;
 }
 
 void UIWindow::touchMoved(const CGPoint& point, double timestamp) {
@@ -176,11 +274,22 @@ void UIWindow::touchCancelled(double timestamp) {
 }
 
 void UIWindow::sendEvent(UIEvent& event) {
+    // Recognisers that finish during delivery are reset here when the touch ends, not by themselves.
+    ++UIGestureRecognizer::deliveryDepth_;
+    struct Leave {
+        ~Leave() { --UIGestureRecognizer::deliveryDepth_; }
+    } leave;
     for (const auto& touch : event.allTouches()) {
         UITouchSet touches{touch};
         bool cancelView = false;
         for (const auto& r : touch->gestureRecognizers()) {
-            if (!r->isEnabled() || !r->view()) continue;
+            if (!r->isEnabled() || !r->view() || r->isAwaitingFailure()) continue;
+            auto before = r->state();
+            // A recogniser that has finished or failed ignores the rest of the touch.
+            if (before == UIGestureRecognizerState::Ended || before == UIGestureRecognizerState::Cancelled ||
+                before == UIGestureRecognizerState::Failed) {
+                continue;
+            }
             switch (touch->phase()) {
                 case UITouchPhase::Began: r->touchesBegan(touches, &event); break;
                 case UITouchPhase::Moved:
@@ -209,13 +318,14 @@ void UIWindow::sendEvent(UIEvent& event) {
                 }
             }
         }
-        if (touch->phase() == UITouchPhase::Ended || touch->phase() == UITouchPhase::Cancelled) {
-            for (const auto& r : touch->gestureRecognizers()) {
-                auto state = r->state();
-                if (state == UIGestureRecognizerState::Ended || state == UIGestureRecognizerState::Cancelled ||
-                    state == UIGestureRecognizerState::Failed)
-                    r->reset();
-            }
+    }
+    for (const auto& touch : event.allTouches()) {
+        if (touch->phase() != UITouchPhase::Ended && touch->phase() != UITouchPhase::Cancelled) continue;
+        for (const auto& r : touch->gestureRecognizers()) {
+            auto state = r->state();
+            if (state == UIGestureRecognizerState::Ended || state == UIGestureRecognizerState::Cancelled ||
+                state == UIGestureRecognizerState::Failed)
+                r->reset();
         }
     }
 }

@@ -4,6 +4,8 @@
 // which receives typed text. When the key window is hidden, the topmost visible window becomes key.
 // The window delivers touches: it hit-tests where a touch begins, gives the touch to the gesture
 // recognisers of the hit view and its ancestors, then to the view.
+// A window can own a root view controller: its view fills the window, and it appears when the window
+// is shown (makeKeyAndVisible, setHidden(false)) and disappears when the window is hidden.
 //
 // Threading: main thread only.
 #include <memory>
@@ -16,6 +18,9 @@ using UIWindowLevel = CGFloat;
 inline constexpr UIWindowLevel UIWindowLevelNormal = 0;
 inline constexpr UIWindowLevel UIWindowLevelStatusBar = 1000;
 inline constexpr UIWindowLevel UIWindowLevelAlert = 2000;
+
+class UIViewController;
+class UIGestureRecognizer;
 
 class UIWindow : public UIView {
 public:
@@ -34,9 +39,16 @@ public:
     void setHidden(bool hidden) override;
     std::shared_ptr<UIWindow> window() const override;
 
-    // The root view fills the window (a controller-based root comes with the view controllers).
+    // The root view fills the window: the root controller's view, or a plain view set here.
     std::shared_ptr<UIView> rootView() const { return rootView_; }
     void setRootView(std::shared_ptr<UIView> view);
+    // The previous root disappears (when it was on screen) and the new one appears if the window is
+    // visible, else when it is shown.
+    std::shared_ptr<UIViewController> rootViewController() const { return rootViewController_; }
+    void setRootViewController(std::shared_ptr<UIViewController> controller);
+    // What a person sees on top: the root, through what it presents, the selected tab and the top of
+    // navigation stacks.
+    std::shared_ptr<UIViewController> topViewController() const;
 
     // Every window made visible at least once and still alive, lowest level first (then oldest first).
     static std::vector<std::shared_ptr<UIWindow>> windows();
@@ -52,6 +64,9 @@ public:
     void touchEnded(const CGPoint& point, double timestamp);
     void touchCancelled(double timestamp);
     bool isTracking() const { return activeTouch_ != nullptr; }
+    // Two fingers around `center` (screen coordinates) whose distance goes from `fromSpan` to `toSpan`
+    // in `steps` moves, then lift. False when nothing is there to touch.
+    bool pinch(const CGPoint& center, CGFloat fromSpan, CGFloat toSpan, int steps, double timestamp);
     // Delivers an event's touches to their recognisers and views.
     virtual void sendEvent(UIEvent& event);
 
@@ -59,10 +74,13 @@ public:
 
 private:
     void registerWindow();
+    std::shared_ptr<UITouch> makeTouch(const std::shared_ptr<UIView>& hit, const CGPoint& local, double timestamp,
+                                       int tapCount);
     static void chooseKeyWindowAfterHiding(UIWindow* hidden);
 
     UIWindowLevel windowLevel_ = UIWindowLevelNormal;
     std::shared_ptr<UIView> rootView_;
+    std::shared_ptr<UIViewController> rootViewController_;
     std::shared_ptr<UITouch> activeTouch_;
     bool viewGotCancelled_ = false;
     std::uint64_t order_ = 0;

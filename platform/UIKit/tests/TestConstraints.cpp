@@ -211,4 +211,77 @@ TEST(Constraints, LayoutSubviewsRunsAfterTheSolveAndUpdateConstraintsHookRuns) {
     EXPECT_EQ(panel->seen, CGRectMake(4, 4, 92, 52));
 }
 
+TEST(Constraints, ViewsInDifferentContainersThatShareAnUnknownAreSolvedTogether) {
+    // Two rows, each with its own box; the second box's width follows the first and is capped, so
+    // the first box cannot have the width it prefers: the rows' relations must be solved as one.
+    auto root = UIView::create(CGRectMake(0, 0, 375, 667));
+    auto row1 = UIView::create(), row2 = UIView::create();
+    auto a = UIView::create(), b = UIView::create();
+    root->addSubview(row1);
+    root->addSubview(row2);
+    row1->addSubview(a);
+    row2->addSubview(b);
+    auto title = UILabel::create();
+    title->setFont(UIFont::systemFontOfSize(17));
+    title->setText("考试成绩");
+    row1->addSubview(title);
+    row1->makeConstraints([&](ConstraintMaker& make) {
+        make.left().right().top().equalTo(root);
+        make.bottom().equalTo(title).offset(8);  // the row's height comes from its label
+    });
+    row2->makeConstraints([&](ConstraintMaker& make) {
+        make.left().right().equalTo(root);
+        make.top().equalTo(row1, Attribute::Bottom);
+        make.height().equalTo(50);
+    });
+    title->makeConstraints([&](ConstraintMaker& make) { make.left().top().equalTo(row1).offset(8); });
+    a->makeConstraints([&](ConstraintMaker& make) {
+        make.left().equalTo(title, Attribute::Right).offset(10);
+        make.top().equalTo(row1);
+        make.height().equalTo(10);
+        make.width().greaterThanOrEqualTo(100);
+        make.width().equalTo(300).priority(500);
+    });
+    b->makeConstraints([&](ConstraintMaker& make) {
+        make.left().equalTo(a);  // across the rows: in root's coordinates
+        make.top().equalTo(row2).offset(5);
+        make.height().equalTo(20);
+        make.width().equalTo(a);
+        make.width().lessThanOrEqualTo(200);
+    });
+    root->layoutIfNeeded();
+    CGFloat rowHeight = 8 + title->intrinsicContentSize().height + 8;
+    EXPECT_EQ(row1->frame(), CGRectMake(0, 0, 375, rowHeight));
+    EXPECT_EQ(row2->frame(), CGRectMake(0, rowHeight, 375, 50));
+    EXPECT_EQ(a->frame(), CGRectMake(8 + title->intrinsicContentSize().width + 10, 0, 200, 10));
+    EXPECT_EQ(b->frame(), CGRectMake(a->frame().origin.x, 5, 200, 20));
+}
+
+TEST(Constraints, ConflictAcrossViewsKeepsTheEarlierAndLeavesOtherViewsAlone) {
+    std::vector<std::string> lines;
+    Log::setCapture([&](LogLevel, const std::string& line) { lines.push_back(line); });
+    Scene s;
+    s.a->makeConstraints([&](ConstraintMaker& make) {
+        make.left().top().equalTo(s.root);
+        make.height().equalTo(10);
+        make.width().equalTo(100);
+    });
+    s.b->makeConstraints([&](ConstraintMaker& make) {
+        make.left().equalTo(s.a, Attribute::Right);
+        make.top().equalTo(s.root).offset(30);
+        make.height().equalTo(10);
+        make.width().equalTo(s.a);
+        make.width().equalTo(50);  // contradicts a's width through the line above; added later, so broken
+    });
+    s.label->makeConstraints([&](ConstraintMaker& make) { make.left().top().equalTo(s.root).offset(200); });
+    s.root->layoutIfNeeded();
+    Log::setCapture(nullptr);
+    EXPECT_EQ(s.a->frame(), CGRectMake(0, 0, 100, 10));
+    EXPECT_EQ(s.b->frame(), CGRectMake(100, 30, 100, 10));
+    EXPECT_EQ(s.label->frame(), CGRectMake(200, 200, 68, 25));
+    int logged = 0;
+    for (const auto& line : lines) logged += line.find("unable to satisfy") != std::string::npos;
+    EXPECT_EQ(logged, 1);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "TextEngine.h"
 #include "UIImage.h"
 #include "UILabel.h"
+#include "UIGraphics.h"
 
 namespace {
 
@@ -79,6 +80,61 @@ TEST(AttributedText, RangesCountUTF16AndAttachmentsAreOneCharacter) {
     // The attachment takes its box in the layout: the text is wider with it than without.
     auto plain = text.attributedSubstringFromRange(NSMakeRange(1, text.length() - 1));
     EXPECT_NEAR(text.size().width - plain->size().width, 12, 0.5);
+}
+
+TEST(TextMeasurement, ResultsFollowChangesToTheTextItsStyleAndTheWidth) {
+    auto style = std::make_shared<NSMutableParagraphStyle>();
+    auto font = UIFont::systemFontOfSize(12);
+    NSAttributedString text("一二三四五六七八九十", {{NSFontAttributeName, font}, {NSParagraphStyleAttributeName, style}});
+    CGFloat tight = text.boundingRectWithSize(CGSizeMake(60, 1000)).size.height;
+    EXPECT_NEAR(tight, 2 * font->lineHeight(), 0.01);
+    // The same text object, its (shared, mutable) style changed in place.
+    style->setLineSpacing(10);
+    EXPECT_NEAR(text.boundingRectWithSize(CGSizeMake(60, 1000)).size.height, tight + 10, 0.01);
+    style->setLineSpacing(0);
+    EXPECT_NEAR(text.boundingRectWithSize(CGSizeMake(60, 1000)).size.height, tight, 0.01);
+    // Other widths, asked for in turn, each get their own answer.
+    EXPECT_EQ(lineCount("一二三四五六七八九十", 60, 12), 2);
+    EXPECT_EQ(lineCount("一二三四五六七八九十", 130, 12), 1);
+    EXPECT_EQ(lineCount("一二三四五六七八九十", 40, 12), 4);
+    EXPECT_EQ(lineCount("一二三四五六七八九十", 60, 12), 2);
+    // Another font size over the same characters.
+    EXPECT_EQ(lineCount("一二三四五六七八九十", 60, 24), 5);
+}
+
+TEST(TextDrawing, ALabelRedrawsInItsNewColourAndText) {
+    auto label = UILabel::create(CGRectMake(0, 0, 200, 40));
+    label->setFont(UIFont::boldSystemFontOfSize(30));
+    label->setText("成绩");
+    auto count = [&](auto predicate) {
+        UIGraphicsBeginImageContextWithOptions(CGSizeMake(200, 40), true, 1);
+        CGContextSetFillColorWithColor(UIGraphicsGetCurrentContext(), UIColor::whiteColor());
+        CGContextFillRect(UIGraphicsGetCurrentContext(), CGRectMake(0, 0, 200, 40));
+        label->drawViewHierarchyInRect(CGRectMake(0, 0, 200, 40), true);
+        auto bitmap = UIGraphicsGetImageFromCurrentImageContext()->CGImage();
+        UIGraphicsEndImageContext();
+        int n = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 200; ++x) {
+                std::uint8_t rgba[4];
+                bitmap->pixelAt(x, y, rgba);
+                n += predicate(rgba);
+            }
+        return n;
+    };
+    auto reddish = [](const std::uint8_t* p) { return p[0] > 150 && p[1] < 100 && p[2] < 100; };
+    auto bluish = [](const std::uint8_t* p) { return p[2] > 150 && p[0] < 100 && p[1] < 100; };
+    label->setTextColor(UIColor::redColor());
+    int red = count(reddish);
+    EXPECT_GT(red, 50);
+    EXPECT_EQ(count(bluish), 0);
+    label->setTextColor(UIColor::blueColor());
+    int blue = count(bluish);
+    EXPECT_GT(blue, 50);
+    EXPECT_EQ(count(reddish), 0);
+    // Longer text in the same colour covers more pixels.
+    label->setText("成绩成绩");
+    EXPECT_GT(count(bluish), blue * 3 / 2);
 }
 
 }  // namespace
