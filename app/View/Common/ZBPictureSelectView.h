@@ -1,0 +1,77 @@
+#pragma once
+// The row of pictures a student attaches to a note or an answer: square thumbnails, four to a line,
+// each with a delete badge, then an add button while the row holds fewer pictures than its limit. The
+// row sets its own height after every change; the host gives it an origin and `maxWidth`.
+//
+// It keeps two parallel lists: `photos` (the images) and `photoUrls` (at the same index, the picture's
+// "assets-library:" URL). Every change goes through one of five paths that change both lists in one
+// step: moving to a superview (empties them), a camera photo (appended once the library has stored it),
+// the picker's and the browser's results (replace both), and a delete badge (removes one).
+//
+// Threading: main thread only.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UIButton.h"
+#include "UIImage.h"
+#include "UIView.h"
+
+class UIViewController;
+
+class ZBPictureSelectView : public UIView {
+public:
+    ZBPictureSelectView() : UIView(CGRectZero) {}
+    static std::shared_ptr<ZBPictureSelectView> create() { return std::make_shared<ZBPictureSelectView>(); }
+
+    const std::vector<std::shared_ptr<UIImage>>& photos() const { return photos_; }
+    const std::vector<std::string>& photoUrls() const { return photoUrls_; }
+    // Replaces both lists at once (they must have the same length; a longer list is cut to the shorter).
+    void setPhotos(std::vector<std::shared_ptr<UIImage>> photos, std::vector<std::string> urls);
+
+    int maxPhotosNumber() const { return maxPhotosNumber_; }
+    void setMaxPhotosNumber(int number) { maxPhotosNumber_ = number; }
+    int maxPictures() const { return maxPictures_; }
+    void setMaxPictures(int number) { maxPictures_ = number; }
+    CGFloat maxWidth() const { return maxWidth_; }
+    // Stores the width and lays the row out again.
+    void setMaxWidth(CGFloat width);
+    std::shared_ptr<UIViewController> targetVc() const { return targetVc_.lock(); }
+    void setTargetVc(std::weak_ptr<UIViewController> controller) { targetVc_ = std::move(controller); }
+    const std::function<void()>& completeSelectPicture() const { return completeSelectPicture_; }
+    void setCompleteSelectPicture(std::function<void()> block) { completeSelectPicture_ = std::move(block); }
+
+    void didMoveToSuperview() override;
+    // Rebuilds every thumbnail and the add button, and sets the row's height.
+    void layoutPhotos();
+    // The delete badge of picture `index`.
+    void deletePicture(long index);
+    // The add button: applies the limit set by the host (0 means 9).
+    void addPhotoAction();
+    // The menu's "拍照": checks the camera and the limit, then takes a picture.
+    void cameraButtonTapped();
+    // The menu's "相册": checks the library access and the limit before the picker opens.
+    bool albumButtonTapped();
+    // The camera screen's answer: the photo is saved into the library, then appended with its URL.
+    void imagePickerControllerDidFinishPickingImage(const std::shared_ptr<UIImage>& image);
+    // The picker's or the browser's result: both lists replaced, in the given order.
+    void selectionDidFinish(std::vector<std::shared_ptr<UIImage>> images, std::vector<std::string> ids);
+    // A system alert with the title, the message and "确定".
+    void notifyUserAboutDenial(const std::string& title, const std::string& message);
+
+    // Thumbnail side S and the frame of cell `index` for the current width.
+    CGFloat thumbnailSide() const;
+    CGRect cellFrame(long index) const;
+
+private:
+    void changed();
+
+    std::vector<std::shared_ptr<UIImage>> photos_;
+    std::vector<std::string> photoUrls_;
+    int maxPhotosNumber_ = 0;
+    int maxPictures_ = 9;
+    CGFloat maxWidth_ = 0;
+    std::weak_ptr<UIViewController> targetVc_;
+    std::function<void()> completeSelectPicture_;
+};

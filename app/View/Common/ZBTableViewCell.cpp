@@ -1,0 +1,66 @@
+#include "ZBTableViewCell.h"
+
+#include "ConstraintMaker.h"
+#include "UIView+Frame.h"
+
+namespace {
+std::shared_ptr<UIColor> titleColor() { return UIColor::colorWithRGB(84, 66, 61); }
+std::shared_ptr<UIColor> detailColor() { return UIColor::colorWithRGB(153, 138, 135); }
+}  // namespace
+
+ZBTableViewCell::ZBTableViewCell() : UITableViewCell(UITableViewCellStyle::Default, "") { commonSetUp(); }
+
+ZBTableViewCell::ZBTableViewCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
+    : UITableViewCell(style, reuseIdentifier), style_(static_cast<long>(style)) {
+    commonSetUp();
+}
+
+void ZBTableViewCell::commonSetUp() {
+    auto selected = UIView::create(bounds());
+    selected->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+    setSelectedBackgroundView(selected);
+    textLabel()->setFont(UIFont::systemFontOfSize(16));
+    textLabel()->setTextColor(titleColor());
+    if (auto detail = detailTextLabel()) {
+        detail->setFont(UIFont::systemFontOfSize(16));
+        detail->setTextColor(detailColor());
+        detail->sizeToFit();
+    }
+    contentView()->addSubview(commonDetailLabel());
+    setUpCommonConstraints();
+}
+
+const std::shared_ptr<UILabel>& ZBTableViewCell::commonDetailLabel() {
+    if (!commonDetailLabel_) {
+        commonDetailLabel_ = UILabel::create();
+        commonDetailLabel_->setTextColor(detailColor());
+        commonDetailLabel_->setFont(UIFont::systemFontOfSize(16));
+    }
+    return commonDetailLabel_;
+}
+
+void ZBTableViewCell::setUpCommonConstraints() {
+    auto content = contentView();
+    commonDetailLabel()->makeConstraints([&](ConstraintMaker& make) {
+        make.centerY().equalTo(content);
+        make.right().equalTo(content).offset(-12);
+    });
+}
+
+void ZBTableViewCell::layoutSubviews() {
+    UITableViewCell::layoutSubviews();
+    setupUI();
+}
+
+void ZBTableViewCell::setupUI() {
+    if (style_ == 1) setX(textLabel(), 14);
+    textLabel()->setFont(UIFont::systemFontOfSize(16));
+    textLabel()->setTextColor(titleColor());
+    if (style_ == 3) {
+        if (auto detail = detailTextLabel()) {
+            detail->setFont(UIFont::systemFontOfSize(16));
+            detail->setTextColor(detailColor());
+            detail->sizeToFit();
+        }
+    }
+}
