@@ -18,7 +18,7 @@ struct NSDate {
     static NSTimeInterval timeIntervalSinceReferenceDate() {
         return now() - kTimeIntervalBetween1970AndReferenceDate;
     }
-    // Milliseconds since 1970, rounded down (what the Parts send as time stamps).
+    // Milliseconds since 1970, rounded down (what the service takes as time stamps).
     static long long millisecondsSince1970();
 
     // Tests: replaces the wall clock; nullptr restores it.
