@@ -1,0 +1,147 @@
+#include "UITextView.h"
+
+#include <cmath>
+
+#include "NSNotificationCenter.h"
+#include "UILabel.h"
+#include "UITextField.h"
+#include "Utf.h"
+
+namespace {
+// The margin between the view's edge and its text (the text container's inset plus line padding).
+constexpr CGFloat kTextTop = 8, kTextBottom = 8, kTextSide = 5;
+}  // namespace
+
+UITextView::UITextView(const CGRect& frame) : UIScrollView(frame) {
+    setBackgroundColor(UIColor::whiteColor());
+    label_ = UILabel::create();
+    label_->setUserInteractionEnabled(false);
+    label_->setNumberOfLines(0);
+    label_->setLineBreakMode(NSLineBreakMode::ByWordWrapping);
+    label_->setFont(font_);
+    label_->setTextColor(textColor_);
+    addSubview(label_);
+}
+
+std::string UITextView::text() const { return label_->text(); }
+
+void UITextView::setText(const std::string& text) {
+    label_->setText(text);
+    setNeedsLayout();
+}
+
+std::shared_ptr<NSAttributedString> UITextView::attributedText() const {
+    if (auto shown = label_->attributedText()) return shown;
+    return std::make_shared<NSAttributedString>();
+}
+
+void UITextView::setAttributedText(std::shared_ptr<NSAttributedString> text) {
+    label_->setAttributedText(std::move(text));
+    setNeedsLayout();
+}
+
+void UITextView::setFont(std::shared_ptr<UIFont> font) {
+    font_ = font ? std::move(font) : UIFont::systemFontOfSize(12);
+    label_->setFont(font_);
+    setNeedsLayout();
+}
+
+void UITextView::setTextColor(std::shared_ptr<UIColor> color) {
+    textColor_ = color ? std::move(color) : UIColor::blackColor();
+    label_->setTextColor(textColor_);
+}
+
+void UITextView::setTextAlignment(NSTextAlignment alignment) {
+    alignment_ = alignment;
+    label_->setTextAlignment(alignment_);
+}
+
+void UITextView::setEditable(bool editable) {
+    editable_ = editable;
+    if (!editable_ && editing_) resignFirstResponder();
+}
+
+bool UITextView::hasText() const { return !label_->text().empty(); }
+
+CGSize UITextView::measureText(CGFloat width) const {
+    CGSize size = label_->sizeThatFits({std::max<CGFloat>(1, width), 0});
+    // An empty text still takes a line, where the caret stands.
+    if (!hasText()) size.height = std::ceil(font_->lineHeight());
+    return size;
+}
+
+CGSize UITextView::sizeThatFits(const CGSize& size) {
+    const bool bounded = size.width > 0;
+    const CGSize text = measureText(bounded ? size.width - 2 * kTextSide : 0);
+    return {bounded ? size.width : text.width + 2 * kTextSide, text.height + kTextTop + kTextBottom};
+}
+
+void UITextView::layoutSubviews() {
+    UIScrollView::layoutSubviews();
+    const CGFloat width = bounds().size.width;
+    const CGSize text = measureText(width - 2 * kTextSide);
+    label_->setFrame({{kTextSide, kTextTop}, {std::max<CGFloat>(0, width - 2 * kTextSide), text.height}});
+    const CGSize content{width, text.height + kTextTop + kTextBottom};
+    if (content.width != contentSize().width || content.height != contentSize().height) setContentSize(content);
+}
+
+bool UITextView::becomeFirstResponder() {
+    if (editing_) return true;
+    if (!canBecomeFirstResponder()) return false;
+    auto keepAlive = shared_from_this();
+    if (!UIScrollView::becomeFirstResponder()) return false;
+    editing_ = true;
+    if (auto d = delegate()) d->textViewDidBeginEditing(*this);
+    if (!UIKeyboard::isVisible()) UIKeyboard::show();
+    return true;
+}
+
+bool UITextView::resignFirstResponder() {
+    if (!editing_) return UIScrollView::resignFirstResponder();
+    auto keepAlive = shared_from_this();
+    if (!UIScrollView::resignFirstResponder()) return false;
+    editing_ = false;
+    if (auto d = delegate()) d->textViewDidEndEditing(*this);
+    // Another input taking over keeps the keyboard up.
+    auto next = UIResponder::currentFirstResponder();
+    if (!next || !next->canBecomeFirstResponder()) UIKeyboard::hide();
+    return true;
+}
+
+// Typing yields plain text in the view's font and colour.
+bool UITextView::replace(long location, long length, const std::string& replacement) {
+    auto keepAlive = shared_from_this();
+    if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, location, length, replacement)) return false;
+    std::u16string units = utf8ToUtf16(text());
+    units.replace(static_cast<std::size_t>(location), static_cast<std::size_t>(length), utf8ToUtf16(replacement));
+    setText(utf16ToUtf8(units));
+    // The delegate may trim the text first, so observers see what stays.
+    if (auto d = delegate()) d->textViewDidChange(*this);
+    NSNotificationCenter::defaultCenter().post(UITextViewTextDidChangeNotification, shared_from_this());
+    return true;
+}
+
+void UITextView::insertText(const std::string& text) {
+    if (!editing_) return;
+    replace(static_cast<long>(utf16Length(this->text())), 0, text);
+}
+
+void UITextView::deleteBackward() {
+    if (!editing_ || !hasText()) return;
+    std::u16string units = utf8ToUtf16(text());
+    long length = 1;
+    // A surrogate pair is one character.
+    if (units.size() >= 2 && units.back() >= 0xDC00 && units.back() <= 0xDFFF) length = 2;
+    replace(static_cast<long>(units.size()) - length, length, "");
+}
+
+void UITextView::touchesEnded(const UITouchSet& touches, UIEvent* event) {
+    const bool wasDragging = isTouchDragging();
+    UIScrollView::touchesEnded(touches, event);
+    if (!wasDragging && editable_) becomeFirstResponder();
+}
+
+std::string UITextView::accessibilityLabel() const {
+    std::string own = UIView::accessibilityLabel();
+    return own.empty() ? text() : own;
+}
