@@ -55,8 +55,8 @@ void EmptyDataSetView::layoutSubviews() {
     if (parts > 1) total += kSpacing * (parts - 1);
     CGFloat y = std::round((bounds.size.height - total) / 2 + verticalOffset_);
     if (imageSize.height > 0) {
-        imageView_->setFrame(CGRectMake(std::round((bounds.size.width - imageSize.width) / 2), y, imageSize.width,
-                                        imageSize.height));
+        imageView_->setFrame(CGRectMake(std::round((bounds.size.width - imageSize.width) / 2), y,
+                                        imageSize.width, imageSize.height));
         y += imageSize.height + kSpacing;
     }
     if (title.height > 0) {
@@ -71,7 +71,9 @@ const std::shared_ptr<EmptyDataSetView>& EmptyDataSet::view() {
     return view_;
 }
 
-bool EmptyDataSet::isVisible() const { return view_ && view_->superviewPointer() && !view_->isHidden(); }
+bool EmptyDataSet::isVisible() const {
+    return view_ && view_->superviewPointer() && !view_->isHidden();
+}
 
 long EmptyDataSet::rowCount(UITableView& table) {
     long rows = 0;
@@ -99,8 +101,11 @@ void EmptyDataSet::reload(UITableView& table) {
     view->setVerticalOffset(source->verticalOffsetForEmptyDataSet(table));
     CGRect bounds = table.bounds();
     CGFloat headerHeight = table.tableHeaderView() ? table.tableHeaderView()->frame().size.height : 0;
-    view->setFrame(CGRectMake(0, headerHeight, bounds.size.width, std::max<CGFloat>(0, bounds.size.height - headerHeight)));
-    if (view->superviewPointer() != &table) table.addSubview(view);
-    else table.bringSubviewToFront(view);
+    view->setFrame(CGRectMake(0, headerHeight, bounds.size.width,
+                              std::max<CGFloat>(0, bounds.size.height - headerHeight)));
+    if (view->superviewPointer() != &table)
+        table.addSubview(view);
+    else
+        table.bringSubviewToFront(view);
     view->setNeedsLayout();
 }

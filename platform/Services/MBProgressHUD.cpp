@@ -65,7 +65,8 @@ MBProgressHUD::MBProgressHUD(const CGRect& frame) : UIView(frame) {
     updateIndicators();
 }
 
-std::shared_ptr<MBProgressHUD> MBProgressHUD::showHUDAddedTo(const std::shared_ptr<UIView>& view, bool animated) {
+std::shared_ptr<MBProgressHUD> MBProgressHUD::showHUDAddedTo(const std::shared_ptr<UIView>& view,
+                                                             bool animated) {
     if (!view) return nullptr;
     auto hud = std::make_shared<MBProgressHUD>(view->bounds());
     hud->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
@@ -102,14 +103,18 @@ void MBProgressHUD::setMode(MBProgressHUDMode mode) {
     updateIndicators();
 }
 
-std::string MBProgressHUD::labelText() const { return label_->text(); }
+std::string MBProgressHUD::labelText() const {
+    return label_->text();
+}
 
 void MBProgressHUD::setLabelText(const std::string& text) {
     label_->setText(text);
     setNeedsLayout();
 }
 
-std::string MBProgressHUD::detailsLabelText() const { return detailsLabel_->text(); }
+std::string MBProgressHUD::detailsLabelText() const {
+    return detailsLabel_->text();
+}
 
 void MBProgressHUD::setDetailsLabelText(const std::string& text) {
     detailsLabel_->setText(text);
@@ -129,8 +134,10 @@ void MBProgressHUD::setDimBackground(bool dim) {
 void MBProgressHUD::updateIndicators() {
     if (indicator_) indicator_->removeFromSuperview();
     indicator_ = nullptr;
-    if (mode_ == MBProgressHUDMode::Indeterminate) indicator_ = makeSpinner();
-    else if (mode_ == MBProgressHUDMode::CustomView) indicator_ = customView_;
+    if (mode_ == MBProgressHUDMode::Indeterminate)
+        indicator_ = makeSpinner();
+    else if (mode_ == MBProgressHUDMode::CustomView)
+        indicator_ = customView_;
     if (indicator_) panel_->addSubview(indicator_);
     setNeedsLayout();
 }
@@ -160,7 +167,8 @@ void MBProgressHUD::layoutSubviews() {
     CGFloat y = kMargin;
     auto place = [&](const std::shared_ptr<UIView>& view, CGSize size) {
         if (!view || size.height <= 0) return;
-        view->setFrame(CGRectMake(std::round((panelSize.width - size.width) / 2), y, size.width, size.height));
+        view->setFrame(
+            CGRectMake(std::round((panelSize.width - size.width) / 2), y, size.width, size.height));
         y += size.height + kPadding;
     };
     place(indicator_, indicatorSize);
@@ -186,7 +194,8 @@ void MBProgressHUD::hide(bool animated) {
     hiding_ = true;
     if (animated) {
         auto self = std::static_pointer_cast<MBProgressHUD>(shared());
-        UIView::animateWithDuration(kFadeDuration, [this] { setAlpha(0); }, [self](bool) { self->done(); });
+        UIView::animateWithDuration(
+            kFadeDuration, [this] { setAlpha(0); }, [self](bool) { self->done(); });
     } else {
         setAlpha(0);
         done();

@@ -34,12 +34,13 @@ void RemoteImageCache::remember(const std::string& key, const std::shared_ptr<UI
     }
 }
 
-void RemoteImageCache::storeImage(const std::shared_ptr<UIImage>& image, const std::string& key, bool toDisk) {
+void RemoteImageCache::storeImage(const std::shared_ptr<UIImage>& image, const std::string& key,
+                                  bool toDisk) {
     storeImage(image, Bytes{}, key, toDisk);
 }
 
-void RemoteImageCache::storeImage(const std::shared_ptr<UIImage>& image, const Bytes& data, const std::string& key,
-                                  bool toDisk) {
+void RemoteImageCache::storeImage(const std::shared_ptr<UIImage>& image, const Bytes& data,
+                                  const std::string& key, bool toDisk) {
     if (!image || key.empty()) return;
     remember(key, image);
     if (!toDisk) return;
@@ -102,7 +103,9 @@ void RemoteImageCache::clearDisk() {
     files.createDirectoryAtPath(folder);
 }
 
-std::uint64_t RemoteImageCache::getSize() const { return NSFileManager::defaultManager().sizeAtPath(directory()); }
+std::uint64_t RemoteImageCache::getSize() const {
+    return NSFileManager::defaultManager().sizeAtPath(directory());
+}
 
 std::size_t RemoteImageCache::getDiskCount() const {
     return NSFileManager::defaultManager().contentsOfDirectoryAtPath(directory()).size();

@@ -34,18 +34,20 @@ bool isLatest(const std::shared_ptr<UIView>& view, std::uint64_t request) {
 }
 
 void load(const std::shared_ptr<UIView>& view, const std::string& url,
-          const std::function<void(const std::shared_ptr<UIImage>&)>& apply, RemoteImageLoader::Completion completion) {
+          const std::function<void(const std::shared_ptr<UIImage>&)>& apply,
+          RemoteImageLoader::Completion completion) {
     std::uint64_t request = beginRequest(view);
     std::weak_ptr<UIView> weak = view;
-    RemoteImageLoader::sharedLoader().downloadImageWithURL(url, [weak, request, apply, completion](auto image) {
-        auto view = weak.lock();
-        if (!view || !isLatest(view, request)) return;
-        if (image) {
-            apply(image);
-            view->setNeedsLayout();
-        }
-        if (completion) completion(image);
-    });
+    RemoteImageLoader::sharedLoader().downloadImageWithURL(url,
+                                                           [weak, request, apply, completion](auto image) {
+                                                               auto view = weak.lock();
+                                                               if (!view || !isLatest(view, request)) return;
+                                                               if (image) {
+                                                                   apply(image);
+                                                                   view->setNeedsLayout();
+                                                               }
+                                                               if (completion) completion(image);
+                                                           });
 }
 
 }  // namespace
@@ -114,7 +116,9 @@ void setImageWithURL(const std::shared_ptr<UIImageView>& imageView, const std::s
     if (!imageView) return;
     imageView->setImage(std::move(placeholder));
     UIImageView* raw = imageView.get();
-    load(imageView, url, [raw](const std::shared_ptr<UIImage>& image) { raw->setImage(image); }, std::move(completion));
+    load(
+        imageView, url, [raw](const std::shared_ptr<UIImage>& image) { raw->setImage(image); },
+        std::move(completion));
 }
 
 void setImageWithURL(const std::shared_ptr<UIButton>& button, const std::string& url, UIControlState state,
@@ -122,8 +126,9 @@ void setImageWithURL(const std::shared_ptr<UIButton>& button, const std::string&
     if (!button) return;
     button->setImage(std::move(placeholder), state);
     UIButton* raw = button.get();
-    load(button, url, [raw, state](const std::shared_ptr<UIImage>& image) { raw->setImage(image, state); },
-         std::move(completion));
+    load(
+        button, url, [raw, state](const std::shared_ptr<UIImage>& image) { raw->setImage(image, state); },
+        std::move(completion));
 }
 
 void setBackgroundImageWithURL(const std::shared_ptr<UIButton>& button, const std::string& url,
@@ -132,6 +137,8 @@ void setBackgroundImageWithURL(const std::shared_ptr<UIButton>& button, const st
     if (!button) return;
     button->setBackgroundImage(std::move(placeholder), state);
     UIButton* raw = button.get();
-    load(button, url, [raw, state](const std::shared_ptr<UIImage>& image) { raw->setBackgroundImage(image, state); },
-         std::move(completion));
+    load(
+        button, url,
+        [raw, state](const std::shared_ptr<UIImage>& image) { raw->setBackgroundImage(image, state); },
+        std::move(completion));
 }

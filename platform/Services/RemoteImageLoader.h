@@ -46,10 +46,12 @@ private:
 // Loads `url` into the image view: the placeholder at once, the image when it comes (a failure keeps the
 // placeholder), then the completion (may be null) with the image or nullptr.
 void setImageWithURL(const std::shared_ptr<UIImageView>& imageView, const std::string& url,
-                     std::shared_ptr<UIImage> placeholder = nullptr, RemoteImageLoader::Completion completion = nullptr);
+                     std::shared_ptr<UIImage> placeholder = nullptr,
+                     RemoteImageLoader::Completion completion = nullptr);
 // The same for a button's image (or background image) in a state.
 void setImageWithURL(const std::shared_ptr<UIButton>& button, const std::string& url, UIControlState state,
-                     std::shared_ptr<UIImage> placeholder = nullptr, RemoteImageLoader::Completion completion = nullptr);
+                     std::shared_ptr<UIImage> placeholder = nullptr,
+                     RemoteImageLoader::Completion completion = nullptr);
 void setBackgroundImageWithURL(const std::shared_ptr<UIButton>& button, const std::string& url,
                                UIControlState state, std::shared_ptr<UIImage> placeholder = nullptr,
                                RemoteImageLoader::Completion completion = nullptr);

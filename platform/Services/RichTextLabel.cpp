@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-RichTextLabel::RichTextLabel(const CGRect& frame) : UILabel(frame) { setNumberOfLines(0); }
+RichTextLabel::RichTextLabel(const CGRect& frame) : UILabel(frame) {
+    setNumberOfLines(0);
+}
 
 void RichTextLabel::setVerticalAlignment(RichTextVerticalAlignment alignment) {
     verticalAlignment_ = alignment;

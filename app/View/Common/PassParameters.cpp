@@ -20,8 +20,10 @@ void store(const T& owner, std::any value) {
     auto& entries = table<T>();
     std::erase_if(entries, [](const auto& entry) { return entry.first.expired(); });
     std::weak_ptr<const T> key = std::static_pointer_cast<const T>(owner.shared_from_this());
-    if (value.has_value()) entries[key] = std::move(value);
-    else entries.erase(key);
+    if (value.has_value())
+        entries[key] = std::move(value);
+    else
+        entries.erase(key);
 }
 
 template <class T>
@@ -32,9 +34,15 @@ std::any load(const T& owner) {
 }
 }  // namespace
 
-void setParameters(UIButton& button, std::any value) { store<UIButton>(button, std::move(value)); }
-std::any parameters(const UIButton& button) { return load<UIButton>(button); }
+void setParameters(UIButton& button, std::any value) {
+    store<UIButton>(button, std::move(value));
+}
+std::any parameters(const UIButton& button) {
+    return load<UIButton>(button);
+}
 void setParameters(UIGestureRecognizer& recognizer, std::any value) {
     store<UIGestureRecognizer>(recognizer, std::move(value));
 }
-std::any parameters(const UIGestureRecognizer& recognizer) { return load<UIGestureRecognizer>(recognizer); }
+std::any parameters(const UIGestureRecognizer& recognizer) {
+    return load<UIGestureRecognizer>(recognizer);
+}

@@ -1,6 +1,5 @@
-#include "UIButton+Margin.h"
-
 #include "NSAttributedString.h"
+#include "UIButton+Margin.h"
 #include "UIImageView.h"
 #include "UILabel.h"
 
@@ -24,8 +23,8 @@ void verticalImageAndTitleWithPadding(UIButton& button, CGFloat p) {
     if (!title.empty()) {
         NSAttributes attributes;
         if (auto font = button.titleLabel()->font()) attributes.emplace(NSFontAttributeName, font);
-        titleSize = boundingRectWithSize(title, CGSizeMake(100000, 100000), NSStringDrawingUsesLineFragmentOrigin,
-                                         attributes)
+        titleSize = boundingRectWithSize(title, CGSizeMake(100000, 100000),
+                                         NSStringDrawingUsesLineFragmentOrigin, attributes)
                         .size;
     }
     button.setContentEdgeInsets(UIEdgeInsetsMake(0, 0, titleSize.height + p, -titleSize.width));

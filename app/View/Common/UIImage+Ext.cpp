@@ -1,19 +1,20 @@
-#include "UIImage+Ext.h"
-
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 #include "NSAttributedString.h"
 #include "UIGraphics.h"
+#include "UIImage+Ext.h"
 #include "UIScreen.h"
 
 namespace {
 
 // Begins a non-opaque (or opaque) bitmap context: scale 0 is the screen's scale.
 struct Surface {
-    Surface(CGSize size, bool opaque, CGFloat scale) { UIGraphicsBeginImageContextWithOptions(size, opaque, scale); }
+    Surface(CGSize size, bool opaque, CGFloat scale) {
+        UIGraphicsBeginImageContextWithOptions(size, opaque, scale);
+    }
     ~Surface() { UIGraphicsEndImageContext(); }
     CGContextRef context() const { return UIGraphicsGetCurrentContext(); }
     std::shared_ptr<UIImage> image() const { return UIGraphicsGetImageFromCurrentImageContext(); }
@@ -21,7 +22,9 @@ struct Surface {
 constexpr CGFloat kScreenScale = 0;
 constexpr CGFloat kUnitScale = 1;
 
-bool drawable(CGSize size) { return size.width > 0 && size.height > 0; }
+bool drawable(CGSize size) {
+    return size.width > 0 && size.height > 0;
+}
 
 CGSize pixelSize(const std::shared_ptr<UIImage>& image) {
     const auto& cg = image->CGImage();
@@ -46,7 +49,8 @@ std::shared_ptr<UIImage> circleImageWithColor(const std::shared_ptr<UIColor>& co
     return surface.image();
 }
 
-std::shared_ptr<UIImage> imageWithTintColor(const std::shared_ptr<UIImage>& image, const std::shared_ptr<UIColor>& color) {
+std::shared_ptr<UIImage> imageWithTintColor(const std::shared_ptr<UIImage>& image,
+                                            const std::shared_ptr<UIColor>& color) {
     return imageWithTintColor(image, color, kCGBlendModeDestinationIn);
 }
 
@@ -55,8 +59,8 @@ std::shared_ptr<UIImage> imageWithGradientTintColor(const std::shared_ptr<UIImag
     return imageWithTintColor(image, color, kCGBlendModeOverlay);
 }
 
-std::shared_ptr<UIImage> imageWithTintColor(const std::shared_ptr<UIImage>& image, const std::shared_ptr<UIColor>& color,
-                                            int blendMode) {
+std::shared_ptr<UIImage> imageWithTintColor(const std::shared_ptr<UIImage>& image,
+                                            const std::shared_ptr<UIColor>& color, int blendMode) {
     if (!image || !drawable(image->size())) return nullptr;
     CGSize size = image->size();
     CGRect rect = CGRectMake(0, 0, size.width, size.height);
@@ -76,7 +80,8 @@ std::shared_ptr<UIColor> colorFromHexColorString(const std::string& hex) {
     return UIColor::colorWithRed(component(24), component(16), component(8), component(0));
 }
 
-std::shared_ptr<UIImage> imageWithTintColorHexString(const std::shared_ptr<UIImage>& image, const std::string& hex) {
+std::shared_ptr<UIImage> imageWithTintColorHexString(const std::shared_ptr<UIImage>& image,
+                                                     const std::string& hex) {
     return imageWithTintColor(image, colorFromHexColorString(hex));
 }
 
@@ -100,7 +105,8 @@ std::shared_ptr<UIImage> scaleToSize(const std::shared_ptr<UIImage>& image, CGSi
     if (!image || !drawable(size)) return nullptr;
     CGSize pixels = pixelSize(image);
     if (!drawable(pixels)) return nullptr;
-    float f = std::min(static_cast<float>(size.width / pixels.width), static_cast<float>(size.height / pixels.height));
+    float f = std::min(static_cast<float>(size.width / pixels.width),
+                       static_cast<float>(size.height / pixels.height));
     CGFloat w = pixels.width * f, h = pixels.height * f;
     Surface surface(size, false, kUnitScale);
     image->drawInRect(CGRectMake(std::trunc((size.width - w) / 2), std::trunc((size.height - h) / 2), w, h));
@@ -111,7 +117,8 @@ std::shared_ptr<UIImage> imageScaleAspectFillFromTop(const std::shared_ptr<UIIma
     if (!image || !drawable(image->size())) return nullptr;
     CGFloat s = UIScreen::mainScreen().scale();
     CGSize points = image->size();
-    auto fitted = scaleToSize(image, CGSizeMake(size.width * s, size.width * s * points.height / points.width));
+    auto fitted =
+        scaleToSize(image, CGSizeMake(size.width * s, size.width * s * points.height / points.width));
     return subImageInRect(fitted, CGRectMake(0, 0, size.width * s, size.width * s));
 }
 
@@ -121,11 +128,13 @@ std::shared_ptr<UIImage> imageFillSize(const std::shared_ptr<UIImage>& image, CG
     CGFloat f = std::max(size.width / points.width, size.height / points.height);
     CGFloat w = points.width * f, h = points.height * f;
     Surface surface(size, false, kUnitScale);
-    image->drawInRect(CGRectMake(static_cast<float>((size.width - w) / 2), static_cast<float>((size.height - h) / 2), w, h));
+    image->drawInRect(CGRectMake(static_cast<float>((size.width - w) / 2),
+                                 static_cast<float>((size.height - h) / 2), w, h));
     return surface.image();
 }
 
-std::shared_ptr<UIImage> scaleAndRotateImageMaxResolution(const std::shared_ptr<UIImage>& image, double maxResolution) {
+std::shared_ptr<UIImage> scaleAndRotateImageMaxResolution(const std::shared_ptr<UIImage>& image,
+                                                          double maxResolution) {
     if (!image || !image->CGImage()) return nullptr;
     double m = std::trunc(maxResolution);
     CGSize pixels = pixelSize(image);
@@ -144,7 +153,8 @@ std::shared_ptr<UIImage> scaleAndRotateImageMaxResolution(const std::shared_ptr<
     }
     auto orientation = image->imageOrientation();
     bool swapped = orientation == UIImageOrientation::Left || orientation == UIImageOrientation::Right ||
-                   orientation == UIImageOrientation::LeftMirrored || orientation == UIImageOrientation::RightMirrored;
+                   orientation == UIImageOrientation::LeftMirrored ||
+                   orientation == UIImageOrientation::RightMirrored;
     CGSize out = swapped ? CGSizeMake(bh, bw) : CGSizeMake(bw, bh);
     if (!drawable(out)) return nullptr;
     // Drawing through the image honours its orientation, which gives the upright picture the
@@ -174,14 +184,15 @@ std::shared_ptr<UIImage> resizeImage(const std::shared_ptr<UIImage>& image, CGSi
         CGContextRef c = surface.context();
         CGContextSetInterpolationQuality(c, kCGInterpolationHigh);
         CGContextConcatCTM(c, CGAffineTransformMake(1, 0, 0, -1, 0, newSize.height));
-        CGContextDrawImage(c, CGRectIntegral(CGRectMake(0, 0, newSize.width, newSize.height)), image->CGImage());
+        CGContextDrawImage(c, CGRectIntegral(CGRectMake(0, 0, newSize.width, newSize.height)),
+                           image->CGImage());
         drawn = surface.image();
     }
     return drawn ? UIImage::imageWithCGImage(drawn->CGImage(), 1, UIImageOrientation::Up) : nullptr;
 }
 
-std::shared_ptr<UIImage> imageWithImage(const std::shared_ptr<UIImage>& receiver, const std::shared_ptr<UIImage>&,
-                                        CGSize size) {
+std::shared_ptr<UIImage> imageWithImage(const std::shared_ptr<UIImage>& receiver,
+                                        const std::shared_ptr<UIImage>&, CGSize size) {
     return imageWithSize(receiver, size);
 }
 
@@ -191,7 +202,9 @@ std::shared_ptr<UIImage> scaleImage(const std::shared_ptr<UIImage>& image, float
     return imageWithSize(image, CGSizeMake(points.width / factor, points.height / factor));
 }
 
-std::shared_ptr<UIImage> resizedImage(const std::string& name) { return UIImage::imageNamed(name); }
+std::shared_ptr<UIImage> resizedImage(const std::string& name) {
+    return UIImage::imageNamed(name);
+}
 
 std::shared_ptr<UIImage> normalizedImage(const std::shared_ptr<UIImage>& image) {
     if (!image || image->imageOrientation() == UIImageOrientation::Up) return image;
@@ -202,14 +215,15 @@ std::shared_ptr<UIImage> normalizedImage(const std::shared_ptr<UIImage>& image) 
     return surface.image();
 }
 
-std::shared_ptr<UIImage> addMaskWithColor(const std::shared_ptr<UIImage>& image, const std::shared_ptr<UIColor>& color,
-                                          CGFloat alpha) {
+std::shared_ptr<UIImage> addMaskWithColor(const std::shared_ptr<UIImage>& image,
+                                          const std::shared_ptr<UIColor>& color, CGFloat alpha) {
     if (!image || !drawable(image->size())) return nullptr;
     CGSize size = image->size();
     CGRect rect = CGRectMake(0, 0, size.width, size.height);
     Surface surface(size, false, kScreenScale);
     image->drawInRect(rect);
-    CGContextSetFillColorWithColor(surface.context(), (color ? color : UIColor::blackColor())->colorWithAlphaComponent(alpha));
+    CGContextSetFillColorWithColor(surface.context(),
+                                   (color ? color : UIColor::blackColor())->colorWithAlphaComponent(alpha));
     CGContextFillRect(surface.context(), rect);
     return surface.image();
 }
@@ -235,8 +249,8 @@ std::shared_ptr<UIImage> imageWithAroundColor(const std::shared_ptr<UIImage>& im
     return surface.image();
 }
 
-std::shared_ptr<UIImage> imageAddImage(const std::shared_ptr<UIImage>& image, const std::shared_ptr<UIImage>& other,
-                                       CGPoint point) {
+std::shared_ptr<UIImage> imageAddImage(const std::shared_ptr<UIImage>& image,
+                                       const std::shared_ptr<UIImage>& other, CGPoint point) {
     if (!image || !drawable(image->size())) return nullptr;
     CGSize size = image->size();
     Surface surface(size, false, kScreenScale);
@@ -245,8 +259,9 @@ std::shared_ptr<UIImage> imageAddImage(const std::shared_ptr<UIImage>& image, co
     return surface.image();
 }
 
-std::shared_ptr<UIImage> imageAddText(const std::shared_ptr<UIImage>& image, const std::string& text, CGPoint point,
-                                      const std::shared_ptr<UIFont>& font, const std::shared_ptr<UIColor>& textColor) {
+std::shared_ptr<UIImage> imageAddText(const std::shared_ptr<UIImage>& image, const std::string& text,
+                                      CGPoint point, const std::shared_ptr<UIFont>& font,
+                                      const std::shared_ptr<UIColor>& textColor) {
     if (!image || !drawable(image->size())) return nullptr;
     CGSize size = image->size();
     Surface surface(size, false, kScreenScale);
@@ -258,7 +273,8 @@ std::shared_ptr<UIImage> imageAddText(const std::shared_ptr<UIImage>& image, con
     return surface.image();
 }
 
-std::shared_ptr<UIImage> imageAddPath(const std::shared_ptr<UIImage>& image, const std::shared_ptr<UIBezierPath>& path,
+std::shared_ptr<UIImage> imageAddPath(const std::shared_ptr<UIImage>& image,
+                                      const std::shared_ptr<UIBezierPath>& path,
                                       const std::shared_ptr<UIColor>& color) {
     if (!image || !drawable(image->size())) return nullptr;
     CGSize size = image->size();
@@ -288,7 +304,8 @@ std::shared_ptr<UIImage> imagePieceTogetherWithImage(const std::shared_ptr<UIIma
 }
 
 std::shared_ptr<UIImage> imagePieceTogetherWithImageArr(const std::vector<std::shared_ptr<UIImage>>& images,
-                                                        CGFloat margin, const std::shared_ptr<UIColor>& backgroundColor) {
+                                                        CGFloat margin,
+                                                        const std::shared_ptr<UIColor>& backgroundColor) {
     if (images.empty()) return nullptr;
     auto result = images.front();
     for (std::size_t i = 1; i < images.size(); ++i)
@@ -304,17 +321,23 @@ std::vector<double> calculateCropSizeWithImageW(double w, double h) {
         double d = std::max(w / 135, h / 135);
         double sw = std::ceil(static_cast<float>(w / d)), sh = std::ceil(static_cast<float>(h / d));
         plan = {sw, sh};
-        if (sw < 128) t = sw / 128;
-        else if (sh < 120) t = sh / 120;
-        else return plan;
+        if (sw < 128)
+            t = sw / 128;
+        else if (sh < 120)
+            t = sh / 120;
+        else
+            return plan;
     } else {
         if (w / 128 >= 1 && h / 120 >= 1) return plan;
         double d = std::min(w / 128, h / 120);
         double sw = std::ceil(static_cast<float>(w / d)), sh = std::ceil(static_cast<float>(h / d));
         plan = {sw, sh};
-        if (sw > 128) t = sw / 128;
-        else if (sh > 120) t = sh / 120;
-        else return plan;
+        if (sw > 128)
+            t = sw / 128;
+        else if (sh > 120)
+            t = sh / 120;
+        else
+            return plan;
     }
     if (t != 1) {
         plan.push_back(128);
@@ -327,7 +350,7 @@ std::shared_ptr<UIImage> cropImageWithOriginImage(const std::shared_ptr<UIImage>
     if (!image) return nullptr;
     CGSize points = image->size();
     auto cut = CGImageCreateWithImageInRect(
-        image->CGImage(), CGRectMake((points.width - size.width) / 2, (points.height - size.height) / 2, size.width,
-                                     size.height));
+        image->CGImage(), CGRectMake((points.width - size.width) / 2, (points.height - size.height) / 2,
+                                     size.width, size.height));
     return cut ? UIImage::imageWithCGImage(cut, 1, UIImageOrientation::Up) : nullptr;
 }

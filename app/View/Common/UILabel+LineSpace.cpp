@@ -1,9 +1,8 @@
-#include "UILabel+LineSpace.h"
-
 #include <algorithm>
 
 #include "NSMutableAttributedString.h"
 #include "NSParagraphStyle.h"
+#include "UILabel+LineSpace.h"
 
 namespace {
 std::shared_ptr<NSMutableParagraphStyle> spacingStyle(CGFloat spacing, const std::shared_ptr<UIFont>& font) {
@@ -27,6 +26,7 @@ void addAttributedStringLineSpace(UILabel& label, CGFloat spacing, const std::sh
     auto current = label.attributedText();
     if (!current || current->length() == 0) return;
     auto copy = std::make_shared<NSMutableAttributedString>(*current);
-    copy->addAttribute(NSParagraphStyleAttributeName, spacingStyle(spacing, font), NSMakeRange(0, copy->length()));
+    copy->addAttribute(NSParagraphStyleAttributeName, spacingStyle(spacing, font),
+                       NSMakeRange(0, copy->length()));
     label.setAttributedText(copy);
 }

@@ -1,7 +1,7 @@
-#include "UIView+Border.h"
-
 #include <map>
 #include <mutex>
+
+#include "UIView+Border.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ std::map<std::weak_ptr<UIResponder>, Lines, std::owner_less<>>& table() {
 // lines, so nothing is missed.
 Lines& linesOf(UIView& view) {
     static std::once_flag once;
-    std::call_once(once, [] { UIView::setLayoutSubviewsObserver([](UIView& v) { customLayoutSubviews(v); }); });
+    std::call_once(once,
+                   [] { UIView::setLayoutSubviewsObserver([](UIView& v) { customLayoutSubviews(v); }); });
     auto& lines = table();
     std::erase_if(lines, [](const auto& entry) { return entry.first.expired(); });
     return lines[view.weak_from_this()];
@@ -32,7 +33,8 @@ Lines* findLines(UIView& view) {
     return it == lines.end() ? nullptr : &it->second;
 }
 
-std::shared_ptr<LineLayer> makeLine(const std::shared_ptr<UIColor>& color, CGFloat width, CGFloat first, CGFloat second) {
+std::shared_ptr<LineLayer> makeLine(const std::shared_ptr<UIColor>& color, CGFloat width, CGFloat first,
+                                    CGFloat second) {
     auto line = std::make_shared<LineLayer>();
     line->setBackgroundColor(color);
     line->setLineWidth(width);
@@ -57,11 +59,20 @@ void setBorderWithColor(UIView& view, const std::shared_ptr<UIColor>& color, CGF
     CGFloat W = view.frame().size.width, H = view.frame().size.height;
     CGRect frame = CGRectZero;
     switch (side) {
-        case 1: frame = CGRectMake(-1, 0, W + 2, H + 1); break;
-        case 2: frame = CGRectMake(0, -1, W + 1, H + 2); break;
-        case 3: frame = CGRectMake(-1, -1, W + 1, H + 2); break;
-        case 4: frame = CGRectMake(-1, -1, W + 2, H + 1); break;
-        default: break;
+        case 1:
+            frame = CGRectMake(-1, 0, W + 2, H + 1);
+            break;
+        case 2:
+            frame = CGRectMake(0, -1, W + 1, H + 2);
+            break;
+        case 3:
+            frame = CGRectMake(-1, -1, W + 1, H + 2);
+            break;
+        case 4:
+            frame = CGRectMake(-1, -1, W + 2, H + 1);
+            break;
+        default:
+            break;
     }
     layer->setFrame(frame);
     view.layer()->addSublayer(layer);
@@ -74,8 +85,8 @@ void setAroundBorderWithColor(UIView& view, const std::shared_ptr<UIColor>& colo
     replace(linesOf(view).around, std::move(layer));
 }
 
-void setTopLineWithColor(UIView& view, const std::shared_ptr<UIColor>& color, CGFloat lineWidth, CGFloat rightMargin,
-                         CGFloat leftMargin) {
+void setTopLineWithColor(UIView& view, const std::shared_ptr<UIColor>& color, CGFloat lineWidth,
+                         CGFloat rightMargin, CGFloat leftMargin) {
     replace(linesOf(view).top, makeLine(color, lineWidth, rightMargin, leftMargin));
 }
 
@@ -84,13 +95,13 @@ void setBottomLineWithColor(UIView& view, const std::shared_ptr<UIColor>& color,
     replace(linesOf(view).bottom, makeLine(color, lineWidth, rightMargin, leftMargin));
 }
 
-void setRightLineWithColor(UIView& view, const std::shared_ptr<UIColor>& color, CGFloat lineWidth, CGFloat topMargin,
-                           CGFloat bottomMargin) {
+void setRightLineWithColor(UIView& view, const std::shared_ptr<UIColor>& color, CGFloat lineWidth,
+                           CGFloat topMargin, CGFloat bottomMargin) {
     replace(linesOf(view).right, makeLine(color, lineWidth, topMargin, bottomMargin));
 }
 
-void setLeftLineWithColor(UIView& view, const std::shared_ptr<UIColor>& color, CGFloat lineWidth, CGFloat topMargin,
-                          CGFloat bottomMargin) {
+void setLeftLineWithColor(UIView& view, const std::shared_ptr<UIColor>& color, CGFloat lineWidth,
+                          CGFloat topMargin, CGFloat bottomMargin) {
     replace(linesOf(view).left, makeLine(color, lineWidth, topMargin, bottomMargin));
 }
 
@@ -114,15 +125,21 @@ std::shared_ptr<LineLayer> leftLineLayer(UIView& view) {
     auto* lines = findLines(view);
     return lines ? lines->left : nullptr;
 }
-void setAroundLayer(UIView& view, std::shared_ptr<CALayer> layer) { replace(linesOf(view).around, std::move(layer)); }
-void setTopLineLayer(UIView& view, std::shared_ptr<LineLayer> layer) { replace(linesOf(view).top, std::move(layer)); }
+void setAroundLayer(UIView& view, std::shared_ptr<CALayer> layer) {
+    replace(linesOf(view).around, std::move(layer));
+}
+void setTopLineLayer(UIView& view, std::shared_ptr<LineLayer> layer) {
+    replace(linesOf(view).top, std::move(layer));
+}
 void setBottomLineLayer(UIView& view, std::shared_ptr<LineLayer> layer) {
     replace(linesOf(view).bottom, std::move(layer));
 }
 void setRightLineLayer(UIView& view, std::shared_ptr<LineLayer> layer) {
     replace(linesOf(view).right, std::move(layer));
 }
-void setLeftLineLayer(UIView& view, std::shared_ptr<LineLayer> layer) { replace(linesOf(view).left, std::move(layer)); }
+void setLeftLineLayer(UIView& view, std::shared_ptr<LineLayer> layer) {
+    replace(linesOf(view).left, std::move(layer));
+}
 
 void customLayoutSubviews(UIView& view) {
     Lines* lines = findLines(view);
@@ -139,12 +156,14 @@ void customLayoutSubviews(UIView& view) {
         putOnTop(lines->around, CGRectMake(-b / 2, -b / 2, W + b, H + b));
     }
     if (auto& l = lines->top)
-        putOnTop(l, CGRectMake(l->firstMargin(), 0, W - l->firstMargin() - l->secondMargin(), l->lineWidth()));
+        putOnTop(l,
+                 CGRectMake(l->firstMargin(), 0, W - l->firstMargin() - l->secondMargin(), l->lineWidth()));
     if (auto& l = lines->bottom)
         putOnTop(l, CGRectMake(l->firstMargin(), H - l->lineWidth(), W - l->firstMargin() - l->secondMargin(),
                                l->lineWidth()));
     if (auto& l = lines->right)
-        putOnTop(l, CGRectMake(0, l->firstMargin(), l->lineWidth(), H - l->firstMargin() - l->secondMargin()));
+        putOnTop(l,
+                 CGRectMake(0, l->firstMargin(), l->lineWidth(), H - l->firstMargin() - l->secondMargin()));
     if (auto& l = lines->left)
         putOnTop(l, CGRectMake(W - l->lineWidth(), l->firstMargin(), l->lineWidth(),
                                H - l->firstMargin() - l->secondMargin()));

@@ -34,14 +34,14 @@ private:
 void setBorderWithColor(UIView& view, const std::shared_ptr<UIColor>& color, CGFloat width, long side);
 void setAroundBorderWithColor(UIView& view, const std::shared_ptr<UIColor>& color, CGFloat width);
 // `rightMargin` is the inset at the left end and `leftMargin` the one at the right end, as callers rely on.
-void setTopLineWithColor(UIView& view, const std::shared_ptr<UIColor>& color, CGFloat lineWidth, CGFloat rightMargin,
-                         CGFloat leftMargin);
+void setTopLineWithColor(UIView& view, const std::shared_ptr<UIColor>& color, CGFloat lineWidth,
+                         CGFloat rightMargin, CGFloat leftMargin);
 void setBottomLineWithColor(UIView& view, const std::shared_ptr<UIColor>& color, CGFloat lineWidth,
                             CGFloat rightMargin, CGFloat leftMargin);
-void setRightLineWithColor(UIView& view, const std::shared_ptr<UIColor>& color, CGFloat lineWidth, CGFloat topMargin,
-                           CGFloat bottomMargin);
-void setLeftLineWithColor(UIView& view, const std::shared_ptr<UIColor>& color, CGFloat lineWidth, CGFloat topMargin,
-                          CGFloat bottomMargin);
+void setRightLineWithColor(UIView& view, const std::shared_ptr<UIColor>& color, CGFloat lineWidth,
+                           CGFloat topMargin, CGFloat bottomMargin);
+void setLeftLineWithColor(UIView& view, const std::shared_ptr<UIColor>& color, CGFloat lineWidth,
+                          CGFloat topMargin, CGFloat bottomMargin);
 
 std::shared_ptr<CALayer> aroundLayer(UIView& view);
 std::shared_ptr<LineLayer> topLineLayer(UIView& view);

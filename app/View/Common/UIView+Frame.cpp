@@ -1,13 +1,29 @@
 #include "UIView+Frame.h"
 
-CGFloat x(const UIView& view) { return view.frame().origin.x; }
-CGFloat y(const UIView& view) { return view.frame().origin.y; }
-CGFloat width(const UIView& view) { return view.frame().size.width; }
-CGFloat height(const UIView& view) { return view.frame().size.height; }
-CGFloat centerX(const UIView& view) { return view.center().x; }
-CGFloat centerY(const UIView& view) { return view.center().y; }
-CGSize size(const UIView& view) { return view.frame().size; }
-CGPoint origin(const UIView& view) { return view.frame().origin; }
+CGFloat x(const UIView& view) {
+    return view.frame().origin.x;
+}
+CGFloat y(const UIView& view) {
+    return view.frame().origin.y;
+}
+CGFloat width(const UIView& view) {
+    return view.frame().size.width;
+}
+CGFloat height(const UIView& view) {
+    return view.frame().size.height;
+}
+CGFloat centerX(const UIView& view) {
+    return view.center().x;
+}
+CGFloat centerY(const UIView& view) {
+    return view.center().y;
+}
+CGSize size(const UIView& view) {
+    return view.frame().size;
+}
+CGPoint origin(const UIView& view) {
+    return view.frame().origin;
+}
 
 void setX(UIView& view, CGFloat value) {
     CGRect frame = view.frame();

@@ -1,3 +1,5 @@
 #include "UIView+Nib.h"
 
-std::shared_ptr<UIView> viewWithName(const std::string&) { return nullptr; }
+std::shared_ptr<UIView> viewWithName(const std::string&) {
+    return nullptr;
+}

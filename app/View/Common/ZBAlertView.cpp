@@ -11,9 +11,15 @@
 #include "ZBDaoliuAlertView.h"
 
 namespace {
-CGFloat screenWidth() { return UIScreen::mainScreen().bounds().size.width; }
-CGFloat screenHeight() { return UIScreen::mainScreen().bounds().size.height; }
-std::shared_ptr<UIColor> textColor() { return UIColor::colorWithRGB(78, 63, 60); }
+CGFloat screenWidth() {
+    return UIScreen::mainScreen().bounds().size.width;
+}
+CGFloat screenHeight() {
+    return UIScreen::mainScreen().bounds().size.height;
+}
+std::shared_ptr<UIColor> textColor() {
+    return UIColor::colorWithRGB(78, 63, 60);
+}
 }  // namespace
 
 void ZBAlertLabel::setText(const std::string& text) {
@@ -83,7 +89,9 @@ void ZBAlertView::close(std::function<void()> block) {
         });
 }
 
-void ZBAlertView::hide() { close(nullptr); }
+void ZBAlertView::hide() {
+    close(nullptr);
+}
 
 void ZBAlertView::hideWithCancel() {
     std::weak_ptr<ZBAlertView> weak = std::static_pointer_cast<ZBAlertView>(shared());
@@ -105,7 +113,8 @@ void ZBAlertView::disableInteractiveForSeconds(long seconds) {
     if (timer_) timer_->invalidate();
     auto self = std::static_pointer_cast<ZBAlertView>(shared());
     // The timer holds the alert until the countdown ends, as a timer's target does.
-    timer_ = NSTimer::scheduledTimerWithTimeInterval(1.0, true, [self](NSTimer&) { self->countDownUpdate(); });
+    timer_ =
+        NSTimer::scheduledTimerWithTimeInterval(1.0, true, [self](NSTimer&) { self->countDownUpdate(); });
     timer_->fire();
 }
 
@@ -118,7 +127,8 @@ void ZBAlertView::countDownUpdate() {
         confirmButton()->setTitle(confirmButtonTittle_, UIControlStateNormal);
         return;
     }
-    confirmButton()->setTitle(confirmButtonTittle_ + " (" + std::to_string(countDown_) + ")", UIControlStateNormal);
+    confirmButton()->setTitle(confirmButtonTittle_ + " (" + std::to_string(countDown_) + ")",
+                              UIControlStateNormal);
     confirmButton()->setNeedsLayout();
     --countDown_;
 }
@@ -126,14 +136,14 @@ void ZBAlertView::countDownUpdate() {
 void ZBAlertView::replaceLabelToTextViewWithContent(const std::string& text) {
     contentLabel()->removeFromSuperview();
     if (!textView_) {
-        textView_ = UIScrollView::create();
+        textView_ = std::make_shared<UITextView>();
+        textView_->setTextAlignment(NSTextAlignment::Left);
+        textView_->setEditable(false);
+        textView_->setTextColor(textColor());
+        textView_->setFont(UIFont::systemFontOfSize(14));
         textView_->setBackgroundColor(UIColor::whiteColor());
-        textViewLabel_ = UILabel::create();
-        textViewLabel_->setNumberOfLines(0);
-        textViewLabel_->setTextAlignment(NSTextAlignment::Left);
-        textView_->addSubview(textViewLabel_);
     }
-    textViewLabel_->setText(text);
+    textView_->setText(text);
     addSubview(textView_);
     setUpConstraints();
 }
@@ -159,14 +169,12 @@ void ZBAlertView::setUpConstraints() {
         auto style = std::make_shared<NSMutableParagraphStyle>();
         style->setLineSpacing(5);
         auto text = std::make_shared<NSAttributedString>(
-            textViewLabel_->text(), NSAttributes{{NSParagraphStyleAttributeName, style},
-                                                 {NSFontAttributeName, font},
-                                                 {NSForegroundColorAttributeName, textColor()}});
-        textViewLabel_->setAttributedText(text);
-        CGFloat needed = std::ceil(text->boundingRectWithSize(CGSizeMake(measureWidth, Hs)).size.height);
+            textView_->text(), NSAttributes{{NSParagraphStyleAttributeName, style},
+                                            {NSFontAttributeName, font},
+                                            {NSForegroundColorAttributeName, textColor()}});
+        textView_->setAttributedText(text);
+        CGFloat needed = textView_->sizeThatFits(CGSizeMake(measureWidth, Hs)).height;
         textHeight = std::min<CGFloat>(needed, 216);
-        textViewLabel_->setFrame(CGRectMake(0, 0, measureWidth, needed));
-        textView_->setContentSize(CGSizeMake(measureWidth, needed));
         body = textHeight + 15;
     } else {
         auto label = contentLabel();
@@ -209,8 +217,10 @@ void ZBAlertView::setUpConstraints() {
     if (textView_) {
         message = textView_;
         textView_->remakeConstraints([&](ConstraintMaker& make) {
-            if (isShowTitle_) make.top().equalTo(titleLabel(), Attribute::Bottom).offset(15);
-            else make.top().equalTo(self).offset(15);
+            if (isShowTitle_)
+                make.top().equalTo(titleLabel(), Attribute::Bottom).offset(15);
+            else
+                make.top().equalTo(self).offset(15);
             make.left().equalTo(self).offset(22);
             make.right().equalTo(self).offset(-22);
             make.height().equalTo(textHeight);
@@ -218,8 +228,10 @@ void ZBAlertView::setUpConstraints() {
     } else {
         message = contentLabel();
         contentLabel()->remakeConstraints([&](ConstraintMaker& make) {
-            if (isShowTitle_) make.top().equalTo(titleLabel(), Attribute::Bottom).offset(18);
-            else make.top().equalTo(self).offset(40);
+            if (isShowTitle_)
+                make.top().equalTo(titleLabel(), Attribute::Bottom).offset(18);
+            else
+                make.top().equalTo(self).offset(40);
             make.left().equalTo(self).offset(22);
             make.right().equalTo(self).offset(-22);
             make.height().equalTo(labelHeight + 1);
@@ -312,9 +324,11 @@ const std::shared_ptr<ZBWhiteButton>& ZBAlertView::cancelButton() {
     if (!cancelButton_) {
         cancelButton_ = ZBWhiteButton::create();
         CGFloat W = screenWidth();
-        cancelButton_->setBackgroundImage(imageWithColor(UIColor::whiteColor(), CGSizeMake(W, 44)), UIControlStateNormal);
-        cancelButton_->setBackgroundImage(imageWithColor(UIColor::colorWithRGB(214, 205, 203), CGSizeMake(W, 44)),
-                                          UIControlStateHighlighted);
+        cancelButton_->setBackgroundImage(imageWithColor(UIColor::whiteColor(), CGSizeMake(W, 44)),
+                                          UIControlStateNormal);
+        cancelButton_->setBackgroundImage(
+            imageWithColor(UIColor::colorWithRGB(214, 205, 203), CGSizeMake(W, 44)),
+            UIControlStateHighlighted);
         cancelButton_->titleLabel()->setFont(UIFont::systemFontOfSize(14));
         cancelButton_->setTitle("取消", UIControlStateNormal);
         std::weak_ptr<ZBAlertView> weak = std::static_pointer_cast<ZBAlertView>(shared());

@@ -17,7 +17,7 @@
 
 #include "Dispatch.h"
 #include "UILabel.h"
-#include "UIScrollView.h"
+#include "UITextView.h"
 #include "UIWindow.h"
 #include "ZBRedButton.h"
 #include "ZBWhiteButton.h"
@@ -62,8 +62,7 @@ public:
     const std::shared_ptr<UIView>& mainAlertView();
     const std::shared_ptr<UIWindow>& window();
     // The scrolling message; nullptr until replaceLabelToTextViewWithContent.
-    const std::shared_ptr<UIScrollView>& textView() const { return textView_; }
-    const std::shared_ptr<UILabel>& textViewLabel() const { return textViewLabel_; }
+    const std::shared_ptr<UITextView>& textView() const { return textView_; }
 
     void setHideWithConfirmBlock(std::function<void()> block) { hideWithConfirmBlock_ = std::move(block); }
     void setHideWithCancelBlock(std::function<void()> block) { hideWithCancelBlock_ = std::move(block); }
@@ -91,8 +90,7 @@ private:
     std::shared_ptr<NSTimer> timer_;
     long countDown_ = 0;
     std::string confirmButtonTittle_;
-    std::shared_ptr<UIScrollView> textView_;
-    std::shared_ptr<UILabel> textViewLabel_;
+    std::shared_ptr<UITextView> textView_;
     std::shared_ptr<UIView> maskView_, mainAlertView_;
     std::shared_ptr<UIWindow> window_;
 };

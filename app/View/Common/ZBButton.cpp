@@ -22,23 +22,37 @@ Look lookForStyle(long style) {
     auto red = rgb(238, 107, 82), pressedRed = rgb(241, 85, 67);
     auto yellow = rgb(251, 214, 39), pressedYellow = rgb(247, 190, 56);
     switch (style) {
-        case 1: return {44, 17, white, red, pressedRed, 0, clear, 3};
-        case 2: return {45, 14, white, red, pressedRed, 0, clear, 3};
-        case 3: return {40, 14, rgb(153, 138, 135), white, rgb(214, 205, 203), 1, rgb(191, 178, 176), 3};
-        case 4: return {33, 14, white, red, pressedRed, 0, clear, 3};
-        case 5: return {40, 14, white, red, pressedRed, 0, clear, 3};
-        case 6: return {27, 14, red, white, rgb(252, 195, 184), 1, red, 3};
-        case 7: return {27, 14, white, red, pressedRed, 1, red, 3};
-        case 8: return {40, 15, rgb(78, 63, 60), yellow, pressedYellow, 0, clear, 3};
-        case 9: return {25, 13, white, yellow, pressedYellow, 0, clear, 3};
-        case 10: return {40, 15, rgb(78, 63, 60), yellow, pressedYellow, 0, clear, 20};
-        case 11: return {50, 15, white, red, pressedRed, 0, clear, 0};
-        default: return {40, 0, nullptr, nullptr, nullptr, 0, clear, 3};
+        case 1:
+            return {44, 17, white, red, pressedRed, 0, clear, 3};
+        case 2:
+            return {45, 14, white, red, pressedRed, 0, clear, 3};
+        case 3:
+            return {40, 14, rgb(153, 138, 135), white, rgb(214, 205, 203), 1, rgb(191, 178, 176), 3};
+        case 4:
+            return {33, 14, white, red, pressedRed, 0, clear, 3};
+        case 5:
+            return {40, 14, white, red, pressedRed, 0, clear, 3};
+        case 6:
+            return {27, 14, red, white, rgb(252, 195, 184), 1, red, 3};
+        case 7:
+            return {27, 14, white, red, pressedRed, 1, red, 3};
+        case 8:
+            return {40, 15, rgb(78, 63, 60), yellow, pressedYellow, 0, clear, 3};
+        case 9:
+            return {25, 13, white, yellow, pressedYellow, 0, clear, 3};
+        case 10:
+            return {40, 15, rgb(78, 63, 60), yellow, pressedYellow, 0, clear, 20};
+        case 11:
+            return {50, 15, white, red, pressedRed, 0, clear, 0};
+        default:
+            return {40, 0, nullptr, nullptr, nullptr, 0, clear, 3};
     }
 }
 }  // namespace
 
-ZBButton::ZBButton(long style) : UIButton(CGRectZero, UIButtonType::Custom), style_(style) { applyStyle(); }
+ZBButton::ZBButton(long style) : UIButton(CGRectZero, UIButtonType::Custom), style_(style) {
+    applyStyle();
+}
 
 std::shared_ptr<ZBButton> ZBButton::create(long style) {
     auto button = std::make_shared<ZBButton>(style);

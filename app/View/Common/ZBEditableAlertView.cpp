@@ -9,9 +9,10 @@
 
 ZBEditableAlertView::ZBEditableAlertView(const CGRect& frame) : UIView(frame) {}
 
-std::shared_ptr<ZBEditableAlertView> ZBEditableAlertView::create(const CGRect& frame, const std::string& placeholder,
-                                                                  const std::string& cancelText,
-                                                                  const std::string& confirmText) {
+std::shared_ptr<ZBEditableAlertView> ZBEditableAlertView::create(const CGRect& frame,
+                                                                 const std::string& placeholder,
+                                                                 const std::string& cancelText,
+                                                                 const std::string& confirmText) {
     auto alert = std::make_shared<ZBEditableAlertView>(frame);
     // Stored first, so that the views made next use them.
     alert->placeholder_ = placeholder;
@@ -54,7 +55,9 @@ void ZBEditableAlertView::setUpConstraints() {
         make.top().equalTo(box).offset(30);
         make.bottom().equalTo(redButton(), Attribute::Top).offset(-29);
         // The field's natural height for its font (the platform's text field reports no intrinsic size).
-        make.height().equalTo(std::ceil(textField()->font()->lineHeight())).priority(UILayoutPriorityDefaultLow);
+        make.height()
+            .equalTo(std::ceil(textField()->font()->lineHeight()))
+            .priority(UILayoutPriorityDefaultLow);
     });
     whiteButton()->makeConstraints([&](ConstraintMaker& make) {
         make.left().equalTo(box).offset(22);
@@ -80,11 +83,14 @@ void ZBEditableAlertView::confirmAction() {
     fadeOutAndRemove();
 }
 
-void ZBEditableAlertView::cancelAction() { fadeOutAndRemove(); }
+void ZBEditableAlertView::cancelAction() {
+    fadeOutAndRemove();
+}
 
 void ZBEditableAlertView::fadeOutAndRemove() {
     auto self = shared();
-    UIView::animateWithDuration(kFadeDuration, [this] { setAlpha(0); }, [self](bool) { self->removeFromSuperview(); });
+    UIView::animateWithDuration(
+        kFadeDuration, [this] { setAlpha(0); }, [self](bool) { self->removeFromSuperview(); });
 }
 
 const std::shared_ptr<UIView>& ZBEditableAlertView::mainAlertView() {

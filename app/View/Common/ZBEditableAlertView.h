@@ -27,7 +27,8 @@ public:
 class ZBEditableAlertView : public UIView {
 public:
     // Empty texts mean the defaults: no placeholder, "取消" and "确定".
-    static std::shared_ptr<ZBEditableAlertView> create(const CGRect& frame, const std::string& placeholder = "",
+    static std::shared_ptr<ZBEditableAlertView> create(const CGRect& frame,
+                                                       const std::string& placeholder = "",
                                                        const std::string& cancelText = "",
                                                        const std::string& confirmText = "");
     explicit ZBEditableAlertView(const CGRect& frame);

@@ -4,10 +4,12 @@
 
 #include "UIDevice.h"
 
-std::shared_ptr<ZBNavigationController> ZBNavigationController::create(const std::shared_ptr<UIViewController>& root) {
+std::shared_ptr<ZBNavigationController> ZBNavigationController::create(
+    const std::shared_ptr<UIViewController>& root) {
     auto navigation = std::make_shared<ZBNavigationController>();
     navigation->initWithRootViewController(root);
-    navigation->isSystemUnder8_ = std::strtof(UIDevice::currentDevice().systemVersion().c_str(), nullptr) < 8.0f;
+    navigation->isSystemUnder8_ =
+        std::strtof(UIDevice::currentDevice().systemVersion().c_str(), nullptr) < 8.0f;
     navigation->setDelegate(std::static_pointer_cast<UINavigationControllerDelegate>(navigation));
     return navigation;
 }
@@ -22,7 +24,8 @@ void ZBNavigationController::viewDidLoad() {
     }
 }
 
-void ZBNavigationController::pushViewController(const std::shared_ptr<UIViewController>& controller, bool animated) {
+void ZBNavigationController::pushViewController(const std::shared_ptr<UIViewController>& controller,
+                                                bool animated) {
     if (!controller) return;
     if (isSystemUnder8_ && shouldIgnorePushingViewControllers_) return;
     if (!viewControllers().empty()) controller->setHidesBottomBarWhenPushed(true);
@@ -30,7 +33,7 @@ void ZBNavigationController::pushViewController(const std::shared_ptr<UIViewCont
     if (isSystemUnder8_ && viewControllers().size() >= 2) shouldIgnorePushingViewControllers_ = true;
 }
 
-void ZBNavigationController::didShowViewController(UINavigationController&, const std::shared_ptr<UIViewController>&,
-                                                   bool) {
+void ZBNavigationController::didShowViewController(UINavigationController&,
+                                                   const std::shared_ptr<UIViewController>&, bool) {
     if (isSystemUnder8_) shouldIgnorePushingViewControllers_ = false;
 }

@@ -15,7 +15,8 @@ public:
 
     void viewDidLoad() override;
     void pushViewController(const std::shared_ptr<UIViewController>& controller, bool animated) override;
-    void didShowViewController(UINavigationController&, const std::shared_ptr<UIViewController>&, bool) override;
+    void didShowViewController(UINavigationController&, const std::shared_ptr<UIViewController>&,
+                               bool) override;
 
     bool isSystemUnder8() const { return isSystemUnder8_; }
     void setIsSystemUnder8(bool value) { isSystemUnder8_ = value; }

@@ -5,10 +5,13 @@
 
 #include "ALAssetsLibrary.h"
 #include "CameraStandIn.h"
+#include "QPPhotoManagerController.h"
 #include "UIAlertView.h"
 #include "UIImage+Ext.h"
+#include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UIViewController.h"
+#include "ZBPopUpMenuView.h"
 
 namespace {
 
@@ -83,6 +86,11 @@ void ZBPictureSelectView::layoutPhotos() {
             UIControlEventTouchUpInside);
         thumbnail->addSubview(badge);
         if (photos_[i]) thumbnail->setImage(imageFillSize(photos_[i], {S * scale, S * scale}), UIControlStateNormal);
+        thumbnail->addTarget(
+            [weakSelf, index](UIControl&) {
+                if (auto self = weakSelf.lock()) self->tapImage(index);
+            },
+            UIControlEventTouchUpInside);
         addSubview(thumbnail);
     }
 
@@ -126,6 +134,19 @@ void ZBPictureSelectView::deletePicture(long index) {
 void ZBPictureSelectView::addPhotoAction() {
     if (auto target = targetVc()) target->view()->endEditing(true);
     maxPictures_ = maxPhotosNumber_ == 0 ? 9 : maxPhotosNumber_;
+
+    std::weak_ptr<ZBPictureSelectView> weakSelf = std::static_pointer_cast<ZBPictureSelectView>(shared());
+    auto menu = ZBPopUpMenuView::create();
+    menu->firstButton()->setTitle("拍照", UIControlStateNormal);
+    menu->secondButton()->setTitle("相册", UIControlStateNormal);
+    menu->setFirstActionBlock([weakSelf](const std::shared_ptr<UIView>&) {
+        if (auto self = weakSelf.lock()) self->cameraButtonTapped();
+    });
+    menu->setSecondActionBlock([weakSelf](const std::shared_ptr<UIView>&) {
+        if (auto self = weakSelf.lock()) self->albumButtonTapped();
+    });
+    menu->setHideActionBlock([](const std::shared_ptr<UIView>&) {});
+    menu->show();
 }
 
 void ZBPictureSelectView::notifyUserAboutDenial(const std::string& title, const std::string& message) {
@@ -147,11 +168,27 @@ void ZBPictureSelectView::cameraButtonTapped() {
         return;
     }
     // The camera screen's result: the picture the camera takes, or a cancel when it takes none.
-    if (auto picture = camera.takePicture()) imagePickerControllerDidFinishPickingImage(picture);
+    if (auto picture = camera.takePicture())
+        imagePickerControllerDidFinishPickingImage(picture);
+    else
+        imagePickerControllerDidCancel();
 }
 
+void ZBPictureSelectView::restoreBarsAfterCamera() {
+    auto target = targetVc();
+    if (!target) return;
+    if (auto nav = target->navigationController()) nav->navigationBar()->setBarStyle(UIBarStyle::Black);
+    UIApplication::sharedApplication().setStatusBarStyle(UIStatusBarStyle::LightContent);
+}
+
+void ZBPictureSelectView::imagePickerControllerDidCancel() { restoreBarsAfterCamera(); }
+
 void ZBPictureSelectView::imagePickerControllerDidFinishPickingImage(const std::shared_ptr<UIImage>& image) {
-    if (!image) return;
+    if (!image) {
+        imagePickerControllerDidCancel();
+        return;
+    }
+    restoreBarsAfterCamera();
     if (static_cast<long>(photos_.size()) >= maxPictures_) {
         UIAlertView::create("提示", limitMessage(maxPictures_), {}, "确定")->show();
         return;
@@ -179,7 +216,25 @@ bool ZBPictureSelectView::albumButtonTapped() {
         notifyUserAboutDenial("提示", limitMessage(maxPictures_));
         return false;
     }
+    std::weak_ptr<ZBPictureSelectView> weakSelf = std::static_pointer_cast<ZBPictureSelectView>(shared());
+    auto picker = QPPhotoManagerController::showPickerWithSelectAssetIDs(
+        photoUrls_, maxPhotosNumber_, [weakSelf](std::vector<std::shared_ptr<UIImage>> images, std::vector<std::string> ids) {
+            if (auto self = weakSelf.lock()) self->selectionDidFinish(std::move(images), std::move(ids));
+        });
+    if (auto target = targetVc())
+        if (auto nav = target->navigationController()) nav->presentViewController(picker, true);
     return true;
+}
+
+void ZBPictureSelectView::tapImage(long index) {
+    auto target = targetVc();
+    if (!target || index < 0 || static_cast<std::size_t>(index) >= photos_.size()) return;
+    std::weak_ptr<ZBPictureSelectView> weakSelf = std::static_pointer_cast<ZBPictureSelectView>(shared());
+    auto browser = QPPhotoManagerController::showBrowserWithImages(
+        photos_, photoUrls_, index, [weakSelf](std::vector<std::shared_ptr<UIImage>> images, std::vector<std::string> ids) {
+            if (auto self = weakSelf.lock()) self->selectionDidFinish(std::move(images), std::move(ids));
+        });
+    target->presentViewController(browser, true);
 }
 
 void ZBPictureSelectView::selectionDidFinish(std::vector<std::shared_ptr<UIImage>> images,

@@ -47,14 +47,21 @@ public:
     void layoutPhotos();
     // The delete badge of picture `index`.
     void deletePicture(long index);
-    // The add button: applies the limit set by the host (0 means 9).
+    // The add button: applies the limit set by the host (0 means 9), then offers "拍照" and "相册" in
+    // the bottom menu.
     void addPhotoAction();
     // The menu's "拍照": checks the camera and the limit, then takes a picture.
     void cameraButtonTapped();
-    // The menu's "相册": checks the library access and the limit before the picker opens.
+    // The menu's "相册": checks the library access and the limit, then presents the picker (on the
+    // navigation controller of `targetVc`) with the row's pictures preselected. False when refused.
     bool albumButtonTapped();
+    // A thumbnail: presents the browser (on `targetVc`) over the row's pictures, all selected, at
+    // picture `index`.
+    void tapImage(long index);
     // The camera screen's answer: the photo is saved into the library, then appended with its URL.
     void imagePickerControllerDidFinishPickingImage(const std::shared_ptr<UIImage>& image);
+    // The camera screen closed without a photo: the pictures stay as they are.
+    void imagePickerControllerDidCancel();
     // The picker's or the browser's result: both lists replaced, in the given order.
     void selectionDidFinish(std::vector<std::shared_ptr<UIImage>> images, std::vector<std::string> ids);
     // A system alert with the title, the message and "确定".
@@ -66,6 +73,8 @@ public:
 
 private:
     void changed();
+    // After the camera screen: the host's bars get their dark look back.
+    void restoreBarsAfterCamera();
 
     std::vector<std::shared_ptr<UIImage>> photos_;
     std::vector<std::string> photoUrls_;

@@ -66,8 +66,8 @@ public:
 
 private:
     std::string text_, detailText_, additionTextOne_, additionTextTwo_, additionTextThree_, additionTextFour_;
-    UIColorPtr textColor_, detailTextColor_, additionTextOneColor_, additionTextTwoColor_, additionTextThreeColor_,
-        additionTextFourColor_;
+    UIColorPtr textColor_, detailTextColor_, additionTextOneColor_, additionTextTwoColor_,
+        additionTextThreeColor_, additionTextFourColor_;
     bool additionOneEnable_ = false, additionTwoEnable_ = false, additionThreeEnable_ = false,
          additionFourEnable_ = false, isShow_ = false, additionJudge_ = false;
     std::string imageName_, clickEventName_;

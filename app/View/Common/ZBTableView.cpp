@@ -58,7 +58,9 @@ void ZBTableView::reloadData() {
     reloadEmptyDataSet();
 }
 
-void ZBTableView::reloadEmptyDataSet() { emptyDataSet_.reload(*this); }
+void ZBTableView::reloadEmptyDataSet() {
+    emptyDataSet_.reload(*this);
+}
 
 void ZBTableView::layoutSubviews() {
     UITableView::layoutSubviews();
@@ -68,31 +70,47 @@ void ZBTableView::layoutSubviews() {
 std::shared_ptr<UIImage> ZBTableView::imageForEmptyDataSet(UIScrollView&) {
     switch (blankType_) {
         case 1:
-        case 8: return UIImage::imageNamed("illustration_data_none_default");
-        case 2: return UIImage::imageNamed("illustration_network_none_default");
-        default: return nullptr;
+        case 8:
+            return UIImage::imageNamed("illustration_data_none_default");
+        case 2:
+            return UIImage::imageNamed("illustration_network_none_default");
+        default:
+            return nullptr;
     }
 }
 
 std::shared_ptr<NSAttributedString> ZBTableView::titleForEmptyDataSet(UIScrollView&) {
     switch (blankType_) {
-        case 1: return styled("欢迎新同学!", 21, 191, 178, 176);
-        case 2: return styled("请检查网络", 18, 191, 178, 176);
-        case 3: return styled("\n\n\n\n还没有参加过考试，无错题信息", 17, 191, 178, 176);
-        case 4: return styled("还没有错题! 给学霸跪下了!", 17, 191, 178, 176);
-        case 5: return styled("还没有标记过错题哦!", 17, 191, 178, 176);
-        case 6: return styled("服务器吓cry了！呆会儿试试吧", 17, 191, 178, 176);
-        case 7: return styled("请尝试用更短的名称搜索\n例如北京市第八十中学搜索第八十中学", 14, 191, 178, 176);
-        case 8: return styled("\n\n还没有发布成绩哦！", 21, 153, 138, 135);
-        default: return styled("暂无数据", 17, 191, 178, 176);
+        case 1:
+            return styled("欢迎新同学!", 21, 191, 178, 176);
+        case 2:
+            return styled("请检查网络", 18, 191, 178, 176);
+        case 3:
+            return styled("\n\n\n\n还没有参加过考试，无错题信息", 17, 191, 178, 176);
+        case 4:
+            return styled("还没有错题! 给学霸跪下了!", 17, 191, 178, 176);
+        case 5:
+            return styled("还没有标记过错题哦!", 17, 191, 178, 176);
+        case 6:
+            return styled("服务器吓cry了！呆会儿试试吧", 17, 191, 178, 176);
+        case 7:
+            return styled("请尝试用更短的名称搜索\n例如北京市第八十中学搜索第八十中学", 14, 191, 178, 176);
+        case 8:
+            return styled("\n\n还没有发布成绩哦！", 21, 153, 138, 135);
+        default:
+            return styled("暂无数据", 17, 191, 178, 176);
     }
 }
 
 std::shared_ptr<NSAttributedString> ZBTableView::descriptionForEmptyDataSet(UIScrollView&) {
     switch (blankType_) {
-        case 1: return description("考试后就可以在这里查询相关信息了", 14, 214, 205, 203);
-        case 7: return description("如果依然没有搜索到你的学校\n请在设置产品建议中向我们反馈", 14, 191, 178, 176);
-        case 8: return description("点击右上角【帮助】了解成绩发布流程", 14, 191, 178, 176);
-        default: return std::make_shared<NSAttributedString>();
+        case 1:
+            return description("考试后就可以在这里查询相关信息了", 14, 214, 205, 203);
+        case 7:
+            return description("如果依然没有搜索到你的学校\n请在设置产品建议中向我们反馈", 14, 191, 178, 176);
+        case 8:
+            return description("点击右上角【帮助】了解成绩发布流程", 14, 191, 178, 176);
+        default:
+            return std::make_shared<NSAttributedString>();
     }
 }

@@ -4,11 +4,17 @@
 #include "UIView+Frame.h"
 
 namespace {
-std::shared_ptr<UIColor> titleColor() { return UIColor::colorWithRGB(84, 66, 61); }
-std::shared_ptr<UIColor> detailColor() { return UIColor::colorWithRGB(153, 138, 135); }
+std::shared_ptr<UIColor> titleColor() {
+    return UIColor::colorWithRGB(84, 66, 61);
+}
+std::shared_ptr<UIColor> detailColor() {
+    return UIColor::colorWithRGB(153, 138, 135);
+}
 }  // namespace
 
-ZBTableViewCell::ZBTableViewCell() : UITableViewCell(UITableViewCellStyle::Default, "") { commonSetUp(); }
+ZBTableViewCell::ZBTableViewCell() : UITableViewCell(UITableViewCellStyle::Default, "") {
+    commonSetUp();
+}
 
 ZBTableViewCell::ZBTableViewCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : UITableViewCell(style, reuseIdentifier), style_(static_cast<long>(style)) {

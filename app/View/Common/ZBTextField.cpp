@@ -7,6 +7,10 @@ ZBTextField::ZBTextField(const CGRect& frame) : UITextField(frame) {
     setClearButtonMode(UITextFieldViewMode::WhileEditing);
 }
 
-CGRect ZBTextField::textRectForBounds(const CGRect& bounds) { return CGRectInset(bounds, 10, 10); }
+CGRect ZBTextField::textRectForBounds(const CGRect& bounds) {
+    return CGRectInset(bounds, 10, 10);
+}
 
-CGRect ZBTextField::editingRectForBounds(const CGRect& bounds) { return CGRectInset(bounds, 10, 10); }
+CGRect ZBTextField::editingRectForBounds(const CGRect& bounds) {
+    return CGRectInset(bounds, 10, 10);
+}

@@ -17,7 +17,8 @@ std::shared_ptr<MBProgressHUD> ZBToast::show(const std::string& text, const std:
     auto hud = MBProgressHUD::showHUDAddedTo(view, true);
     hud->setDetailsLabelText(text);
     if (!icon.empty())
-        hud->setCustomView(UIImageView::create(UIImage::imageNamed(MBProgressHUD::bundleName() + "/" + icon)));
+        hud->setCustomView(
+            UIImageView::create(UIImage::imageNamed(MBProgressHUD::bundleName() + "/" + icon)));
     hud->setMode(MBProgressHUDMode::CustomView);
     hud->setRemoveFromSuperViewOnHide(true);
     hud->hide(true, static_cast<double>(delay));
@@ -33,11 +34,21 @@ void ZBToast::showSuccess(const std::string& text, std::shared_ptr<UIView> view,
 void ZBToast::showInfo(const std::string& text, std::shared_ptr<UIView> view, float delay) {
     show(text, "", std::move(view), delay);
 }
-void ZBToast::showInfo(const std::string& text) { showInfo(text, nullptr, kDefaultDelay); }
-void ZBToast::showSuccess(const std::string& text, float delay) { showSuccess(text, nullptr, delay); }
-void ZBToast::showError(const std::string& text, float delay) { showError(text, nullptr, delay); }
-void ZBToast::showSuccess(const std::string& text) { showSuccess(text, nullptr, kDefaultDelay); }
-void ZBToast::showError(const std::string& text) { showError(text, nullptr, kDefaultDelay); }
+void ZBToast::showInfo(const std::string& text) {
+    showInfo(text, nullptr, kDefaultDelay);
+}
+void ZBToast::showSuccess(const std::string& text, float delay) {
+    showSuccess(text, nullptr, delay);
+}
+void ZBToast::showError(const std::string& text, float delay) {
+    showError(text, nullptr, delay);
+}
+void ZBToast::showSuccess(const std::string& text) {
+    showSuccess(text, nullptr, kDefaultDelay);
+}
+void ZBToast::showError(const std::string& text) {
+    showError(text, nullptr, kDefaultDelay);
+}
 
 std::shared_ptr<MBProgressHUD> ZBToast::showMessage(const std::string& text, std::shared_ptr<UIView> view) {
     view = orKeyWindow(std::move(view));
@@ -48,10 +59,14 @@ std::shared_ptr<MBProgressHUD> ZBToast::showMessage(const std::string& text, std
     hud->setDimBackground(true);
     return hud;
 }
-std::shared_ptr<MBProgressHUD> ZBToast::showMessage(const std::string& text) { return showMessage(text, nullptr); }
+std::shared_ptr<MBProgressHUD> ZBToast::showMessage(const std::string& text) {
+    return showMessage(text, nullptr);
+}
 
 void ZBToast::hideHUDForView(std::shared_ptr<UIView> view) {
     view = orKeyWindow(std::move(view));
     if (view) MBProgressHUD::hideHUDForView(view, true);
 }
-void ZBToast::hideHUD() { hideHUDForView(nullptr); }
+void ZBToast::hideHUD() {
+    hideHUDForView(nullptr);
+}

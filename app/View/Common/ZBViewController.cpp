@@ -11,9 +11,15 @@
 #include "ZBToast.h"
 
 namespace {
-CGFloat screenWidth() { return UIScreen::mainScreen().bounds().size.width; }
-CGFloat screenHeight() { return UIScreen::mainScreen().bounds().size.height; }
-std::shared_ptr<UIColor> rgb(int r, int g, int b) { return UIColor::colorWithRGB(r, g, b); }
+CGFloat screenWidth() {
+    return UIScreen::mainScreen().bounds().size.width;
+}
+CGFloat screenHeight() {
+    return UIScreen::mainScreen().bounds().size.height;
+}
+std::shared_ptr<UIColor> rgb(int r, int g, int b) {
+    return UIColor::colorWithRGB(r, g, b);
+}
 
 std::shared_ptr<UILabel> placeholderLabel(const CGRect& frame, const std::string& text, CGFloat fontSize,
                                           std::shared_ptr<UIColor> color) {
@@ -52,9 +58,12 @@ void ZBViewController::showLoadingView() {
     MBProgressHUD::showHUDAddedTo(contentView(), true);
 }
 
-void ZBViewController::hideLoadingView() { ZBToast::hideHUDForView(contentView()); }
+void ZBViewController::hideLoadingView() {
+    ZBToast::hideHUDForView(contentView());
+}
 
-void ZBViewController::runOverlay(const std::shared_ptr<UIView>& overlay, double time, std::function<void()> completion) {
+void ZBViewController::runOverlay(const std::shared_ptr<UIView>& overlay, double time,
+                                  std::function<void()> completion) {
     overlay->setAlpha(0);
     UIView::animateWithDuration(kOverlayFadeDuration, [overlay] { overlay->setAlpha(1); });
     std::weak_ptr<UIView> weakOverlay = overlay;
@@ -108,8 +117,8 @@ void ZBViewController::showImageInfoViewWithImage(std::shared_ptr<UIImage> image
     runOverlay(overlay, time, std::move(completion));
 }
 
-void ZBViewController::showTitleInfoViewWithAttributedString(std::shared_ptr<NSAttributedString> text, double time,
-                                                             std::function<void()> completion) {
+void ZBViewController::showTitleInfoViewWithAttributedString(std::shared_ptr<NSAttributedString> text,
+                                                             double time, std::function<void()> completion) {
     auto& overlay = titleInfoView();
     while (!overlay->subviews().empty()) overlay->subviews().back()->removeFromSuperview();
     auto label = UILabel::create();
@@ -128,9 +137,13 @@ void ZBViewController::showTitleInfoViewWithAttributedString(std::shared_ptr<NSA
     runOverlay(overlay, time, std::move(completion));
 }
 
-void ZBViewController::showNodataWithNoWifi() { contentView()->addSubview(noDataView()); }
+void ZBViewController::showNodataWithNoWifi() {
+    contentView()->addSubview(noDataView());
+}
 
-void ZBViewController::showNodataWelcomeView() { contentView()->addSubview(noDataWelcomView()); }
+void ZBViewController::showNodataWelcomeView() {
+    contentView()->addSubview(noDataWelcomView());
+}
 
 void ZBViewController::showNodataWith(const std::string& text) {
     auto label = placeholderLabel(contentView()->bounds(), text, 17, rgb(191, 178, 176));
@@ -181,7 +194,8 @@ void ZBViewController::setTitle(std::string title) {
 
 void ZBViewController::setIsNavigationBottomLineHidden(bool hidden) {
     isNavigationBottomLineHidden_ = hidden;
-    if (hidden) navigationBottomLineLayer()->removeFromSuperlayer();
+    if (hidden)
+        navigationBottomLineLayer()->removeFromSuperlayer();
     else if (navigationBottomLineLayer()->superlayer() != navigationBar()->layer().get())
         navigationBar()->layer()->addSublayer(navigationBottomLineLayer());
 }
@@ -237,7 +251,8 @@ const std::shared_ptr<UIButton>& ZBViewController::rightBarButton() {
         std::weak_ptr<UIResponder> weak = weak_from_this();
         rightBarButton_->addTarget(
             [weak](UIControl&) {
-                if (auto self = std::static_pointer_cast<ZBViewController>(weak.lock())) self->rightBarButtonPressed();
+                if (auto self = std::static_pointer_cast<ZBViewController>(weak.lock()))
+                    self->rightBarButtonPressed();
             },
             UIControlEventTouchUpInside, this);
     }
@@ -283,8 +298,9 @@ const std::shared_ptr<UIView>& ZBViewController::noDataView() {
         imageView->setFrame(CGRectMake(0, 99, image->size().width, image->size().height));
         setCenterX(imageView, centerX(noDataView_));
         noDataView_->addSubview(imageView);
-        noDataView_->addSubview(placeholderLabel(CGRectMake(0, CGRectGetMaxY(imageView->frame()) + 25, screenWidth(), 50),
-                                                 "请检查网络", 18, rgb(191, 178, 176)));
+        noDataView_->addSubview(
+            placeholderLabel(CGRectMake(0, CGRectGetMaxY(imageView->frame()) + 25, screenWidth(), 50),
+                             "请检查网络", 18, rgb(191, 178, 176)));
     }
     return noDataView_;
 }
@@ -297,11 +313,13 @@ const std::shared_ptr<UIView>& ZBViewController::noDataWelcomView() {
         imageView->setFrame(CGRectMake(0, 99, image->size().width, image->size().height));
         setCenterX(imageView, centerX(noDataWelcomView_));
         noDataWelcomView_->addSubview(imageView);
-        auto first = placeholderLabel(CGRectMake(0, CGRectGetMaxY(imageView->frame()) + 25, screenWidth(), 50),
-                                      "欢迎新同学！", 21, rgb(191, 178, 176));
+        auto first =
+            placeholderLabel(CGRectMake(0, CGRectGetMaxY(imageView->frame()) + 25, screenWidth(), 50),
+                             "欢迎新同学！", 21, rgb(191, 178, 176));
         noDataWelcomView_->addSubview(first);
-        noDataWelcomView_->addSubview(placeholderLabel(CGRectMake(0, CGRectGetMaxY(first->frame()) + 15, screenWidth(), 30),
-                                                       "考试后就可以在这里查询相关信息了", 14, rgb(214, 205, 203)));
+        noDataWelcomView_->addSubview(
+            placeholderLabel(CGRectMake(0, CGRectGetMaxY(first->frame()) + 15, screenWidth(), 30),
+                             "考试后就可以在这里查询相关信息了", 14, rgb(214, 205, 203)));
     }
     return noDataWelcomView_;
 }
@@ -309,8 +327,8 @@ const std::shared_ptr<UIView>& ZBViewController::noDataWelcomView() {
 const std::shared_ptr<UIView>& ZBViewController::serverErrorView() {
     if (!serverErrorView_) {
         serverErrorView_ = makePlaceholderBase();
-        serverErrorView_->addSubview(placeholderLabel(CGRectMake(0, 180, screenWidth(), 50), "服务器吓cry了！呆会儿试试吧",
-                                                      18, rgb(191, 178, 176)));
+        serverErrorView_->addSubview(placeholderLabel(CGRectMake(0, 180, screenWidth(), 50),
+                                                      "服务器吓cry了！呆会儿试试吧", 18, rgb(191, 178, 176)));
     }
     return serverErrorView_;
 }

@@ -4,7 +4,9 @@
 #include "UIImageView.h"
 #include "UILabel.h"
 
-ZBWhiteButton::ZBWhiteButton(const CGRect& frame) : UIButton(frame, UIButtonType::Custom) { setUpUI(); }
+ZBWhiteButton::ZBWhiteButton(const CGRect& frame) : UIButton(frame, UIButtonType::Custom) {
+    setUpUI();
+}
 
 void ZBWhiteButton::setUpUI() {
     layer()->setCornerRadius(3);

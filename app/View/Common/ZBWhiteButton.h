@@ -1,7 +1,8 @@
 #pragma once
-// A button with one fixed look for the secondary action (the cancel buttons of the alerts and of the date picker): solid 1 × 1 background images for normal and for
-// pressed-while-selected (state 5), its title colour and font. No height rule; no image for the plain
-// highlighted state, so a plain touch shows the platform's darkening of the normal image.
+// A button with one fixed look for the secondary action (the cancel buttons of the alerts and of the date
+// picker): solid 1 × 1 background images for normal and for pressed-while-selected (state 5), its title
+// colour and font. No height rule; no image for the plain highlighted state, so a plain touch shows the
+// platform's darkening of the normal image.
 //
 // Threading: main thread only.
 #include <memory>
@@ -11,6 +12,8 @@
 class ZBWhiteButton : public UIButton {
 public:
     explicit ZBWhiteButton(const CGRect& frame = CGRectZero);
-    static std::shared_ptr<ZBWhiteButton> create(const CGRect& frame = CGRectZero) { return std::make_shared<ZBWhiteButton>(frame); }
+    static std::shared_ptr<ZBWhiteButton> create(const CGRect& frame = CGRectZero) {
+        return std::make_shared<ZBWhiteButton>(frame);
+    }
     void setUpUI();
 };

@@ -1,7 +1,7 @@
 #pragma once
-// A button with one fixed look for the share action of the college forecast page: solid 1 × 1 background images for normal and for
-// pressed-while-selected (state 5), its title colour and font. No height rule; no image for the plain
-// highlighted state, so a plain touch shows the platform's darkening of the normal image.
+// A button with one fixed look for the share action of the college forecast page: solid 1 × 1 background
+// images for normal and for pressed-while-selected (state 5), its title colour and font. No height rule; no
+// image for the plain highlighted state, so a plain touch shows the platform's darkening of the normal image.
 //
 // Threading: main thread only.
 #include <memory>
@@ -11,6 +11,8 @@
 class ZBYellowButton : public UIButton {
 public:
     explicit ZBYellowButton(const CGRect& frame = CGRectZero);
-    static std::shared_ptr<ZBYellowButton> create(const CGRect& frame = CGRectZero) { return std::make_shared<ZBYellowButton>(frame); }
+    static std::shared_ptr<ZBYellowButton> create(const CGRect& frame = CGRectZero) {
+        return std::make_shared<ZBYellowButton>(frame);
+    }
     void setUpUI();
 };

@@ -64,25 +64,45 @@ TEST(ImageCategory, PixelChecks) {
     auto halfRed = twoToned(20, 10, false, 10, kRed, nullptr);  // left half red, right half transparent
     auto redGreen = twoToned(200, 100, false, 100, kRed, kGreen);
     const std::vector<PixelCase> cases = {
-        {"solid 1x1 at screen scale", [] { return imageWithColor(kBlue, CGSizeMake(1, 1)); }, {2, 2},
+        {"solid 1x1 at screen scale",
+         [] { return imageWithColor(kBlue, CGSizeMake(1, 1)); },
+         {2, 2},
          {{{0, 0}, blue}, {{1, 1}, blue}}},
-        {"circle keeps its corners clear", [] { return circleImageWithColor(kRed, CGSizeMake(10, 10)); }, {20, 20},
+        {"circle keeps its corners clear",
+         [] { return circleImageWithColor(kRed, CGSizeMake(10, 10)); },
+         {20, 20},
          {{{0, 0}, clear}, {{19, 19}, clear}, {{10, 10}, red}}},
-        {"tint fills the shape and keeps alpha", [&] { return imageWithTintColor(halfRed, kBlue); }, {40, 20},
+        {"tint fills the shape and keeps alpha",
+         [&] { return imageWithTintColor(halfRed, kBlue); },
+         {40, 20},
          {{{5, 10}, blue}, {{35, 10}, clear}}},
-        {"multiply tint keeps alpha", [&] { return imageWithTintColor(halfRed, kGreen, kCGBlendModeMultiply); },
-         {40, 20}, {{{35, 10}, clear}}},
-        {"hex tint", [&] { return imageWithTintColorHexString(halfRed, "0000FFFF"); }, {40, 20}, {{{5, 10}, blue}}},
-        {"cut in pixels", [&] { return subImageWithRect(redGreen, CGRectMake(90, 0, 20, 50)); }, {20, 50},
+        {"multiply tint keeps alpha",
+         [&] { return imageWithTintColor(halfRed, kGreen, kCGBlendModeMultiply); },
+         {40, 20},
+         {{{35, 10}, clear}}},
+        {"hex tint",
+         [&] { return imageWithTintColorHexString(halfRed, "0000FFFF"); },
+         {40, 20},
+         {{{5, 10}, blue}}},
+        {"cut in pixels",
+         [&] { return subImageWithRect(redGreen, CGRectMake(90, 0, 20, 50)); },
+         {20, 50},
          {{{5, 5}, red}, {{15, 5}, green}}},
-        {"cut clipped to the bitmap", [&] { return subImageWithRect(redGreen, CGRectMake(190, 90, 50, 50)); },
-         {10, 10}, {{{5, 5}, green}}},
-        {"fit into a square leaves margins clear", [&] { return scaleToSize(redGreen, CGSizeMake(100, 100)); },
-         {100, 100}, {{{50, 10}, clear}, {{25, 50}, red}, {{75, 50}, green}, {{50, 90}, clear}}},
-        {"fill a square cuts both sides", [&] { return imageFillSize(redGreen, CGSizeMake(100, 100)); }, {100, 100},
+        {"cut clipped to the bitmap",
+         [&] { return subImageWithRect(redGreen, CGRectMake(190, 90, 50, 50)); },
+         {10, 10},
+         {{{5, 5}, green}}},
+        {"fit into a square leaves margins clear",
+         [&] { return scaleToSize(redGreen, CGSizeMake(100, 100)); },
+         {100, 100},
+         {{{50, 10}, clear}, {{25, 50}, red}, {{75, 50}, green}, {{50, 90}, clear}}},
+        {"fill a square cuts both sides",
+         [&] { return imageFillSize(redGreen, CGSizeMake(100, 100)); },
+         {100, 100},
          {{{10, 50}, red}, {{90, 50}, green}, {{45, 2}, red}}},
         {"upright photo keeps size under the cap",
-         [] { return scaleAndRotateImage(twoToned(640, 480, true, 240, kRed, kGreen)); }, {640, 480},
+         [] { return scaleAndRotateImage(twoToned(640, 480, true, 240, kRed, kGreen)); },
+         {640, 480},
          {{{320, 100}, red}, {{320, 400}, green}}},
         {"portrait photo turned upright and capped at 960",
          [] {
@@ -93,10 +113,12 @@ TEST(ImageCategory, PixelChecks) {
          // Shown turned a quarter clockwise: the bitmap's top (red) becomes the right side.
          {{{700, 480}, red}, {{20, 480}, green}}},
         {"centred on a canvas without enlarging",
-         [] { return imageWithAroundColor(solid(50, 50, kRed), kBlue, CGSizeMake(100, 80)); }, {200, 160},
+         [] { return imageWithAroundColor(solid(50, 50, kRed), kBlue, CGSizeMake(100, 80)); },
+         {200, 160},
          {{{10, 10}, blue}, {{100, 80}, red}, {{45, 25}, blue}, {{55, 35}, red}}},
         {"larger image shrunk onto the canvas",
-         [] { return imageWithAroundColor(solid(200, 100, kRed), kBlue, CGSizeMake(100, 80)); }, {200, 160},
+         [] { return imageWithAroundColor(solid(200, 100, kRed), kBlue, CGSizeMake(100, 80)); },
+         {200, 160},
          {{{100, 20}, blue}, {{100, 40}, red}, {{100, 125}, red}, {{100, 135}, blue}}},
         {"joined top to bottom",
          [] {
@@ -104,10 +126,17 @@ TEST(ImageCategory, PixelChecks) {
                  {solid(100, 50, kRed), solid(80, 40, kGreen), solid(120, 30, kRed)}, 10, kBlue);
          },
          {120, 140},
-         {{{60, 25}, red}, {{5, 25}, blue}, {{60, 55}, blue}, {{60, 80}, green}, {{60, 105}, blue},
-          {{60, 125}, red}, {{2, 125}, red}}},
-        {"overlay darkens", [] { return addMaskWithColor(solid(10, 10, UIColor::whiteColor()), UIColor::blackColor(), 0.5); },
-         {20, 20}, {{{10, 10}, {128, 128, 128, 255}}}},
+         {{{60, 25}, red},
+          {{5, 25}, blue},
+          {{60, 55}, blue},
+          {{60, 80}, green},
+          {{60, 105}, blue},
+          {{60, 125}, red},
+          {{2, 125}, red}}},
+        {"overlay darkens",
+         [] { return addMaskWithColor(solid(10, 10, UIColor::whiteColor()), UIColor::blackColor(), 0.5); },
+         {20, 20},
+         {{{10, 10}, {128, 128, 128, 255}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,7 +178,8 @@ TEST(ImageCategory, ThumbnailCropPlans) {
         double w, h;
         std::vector<double> plan;
     };
-    const Case cases[] = {{270, 135, {135, 68, 128, 120}}, {130, 125, {}}, {64, 60, {128, 120}}, {135, 135, {}}};
+    const Case cases[] = {
+        {270, 135, {135, 68, 128, 120}}, {130, 125, {}}, {64, 60, {128, 120}}, {135, 135, {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         EXPECT_EQ(calculateCropSizeWithImageW(c.w, c.h), c.plan);

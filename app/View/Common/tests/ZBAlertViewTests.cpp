@@ -31,7 +31,9 @@ TEST_F(AlertTest, HeightsFollowTheMessageAsMeasured) {
     EXPECT_EQ(alert->confirmButton()->frame().size.height, 44);
 
     // A longer text later re-measures, left-aligns and re-centres.
-    alert->contentLabel()->setText("这是一段很长的说明文字，需要换行显示。这是一段很长的说明文字，需要换行显示。这是一段很长的说明文字。");
+    alert->contentLabel()->setText(
+        "这是一段很长的说明文字，需要换行显示。这是一段很长的说明文字，需要换行显示。这是一段很长的说明文字"
+        "。");
     driver_.settle();
     EXPECT_GT(alert->frame().size.height, 140 + 2 * oneLine - 0.01);
     EXPECT_EQ(alert->contentLabel()->textAlignment(), NSTextAlignment::Left);

@@ -20,9 +20,9 @@ TEST(StyledButtons, EachStyleKeepsItsHeightAndFont) {
         CGFloat cornerRadius;
         CGFloat borderWidth;
     };
-    const Case cases[] = {{1, 44, 17, 3, 0},  {2, 45, 14, 3, 0},  {3, 40, 14, 3, 1},  {4, 33, 14, 3, 0},
-                          {5, 40, 14, 3, 0},  {6, 27, 14, 3, 1},  {7, 27, 14, 3, 1},  {8, 40, 15, 3, 0},
-                          {9, 25, 13, 3, 0},  {10, 40, 15, 20, 0}, {11, 50, 15, 0, 0}, {0, 40, 0, 3, 0},
+    const Case cases[] = {{1, 44, 17, 3, 0}, {2, 45, 14, 3, 0},   {3, 40, 14, 3, 1},  {4, 33, 14, 3, 0},
+                          {5, 40, 14, 3, 0}, {6, 27, 14, 3, 1},   {7, 27, 14, 3, 1},  {8, 40, 15, 3, 0},
+                          {9, 25, 13, 3, 0}, {10, 40, 15, 20, 0}, {11, 50, 15, 0, 0}, {0, 40, 0, 3, 0},
                           {12, 40, 0, 3, 0}};
     CGFloat defaultFont = UIButton::create()->titleLabel()->font()->pointSize();
     for (const auto& c : cases) {
@@ -48,7 +48,8 @@ TEST(StyledButtons, PlainFormsHaveTheirFonts) {
     EXPECT_EQ(ZBWhiteButton::create()->titleLabel()->font()->pointSize(), 14);
     EXPECT_EQ(ZBYellowButton::create()->titleLabel()->font()->pointSize(), 16);
     EXPECT_EQ(ZBWhiteButton::create()->layer()->borderWidth(), 1);
-    EXPECT_TRUE(ZBRedButton::create()->backgroundImageForState(UIControlStateHighlighted | UIControlStateSelected));
+    EXPECT_TRUE(
+        ZBRedButton::create()->backgroundImageForState(UIControlStateHighlighted | UIControlStateSelected));
 }
 
 class ButtonTouchTest : public WindowTest {};

@@ -13,6 +13,7 @@
 #include "NSFileManager.h"
 #include "UIAlertView.h"
 #include "UIGraphics.h"
+#include "UIWindow.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ protected:
     void TearDown() override {
         RunLoop::main().runUntilIdle();
         if (auto alert = UIAlertView::visibleAlertView()) alert->tapButtonWithTitle("确定");
+        // The add button's menu brings its own window: it must not catch the next test's taps.
+        for (auto& window : UIWindow::visibleWindows()) window->setHidden(true);
         RunLoop::main().runUntilIdle();
         CameraStandIn::sharedInstance().reset();
         ALAssetsLibrary::setAuthorizationStatus(ALAuthorizationStatusAuthorized);

@@ -78,7 +78,8 @@ TEST_F(BaseScreenTest, ImageOverlayFadesAtItsTimeAndCompletesWhenGone) {
     auto screen = std::make_shared<ZBViewController>();
     showRoot(screen);
     int completions = 0;
-    screen->showImageInfoViewWithImage(UIImage::imageNamed("success.png"), "回答正确", 2, [&] { ++completions; });
+    screen->showImageInfoViewWithImage(UIImage::imageNamed("submission_success_pic"), "回答正确", 2,
+                                       [&] { ++completions; });
     auto overlay = screen->imageInfoView();
     EXPECT_EQ(overlay->superview(), screen->view());
     EXPECT_EQ(overlay->frame(), CGRectMake(0, 0, 375, 667));
@@ -98,7 +99,8 @@ TEST_F(BaseScreenTest, ImageOverlayFadesAtItsTimeAndCompletesWhenGone) {
     EXPECT_EQ(completions, 1);
 
     // A nil completion is allowed; the text overlay follows the same timing.
-    screen->showTitleInfoViewWithAttributedString(std::make_shared<NSAttributedString>("复习模式"), 1, nullptr);
+    screen->showTitleInfoViewWithAttributedString(std::make_shared<NSAttributedString>("复习模式"), 1,
+                                                  nullptr);
     advance(1.25);
     EXPECT_EQ(screen->titleInfoView()->superview(), nullptr);
 }

@@ -1,0 +1,62 @@
+#include "QPPhotoManagerController.h"
+
+#include "QPAlbumController.h"
+#include "QPPhotoBrowserController.h"
+#include "QPPhotoModel.h"
+#include "QPPhotoPickerController.h"
+
+void QPPhotoManagerController::viewDidLoad() {
+    UINavigationController::viewDidLoad();
+    // The stack was built before this view existed, and the container adds a screen's view only when
+    // it moves to it: the top screen's view comes in here.
+    if (auto top = topViewController())
+        if (top->view()->superviewPointer() != view().get()) view()->addSubview(top->view());
+    const auto& bar = navigationBar();
+    bar->setTintColor(UIColor::whiteColor());
+    bar->setTitleTextAttributes(UIFont::systemFontOfSize(19), UIColor::whiteColor());
+    bar->setBarTintColor(UIColor::colorWithRGB(238, 107, 82));
+    UIApplication::sharedApplication().setStatusBarStyle(UIStatusBarStyle::LightContent);
+}
+
+void QPPhotoManagerController::setupPhotoPicker() {
+    auto grid = std::make_shared<QPPhotoPickerController>();
+    grid->setCompeletionHandle(compeletionHandle_);
+    grid->setSelectedAssetIDs(selectedAssetIDs_);
+    grid->setMaxPickerCount(maxPickerCount_);
+    pickerVc_ = grid;
+    pushViewController(grid, false);
+}
+
+std::shared_ptr<QPPhotoManagerController> QPPhotoManagerController::showPickerWithSelectAssetIDs(
+    std::vector<std::string> ids, long maxPickerCout, CompletionHandle handle) {
+    auto albums = std::make_shared<QPAlbumController>();
+    albums->setTitle("相册");
+    albums->view()->setBackgroundColor(UIColor::whiteColor());
+    auto grid = std::make_shared<QPPhotoPickerController>();
+    grid->setCompeletionHandle(std::move(handle));
+    grid->setSelectedAssetIDs(std::move(ids));
+    grid->setMaxPickerCount(maxPickerCout);
+    auto manager = UINavigationController::createWithRoot<QPPhotoManagerController>(albums);
+    manager->setPickerVc(grid);
+    manager->pushViewController(grid, false);
+    return manager;
+}
+
+std::shared_ptr<QPPhotoManagerController> QPPhotoManagerController::showBrowserWithImages(
+    const std::vector<std::shared_ptr<UIImage>>& images, const std::vector<std::string>& assetIDs, long currentIdx,
+    CompletionHandle handle) {
+    std::vector<std::shared_ptr<QPPhotoModel>> photos;
+    // A picture without an identifier could not be handed back in step with the others: it stays out.
+    for (std::size_t i = 0; i < images.size() && i < assetIDs.size(); ++i) {
+        auto model = QPPhotoModel::create();
+        model->setImage(images[i]);
+        model->setUrl(assetIDs[i]);
+        model->setIsSelect(true);
+        photos.push_back(model);
+    }
+    auto browser = std::make_shared<QPPhotoBrowserController>();
+    browser->setPhotos(std::move(photos));
+    browser->setCurrentIdx(currentIdx);
+    browser->setCompeletionHandle(std::move(handle));
+    return UINavigationController::createWithRoot<QPPhotoManagerController>(browser);
+}

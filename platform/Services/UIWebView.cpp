@@ -1,0 +1,396 @@
+#include "UIWebView.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "Dispatch.h"
+#include "NSURLError.h"
+#include "NSURLSession.h"
+#include "UIFont.h"
+#include "UILabel.h"
+
+namespace {
+
+std::string lowerASCII(std::string text) {
+    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string trim(const std::string& text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && isSpace(text[begin])) ++begin;
+    while (end > begin && isSpace(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+void appendUTF8(std::string& out, unsigned long code) {
+    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The character references pages commonly use; an unknown one stays as written.
+std::string decodeEntities(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != '&') {
+            out += text[i++];
+            continue;
+        }
+        std::size_t semi = text.find(';', i);
+        if (semi == std::string::npos || semi - i > 10) {
+            out += text[i++];
+            continue;
+        }
+        std::string name = text.substr(i + 1, semi - i - 1);
+        if (!name.empty() && name[0] == '#') {
+            bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
+            std::string digits = name.substr(hex ? 2 : 1);
+            char* end = nullptr;
+            unsigned long code = std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
+            if (!digits.empty() && end && *end == '\0') {
+                appendUTF8(out, code);
+                i = semi + 1;
+                continue;
+            }
+        } else {
+            static const std::pair<const char*, const char*> named[] = {
+                {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}};
+            bool found = false;
+            for (const auto& [key, value] : named) {
+                if (name == key) {
+                    out += value;
+                    found = true;
+                    break;
+                }
+            }
+            if (found) {
+                i = semi + 1;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+// Runs of white space become one space; the ends are trimmed.
+std::string collapseSpaces(const std::string& text) {
+    std::string out;
+    bool space = false;
+    for (char c : text) {
+        if (isSpace(c)) {
+            space = true;
+            continue;
+        }
+        if (space && !out.empty()) out += ' ';
+        space = false;
+        out += c;
+    }
+    return out;
+}
+
+std::string titleOf(const std::string& html, const std::string& lower) {
+    std::size_t open = lower.find("<title");
+    if (open == std::string::npos) return {};
+    std::size_t start = lower.find('>', open);
+    if (start == std::string::npos) return {};
+    std::size_t close = lower.find("</title", start);
+    if (close == std::string::npos) return {};
+    return collapseSpaces(decodeEntities(html.substr(start + 1, close - start - 1)));
+}
+
+bool isBlockTag(const std::string& name) {
+    static const char* blocks[] = {"br",      "p",       "div",    "h1",     "h2", "h3",         "h4",
+                                   "h5",      "h6",      "li",     "ul",     "ol", "tr",         "table",
+                                   "section", "article", "header", "footer", "hr", "blockquote", "pre"};
+    return std::any_of(std::begin(blocks), std::end(blocks), [&](const char* b) { return name == b; });
+}
+
+// The page's readable text: markup, comments, the head, scripts and styles removed; block elements start
+// new lines; each line's white space collapsed; empty lines dropped.
+std::string textOf(const std::string& html, const std::string& lower) {
+    std::string raw;
+    std::size_t i = 0;
+    while (i < html.size()) {
+        if (html[i] != '<') {
+            raw += html[i++];
+            continue;
+        }
+        if (lower.compare(i, 4, "<!--") == 0) {
+            std::size_t end = lower.find("-->", i + 4);
+            i = end == std::string::npos ? html.size() : end + 3;
+            continue;
+        }
+        std::size_t end = lower.find('>', i);
+        if (end == std::string::npos) break;
+        std::size_t n = i + 1;
+        if (n < end && lower[n] == '/') ++n;
+        std::size_t nameEnd = n;
+        while (nameEnd < end && (std::isalnum(static_cast<unsigned char>(lower[nameEnd])))) ++nameEnd;
+        std::string name = lower.substr(n, nameEnd - n);
+        bool closing = lower[i + 1] == '/';
+        i = end + 1;
+        if (!closing && (name == "script" || name == "style" || name == "head" || name == "title")) {
+            std::size_t close = lower.find("</" + name, i);
+            if (close == std::string::npos) break;
+            std::size_t closeEnd = lower.find('>', close);
+            i = closeEnd == std::string::npos ? html.size() : closeEnd + 1;
+            continue;
+        }
+        if (isBlockTag(name)) raw += '\n';
+    }
+    std::string out;
+    std::size_t start = 0;
+    while (start <= raw.size()) {
+        std::size_t newline = raw.find('\n', start);
+        if (newline == std::string::npos) newline = raw.size();
+        std::string line = collapseSpaces(decodeEntities(raw.substr(start, newline - start)));
+        if (!line.empty()) {
+            if (!out.empty()) out += '\n';
+            out += line;
+        }
+        start = newline + 1;
+    }
+    return out;
+}
+
+NSError cancelledError(const std::string& url) {
+    return makeNetError(NSURLErrorDomain, NSURLErrorCancelled, "cancelled", url);
+}
+
+}  // namespace
+
+// One transfer at a time, reported back to the web view on the main queue. The web view is held weakly so
+// that a page still loading does not keep a closed screen's view alive.
+struct UIWebView::Loader : NSURLSessionDelegate {
+    std::weak_ptr<UIWebView> view;
+    std::shared_ptr<NSURLSession> session;
+    std::shared_ptr<NSURLSessionDataTask> task;
+    std::string body;
+    std::string answeredURL;
+
+    ~Loader() override {
+        if (session) session->invalidateAndCancel();
+    }
+
+    using NSURLSessionDelegate::URLSession;
+
+    NSURLSessionResponseDisposition URLSession(NSURLSession&,
+                                               const std::shared_ptr<NSURLSessionDataTask>& dataTask,
+                                               const NSHTTPURLResponse& response) override {
+        if (dataTask != task) return NSURLSessionResponseDisposition::Cancel;
+        answeredURL = response.URL();
+        auto webView = view.lock();
+        if (!webView || !webView->acceptAnswer(answeredURL)) return NSURLSessionResponseDisposition::Cancel;
+        return NSURLSessionResponseDisposition::Allow;
+    }
+
+    void URLSession(NSURLSession&, const std::shared_ptr<NSURLSessionDataTask>& dataTask,
+                    const Bytes& data) override {
+        if (dataTask != task) return;
+        body.append(data.begin(), data.end());
+        auto webView = view.lock();
+        if (!webView) return;
+        const auto expected = dataTask->countOfBytesExpectedToReceive();
+        double progress = webView->progress_;
+        if (expected > 0) {
+            progress =
+                0.1 + 0.8 * std::min(1.0, static_cast<double>(body.size()) / static_cast<double>(expected));
+        } else {
+            progress += (0.9 - progress) / 2;  // length unknown: creep towards the end
+        }
+        webView->reportProgress(progress);
+    }
+
+    void URLSession(NSURLSession&, const std::shared_ptr<NSURLSessionTask>& finished,
+                    const NSError* error) override {
+        if (finished != task) return;
+        task.reset();
+        auto webView = view.lock();
+        if (!webView) return;
+        if (error) {
+            webView->failLoad(*error);
+        } else {
+            webView->finishLoad(answeredURL, body);
+        }
+    }
+};
+
+UIWebView::UIWebView(const CGRect& frame) : UIView(frame) {
+    setBackgroundColor(UIColor::whiteColor());
+    setClipsToBounds(true);
+    contentLabel_ = UILabel::create();
+    contentLabel_->setNumberOfLines(0);
+    contentLabel_->setFont(UIFont::systemFontOfSize(14));
+    contentLabel_->setTextColor(UIColor::darkGrayColor());
+    addSubview(contentLabel_);
+}
+
+UIWebView::~UIWebView() {
+    if (loader_ && loader_->task) loader_->task->cancel();
+}
+
+void UIWebView::loadRequest(const NSURLRequest& request) {
+    beginNavigation({request, UIWebViewNavigationType::Other});
+}
+
+void UIWebView::reload() {
+    if (history_.empty()) return;
+    beginNavigation({history_.back(), UIWebViewNavigationType::Reload});
+}
+
+void UIWebView::goBack() {
+    if (!canGoBack()) return;
+    beginNavigation({history_[history_.size() - 2], UIWebViewNavigationType::BackForward});
+}
+
+void UIWebView::beginNavigation(Navigation navigation) {
+    // Navigations start from the main queue, as the platform's do, so that whoever asked for one can
+    // finish setting up (delegate, bridge) first. stopLoading drops the ones not yet begun.
+    std::weak_ptr<UIWebView> weak = std::static_pointer_cast<UIWebView>(shared());
+    const unsigned long stops = stops_;
+    DispatchQueue::main()->async([weak, stops, navigation = std::move(navigation)]() mutable {
+        auto self = weak.lock();
+        if (!self || self->stops_ != stops) return;
+        self->startNavigation(std::move(navigation));
+    });
+}
+
+void UIWebView::startNavigation(Navigation navigation) {
+    auto keepAlive = shared();
+    if (auto d = delegate(); d && !d->webView(*this, navigation.request, navigation.type)) return;
+    if (loading_) endLoad(cancelledError(current_.request.URL()));
+
+    current_ = std::move(navigation);
+    loading_ = true;
+    progress_ = 0;
+    if (auto d = delegate()) d->webViewDidStartLoad(*this);
+    if (!loading_) return;  // stopped or replaced by the delegate
+    reportProgress(0.1);
+    if (!loading_) return;
+
+    if (!loader_) {
+        loader_ = std::make_shared<Loader>();
+        loader_->view = std::static_pointer_cast<UIWebView>(shared());
+        loader_->session = NSURLSession::sessionWithConfiguration(
+            NSURLSessionConfiguration::defaultSessionConfiguration(), loader_);
+    }
+    loader_->body.clear();
+    loader_->answeredURL.clear();
+    loader_->task = loader_->session->dataTaskWithRequest(current_.request);
+    loader_->task->resume();
+}
+
+bool UIWebView::acceptAnswer(const std::string& answeredURL) {
+    if (!loading_ || answeredURL.empty() || answeredURL == current_.request.URL()) return loading_;
+    auto keepAlive = shared();
+    NSURLRequest redirected = current_.request;
+    redirected.setURL(answeredURL);
+    if (auto d = delegate(); d && !d->webView(*this, redirected, UIWebViewNavigationType::Other)) {
+        if (loader_) loader_->task.reset();  // its completion is no longer ours
+        endLoad(cancelledError(answeredURL));
+        return false;
+    }
+    return loading_;
+}
+
+void UIWebView::finishLoad(const std::string& answeredURL, const std::string& body) {
+    if (!loading_) return;
+    auto keepAlive = shared();
+    NSURLRequest shown = current_.request;
+    if (!answeredURL.empty()) shown.setURL(answeredURL);
+    switch (current_.type) {
+        case UIWebViewNavigationType::BackForward:
+            if (!history_.empty()) history_.pop_back();
+            if (!history_.empty())
+                history_.back() = shown;
+            else
+                history_.push_back(shown);
+            break;
+        case UIWebViewNavigationType::Reload:
+            if (!history_.empty())
+                history_.back() = shown;
+            else
+                history_.push_back(shown);
+            break;
+        default:
+            history_.push_back(shown);
+            break;
+    }
+    request_ = shown;
+    const std::string lower = lowerASCII(body);
+    title_ = titleOf(body, lower);
+    text_ = textOf(body, lower);
+    contentLabel_->setText(title_.empty() ? text_ : text_.empty() ? title_ : title_ + "\n\n" + text_);
+    setNeedsLayout();
+
+    reportProgress(1);
+    loading_ = false;
+    if (auto d = delegate()) d->webViewDidFinishLoad(*this);
+}
+
+void UIWebView::failLoad(const NSError& error) {
+    if (!loading_) return;
+    endLoad(error);
+}
+
+void UIWebView::endLoad(const NSError& error) {
+    auto keepAlive = shared();
+    if (loader_ && loader_->task) {
+        auto task = std::move(loader_->task);
+        task->cancel();
+    }
+    loading_ = false;
+    if (auto d = delegate()) d->webView(*this, error);
+}
+
+void UIWebView::stopLoading() {
+    ++stops_;
+    if (loading_) endLoad(cancelledError(current_.request.URL()));
+}
+
+void UIWebView::reportProgress(double progress) {
+    if (progress <= progress_) return;
+    progress_ = std::min(1.0, progress);
+    auto keepAlive = shared();
+    if (auto d = delegate()) d->webViewDidReceiveProgress(*this, progress_);
+}
+
+std::string UIWebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
+    std::string expression = trim(script);
+    while (!expression.empty() && expression.back() == ';')
+        expression = trim(expression.substr(0, expression.size() - 1));
+    if (expression == "document.title") return title_;
+    return {};
+}
+
+void UIWebView::layoutSubviews() {
+    UIView::layoutSubviews();
+    const CGRect area = bounds();
+    const CGFloat inset = 8;
+    const CGFloat width = std::max<CGFloat>(0, area.size.width - 2 * inset);
+    const CGSize fitted = contentLabel_->sizeThatFits(CGSizeMake(width, UILayoutFittingExpandedSize.height));
+    const CGFloat height =
+        std::min<CGFloat>(fitted.height, std::max<CGFloat>(0, area.size.height - 2 * inset));
+    contentLabel_->setFrame(CGRectMake(inset, inset, width, height));
+}

@@ -1,0 +1,258 @@
+// The web view against the demo service's loopback server: the order of its load events, the page's
+// title and text, progress, failures, refused navigations, history, and the progress tracker in between.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Crypto.h"
+#include "DemoServiceFixture.h"
+#include "Dispatch.h"
+#include "NSURLError.h"
+#include "UIWebView.h"
+#include "WebViewProgressTracker.h"
+
+namespace {
+
+// Writes every event as a line ("should <type> <url>", "start", "progress <p>", "finish", "fail <code>")
+// and refuses the addresses it is told to.
+class EventRecorder : public UIWebViewDelegate, public WebViewProgressDelegate {
+public:
+    std::vector<std::string> events;
+    std::vector<double> progress;
+    std::vector<std::string> refused;  // address fragments to refuse
+    bool stopOnStart = false;
+    long failures = 0;
+    long finishes = 0;
+
+    using UIWebViewDelegate::webView;
+    bool webView(UIWebView&, const NSURLRequest& request, UIWebViewNavigationType type) override {
+        events.push_back("should " + std::to_string(static_cast<int>(type)) + " " + request.URL());
+        for (const auto& fragment : refused) {
+            if (request.URL().find(fragment) != std::string::npos) return false;
+        }
+        return true;
+    }
+    void webViewDidStartLoad(UIWebView& webView) override {
+        events.push_back("start");
+        if (stopOnStart) webView.stopLoading();
+    }
+    void webViewDidFinishLoad(UIWebView&) override {
+        events.push_back("finish");
+        ++finishes;
+    }
+    void webView(UIWebView&, const NSError& error) override {
+        events.push_back("fail " + std::to_string(error.code));
+        ++failures;
+    }
+    void webViewDidReceiveProgress(UIWebView&, double value) override {
+        events.push_back("progress");
+        progress.push_back(value);
+    }
+    void webViewProgress(WebViewProgressTracker&, double value) override { progress.push_back(value); }
+
+    bool ended() const { return finishes + failures > 0; }
+    void clear() {
+        events.clear();
+        progress.clear();
+        finishes = failures = 0;
+    }
+};
+
+class WebViewTest : public DemoServiceFixture {
+protected:
+    void SetUp() override {
+        DemoServiceFixture::SetUp();
+        webView = UIWebView::create(CGRectMake(0, 0, 375, 603));
+        recorder = std::make_shared<EventRecorder>();
+        webView->setDelegate(recorder);
+    }
+
+    std::string page(const std::string& html, int status = 200, const std::string& extra = "") {
+        return demo().baseURL() + "/test/respond?status=" + std::to_string(status) +
+               "&contentType=" + percentEncode("text/html; charset=utf-8", kURLUnreservedCharacterSet) +
+               "&body=" + percentEncode(html, kURLUnreservedCharacterSet) + extra;
+    }
+    // Loads and waits for the load to end (finish or fail).
+    bool load(const std::string& url) {
+        recorder->clear();
+        webView->loadRequest(NSURLRequest(url));
+        return RunLoop::main().runUntil([&] { return recorder->ended(); }, 10);
+    }
+    static std::vector<std::string> withoutProgress(const std::vector<std::string>& events) {
+        std::vector<std::string> out;
+        for (const auto& e : events) {
+            if (e != "progress") out.push_back(e);
+        }
+        return out;
+    }
+
+    std::shared_ptr<UIWebView> webView;
+    std::shared_ptr<EventRecorder> recorder;
+};
+
+TEST_F(WebViewTest, LoadsAPageInOrderWithItsTitleTextAndProgress) {
+    const std::string url = page(
+        "<html><head><title>  成绩 &amp; 排名\n报告 </title><style>p{color:red}</style>"
+        "<script>var hidden = 1;</script></head>"
+        "<body><h1>欢迎</h1><p>第一段 &lt;说明&gt;</p><!-- a note "
+        "--><div>第二段&#x4E00;</div></body></html>");
+    ASSERT_TRUE(load(url));
+
+    EXPECT_EQ(withoutProgress(recorder->events),
+              (std::vector<std::string>{"should 5 " + url, "start", "finish"}));
+    // Progress comes between start and finish, only rising, and reaches 1 before the finish.
+    ASSERT_GE(recorder->events.size(), 4u);
+    EXPECT_EQ(recorder->events[recorder->events.size() - 2], "progress");
+    ASSERT_FALSE(recorder->progress.empty());
+    for (std::size_t i = 1; i < recorder->progress.size(); ++i)
+        EXPECT_GT(recorder->progress[i], recorder->progress[i - 1]);
+    EXPECT_EQ(recorder->progress.back(), 1.0);
+    EXPECT_EQ(webView->estimatedProgress(), 1.0);
+    EXPECT_FALSE(webView->isLoading());
+
+    EXPECT_EQ(webView->pageTitle(), "成绩 & 排名 报告");
+    EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "成绩 & 排名 报告");
+    EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString(" document.title; "), "成绩 & 排名 报告");
+    EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.body.innerHTML"), "");
+    EXPECT_EQ(webView->pageText(), "欢迎\n第一段 <说明>\n第二段一");
+    EXPECT_EQ(webView->request().URL(), url);
+}
+
+TEST_F(WebViewTest, HTTPErrorPagesFinishAndTransferFailuresFailKeepingThePageOnShow) {
+    ASSERT_TRUE(load(page("<title>首页</title>")));
+
+    ASSERT_TRUE(load(page("<title>Not Found</title>", 404)));
+    EXPECT_EQ(recorder->finishes, 1);
+    EXPECT_EQ(webView->pageTitle(), "Not Found");
+
+    // Nothing listens on port 1 of loopback.
+    const std::string unreachable = "http://127.0.0.1:1/page";
+    ASSERT_TRUE(load(unreachable));
+    ASSERT_EQ(recorder->failures, 1);
+    EXPECT_EQ(recorder->finishes, 0);
+    EXPECT_EQ(withoutProgress(recorder->events).front(), "should 5 " + unreachable);
+    EXPECT_EQ(withoutProgress(recorder->events)[1], "start");
+    EXPECT_NE(withoutProgress(recorder->events).back(), "fail 0");
+    EXPECT_EQ(webView->pageTitle(), "Not Found");
+    EXPECT_NE(webView->request().URL(), unreachable);
+    EXPECT_FALSE(webView->isLoading());
+}
+
+TEST_F(WebViewTest, RefusedNavigationsNeverStartAndARefusedRedirectEndsTheLoad) {
+    ASSERT_TRUE(load(page("<title>首页</title>")));
+    const std::string shown = webView->request().URL();
+
+    recorder->clear();
+    recorder->refused = {"ftp:", "%3Eforbidden"};  // ">forbidden" encoded once: in the page's own address,
+                                                   // not in one that encodes it again
+    webView->loadRequest(NSURLRequest("ftp://127.0.0.1/file"));
+    webView->loadRequest(NSURLRequest(page("<title>forbidden</title>")));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(recorder->events.size(), 2u);  // the two should-start questions, nothing after them
+    EXPECT_FALSE(webView->isLoading());
+    EXPECT_EQ(webView->request().URL(), shown);
+
+    // The server redirects to an address the delegate refuses: offered, refused, and the load fails.
+    const std::string target = page("<title>forbidden</title>");
+    const std::string redirecting =
+        page("", 302, "&header.Location=" + percentEncode(target, kURLUnreservedCharacterSet));
+    ASSERT_TRUE(load(redirecting));
+    EXPECT_EQ(withoutProgress(recorder->events),
+              (std::vector<std::string>{"should 5 " + redirecting, "start", "should 5 " + target,
+                                        "fail " + std::to_string(NSURLErrorCancelled)}));
+    EXPECT_EQ(webView->pageTitle(), "首页");
+
+    // Accepted, the redirect's target is the page on show.
+    recorder->refused.clear();
+    ASSERT_TRUE(load(redirecting));
+    EXPECT_EQ(recorder->finishes, 1);
+    EXPECT_EQ(webView->request().URL(), target);
+    EXPECT_EQ(webView->pageTitle(), "forbidden");
+}
+
+TEST_F(WebViewTest, GoBackAndReloadAreNavigationsOfTheirKind) {
+    const std::string first = page("<title>一</title>");
+    const std::string second = page("<title>二</title>");
+    EXPECT_FALSE(webView->canGoBack());
+    ASSERT_TRUE(load(first));
+    EXPECT_FALSE(webView->canGoBack());
+    ASSERT_TRUE(load(second));
+    EXPECT_TRUE(webView->canGoBack());
+
+    recorder->clear();
+    webView->goBack();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->ended(); }, 10));
+    EXPECT_EQ(withoutProgress(recorder->events).front(), "should 2 " + first);
+    EXPECT_EQ(webView->pageTitle(), "一");
+    EXPECT_FALSE(webView->canGoBack());
+
+    recorder->clear();
+    webView->reload();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->ended(); }, 10));
+    EXPECT_EQ(withoutProgress(recorder->events),
+              (std::vector<std::string>{"should 3 " + first, "start", "finish"}));
+    EXPECT_FALSE(webView->canGoBack());
+}
+
+TEST_F(WebViewTest, StoppedAndReplacedLoadsEndWithACancelledFailure) {
+    const std::string cancelled = "fail " + std::to_string(NSURLErrorCancelled);
+
+    recorder->stopOnStart = true;
+    ASSERT_TRUE(load(page("<title>停</title>")));
+    recorder->stopOnStart = false;
+    EXPECT_EQ(withoutProgress(recorder->events).back(), cancelled);
+
+    // A second load asked for before the first has ended replaces it.
+    recorder->clear();
+    const std::string first = page("<title>一</title>");
+    const std::string second = page("<title>二</title>");
+    webView->loadRequest(NSURLRequest(first));
+    webView->loadRequest(NSURLRequest(second));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->finishes > 0; }, 10));
+    EXPECT_EQ(withoutProgress(recorder->events),
+              (std::vector<std::string>{"should 5 " + first, "start", "should 5 " + second, cancelled,
+                                        "start", "finish"}));
+    EXPECT_EQ(webView->pageTitle(), "二");
+
+    // Neither stopped load shows up later.
+    ASSERT_TRUE(load(page("<title>三</title>")));
+    EXPECT_EQ(recorder->finishes, 1);
+    EXPECT_EQ(recorder->failures, 0);
+    EXPECT_EQ(webView->pageTitle(), "三");
+}
+
+TEST_F(WebViewTest, ProgressTrackerPassesEventsOnAndReportsEachLoadFromZeroToOne) {
+    auto tracker = std::make_shared<WebViewProgressTracker>();
+    auto progress = std::make_shared<EventRecorder>();
+    tracker->setWebViewProxyDelegate(recorder);
+    tracker->setProgressDelegate(progress);
+    webView->setDelegate(tracker);
+
+    for (const char* title : {"一", "二"}) {
+        progress->clear();
+        const std::string url =
+            page(std::string("<title>") + title + "</title><p>" + std::string(2000, 'x') + "</p>");
+        ASSERT_TRUE(load(url));
+        EXPECT_EQ(withoutProgress(recorder->events),
+                  (std::vector<std::string>{"should 5 " + url, "start", "finish"}));
+        ASSERT_GE(progress->progress.size(), 2u);
+        EXPECT_EQ(progress->progress.front(), 0.0);
+        for (std::size_t i = 1; i < progress->progress.size(); ++i) {
+            EXPECT_GT(progress->progress[i], progress->progress[i - 1]);
+        }
+        EXPECT_EQ(progress->progress.back(), 1.0);
+        EXPECT_EQ(tracker->progress(), 1.0);
+    }
+
+    // A failed load stops short of 1.
+    progress->clear();
+    ASSERT_TRUE(load("http://127.0.0.1:1/page"));
+    EXPECT_EQ(recorder->failures, 1);
+    ASSERT_FALSE(progress->progress.empty());
+    EXPECT_LT(progress->progress.back(), 1.0);
+    EXPECT_LT(tracker->progress(), 1.0);
+}
+
+}  // namespace
