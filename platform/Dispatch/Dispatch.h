@@ -191,6 +191,19 @@ public:
     // A hook run after each round of work (the window front end redraws from it).
     void setIdleObserver(Block observer);
 
+    // While one is alive on a thread, the main-queue blocks that thread posts wake a sleeping main loop
+    // once, when the outermost batch ends, instead of once each: a producer posting a burst (a network
+    // answer's head, body and end) then costs the main thread one wake-up. The blocks are queued at
+    // once; only the wake-up waits. Meanwhile the thread must not wait for the main queue other than
+    // through sync (which wakes the loop at once).
+    class WakeBatch {
+    public:
+        WakeBatch();
+        ~WakeBatch();
+        WakeBatch(const WakeBatch&) = delete;
+        WakeBatch& operator=(const WakeBatch&) = delete;
+    };
+
     struct Impl;
     Impl& impl() { return *impl_; }
 

@@ -121,7 +121,7 @@ struct DispatchQueue::Impl {
             }
         };
         if (queue.kind() == Kind::Main) {
-            RunLoop::Impl::shared().post(std::move(wrapped));
+            RunLoop::Impl::shared().post(std::move(wrapped), false);  // the caller waits: wake now
         } else {
             enqueue(queue, std::move(wrapped), barrier);
         }

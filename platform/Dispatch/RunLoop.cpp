@@ -7,6 +7,11 @@
 using namespace dispatch_detail;
 using SteadyClock = std::chrono::steady_clock;
 
+namespace {
+thread_local int tlsWakeBatchDepth = 0;
+thread_local bool tlsWakeBatchPosted = false;
+}  // namespace
+
 RunLoop::RunLoop() : impl_(std::make_unique<Impl>()) {}
 
 RunLoop& RunLoop::main() {
@@ -37,10 +42,14 @@ void RunLoop::run() {
 }
 
 void RunLoop::stop() {
-    std::lock_guard lock(impl_->mutex);
-    impl_->stopRequested = true;
-    ++impl_->wakeups;
-    impl_->cv.notify_all();
+    int sleeping;
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopRequested = true;
+        ++impl_->wakeups;
+        sleeping = impl_->sleepers;
+    }
+    impl_->notifySleepers(sleeping, true);
 }
 
 bool RunLoop::runUntilIdle() {
@@ -63,17 +72,54 @@ void RunLoop::setIdleObserver(Block observer) {
 // ---------------------------------------------------------------------------------------------
 // The main queue.
 
-void RunLoop::Impl::post(Block block) {
-    std::lock_guard lock(mutex);
-    blocks.push_back(std::move(block));
-    ++wakeups;
-    cv.notify_one();
+void RunLoop::Impl::notifySleepers(int sleeping, bool all) {
+    // The loop is immortal, so notifying after the unlock is safe; skipping it when nobody sleeps saves
+    // the system call on every post made while the loop is busy.
+    if (sleeping == 0) return;
+    if (all) {
+        cv.notify_all();
+    } else {
+        cv.notify_one();
+    }
+}
+
+void RunLoop::Impl::post(Block block, bool deferrable) {
+    int sleeping;
+    {
+        std::lock_guard lock(mutex);
+        blocks.push_back(std::move(block));
+        ++wakeups;  // a loop about to sleep sees this even when the notification is held back
+        sleeping = sleepers;
+    }
+    if (deferrable && tlsWakeBatchDepth > 0) {
+        tlsWakeBatchPosted = true;
+        return;
+    }
+    notifySleepers(sleeping, false);
+}
+
+RunLoop::WakeBatch::WakeBatch() { ++tlsWakeBatchDepth; }
+
+RunLoop::WakeBatch::~WakeBatch() {
+    if (--tlsWakeBatchDepth > 0 || !tlsWakeBatchPosted) return;
+    tlsWakeBatchPosted = false;
+    Impl& impl = Impl::shared();
+    int sleeping;
+    {
+        std::lock_guard lock(impl.mutex);
+        sleeping = impl.sleepers;
+    }
+    impl.notifySleepers(sleeping, false);
 }
 
 void RunLoop::Impl::wake() {
-    std::lock_guard lock(mutex);
-    ++wakeups;
-    cv.notify_all();
+    int sleeping;
+    {
+        std::lock_guard lock(mutex);
+        ++wakeups;
+        sleeping = sleepers;
+    }
+    notifySleepers(sleeping, true);
 }
 
 bool RunLoop::Impl::runReadyBlocks() {
@@ -147,12 +193,17 @@ bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
         }
         if (poll) until = std::min(until, now + std::chrono::milliseconds(5));
         std::unique_lock lock(mutex);
+        if (wakeups != seen) continue;
+        // Counted while waiting, under the same lock posts take: a post either sees the sleeper and
+        // notifies it, or came first and bumped `wakeups`, which the check above caught.
+        ++sleepers;
         auto changed = [&] { return wakeups != seen; };
         if (until == SteadyClock::time_point::max()) {
             cv.wait(lock, changed);
         } else {
             cv.wait_until(lock, until, changed);
         }
+        --sleepers;
     }
 }
 

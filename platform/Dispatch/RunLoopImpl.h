@@ -19,9 +19,11 @@ struct RunLoop::Impl {
     static Impl& shared();
     static RunLoop& loop();
 
-    // The main queue.
-    void post(Block block);
+    // The main queue. `deferrable` lets a WakeBatch on the posting thread hold back the wake-up.
+    void post(Block block, bool deferrable = true);
     void wake();
+    // Notifies `cv` after the caller released `mutex` (a woken sleeper then need not wait for it).
+    void notifySleepers(int sleeping, bool all);
     bool runReadyBlocks();
     bool runDueTimers();
     // One round: due timers, then ready blocks, then the idle observer when anything ran.
@@ -70,6 +72,7 @@ struct RunLoop::Impl {
     std::condition_variable cv;
     std::deque<Block> blocks;
     std::uint64_t wakeups = 0;  // bumped by every post and wake, so waiters never miss one
+    int sleepers = 0;           // threads waiting on `cv`: posts notify only when someone sleeps
     bool stopRequested = false;
     Block idleObserver;
 

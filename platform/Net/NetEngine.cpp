@@ -7,9 +7,11 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 
+#include "Dispatch.h"
 #include "NSHTTPCookieStorage.h"
 #include "NSURLSessionConfiguration.h"
 #include "NetSupport.h"
@@ -45,34 +47,47 @@ struct Running {
     }
 };
 
+std::string_view trimmed(std::string_view text) {
+    auto begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string_view::npos) return {};
+    auto end = text.find_last_not_of(" \t\r\n");
+    return text.substr(begin, end - begin + 1);
+}
+
 size_t headerCallback(char* buffer, size_t size, size_t count, void* userData) {
     auto* r = static_cast<Running*>(userData);
     size_t length = size * count;
-    std::string line(buffer, length);
+    // Parsed in place: this runs for every header line of every answer.
+    std::string_view line(buffer, length);
     r->touch();
     if (line.rfind("HTTP/", 0) == 0) {
         r->responseHeaders.clear();
         r->headComplete = false;
         auto space = line.find(' ');
-        r->version = line.substr(0, space);
-        r->status = space == std::string::npos ? 0 : std::strtol(line.c_str() + space + 1, nullptr, 10);
+        r->version = std::string(line.substr(0, space));
+        r->status = 0;
+        if (space != std::string_view::npos) {
+            std::string rest(line.substr(space + 1));
+            r->status = std::strtol(rest.c_str(), nullptr, 10);
+        }
         char* url = nullptr;
         curl_easy_getinfo(r->easy, CURLINFO_EFFECTIVE_URL, &url);
         if (url) r->currentURL = url;
         return length;
     }
-    std::string trimmed = netsupport::trim(line);
-    if (trimmed.empty()) {
+    std::string_view field = trimmed(line);
+    if (field.empty()) {
         r->headComplete = true;
         return length;
     }
-    auto colon = trimmed.find(':');
-    if (colon == std::string::npos) return length;
-    std::string name = netsupport::trim(trimmed.substr(0, colon));
-    std::string value = netsupport::trim(trimmed.substr(colon + 1));
-    r->responseHeaders.emplace_back(name, value);
-    if (r->transfer->cookieStorage && netsupport::equalsIgnoringCase(name, "Set-Cookie")) {
-        if (auto cookie = NSHTTPCookie::cookieWithSetCookie(value, r->currentURL))
+    auto colon = field.find(':');
+    if (colon == std::string_view::npos) return length;
+    std::string name(trimmed(field.substr(0, colon)));
+    std::string value(trimmed(field.substr(colon + 1)));
+    r->responseHeaders.emplace_back(std::move(name), std::move(value));
+    const auto& [storedName, storedValue] = r->responseHeaders.back();
+    if (r->transfer->cookieStorage && netsupport::equalsIgnoringCase(storedName, "Set-Cookie")) {
+        if (auto cookie = NSHTTPCookie::cookieWithSetCookie(storedValue, r->currentURL))
             r->transfer->cookieStorage->setCookie(*cookie);
     }
     return length;
@@ -149,13 +164,19 @@ struct NetEngine::Impl {
     std::uint64_t nextIdentifier = 1;
     CURLSH* share = nullptr;
     std::vector<CURL*> idleHandles;  // reset handles kept for the next transfers (saves their set-up)
+    bool polling = false;            // the loop waits in curl_multi_poll (or is about to); under `mutex`
 
     void post(std::function<void()> command) {
+        bool wake;
         {
             std::lock_guard lock(mutex);
             commands.push_back(std::move(command));
+            // A busy loop runs it before it next waits; a waiting one (or one about to wait: the wake-up
+            // stays pending in curl's pipe) needs the wake-up.
+            wake = polling;
+            polling = false;
         }
-        curl_multi_wakeup(multi);
+        if (wake) curl_multi_wakeup(multi);
     }
 
     void begin(std::uint64_t identifier, std::shared_ptr<NetTransfer> transfer) {
@@ -270,6 +291,9 @@ struct NetEngine::Impl {
 
     void loop() {
         for (;;) {
+            // The callbacks post the answer's head, body and end to their queues in one go: the main
+            // loop is woken once for all of them, before this thread waits again.
+            std::optional<RunLoop::WakeBatch> batch(std::in_place);
             std::deque<std::function<void()>> pending;
             {
                 std::lock_guard lock(mutex);
@@ -314,7 +338,15 @@ struct NetEngine::Impl {
             long curlWait = -1;
             curl_multi_timeout(multi, &curlWait);
             if (curlWait >= 0) waitMs = std::min(waitMs, curlWait);
+            batch.reset();
+            {
+                std::lock_guard lock(mutex);
+                if (!commands.empty()) continue;  // posted meanwhile: run it rather than wait
+                polling = true;
+            }
             curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+            std::lock_guard lock(mutex);
+            polling = false;
         }
     }
 };

@@ -18,15 +18,16 @@ constexpr CGFloat barHeight = 64;
 constexpr CGFloat cell = 93;
 }  // namespace
 
-PhotoAlbumMultiPicker::PhotoAlbumMultiPicker(long maxCount, std::weak_ptr<PhotoAlbumMultiPickerDelegate> delegate)
+PhotoAlbumMultiPicker::PhotoAlbumMultiPicker(long maxCount,
+                                             std::weak_ptr<PhotoAlbumMultiPickerDelegate> delegate)
     : maxCount_(maxCount), delegate_(std::move(delegate)) {}
 
 void PhotoAlbumMultiPicker::resetSharedSelection() {
     sharedSelection().clear();
 }
 
-void PhotoAlbumMultiPicker::requestScreenSizedImage(const std::shared_ptr<ALAsset>& asset,
-                                                    std::function<void(std::shared_ptr<UIImage>)> completion) {
+void PhotoAlbumMultiPicker::requestScreenSizedImage(
+    const std::shared_ptr<ALAsset>& asset, std::function<void(std::shared_ptr<UIImage>)> completion) {
     DispatchQueue::global()->async([asset, completion = std::move(completion)] {
         std::shared_ptr<UIImage> result;
         if (auto representation = asset ? asset->defaultRepresentation() : nullptr) {
@@ -51,7 +52,8 @@ void PhotoAlbumMultiPicker::requestScreenSizedImage(const std::shared_ptr<ALAsse
 std::vector<std::shared_ptr<ALAsset>> PhotoAlbumMultiPicker::selectedAssets() const {
     std::vector<std::shared_ptr<ALAsset>> selected;
     for (const auto& url : sharedSelection()) {
-        auto found = std::find_if(assets_.begin(), assets_.end(), [&](const auto& a) { return a->url() == url; });
+        auto found =
+            std::find_if(assets_.begin(), assets_.end(), [&](const auto& a) { return a->url() == url; });
         if (found != assets_.end()) selected.push_back(*found);
     }
     return selected;
@@ -118,7 +120,8 @@ void PhotoAlbumMultiPicker::reloadThumbnails() {
     thumbnails_.clear();
     const auto& selection = sharedSelection();
     for (std::size_t i = 0; i < assets_.size(); ++i) {
-        auto button = UIButton::create(CGRectMake(1 + (i % 4) * cell, 1 + (i / 4) * cell, cell - 2, cell - 2));
+        auto button =
+            UIButton::create(CGRectMake(1 + (i % 4) * cell, 1 + (i / 4) * cell, cell - 2, cell - 2));
         button->setBackgroundImage(UIImage::imageWithCGImage(assets_[i]->thumbnail()), UIControlStateNormal);
         const bool selected =
             std::find(selection.begin(), selection.end(), assets_[i]->url()) != selection.end();
@@ -127,7 +130,8 @@ void PhotoAlbumMultiPicker::reloadThumbnails() {
             button->layer()->setBorderWidth(3);
             button->layer()->setBorderColor(UIColor::colorWithRGB(238, 107, 82));
         }
-        button->addTarget([this, i](UIControl&) { toggleAssetAtIndex(i); }, UIControlEventTouchUpInside, this);
+        button->addTarget([this, i](UIControl&) { toggleAssetAtIndex(i); }, UIControlEventTouchUpInside,
+                          this);
         grid_->addSubview(button);
         thumbnails_.push_back(button);
     }

@@ -20,9 +20,10 @@ public:
     }
 
     std::string text() const;
-    void setText(const std::string& text);
+    // Virtual so that subclasses can follow every change of the text.
+    virtual void setText(const std::string& text);
     std::shared_ptr<NSAttributedString> attributedText() const { return attributedText_; }
-    void setAttributedText(std::shared_ptr<NSAttributedString> text);
+    virtual void setAttributedText(std::shared_ptr<NSAttributedString> text);
     std::shared_ptr<UIFont> font() const { return font_; }
     void setFont(std::shared_ptr<UIFont> font);
     std::shared_ptr<UIColor> textColor() const { return textColor_; }

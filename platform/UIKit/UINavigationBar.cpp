@@ -6,8 +6,8 @@
 
 UINavigationBar::UINavigationBar(const CGRect& frame) : UIView(frame) {
     backgroundView_ = UIImageView::create();
-    backgroundView_->setBackgroundColor(UIColor::colorWithRGB(247, 247, 247));
     addSubview(backgroundView_);
+    updateBackground();
     titleLabel_ = UILabel::create();
     titleLabel_->setTextAlignment(NSTextAlignment::Center);
     titleLabel_->setFont(titleFont_);
@@ -17,13 +17,23 @@ UINavigationBar::UINavigationBar(const CGRect& frame) : UIView(frame) {
 
 void UINavigationBar::setBarTintColor(std::shared_ptr<UIColor> color) {
     barTintColor_ = std::move(color);
-    backgroundView_->setBackgroundColor(barTintColor_ ? barTintColor_ : UIColor::colorWithRGB(247, 247, 247));
+    updateBackground();
 }
 
 void UINavigationBar::setBarStyle(UIBarStyle style) {
     barStyle_ = style;
-    if (!barTintColor_) backgroundView_->setBackgroundColor(style == UIBarStyle::Black ? UIColor::blackColor()
-                                                                                     : UIColor::colorWithRGB(247, 247, 247));
+    updateBackground();
+}
+
+// An image stands in for the colour entirely: its clear parts must let the content under the bar show.
+void UINavigationBar::updateBackground() {
+    std::shared_ptr<UIColor> color;
+    if (!backgroundImage_) {
+        color = barTintColor_ ? barTintColor_
+                : barStyle_ == UIBarStyle::Black ? UIColor::blackColor()
+                                                 : UIColor::colorWithRGB(247, 247, 247);
+    }
+    backgroundView_->setBackgroundColor(std::move(color));
 }
 
 void UINavigationBar::setTitleTextAttributes(std::shared_ptr<UIFont> font, std::shared_ptr<UIColor> color) {
@@ -36,6 +46,7 @@ void UINavigationBar::setTitleTextAttributes(std::shared_ptr<UIFont> font, std::
 void UINavigationBar::setBackgroundImage(std::shared_ptr<UIImage> image) {
     backgroundImage_ = image;
     std::static_pointer_cast<UIImageView>(backgroundView_)->setImage(std::move(image));
+    updateBackground();
 }
 
 std::shared_ptr<UIView> UINavigationBar::viewForItem(const std::shared_ptr<UIBarButtonItem>& item) {

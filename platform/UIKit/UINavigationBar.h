@@ -1,5 +1,6 @@
 #pragma once
-// The bar at the top of a navigation controller: background (tint colour or image, black style), the
+// The bar at the top of a navigation controller: background (tint colour or black style, or an image
+// that replaces that colour, so a translucent image shows what lies under the bar), the
 // top item's title (or title view) in the title attributes, its left and right items, and a back
 // button titled after the item below when there is one.
 //
@@ -39,6 +40,7 @@ public:
 
 private:
     std::shared_ptr<UIView> viewForItem(const std::shared_ptr<UIBarButtonItem>& item);
+    void updateBackground();
     std::shared_ptr<UIColor> barTintColor_;
     UIBarStyle barStyle_ = UIBarStyle::Default;
     std::shared_ptr<UIFont> titleFont_ = UIFont::boldSystemFontOfSize(17);

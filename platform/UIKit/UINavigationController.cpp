@@ -35,6 +35,16 @@ std::vector<std::shared_ptr<UIViewController>> UINavigationController::childrenF
     return {};
 }
 
+// A stack given before this view existed: its top screen's view comes in now, once. Its appearance
+// calls come from the forwarding to childrenForAppearance.
+void UINavigationController::installChildViews() {
+    auto top = topViewController();
+    if (!top) return;
+    auto& shown = top->view();
+    if (shown->superviewPointer() != view().get()) view()->addSubview(shown);
+    layoutTop();
+}
+
 void UINavigationController::layoutTop() {
     if (!isViewLoaded()) return;
     const CGRect b = view()->bounds();

@@ -3,7 +3,8 @@
 // when the bar is hidden). Push, pop, pop to a controller or to the root, and replacing the stack run
 // the appearance calls of the two controllers involved and tell the delegate (will show, did show).
 // A controller pushed onto a non-empty stack with hidesBottomBarWhenPushed hides the tab bar. The
-// swipe back (the edge gesture, and the full-screen one) pops unless turned off.
+// swipe back (the edge gesture, and the full-screen one) pops unless turned off. A stack given before
+// the controller's view loads shows its top screen's view when that view loads (or appears).
 //
 // Threading: main thread only.
 #include <memory>
@@ -62,6 +63,7 @@ public:
 
 protected:
     std::vector<std::shared_ptr<UIViewController>> childrenForAppearance() override;
+    void installChildViews() override;
 
 private:
     void transition(std::shared_ptr<UIViewController> from, std::shared_ptr<UIViewController> to, bool animated,

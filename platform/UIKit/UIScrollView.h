@@ -44,7 +44,7 @@ public:
     // Animated: the offset applies at once, didEndScrollingAnimation follows after 0.3 s.
     void setContentOffset(const CGPoint& offset, bool animated);
     UIEdgeInsets contentInset() const { return contentInset_; }
-    void setContentInset(const UIEdgeInsets& insets);
+    virtual void setContentInset(const UIEdgeInsets& insets);
     UIEdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
     void setScrollIndicatorInsets(const UIEdgeInsets& insets) { indicatorInsets_ = insets; }
     // Scrolls the least distance that brings `rect` (content coordinates) into view.
@@ -86,7 +86,8 @@ public:
     void setMaximumZoomScale(CGFloat scale) { maximumZoomScale_ = scale; }
     CGFloat zoomScale() const { return zoomScale_; }
     void setZoomScale(CGFloat scale) { setZoomScale(scale, false); }
-    void setZoomScale(CGFloat scale, bool animated);
+    // Every zoom (pinch included) goes through here, so a subclass can follow it.
+    virtual void setZoomScale(CGFloat scale, bool animated);
     bool isZooming() const { return zooming_; }
 
     // A finger drag that moves the content by `distance` (positive y scrolls down the content, as a

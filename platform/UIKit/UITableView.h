@@ -128,7 +128,7 @@ public:
                                                                        const NSIndexPath& indexPath);
 
     // Data.
-    void reloadData();
+    virtual void reloadData();
     void reloadSections(const std::set<long>& sections, UITableViewRowAnimation animation);
     void reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, UITableViewRowAnimation animation);
     void insertRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, UITableViewRowAnimation animation);

@@ -1,5 +1,7 @@
 #include "UITextField.h"
 
+#include <cmath>
+
 #include "NSNotificationCenter.h"
 #include "UILabel.h"
 #include "UIScreen.h"
@@ -52,7 +54,16 @@ void UITextField::setAttributedPlaceholder(std::shared_ptr<NSAttributedString> p
     placeholder_ = attributedPlaceholder_ ? attributedPlaceholder_->string() : "";
     refresh();
 }
-void UITextField::setFont(std::shared_ptr<UIFont> font) { font_ = std::move(font); refresh(); }
+void UITextField::setFont(std::shared_ptr<UIFont> font) {
+    font_ = std::move(font);
+    invalidateIntrinsicContentSize();
+    refresh();
+}
+
+// As the borderless field: one line of the font, rounded up to whole points.
+CGSize UITextField::intrinsicContentSize() {
+    return {UIViewNoIntrinsicMetric, font_ ? std::ceil(font_->lineHeight()) : UIViewNoIntrinsicMetric};
+}
 void UITextField::setTextColor(std::shared_ptr<UIColor> color) { textColor_ = std::move(color); refresh(); }
 void UITextField::setTextAlignment(NSTextAlignment a) { alignment_ = a; refresh(); }
 void UITextField::setSecureTextEntry(bool secure) { secure_ = secure; refresh(); }

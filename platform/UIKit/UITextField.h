@@ -1,6 +1,7 @@
 #pragma once
 // A one-line text field: text, placeholder (plain or attributed), font and colour, secure entry,
-// keyboard type, clear button, left and right views. Becoming first responder shows the keyboard
+// keyboard type, clear button, left and right views. Its natural height is its font's line height
+// rounded up (no natural width), so constraints need not give it one. Becoming first responder shows the keyboard
 // (UIKeyboardWillShow/DidShow with its frame), resigning hides it (UIKeyboardWillHide/DidHide). Typed
 // text (insertText, deleteBackward) asks the delegate first, then changes the text, sends
 // editing-changed and posts UITextFieldTextDidChangeNotification; "\n" asks shouldReturn.
@@ -115,6 +116,7 @@ public:
 
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void layoutSubviews() override;
+    CGSize intrinsicContentSize() override;
     std::string accessibilityLabel() const override;
 
 private:

@@ -15,7 +15,14 @@
 
 namespace {
 std::atomic<std::uint64_t> layoutGenerationCounter{1};
-std::function<void(UIView&)> layoutObserver;
+// Shared pointers so that a pass can run a snapshot while an observer adds or removes observers.
+struct LayoutObserver {
+    UIView::LayoutObserverToken token;
+    std::shared_ptr<const std::function<void(UIView&)>> call;
+};
+std::vector<LayoutObserver> layoutObservers;
+std::uint64_t nextLayoutObserverToken = 1;
+constexpr UIView::LayoutObserverToken kSetterObserverToken = ~UIView::LayoutObserverToken{0};  // the setter's slot
 int layoutDepth = 0;
 }  // namespace
 
@@ -403,13 +410,39 @@ void UIView::setNeedsLayout() {
 
 void UIView::layoutSubviews() {}
 
-void UIView::setLayoutSubviewsObserver(std::function<void(UIView&)> observer) { layoutObserver = std::move(observer); }
+UIView::LayoutObserverToken UIView::addLayoutSubviewsObserver(std::function<void(UIView&)> observer) {
+    if (!observer) return 0;  // 0 names no observer
+    const LayoutObserverToken token = nextLayoutObserverToken++;
+    layoutObservers.push_back({token, std::make_shared<const std::function<void(UIView&)>>(std::move(observer))});
+    return token;
+}
+
+void UIView::removeLayoutSubviewsObserver(LayoutObserverToken token) {
+    std::erase_if(layoutObservers, [token](const LayoutObserver& o) { return o.token == token; });
+}
+
+void UIView::setLayoutSubviewsObserver(std::function<void(UIView&)> observer) {
+    for (auto& o : layoutObservers) {
+        if (o.token != kSetterObserverToken) continue;
+        if (observer) o.call = std::make_shared<const std::function<void(UIView&)>>(std::move(observer));
+        else removeLayoutSubviewsObserver(kSetterObserverToken);
+        return;
+    }
+    if (observer)
+        layoutObservers.push_back(
+            {kSetterObserverToken, std::make_shared<const std::function<void(UIView&)>>(std::move(observer))});
+}
 
 void UIView::layoutSubtree() {
     if (needsLayout_) {
         needsLayout_ = false;
         layoutSubviews();
-        if (layoutObserver) layoutObserver(*this);
+        if (!layoutObservers.empty()) {
+            std::vector<std::shared_ptr<const std::function<void(UIView&)>>> calls;
+            calls.reserve(layoutObservers.size());
+            for (const auto& o : layoutObservers) calls.push_back(o.call);
+            for (const auto& call : calls) (*call)(*this);
+        }
     }
     std::vector<std::shared_ptr<UIView>> subviews = subviews_;
     for (const auto& sub : subviews)

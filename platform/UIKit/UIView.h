@@ -13,6 +13,7 @@
 // visible on the subclass.
 //
 // Threading: main thread only.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -195,7 +196,13 @@ public:
     // given priorities (50: only as a last resort, 1000: required).
     CGSize systemLayoutSizeFittingSize(const CGSize& targetSize, float horizontalPriority = 50,
                                        float verticalPriority = 50);
-    // Hooks a function after every view's layoutSubviews (tests and decorators; null removes it).
+    // Functions run after every view's layoutSubviews (tests and decorators), in the order added. Each
+    // user adds its own and removes it by the token it got; removing an unknown token does nothing.
+    using LayoutObserverToken = std::uint64_t;
+    static LayoutObserverToken addLayoutSubviewsObserver(std::function<void(UIView&)> observer);
+    static void removeLayoutSubviewsObserver(LayoutObserverToken token);
+    // The one observer of this setter's own (a later call replaces it; null removes it); observers
+    // added with addLayoutSubviewsObserver are left alone.
     static void setLayoutSubviewsObserver(std::function<void(UIView&)> observer);
 
     // ---- Constraints ----

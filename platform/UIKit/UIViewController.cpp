@@ -38,6 +38,7 @@ const std::shared_ptr<UIView>& UIViewController::view() {
         loadView();
         if (!view_) setView(std::make_shared<ControllerRootView>(UIScreen::mainScreen().bounds(), this));
         viewDidLoad();
+        installChildViews();
     }
     return view_;
 }
@@ -135,6 +136,7 @@ void UIViewController::beginAppearanceTransition(bool isAppearing, bool animated
         appearance_ = Appearance::Appearing;
         view();
         viewWillAppear(animated);
+        installChildViews();
     } else {
         if (appearance_ == Appearance::Disappeared || appearance_ == Appearance::Disappearing) return;
         appearance_ = Appearance::Disappearing;

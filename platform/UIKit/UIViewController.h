@@ -94,6 +94,9 @@ public:
 protected:
     // The children on screen, to which appearance calls are forwarded.
     virtual std::vector<std::shared_ptr<UIViewController>> childrenForAppearance();
+    // Runs after viewDidLoad and again as the controller begins to appear: a container puts the view of
+    // the child it shows into its own view here, so children given before the view existed still show.
+    virtual void installChildViews() {}
     void setParent(const std::shared_ptr<UIViewController>& parent) { parent_ = parent; }
     bool isOnScreen() const { return appearance_ == Appearance::Appeared || appearance_ == Appearance::Appearing; }
     static void afterTransition(bool animated, std::function<void()> block);

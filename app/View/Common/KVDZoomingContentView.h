@@ -37,7 +37,7 @@ public:
     void clickedButtonAtIndex(UIActionSheet& sheet, long buttonIndex) override;
 
     // Zooms, then keeps the picture centred.
-    void setZoomScale(CGFloat scale, bool animated);
+    void setZoomScale(CGFloat scale, bool animated) override;
     void setZoomScale(CGFloat scale) { setZoomScale(scale, false); }
 
     std::shared_ptr<UIView> viewForZoomingInScrollView(UIScrollView& scrollView) override;

@@ -7,10 +7,6 @@
 
 void QPPhotoManagerController::viewDidLoad() {
     UINavigationController::viewDidLoad();
-    // The stack was built before this view existed, and the container adds a screen's view only when
-    // it moves to it: the top screen's view comes in here.
-    if (auto top = topViewController())
-        if (top->view()->superviewPointer() != view().get()) view()->addSubview(top->view());
     const auto& bar = navigationBar();
     bar->setTintColor(UIColor::whiteColor());
     bar->setTitleTextAttributes(UIFont::systemFontOfSize(19), UIColor::whiteColor());

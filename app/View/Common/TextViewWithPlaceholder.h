@@ -29,7 +29,7 @@ public:
 
     void textChanged();
     void drawRect(const CGRect& rect) override;
-    void setContentInset(const UIEdgeInsets& insets);
+    void setContentInset(const UIEdgeInsets& insets) override;
 
     static constexpr long kPlaceholderTag = 999;
 

@@ -26,7 +26,7 @@
 // again (the platform's key-value observation of `text`).
 class ZBAlertLabel : public UILabel {
 public:
-    void setText(const std::string& text);
+    void setText(const std::string& text) override;
     void setTextObserver(std::function<void()> observer) { observer_ = std::move(observer); }
 
 private:

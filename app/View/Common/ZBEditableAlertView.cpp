@@ -54,7 +54,7 @@ void ZBEditableAlertView::setUpConstraints() {
         make.right().equalTo(box).offset(-12);
         make.top().equalTo(box).offset(30);
         make.bottom().equalTo(redButton(), Attribute::Top).offset(-29);
-        // The field's natural height for its font (the platform's text field reports no intrinsic size).
+        // One line of its font, as its natural height: kept as the layout's preference at low priority.
         make.height()
             .equalTo(std::ceil(textField()->font()->lineHeight()))
             .priority(UILayoutPriorityDefaultLow);

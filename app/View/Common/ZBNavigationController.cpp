@@ -14,16 +14,6 @@ std::shared_ptr<ZBNavigationController> ZBNavigationController::create(
     return navigation;
 }
 
-void ZBNavigationController::viewDidLoad() {
-    UINavigationController::viewDidLoad();
-    // The platform's controller adds the top screen's view only when its own view is already loaded;
-    // a root given at creation would otherwise never show.
-    if (auto top = topViewController(); top && top->view()->superviewPointer() != view().get()) {
-        view()->addSubview(top->view());
-        viewDidLayoutSubviews();
-    }
-}
-
 void ZBNavigationController::pushViewController(const std::shared_ptr<UIViewController>& controller,
                                                 bool animated) {
     if (!controller) return;

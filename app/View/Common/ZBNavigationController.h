@@ -13,7 +13,6 @@ public:
     // The platform's set-up with the root, then the system check; the controller is its own delegate.
     static std::shared_ptr<ZBNavigationController> create(const std::shared_ptr<UIViewController>& root);
 
-    void viewDidLoad() override;
     void pushViewController(const std::shared_ptr<UIViewController>& controller, bool animated) override;
     void didShowViewController(UINavigationController&, const std::shared_ptr<UIViewController>&,
                                bool) override;

@@ -30,7 +30,7 @@ public:
     void setBlankType(long type) { blankType_ = type; }
 
     // Reloads the rows, then the empty state.
-    void reloadData();
+    void reloadData() override;
     void reloadEmptyDataSet();
     EmptyDataSet& emptyDataSet() { return emptyDataSet_; }
 

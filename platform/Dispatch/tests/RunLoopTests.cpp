@@ -2,7 +2,10 @@
 // repeating timers, cancelling, and blocks arriving from other threads.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Dispatch.h"
@@ -198,6 +201,89 @@ TEST_F(RunLoopTest, RunReturnsAfterStop) {
 
     loop.stop();  // a stop before run ends the next run at once
     loop.run();
+}
+
+// Ends a hung RunLoop::run after a generous while, so a lost wake-up fails the test instead of hanging it.
+class Watchdog {
+public:
+    Watchdog()
+        : thread_([this] {
+              std::unique_lock lock(mutex_);
+              if (!cv_.wait_for(lock, std::chrono::seconds(30), [this] { return done_; })) {
+                  fired = true;
+                  RunLoop::main().stop();
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    std::atomic<bool> fired{false};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+TEST_F(RunLoopTest, PostFromAnotherThreadWakesALoopGoingToSleep) {
+    // run() has no periodic re-check: only the post's wake-up can end each round. The posts race the
+    // loop's way into its wait, landing before, during and after it.
+    Watchdog watchdog;
+    for (int round = 0; round < 300 && !watchdog.fired; ++round) {
+        std::atomic<bool> ran{false};
+        std::thread poster([&ran, round] {
+            for (int i = 0; i < round % 7; ++i) std::this_thread::yield();
+            DispatchQueue::main()->async([&ran] {
+                ran = true;
+                RunLoop::main().stop();
+            });
+        });
+        loop.run();
+        poster.join();
+        EXPECT_TRUE(ran.load()) << "round " << round;
+    }
+    EXPECT_FALSE(watchdog.fired.load());
+    loop.runUntilIdle();
+}
+
+TEST_F(RunLoopTest, CompletionPostedFromAnotherThreadEndsRunUntil) {
+    for (int round = 0; round < 200; ++round) {
+        bool done = false;  // set on the main thread only
+        std::thread poster([&done] { DispatchQueue::main()->async([&done] { done = true; }); });
+        EXPECT_TRUE(loop.runUntil([&] { return done; }, 30));
+        poster.join();
+    }
+}
+
+TEST_F(RunLoopTest, WakeBatchWakesTheLoopOnceItEnds) {
+    Watchdog watchdog;
+    int ran = 0;  // main thread only
+    int value = 0;
+    std::thread producer([&] {
+        {
+            RunLoop::WakeBatch batch;
+            for (int i = 0; i < 3; ++i) DispatchQueue::main()->async([&ran] { ++ran; });
+            // A sync inside the batch is not held back: the loop must run it while the batch is open.
+            DispatchQueue::main()->sync([&value] { value = 7; });
+        }
+        RunLoop::WakeBatch outer;
+        {
+            RunLoop::WakeBatch inner;  // nested: only the end of the outermost one wakes the loop
+            DispatchQueue::main()->async([] { RunLoop::main().stop(); });
+        }
+    });
+    loop.run();
+    producer.join();
+    loop.runUntilIdle();
+    EXPECT_EQ(ran, 3);
+    EXPECT_EQ(value, 7);
+    EXPECT_FALSE(watchdog.fired.load());
 }
 
 }  // namespace

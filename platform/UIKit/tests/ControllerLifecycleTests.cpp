@@ -126,3 +126,84 @@ TEST(ControllerLifecycle, SwipeBackRespectsTheScreensChoice) {
     clock.advance(1);
     EXPECT_EQ(scene.nav->topViewController(), scene.a);
 }
+
+namespace {
+// A navigation controller that adds its root's view itself when its view loads, as app code did
+// before the container did it: the view must still end up there once.
+class SelfInstallingNavigation : public UINavigationController {
+public:
+    void viewDidLoad() override {
+        gLog.push_back("nav.load");
+        if (auto top = topViewController()) view()->addSubview(top->view());
+    }
+};
+
+// What the navigation controller's view holds besides its bar.
+std::vector<UIView*> screensIn(UINavigationController& nav) {
+    std::vector<UIView*> shown;
+    for (auto& sub : nav.view()->subviews())
+        if (sub != nav.navigationBar()) shown.push_back(sub.get());
+    return shown;
+}
+}  // namespace
+
+TEST(ControllerLifecycle, StackSetBeforeTheViewLoadsShowsItsTopScreen) {
+    struct StackCase {
+        const char* name;
+        bool selfInstalling;
+        bool twoScreens;  // {A, B} by setViewControllers instead of the root A
+        bool present;     // presented over a window's root instead of made the root
+        std::vector<std::string> expected;
+    };
+    const std::vector<StackCase> cases = {
+        {"root, made a window's root", false, false, false, {"A.load", "A.willAppear", "A.didAppear"}},
+        {"stack, made a window's root", false, true, false, {"B.load", "B.willAppear", "B.didAppear"}},
+        {"root, presented", false, false, true,
+         {"A.load", "P.willDisappear", "A.willAppear", "A.didAppear", "P.didDisappear"}},
+        {"stack, presented", false, true, true,
+         {"B.load", "P.willDisappear", "B.willAppear", "B.didAppear", "P.didDisappear"}},
+        {"subclass adds the root itself", true, false, false,
+         {"nav.load", "A.load", "A.willAppear", "A.didAppear"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedManualClock clock;
+        auto window = UIWindow::create(UIScreen::mainScreen().bounds());
+        window->makeKeyAndVisible();
+        auto presenter = std::make_shared<Probe>("P");
+        if (c.present) setRootViewController(window, presenter);
+        auto a = std::make_shared<Probe>("A");
+        auto b = std::make_shared<Probe>("B");
+        std::shared_ptr<UINavigationController> nav;
+        if (c.selfInstalling) nav = UINavigationController::createWithRoot<SelfInstallingNavigation>(a);
+        else nav = std::make_shared<UINavigationController>();
+        if (c.twoScreens) nav->setViewControllers({a, b}, false);
+        else if (!c.selfInstalling) nav->initWithRootViewController(a);
+        ASSERT_FALSE(nav->isViewLoaded());
+        gLog.clear();
+
+        if (c.present) presenter->presentViewController(nav, true);
+        else setRootViewController(window, nav);
+        clock.advance(1);
+
+        EXPECT_EQ(gLog, c.expected);
+        auto top = nav->topViewController();
+        EXPECT_EQ(screensIn(*nav), std::vector<UIView*>{top->view().get()});
+        EXPECT_TRUE(top->isVisible());
+        EXPECT_GT(top->view()->frame().origin.y, 0);  // laid out under the bar
+        if (c.twoScreens) {
+            EXPECT_FALSE(a->isViewLoaded());
+        }
+        // Appearing again (after a dismissal, or as a root once more) changes nothing in the tree.
+        if (c.present) {
+            presenter->dismissViewControllerAnimated(false);
+            presenter->presentViewController(nav, false);
+        } else {
+            setRootViewController(window, nullptr);
+            setRootViewController(window, nav);
+        }
+        EXPECT_EQ(screensIn(*nav), std::vector<UIView*>{top->view().get()});
+        EXPECT_TRUE(top->isVisible());
+        setRootViewController(window, nullptr);
+    }
+}
