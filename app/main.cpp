@@ -1,21 +1,21 @@
-// quillon: the student app. Until the app shell lands this prints what the program is and what is built.
-#include <cstdio>
-#include <cstring>
+// quillon: the student app. Starts the application with its delegate in the chosen container, against the
+// configured service (or the demo service given on the command line), then runs the front end: a desktop
+// window, a headless tour that writes screenshots, or the headless main loop until interrupted.
+#include <iostream>
+#include <string>
 
-namespace {
-const char* kAbout =
-    "Quillon, the student app: bind your school identity, then look up exam scores and ranks, read\n"
-    "analysis reports, go through each question with the teacher's marks, keep a wrong-question book,\n"
-    "practise weak points, follow an improve plan, forecast college-entrance chances and read notices.\n"
-    "\n"
-    "usage: quillon [--home DIR] [--window]\n"
-    "\n"
-    "Built so far: the platform layer (Foundation, Dispatch). The screens come with the app shell.\n";
-}
+#include "AppLauncher.h"
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    std::fputs(kAbout, stdout);
-    return 0;
+    AppLauncher::Options options;
+    std::string error;
+    if (!AppLauncher::parseArguments(argc, argv, options, error)) {
+        std::cerr << "quillon: " << error << "\n" << AppLauncher::usage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << AppLauncher::usage();
+        return 0;
+    }
+    return AppLauncher::run(options, argc, argv);
 }

@@ -1,5 +1,11 @@
 #include "ZBApplicationContext.h"
 
+#include "AFNetworkReachabilityManager.h"
+#include "AuthorizationCenter.h"
+#include "NSNotificationCenter.h"
+#include "ZBShellNotifications.h"
+#include "ZBToast.h"
+
 ZBApplicationContext& ZBApplicationContext::sharedInstance() {
     static ZBApplicationContext* context = new ZBApplicationContext();  // lives for the run
     return *context;
@@ -15,4 +21,62 @@ const std::shared_ptr<PLXQueuePool>& ZBApplicationContext::interactiveQueuePool(
 const std::shared_ptr<PLXQueuePool>& ZBApplicationContext::defaultQueuePool() {
     std::call_once(defaultOnce_, [this] { defaultQueuePool_ = PLXQueuePool::create("zb_default_basic_queue", {}, 9); });
     return defaultQueuePool_;
+}
+
+void ZBApplicationContext::loginFlagSet(bool value) {
+    if (!value) return;
+    if (!isLanuchFromNotification_ && (isTutorialFinished_ || isAdvertisementFinished_))
+        NSNotificationCenter::defaultCenter().post(ZBGuideOverlayReadyNotification);
+}
+
+void ZBApplicationContext::finishFlagSet(bool value) {
+    if (!value || isLanuchFromNotification_) return;
+    if (isRegisterSuccess_ || isAutoLogInSuccess_ || isManuallyLogInSuccess_)
+        NSNotificationCenter::defaultCenter().post(ZBGuideOverlayReadyNotification);
+}
+
+void ZBApplicationContext::setIsAutoLogInSuccess(bool value) {
+    isAutoLogInSuccess_ = value;
+    loginFlagSet(value);
+}
+void ZBApplicationContext::setIsManuallyLogInSuccess(bool value) {
+    isManuallyLogInSuccess_ = value;
+    loginFlagSet(value);
+}
+void ZBApplicationContext::setIsRegisterSuccess(bool value) {
+    isRegisterSuccess_ = value;
+    loginFlagSet(value);
+}
+void ZBApplicationContext::setIsAdvertisementFinished(bool value) {
+    isAdvertisementFinished_ = value;
+    finishFlagSet(value);
+}
+void ZBApplicationContext::setIsTutorialFinished(bool value) {
+    isTutorialFinished_ = value;
+    finishFlagSet(value);
+}
+
+void ZBApplicationContext::resetFlagsForTesting() {
+    isLanuchFromNotification_ = isAutoLogInSuccess_ = isManuallyLogInSuccess_ = isRegisterSuccess_ = false;
+    isAdvertisementFinished_ = isTutorialFinished_ = false;
+}
+
+void ZBApplicationContext::monitorNetworkStatus() {
+    auto& manager = AFNetworkReachabilityManager::sharedManager();
+    manager.setReachabilityStatusChangeBlock([](AFNetworkReachabilityStatus status) {
+        switch (status) {
+            case AFNetworkReachabilityStatus::Unknown:
+            case AFNetworkReachabilityStatus::NotReachable:
+                ZBToast::showError("网络异常，请检查网络设置！");
+                AuthorizationCenter::defaultCenter().setNetworkState(0);
+                break;
+            case AFNetworkReachabilityStatus::ReachableViaWWAN:
+                AuthorizationCenter::defaultCenter().setNetworkState(1);
+                break;
+            case AFNetworkReachabilityStatus::ReachableViaWiFi:
+                AuthorizationCenter::defaultCenter().setNetworkState(2);
+                break;
+        }
+    });
+    manager.startMonitoring();
 }

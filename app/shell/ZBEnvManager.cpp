@@ -1,7 +1,56 @@
 #include "ZBEnvManager.h"
 
+#include "AnalyticsClient.h"
+#include "AppConfig.h"
 #include "AuthorizationCenter.h"
+#include "FeedbackClient.h"
+#include "Log.h"
+#include "NSFileManager.h"
+#include "SocialShareClient.h"
+#include "WeChatLinkClient.h"
 #include "ZVEnv.h"
+
+namespace {
+
+ZBEnvManager::Hosts defaultProductionHosts() {
+    return {"http://127.0.0.1:8080", "http://127.0.0.1:8080/fe", "http://127.0.0.1:8080"};
+}
+ZBEnvManager::Hosts defaultTestHosts() {
+    return {"http://127.0.0.1:18080", "http://127.0.0.1:18080/fe", "http://127.0.0.1:18081"};
+}
+
+// Placeholders of the registrations' forms; a deployment replaces them in the settings file.
+ZBEnvManager::ClientCredentials defaultCredentials() {
+    ZBEnvManager::ClientCredentials c;
+    c.pushDevelopmentAppId = "QdevAppId0000000000001";
+    c.pushDevelopmentAppKey = "QdevAppKey000000000001";
+    c.pushDevelopmentAppSecret = "QdevSecret000000000001";
+    c.pushProductionAppId = "QproAppId0000000000001";
+    c.pushProductionAppKey = "QproAppKey000000000001";
+    c.pushProductionAppSecret = "QproSecret000000000001";
+    c.analyticsDevelopmentAppKey = "000000000000000000000d01";
+    c.analyticsProductionAppKey = "000000000000000000000a01";
+    c.wechatAppId = "wx0000000000000001";
+    c.wechatAppSecret = "00000000000000000000000000000001";
+    c.weiboAppKey = "1000000001";
+    c.weiboAppSecret = "00000000000000000000000000000002";
+    c.weiboRedirectURL = "http://127.0.0.1/weibo/callback";
+    c.qqAppId = "1100000001";
+    c.qqAppKey = "QqAppKey00000001";
+    c.makerPageURL = "http://127.0.0.1/";
+    return c;
+}
+
+void readText(const Value& from, const char* key, std::string& into) {
+    const Value& value = from[key];
+    if (value.isString()) into = value.string();
+}
+void readInt(const Value& from, const char* key, int& into) {
+    const Value& value = from[key];
+    if (value.isNumber() || value.isString()) into = value.intValue();
+}
+
+}  // namespace
 
 ZBEnvManager& ZBEnvManager::sharedInstance() {
     static ZBEnvManager* manager = new ZBEnvManager();  // lives for the run
@@ -9,15 +58,48 @@ ZBEnvManager& ZBEnvManager::sharedInstance() {
 }
 
 ZBEnvManager::ZBEnvManager()
-    : productionHosts_{"http://127.0.0.1:8080", "http://127.0.0.1:8080/fe", "http://127.0.0.1:8080"},
-      testHosts_{"http://127.0.0.1:18080", "http://127.0.0.1:18080/fe", "http://127.0.0.1:18081"} {
+    : productionHosts_(defaultProductionHosts()), testHosts_(defaultTestHosts()), credentials_(defaultCredentials()) {
     values_ = productionValues();
+}
+
+void ZBEnvManager::resetToDefaults() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    productionHosts_ = defaultProductionHosts();
+    testHosts_ = defaultTestHosts();
+    productionOverrides_ = Value();
+    testOverrides_ = Value();
+    credentials_ = defaultCredentials();
+    bridgeAllowedHosts_.clear();
+    usesTestValues_ = false;
+    values_ = productionValues();
+}
+
+void ZBEnvManager::applyOverrides(Values& v, const Value& o) {
+    if (!o.isDictionary()) return;
+    readText(o, "baseURL", v.hosts.baseURL);
+    readText(o, "feBaseURL", v.hosts.feBaseURL);
+    readText(o, "NAME_SERVICE_URL", v.hosts.NAME_SERVICE_URL);
+    readText(o, "IMAGE_DOWNLOAD_URI", v.IMAGE_DOWNLOAD_URI);
+    readText(o, "cookieAuthName", v.cookieAuthName);
+    readInt(o, "QOS_DISCONNECT_VAL", v.QOS_DISCONNECT_VAL);
+    readInt(o, "QOS_CONNECT_VAL", v.QOS_CONNECT_VAL);
+    readInt(o, "QOS_VAL", v.QOS_VAL);
+    readInt(o, "TCP_CONN_TIMEOUT", v.TCP_CONN_TIMEOUT);
+    readInt(o, "IM_CONN_TIMEOUT", v.IM_CONN_TIMEOUT);
+    readInt(o, "IM_DISCONN_TIMEOUT", v.IM_DISCONN_TIMEOUT);
+    readInt(o, "CONTENT_TIMEOUT", v.CONTENT_TIMEOUT);
+    readInt(o, "CONNECT_RETRY", v.CONNECT_RETRY);
+    readInt(o, "CONTENT_RETRY", v.CONTENT_RETRY);
+    readInt(o, "PING_INTERVAL", v.PING_INTERVAL);
+    readInt(o, "PING_TIMEOUT", v.PING_TIMEOUT);
+    readInt(o, "PING_RETRY", v.PING_RETRY);
 }
 
 ZBEnvManager::Values ZBEnvManager::productionValues() const {
     Values v;
     v.hosts = productionHosts_;
     v.cookieAuthName = "vlt-session-id";
+    applyOverrides(v, productionOverrides_);
     return v;
 }
 
@@ -32,6 +114,7 @@ ZBEnvManager::Values ZBEnvManager::testValues() const {
     v.PING_INTERVAL = 50;
     v.PING_TIMEOUT = 50;
     v.PING_RETRY = 0;
+    applyOverrides(v, testOverrides_);
     return v;
 }
 
@@ -45,16 +128,103 @@ void ZBEnvManager::setEnvironmentParams() {
 void ZBEnvManager::setProductionHosts(Hosts hosts) {
     std::lock_guard<std::mutex> lock(mutex_);
     productionHosts_ = std::move(hosts);
+    // Hosts given by the launcher win over those of the settings file.
+    for (const char* key : {"baseURL", "feBaseURL", "NAME_SERVICE_URL"}) productionOverrides_.erase(key);
 }
 
 void ZBEnvManager::setTestHosts(Hosts hosts) {
     std::lock_guard<std::mutex> lock(mutex_);
     testHosts_ = std::move(hosts);
+    for (const char* key : {"baseURL", "feBaseURL", "NAME_SERVICE_URL"}) testOverrides_.erase(key);
 }
 
 bool ZBEnvManager::usesTestValues() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return usesTestValues_;
+}
+
+std::string ZBEnvManager::settingsPath() { return AppContainer::libraryPath() + "/AppSettings.json"; }
+
+bool ZBEnvManager::loadSettingsFile(const std::string& path) {
+    auto bytes = NSFileManager::defaultManager().contentsAtPath(path);
+    if (!bytes) return false;
+    std::string error;
+    auto settings = Value::fromJSON(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &error);
+    if (!settings || !settings->isDictionary()) {
+        // Only the place, never the content: the file may hold secrets.
+        QLOG_WARN("Settings: " + path + " is not a JSON dictionary; the built-in values stay");
+        return false;
+    }
+    applySettings(*settings);
+    return true;
+}
+
+void ZBEnvManager::applySettings(const Value& settings) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (settings["production"].isDictionary()) productionOverrides_ = settings["production"];
+    if (settings["test"].isDictionary()) testOverrides_ = settings["test"];
+    const Value& clients = settings["clients"];
+    if (clients.isDictionary()) {
+        auto& c = credentials_;
+        readText(clients, "pushDevelopmentAppId", c.pushDevelopmentAppId);
+        readText(clients, "pushDevelopmentAppKey", c.pushDevelopmentAppKey);
+        readText(clients, "pushDevelopmentAppSecret", c.pushDevelopmentAppSecret);
+        readText(clients, "pushProductionAppId", c.pushProductionAppId);
+        readText(clients, "pushProductionAppKey", c.pushProductionAppKey);
+        readText(clients, "pushProductionAppSecret", c.pushProductionAppSecret);
+        readText(clients, "analyticsDevelopmentAppKey", c.analyticsDevelopmentAppKey);
+        readText(clients, "analyticsProductionAppKey", c.analyticsProductionAppKey);
+        readText(clients, "wechatAppId", c.wechatAppId);
+        readText(clients, "wechatAppSecret", c.wechatAppSecret);
+        readText(clients, "weiboAppKey", c.weiboAppKey);
+        readText(clients, "weiboAppSecret", c.weiboAppSecret);
+        readText(clients, "weiboRedirectURL", c.weiboRedirectURL);
+        readText(clients, "qqAppId", c.qqAppId);
+        readText(clients, "qqAppKey", c.qqAppKey);
+        readText(clients, "makerPageURL", c.makerPageURL);
+    }
+    if (settings["bridgeAllowedHosts"].isArray()) {
+        bridgeAllowedHosts_.clear();
+        for (const auto& host : settings["bridgeAllowedHosts"].array())
+            if (host.isString() && !host.string().empty()) bridgeAllowedHosts_.push_back(host.string());
+    }
+}
+
+ZBEnvManager::ClientCredentials ZBEnvManager::clientCredentials() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return credentials_;
+}
+
+std::vector<std::string> ZBEnvManager::bridgeAllowedHosts() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return bridgeAllowedHosts_;
+}
+
+void ZBEnvManager::registerThirdPart() {
+    WeChatLinkClient::sharedInstance().registerApp(sharedInstance().clientCredentials().wechatAppId);
+    setUpServiceClients();
+}
+
+void ZBEnvManager::setUpServiceClients() {
+    const ClientCredentials c = sharedInstance().clientCredentials();
+    const std::string analyticsKey =
+        ZVEnv::isDevelopmentEnv() ? c.analyticsDevelopmentAppKey : c.analyticsProductionAppKey;
+    auto& analytics = AnalyticsClient::sharedInstance();
+    analytics.setLogEnabled(false);
+    analytics.setAppVersion(AppConfig::version());
+    analytics.startWithAppKey(analyticsKey, 1);
+
+    auto& share = SocialShareClient::sharedInstance();
+    share.setAppKey(analyticsKey);
+    share.setLogEnabled(false);
+    FeedbackClient::sharedInstance().setAppKey(analyticsKey);
+    share.setSupportedInterfaceOrientations(30);
+    share.setWechatAppId(c.wechatAppId, c.wechatAppSecret, c.makerPageURL);
+    share.setSinaSSOWithAppKey(c.weiboAppKey, c.weiboAppSecret, c.weiboRedirectURL);
+    share.setQQWithAppId(c.qqAppId, c.qqAppKey, c.makerPageURL);
+    FeedbackClient::sharedInstance().setLogEnabled(false);
+    share.hideNotInstalledPlatforms({SocialSharePlatformQQ, SocialSharePlatformQzone, SocialSharePlatformWechatSession,
+                                     SocialSharePlatformWechatTimeline});
 }
 
 std::string ZBEnvManager::baseURL() const { std::lock_guard<std::mutex> lock(mutex_); return values_.hosts.baseURL; }

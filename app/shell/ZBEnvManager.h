@@ -1,14 +1,25 @@
 #pragma once
 // ZBEnvManager: the environment values of the run — server bases, the image download path, the session
 // cookie name and the message link's timings — filled with the test set or the production set. The test
-// set is used only in a development build whose development switch is on.
+// set is used only in a development build whose development switch is on. It also registers the outside
+// service clients (WeChat link, analytics, social share, feedback) at launch.
 //
-// The host bases are deployment values: each set starts with the loopback addresses of the local service
-// and the launcher may replace them (setProductionHosts / setTestHosts) before setEnvironmentParams.
+// Deployment values come from the container's settings file (settingsPath(), JSON), each entry replacing
+// the built-in default:
+//   {"production": {"baseURL": …, "feBaseURL": …, "NAME_SERVICE_URL": …, "cookieAuthName": …,
+//                   "PING_INTERVAL": 60, …any value of the table},
+//    "test": {…the same keys…},
+//    "clients": {"wechatAppId": …, "pushProductionAppKey": …, …see ClientCredentials},
+//    "bridgeAllowedHosts": ["host", …]}
+// The launcher may also replace the hosts (setProductionHosts / setTestHosts), e.g. for the demo service.
+// Keys and secrets of the outside clients are handed to the clients only: never logged, never shown.
 //
 // Threading: safe from any thread; values are guarded and returned as copies.
 #include <mutex>
 #include <string>
+#include <vector>
+
+#include "Value.h"
 
 class ZBEnvManager {
 public:
@@ -16,6 +27,17 @@ public:
         std::string baseURL;
         std::string feBaseURL;
         std::string NAME_SERVICE_URL;
+    };
+    // Registrations with the outside services. The defaults have the services' forms; a deployment
+    // puts its own in the settings file under "clients" with these names.
+    struct ClientCredentials {
+        std::string pushDevelopmentAppId, pushDevelopmentAppKey, pushDevelopmentAppSecret;
+        std::string pushProductionAppId, pushProductionAppKey, pushProductionAppSecret;
+        std::string analyticsDevelopmentAppKey, analyticsProductionAppKey;
+        std::string wechatAppId, wechatAppSecret;
+        std::string weiboAppKey, weiboAppSecret, weiboRedirectURL;
+        std::string qqAppId, qqAppKey;
+        std::string makerPageURL;
     };
 
     static ZBEnvManager& sharedInstance();
@@ -26,6 +48,15 @@ public:
     void setProductionHosts(Hosts hosts);
     void setTestHosts(Hosts hosts);
     bool usesTestValues() const;
+
+    // "<container>/Library/AppSettings.json".
+    static std::string settingsPath();
+    // Reads the settings file (a missing file changes nothing; an unreadable one is logged and ignored).
+    // Takes effect at the next setEnvironmentParams.
+    bool loadSettingsFile(const std::string& path);
+    void applySettings(const Value& settings);
+    // Back to the built-in defaults (tests).
+    void resetToDefaults();
 
     std::string baseURL() const;
     std::string feBaseURL() const;
@@ -45,6 +76,15 @@ public:
     int PING_TIMEOUT() const;
     int PING_RETRY() const;
 
+    ClientCredentials clientCredentials() const;
+    // Hosts besides the web front end's whose pages may drive the script bridge.
+    std::vector<std::string> bridgeAllowedHosts() const;
+
+    // Registers the WeChat app id with the WeChat link client, then setUpServiceClients.
+    static void registerThirdPart();
+    // Analytics, social share and feedback clients, in the launch order.
+    static void setUpServiceClients();
+
 private:
     struct Values {
         Hosts hosts;
@@ -58,9 +98,13 @@ private:
     ZBEnvManager();
     Values productionValues() const;
     Values testValues() const;
+    static void applyOverrides(Values& values, const Value& overrides);
 
     mutable std::mutex mutex_;
     Hosts productionHosts_, testHosts_;
+    Value productionOverrides_, testOverrides_;
+    ClientCredentials credentials_;
+    std::vector<std::string> bridgeAllowedHosts_;
     Values values_;
     bool usesTestValues_ = false;
 };

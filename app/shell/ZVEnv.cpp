@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "NSFileManager.h"
+#include "UIKitResources.h"
 
 namespace {
 std::atomic<bool> developmentEnv{false};
@@ -24,3 +25,5 @@ void ZVEnv::checkDevelopmentEnv(const std::string& profilePath) {
 }
 
 bool ZVEnv::isDevelopmentEnv() { return developmentEnv; }
+
+void ZVEnv::checkDevelopmentEnv() { checkDevelopmentEnv(UIKitResources::directory() + "/embedded.mobileprovision"); }

@@ -10,5 +10,8 @@ public:
     // Reads the profile at `profilePath` (a missing file is a store build) and sets the flag when, with
     // every white-space character removed, it holds "<key>get-task-allow</key><true/>".
     static void checkDevelopmentEnv(const std::string& profilePath);
+    // The same with the package's profile: "embedded.mobileprovision" among the app's resources (a
+    // development install puts one there; a store install has none).
+    static void checkDevelopmentEnv();
     static bool isDevelopmentEnv();
 };

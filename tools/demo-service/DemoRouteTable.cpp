@@ -4,6 +4,8 @@
 #include "DemoAccountRoutes.h"
 #include "DemoNameServiceRoutes.h"
 #include "DemoObjectStoreRoutes.h"
+#include "DemoSettingRoutes.h"
+#include "DemoShellRoutes.h"
 #include "DemoTestRoutes.h"
 
 void DemoRouteTable::addAll(DemoServer& server) {
@@ -12,4 +14,6 @@ void DemoRouteTable::addAll(DemoServer& server) {
     DemoAccountCentreRoutes::add(server);
     DemoNameServiceRoutes::add(server);
     DemoObjectStoreRoutes::add(server);
+    DemoSettingRoutes::add(server);
+    DemoShellRoutes::add(server);
 }

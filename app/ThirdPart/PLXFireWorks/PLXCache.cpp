@@ -2,8 +2,6 @@
 
 #include "NSNotificationCenter.h"
 
-const std::string UIApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
-
 std::shared_ptr<PLXCache> PLXCache::create(const std::string& directory, unsigned long memoryCacheCapacity,
                                            std::int64_t diskCacheCapacity) {
     auto cache = std::make_shared<PLXCache>(directory, memoryCacheCapacity, diskCacheCapacity);

@@ -18,7 +18,8 @@
 #include "PLXMemoryCache.h"
 
 // The application's will-terminate notification.
-extern const std::string UIApplicationWillTerminateNotification;
+// (UIApplicationWillTerminateNotification: the application object's, from UIApplication.h.)
+#include "UIApplication.h"
 
 class PLXCache : public std::enable_shared_from_this<PLXCache> {
 public:

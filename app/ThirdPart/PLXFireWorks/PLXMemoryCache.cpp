@@ -2,8 +2,6 @@
 
 #include "NSNotificationCenter.h"
 
-const std::string UIApplicationDidReceiveMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
-
 std::shared_ptr<PLXMemoryCache> PLXMemoryCache::create(unsigned long memoryCapacity) {
     return std::make_shared<PLXMemoryCache>(memoryCapacity);
 }

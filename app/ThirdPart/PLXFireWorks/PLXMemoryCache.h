@@ -16,7 +16,8 @@
 #include "PLXLinkedHashMap.h"
 
 // The application's memory-warning notification (posted on the main thread).
-extern const std::string UIApplicationDidReceiveMemoryWarningNotification;
+// (UIApplicationDidReceiveMemoryWarningNotification: the application object's, from UIApplication.h.)
+#include "UIApplication.h"
 
 class PLXMemoryCache : public std::enable_shared_from_this<PLXMemoryCache> {
 public:

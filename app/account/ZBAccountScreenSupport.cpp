@@ -1,0 +1,109 @@
+#include "ZBAccountScreenSupport.h"
+
+#include "AuthorizationCenter.h"
+#include "NSAttributedString.h"
+#include "NSString+MobileNumberValidator.h"
+#include "UIFont.h"
+#include "UINavigationController.h"
+#include "Utf.h"
+#include "ZBAlertView.h"
+#include "ZBEnvManager.h"
+#include "ZBInfoSettingViewController.h"
+#include "ZBMineAccountCenterBindingStudentViewController.h"
+#include "ZBMineBindingTelephoneNumberViewController.h"
+#include "ZBMineEditPasswordViewController.h"
+#include "ZBMineForegetPasswordViewController.h"
+#include "ZBMineRegisterBindingStudentViewController.h"
+#include "ZBMineRegisterViewController.h"
+#include "ZBProfileViewController.h"
+#include "ZBScreenRegistry.h"
+#include "ZBWebViewController.h"
+
+namespace ZBAccountScreens {
+
+std::shared_ptr<UIColor> rgb(int red, int green, int blue) {
+    return UIColor::colorWithRGB(red, green, blue);
+}
+
+void showAlert(const std::string& message) {
+    auto alert = ZBAlertView::create(1);
+    alert->contentLabel()->setText(message);
+    alert->show();
+}
+
+void showHelpAlert(const std::string& title, const std::string& button, const std::string& body) {
+    auto alert = ZBAlertView::create(1, true);
+    alert->titleLabel()->setText(title);
+    alert->confirmButton()->setTitle(button, UIControlStateNormal);
+    alert->replaceLabelToTextViewWithContent(body);
+    alert->show();
+}
+
+void styleField(UITextField& field, const std::string& placeholder) {
+    field.setFont(UIFont::systemFontOfSize(15));
+    field.setClearButtonMode(UITextFieldViewMode::Never);
+    field.setAttributedPlaceholder(std::make_shared<NSAttributedString>(
+        placeholder, NSAttributes{{NSFontAttributeName, UIFont::systemFontOfSize(15)},
+                                  {NSForegroundColorAttributeName, rgb(214, 205, 203)}}));
+}
+
+bool isMobileNumber(const std::string& text) {
+    return ::isMobileNumber(text, AuthorizationCenter::defaultCenter().isDevelopmentInEffect());
+}
+
+long textLength(const std::string& text) {
+    return static_cast<long>(utf16Length(text));
+}
+
+std::string noVerifyCodeHelpText(bool registration) {
+    std::string text =
+        "收不到验证码可能的情况：\n1、手机装了拦截软件。\n2、手机关机、暂无信号、欠费或者停机。\n"
+        "3、欠费停机后充值复机第一天内可能法接收SP短信。\n4、手机在境外使用或者使用境外手机。\n"
+        "5、网络不好，运营商故障，新号段手机，运营商黑名单等其他原因。\n";
+    if (registration) text += "\n";
+    text +=
+        "解决方法：\n1、请在安全软件内排查是否验证短信被拦截。\n"
+        "2、60s后重新获取一次验证码。如果依然无法获取短信，建议换一个时段再尝试。\n"
+        "3、若你已经多次点击重获验证码，仍无法收到验证码时，你可以到Veltrasco网站：";
+    text += registration ? productSiteHost : productSiteAddress;
+    text += " 使用邮箱进行注册。网站注册成功后，就可以使用邮箱作为账号登陆APP。";
+    return text;
+}
+
+bool stackHasScoreTabRoot(const UIViewController& screen) {
+    auto navigation = screen.navigationController();
+    if (!navigation || navigation->viewControllers().empty() || !ZBAccountScreenLinks::isScoreTabRoot) {
+        return false;
+    }
+    return ZBAccountScreenLinks::isScoreTabRoot(*navigation->viewControllers().front());
+}
+
+void pushWebPage(UIViewController& screen, const std::string& path, const std::string& title) {
+    auto web = ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + path);
+    web->setNavTitle(title);
+    if (auto navigation = screen.navigationController()) navigation->pushViewController(web, true);
+}
+
+void registerScreens() {
+    ZBScreenRegistry::registerScreen("ZBProfileViewController",
+                                     [] { return std::make_shared<ZBProfileViewController>(); });
+    ZBScreenRegistry::registerScreen("ZBInfoSettingViewController",
+                                     [] { return std::make_shared<ZBInfoSettingViewController>(); });
+    ZBScreenRegistry::registerScreen("ZBMineAccountCenterBindingStudentViewController", [] {
+        return std::make_shared<ZBMineAccountCenterBindingStudentViewController>();
+    });
+    ZBScreenRegistry::registerScreen("ZBMineRegisterBindingStudentViewController", [] {
+        return std::make_shared<ZBMineRegisterBindingStudentViewController>();
+    });
+    ZBScreenRegistry::registerScreen("ZBMineBindingTelephoneNumberViewController", [] {
+        return std::make_shared<ZBMineBindingTelephoneNumberViewController>();
+    });
+    ZBScreenRegistry::registerScreen("ZBMineEditPasswordViewController",
+                                     [] { return std::make_shared<ZBMineEditPasswordViewController>(); });
+    ZBScreenRegistry::registerScreen("ZBMineRegisterViewController",
+                                     [] { return std::make_shared<ZBMineRegisterViewController>(); });
+    ZBScreenRegistry::registerScreen("ZBMineForegetPasswordViewController",
+                                     [] { return std::make_shared<ZBMineForegetPasswordViewController>(); });
+}
+
+}  // namespace ZBAccountScreens

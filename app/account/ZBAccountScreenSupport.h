@@ -1,0 +1,50 @@
+#pragma once
+// What the account screens share: the test of the score tab's root (installed by the app), the
+// registration of the screens that other subsystems open by class name, and small builders of the look
+// they have in common (one-button alerts, placeholders, help texts, the phone rule).
+//
+// Threading: main thread only.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "UIColor.h"
+#include "UITextField.h"
+#include "UIViewController.h"
+#include "ZBShellNotifications.h"
+
+// The score tab's root screen belongs to the score subsystem; the app installs the test of its class
+// (ZBScoreViewController or a subclass) here. Until then no stack counts as the score tab's.
+struct ZBAccountScreenLinks {
+    inline static std::function<bool(const UIViewController&)> isScoreTabRoot;
+};
+
+namespace ZBAccountScreens {
+
+// The product's web site as the help texts name it.
+inline const std::string productSiteHost = "www.veltrasco.com";
+inline const std::string productSiteAddress = "http://www.veltrasco.com";
+// The customer-service hotline of the binding read-me.
+inline const std::string serviceHotline = "400-000-0000";
+
+std::shared_ptr<UIColor> rgb(int red, int green, int blue);
+// A one-button ZBAlertView ("确定") with the message.
+void showAlert(const std::string& message);
+// A one-button alert with a title, the confirm button retitled and the body in the scrolling text area.
+void showHelpAlert(const std::string& title, const std::string& button, const std::string& body);
+// The placeholder in (214,205,203), the 15 pt font, no clear button.
+void styleField(UITextField& field, const std::string& placeholder);
+// Whether the text passes the phone rule (the development switch counts in development builds).
+bool isMobileNumber(const std::string& text);
+// Length in UTF-16 units, as the platform counts characters.
+long textLength(const std::string& text);
+// The no-SMS explanation of the registration (true) and forgot-password (false) screens.
+std::string noVerifyCodeHelpText(bool registration);
+// The navigation controller's stack holds a score-tab root.
+bool stackHasScoreTabRoot(const UIViewController& screen);
+// The web front end's page at `path` ("/#/registerhelp"), pushed on the screen's navigation controller.
+void pushWebPage(UIViewController& screen, const std::string& path, const std::string& title);
+// Registers the screens that the me tab and the settings open by class name (ZBScreenRegistry).
+void registerScreens();
+
+}  // namespace ZBAccountScreens

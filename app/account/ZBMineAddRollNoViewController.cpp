@@ -1,0 +1,4 @@
+#include "ZBMineAddRollNoViewController.h"
+
+ZBMineAddRollNoViewController::ZBMineAddRollNoViewController()
+    : ZBMineAddIdentityViewController({"绑定学籍号", "请输入学籍号", "绑定学籍号", 2}) {}

@@ -1,0 +1,199 @@
+#include "ZBMineForegetPasswordViewController.h"
+
+#include "ConstraintMaker.h"
+#include "UIFont.h"
+#include "UINavigationController.h"
+#include "ZBAccountScreenSupport.h"
+#include "ZBMineResetPasswordViewController.h"
+#include "ZBRegisterService.h"
+#include "ZBToast.h"
+
+using namespace ZBAccountScreens;
+
+namespace {
+std::shared_ptr<UIButton> linkButton(const std::string& title) {
+    auto button = UIButton::create();
+    button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+    button->setTitleColor(rgb(191, 178, 176), UIControlStateNormal);
+    button->setTitle(title, UIControlStateNormal);
+    return button;
+}
+std::shared_ptr<ZBMineForegetPasswordViewController> lockScreen(const std::weak_ptr<UIViewController>& weak) {
+    return std::dynamic_pointer_cast<ZBMineForegetPasswordViewController>(weak.lock());
+}
+}  // namespace
+
+ZBMineForegetPasswordViewController::ZBMineForegetPasswordViewController() {
+    validatorButton()->addTarget([this](UIControl&) { validatorButtonAction(); }, UIControlEventTouchUpInside,
+                                 this);
+}
+
+const std::shared_ptr<ZBTextField>& ZBMineForegetPasswordViewController::phoneNumberTextField() {
+    if (!phoneNumberTextField_) {
+        phoneNumberTextField_ = ZBTextField::create();
+        styleField(*phoneNumberTextField_, "请输入登录手机");
+        phoneNumberTextField_->setKeyboardType(UIKeyboardType::NumberPad);
+    }
+    return phoneNumberTextField_;
+}
+const std::shared_ptr<ZBTextField>& ZBMineForegetPasswordViewController::validatorTextField() {
+    if (!validatorTextField_) {
+        validatorTextField_ = ZBTextField::create();
+        styleField(*validatorTextField_, "请输入验证码");
+        validatorTextField_->setRightView(countdown_.holder());
+        validatorTextField_->setRightViewMode(UITextFieldViewMode::Always);
+    }
+    return validatorTextField_;
+}
+const std::shared_ptr<ZBRedButton>& ZBMineForegetPasswordViewController::redButton() {
+    if (!redButton_) {
+        redButton_ = ZBRedButton::create();
+        redButton_->setTitle("下一步", UIControlStateNormal);
+        redButton_->setEnabled(false);
+        redButton_->addTarget([this](UIControl&) { redButtonAction(); }, UIControlEventTouchUpInside, this);
+    }
+    return redButton_;
+}
+const std::shared_ptr<UIButton>& ZBMineForegetPasswordViewController::findValidatorButton() {
+    if (!findValidatorButton_) {
+        findValidatorButton_ = linkButton("收不到验证码？");
+        findValidatorButton_->addTarget([this](UIControl&) { findValidatorButtonAction(); },
+                                        UIControlEventTouchUpInside, this);
+    }
+    return findValidatorButton_;
+}
+const std::shared_ptr<UIButton>& ZBMineForegetPasswordViewController::findPasswordButton() {
+    if (!findPasswordButton_) {
+        findPasswordButton_ = linkButton("找回密码有疑问？");
+        findPasswordButton_->addTarget([this](UIControl&) { findPasswordButtonAction(); },
+                                       UIControlEventTouchUpInside, this);
+    }
+    return findPasswordButton_;
+}
+const std::shared_ptr<UIView>& ZBMineForegetPasswordViewController::cutView() {
+    if (!cutView_) {
+        cutView_ = UIView::create();
+        cutView_->setBackgroundColor(rgb(191, 178, 176));
+    }
+    return cutView_;
+}
+
+void ZBMineForegetPasswordViewController::viewDidLoad() {
+    setTitle("忘记密码");
+    ZBAccountFormViewController::viewDidLoad();
+}
+
+void ZBMineForegetPasswordViewController::initSubViews() {
+    Row phone{"手机", phoneNumberTextField(), 49, 5};
+    Row code{"验证", validatorTextField(), 49, 5};
+    setRows({phone, code}, 120);
+    ZBAccountFormViewController::initSubViews();
+    adoptField(*phoneNumberTextField());
+    adoptField(*validatorTextField());
+    for (const std::shared_ptr<UIView>& view : std::initializer_list<std::shared_ptr<UIView>>{
+             redButton(), findValidatorButton(), findPasswordButton(), cutView()}) {
+        contentView()->addSubview(view);
+    }
+}
+
+void ZBMineForegetPasswordViewController::addConstraint() {
+    ZBAccountFormViewController::addConstraint();
+    redButton()->makeConstraints([&](ConstraintMaker& make) {
+        make.top().equalTo(tableView(), Attribute::Bottom).offset(30);
+        make.left().equalTo(contentView()).offset(14);
+        make.right().equalTo(contentView()).offset(-14);
+        make.height().equalTo(44);
+    });
+    cutView()->makeConstraints([&](ConstraintMaker& make) {
+        make.centerX().equalTo(contentView());
+        make.top().equalTo(redButton(), Attribute::Bottom).offset(26);
+        make.size().equalTo(CGSizeMake(0.5, 13));
+    });
+    findValidatorButton()->makeConstraints([&](ConstraintMaker& make) {
+        make.right().equalTo(cutView(), Attribute::Left).offset(-5);
+        make.top().equalTo(redButton(), Attribute::Bottom).offset(18);
+    });
+    findPasswordButton()->makeConstraints([&](ConstraintMaker& make) {
+        make.left().equalTo(cutView(), Attribute::Right).offset(12);
+        make.top().equalTo(redButton(), Attribute::Bottom).offset(18);
+    });
+}
+
+bool ZBMineForegetPasswordViewController::shouldChangeCharactersInRange(UITextField&, long, long,
+                                                                        const std::string&) {
+    if (!phoneNumberTextField()->text().empty() && !validatorTextField()->text().empty()) {
+        redButton()->setEnabled(true);
+    }
+    return true;
+}
+
+void ZBMineForegetPasswordViewController::validatorButtonAction() {
+    const std::string phone = phoneNumberTextField()->text();
+    if (!isMobileNumber(phone)) {
+        showAlert("输入手机格式有误");
+        return;
+    }
+    countdown_.start();
+    auto weakSelf = std::weak_ptr<UIViewController>(sharedController());
+    ZBRegisterService::forgetPasswordSendValidateMessageWithPhoneNumber(
+        phone, [] {},
+        [weakSelf](const ZBNetWorkError& error) {
+            ZBToast::showInfo(error.localizedDescription());
+            if (auto self = lockScreen(weakSelf)) self->countdown_.reset();
+        });
+}
+
+void ZBMineForegetPasswordViewController::redButtonAction() {
+    const std::string phone = phoneNumberTextField()->text();
+    const std::string code = validatorTextField()->text();
+    if (!isMobileNumber(phone)) {
+        showAlert("输入手机格式有误");
+        return;
+    }
+    if (textLength(code) != 6) {
+        showAlert("验证码必须为6位");
+        return;
+    }
+    showLoadingView();
+    auto weakSelf = std::weak_ptr<UIViewController>(sharedController());
+    ZBRegisterService::forgetPasswordValidatePhoneWithPhoneNumber(
+        phone, code,
+        [weakSelf](const Value& tokens, bool) {
+            auto self = lockScreen(weakSelf);
+            if (!self) return;
+            self->hideLoadingView();
+            // An answer without a token opens nothing: the reset could not be sent.
+            const Value& token = tokens[std::size_t{0}];
+            if (!(token.isString() || token.isNumber()) || token.stringValue().empty()) {
+                ZBToast::showInfo("服务器吓cry了！呆会儿试试吧");
+                self->countdown_.reset();
+                return;
+            }
+            self->view()->endEditing(true);
+            auto reset = std::make_shared<ZBMineResetPasswordViewController>();
+            reset->setPhoneToken(token.stringValue());
+            if (auto navigation = self->navigationController()) navigation->pushViewController(reset, true);
+        },
+        [weakSelf](const ZBNetWorkError& error) {
+            ZBToast::showInfo(error.localizedDescription());
+            auto self = lockScreen(weakSelf);
+            if (!self) return;
+            self->hideLoadingView();
+            self->countdown_.reset();
+        });
+}
+
+void ZBMineForegetPasswordViewController::findValidatorButtonAction() {
+    view()->endEditing(true);
+    showHelpAlert("收不到验证码疑问解答", "我知道了", noVerifyCodeHelpText(false));
+}
+
+void ZBMineForegetPasswordViewController::findPasswordButtonAction() {
+    view()->endEditing(true);
+    showHelpAlert(
+        "找回密码疑问解答", "我知道了",
+        "APP仅支持使用手机找回密码，如果您在Veltrasco网站注册，并且没有绑定手机，请登录Veltrasco网站" +
+            productSiteAddress +
+            "使用注册邮箱找回。\n正常登陆后，在个人中心绑定您的手机即可享受使用手机号登录，手机找回密码的服务"
+            "。");
+}

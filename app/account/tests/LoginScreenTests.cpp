@@ -1,0 +1,180 @@
+// The login screen driven as a person would: typing and tapping through the screen driver, against the
+// demo service; the recent-account drop-down.
+#include <filesystem>
+
+#include "AccountTestSupport.h"
+#include "AnalyticsClient.h"
+#include "AppConfig.h"
+#include "UIScreen.h"
+#include "ScreenDriver.h"
+#include "UIWindow.h"
+#include "ZBAccountCredentialStore.h"
+#include "ZBApplicationContext.h"
+#include "ZBLogInAndOutService.h"
+#include "ZBLoginViewController.h"
+#include "ZBNavigationController.h"
+#include "ZBShellNotifications.h"
+
+namespace {
+
+class LoginScreenTest : public AccountFixture {
+protected:
+    void SetUp() override {
+        AccountFixture::SetUp();
+        clock_ = std::make_unique<ScopedManualClock>();
+        ZBApplicationContext::sharedInstance().resetFlagsForTesting();
+        AnalyticsClient::sharedInstance().reset();
+        auto& notifications = NSNotificationCenter::defaultCenter();
+        notifications.addObserver(this, ZBHideLoginPageNotification, [this](const NSNotification&) { ++hidePosts_; });
+        notifications.addObserver(this, ZBReloginFinishedNotification, [this](const NSNotification&) { ++reloginPosts_; });
+    }
+    void TearDown() override {
+        NSNotificationCenter::defaultCenter().removeObserver(this);
+        // Alerts and toasts of one test must not cover the next one's screen.
+        for (auto& window : UIWindow::windows()) window->setHidden(true);
+        window_.reset();
+        clock_.reset();
+        AccountFixture::TearDown();
+    }
+    // Signs an account in through the service and leaves the device signed out, as after a logout.
+    void remember(const std::string& login) {
+        bool done = false;
+        ZBLogInAndOutService::loginAndGetAccountInfoInChainWithLoginName(
+            login, "123456", [] {}, [&](const ZBNetWorkError&) { done = true; }, [&] { done = true; },
+            [&](const ZBNetWorkError&) { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done; }));
+        center().setAccount(nullptr);
+        center().setAccountPerferenceSetting(nullptr);
+    }
+    std::shared_ptr<ZBLoginViewController> show() {
+        screen_ = std::make_shared<ZBLoginViewController>();
+        window_ = UIWindow::create(UIScreen::mainScreen().bounds());
+        window_->setRootViewController(ZBNavigationController::create(screen_));
+        window_->makeKeyAndVisible();
+        driver_.settle();
+        return screen_;
+    }
+    bool typeInto(const std::string& identifier, const std::string& text) {
+        if (!driver_.tap(driver_.findViewWithAccessibilityIdentifier(identifier))) return false;
+        return driver_.typeText(text);
+    }
+
+    std::unique_ptr<ScopedManualClock> clock_;
+    ScreenDriver driver_;
+    std::shared_ptr<UIWindow> window_;
+    std::shared_ptr<ZBLoginViewController> screen_;
+    int hidePosts_ = 0, reloginPosts_ = 0;
+};
+
+TEST_F(LoginScreenTest, AStudentSignsInByTypingAndTapping) {
+    auto screen = show();
+    // A device without accounts: empty fields, no list, no arrow.
+    EXPECT_EQ(screen->loginNameTextField()->text(), "");
+    EXPECT_EQ(screen->passwordTextField()->text(), "");
+    EXPECT_FALSE(screen->tableView());
+    EXPECT_FALSE(driver_.findViewWithAccessibilityIdentifier("pullButton"));
+
+    ASSERT_TRUE(typeInto("loginNameTextField", "13800000001"));
+    ASSERT_TRUE(typeInto("passwordTextField", "123456"));
+    ASSERT_TRUE(driver_.tapText("登录"));
+    ASSERT_TRUE(waitFor([&] { return hidePosts_ == 1; }));
+    EXPECT_EQ(reloginPosts_, 1);
+    EXPECT_EQ(center().account()->userId(), "10001");
+    EXPECT_TRUE(ZBApplicationContext::sharedInstance().isManuallyLogInSuccess());
+    auto events = AnalyticsClient::sharedInstance().events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().name, "click_loginbutton");
+    EXPECT_EQ(events.front().attributes.at("loginState"), "login_success");
+}
+
+TEST_F(LoginScreenTest, FailuresAndAnEmptyName) {
+    auto screen = show();
+    // An empty name sends nothing.
+    ASSERT_TRUE(driver_.tapText("登录"));
+    driver_.settle();
+    EXPECT_TRUE(driver_.findViewContainingText("登录名不能为空！"));
+    EXPECT_EQ(requestsTo("/v1/user/user-session"), 0u);
+    driver_.pass(2);
+    // Wrong password (9901): an alert with the table's text; the fields stay.
+    ASSERT_TRUE(typeInto("loginNameTextField", "13800000001"));
+    ASSERT_TRUE(typeInto("passwordTextField", "wrong"));
+    ASSERT_TRUE(driver_.tapText("登录"));
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/v1/user/user-session") == 1; }));
+    RunLoop::main().runUntil([&] { return driver_.findViewWithText("确定") != nullptr; }, 5);
+    EXPECT_TRUE(driver_.answerAlert("确定") || driver_.tapText("确定"));
+    driver_.pass(0.5);
+    EXPECT_EQ(screen->loginNameTextField()->text(), "13800000001");
+    EXPECT_EQ(hidePosts_, 0);
+    EXPECT_FALSE(center().account());
+}
+
+TEST_F(LoginScreenTest, RecentAccountsFillTheNameAndAMaskedPasswordAndSignInWithTheStoredDigest) {
+    remember("13800000002");
+    remember("13800000001");
+    auto screen = show();
+    // Most recent first; the password field never holds the stored secret.
+    ASSERT_EQ(screen->dataSource().size(), 2u);
+    EXPECT_EQ(screen->dataSource()[0].accountId, "10001");
+    EXPECT_EQ(screen->dataSource()[1].accountId, "10002");
+    EXPECT_EQ(screen->loginNameTextField()->text(), "13800000001");
+    EXPECT_EQ(screen->passwordTextField()->text(), ZBLoginViewController::storedPasswordPlaceholder);
+    ASSERT_TRUE(screen->tableView());
+
+    // The arrow opens the list; during the animation it does nothing; a row fills both fields.
+    ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("pullButton")));
+    EXPECT_FALSE(screen->pullButton()->isEnabled());
+    driver_.pass(0.4);
+    EXPECT_EQ(screen->tableView()->alpha(), 1);
+    EXPECT_FALSE(screen->loginButton()->isEnabled());
+    ASSERT_TRUE(driver_.tapText("13800000002"));
+    driver_.pass(0.4);
+    EXPECT_EQ(screen->loginNameTextField()->text(), "13800000002");
+    EXPECT_EQ(screen->tableView()->alpha(), 0);
+    EXPECT_TRUE(screen->loginButton()->isEnabled());
+
+    // Untouched, the placeholder signs in with the stored digest.
+    ASSERT_TRUE(driver_.tapText("登录"));
+    ASSERT_TRUE(waitFor([&] { return hidePosts_ == 1; }));
+    EXPECT_EQ(center().account()->userId(), "10002");
+    for (const auto& request : demo().requests()) EXPECT_EQ(request.body.find(ZBLoginViewController::storedPasswordPlaceholder), std::string::npos);
+}
+
+TEST_F(LoginScreenTest, DeletingAnAccountRemovesOnlyItsRecordsAndDatabase) {
+    remember("13800000002");
+    remember("13800000001");
+    const std::string documents = AppConfig::documentPath();
+    ASSERT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(documents + "/10001.sqlite"));
+    ASSERT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(documents + "/10002.sqlite"));
+    center().logout();  // "Device" on top, as after a sign-out
+    auto screen = show();
+    ASSERT_EQ(screen->dataSource().size(), 2u);
+
+    // Delete 13800000002 (row 1): the fields showing 13800000001 stay.
+    screen->pullButtonAction();
+    driver_.pass(0.4);
+    ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("removeAccount_1")));
+    driver_.settle();
+    EXPECT_EQ(screen->loginNameTextField()->text(), "13800000001");
+    EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(documents + "/10002.sqlite"));
+    EXPECT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(documents + "/10001.sqlite"));
+    EXPECT_TRUE(center().fetchAccountProperty("userId", "10002").isNull());
+    EXPECT_TRUE(ZBAccountCredentialStore::credentialsForUserId("10002").isNull());
+    EXPECT_FALSE(ZBAccountCredentialStore::credentialsForUserId("10001").isNull());
+    EXPECT_EQ(center().listAllAccountId(), (std::vector<std::string>{"10001", AuthorizationCenter::deviceMarker}));
+    EXPECT_EQ(screen->tableView()->alpha(), 1);
+
+    // Deleting the last one, whose name is in the field, empties the fields and removes list and arrow,
+    // leaving the buttons enabled although the list was open.
+    ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("removeAccount_0")));
+    driver_.settle();
+    EXPECT_EQ(screen->loginNameTextField()->text(), "");
+    EXPECT_EQ(screen->passwordTextField()->text(), "");
+    EXPECT_FALSE(screen->tableView());
+    EXPECT_FALSE(driver_.findViewWithAccessibilityIdentifier("pullButton"));
+    EXPECT_TRUE(screen->loginButton()->isEnabled());
+    EXPECT_TRUE(screen->registerButton()->isEnabled());
+    EXPECT_EQ(center().listAllAccountId(), std::vector<std::string>{AuthorizationCenter::deviceMarker});
+    EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(documents + "/10001.sqlite"));
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include "AppDelegate.h"
+
+#include <cstdio>
+
+#include "AppConfig.h"
+#include "ZBRecordClasses.h"
+#include "Log.h"
+#include "NSNotificationCenter.h"
+#include "NSUserDefaults.h"
+#include "SocialShareClient.h"
+#include "UINavigationController.h"
+#include "UIWindow.h"
+#include "WeChatLinkClient.h"
+#include "ZBAppController.h"
+#include "ZBApplicationContext.h"
+#include "ZBDataBaseUtility.h"
+#include "ZBEnvManager.h"
+#include "ZBNetworkUtil.h"
+#include "ZBServiceConfigUtil.h"
+#include "ZBShellNotifications.h"
+#include "ZVEnv.h"
+
+std::string AppDelegate::hexToken(const Bytes& token) {
+    std::string text;
+    char buffer[3];
+    for (auto byte : token) {
+        std::snprintf(buffer, sizeof buffer, "%02x", static_cast<unsigned>(byte));
+        text += buffer;
+    }
+    return text;
+}
+
+bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicationLaunchOptions& options) {
+    launchTrace_.clear();
+    ZBLinkRecordClasses();
+    // The platform shows the main window; the login and advertisement windows lie above it.
+    if (window()) window()->makeKeyAndVisible();
+    // Table views take their left margin of 14 from the app's table classes (ZBTableView).
+    launchTrace_.push_back("tableMargins");
+    auto& coordinator = ZBAppController::defaultController();
+    coordinator.setupEnvironment();
+    launchTrace_.push_back("setupEnvironment");
+    ZBApplicationContext::monitorNetworkStatus();
+    launchTrace_.push_back("monitorNetworkStatus");
+    ZBEnvManager::registerThirdPart();
+    launchTrace_.push_back("registerThirdPart");
+    AuthorizationCenter::defaultCenter().setDelegate(std::static_pointer_cast<AuthorizationCenterDelegate>(shared_from_this()));
+    launchTrace_.push_back("sessionDelegate");
+    tabBarController_ = coordinator.setupTabBarController(window());
+    launchTrace_.push_back("setupTabBarController");
+    coordinator.setupLoginModuleWithWindow(window());
+    launchTrace_.push_back("setupLoginModule");
+    // Before the first hook can run, so that it finds the tab bar.
+    coordinator.setupLocalAccountWithTabBarController(tabBarController_);
+    launchTrace_.push_back("setupLocalAccount");
+    coordinator.setupPlugins();
+    launchTrace_.push_back("setupPlugins");
+    if (options.localNotification) {
+        ZBApplicationContext::sharedInstance().setIsLanuchFromNotification(true);
+        // The wrong-question book opens here once it is built.
+        QLOG_INFO("Launch from the review reminder: the wrong-question book is not in this build");
+        launchTrace_.push_back("reviewReminderLaunch");
+    }
+    if (std::dynamic_pointer_cast<ZBTabBarController>(window()->rootViewController())) {
+        tabBarController_->showClickJumpWith(options.remoteNotification);
+        launchTrace_.push_back("showClickJump");
+    }
+    return true;
+}
+
+void AppDelegate::setUpDatabaseForAccount(const ZBAccount& account) {
+    const bool test = AuthorizationCenter::defaultCenter().isDevelopmentInEffect();
+    const std::string key = account.userId() + (test ? "|test" : "|production");
+    if (databaseKey_ == key) return;
+    const std::string userId = account.userId();
+    bool opened = false;
+    auto queue = ZBApplicationContext::sharedInstance().interactiveQueuePool()->uniqueQueueWithQueueName("zbdatabase_queue");
+    queue->sync([&] { opened = ZBDataBaseUtility::setUpDataBaseWithAccount(userId, test); });
+    databaseKey_ = opened ? std::optional<std::string>(key) : std::nullopt;
+}
+
+void AppDelegate::accountDidSignedIn(const std::shared_ptr<ZBAccount>& account) {
+    if (!account) return;
+    ZBEnvManager::sharedInstance().setEnvironmentParams();
+    ZBNetworkUtil::configNetWorkAdapater();
+    setUpDatabaseForAccount(*account);
+    // The message link (identity, connect, observer) joins these steps with the messages feature.
+    auto& application = UIApplication::sharedApplication();
+    application.registerUserNotificationSettings(UIUserNotificationTypeAlert | UIUserNotificationTypeBadge |
+                                                 UIUserNotificationTypeSound);
+    application.registerForRemoteNotifications();
+    const auto credentials = ZBEnvManager::sharedInstance().clientCredentials();
+    auto& push = PushServiceClient::sharedInstance();
+    if (ZVEnv::isDevelopmentEnv()) {
+        push.startWithAppId(credentials.pushDevelopmentAppId, credentials.pushDevelopmentAppKey,
+                            credentials.pushDevelopmentAppSecret, weak_from_this());
+    } else {
+        push.startWithAppId(credentials.pushProductionAppId, credentials.pushProductionAppKey,
+                            credentials.pushProductionAppSecret, weak_from_this());
+    }
+    if (tabBarController_) tabBarController_->changeBadge();
+    push.bindAlias(account->userId());
+    ZBServiceConfigUtil::configurationAfterStartApp();
+}
+
+void AppDelegate::accountDidSignedOut(const std::shared_ptr<ZBAccount>& account) {
+    // Every local notification of the app, not only the review reminder.
+    UIApplication::sharedApplication().cancelAllLocalNotifications();
+    if (account) PushServiceClient::sharedInstance().unbindAlias(account->userId());
+}
+
+void AppDelegate::applicationWillEnterForeground(UIApplication&) {
+    if (tabBarController_) tabBarController_->changeBadge();
+    NSNotificationCenter::defaultCenter().post(ZBDidReturnToForegroundNotification);
+}
+
+void AppDelegate::applicationDidEnterBackground(UIApplication&) {
+    // The message link closes here once the messages feature is built.
+}
+
+void AppDelegate::applicationDidBecomeActive(UIApplication&) { SocialShareClient::sharedInstance().applicationDidBecomeActive(); }
+
+void AppDelegate::applicationWillTerminate(UIApplication&) {
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    const std::string version = AppConfig::version();
+    auto stored = defaults.optionalStringForKey("appVersion");
+    if (!stored || *stored != version) {
+        defaults.setString(version, "appVersion");
+        defaults.synchronize();
+    }
+    AuthorizationCenter::defaultCenter().updateAccountLocalStore();
+}
+
+bool AppDelegate::openURL(UIApplication&, const std::string& url, const std::string&, const Value&) {
+    SocialShareClient::sharedInstance().handleOpenURL(url);
+    WeChatLinkClient::sharedInstance().handleOpenURL(url);
+    return true;
+}
+
+bool AppDelegate::handleOpenURL(UIApplication&, const std::string& url) {
+    WeChatLinkClient::sharedInstance().handleOpenURL(url);
+    return SocialShareClient::sharedInstance().handleOpenURL(url);
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(UIApplication&, const Bytes& token) {
+    PushServiceClient::sharedInstance().registerDeviceToken(hexToken(token));
+    // Keeping the token and reconnecting the message link come with the messages feature.
+}
+
+void AppDelegate::handleReceiveRemoteNotification(UIApplication& application, const Value& userInfo) {
+    if (userInfo["aps"].isDictionary() && (application.currentUserNotificationSettings() & UIUserNotificationTypeBadge))
+        application.setApplicationIconBadgeNumber(application.applicationIconBadgeNumber() + 1);
+}
+
+void AppDelegate::didReceiveRemoteNotification(UIApplication& application, const Value& userInfo) {
+    handleReceiveRemoteNotification(application, userInfo);
+}
+
+void AppDelegate::didReceiveRemoteNotification(UIApplication& application, const Value& userInfo,
+                                               std::function<void(UIBackgroundFetchResult)> completion) {
+    switch (application.applicationState()) {
+        case UIApplicationState::Active:
+            handleReceiveRemoteNotification(application, userInfo);
+            if (completion) completion(UIBackgroundFetchResult::NoData);
+            break;
+        case UIApplicationState::Background:
+            handleReceiveRemoteNotification(application, userInfo);
+            if (completion) completion(UIBackgroundFetchResult::NoData);
+            if (window() && std::dynamic_pointer_cast<ZBTabBarController>(window()->rootViewController()))
+                tabBarController_->showClickJumpWith(userInfo);
+            break;
+        case UIApplicationState::Inactive:
+            // Nothing is handled, but the system still hears that the work is done.
+            if (completion) completion(UIBackgroundFetchResult::NoData);
+            break;
+    }
+}
+
+void AppDelegate::performFetchWithCompletionHandler(UIApplication&, std::function<void(UIBackgroundFetchResult)> completion) {
+    PushServiceClient::sharedInstance().resume();
+    if (completion) completion(UIBackgroundFetchResult::NewData);
+}

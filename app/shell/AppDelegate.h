@@ -1,0 +1,64 @@
+#pragma once
+// AppDelegate: the platform's entry into the app. It runs the launch steps in their fixed order (table
+// margins, environment, reachability, outside clients, session-centre delegate, tab bar and splash
+// advertisement, login window, automatic sign-in and intro pages, logging, the review-reminder launch,
+// the launch notification), hands the application's events to the services that act on them, and, as
+// the session centre's delegate, runs the app-wide hooks of every sign-in (environment, request
+// configuration, account database, remote-notification registration, push client, badge, alias, server
+// configuration) and sign-out (local notifications cancelled, alias unbound).
+//
+// The account database is set up once per user and environment: a second sign-in of the same account
+// (the automatic sign-in's second hook) keeps the open database, and the set-up runs on the
+// "zbdatabase_queue", so no database work of the first hook runs on a closed file.
+//
+// Threading: main thread only (every platform event and session-centre hook arrives there).
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AuthorizationCenter.h"
+#include "PushServiceClient.h"
+#include "UIApplication.h"
+#include "ZBTabBarController.h"
+
+class AppDelegate : public UIApplicationDelegate,
+                    public AuthorizationCenterDelegate,
+                    public PushServiceClientDelegate,
+                    public std::enable_shared_from_this<AppDelegate> {
+public:
+    static std::shared_ptr<AppDelegate> create() { return std::make_shared<AppDelegate>(); }
+
+    bool didFinishLaunchingWithOptions(UIApplication& application, const UIApplicationLaunchOptions& options) override;
+    void applicationWillResignActive(UIApplication&) override {}
+    void applicationDidEnterBackground(UIApplication& application) override;
+    void applicationWillEnterForeground(UIApplication& application) override;
+    void applicationDidBecomeActive(UIApplication& application) override;
+    void applicationWillTerminate(UIApplication& application) override;
+    bool openURL(UIApplication& application, const std::string& url, const std::string& sourceApplication,
+                 const Value& annotation) override;
+    bool handleOpenURL(UIApplication& application, const std::string& url) override;
+    void didRegisterForRemoteNotificationsWithDeviceToken(UIApplication& application, const Bytes& token) override;
+    void didReceiveRemoteNotification(UIApplication& application, const Value& userInfo) override;
+    void didReceiveRemoteNotification(UIApplication& application, const Value& userInfo,
+                                      std::function<void(UIBackgroundFetchResult)> completion) override;
+    void performFetchWithCompletionHandler(UIApplication& application,
+                                           std::function<void(UIBackgroundFetchResult)> completion) override;
+
+    void accountDidSignedIn(const std::shared_ptr<ZBAccount>& account) override;
+    void accountDidSignedOut(const std::shared_ptr<ZBAccount>& account) override;
+
+    const std::shared_ptr<ZBTabBarController>& tabBarController() const { return tabBarController_; }
+    // The launch steps as they ran, by name (start-up diagnostics and tests).
+    const std::vector<std::string>& launchTrace() const { return launchTrace_; }
+    // The token as hexadecimal text without brackets or blanks.
+    static std::string hexToken(const Bytes& token);
+
+private:
+    void handleReceiveRemoteNotification(UIApplication& application, const Value& userInfo);
+    void setUpDatabaseForAccount(const ZBAccount& account);
+
+    std::shared_ptr<ZBTabBarController> tabBarController_;
+    std::vector<std::string> launchTrace_;
+    std::optional<std::string> databaseKey_;  // "<userId>|<test environment>" of the open database
+};

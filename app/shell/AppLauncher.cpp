@@ -1,0 +1,243 @@
+#include "AppLauncher.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "AppDelegate.h"
+#include "AuthorizationCenter.h"
+#include "Dispatch.h"
+#include "NSFileManager.h"
+#include "NSNotificationCenter.h"
+#include "ScreenDriver.h"
+#include "UITextField.h"
+#include "UINavigationController.h"
+#include "UIWindow.h"
+#include "WindowFrontEnd.h"
+#include "ZBAppController.h"
+#include "ZBEnvManager.h"
+#include "ZBMeTabTour.h"
+#include "ZBShellNotifications.h"
+#include "ZBWebViewController.h"
+
+namespace {
+std::atomic<bool> stopRequested{false};
+void requestStop(int) { stopRequested = true; }
+
+bool takeValue(int argc, char** argv, int& i, std::string& into, std::string& error) {
+    if (i + 1 >= argc) {
+        error = std::string(argv[i]) + " needs a value";
+        return false;
+    }
+    into = argv[++i];
+    return true;
+}
+
+std::string trim(std::string text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    std::size_t start = 0;
+    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+    return text.substr(start);
+}
+}  // namespace
+
+std::string AppLauncher::usage() {
+    return "usage: quillon [--home DIR] [--service URL | --service-file FILE] [--login NAME --password TEXT]\n"
+           "               [--window] [--tour DIR] [--help]\n"
+           "  --home DIR           the app's container (documents, settings, user defaults); also $QUILLON_HOME\n"
+           "  --service URL        the service base, e.g. the demo service's http://127.0.0.1:PORT\n"
+           "  --service-file FILE  a file holding the demo service's port (its --port-file) or a base URL\n"
+           "  --login, --password  when the login screen shows, sign in there with these\n"
+           "  --window             show the app in a desktop window (needs a display)\n"
+           "  --tour DIR           headless: visit each screen, write a PNG of each into DIR, print the paths\n"
+           "Settings: <home>/Library/AppSettings.json (hosts, timings, client registrations).\n";
+}
+
+bool AppLauncher::parseArguments(int argc, char** argv, Options& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") options.help = true;
+        else if (argument == "--window") options.window = true;
+        else if (argument == "--home") { if (!takeValue(argc, argv, i, options.home, error)) return false; }
+        else if (argument == "--service") { if (!takeValue(argc, argv, i, options.serviceURL, error)) return false; }
+        else if (argument == "--service-file") { if (!takeValue(argc, argv, i, options.serviceFile, error)) return false; }
+        else if (argument == "--tour") { if (!takeValue(argc, argv, i, options.tourDirectory, error)) return false; }
+        else if (argument == "--login") { if (!takeValue(argc, argv, i, options.login, error)) return false; }
+        else if (argument == "--password") { if (!takeValue(argc, argv, i, options.password, error)) return false; }
+        else {
+            error = "unknown argument " + argument;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AppLauncher::resolveServiceURL(const Options& options, std::string& url, std::string& error) {
+    url = options.serviceURL;
+    if (!options.serviceFile.empty()) {
+        std::ifstream in(options.serviceFile);
+        std::string text;
+        if (!in || !std::getline(in, text)) {
+            error = "cannot read " + options.serviceFile;
+            return false;
+        }
+        text = trim(text);
+        if (!text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+            url = "http://127.0.0.1:" + text;
+        else url = text;
+    }
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    if (!url.empty() && url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+        error = "the service address must start with http:// or https://";
+        return false;
+    }
+    return true;
+}
+
+void AppLauncher::useService(const std::string& url) {
+    ZBEnvManager::Hosts hosts{url, url + "/fe", url};
+    ZBEnvManager::sharedInstance().setProductionHosts(hosts);
+    ZBEnvManager::sharedInstance().setTestHosts(hosts);
+}
+
+void AppLauncher::launch() { UIApplication::sharedApplication().launch(AppDelegate::create()); }
+
+bool AppLauncher::signInThroughLoginScreen(const std::string& login, const std::string& password, double timeout) {
+    auto& coordinator = ZBAppController::defaultController();
+    if (!coordinator.loginWindow()) return false;
+    ScreenDriver driver;
+    driver.settle();
+    if (auto intro = coordinator.introView(); intro && !intro->isFinished()) intro->hideWithFadeOutDuration(0);
+    driver.pass(0.1);
+    auto name = driver.findViewWithAccessibilityIdentifier("loginNameTextField");
+    auto secret = driver.findViewWithAccessibilityIdentifier("passwordTextField");
+    if (!name || !secret) return false;
+    auto field = std::dynamic_pointer_cast<UITextField>(name);
+    if (!driver.tap(name)) return false;
+    if (field) field->setText("");
+    driver.typeText(login);
+    auto secretField = std::dynamic_pointer_cast<UITextField>(secret);
+    if (!driver.tap(secret)) return false;
+    if (secretField) secretField->setText("");
+    driver.typeText(password);
+    if (!driver.tapText("登录")) return false;
+    bool hidden = RunLoop::main().runUntil([&] { return !coordinator.loginWindow(); }, timeout);
+    driver.settle();
+    return hidden;
+}
+
+bool AppLauncher::waitForAutomaticSignIn(double timeout) {
+    bool finished = false;
+    int observer = 0;
+    NSNotificationCenter::defaultCenter().addObserver(&observer, ZBAutoLoginFinishedNotification,
+                                                      [&](const NSNotification&) { finished = true; });
+    RunLoop::main().runUntil([&] { return finished; }, timeout);
+    NSNotificationCenter::defaultCenter().removeObserver(&observer);
+    return finished;
+}
+
+std::vector<std::string> AppLauncher::tour(const std::string& directory) {
+    std::vector<std::string> written;
+    NSFileManager::defaultManager().createDirectoryAtPath(directory);
+    ScreenDriver driver;
+    auto& coordinator = ZBAppController::defaultController();
+    int number = 0;
+    auto shoot = [&](const std::string& name) {
+        driver.settle();
+        char prefix[16];
+        std::snprintf(prefix, sizeof prefix, "%02d-", ++number);
+        std::string path = directory + "/" + prefix + name + ".png";
+        if (driver.screenshot(path)) written.push_back(path);
+    };
+    // The login screen: shown for the picture when the app is signed in already.
+    bool shownForTour = false;
+    if (!coordinator.loginWindow()) {
+        NSNotificationCenter::defaultCenter().post(ZBShowLoginPageNotification);
+        shownForTour = true;
+    }
+    shoot("login");
+    if (shownForTour) {
+        NSNotificationCenter::defaultCenter().post(ZBHideLoginPageNotification);
+        driver.pass(0.4);
+    }
+    auto tabBar = coordinator.tabBarController();
+    if (!tabBar || coordinator.loginWindow()) return written;
+    const char* tabs[] = {"tab-score", "tab-improve", "tab-me"};
+    for (long index = 0; index < 3; ++index) {
+        driver.tapTab(index);
+        shoot(tabs[index]);
+    }
+    driver.tapTab(0);
+    auto web = ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp");
+    if (auto navigation = std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController())) {
+        navigation->pushViewController(web, false);
+        driver.settle();
+        auto view = web->webView();
+        RunLoop::main().runUntil([&] { return !view->isLoading() && view->estimatedProgress() >= 1; }, 5);
+        shoot("web");
+        navigation->popViewControllerAnimated(false);
+        driver.settle();
+    }
+    driver.tapTab(2);
+    ZBMeTabTour::visit(std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()), driver, shoot);
+    return written;
+}
+
+int AppLauncher::run(const Options& options, int argc, char** argv) {
+    AppContainer::setRootFromArguments(argc, argv);
+    ZBEnvManager::sharedInstance().loadSettingsFile(ZBEnvManager::settingsPath());
+    std::string url, error;
+    if (!resolveServiceURL(options, url, error)) {
+        std::cerr << "quillon: " << error << "\n";
+        return 2;
+    }
+    if (!url.empty()) useService(url);
+
+    launch();
+    auto& coordinator = ZBAppController::defaultController();
+    ScreenDriver driver;
+    driver.settle();
+    const bool loginShown = coordinator.loginWindow() != nullptr;
+    if (!options.tourDirectory.empty() && loginShown) {
+        // The first screen a new user sees, before signing in.
+        if (auto intro = coordinator.introView(); intro && !intro->isFinished()) intro->hideWithFadeOutDuration(0);
+        driver.pass(0.1);
+    }
+    if (loginShown && !options.login.empty()) {
+        if (!signInThroughLoginScreen(options.login, options.password, 15))
+            std::cerr << "quillon: signing in as " << options.login << " did not finish\n";
+    } else if (!loginShown) {
+        waitForAutomaticSignIn(10);
+    }
+
+    int status = 0;
+    if (!options.tourDirectory.empty()) {
+        auto paths = tour(options.tourDirectory);
+        std::cout << "Screenshots (" << paths.size() << "):\n";
+        for (const auto& path : paths) std::cout << "  " << path << "\n";
+        status = paths.empty() ? 1 : 0;
+    } else if (options.window) {
+        if (!windowFrontEndAvailable()) {
+            std::cerr << "quillon: this build has no desktop window front end\n";
+            status = 1;
+        } else {
+            status = runWindowFrontEnd(nullptr);
+        }
+    } else {
+        std::signal(SIGINT, requestStop);
+        std::signal(SIGTERM, requestStop);
+        std::cout << "quillon running headless; stop with Ctrl-C" << std::endl;
+        auto timer = NSTimer::scheduledTimerWithTimeInterval(0.2, true, [](NSTimer&) {
+            if (stopRequested) RunLoop::main().stop();
+        });
+        RunLoop::main().run();
+        timer->invalidate();
+    }
+    UIApplication::sharedApplication().terminate();
+    return status;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// AppLauncher: what the `quillon` program does around the application object — reading the command line,
+// pointing the environment at a service, launching the app with its delegate, optionally signing in
+// through the login screen as a person would, and running a front end: the desktop window, the headless
+// tour (one screenshot per screen built so far, written to a folder and listed on standard output), or
+// the headless main loop until SIGINT/SIGTERM. Kept out of main() so the benchmark and tests can use it.
+//
+// Threading: main thread only.
+#include <string>
+#include <vector>
+
+class AppLauncher {
+public:
+    struct Options {
+        std::string home;          // --home DIR (the container; also QUILLON_HOME)
+        std::string serviceURL;    // --service URL
+        std::string serviceFile;   // --service-file FILE (the demo service's port file or a URL)
+        std::string tourDirectory; // --tour DIR
+        std::string login, password;  // --login NAME --password TEXT: sign in on the login screen
+        bool window = false;       // --window
+        bool help = false;
+    };
+    static bool parseArguments(int argc, char** argv, Options& options, std::string& error);
+    static std::string usage();
+    // The service base from --service or --service-file ("" when neither); false when the file is unusable.
+    static bool resolveServiceURL(const Options& options, std::string& url, std::string& error);
+    // Points both environments' hosts at `url` (API, web front end under "/fe", name service).
+    static void useService(const std::string& url);
+    // Launches the application with a new AppDelegate.
+    static void launch();
+    // Types the login and password into the login screen on show and taps "登录"; waits (up to `timeout`
+    // seconds) until the tab bar is uncovered. False when no login screen shows or the sign-in failed.
+    static bool signInThroughLoginScreen(const std::string& login, const std::string& password, double timeout);
+    // Waits until the automatic sign-in has answered (or `timeout` seconds passed).
+    static bool waitForAutomaticSignIn(double timeout);
+    // Walks the screens, writing "<dir>/<nn>-<name>.png"; answers the paths written.
+    static std::vector<std::string> tour(const std::string& directory);
+    static int run(const Options& options, int argc, char** argv);
+};

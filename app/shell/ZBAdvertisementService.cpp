@@ -1,0 +1,203 @@
+#include "ZBAdvertisementService.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "AppConfig.h"
+#include "AuthorizationCenter.h"
+#include "Dispatch.h"
+#include "NSFileManager.h"
+#include "NSKeyedArchiver.h"
+#include "NSUserDefaults.h"
+#include "PLXDownloadFirework.h"
+#include "PLXFirework.h"
+#include "UIColor.h"
+#include "UIFont.h"
+#include "UIScreen.h"
+#include "UITapGestureRecognizer.h"
+#include "ZBApplicationContext.h"
+#include "ZBNetworkUtil.h"
+#include "ZBTabBarController.h"
+#include "ZBWebViewController.h"
+
+const std::string ZBAdvertisementService::jumpModeKey = "kAdvertisemnetJumpMode";
+const std::string ZBAdvertisementService::jumpURLKey = "kAdvertisemnetJumpURL";
+
+namespace {
+std::atomic<bool> fetchStarted{false};
+
+std::optional<Value> storedArchive(const std::string& key) {
+    auto data = NSUserDefaults::standardUserDefaults().dataForKey(key);
+    if (!data) return std::nullopt;
+    return NSKeyedUnarchiver::unarchiveObjectWithData(*data);
+}
+}  // namespace
+
+const std::string& ZBAdvertisementService::filePath() {
+    static const std::string path = AppConfig::documentPath() + "/kZBAdvertisementPath";
+    return path;
+}
+
+void ZBAdvertisementService::resetOnceForTesting() { fetchStarted = false; }
+
+std::shared_ptr<UIImage> ZBAdvertisementService::getAdvertisementImage() {
+    if (!NSFileManager::defaultManager().fileExistsAtPath(filePath())) return nullptr;
+    // The platform decoder applies the EXIF orientation when it reads the file.
+    return UIImage::imageWithContentsOfFile(filePath());
+}
+
+void ZBAdvertisementService::showAdvertisemnetImageWithTapAction(TapAction tapAction) {
+    auto stored = NSUserDefaults::standardUserDefaults().optionalStringForKey("appVersion");
+    if (!stored || *stored != AppConfig::version()) return;
+    auto image = getAdvertisementImage();
+    if (!image) {
+        DispatchQueue::main()->after(1.0, [] { ZBApplicationContext::sharedInstance().setIsAdvertisementFinished(true); });
+        return;
+    }
+    tapAction_ = std::move(tapAction);
+    timerCountBackCount_ = 3;
+    CGRect bounds = UIScreen::mainScreen().bounds();
+    imageView_ = std::make_shared<UIImageView>(bounds);
+    imageView_->setImage(image);
+    imageView_->setContentMode(UIViewContentMode::ScaleAspectFill);
+    imageView_->setClipsToBounds(true);
+    imageView_->setUserInteractionEnabled(true);
+
+    CGRect skipFrame = CGRectMake(bounds.size.width - 64, 14, 50, 25);
+    blackBackgroundView_ = std::make_shared<UIView>(skipFrame);
+    blackBackgroundView_->setBackgroundColor(UIColor::colorWithWhite(0, 1));
+    blackBackgroundView_->setAlpha(0.4);
+    imageView_->addSubview(blackBackgroundView_);
+
+    std::weak_ptr<ZBAdvertisementService> weakSelf = weak_from_this();
+    skipButton_ = UIButton::create(skipFrame);
+    skipButton_->setTitle("跳过 3", UIControlStateNormal);
+    skipButton_->titleLabel()->setFont(UIFont::systemFontOfSize(13));
+    skipButton_->setTitleColor(UIColor::colorWithWhite(1, 1), UIControlStateNormal);
+    skipButton_->addTarget([weakSelf](UIControl&) {
+        if (auto self = weakSelf.lock()) self->didTap(false);
+    }, UIControlEventTouchUpInside);
+    imageView_->addSubview(skipButton_);
+
+    timer_ = NSTimer::scheduledTimerWithTimeInterval(1.0, true, [weakSelf](NSTimer&) {
+        if (auto self = weakSelf.lock()) self->timerCallBack();
+    });
+
+    window_ = UIWindow::create(bounds);
+    window_->setWindowLevel(UIWindowLevelAlert);
+    window_->setRootViewController(std::make_shared<UIViewController>());
+    imageView_->addGestureRecognizer(UITapGestureRecognizer::create([weakSelf](UIGestureRecognizer&) {
+        if (auto self = weakSelf.lock()) self->didTap(true);
+    }));
+    window_->rootViewController()->view()->addSubview(imageView_);
+    window_->makeKeyAndVisible();
+}
+
+void ZBAdvertisementService::stopTimer() {
+    if (timer_) timer_->invalidate();
+    timer_.reset();
+}
+
+void ZBAdvertisementService::timerCallBack() {
+    if (timerCountBackCount_ > 0) {
+        skipButton_->setTitle("跳过 " + std::to_string(timerCountBackCount_), UIControlStateNormal);
+        --timerCountBackCount_;
+        return;
+    }
+    stopTimer();
+    auto self = shared_from_this();
+    DispatchQueue::main()->async([self] {
+        if (!self->isTapped_) self->closeWithAnimation();
+    });
+}
+
+void ZBAdvertisementService::removeViews() {
+    if (blackBackgroundView_) blackBackgroundView_->removeFromSuperview();
+    if (skipButton_) skipButton_->removeFromSuperview();
+    if (imageView_) imageView_->removeFromSuperview();
+}
+
+void ZBAdvertisementService::closeWithAnimation() {
+    auto self = shared_from_this();
+    auto imageView = imageView_;
+    if (!imageView) return;
+    UIView::animateWithDuration(0.5, [imageView] {
+        imageView->setAlpha(0);
+        imageView->setTransform(CGAffineTransformMakeScale(2, 2));
+    }, [self](bool) {
+        self->removeViews();
+        if (self->window_) {
+            self->window_->setHidden(true);
+            self->window_.reset();
+        }
+        ZBApplicationContext::sharedInstance().setIsAdvertisementFinished(true);
+    });
+}
+
+void ZBAdvertisementService::didTap(bool fromImage) {
+    isTapped_ = true;
+    stopTimer();
+    if (fromImage && tapAction_) {
+        removeViews();
+        if (window_) {
+            window_->setHidden(true);
+            window_.reset();
+        }
+        auto action = std::move(tapAction_);
+        tapAction_ = nullptr;
+        action(advertisememtTapAction());
+        return;
+    }
+    auto self = shared_from_this();
+    DispatchQueue::main()->async([self] { self->closeWithAnimation(); });
+}
+
+std::shared_ptr<UIViewController> ZBAdvertisementService::advertisememtTapAction() {
+    if (AuthorizationCenter::defaultCenter().loginWithRecentUsedAccount().empty()) return nullptr;
+    auto mode = storedArchive(jumpModeKey);
+    if (!mode) return nullptr;
+    auto number = ZBTabBarController::jumpModeOf(*mode);
+    if (!number) return nullptr;
+    if (*number == 0) {
+        auto url = storedArchive(jumpURLKey);
+        if (!url || !url->isString()) return nullptr;
+        return ZBTabBarController::screenForJumpMode(0, *url, false);
+    }
+    return ZBTabBarController::screenForJumpMode(*number, Value(), false);
+}
+
+void ZBAdvertisementService::saveJumpModeWithDic(const Value& data) {
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    auto mode = ZBTabBarController::jumpModeOf(data["mode"]);
+    if (mode && *mode == 0) defaults.setData(NSKeyedArchiver::archivedDataWithRootObject(data["data"]), jumpURLKey);
+    defaults.setData(NSKeyedArchiver::archivedDataWithRootObject(data["mode"]), jumpModeKey);
+}
+
+void ZBAdvertisementService::saveImageToFile() {
+    if (fetchStarted.exchange(true)) return;
+    ZBApplicationContext::sharedInstance().defaultQueuePool()->basicQueue()->async([] {
+        Value parameters = Value::dictionary({{"roleType", Value(2)}});
+        auto firework = PLXFirework::create("/v1/config/boot-page/", parameters, PLXRequestMethodGET);
+        firework->resumeWithSuccessBlock(
+            [](const std::shared_ptr<PLXFirework>& answered) {
+                const Value data = answered->responseJSONObject()["data"];
+                saveJumpModeWithDic(data);
+                const Value& url = data["url"];
+                if (!url.isString() || url.string().empty()) return;
+                const std::string partial = filePath() + ".download";
+                NSFileManager::defaultManager().removeItemAtPath(partial);
+                auto download = PLXDownloadFirework::create(url.string(), partial);
+                download->resumeWithSuccessBlock(
+                    [partial](const std::shared_ptr<PLXFirework>&) {
+                        // Only a complete file replaces the image shown at the next launch.
+                        if (NSFileManager::defaultManager().fileExistsAtPath(partial))
+                            std::rename(partial.c_str(), filePath().c_str());
+                    },
+                    [partial](const std::shared_ptr<PLXFirework>&) { NSFileManager::defaultManager().removeItemAtPath(partial); });
+            },
+            [](const std::shared_ptr<PLXFirework>& answered) {
+                const Value& code = answered->responseJSONObject()["code"];
+                if (code.isNumber() && code.intValue() == 1) NSFileManager::defaultManager().removeItemAtPath(filePath());
+            });
+    });
+}

@@ -1,0 +1,31 @@
+#pragma once
+// ZBDebugViewController: "Only Debug Mode", the development build's menu of shortcuts into feature
+// screens. Twenty rows; the titled ones come first, the rest are blank and do nothing. A row whose screen
+// is not in the app (not registered with ZBScreenRegistry) opens nothing.
+//
+// Threading: main thread only.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UITableView.h"
+#include "ZBViewController.h"
+
+class ZBDebugViewController : public ZBViewController, public UITableViewDataSource, public UITableViewDelegate {
+public:
+    static constexpr long kRowCount = 20;
+    // The sample practice on the test service.
+    static constexpr const char* kSamplePracticeId = "574e8c7600001c8f3f66e0f3";
+    static const std::vector<std::string>& rowTitles();
+
+    void viewDidLoad() override;
+    const std::shared_ptr<UITableView>& tableView();
+
+    long numberOfRowsInSection(UITableView&, long) override { return kRowCount; }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override;
+    CGFloat heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return 50; }
+    void didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override;
+
+private:
+    std::shared_ptr<UITableView> tableView_;
+};

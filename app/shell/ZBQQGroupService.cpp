@@ -1,0 +1,97 @@
+#include "ZBQQGroupService.h"
+
+#include <cstdlib>
+
+#include "PLXFirework.h"
+#include "URLEncode.h"
+#include "ZBNetworkUtil.h"
+
+namespace {
+
+struct BuiltIn {
+    bool set = false;
+    std::string number, key;
+};
+
+BuiltIn& builtIn() {
+    static BuiltIn value;
+    return value;
+}
+
+std::string environment(const char* name) {
+    const char* text = std::getenv(name);
+    return text ? text : "";
+}
+
+bool allOf(const std::string& text, const char* characters, std::size_t maximum) {
+    return !text.empty() && text.size() <= maximum && text.find_first_not_of(characters) == std::string::npos;
+}
+
+}  // namespace
+
+void ZBQQGroupService::getQQGroupWithSuccess(SuccessBlock success,
+                                             std::function<void(const ZBNetWorkError&)> failure) {
+    auto firework = PLXFirework::create(qqGroupPath, Value{{"deviceType", 2}}, PLXRequestMethodGET);
+    firework->setSuccessBlock(
+        [success, failure](const std::shared_ptr<PLXFirework>& answered) {
+            const Value& data = answered->responseJSONObject()["data"];
+            if (!data.isDictionary()) {
+                if (failure) failure(ZBNetWorkError());
+                return;
+            }
+            auto group = ZBQQGroup::initWithDictionary(data.dictionary());
+            ZBQQGroup::removeAll();
+            group->insertOrReplace();
+            if (success) success({group}, false);
+        },
+        [failure](const std::shared_ptr<PLXFirework>& answered) {
+            if (failure) failure(ZBNetworkUtil::filtedErrorWithOriginalResponse(answered));
+        });
+    firework->resume();
+}
+
+void ZBQQGroupService::fetchQQGroupWithSuccess(SuccessBlock success, std::function<void()> failure) {
+    auto groups = ZBQQGroup::listAllObjects();
+    if (!groups.empty()) {
+        if (success) success(groups, true);
+    } else if (failure) {
+        failure();
+    }
+}
+
+std::shared_ptr<ZBQQGroup> ZBQQGroupService::builtInGroup() {
+    auto group = std::make_shared<ZBQQGroup>();
+    if (builtIn().set) {
+        group->setGroupNumber(builtIn().number);
+        group->setGroupKey(builtIn().key);
+    } else {
+        group->setGroupNumber(environment("QUILLON_QQ_GROUP_NUMBER"));
+        group->setGroupKey(environment("QUILLON_QQ_GROUP_KEY"));
+    }
+    return group;
+}
+
+void ZBQQGroupService::setBuiltInGroup(std::string groupNumber, std::string groupKey) {
+    builtIn() = {true, std::move(groupNumber), std::move(groupKey)};
+}
+
+std::shared_ptr<ZBQQGroup> ZBQQGroupService::storedOrBuiltInGroup() {
+    auto groups = ZBQQGroup::listAllObjects();
+    if (!groups.empty()) return groups.front();
+    return builtInGroup();
+}
+
+bool ZBQQGroupService::isUsableGroup(const ZBQQGroup& group) {
+    return allOf(group.groupNumber().value_or(""), "0123456789", 20) &&
+           allOf(group.groupKey().value_or(""), "0123456789abcdefABCDEF", 128);
+}
+
+std::optional<std::string> ZBQQGroupService::joinURLWithGroup(const std::string& groupNumber,
+                                                              const std::string& groupKey) {
+    ZBQQGroup group;
+    group.setGroupNumber(groupNumber);
+    group.setGroupKey(groupKey);
+    if (!isUsableGroup(group)) return std::nullopt;
+    return "mqqapi://card/show_pslcard?src_type=internal&version=1&uin=" + URLEncode::encodeURLComponent(groupNumber) +
+           "&key=" + URLEncode::encodeURLComponent(groupKey) + "&card_type=group&source=external";
+}

@@ -1,0 +1,35 @@
+#include "ZBScreenRegistry.h"
+
+#include <map>
+
+#include "UIViewController.h"
+
+namespace {
+
+std::map<std::string, ZBScreenRegistry::Maker>& makers() {
+    static std::map<std::string, ZBScreenRegistry::Maker> table;
+    return table;
+}
+
+}  // namespace
+
+void ZBScreenRegistry::registerScreen(const std::string& className, Maker maker) {
+    makers()[className] = std::move(maker);
+}
+
+void ZBScreenRegistry::unregisterScreen(const std::string& className) {
+    makers().erase(className);
+}
+
+bool ZBScreenRegistry::isRegistered(const std::string& className) {
+    return makers().count(className) > 0;
+}
+
+std::shared_ptr<UIViewController> ZBScreenRegistry::make(const std::string& className) {
+    auto found = makers().find(className);
+    return found != makers().end() && found->second ? found->second() : nullptr;
+}
+
+ZBTableItem::DestinationFactory ZBScreenRegistry::destination(const std::string& className) {
+    return [className] { return make(className); };
+}

@@ -1,0 +1,27 @@
+#pragma once
+// ZBScreenRegistry: screens by their class name, for the rows that open screens of other subsystems
+// (the me tab and the settings screen). Each subsystem registers a maker for its screens; a row's
+// destination asks the registry at tap time, so a screen registered later is still found. A name that
+// nobody registered makes nothing and the tap opens nothing.
+//
+// Threading: main thread only.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ZBTableItem.h"
+
+class UIViewController;
+
+class ZBScreenRegistry {
+public:
+    using Maker = std::function<std::shared_ptr<UIViewController>()>;
+
+    static void registerScreen(const std::string& className, Maker maker);
+    static void unregisterScreen(const std::string& className);
+    static bool isRegistered(const std::string& className);
+    // A new screen of the class (the platform's plain init), or nullptr when the name is unknown.
+    static std::shared_ptr<UIViewController> make(const std::string& className);
+    // A row destination that makes the class by name when the row is tapped.
+    static ZBTableItem::DestinationFactory destination(const std::string& className);
+};

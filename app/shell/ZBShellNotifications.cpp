@@ -1,0 +1,14 @@
+#include "ZBShellNotifications.h"
+
+const std::string ZBShowLoginPageNotification = "显示登录页面";
+const std::string ZBHideLoginPageNotification = "隐藏登录页面";
+const std::string ZBAutoLoginFinishedNotification = "自动登录，登录接口完成";
+const std::string ZBReloginFinishedNotification = "退出了账号，又登录了账号，登录接口完成";
+const std::string ZBRefreshBadgeNotification = "刷新tabbar和通知中心的badge";
+const std::string ZBDidReturnToForegroundNotification = "刚从后台返回前台";
+const std::string ZBProductConfigURLNotification = "从服务器端获得下发的首页产品广告页的地址";
+const std::string ZBGuideOverlayReadyNotification = "可以展示引导浮层了";
+const std::string ZBStudentBoundNotification = "在非注册流程，刚绑定完学生";
+const std::string ZBRegisterSkippedBindingNotification = "在注册流程中，跳过了绑定学生";
+const std::string ZBPhoneBoundNotification = "刚绑定完手机";
+const std::string ZBBindingFinishedReloadNotification = "考分模块进入绑定，通知拉取数据";

@@ -1,0 +1,281 @@
+// The feedback screen: text, picture and voice messages, resending a failed one, replies from the
+// staff, the contact header, and the voice recording limits (1 s minimum, 60 s maximum).
+#include <gtest/gtest.h>
+
+#include "AVAudioSession.h"
+#include "MeScreensTestSupport.h"
+#include "NSUserDefaults.h"
+#include "QPPhotoManagerController.h"
+#include "UIImage+Ext.h"
+#include "ZBFeedbackViewController.h"
+
+namespace {
+
+class FeedbackScreenTest : public MeScreenTest {
+protected:
+    void SetUp() override {
+        MeScreenTest::SetUp();
+        client_ = std::make_unique<FeedbackClient>(container_ + "/Library/FeedbackTest");
+        AVAudioSession::sharedInstance().reset();
+        AVAudioSession::sharedInstance().setPermissionAnswer(true);
+        screen_ = std::make_shared<ZBFeedbackViewController>(*client_);
+        root_ = std::make_shared<ZBViewController>();
+        navigation_ = showRoot(root_);
+        navigation_->pushViewController(screen_, false);
+        driver_.settle();
+    }
+    void TearDown() override {
+        navigation_.reset();
+        screen_.reset();
+        setRootViewController(window_, nullptr);
+        MeScreenTest::TearDown();
+        client_.reset();
+    }
+    const std::vector<Value>& records() { return client_->topicAndReplies(); }
+    std::shared_ptr<UITableViewCell> cellAt(long row) {
+        screen_->mTableView()->layoutIfNeeded();
+        return screen_->mTableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0));
+    }
+    void typeAndSend(const std::string& text) {
+        screen_->inputTextField()->becomeFirstResponder();
+        screen_->inputTextField()->setText(text);
+        screen_->inputTextField()->sendActionsForControlEvents(UIControlEventEditingChanged);
+        driver_.settle();
+        screen_->sendButtonPressed();
+        driver_.settle();
+    }
+    // Holds the record button for `seconds` of the run-loop clock, then lets go on it.
+    void holdRecordButton(double seconds, bool releaseInside = true) {
+        auto button = screen_->recordButton();
+        button->sendActionsForControlEvents(UIControlEventTouchDown);
+        driver_.settle();
+        advance(seconds);
+        button->sendActionsForControlEvents(releaseInside ? UIControlEventTouchUpInside : UIControlEventTouchUpOutside);
+        driver_.settle();
+    }
+
+    std::unique_ptr<FeedbackClient> client_;
+    std::shared_ptr<ZBFeedbackViewController> screen_;
+    std::shared_ptr<ZBViewController> root_;
+    std::shared_ptr<ZBNavigationController> navigation_;
+};
+
+TEST_F(FeedbackScreenTest, TextIsSentTrimmedAndListedWithItsTime) {
+    EXPECT_EQ(screen_->titleLabel()->text(), "产品建议");
+    EXPECT_FALSE(driver_.isVisible(*screen_->sendButton()));  // nothing typed: "+" instead
+    EXPECT_TRUE(driver_.isVisible(*screen_->plusButton()));
+    typeAndSend(" 你好\n");
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_EQ(records()[0]["content"].string(), "你好\n");
+    EXPECT_EQ(screen_->inputTextField()->text(), "");
+    EXPECT_TRUE(driver_.findViewWithText("你好\n"));
+    EXPECT_TRUE(driver_.findViewWithText("Just now"));
+    advance(0.1);
+    EXPECT_FALSE(records()[0]["is_failed"].boolValue());
+}
+
+TEST_F(FeedbackScreenTest, InputBarRidesOnTheKeyboard) {
+    CGFloat area = screen_->feedbackView()->bounds().size.height;
+    EXPECT_EQ(CGRectGetMaxY(screen_->inputToolBar()->frame()), area);
+    screen_->inputTextField()->becomeFirstResponder();
+    driver_.settle();
+    ASSERT_TRUE(UIKeyboard::isVisible());
+    EXPECT_EQ(CGRectGetMaxY(screen_->inputToolBar()->frame()), area - UIKeyboard::frame().size.height);
+    screen_->view()->endEditing(true);
+    driver_.settle();
+    EXPECT_EQ(CGRectGetMaxY(screen_->inputToolBar()->frame()), area);
+}
+
+TEST(FeedbackTexts, SendableLengthAndTrimming) {
+    struct {
+        std::string text;
+        bool sendable;
+    } cases[] = {{"", false},
+                 {" \n \r\n", false},
+                 {"a", true},
+                 {std::string(2000, 'x'), true},
+                 {std::string(2001, 'x'), false},
+                 {"  " + std::string(2000, 'x') + "\n", true}};
+    for (const auto& c : cases) EXPECT_EQ(ZBFeedbackViewController::isSendableText(c.text), c.sendable) << c.text.size();
+    EXPECT_EQ(ZBFeedbackViewController::contentOfText("\t word\n "), "word\n");
+}
+
+TEST(FeedbackTexts, TimeOfARecord) {
+    const double now = 1.7e9;
+    struct {
+        double age;
+        std::string text;
+    } cases[] = {{59, "Just now"}, {61 * 60, "1 hours ago"}, {5 * 60 + 3, "5 minutes ago"},
+                 {30 * 3600, "Yesterday"}, {50 * 3600, "The day before yesterday"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ZBFeedbackViewController::timeText((now - c.age) * 1000, now), c.text) << c.age;
+    std::string older = ZBFeedbackViewController::timeText((now - 80 * 3600) * 1000, now);
+    EXPECT_EQ(older.size(), 5u);  // "MM-dd"
+    EXPECT_EQ(older[2], '-');
+}
+
+TEST_F(FeedbackScreenTest, FailedMessageIsRedAndCanBeResent) {
+    client_->setPostErrorForTesting(NSError::errorWithDomain("FeedbackService", 500));
+    typeAndSend("第一条");
+    advance(0.1);
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_TRUE(records()[0]["is_failed"].boolValue());
+    auto label = std::dynamic_pointer_cast<UILabel>(driver_.findViewWithText("第一条"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(*label->textColor(), *UIColor::redColor());
+
+    client_->setPostErrorForTesting(std::nullopt);
+    screen_->mTableView()->tapRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
+    driver_.settle();
+    EXPECT_TRUE(driver_.findViewWithText("Send again?"));
+    ASSERT_TRUE(driver_.answerAlert("Resend"));
+    advance(0.1);
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_FALSE(records()[0]["is_failed"].boolValue());
+    label = std::dynamic_pointer_cast<UILabel>(driver_.findViewWithText("第一条"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(*label->textColor(), *UIColor::blackColor());
+
+    // A delivered message asks nothing.
+    screen_->mTableView()->tapRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
+    driver_.settle();
+    EXPECT_FALSE(driver_.findViewWithText("Send again?"));
+}
+
+TEST_F(FeedbackScreenTest, OfflinePostShowsTheErrorAlert) {
+    client_->setPostErrorForTesting(NSError::make("NSURLErrorDomain", -1009, "似乎已断开与互联网的连接。"));
+    typeAndSend("离线");
+    advance(0.1);
+    EXPECT_TRUE(driver_.findViewWithText("似乎已断开与互联网的连接。"));
+    EXPECT_TRUE(driver_.answerAlert("OK"));
+}
+
+TEST_F(FeedbackScreenTest, PictureMessageShowsItsThumbnail) {
+    // "+" opens the photo picker over the screen.
+    ASSERT_TRUE(driver_.tap(screen_->plusButton()));
+    driver_.pass(0.5);
+    EXPECT_TRUE(std::dynamic_pointer_cast<QPPhotoManagerController>(screen_->presentedViewController()));
+    screen_->dismissViewControllerAnimated(false);
+    driver_.settle();
+
+    screen_->sendPicture(imageWithColor(UIColor::blueColor(), CGSizeMake(40, 30)));
+    advance(0.1);
+    ASSERT_EQ(records().size(), 1u);
+    ASSERT_TRUE(records()[0].contains("pic_id"));
+    EXPECT_EQ(ZBFeedbackViewController::heightForRecord(records()[0], 375), 77);
+    EXPECT_TRUE(client_->pictureWithId(records()[0]["pic_id"].stringValue()));
+    auto row = cellAt(0);
+    ASSERT_TRUE(row);
+    auto thumbs = driver_.findViews([](UIView& v) { return dynamic_cast<UIButton*>(&v) && v.tag() == 0 && !v.isHidden() && v.frame().size.width == 49; });
+    EXPECT_FALSE(thumbs.empty());
+}
+
+TEST_F(FeedbackScreenTest, ReplyFromTheStaffAppears) {
+    // The fetch after a post brings the staff's reply in.
+    client_->addReply("谢谢反馈，我们会尽快处理");
+    typeAndSend("有个问题");
+    ASSERT_EQ(records().size(), 2u);
+    EXPECT_EQ(records()[1]["content"].string(), "谢谢反馈，我们会尽快处理");
+    EXPECT_NE(records()[1]["type"].string(), "user_reply");
+    EXPECT_TRUE(driver_.findViewWithText("谢谢反馈，我们会尽快处理"));
+
+    // So does the fetch each time the screen is about to appear.
+    client_->addReply("已修复");
+    screen_->viewWillAppear(false);
+    driver_.settle();
+    ASSERT_EQ(records().size(), 3u);
+    EXPECT_TRUE(driver_.findViewWithText("已修复"));
+}
+
+TEST_F(FeedbackScreenTest, ContactHeaderColoursAndEditing) {
+    client_->updateUserInfo(Value{{"contact", Value{{"qq", "12345"}, {"phone", ""}, {"email", ""}, {"plain", ""}}}});
+    screen_->viewWillAppear(false);
+    driver_.settle();
+    EXPECT_EQ(screen_->infoLabel()->text(), "QQ: 12345 Phone:  \nEmail:  Other: ");
+    EXPECT_EQ(*screen_->infoLabel()->textColor(), *UIColor::colorWithRGB(78, 63, 60));
+
+    // Editing, then "Cancel": nothing changes, nothing is uploaded.
+    screen_->sectionTapped();
+    EXPECT_EQ(screen_->inputMode(), ZBFeedbackViewController::InputMode::Contact);
+    EXPECT_EQ(screen_->inputToolBar()->frame().size.height, 88);
+    screen_->inputTextField()->setText("99999");
+    screen_->leftButtonPressed();
+    EXPECT_EQ(client_->userInfo()["contact"]["qq"].string(), "12345");
+    EXPECT_EQ(screen_->infoLabel()->text(), "QQ: 12345 Phone:  \nEmail:  Other: ");
+
+    // Editing the phone and saving uploads the copy; a failed upload shows in the accent after the next post.
+    client_->setPostErrorForTesting(NSError::errorWithDomain("FeedbackService", 500));
+    screen_->sectionTapped();
+    screen_->setContactChoice(1);
+    screen_->inputTextField()->setText("13800000001");
+    screen_->sendButtonPressed();
+    EXPECT_EQ(client_->userInfo()["contact"]["phone"].string(), "13800000001");
+    EXPECT_EQ(screen_->infoLabel()->text(), "QQ: 12345 Phone: 13800000001 \nEmail:  Other: ");
+    typeAndSend("联系方式改了");
+    advance(0.1);
+    EXPECT_EQ(*screen_->infoLabel()->textColor(), *UIColor::colorWithRGB(238, 107, 82));
+}
+
+TEST_F(FeedbackScreenTest, VoiceShorterThanOneSecondIsRefused) {
+    screen_->voiceButtonPressed();
+    driver_.settle();
+    EXPECT_TRUE(driver_.isVisible(*screen_->recordButton()));
+    EXPECT_TRUE(NSUserDefaults::standardUserDefaults().boolForKey("audioAuthAlreadyRequested"));
+    holdRecordButton(0.9);
+    EXPECT_TRUE(records().empty());
+    EXPECT_TRUE(driver_.findViewWithText("Too short!"));
+    advance(0.8);
+    EXPECT_TRUE(screen_->radialView()->isHidden());
+
+    holdRecordButton(1.0);
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_TRUE(records()[0]["audio"].boolValue());
+    EXPECT_EQ(records()[0]["audio_length"].intValue(), 1);
+    EXPECT_TRUE(screen_->radialView()->isHidden());
+}
+
+TEST_F(FeedbackScreenTest, HoldReachingSixtySecondsStopsItself) {
+    screen_->voiceButtonPressed();
+    auto button = screen_->recordButton();
+    button->sendActionsForControlEvents(UIControlEventTouchDown);
+    driver_.settle();
+    EXPECT_EQ(button->titleForState(UIControlStateNormal).value_or(""), "Release to stop");
+    advance(50.05);
+    EXPECT_EQ(screen_->radialLabel()->text(), "9\n限时倒数");
+    advance(9.0);
+    EXPECT_EQ(screen_->radialLabel()->text(), "0\n限时倒数");
+    EXPECT_TRUE(records().empty());
+    advance(1.0);
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_EQ(records()[0]["audio_length"].intValue(), 60);
+    EXPECT_EQ(button->titleForState(UIControlStateNormal).value_or(""), "Hold to speak");
+    EXPECT_FALSE(client_->recorder()->isRecording());
+    // The finger lifting afterwards sends nothing more.
+    button->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(records().size(), 1u);
+}
+
+TEST_F(FeedbackScreenTest, SlidingOffAndReleasingDiscards) {
+    screen_->voiceButtonPressed();
+    auto button = screen_->recordButton();
+    button->sendActionsForControlEvents(UIControlEventTouchDown);
+    advance(2);
+    button->sendActionsForControlEvents(UIControlEventTouchDragExit);
+    EXPECT_EQ(screen_->radialLabel()->text(), "Release to cancel");
+    button->sendActionsForControlEvents(UIControlEventTouchUpOutside);
+    driver_.settle();
+    EXPECT_TRUE(records().empty());
+    EXPECT_TRUE(screen_->radialView()->isHidden());
+}
+
+TEST_F(FeedbackScreenTest, DeniedMicrophoneRecordsNothing) {
+    AVAudioSession::sharedInstance().reset();
+    AVAudioSession::sharedInstance().setPermissionAnswer(false);
+    screen_->voiceButtonPressed();
+    holdRecordButton(2);
+    EXPECT_TRUE(driver_.findViewWithText("Permission denied"));
+    EXPECT_TRUE(records().empty());
+    EXPECT_FALSE(client_->recorder()->isRecording());
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// Notice routing, the splash advertisement's jump table, the web screen's title rule and its bridge.
+#include "ShellTestSupport.h"
+#include "NSKeyedArchiver.h"
+#include "ZBTabBarController.h"
+#include "ZBWebViewController.h"
+
+namespace {
+
+class RoutingTest : public ShellFixture {
+protected:
+    std::shared_ptr<UINavigationController> selectedStack(const std::shared_ptr<AppDelegate>& delegate) {
+        return std::dynamic_pointer_cast<UINavigationController>(delegate->tabBarController()->selectedViewController());
+    }
+};
+
+TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
+    // A device with a recent account: the stored record of a signed-in student.
+    auto delegate = launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    auto tabBar = delegate->tabBarController();
+    driver_.tapTab(1);
+    struct Case {
+        Value mode;
+        Value data;
+        bool opensWeb;  // screens of later features open nothing yet
+    };
+    const std::string page = ZBEnvManager::sharedInstance().feBaseURL() + "/#/notice";
+    const std::vector<Case> cases = {
+        {Value(0), Value(page), true},      {Value("0"), Value("127.0.0.1:1/x"), true},
+        {Value(0), Value(), false},         {Value(1), Value(), false},
+        {Value(2), Value(), false},         {Value(3), Value(), false},
+        {Value("4"), Value(), false},       {Value(5), Value(), false},
+        {Value(6), Value(), false},         {Value(7), Value(), false},
+        {Value(8), Value(), false},         {Value(9), Value(), false},
+        {Value(10), Value(), false},        {Value(11), Value("no-such-exam"), false},
+        {Value(12), Value(), false},        {Value(-1), Value(), false},
+        {Value("abc"), Value(), false},
+    };
+    for (const auto& c : cases) {
+        auto stack = selectedStack(delegate);
+        const auto before = stack->viewControllers().size();
+        tabBar->showClickJumpWith(Value::dictionary({{"mode", c.mode}, {"data", c.data}}));
+        driver_.pass(0.5);
+        const auto after = stack->viewControllers().size();
+        EXPECT_EQ(after, before + (c.opensWeb ? 1 : 0)) << c.mode.stringValue();
+        if (c.opensWeb) {
+            auto web = std::dynamic_pointer_cast<ZBWebViewController>(stack->viewControllers().back());
+            ASSERT_TRUE(web);
+            EXPECT_EQ(web->urlStr().rfind("http://", 0), 0u);
+            stack->popViewControllerAnimated(false);
+        }
+    }
+    // Routed onto the selected tab (index 1), and the flag is set by any payload.
+    EXPECT_EQ(tabBar->selectedIndex(), 1);
+    EXPECT_TRUE(ZBApplicationContext::sharedInstance().isLanuchFromNotification());
+}
+
+TEST_F(RoutingTest, NothingOpensWithoutARecentAccountOrPayload) {
+    auto delegate = launch();
+    auto tabBar = delegate->tabBarController();
+    tabBar->showClickJumpWith(std::nullopt);
+    EXPECT_FALSE(ZBApplicationContext::sharedInstance().isLanuchFromNotification());
+    tabBar->showClickJumpWith(Value::dictionary({{"mode", Value(0)}, {"data", Value("http://127.0.0.1/x")}}));
+    driver_.pass(0.5);
+    EXPECT_EQ(selectedStack(delegate)->viewControllers().size(), 1u);
+    EXPECT_TRUE(ZBApplicationContext::sharedInstance().isLanuchFromNotification());
+}
+
+TEST_F(RoutingTest, WebAddressesAreCompletedAndOnlyHttpLoads) {
+    EXPECT_EQ(ZBWebViewController::completedURL("example.org/a"), "http://example.org/a");
+    EXPECT_EQ(ZBWebViewController::completedURL("https://example.org"), "https://example.org");
+    EXPECT_EQ(ZBWebViewController::completedURL("http://example.org"), "http://example.org");
+    EXPECT_TRUE(ZBWebViewController("example.org/a").canLoad());
+    EXPECT_FALSE(ZBWebViewController("javascript:alert(1)").canLoad());
+    EXPECT_FALSE(ZBWebViewController("file:///etc/passwd").canLoad());
+    EXPECT_EQ(ZBWebViewController::hostOfURL("http://user@Evil.example:80/x"), "evil.example");
+    EXPECT_EQ(ZBWebViewController::hostOfURL("ftp://example.org"), std::nullopt);
+}
+
+TEST_F(RoutingTest, TitleRuleAndBridgeHostCheck) {
+    auto delegate = launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    auto stack = selectedStack(delegate);
+    // Without a given title the page's title shows after the load.
+    auto web = ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp");
+    stack->pushViewController(web, false);
+    driver_.settle();
+    ASSERT_TRUE(waitFor([&] { return web->webView()->estimatedProgress() >= 1 && !web->webView()->isLoading(); }));
+    driver_.settle();
+    EXPECT_EQ(web->titleLabel()->text(), "Veltrasco");
+    // A given title stays.
+    auto titled = ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp");
+    titled->setNavTitle("登录注册帮助");
+    stack->pushViewController(titled, false);
+    driver_.settle();
+    ASSERT_TRUE(waitFor([&] { return titled->webView()->estimatedProgress() >= 1 && !titled->webView()->isLoading(); }));
+    driver_.settle();
+    EXPECT_EQ(titled->titleLabel()->text(), "登录注册帮助");
+
+    // "xArchives" without stored exams shows its toast — only for a page of the web front end.
+    auto toastShown = [&] { return driver_.findViewContainingText("还没有考试，暂无数据") != nullptr; };
+    titled->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value("xArchives")}}));
+    driver_.settle();
+    EXPECT_TRUE(toastShown());
+    driver_.pass(2);
+    EXPECT_FALSE(toastShown());
+
+    // The same message from a page on another host does nothing (the demo answers on "localhost" too).
+    std::string other = demo().baseURL();
+    other.replace(other.find("127.0.0.1"), 9, "localhost");
+    auto foreign = ZBWebViewController::create(other + "/fe/#/elsewhere");
+    stack->pushViewController(foreign, false);
+    driver_.settle();
+    ASSERT_TRUE(waitFor([&] { return foreign->webView()->estimatedProgress() >= 1 && !foreign->webView()->isLoading(); }));
+    foreign->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value("xArchives")}}));
+    driver_.settle();
+    EXPECT_FALSE(toastShown());
+    // ...unless its host is on the settings' allow-list.
+    ZBEnvManager::sharedInstance().applySettings(Value::dictionary({{"bridgeAllowedHosts", Value::array({"localhost"})}}));
+    foreign->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value("xArchives")}}));
+    driver_.settle();
+    EXPECT_TRUE(toastShown());
+}
+
+TEST_F(RoutingTest, AdvertisementJumpTableAndCountdown) {
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    // Mode 0 keeps its address; a later mode keeps the earlier address; 11 is not in this table.
+    ZBAdvertisementService::saveJumpModeWithDic(Value::dictionary({{"mode", Value(0)}, {"data", Value("http://127.0.0.1/ad")}}));
+    ZBAdvertisementService::saveJumpModeWithDic(Value::dictionary({{"mode", Value(3)}, {"data", Value("ignored")}}));
+    auto url = NSKeyedUnarchiver::unarchiveObjectWithData(*defaults.dataForKey(ZBAdvertisementService::jumpURLKey));
+    EXPECT_EQ(url->stringValue(), "http://127.0.0.1/ad");
+    // Without a recent account no screen.
+    ZBAdvertisementService::saveJumpModeWithDic(Value::dictionary({{"mode", Value(0)}, {"data", Value("http://127.0.0.1/ad")}}));
+    EXPECT_FALSE(ZBAdvertisementService::advertisememtTapAction());
+
+    // A stored image is shown only when the version is the stored one, for 4 ticks, then fades.
+    defaults.setString(AppConfig::version(), "appVersion");
+    auto png = NSFileManager::defaultManager().contentsAtPath(UIImage::imagesDirectory() + "/daoliu_bg@2x.png");
+    ASSERT_TRUE(png);
+    NSFileManager::defaultManager().writeAtomically(ZBAdvertisementService::filePath(), *png);
+    launch();
+    auto ad = ZBAppController::defaultController().advertisement();
+    ASSERT_TRUE(ad && ad->window());
+    EXPECT_EQ(ad->skipButton()->titleForState(UIControlStateNormal), "跳过 3");
+    driver_.pass(1);
+    driver_.pass(1);
+    driver_.pass(1);
+    EXPECT_EQ(ad->skipButton()->titleForState(UIControlStateNormal), "跳过 1");
+    EXPECT_FALSE(ZBApplicationContext::sharedInstance().isAdvertisementFinished());
+    driver_.pass(1);
+    driver_.pass(0.6);
+    EXPECT_FALSE(ad->window());
+    EXPECT_TRUE(ZBApplicationContext::sharedInstance().isAdvertisementFinished());
+}
+
+}  // namespace

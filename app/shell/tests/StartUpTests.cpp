@@ -1,0 +1,180 @@
+// Start-up, automatic sign-in, the sign-in hooks and the application's life-cycle events against the demo
+// service.
+#include "ShellTestSupport.h"
+#include "ZBNotice.h"
+#include "ZBTabBarController.h"
+
+namespace {
+
+class StartUpTest : public ShellFixture {};
+
+TEST_F(StartUpTest, FirstLaunchRunsTheStepsInOrderAndShowsTheLoginWindowAndIntroPages) {
+    auto delegate = launch();
+    const std::vector<std::string> expected = {"tableMargins", "setupEnvironment", "monitorNetworkStatus",
+                                               "registerThirdPart", "sessionDelegate", "setupTabBarController",
+                                               "setupLoginModule", "setupLocalAccount", "setupPlugins",
+                                               "showClickJump"};
+    EXPECT_EQ(delegate->launchTrace(), expected);
+
+    // What each step leaves behind.
+    EXPECT_TRUE(AnalyticsClient::sharedInstance().isStarted());
+    EXPECT_EQ(AnalyticsClient::sharedInstance().reportPolicy(), 1);
+    EXPECT_EQ(WeChatLinkClient::sharedInstance().registeredAppId(), ZBEnvManager::sharedInstance().clientCredentials().wechatAppId);
+    EXPECT_EQ(SocialShareClient::sharedInstance().supportedInterfaceOrientations(), 30);
+    EXPECT_EQ(AuthorizationCenter::defaultCenter().delegate(), delegate);
+    auto tabBar = std::dynamic_pointer_cast<ZBTabBarController>(delegate->window()->rootViewController());
+    ASSERT_TRUE(tabBar);
+    EXPECT_EQ(delegate->tabBarController(), tabBar);
+    EXPECT_EQ(tabBar->selectedIndex(), 0);
+    EXPECT_EQ(ZBEnvManager::sharedInstance().baseURL(), demo().baseURL());
+
+    // No recent account: the login window one level above the main one, no sign-in hook, the intro pages.
+    auto& coordinator = ZBAppController::defaultController();
+    ASSERT_TRUE(coordinator.loginWindow());
+    EXPECT_EQ(coordinator.loginWindow()->windowLevel(), UIWindowLevelNormal + 1);
+    EXPECT_TRUE(loginScreen());
+    EXPECT_FALSE(PushServiceClient::sharedInstance().isStarted());
+    ASSERT_TRUE(coordinator.introView());
+    EXPECT_EQ(coordinator.introView()->pages().size(), 3u);
+    EXPECT_EQ(NSUserDefaults::standardUserDefaults().stringForKey("kIsFirstShowVLTWelcomPage"), "no");
+    coordinator.introView()->hideWithFadeOutDuration(0);
+    driver_.pass(0.1);
+    EXPECT_TRUE(ZBApplicationContext::sharedInstance().isTutorialFinished());
+}
+
+TEST_F(StartUpTest, IntroPagesOnlyWhenTheStoredVersionDiffers) {
+    struct Case {
+        const char* stored;
+        bool intro;
+    };
+    for (const Case& c : {Case{"3.1.0", true}, Case{nullptr, true}, Case{"", true}}) {
+        resetApp();
+        auto& defaults = NSUserDefaults::standardUserDefaults();
+        if (c.stored) defaults.setString(c.stored, "appVersion");
+        else defaults.removeObjectForKey("appVersion");
+        launch();
+        EXPECT_EQ(ZBAppController::defaultController().introView() != nullptr, c.intro) << (c.stored ? c.stored : "none");
+    }
+    resetApp();
+    NSUserDefaults::standardUserDefaults().setString(AppConfig::version(), "appVersion");
+    launch();
+    EXPECT_FALSE(ZBAppController::defaultController().introView());
+}
+
+TEST_F(StartUpTest, ManualThenAutomaticSignInRunTheHooks) {
+    launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    // One hook for the manual login: database, notification registration, push client, alias, config.
+    auto account = AuthorizationCenter::defaultCenter().account();
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->userId(), "10001");
+    EXPECT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(AppConfig::documentPath() + "/10001.sqlite"));
+    EXPECT_TRUE(ZBNotice::isTableExists());
+    EXPECT_EQ(pushCalls("start").size(), 1u);
+    EXPECT_EQ(pushCalls("bindAlias"), std::vector<std::string>{"10001"});
+    EXPECT_TRUE(PushServiceClient::sharedInstance().isStartedWithCredentials(
+        ZBEnvManager::sharedInstance().clientCredentials().pushProductionAppId,
+        ZBEnvManager::sharedInstance().clientCredentials().pushProductionAppKey,
+        ZBEnvManager::sharedInstance().clientCredentials().pushProductionAppSecret));
+    EXPECT_TRUE(UIApplication::sharedApplication().isRegisteredForRemoteNotifications());
+    EXPECT_TRUE(waitFor([&] { return requestsTo("/v1/config/event-url") == 1; }));
+    EXPECT_FALSE(ZBAppController::defaultController().loginWindow());
+
+    // Termination stores the version; the next launch signs in automatically.
+    UIApplication::sharedApplication().terminate();
+    EXPECT_EQ(NSUserDefaults::standardUserDefaults().stringForKey("appVersion"), AppConfig::version());
+    resetApp();
+    demo().clearRequests();
+    bool autoFinished = false, productConfig = false;
+    int observer = 0;
+    auto& notifications = NSNotificationCenter::defaultCenter();
+    notifications.addObserver(&observer, ZBAutoLoginFinishedNotification, [&](const NSNotification&) { autoFinished = true; });
+    notifications.addObserver(&observer, ZBProductConfigURLNotification, [&](const NSNotification& n) {
+        productConfig = n.userInfo["url"].isString();
+    });
+    launch();
+    // The stored record signs in at once (first hook), before any network answer.
+    ASSERT_TRUE(AuthorizationCenter::defaultCenter().account());
+    EXPECT_EQ(pushCalls("bindAlias"), std::vector<std::string>{"10001"});
+    EXPECT_FALSE(ZBAppController::defaultController().loginWindow());
+    EXPECT_FALSE(ZBAppController::defaultController().introView());
+    ASSERT_TRUE(waitFor([&] { return autoFinished; }));
+    // The second hook with the account of the login answer; event-url from both hooks and the handler.
+    EXPECT_EQ(pushCalls("bindAlias"), (std::vector<std::string>{"10001", "10001"}));
+    EXPECT_TRUE(waitFor([&] { return requestsTo("/v1/config/event-url") == 3 && productConfig; }));
+    EXPECT_TRUE(ZBApplicationContext::sharedInstance().isAutoLogInSuccess());
+    // The next boot page is asked for once; the demo school has none.
+    EXPECT_TRUE(waitFor([&] { return requestsTo("/v1/config/boot-page/") == 1; }));
+    notifications.removeObserver(&observer);
+}
+
+TEST_F(StartUpTest, ARecentAccountWithoutItsStoredLoginShowsTheLoginWindow) {
+    // A stack entry whose record was lost: nothing to sign in with.
+    AuthorizationCenter::defaultCenter().updateAccountInStackWithAccountId("10001");
+    launch();
+    EXPECT_TRUE(ZBAppController::defaultController().loginWindow());
+    EXPECT_FALSE(AuthorizationCenter::defaultCenter().account());
+    EXPECT_EQ(requestsTo("/v1/user/user-session"), 0u);
+}
+
+TEST_F(StartUpTest, SignOutCancelsLocalNotificationsAndUnbindsTheAlias) {
+    launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    auto& application = UIApplication::sharedApplication();
+    auto reminder = std::make_shared<UILocalNotification>();
+    reminder->setAlertBody("复习时间到啦！");
+    reminder->setFireDate(Clock::current().wallNow() + 3600);
+    application.scheduleLocalNotification(reminder);
+    auto other = std::make_shared<UILocalNotification>();
+    other->setAlertBody("another");
+    other->setFireDate(Clock::current().wallNow() + 7200);
+    application.scheduleLocalNotification(other);
+    ASSERT_EQ(application.scheduledLocalNotifications().size(), 2u);
+
+    AuthorizationCenter::defaultCenter().logout();
+    EXPECT_TRUE(application.scheduledLocalNotifications().empty());
+    EXPECT_EQ(pushCalls("unbindAlias"), std::vector<std::string>{"10001"});
+    EXPECT_EQ(PushServiceClient::sharedInstance().alias(), "");
+}
+
+TEST_F(StartUpTest, LifeCycleEvents) {
+    auto delegate = launch();
+    auto& application = UIApplication::sharedApplication();
+    int foreground = 0;
+    int observer = 0;
+    NSNotificationCenter::defaultCenter().addObserver(&observer, ZBDidReturnToForegroundNotification,
+                                                      [&](const NSNotification&) { ++foreground; });
+    application.enterBackground();
+    application.enterForeground();
+    EXPECT_EQ(foreground, 1);
+    NSNotificationCenter::defaultCenter().removeObserver(&observer);
+    EXPECT_GE(SocialShareClient::sharedInstance().becameActiveCount(), 1);
+
+    // A remote notification raises the icon number only with an "aps" dictionary and badges allowed;
+    // an inactive app still completes.
+    application.registerUserNotificationSettings(UIUserNotificationTypeBadge);
+    driver_.settle();
+    application.setApplicationIconBadgeNumber(0);
+    int completions = 0;
+    application.receiveRemoteNotification(Value::dictionary({{"aps", Value::emptyDictionary()}}),
+                                          [&](UIBackgroundFetchResult r) { completions += r == UIBackgroundFetchResult::NoData; });
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 1);
+    application.resignActive();
+    application.receiveRemoteNotification(Value::dictionary({{"aps", Value::emptyDictionary()}}),
+                                          [&](UIBackgroundFetchResult r) { completions += r == UIBackgroundFetchResult::NoData; });
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 1);
+    EXPECT_EQ(completions, 2);
+
+    // URLs: the share client answers handleOpenURL.
+    EXPECT_TRUE(application.receiveURL(ZBEnvManager::sharedInstance().clientCredentials().wechatAppId + "://oauth"));
+    EXPECT_EQ(WeChatLinkClient::sharedInstance().handledURLs().size(), 1u);
+
+    // Termination writes the version only when it changed.
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setString("1.0.0", "appVersion");
+    application.terminate();
+    EXPECT_EQ(defaults.stringForKey("appVersion"), AppConfig::version());
+    (void)delegate;
+}
+
+}  // namespace
