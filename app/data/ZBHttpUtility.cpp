@@ -1,5 +1,7 @@
 #include "ZBHttpUtility.h"
 
+#include <atomic>
+
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,6 +32,7 @@ struct Call {
     ZBHttpUtility::Failure failure;
     bool relogged = false;  // already repeated after a relogin
     bool isLogin = false;   // the relogin's own login: never held back
+    unsigned long sendMark = 0;  // taken when sent: see ReloginState
 };
 
 struct Waiter {
@@ -41,7 +44,14 @@ struct ReloginState {
     std::mutex mutex;
     bool loginRunning = false;
     std::vector<Waiter> waiting;
+    // The last finished login: the send mark when it finished and its error (none on success). A call
+    // sent before then carried the session that login replaced, so its relogin code belongs to that
+    // login rather than calling for another one.
+    unsigned long lastLoginEndMark = 0;
+    std::optional<ZBNetWorkError> lastLoginError;
 };
+
+std::atomic<unsigned long> sendings{0};
 
 ReloginState& state() {
     static ReloginState s;
@@ -75,6 +85,19 @@ void handleAnswer(const std::shared_ptr<Call>& call, const std::shared_ptr<NSURL
         }
         auto again = std::make_shared<Call>(*call);
         again->relogged = true;
+        auto& s = state();
+        {
+            std::lock_guard lock(s.mutex);
+            if (!s.loginRunning && s.lastLoginEndMark != 0 && call->sendMark <= s.lastLoginEndMark) {
+                // Sent before the last login finished: that login answers for it.
+                auto loginError = s.lastLoginError;
+                DispatchQueue::main()->async([again, loginError] {
+                    if (!loginError) send(again);
+                    else deliverFailure(*again, *loginError);
+                });
+                return;
+            }
+        }
         ZBHttpUtility::loginAndRerequest([again] { send(again); }, call->failure);
         return;
     }
@@ -88,6 +111,7 @@ void handleAnswer(const std::shared_ptr<Call>& call, const std::shared_ptr<NSURL
 }
 
 void send(std::shared_ptr<Call> call) {
+    call->sendMark = ++sendings;
     const std::string url = ZBHttpUtility::addBaseUrl(call->path);
     auto onSuccess = [call](const AFHTTPSessionManager::DataTaskPtr& task, const Value& response) {
         handleAnswer(call, task, response);
@@ -150,6 +174,8 @@ void finishLogin(const std::optional<ZBNetWorkError>& loginError) {
         std::lock_guard lock(s.mutex);
         waiting.swap(s.waiting);
         s.loginRunning = false;
+        s.lastLoginEndMark = sendings.load();
+        s.lastLoginError = loginError;
     }
     for (auto& waiter : waiting) {
         if (!loginError) {

@@ -19,6 +19,12 @@ struct ReloginState {
     // Requests sent again after a relogin, until their next answer.
     std::unordered_map<const PLXFirework*, std::weak_ptr<PLXFirework>> resent;
     std::string cookieDomain;
+    // The last finished login: the send mark when it finished, its outcome and its answer. A request
+    // sent before then carried the session that login replaced, so its relogin code belongs to that
+    // login rather than calling for another one.
+    unsigned long lastLoginEndMark = 0;
+    bool lastLoginSucceeded = false;
+    std::shared_ptr<PLXFirework> lastLogin;
 };
 
 ReloginState& state() {
@@ -79,6 +85,9 @@ void finishLogin(bool succeeded, const std::shared_ptr<PLXFirework>& login) {
         std::lock_guard lock(s.mutex);
         waiting.swap(s.waiting);
         s.loginRunning = false;
+        s.lastLoginEndMark = PLXFirework::currentSendMark();
+        s.lastLoginSucceeded = succeeded;
+        s.lastLogin = login;
         if (succeeded) {
             for (const auto& firework : waiting) s.resent[firework.get()] = firework;
         }
@@ -172,6 +181,21 @@ void ZBNetworkUtil::reLoginWithReFirework(const std::shared_ptr<PLXFirework>& fi
     auto& s = state();
     {
         std::lock_guard lock(s.mutex);
+        if (!s.loginRunning && s.lastLoginEndMark != 0 && firework->sendMark() <= s.lastLoginEndMark) {
+            // Sent before the last login finished: that login answers for it.
+            if (s.lastLoginSucceeded) {
+                s.resent[firework.get()] = firework;
+                DispatchQueue::main()->async([firework] {
+                    firework->setResponseJSONObject(Value());
+                    firework->setResponseError(std::nullopt);
+                    firework->resume();
+                });
+            } else {
+                auto login = s.lastLogin;
+                DispatchQueue::main()->async([firework, login] { failWithLogin(firework, login); });
+            }
+            return;
+        }
         s.waiting.push_back(firework);
         if (s.loginRunning) return;  // waits for the running login's answer
         s.loginRunning = true;

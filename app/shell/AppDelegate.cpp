@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 
+#include "ZBAccountScreenSupport.h"
+
 #include <cstdio>
 
 #include "AppConfig.h"
@@ -33,6 +35,8 @@ std::string AppDelegate::hexToken(const Bytes& token) {
 bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicationLaunchOptions& options) {
     launchTrace_.clear();
     ZBLinkRecordClasses();
+    // The account screens that the me tab, settings and the debug menu open by name.
+    ZBAccountScreens::registerScreens();
     // The platform shows the main window; the login and advertisement windows lie above it.
     if (window()) window()->makeKeyAndVisible();
     // Table views take their left margin of 14 from the app's table classes (ZBTableView).

@@ -21,6 +21,7 @@
 #include "WindowFrontEnd.h"
 #include "ZBAppController.h"
 #include "ZBEnvManager.h"
+#include "ZBAccountScreensTour.h"
 #include "ZBMeTabTour.h"
 #include "ZBShellNotifications.h"
 #include "ZBWebViewController.h"
@@ -184,7 +185,9 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
         driver.settle();
     }
     driver.tapTab(2);
-    ZBMeTabTour::visit(std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()), driver, shoot);
+    auto meNavigation = std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController());
+    ZBMeTabTour::visit(meNavigation, driver, shoot);
+    ZBAccountScreensTour::visit(meNavigation, driver, shoot);
     return written;
 }
 

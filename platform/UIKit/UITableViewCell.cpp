@@ -191,7 +191,8 @@ void UITableViewCell::layoutSubviews() {
                 textLabel_->setFrame({{x, 0}, {std::max<CGFloat>(0, right - x), h}});
                 break;
             case UITableViewCellStyle::Value1:
-                textLabel_->setFrame({{x, (h - t.height) / 2}, {std::min(t.width, std::max<CGFloat>(0, right - x)), t.height}});
+                // The whole width; the detail below takes its share from the right.
+                textLabel_->setFrame({{x, (h - t.height) / 2}, {std::max<CGFloat>(0, right - x), t.height}});
                 break;
             case UITableViewCellStyle::Value2:
                 textLabel_->setFrame({{x, (h - t.height) / 2}, {std::min<CGFloat>(t.width, 76), t.height}});
@@ -208,9 +209,18 @@ void UITableViewCell::layoutSubviews() {
         switch (style_) {
             case UITableViewCellStyle::Default: break;
             case UITableViewCellStyle::Value1: {
-                const CGFloat textRight = textLabel_ ? CGRectGetMaxX(textLabel_->frame()) + 8 : x;
+                const CGFloat textRight =
+                    textLabel_ ? textLabel_->frame().origin.x + textLabel_->intrinsicContentSize().width + 8 : x;
                 const CGFloat w = std::min(d.width, std::max<CGFloat>(0, right - textRight));
                 detailTextLabel_->setFrame({{right - w, (h - d.height) / 2}, {w, d.height}});
+                // The title keeps the whole width left of the detail, so a font or text set after this pass
+                // (cells restyle their labels in layoutSubviews) is not cut to the old text's width.
+                if (textLabel_) {
+                    CGRect title = textLabel_->frame();
+                    const CGFloat detailLeft = w > 0 ? right - w - 8 : right;
+                    title.size.width = std::max<CGFloat>(0, detailLeft - title.origin.x);
+                    textLabel_->setFrame(title);
+                }
                 break;
             }
             case UITableViewCellStyle::Value2:

@@ -30,14 +30,21 @@ class Canvas:
         fill = background + (255,) if background else (0, 0, 0, 0)
         self.px = [[fill for _ in range(self.w)] for _ in range(self.h)]
 
-    def _each(self, inside, color):
+    def _each(self, inside, color, box=None, alpha=1.0):
+        """Paints `color` where `inside` holds; `box` (x0, y0, x1, y1 in points) bounds the pixels tried,
+        `alpha` makes the paint translucent."""
         s = self.scale
-        for y in range(self.h):
-            for x in range(self.w):
+        xs, ys = range(self.w), range(self.h)
+        if box:
+            x0, y0, x1, y1 = box
+            xs = range(max(0, int(x0 * s) - 1), min(self.w, int(x1 * s) + 2))
+            ys = range(max(0, int(y0 * s) - 1), min(self.h, int(y1 * s) + 2))
+        for y in ys:
+            for x in xs:
                 # Four samples per pixel give smooth enough edges.
                 hits = sum(inside((x + dx) / s, (y + dy) / s) for dx in (0.25, 0.75) for dy in (0.25, 0.75))
                 if hits:
-                    self.blend(x, y, color, hits / 4)
+                    self.blend(x, y, color, alpha * hits / 4)
 
     def blend(self, x, y, color, coverage):
         r, g, b = color
@@ -50,22 +57,25 @@ class Canvas:
         mix = lambda c, p: int(round((c * a + p * pa * (1 - a)) / out))
         self.px[y][x] = (mix(r, pr), mix(g, pg), mix(b, pb), int(round(out * 255)))
 
-    def rect(self, x, y, w, h, color, radius=0):
+    def rect(self, x, y, w, h, color, radius=0, alpha=1.0):
         def inside(px, py):
             if not (x <= px <= x + w and y <= py <= y + h):
                 return False
             cx = min(max(px, x + radius), x + w - radius)
             cy = min(max(py, y + radius), y + h - radius)
             return (px - cx) ** 2 + (py - cy) ** 2 <= radius ** 2
-        self._each(inside, color)
+        self._each(inside, color, (x, y, x + w, y + h), alpha)
 
-    def circle(self, cx, cy, r, color):
-        self._each(lambda px, py: (px - cx) ** 2 + (py - cy) ** 2 <= r * r, color)
+    def circle(self, cx, cy, r, color, alpha=1.0):
+        self._each(lambda px, py: (px - cx) ** 2 + (py - cy) ** 2 <= r * r, color,
+                   (cx - r, cy - r, cx + r, cy + r), alpha)
 
-    def ring(self, cx, cy, r, width, color):
-        self._each(lambda px, py: abs(math.hypot(px - cx, py - cy) - r) <= width / 2, color)
+    def ring(self, cx, cy, r, width, color, alpha=1.0):
+        e = r + width / 2
+        self._each(lambda px, py: abs(math.hypot(px - cx, py - cy) - r) <= width / 2, color,
+                   (cx - e, cy - e, cx + e, cy + e), alpha)
 
-    def polyline(self, points, width, color):
+    def polyline(self, points, width, color, alpha=1.0):
         def near(px, py):
             for (ax, ay), (bx, by) in zip(points, points[1:]):
                 dx, dy = bx - ax, by - ay
@@ -73,9 +83,9 @@ class Canvas:
                 if math.hypot(px - ax - t * dx, py - ay - t * dy) <= width / 2:
                     return True
             return False
-        self._each(near, color)
+        self._each(near, color, _bounds(points, width / 2), alpha)
 
-    def polygon(self, points, color, clip=None):
+    def polygon(self, points, color, clip=None, alpha=1.0):
         def inside(px, py):
             if clip and not clip(px, py):
                 return False
@@ -84,7 +94,7 @@ class Canvas:
                 if (ay > py) != (by > py) and px < (bx - ax) * (py - ay) / (by - ay) + ax:
                     result = not result
             return result
-        self._each(inside, color)
+        self._each(inside, color, _bounds(points, 0), alpha)
 
     def save(self, name):
         path = os.path.join(ROOT, name)
@@ -96,6 +106,11 @@ class Canvas:
                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
         with open(path, "wb") as f:
             f.write(png)
+
+
+def _bounds(points, pad):
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    return (min(xs) - pad, min(ys) - pad, max(xs) + pad, max(ys) + pad)
 
 
 def star_points(cx, cy, outer, inner):

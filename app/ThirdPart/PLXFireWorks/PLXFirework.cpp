@@ -1,5 +1,7 @@
 #include "PLXFirework.h"
 
+#include <atomic>
+
 #include "AFHTTPRequestSerializer.h"
 #include "AFHTTPResponseSerializer.h"
 #include "NSURLCache.h"
@@ -67,10 +69,22 @@ void PLXFirework::setInternalDelegate(std::shared_ptr<PLXFireworkInternalDelegat
     internalDelegate_ = std::move(delegate);
 }
 
+namespace {
+std::atomic<unsigned long> sendings{0};
+}
+
 unsigned long PLXFirework::beginGeneration() {
     std::lock_guard<std::mutex> lock(mutex_);
+    sendMark_ = ++sendings;
     return ++generation_;
 }
+
+unsigned long PLXFirework::sendMark() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sendMark_;
+}
+
+unsigned long PLXFirework::currentSendMark() { return sendings.load(); }
 
 unsigned long PLXFirework::generation() const {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -95,6 +95,10 @@ public:
     // Each sending (and each cancel) starts a new generation; answers of older ones are dropped.
     unsigned long beginGeneration();
     unsigned long generation() const;
+    // A process-wide count of sendings, taken by each sending: a firework whose mark is not above a mark
+    // read later went out before that moment.
+    unsigned long sendMark() const;
+    static unsigned long currentSendMark();
 
 protected:
     // The task whose state and response the accessors report.
@@ -112,4 +116,5 @@ private:
     std::optional<NSError> responseError_;
     Value jsonValidator_;
     unsigned long generation_ = 0;
+    unsigned long sendMark_ = 0;
 };

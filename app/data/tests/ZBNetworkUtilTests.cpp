@@ -126,6 +126,27 @@ TEST_F(ZBNetworkUtilTest, RequestsHeldDuringOneReloginShareIt) {
     EXPECT_EQ(countRequests("GET", "/mapi/v1/user-center/account-info"), 6u);
 }
 
+TEST_F(ZBNetworkUtilTest, ARequestSentBeforeTheReloginFinishedIsResentWithoutAnotherLogin) {
+    signIn();
+    demo().expireSessions(3001);
+    // The slow request's relogin code arrives after the fast one's login has finished.
+    DemoServer::Fault slow;
+    slow.delaySeconds = 0.4;
+    demo().setFault("/v1/student", slow);
+    demo().clearRequests();
+    auto slowOutcome = start("/v1/student", PLXRequestMethodGET,
+                             Value::dictionary({{"roleType", 1}, {"studentName", "王小明"}, {"identityType", 1},
+                                                {"identity", "x"}}));
+    auto fastOutcome = start("/mapi/v1/user-center/account-info");
+    ASSERT_TRUE(waitFor([&] { return slowOutcome->done() && fastOutcome->done(); }));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(fastOutcome->successes, 1);
+    EXPECT_EQ(slowOutcome->failures + slowOutcome->successes, 1);
+    EXPECT_NE(slowOutcome->answered->responseJSONObject()["code"].intValue(), 3001);
+    EXPECT_EQ(countRequests("POST", ZBNetworkUtil::loginPath), 1u);
+    demo().clearFaults();
+}
+
 TEST_F(ZBNetworkUtilTest, FailedLoginFailsEveryHeldRequestWithItsError) {
     signIn();
     demo().expireSessions(3001);

@@ -6,6 +6,8 @@
 #include "UIButton.h"
 #include "UILabel.h"
 #include "UITableView.h"
+#include "UITableViewCell.h"
+#include "UIFont.h"
 
 namespace {
 class Source : public UITableViewDataSource, public UITableViewDelegate {
@@ -145,4 +147,21 @@ TEST(TableView, ScrollToRowPositions) {
     EXPECT_EQ(f.table->contentOffset().y, 30 + 30 * 44);
     f.table->scrollToRowAtIndexPath({1, 49}, UITableViewScrollPosition::Bottom, false);
     EXPECT_EQ(f.table->contentOffset().y, f.table->maximumContentOffset().y);
+}
+
+// A value-1 cell's title keeps the width left of its detail, so a cell that restyles its labels after the
+// layout pass (a bigger font, as the app's cells do) does not cut its title to the old text's width.
+TEST(TableViewCell, Value1TitleKeepsTheWidthLeftOfTheDetail) {
+    auto cell = UITableViewCell::create(UITableViewCellStyle::Value1, "cell");
+    cell->setFrame(CGRectMake(0, 0, 375, 50));
+    cell->textLabel()->setFont(UIFont::systemFontOfSize(15));
+    cell->textLabel()->setText("我的头像");
+    cell->detailTextLabel()->setText("小明");
+    cell->layoutIfNeeded();
+    const CGRect title = cell->textLabel()->frame();
+    const CGRect detail = cell->detailTextLabel()->frame();
+    EXPECT_GT(detail.size.width, 0);
+    EXPECT_NEAR(CGRectGetMaxX(title) + 8, CGRectGetMinX(detail), 0.5);
+    cell->textLabel()->setFont(UIFont::systemFontOfSize(17));
+    EXPECT_GE(title.size.width, cell->textLabel()->intrinsicContentSize().width);
 }
