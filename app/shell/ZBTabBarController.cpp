@@ -1,5 +1,7 @@
 #include "ZBTabBarController.h"
 
+#include "ZBAboutViewController.h"
+
 #include <cstdlib>
 
 #include "AnalyticsClient.h"
@@ -145,7 +147,7 @@ std::shared_ptr<UIViewController> ZBTabBarController::screenForJumpMode(long mod
         case 5: return notYetBuilt(mode, "ZBTutorListViewController");
         case 6: return notYetBuilt(mode, "ZBPracticeListViewController");
         case 9: return notYetBuilt(mode, "ZBNoticeCenterViewController");
-        case 10: return notYetBuilt(mode, "ZBAboutViewController");
+        case 10: return std::make_shared<ZBAboutViewController>();
         case 11: return withExamDetail ? notYetBuilt(mode, "ZBScoreQueryDetailViewController") : nullptr;
         default: return nullptr;
     }

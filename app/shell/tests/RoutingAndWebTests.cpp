@@ -1,6 +1,7 @@
 // Notice routing, the splash advertisement's jump table, the web screen's title rule and its bridge.
 #include "ShellTestSupport.h"
 #include "NSKeyedArchiver.h"
+#include "ZBAboutViewController.h"
 #include "ZBTabBarController.h"
 #include "ZBWebViewController.h"
 
@@ -22,19 +23,19 @@ TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
     struct Case {
         Value mode;
         Value data;
-        bool opensWeb;  // screens of later features open nothing yet
+        enum Opens { Nothing, Web, About } opens;  // screens of later features open nothing yet
     };
     const std::string page = ZBEnvManager::sharedInstance().feBaseURL() + "/#/notice";
     const std::vector<Case> cases = {
-        {Value(0), Value(page), true},      {Value("0"), Value("127.0.0.1:1/x"), true},
-        {Value(0), Value(), false},         {Value(1), Value(), false},
-        {Value(2), Value(), false},         {Value(3), Value(), false},
-        {Value("4"), Value(), false},       {Value(5), Value(), false},
-        {Value(6), Value(), false},         {Value(7), Value(), false},
-        {Value(8), Value(), false},         {Value(9), Value(), false},
-        {Value(10), Value(), false},        {Value(11), Value("no-such-exam"), false},
-        {Value(12), Value(), false},        {Value(-1), Value(), false},
-        {Value("abc"), Value(), false},
+        {Value(0), Value(page), Case::Web},         {Value("0"), Value("127.0.0.1:1/x"), Case::Web},
+        {Value(0), Value(), Case::Nothing},         {Value(1), Value(), Case::Nothing},
+        {Value(2), Value(), Case::Nothing},         {Value(3), Value(), Case::Nothing},
+        {Value("4"), Value(), Case::Nothing},       {Value(5), Value(), Case::Nothing},
+        {Value(6), Value(), Case::Nothing},         {Value(7), Value(), Case::Nothing},
+        {Value(8), Value(), Case::Nothing},         {Value(9), Value(), Case::Nothing},
+        {Value(10), Value(), Case::About},          {Value(11), Value("no-such-exam"), Case::Nothing},
+        {Value(12), Value(), Case::Nothing},        {Value(-1), Value(), Case::Nothing},
+        {Value("abc"), Value(), Case::Nothing},
     };
     for (const auto& c : cases) {
         auto stack = selectedStack(delegate);
@@ -42,13 +43,16 @@ TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
         tabBar->showClickJumpWith(Value::dictionary({{"mode", c.mode}, {"data", c.data}}));
         driver_.pass(0.5);
         const auto after = stack->viewControllers().size();
-        EXPECT_EQ(after, before + (c.opensWeb ? 1 : 0)) << c.mode.stringValue();
-        if (c.opensWeb) {
+        EXPECT_EQ(after, before + (c.opens == Case::Nothing ? 0 : 1)) << c.mode.stringValue();
+        if (c.opens == Case::Web) {
             auto web = std::dynamic_pointer_cast<ZBWebViewController>(stack->viewControllers().back());
             ASSERT_TRUE(web);
             EXPECT_EQ(web->urlStr().rfind("http://", 0), 0u);
-            stack->popViewControllerAnimated(false);
         }
+        if (c.opens == Case::About) {
+            EXPECT_TRUE(std::dynamic_pointer_cast<ZBAboutViewController>(stack->viewControllers().back()));
+        }
+        if (c.opens != Case::Nothing) stack->popViewControllerAnimated(false);
     }
     // Routed onto the selected tab (index 1), and the flag is set by any payload.
     EXPECT_EQ(tabBar->selectedIndex(), 1);
