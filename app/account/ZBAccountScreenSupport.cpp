@@ -1,6 +1,7 @@
 #include "ZBAccountScreenSupport.h"
 
 #include "AuthorizationCenter.h"
+#include "ConstraintMaker.h"
 #include "NSAttributedString.h"
 #include "NSString+MobileNumberValidator.h"
 #include "UIFont.h"
@@ -16,6 +17,7 @@
 #include "ZBMineRegisterBindingStudentViewController.h"
 #include "ZBMineRegisterViewController.h"
 #include "ZBProfileViewController.h"
+#include "ZBRedButton.h"
 #include "ZBScreenRegistry.h"
 #include "ZBWebViewController.h"
 
@@ -47,8 +49,47 @@ void styleField(UITextField& field, const std::string& placeholder) {
                                   {NSForegroundColorAttributeName, rgb(214, 205, 203)}}));
 }
 
+std::shared_ptr<UIButton> linkButton(const std::string& title) {
+    auto button = UIButton::create();
+    button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+    button->setTitleColor(rgb(191, 178, 176), UIControlStateNormal);
+    button->setTitle(title, UIControlStateNormal);
+    return button;
+}
+
+std::shared_ptr<ZBRedButton> makeRedButton(const std::string& title, std::function<void()> action,
+                                           const void* owner) {
+    auto button = ZBRedButton::create();
+    button->setTitle(title, UIControlStateNormal);
+    button->addTarget([action = std::move(action)](UIControl&) { action(); }, UIControlEventTouchUpInside,
+                      owner);
+    return button;
+}
+
+void placeRedButton(UIView& button, const std::shared_ptr<UIView>& above,
+                    const std::shared_ptr<UIView>& container) {
+    button.makeConstraints([&](ConstraintMaker& make) {
+        make.top().equalTo(above, Attribute::Bottom).offset(30);
+        make.left().equalTo(container).offset(14);
+        make.right().equalTo(container).offset(-14);
+        make.height().equalTo(44);
+    });
+}
+
 bool isMobileNumber(const std::string& text) {
     return ::isMobileNumber(text, AuthorizationCenter::defaultCenter().isDevelopmentInEffect());
+}
+
+bool checkMobileNumber(const std::string& phone) {
+    if (isMobileNumber(phone)) return true;
+    showAlert("输入手机格式有误");
+    return false;
+}
+
+bool checkVerifyCode(const std::string& code) {
+    if (textLength(code) == 6) return true;
+    showAlert("验证码必须为6位");
+    return false;
 }
 
 long textLength(const std::string& text) {

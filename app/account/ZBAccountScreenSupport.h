@@ -8,10 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "UIButton.h"
 #include "UIColor.h"
 #include "UITextField.h"
 #include "UIViewController.h"
 #include "ZBShellNotifications.h"
+
+class ZBRedButton;
 
 // The score tab's root screen belongs to the score subsystem; the app installs the test of its class
 // (ZBScoreViewController or a subclass) here. Until then no stack counts as the score tab's.
@@ -34,8 +37,20 @@ void showAlert(const std::string& message);
 void showHelpAlert(const std::string& title, const std::string& button, const std::string& body);
 // The placeholder in (214,205,203), the 15 pt font, no clear button.
 void styleField(UITextField& field, const std::string& placeholder);
+// A 14 pt text button in (191,178,176), as the help links below the forms look.
+std::shared_ptr<UIButton> linkButton(const std::string& title);
+// The screen's main button with its title, calling `action` on a tap (`owner`: the screen).
+std::shared_ptr<ZBRedButton> makeRedButton(const std::string& title, std::function<void()> action,
+                                           const void* owner);
+// The main button's place: 30 pt below `above`, 14 pt in from both sides of `container`, 44 pt high.
+void placeRedButton(UIView& button, const std::shared_ptr<UIView>& above,
+                    const std::shared_ptr<UIView>& container);
 // Whether the text passes the phone rule (the development switch counts in development builds).
 bool isMobileNumber(const std::string& text);
+// Whether the phone passes the phone rule; says "输入手机格式有误" in an alert when it does not.
+bool checkMobileNumber(const std::string& phone);
+// Whether the SMS code has its 6 characters; says "验证码必须为6位" in an alert when it has not.
+bool checkVerifyCode(const std::string& code);
 // Length in UTF-16 units, as the platform counts characters.
 long textLength(const std::string& text);
 // The no-SMS explanation of the registration (true) and forgot-password (false) screens.

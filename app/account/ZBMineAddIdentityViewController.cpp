@@ -44,12 +44,7 @@ void ZBMineAddIdentityViewController::addConstraint() {
         make.top().equalTo(contentView()).offset(20);
         make.height().equalTo(50);
     });
-    redButton()->makeConstraints([&](ConstraintMaker& make) {
-        make.top().equalTo(textField(), Attribute::Bottom).offset(30);
-        make.left().equalTo(contentView()).offset(14);
-        make.right().equalTo(contentView()).offset(-14);
-        make.height().equalTo(44);
-    });
+    ZBAccountScreens::placeRedButton(*redButton(), textField(), contentView());
 }
 
 void ZBMineAddIdentityViewController::redButtonAction() {

@@ -3,7 +3,6 @@
 #include "AuthorizationCenter.h"
 #include "ConstraintMaker.h"
 #include "NSNotificationCenter.h"
-#include "UIFont.h"
 #include "UINavigationController.h"
 #include "ZBAccountCenterService.h"
 #include "ZBAccountScreenSupport.h"
@@ -42,25 +41,19 @@ const std::shared_ptr<ZBTextField>& ZBMineBindingTelephoneNumberViewController::
     if (!validatorTextField_) {
         validatorTextField_ = ZBTextField::create();
         styleField(*validatorTextField_, "请输入验证码");
-        validatorTextField_->setRightView(countdown_.holder());
-        validatorTextField_->setRightViewMode(UITextFieldViewMode::Always);
+        countdown_.attachTo(*validatorTextField_);
     }
     return validatorTextField_;
 }
 const std::shared_ptr<ZBRedButton>& ZBMineBindingTelephoneNumberViewController::redButton() {
     if (!redButton_) {
-        redButton_ = ZBRedButton::create();
-        redButton_->setTitle("绑定手机", UIControlStateNormal);
-        redButton_->addTarget([this](UIControl&) { redButtonAction(); }, UIControlEventTouchUpInside, this);
+        redButton_ = makeRedButton("绑定手机", [this] { redButtonAction(); }, this);
     }
     return redButton_;
 }
 const std::shared_ptr<UIButton>& ZBMineBindingTelephoneNumberViewController::findValidatorButton() {
     if (!findValidatorButton_) {
-        findValidatorButton_ = UIButton::create();
-        findValidatorButton_->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-        findValidatorButton_->setTitleColor(rgb(191, 178, 176), UIControlStateNormal);
-        findValidatorButton_->setTitle("收不到验证码？", UIControlStateNormal);
+        findValidatorButton_ = linkButton("收不到验证码？");
         findValidatorButton_->addTarget([this](UIControl&) { findValidatorButtonAction(); },
                                         UIControlEventTouchUpInside, this);
     }
@@ -83,12 +76,7 @@ void ZBMineBindingTelephoneNumberViewController::initSubViews() {
 
 void ZBMineBindingTelephoneNumberViewController::addConstraint() {
     ZBAccountFormViewController::addConstraint();
-    redButton()->makeConstraints([&](ConstraintMaker& make) {
-        make.top().equalTo(tableView(), Attribute::Bottom).offset(30);
-        make.left().equalTo(contentView()).offset(14);
-        make.right().equalTo(contentView()).offset(-14);
-        make.height().equalTo(44);
-    });
+    placeRedButton(*redButton(), tableView(), contentView());
     findValidatorButton()->makeConstraints([&](ConstraintMaker& make) {
         make.centerX().equalTo(contentView());
         make.top().equalTo(redButton(), Attribute::Bottom).offset(18);
@@ -97,11 +85,7 @@ void ZBMineBindingTelephoneNumberViewController::addConstraint() {
 
 void ZBMineBindingTelephoneNumberViewController::validatorButtonAction() {
     const std::string phone = phoneNumberTextField()->text();
-    if (!isMobileNumber(phone)) {
-        showAlert("输入手机格式有误");
-        return;
-    }
-    countdown_.start();
+    if (!countdown_.startForPhone(phone)) return;
     auto weakSelf = std::weak_ptr<UIViewController>(sharedController());
     const bool schoolAssigned = isSchoolAssignedAccount();
     auto failure = [weakSelf, schoolAssigned](const ZBNetWorkError& error) {
@@ -124,14 +108,7 @@ void ZBMineBindingTelephoneNumberViewController::validatorButtonAction() {
 void ZBMineBindingTelephoneNumberViewController::redButtonAction() {
     const std::string phone = phoneNumberTextField()->text();
     const std::string code = validatorTextField()->text();
-    if (!isMobileNumber(phone)) {
-        showAlert("输入手机格式有误");
-        return;
-    }
-    if (textLength(code) != 6) {
-        showAlert("验证码必须为6位");
-        return;
-    }
+    if (!checkMobileNumber(phone) || !checkVerifyCode(code)) return;
     showLoadingView();
     auto weakSelf = std::weak_ptr<UIViewController>(sharedController());
     auto failWithReset = [weakSelf](const ZBNetWorkError& error) {

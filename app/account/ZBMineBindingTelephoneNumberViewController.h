@@ -16,7 +16,8 @@
 
 class ZBNetWorkError;
 
-class ZBMineBindingTelephoneNumberViewController : public ZBAccountFormViewController {
+class ZBMineBindingTelephoneNumberViewController : public ZBAccountFormViewController,
+                                                   public ZBVerifyCodeScreen {
 public:
     ZBMineBindingTelephoneNumberViewController();
     void viewDidLoad() override;
@@ -25,15 +26,11 @@ public:
     void validatorButtonAction();
     void redButtonAction();
     void findValidatorButtonAction();
-    void countDownUpdate() { countdown_.countDownUpdate(); }
 
     const std::shared_ptr<ZBTextField>& phoneNumberTextField();
     const std::shared_ptr<ZBTextField>& validatorTextField();
-    const std::shared_ptr<UIButton>& validatorButton() const { return countdown_.validatorButton(); }
     const std::shared_ptr<ZBRedButton>& redButton();
     const std::shared_ptr<UIButton>& findValidatorButton();
-    long long countDown() const { return countdown_.countDown(); }
-    const std::shared_ptr<NSTimer>& timer() const { return countdown_.timer(); }
 
 protected:
     void initSubViews() override;
@@ -43,7 +40,6 @@ private:
     void finish();
     void resetCountDown() { countdown_.reset(); }
 
-    ZBVerifyCodeCountdown countdown_;
     std::shared_ptr<ZBTextField> phoneNumberTextField_, validatorTextField_;
     std::shared_ptr<ZBRedButton> redButton_;
     std::shared_ptr<UIButton> findValidatorButton_;

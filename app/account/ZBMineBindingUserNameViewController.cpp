@@ -19,9 +19,7 @@ const std::shared_ptr<ZBTextField>& ZBMineBindingUserNameViewController::userNam
 }
 const std::shared_ptr<ZBRedButton>& ZBMineBindingUserNameViewController::redButton() {
     if (!redButton_) {
-        redButton_ = ZBRedButton::create();
-        redButton_->setTitle("确认", UIControlStateNormal);
-        redButton_->addTarget([this](UIControl&) { redButtonAction(); }, UIControlEventTouchUpInside, this);
+        redButton_ = makeRedButton("确认", [this] { redButtonAction(); }, this);
     }
     return redButton_;
 }
@@ -69,12 +67,7 @@ void ZBMineBindingUserNameViewController::addConstraint() {
         make.left().equalTo(warnningImageView(), Attribute::Right).offset(5);
         make.centerY().equalTo(warnningImageView());
     });
-    redButton()->makeConstraints([&](ConstraintMaker& make) {
-        make.top().equalTo(warnningImageView(), Attribute::Bottom).offset(30);
-        make.left().equalTo(contentView()).offset(14);
-        make.right().equalTo(contentView()).offset(-14);
-        make.height().equalTo(44);
-    });
+    ZBAccountScreens::placeRedButton(*redButton(), warnningImageView(), contentView());
 }
 
 bool ZBMineBindingUserNameViewController::textFieldShouldReturn(UITextField& textField) {

@@ -1,7 +1,6 @@
 #include "ZBMineEditPasswordViewController.h"
 
 #include "AuthorizationCenter.h"
-#include "ConstraintMaker.h"
 #include "Crypto.h"
 #include "UINavigationController.h"
 #include "ZBAccountCenterService.h"
@@ -33,9 +32,7 @@ const std::shared_ptr<ZBTextField>& ZBMineEditPasswordViewController::confirmTex
 }
 const std::shared_ptr<ZBRedButton>& ZBMineEditPasswordViewController::redButton() {
     if (!redButton_) {
-        redButton_ = ZBRedButton::create();
-        redButton_->setTitle("确认", UIControlStateNormal);
-        redButton_->addTarget([this](UIControl&) { redButtonAction(); }, UIControlEventTouchUpInside, this);
+        redButton_ = makeRedButton("确认", [this] { redButtonAction(); }, this);
     }
     return redButton_;
 }
@@ -57,12 +54,7 @@ void ZBMineEditPasswordViewController::initSubViews() {
 
 void ZBMineEditPasswordViewController::addConstraint() {
     ZBAccountFormViewController::addConstraint();
-    redButton()->makeConstraints([&](ConstraintMaker& make) {
-        make.top().equalTo(tableView(), Attribute::Bottom).offset(30);
-        make.left().equalTo(contentView()).offset(14);
-        make.right().equalTo(contentView()).offset(-14);
-        make.height().equalTo(44);
-    });
+    placeRedButton(*redButton(), tableView(), contentView());
 }
 
 void ZBMineEditPasswordViewController::redButtonAction() {

@@ -1,7 +1,6 @@
 #include "ZBMineForegetPasswordViewController.h"
 
 #include "ConstraintMaker.h"
-#include "UIFont.h"
 #include "UINavigationController.h"
 #include "ZBAccountScreenSupport.h"
 #include "ZBMineResetPasswordViewController.h"
@@ -11,13 +10,6 @@
 using namespace ZBAccountScreens;
 
 namespace {
-std::shared_ptr<UIButton> linkButton(const std::string& title) {
-    auto button = UIButton::create();
-    button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-    button->setTitleColor(rgb(191, 178, 176), UIControlStateNormal);
-    button->setTitle(title, UIControlStateNormal);
-    return button;
-}
 std::shared_ptr<ZBMineForegetPasswordViewController> lockScreen(const std::weak_ptr<UIViewController>& weak) {
     return std::dynamic_pointer_cast<ZBMineForegetPasswordViewController>(weak.lock());
 }
@@ -40,17 +32,14 @@ const std::shared_ptr<ZBTextField>& ZBMineForegetPasswordViewController::validat
     if (!validatorTextField_) {
         validatorTextField_ = ZBTextField::create();
         styleField(*validatorTextField_, "请输入验证码");
-        validatorTextField_->setRightView(countdown_.holder());
-        validatorTextField_->setRightViewMode(UITextFieldViewMode::Always);
+        countdown_.attachTo(*validatorTextField_);
     }
     return validatorTextField_;
 }
 const std::shared_ptr<ZBRedButton>& ZBMineForegetPasswordViewController::redButton() {
     if (!redButton_) {
-        redButton_ = ZBRedButton::create();
-        redButton_->setTitle("下一步", UIControlStateNormal);
+        redButton_ = makeRedButton("下一步", [this] { redButtonAction(); }, this);
         redButton_->setEnabled(false);
-        redButton_->addTarget([this](UIControl&) { redButtonAction(); }, UIControlEventTouchUpInside, this);
     }
     return redButton_;
 }
@@ -98,12 +87,7 @@ void ZBMineForegetPasswordViewController::initSubViews() {
 
 void ZBMineForegetPasswordViewController::addConstraint() {
     ZBAccountFormViewController::addConstraint();
-    redButton()->makeConstraints([&](ConstraintMaker& make) {
-        make.top().equalTo(tableView(), Attribute::Bottom).offset(30);
-        make.left().equalTo(contentView()).offset(14);
-        make.right().equalTo(contentView()).offset(-14);
-        make.height().equalTo(44);
-    });
+    placeRedButton(*redButton(), tableView(), contentView());
     cutView()->makeConstraints([&](ConstraintMaker& make) {
         make.centerX().equalTo(contentView());
         make.top().equalTo(redButton(), Attribute::Bottom).offset(26);
@@ -129,11 +113,7 @@ bool ZBMineForegetPasswordViewController::shouldChangeCharactersInRange(UITextFi
 
 void ZBMineForegetPasswordViewController::validatorButtonAction() {
     const std::string phone = phoneNumberTextField()->text();
-    if (!isMobileNumber(phone)) {
-        showAlert("输入手机格式有误");
-        return;
-    }
-    countdown_.start();
+    if (!countdown_.startForPhone(phone)) return;
     auto weakSelf = std::weak_ptr<UIViewController>(sharedController());
     ZBRegisterService::forgetPasswordSendValidateMessageWithPhoneNumber(
         phone, [] {},
@@ -146,14 +126,7 @@ void ZBMineForegetPasswordViewController::validatorButtonAction() {
 void ZBMineForegetPasswordViewController::redButtonAction() {
     const std::string phone = phoneNumberTextField()->text();
     const std::string code = validatorTextField()->text();
-    if (!isMobileNumber(phone)) {
-        showAlert("输入手机格式有误");
-        return;
-    }
-    if (textLength(code) != 6) {
-        showAlert("验证码必须为6位");
-        return;
-    }
+    if (!checkMobileNumber(phone) || !checkVerifyCode(code)) return;
     showLoadingView();
     auto weakSelf = std::weak_ptr<UIViewController>(sharedController());
     ZBRegisterService::forgetPasswordValidatePhoneWithPhoneNumber(

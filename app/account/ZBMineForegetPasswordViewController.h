@@ -12,7 +12,8 @@
 #include "ZBTextField.h"
 #include "ZBVerifyCodeCountdown.h"
 
-class ZBMineForegetPasswordViewController : public ZBAccountFormViewController {
+class ZBMineForegetPasswordViewController : public ZBAccountFormViewController,
+                                             public ZBVerifyCodeScreen {
 public:
     ZBMineForegetPasswordViewController();
     void viewDidLoad() override;
@@ -21,27 +22,22 @@ public:
     void redButtonAction();
     void findValidatorButtonAction();
     void findPasswordButtonAction();
-    void countDownUpdate() { countdown_.countDownUpdate(); }
 
     bool shouldChangeCharactersInRange(UITextField& textField, long location, long length,
                                        const std::string& replacement) override;
 
     const std::shared_ptr<ZBTextField>& phoneNumberTextField();
     const std::shared_ptr<ZBTextField>& validatorTextField();
-    const std::shared_ptr<UIButton>& validatorButton() const { return countdown_.validatorButton(); }
     const std::shared_ptr<ZBRedButton>& redButton();
     const std::shared_ptr<UIButton>& findValidatorButton();
     const std::shared_ptr<UIButton>& findPasswordButton();
     const std::shared_ptr<UIView>& cutView();
-    long long countDown() const { return countdown_.countDown(); }
-    const std::shared_ptr<NSTimer>& timer() const { return countdown_.timer(); }
 
 protected:
     void initSubViews() override;
     void addConstraint() override;
 
 private:
-    ZBVerifyCodeCountdown countdown_;
     std::shared_ptr<ZBTextField> phoneNumberTextField_, validatorTextField_;
     std::shared_ptr<ZBRedButton> redButton_;
     std::shared_ptr<UIButton> findValidatorButton_, findPasswordButton_;

@@ -49,18 +49,13 @@ const std::shared_ptr<UISegmentedControl>& ZBMineRegisterBindingStudentViewContr
 }
 const std::shared_ptr<ZBRedButton>& ZBMineRegisterBindingStudentViewController::redButton() {
     if (!redButton_) {
-        redButton_ = ZBRedButton::create();
-        redButton_->setTitle("绑定学生", UIControlStateNormal);
-        redButton_->addTarget([this](UIControl&) { redButtonAction(); }, UIControlEventTouchUpInside, this);
+        redButton_ = makeRedButton("绑定学生", [this] { redButtonAction(); }, this);
     }
     return redButton_;
 }
 const std::shared_ptr<UIButton>& ZBMineRegisterBindingStudentViewController::bindingQuestionButton() {
     if (!bindingQuestionButton_) {
-        bindingQuestionButton_ = UIButton::create();
-        bindingQuestionButton_->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-        bindingQuestionButton_->setTitleColor(rgb(191, 178, 176), UIControlStateNormal);
-        bindingQuestionButton_->setTitle("绑定有疑问？", UIControlStateNormal);
+        bindingQuestionButton_ = linkButton("绑定有疑问？");
         bindingQuestionButton_->addTarget([this](UIControl&) { bindingQuestoinButtonAction(); },
                                           UIControlEventTouchUpInside, this);
     }
@@ -107,12 +102,7 @@ void ZBMineRegisterBindingStudentViewController::initSubViews() {
 
 void ZBMineRegisterBindingStudentViewController::addConstraint() {
     ZBAccountFormViewController::addConstraint();
-    redButton()->makeConstraints([&](ConstraintMaker& make) {
-        make.top().equalTo(tableView(), Attribute::Bottom).offset(30);
-        make.left().equalTo(contentView()).offset(14);
-        make.right().equalTo(contentView()).offset(-14);
-        make.height().equalTo(44);
-    });
+    placeRedButton(*redButton(), tableView(), contentView());
     bindingQuestionButton()->makeConstraints([&](ConstraintMaker& make) {
         make.centerX().equalTo(contentView());
         make.top().equalTo(redButton(), Attribute::Bottom).offset(18);

@@ -18,16 +18,6 @@
 
 using namespace ZBAccountScreens;
 
-namespace {
-std::shared_ptr<UIButton> linkButton(const std::string& title) {
-    auto button = UIButton::create();
-    button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-    button->setTitleColor(rgb(191, 178, 176), UIControlStateNormal);
-    button->setTitle(title, UIControlStateNormal);
-    return button;
-}
-}  // namespace
-
 ZBMineRegisterViewController::ZBMineRegisterViewController() {
     validatorButton()->addTarget([this](UIControl&) { validatorButtonAction(); }, UIControlEventTouchUpInside,
                                  this);
@@ -67,17 +57,14 @@ const std::shared_ptr<ZBTextFieldWithLeftImage>& ZBMineRegisterViewController::p
 const std::shared_ptr<ZBTextFieldWithLeftImage>& ZBMineRegisterViewController::validatorTextField() {
     if (!validatorTextField_) {
         validatorTextField_ = makeField("验证", "请输入验证码");
-        validatorTextField_->setRightView(countdown_.holder());
-        validatorTextField_->setRightViewMode(UITextFieldViewMode::Always);
+        countdown_.attachTo(*validatorTextField_);
     }
     return validatorTextField_;
 }
 const std::shared_ptr<ZBRedButton>& ZBMineRegisterViewController::redButton() {
     if (!redButton_) {
-        redButton_ = ZBRedButton::create();
-        redButton_->setTitle("下一步", UIControlStateNormal);
+        redButton_ = makeRedButton("下一步", [this] { redButtonAction(); }, this);
         redButton_->setEnabled(false);
-        redButton_->addTarget([this](UIControl&) { redButtonAction(); }, UIControlEventTouchUpInside, this);
     }
     return redButton_;
 }
@@ -158,12 +145,7 @@ void ZBMineRegisterViewController::addConstraint() {
         });
         above = field;
     }
-    redButton()->makeConstraints([&](ConstraintMaker& make) {
-        make.top().equalTo(validatorTextField(), Attribute::Bottom).offset(30);
-        make.left().equalTo(contentView()).offset(14);
-        make.right().equalTo(contentView()).offset(-14);
-        make.height().equalTo(44);
-    });
+    placeRedButton(*redButton(), validatorTextField(), contentView());
     cutView()->makeConstraints([&](ConstraintMaker& make) {
         make.centerX().equalTo(contentView());
         make.top().equalTo(redButton(), Attribute::Bottom).offset(26);
@@ -201,11 +183,7 @@ bool ZBMineRegisterViewController::textFieldShouldReturn(UITextField& textField)
 
 void ZBMineRegisterViewController::validatorButtonAction() {
     const std::string phone = phoneNumberTextField()->text();
-    if (!isMobileNumber(phone)) {
-        showAlert("输入手机格式有误");
-        return;
-    }
-    countdown_.start();
+    if (!countdown_.startForPhone(phone)) return;
     auto weakSelf = std::weak_ptr<UIViewController>(sharedController());
     ZBRegisterService::registerSendValidateMessageWitgPhoneNumber(
         phone, [] {},
@@ -222,18 +200,12 @@ void ZBMineRegisterViewController::redButtonAction() {
     const std::string phone = phoneNumberTextField()->text();
     const std::string password = passwordTextField()->text();
     const std::string code = validatorTextField()->text();
-    if (!isMobileNumber(phone)) {
-        showAlert("输入手机格式有误");
-        return;
-    }
+    if (!checkMobileNumber(phone)) return;
     if (textLength(password) < 6) {
         showAlert("请设置6位以上密码");
         return;
     }
-    if (textLength(code) != 6) {
-        showAlert("验证码必须为6位");
-        return;
-    }
+    if (!checkVerifyCode(code)) return;
     showLoadingView();
     auto weakSelf = std::weak_ptr<UIViewController>(sharedController());
     ZBRegisterService::registerWithPhoneNumber(

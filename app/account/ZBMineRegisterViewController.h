@@ -20,14 +20,15 @@
 
 class ZBNetWorkError;
 
-class ZBMineRegisterViewController : public ZBViewController, public UITextFieldDelegate {
+class ZBMineRegisterViewController : public ZBViewController,
+                                     public UITextFieldDelegate,
+                                     public ZBVerifyCodeScreen {
 public:
     ZBMineRegisterViewController();
 
     void viewDidLoad() override;
 
     void validatorButtonAction();
-    void countDownUpdate() { countdown_.countDownUpdate(); }
     void redButtonAction();
     void findValidatorButtonAction();
     void helpButtonAction();
@@ -39,14 +40,11 @@ public:
     const std::shared_ptr<ZBTextFieldWithLeftImage>& phoneNumberTextField();
     const std::shared_ptr<ZBTextFieldWithLeftImage>& passwordTextField();
     const std::shared_ptr<ZBTextFieldWithLeftImage>& validatorTextField();
-    const std::shared_ptr<UIButton>& validatorButton() const { return countdown_.validatorButton(); }
     const std::shared_ptr<ZBRedButton>& redButton();
     const std::shared_ptr<UIButton>& helpButton();
     const std::shared_ptr<UIButton>& findValidatorButton();
     const std::shared_ptr<UIView>& cutView();
     const std::shared_ptr<UILabel>& hintLabel();
-    long long countDown() const { return countdown_.countDown(); }
-    const std::shared_ptr<NSTimer>& timer() const { return countdown_.timer(); }
 
 protected:
     void initSubViews() override;
@@ -57,7 +55,6 @@ private:
                                                         const std::string& placeholder);
     void handleFailure(const ZBNetWorkError& error);
 
-    ZBVerifyCodeCountdown countdown_;
     std::shared_ptr<ZBTextFieldWithLeftImage> phoneNumberTextField_, passwordTextField_, validatorTextField_;
     std::shared_ptr<ZBRedButton> redButton_;
     std::shared_ptr<UIButton> helpButton_, findValidatorButton_;

@@ -1,6 +1,5 @@
 #include "ZBMineResetPasswordViewController.h"
 
-#include "ConstraintMaker.h"
 #include "UINavigationController.h"
 #include "ZBAccountScreenSupport.h"
 #include "ZBRegisterService.h"
@@ -27,9 +26,7 @@ const std::shared_ptr<ZBTextField>& ZBMineResetPasswordViewController::confirmTe
 }
 const std::shared_ptr<ZBRedButton>& ZBMineResetPasswordViewController::redButton() {
     if (!redButton_) {
-        redButton_ = ZBRedButton::create();
-        redButton_->setTitle("确认", UIControlStateNormal);
-        redButton_->addTarget([this](UIControl&) { redButtonAction(); }, UIControlEventTouchUpInside, this);
+        redButton_ = makeRedButton("确认", [this] { redButtonAction(); }, this);
     }
     return redButton_;
 }
@@ -53,12 +50,7 @@ void ZBMineResetPasswordViewController::initSubViews() {
 
 void ZBMineResetPasswordViewController::addConstraint() {
     ZBAccountFormViewController::addConstraint();
-    redButton()->makeConstraints([&](ConstraintMaker& make) {
-        make.top().equalTo(tableView(), Attribute::Bottom).offset(30);
-        make.left().equalTo(contentView()).offset(14);
-        make.right().equalTo(contentView()).offset(-14);
-        make.height().equalTo(44);
-    });
+    placeRedButton(*redButton(), tableView(), contentView());
 }
 
 void ZBMineResetPasswordViewController::redButtonAction() {

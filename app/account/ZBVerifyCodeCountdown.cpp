@@ -23,6 +23,17 @@ ZBVerifyCodeCountdown::~ZBVerifyCodeCountdown() {
     if (timer_) timer_->invalidate();
 }
 
+void ZBVerifyCodeCountdown::attachTo(UITextField& codeField) const {
+    codeField.setRightView(holder_);
+    codeField.setRightViewMode(UITextFieldViewMode::Always);
+}
+
+bool ZBVerifyCodeCountdown::startForPhone(const std::string& phone) {
+    if (!ZBAccountScreens::checkMobileNumber(phone)) return false;
+    start();
+    return true;
+}
+
 void ZBVerifyCodeCountdown::start() {
     if (timer_) timer_->invalidate();
     timer_ = NSTimer::scheduledTimerWithTimeInterval(1.0, true, [this](NSTimer&) { countDownUpdate(); });

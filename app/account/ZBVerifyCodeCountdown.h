@@ -7,9 +7,11 @@
 //
 // Threading: main thread only; the timer runs on the main run loop.
 #include <memory>
+#include <string>
 
 #include "Dispatch.h"
 #include "UIButton.h"
+#include "UITextField.h"
 
 class ZBVerifyCodeCountdown {
 public:
@@ -23,6 +25,10 @@ public:
     // The 106 x 30 holder that a code field shows at its right, with the button at (0, 2).
     const std::shared_ptr<UIView>& holder() const { return holder_; }
 
+    // Shows the holder at the right of the code field, always.
+    void attachTo(UITextField& codeField) const;
+    // Starts when the phone passes the phone rule; otherwise alerts "输入手机格式有误" and returns false.
+    bool startForPhone(const std::string& phone);
     void start();
     void countDownUpdate();
     void reset();
@@ -35,4 +41,19 @@ private:
     std::shared_ptr<UIView> holder_;
     std::shared_ptr<NSTimer> timer_;
     long long countDown_ = 60;
+};
+
+// What the code screens expose of their countdown, under the names the screens have always used.
+class ZBVerifyCodeScreen {
+public:
+    void countDownUpdate() { countdown_.countDownUpdate(); }
+    const std::shared_ptr<UIButton>& validatorButton() const { return countdown_.validatorButton(); }
+    long long countDown() const { return countdown_.countDown(); }
+    const std::shared_ptr<NSTimer>& timer() const { return countdown_.timer(); }
+
+protected:
+    ZBVerifyCodeScreen() = default;
+    ~ZBVerifyCodeScreen() = default;
+
+    ZBVerifyCodeCountdown countdown_;
 };

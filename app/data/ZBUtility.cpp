@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "Crypto.h"
+#include "UIGraphics.h"
+#include "UIImage.h"
+#include "UIScrollView.h"
+#include "ZBAlertView.h"
 
 namespace {
 
@@ -124,3 +128,114 @@ std::string ZBUtility::getExamLevel(double s) {
 }
 
 std::string ZBUtility::getUUID() { return uuidString(); }
+
+// ---- Sharing a score page as a picture.
+
+std::shared_ptr<UIImage> ZBUtility::captureScrollView(const std::shared_ptr<UIScrollView>& scrollView) {
+    if (!scrollView) return nullptr;
+    const CGSize size = scrollView->contentSize();
+    if (size.width <= 0 || size.height <= 0) return nullptr;
+    UIGraphicsBeginImageContextWithOptions(size, false, 2.0);
+    const CGPoint savedOffset = scrollView->contentOffset();
+    const CGRect savedFrame = scrollView->frame();
+    // Unscrolled and as tall as its content, the view draws all of it.
+    scrollView->setContentOffset(CGPoint{0, 0});
+    scrollView->setFrame(CGRect{CGPoint{0, 0}, size});
+    scrollView->layer()->renderInContext(UIGraphicsGetCurrentContext());
+    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    scrollView->setContentOffset(savedOffset);
+    scrollView->setFrame(savedFrame);
+    UIGraphicsEndImageContext();
+    return image;
+}
+
+namespace {
+// The rows `fromPoint` to `fromPoint + heightPoints` of `image`, as an image of the same scale.
+std::shared_ptr<UIImage> band(const UIImage& image, CGFloat fromPoint, CGFloat heightPoints) {
+    const CGFloat scale = image.scale();
+    auto part = CGImageCreateWithImageInRect(
+        image.CGImage(), CGRect{CGPoint{0, fromPoint * scale},
+                                CGSize{image.size().width * scale, heightPoints * scale}});
+    return part ? UIImage::imageWithCGImage(part, scale) : nullptr;
+}
+}  // namespace
+
+std::shared_ptr<UIImage> ZBUtility::composeWithHeader(const std::shared_ptr<UIImage>& header,
+                                                      const std::shared_ptr<UIImage>& content,
+                                                      const std::shared_ptr<UIImage>& footer,
+                                                      const std::vector<CGRect>& deleteSections) {
+    if (!header || !content || !footer || header->size().width <= 0) return nullptr;
+    const CGFloat width = content->size().width;
+    const CGFloat height = content->size().height;
+    const CGFloat k = width / header->size().width;
+    CGFloat cut = 0;
+    for (const auto& section : deleteSections) cut += section.size.height;
+    const CGFloat headerHeight = std::ceil(k * header->size().height);
+    const CGSize canvas{width, std::ceil(k * header->size().height + height + k * footer->size().height - cut)};
+    if (canvas.width <= 0 || canvas.height <= 0) return nullptr;
+
+    UIGraphicsBeginImageContextWithOptions(canvas, false, 2.0);
+    header->drawInRect(CGRect{CGPoint{0, 0}, CGSize{width, headerHeight}});
+    if (deleteSections.empty()) {
+        content->drawInRect(CGRect{CGPoint{0, headerHeight}, CGSize{width, std::ceil(height)}});
+    } else {
+        const CGRect& section = deleteSections.front();
+        const CGFloat above = std::ceil(section.origin.y);
+        const CGFloat sectionEnd = section.origin.y + section.size.height;
+        const CGFloat below = std::ceil(height - sectionEnd);
+        if (above > 0) {
+            if (auto part = band(*content, 0, above))
+                part->drawInRect(CGRect{CGPoint{0, headerHeight}, CGSize{width, above}});
+        }
+        if (below > 0) {
+            if (auto part = band(*content, sectionEnd, below))
+                part->drawInRect(CGRect{CGPoint{0, headerHeight + above}, CGSize{width, below}});
+        }
+    }
+    footer->drawInRect(CGRect{CGPoint{0, std::ceil(k * header->size().height + height - cut)},
+                              CGSize{width, std::ceil(k * footer->size().height)}});
+    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return image;
+}
+
+// ---- Medal explanations.
+
+namespace {
+std::shared_ptr<ZBAlertView> showExplanation(const std::string& title, const std::vector<std::string>& lines,
+                                             bool leftAligned) {
+    auto alert = ZBAlertView::create(1, true);
+    alert->confirmButton()->setTitle("我知道了", UIControlStateNormal);
+    alert->titleLabel()->setText(title);
+    if (leftAligned) alert->contentLabel()->setTextAlignment(NSTextAlignment::Left);
+    std::string content;
+    for (std::size_t i = 0; i < lines.size(); ++i) content += (i ? "\n" : "") + lines[i];
+    alert->replaceLabelToTextViewWithContent(content);
+    alert->show();
+    return alert;
+}
+}  // namespace
+
+std::shared_ptr<ZBAlertView> ZBUtility::showMedalExplainAlert() {
+    return showExplanation("勋章是什么？",
+                           {"勋章是对成绩优秀或有进步学生的奖励", "成绩勋章：有绝对实力才能获得的荣誉",
+                            "1、学神勋章：年级前(0%-5%]", "2、学霸勋章：年级前（5%-15%]",
+                            "3、优秀勋章：年级前(15%-30%]", "4、良好勋章：年级前(30%-50%]", "",
+                            "进步勋章：战胜过去的自己也是莫大的荣耀", "1、进步金牌：一鸣惊人，班级进步15名以上",
+                            "2、进步银牌：刮目相看，班级内进步10-14名", "3、进步铜牌：进步可喜，班级内进步5-9名"},
+                           false);
+}
+
+std::shared_ptr<ZBAlertView> ZBUtility::showTitleMedalExplainAlert() {
+    return showExplanation("成绩勋章",
+                           {"成绩勋章：有绝对实力才能获得的荣誉", "学神勋章：年级前0%-5%", "学霸勋章：年级前5%-15%",
+                            "优秀勋章：年级前15%-30%", "良好勋章：年级前30%-50%"},
+                           true);
+}
+
+std::shared_ptr<ZBAlertView> ZBUtility::showBadgeMedalExplainAlert() {
+    return showExplanation("进步勋章",
+                           {"进步勋章：战胜过去的自己也是莫大的荣耀", "进步金牌：一鸣惊人，班级进步15名以上",
+                            "进步银牌：刮目相看，班级内进步10-14名", "进步铜牌：进步可喜，班级内进步5-9名"},
+                           true);
+}

@@ -2,15 +2,23 @@
 // ZBUtility: the small fixed tables the feature screens share: subject codes, names and icons, exam type
 // names, score and progress medals, exam levels, the subjects of the college-entrance exam choice and
 // the college types with their codes; a rounding to one decimal, a test on account names and a new UUID.
-// Images are answered by their asset names; the screens load them.
+// Images are answered by their asset names; the screens load them. Also the medal explanation alerts and
+// the two image operations that share a score page as one picture.
 //
-// Threading: stateless; safe from any thread.
+// Threading: the tables are stateless and safe from any thread; the alerts and the image operations run
+// on the main thread (they show a window or render views).
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "CGGeometry.h"
 #include "Value.h"
+
+class UIImage;
+class UIScrollView;
+class ZBAlertView;
 
 struct ZBUtility {
     // x rounded to one decimal (halves away from zero), in single precision.
@@ -35,4 +43,20 @@ struct ZBUtility {
     // "A档" … "E档" for the share of the grade the student beat.
     static std::string getExamLevel(double defeatFraction);
     static std::string getUUID();
+
+    // The whole content of the scroll view at scale 2, whatever part of it is scrolled into view; nullptr
+    // for an empty content size.
+    static std::shared_ptr<UIImage> captureScrollView(const std::shared_ptr<UIScrollView>& scrollView);
+    // Header, content and footer stacked at the content's width (header and footer scaled to it), at
+    // scale 2. A section (its y and height in points of the content) is cut out of the content; only
+    // the first section is used, the later ones have no agreed position.
+    static std::shared_ptr<UIImage> composeWithHeader(const std::shared_ptr<UIImage>& header,
+                                                      const std::shared_ptr<UIImage>& content,
+                                                      const std::shared_ptr<UIImage>& footer,
+                                                      const std::vector<CGRect>& deleteSections = {});
+
+    // The medal explanations, shown as one-button alerts ("我知道了"); the shown alert is answered.
+    static std::shared_ptr<ZBAlertView> showMedalExplainAlert();
+    static std::shared_ptr<ZBAlertView> showTitleMedalExplainAlert();
+    static std::shared_ptr<ZBAlertView> showBadgeMedalExplainAlert();
 };

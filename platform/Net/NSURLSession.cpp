@@ -111,6 +111,15 @@ Bytes NSURLSessionTask::Impl::makeResumeDataLocked() const {
 }
 
 // ---------------------------------------------------------------------------------------------
+namespace {
+// A copy of one field of the task's state, read under the task's lock.
+template <class T>
+T lockedCopy(NSURLSessionTask::Impl& impl, T NSURLSessionTask::Impl::*field) {
+    std::lock_guard lock(impl.mutex);
+    return impl.*field;
+}
+}  // namespace
+
 NSURLSessionTask::NSURLSessionTask(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 NSURLSessionTask::~NSURLSessionTask() {
@@ -119,52 +128,25 @@ NSURLSessionTask::~NSURLSessionTask() {
 
 unsigned long NSURLSessionTask::taskIdentifier() const { return impl_->identifier; }
 
-NSURLSessionTaskState NSURLSessionTask::state() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->state;
-}
+NSURLSessionTaskState NSURLSessionTask::state() const { return lockedCopy(*impl_, &Impl::state); }
 
 const NSURLRequest& NSURLSessionTask::originalRequest() const { return impl_->original; }
 
-NSURLRequest NSURLSessionTask::currentRequest() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->current;
-}
+NSURLRequest NSURLSessionTask::currentRequest() const { return lockedCopy(*impl_, &Impl::current); }
 
-std::optional<NSHTTPURLResponse> NSURLSessionTask::response() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->response;
-}
+std::optional<NSHTTPURLResponse> NSURLSessionTask::response() const { return lockedCopy(*impl_, &Impl::response); }
 
-std::optional<NSError> NSURLSessionTask::error() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->error;
-}
+std::optional<NSError> NSURLSessionTask::error() const { return lockedCopy(*impl_, &Impl::error); }
 
-std::int64_t NSURLSessionTask::countOfBytesReceived() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->received;
-}
+std::int64_t NSURLSessionTask::countOfBytesReceived() const { return lockedCopy(*impl_, &Impl::received); }
 
-std::int64_t NSURLSessionTask::countOfBytesExpectedToReceive() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->expected;
-}
+std::int64_t NSURLSessionTask::countOfBytesExpectedToReceive() const { return lockedCopy(*impl_, &Impl::expected); }
 
-std::int64_t NSURLSessionTask::countOfBytesSent() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->sent;
-}
+std::int64_t NSURLSessionTask::countOfBytesSent() const { return lockedCopy(*impl_, &Impl::sent); }
 
-std::int64_t NSURLSessionTask::countOfBytesExpectedToSend() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->expectedSend;
-}
+std::int64_t NSURLSessionTask::countOfBytesExpectedToSend() const { return lockedCopy(*impl_, &Impl::expectedSend); }
 
-std::string NSURLSessionTask::taskDescription() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->description;
-}
+std::string NSURLSessionTask::taskDescription() const { return lockedCopy(*impl_, &Impl::description); }
 
 void NSURLSessionTask::setTaskDescription(std::string description) {
     std::lock_guard lock(impl_->mutex);

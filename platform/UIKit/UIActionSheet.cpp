@@ -51,36 +51,18 @@ void UIActionSheet::showInView(const std::shared_ptr<UIView>&) {
     });
 }
 
-void UIActionSheet::clicked(long index) {
-    if (!window_) return;
-    auto keep = shared();
-    if (auto d = delegate()) d->clickedButtonAtIndex(*this, index);
-    dismissWithClickedButtonIndex(index, true);
-}
+void UIActionSheet::clicked(long index) { clickLegacyAlert(*this, window_, index); }
 
 void UIActionSheet::dismissWithClickedButtonIndex(long buttonIndex, bool) {
-    if (!window_) return;
-    auto keep = shared();
-    if (auto d = delegate()) d->willDismissWithButtonIndex(*this, buttonIndex);
-    auto window = std::move(window_);
-    window->setHidden(true);
-    window->setRootView(nullptr);
-    if (auto d = delegate()) d->didDismissWithButtonIndex(*this, buttonIndex);
+    dismissLegacyAlert(*this, window_, buttonIndex);
 }
 
 bool UIActionSheet::tapButtonWithTitle(const std::string& title) {
     if (!window_) return false;
-    for (long i = 0; i < numberOfButtons(); ++i)
-        if (buttonTitles_[std::size_t(i)] == title) {
-            clicked(i);
-            return true;
-        }
-    return false;
+    const long index = legacyButtonIndex(buttonTitles_, title);
+    if (index < 0) return false;
+    clicked(index);
+    return true;
 }
 
-std::shared_ptr<UIActionSheet> UIActionSheet::visibleActionSheet() {
-    auto windows = UIWindow::visibleWindows();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-        if (auto sheet = std::dynamic_pointer_cast<UIActionSheet>((*it)->rootView()); sheet && sheet->isVisible()) return sheet;
-    return nullptr;
-}
+std::shared_ptr<UIActionSheet> UIActionSheet::visibleActionSheet() { return visibleLegacyAlert<UIActionSheet>(); }

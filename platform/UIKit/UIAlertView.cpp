@@ -95,36 +95,18 @@ void UIAlertView::show() {
     });
 }
 
-void UIAlertView::clicked(long index) {
-    if (!window_) return;  // a second tap while it goes away does nothing
-    auto keep = shared();
-    if (auto d = delegate()) d->clickedButtonAtIndex(*this, index);
-    dismissWithClickedButtonIndex(index, true);
-}
+void UIAlertView::clicked(long index) { clickLegacyAlert(*this, window_, index); }
 
 void UIAlertView::dismissWithClickedButtonIndex(long buttonIndex, bool) {
-    if (!window_) return;
-    auto keep = shared();
-    if (auto d = delegate()) d->willDismissWithButtonIndex(*this, buttonIndex);
-    auto window = std::move(window_);
-    window->setHidden(true);
-    window->setRootView(nullptr);
-    if (auto d = delegate()) d->didDismissWithButtonIndex(*this, buttonIndex);
+    dismissLegacyAlert(*this, window_, buttonIndex);
 }
 
 bool UIAlertView::tapButtonWithTitle(const std::string& title) {
     if (!window_) return false;
-    for (long i = 0; i < numberOfButtons(); ++i)
-        if (buttonTitles_[std::size_t(i)] == title) {
-            clicked(i);
-            return true;
-        }
-    return false;
+    const long index = legacyButtonIndex(buttonTitles_, title);
+    if (index < 0) return false;
+    clicked(index);
+    return true;
 }
 
-std::shared_ptr<UIAlertView> UIAlertView::visibleAlertView() {
-    auto windows = UIWindow::visibleWindows();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-        if (auto alert = std::dynamic_pointer_cast<UIAlertView>((*it)->rootView()); alert && alert->isVisible()) return alert;
-    return nullptr;
-}
+std::shared_ptr<UIAlertView> UIAlertView::visibleAlertView() { return visibleLegacyAlert<UIAlertView>(); }

@@ -9,6 +9,7 @@
 #include "UIScreen.h"
 #include "UITapGestureRecognizer.h"
 #include "ZBDaoliuAlertView.h"
+#include "ZBOverlayWindow.h"
 
 namespace {
 CGFloat screenWidth() {
@@ -31,6 +32,13 @@ ZBAlertView::ZBAlertView() = default;
 
 ZBAlertView::~ZBAlertView() {
     if (timer_) timer_->invalidate();
+}
+
+void ZBAlertView::stopCountDown() {
+    if (timer_) timer_->invalidate();
+    timer_ = nullptr;
+    confirmButton()->setEnabled(true);
+    confirmButton()->setTitle(confirmButtonTittle_, UIControlStateNormal);
 }
 
 std::shared_ptr<ZBAlertView> ZBAlertView::create(long buttonCount, bool isShowTitle) {
@@ -84,6 +92,8 @@ void ZBAlertView::close(std::function<void()> block) {
             self->removeFromSuperview();
             // Resigning key: the window goes away; the next visible window becomes key.
             if (window) window->setHidden(true);
+            // A countdown outliving its alert would tick for nothing; a later show starts enabled.
+            if (self->timer_) self->stopCountDown();
             self->closing_ = false;
             if (block) block();
         });
@@ -111,20 +121,18 @@ void ZBAlertView::disableInteractiveForSeconds(long seconds) {
     confirmButtonTittle_ = confirmButton()->currentTitle();
     countDown_ = std::max(0L, seconds);
     if (timer_) timer_->invalidate();
-    auto self = std::static_pointer_cast<ZBAlertView>(shared());
-    // The timer holds the alert until the countdown ends, as a timer's target does.
-    timer_ =
-        NSTimer::scheduledTimerWithTimeInterval(1.0, true, [self](NSTimer&) { self->countDownUpdate(); });
+    std::weak_ptr<ZBAlertView> weak = std::static_pointer_cast<ZBAlertView>(shared());
+    // Weak: the alert owns the timer; a shown alert is kept alive by its window, and closing stops it.
+    timer_ = NSTimer::scheduledTimerWithTimeInterval(1.0, true, [weak](NSTimer&) {
+        if (auto self = weak.lock()) self->countDownUpdate();
+    });
     timer_->fire();
 }
 
 void ZBAlertView::countDownUpdate() {
     confirmButton()->setEnabled(false);
     if (countDown_ == -1) {
-        if (timer_) timer_->invalidate();
-        timer_ = nullptr;  // lets go of the alert (the running block keeps it alive until it returns)
-        confirmButton()->setEnabled(true);
-        confirmButton()->setTitle(confirmButtonTittle_, UIControlStateNormal);
+        stopCountDown();
         return;
     }
     confirmButton()->setTitle(confirmButtonTittle_ + " (" + std::to_string(countDown_) + ")",
@@ -361,7 +369,7 @@ const std::shared_ptr<UIView>& ZBAlertView::mainAlertView() {
 
 const std::shared_ptr<UIWindow>& ZBAlertView::window() {
     if (!window_) {
-        window_ = UIWindow::create(CGRectMake(0, 0, screenWidth(), screenHeight()));
+        window_ = ZBOverlayWindow::create(CGRectMake(0, 0, screenWidth(), screenHeight()));
         window_->setWindowLevel(UIWindowLevelAlert);
     }
     return window_;

@@ -8,7 +8,8 @@
 // cancel).
 //
 // The alert's window is shown by `show` (not at creation), so an alert that is created and never shown
-// covers nothing. A shown alert keeps itself alive through its window until it has closed.
+// covers nothing. A shown alert keeps itself alive through its window until it has closed (or its
+// window has been hidden).
 //
 // Threading: main thread only; the countdown runs on a main run-loop timer.
 #include <functional>
@@ -77,6 +78,8 @@ public:
 
 private:
     void close(std::function<void()> block);
+    // Ends the countdown: confirm enabled again under the title it had before.
+    void stopCountDown();
 
     std::shared_ptr<ZBAlertLabel> titleLabel_, contentLabel_;
     std::shared_ptr<ZBRedButton> confirmButton_;

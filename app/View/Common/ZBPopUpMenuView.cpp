@@ -1,6 +1,7 @@
 #include "ZBPopUpMenuView.h"
 
 #include "UIScreen.h"
+#include "ZBOverlayWindow.h"
 
 namespace {
 CGSize screenSize() {
@@ -73,7 +74,7 @@ void ZBPopUpMenuView::cancelAction() {
 const std::shared_ptr<UIWindow>& ZBPopUpMenuView::overlayWindow() {
     if (!window_) {
         CGSize screen = screenSize();
-        window_ = UIWindow::create(CGRectMake(0, 0, screen.width, screen.height));
+        window_ = ZBOverlayWindow::create(CGRectMake(0, 0, screen.width, screen.height));
         window_->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
     }
     return window_;
