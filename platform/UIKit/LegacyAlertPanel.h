@@ -1,11 +1,11 @@
 #pragma once
-// Internal: the panel the older alert view and action sheet draw (dimmed screen, box, title, message,
-// one button per title), shared by both.
+// Internal: what the older alert view and action sheet share: the alert panel on a window of its own.
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "AlertPanel.h"
 #include "UIView.h"
 #include "UIWindow.h"
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -399,6 +400,25 @@ int TextEngine::lineCount(const Layout& request) {
     if (!request.text || request.text->length() == 0) return 0;
     std::lock_guard lock(engineMutex());
     return builtLayout(request)->visibleLines;
+}
+
+CGRect TextEngine::caretRectAtEnd(const Layout& request, CGPoint origin) {
+    static const NSAttributedString empty;
+    Layout layout = request;
+    if (!layout.text) layout.text = &empty;
+    std::lock_guard lock(engineMutex());
+    auto built = builtLayout(layout);
+    const int end = int(std::strlen(pango_layout_get_text(built->layout)));
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(built->layout, end, &strong, nullptr);
+    const CGFloat height = CGFloat(strong.height) / PANGO_SCALE;
+    if (layout.centerInHeight > 0) {
+        // As draw centres the text; an empty text centres its one (caret) line.
+        const CGFloat textHeight = built->visibleLines > 0 ? built->visibleHeight : height;
+        origin.y += std::max<CGFloat>(0, (layout.centerInHeight - textHeight) / 2);
+    }
+    return {{origin.x + built->indentX + CGFloat(strong.x) / PANGO_SCALE, origin.y + CGFloat(strong.y) / PANGO_SCALE},
+            {0, height}};
 }
 
 void TextEngine::draw(CGContext& context, const Layout& request, CGPoint origin) {

@@ -13,10 +13,12 @@
 #include "UIAlertController.h"
 #include "UIAlertView.h"
 #include "UIButton.h"
+#include "UIControl.h"
 #include "UIGestureRecognizer.h"
 #include "UINavigationBar.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
+#include "UIScrollView.h"
 #include "UITabBarController.h"
 #include "UITapGestureRecognizer.h"
 #include "UIWindow.h"
@@ -46,6 +48,41 @@ std::optional<CGPoint> centreOf(const std::shared_ptr<UIView>& view) {
     return CGPoint{CGRectGetMidX(area), CGRectGetMidY(area)};
 }
 
+// The part of `view` on screen: its rect cut by the screen and by every ancestor that clips.
+CGRect visibleRectOnScreen(const UIView& view) {
+    CGRect visible = CGRectIntersection(view.convertRectToScreen(view.bounds()), UIScreen::mainScreen().bounds());
+    for (const UIView* v = view.superviewPointer(); v && !CGRectIsNull(visible); v = v->superviewPointer())
+        if (v->clipsToBounds()) visible = CGRectIntersection(visible, v->convertRectToScreen(v->bounds()));
+    return visible;
+}
+
+// Whether a finger put down at `p` (screen) would drag `scroll`: the view hit there is the scroll view
+// or inside it, with no control on the way (a control keeps its touches, and may act on them).
+bool fingerDrags(const UIScrollView& scroll, const CGPoint& p) {
+    auto window = UIWindow::windowForTouchAtPoint(p);
+    if (!window) return false;
+    auto hit = window->hitTest(window->convertPointFromScreen(p), nullptr);
+    for (UIView* v = hit.get(); v; v = v->superviewPointer()) {
+        if (v == &scroll) return true;
+        if (dynamic_cast<UIControl*>(v)) return false;
+    }
+    return false;
+}
+
+// How far `scroll`'s content must move (screen points, positive scrolls down or right) for `rect`
+// (screen) to show whole in `area`, the scroll view's visible part; the least move, as far as the
+// rect fits.
+CGFloat distanceToShow(CGFloat min, CGFloat max, CGFloat areaMin, CGFloat areaMax) {
+    if (min < areaMin) return min - areaMin;
+    if (max > areaMax) return std::min(min - areaMin, max - areaMax);
+    return 0;
+}
+
+// A bound on the strokes of one search, for content that grows as it is scrolled.
+constexpr int kMaximumStrokes = 500;
+// A stroke covers at most this share of the visible area, as a thumb does.
+constexpr CGFloat kStrokeShare = 0.8;
+
 void walk(UIView& view, const std::function<void(UIView&, int)>& visit, int depth = 0) {
     visit(view, depth);
     std::vector<std::shared_ptr<UIView>> subviews = view.subviews();
@@ -72,6 +109,10 @@ ScreenDriver::ScreenDriver() {
         double dx = 0, dy = 0;
         if (std::sscanf(a.c_str(), "%lf %lf", &dx, &dy) != 2) return std::string("error: scroll needs dx dy");
         return d.scroll(nullptr, dx, dy) ? std::string("ok") : std::string("error: nothing to scroll");
+    });
+    registerVerb("scrollto", [](ScreenDriver& d, const std::string& a) {
+        if (a.empty()) return std::string("error: scrollto needs a text");
+        return d.scrollToText(a) ? std::string("ok") : "error: no view with text \"" + a + "\" after scrolling";
     });
     registerVerb("texts", [](ScreenDriver& d, const std::string&) {
         std::string out;
@@ -366,6 +407,86 @@ bool ScreenDriver::scroll(const std::shared_ptr<UIView>& view, CGFloat dx, CGFlo
     CGPoint from{CGRectGetMidX(area), CGRectGetMidY(area)};
     // Content moves with the finger: scrolling content down by dy means a finger moving up.
     return drag(from, {from.x - dx, from.y - dy});
+}
+
+void ScreenDriver::strokeScrollView(const std::shared_ptr<UIScrollView>& scroll, const CGPoint& wanted) {
+    const CGRect area = visibleRectOnScreen(*scroll);
+    if (CGRectIsNull(area) || CGRectIsEmpty(area)) return;
+    // No further than the content goes: a stroke past its end would only bounce, and a rightward one
+    // at the left edge would swipe the screen back.
+    const CGPoint offset = scroll->contentOffset(), low = scroll->minimumContentOffset(), high = scroll->maximumContentOffset();
+    const CGPoint step{std::clamp(offset.x + wanted.x, low.x, high.x) - offset.x,
+                       std::clamp(offset.y + wanted.y, low.y, high.y) - offset.y};
+    if (std::fabs(step.x) < 0.5 && std::fabs(step.y) < 0.5) return;
+    const CGPoint middle{CGRectGetMidX(area), CGRectGetMidY(area)};
+    // The finger moves against the content: from below the middle to above it to scroll down.
+    const CGPoint from{middle.x + step.x / 2, middle.y + step.y / 2};
+    const CGPoint to{middle.x - step.x / 2, middle.y - step.y / 2};
+    const CGPoint before = scroll->contentOffset();
+    if (fingerDrags(*scroll, from)) drag(from, to);
+    // Where a finger cannot reach the scroll view (a control or a covering view there, or a view
+    // that keeps its touches), the drag is given to the scroll view itself.
+    if (scroll->contentOffset() == before) scroll->dragBy(step);
+    settle();
+}
+
+bool ScreenDriver::scrollToView(const std::shared_ptr<UIView>& view) {
+    if (!view) return false;
+    settle();
+    std::vector<std::shared_ptr<UIScrollView>> around;
+    for (UIView* v = view->superviewPointer(); v; v = v->superviewPointer())
+        if (auto* scroll = dynamic_cast<UIScrollView*>(v)) around.push_back(std::static_pointer_cast<UIScrollView>(scroll->shared()));
+    for (const auto& scroll : around) {
+        for (int i = 0; i < kMaximumStrokes && view->isDescendantOfView(scroll.get()); ++i) {
+            const CGRect area = visibleRectOnScreen(*scroll);
+            if (CGRectIsNull(area) || CGRectIsEmpty(area)) break;
+            const CGRect target = view->convertRectToScreen(view->bounds());
+            CGPoint need{distanceToShow(CGRectGetMinX(target), CGRectGetMaxX(target), CGRectGetMinX(area), CGRectGetMaxX(area)),
+                         distanceToShow(CGRectGetMinY(target), CGRectGetMaxY(target), CGRectGetMinY(area), CGRectGetMaxY(area))};
+            if (std::fabs(need.x) < 0.5 && std::fabs(need.y) < 0.5) break;
+            const CGFloat reachX = area.size.width * kStrokeShare, reachY = area.size.height * kStrokeShare;
+            const CGPoint step{std::clamp(need.x, -reachX, reachX), std::clamp(need.y, -reachY, reachY)};
+            const CGPoint before = scroll->contentOffset();
+            strokeScrollView(scroll, step);
+            if (scroll->contentOffset() == before) break;  // the content ends there
+        }
+    }
+    settle();
+    return view->window() && isVisible(*view);
+}
+
+std::shared_ptr<UIView> ScreenDriver::scrollToText(const std::string& text) {
+    auto shown = [&] {
+        auto found = findViewWithText(text);
+        if (!found) return found;
+        scrollToView(found);
+        // Scrolling may have rebuilt the row that holds it.
+        auto again = findViewWithText(text);
+        return again ? again : found;
+    };
+    if (auto found = shown()) return found;
+    auto scrolls = findViewsOfClass<UIScrollView>();
+    std::reverse(scrolls.begin(), scrolls.end());  // topmost first
+    for (const auto& scroll : scrolls) {
+        if (!scroll->isScrollEnabled() || !scroll->window() || !isVisible(*scroll)) continue;
+        const CGSize size = scroll->bounds().size, content = scroll->contentSize();
+        const bool vertical = content.height > size.height || scroll->alwaysBounceVertical();
+        const bool horizontal = !vertical && (content.width > size.width || scroll->alwaysBounceHorizontal());
+        if (!vertical && !horizontal) continue;
+        for (CGFloat way : {1.0, -1.0}) {  // on to the end, then back to the start
+            for (int i = 0; i < kMaximumStrokes; ++i) {
+                const CGRect area = visibleRectOnScreen(*scroll);
+                if (CGRectIsNull(area) || CGRectIsEmpty(area)) break;
+                const CGPoint step = vertical ? CGPoint{0, way * area.size.height * kStrokeShare}
+                                              : CGPoint{way * area.size.width * kStrokeShare, 0};
+                const CGPoint before = scroll->contentOffset();
+                strokeScrollView(scroll, step);
+                if (auto found = shown()) return found;
+                if (scroll->contentOffset() == before) break;
+            }
+        }
+    }
+    return nullptr;
 }
 
 bool ScreenDriver::typeText(const std::string& text) {

@@ -6,9 +6,9 @@
 // Every step lays the windows out first and runs the main queue's ready work afterwards.
 //
 // `execute` runs one command line ("tap 确定", "tapid loginButton", "tapat 100 200", "type 123",
-// "scroll 0 -300", "texts", "tree", "screenshot out.png", "wait 0.5", "doubletap 图片", "longpress 头像",
-// "swipe left", "pinch 2", "pan 0 100", "back", "tab 1", "answer 确定", "top", "idle"); more verbs can be
-// registered.
+// "scroll 0 -300", "scrollto 设置", "texts", "tree", "screenshot out.png", "wait 0.5", "doubletap 图片",
+// "longpress 头像", "swipe left", "pinch 2", "pan 0 100", "back", "tab 1", "answer 确定", "top", "idle");
+// more verbs can be registered.
 //
 // Threading: main thread only.
 #include <functional>
@@ -20,6 +20,7 @@
 #include "CGGeometry.h"
 #include "UIView.h"
 
+class UIScrollView;
 class UIWindow;
 class UIViewController;
 
@@ -60,6 +61,14 @@ public:
     bool drag(const CGPoint& from, const CGPoint& to, int steps = 10);
     // Drags inside `view` (or the middle of the screen) by dx, dy: a finger moving up scrolls down.
     bool scroll(const std::shared_ptr<UIView>& view, CGFloat dx, CGFloat dy);
+    // Scrolls the scroll views around `view`, innermost first, in finger strokes until the view shows
+    // whole (or the content ends). True when the view is visible then.
+    bool scrollToView(const std::shared_ptr<UIView>& view);
+    // Finds a view with exactly this text, scrolling for it when none shows yet: the scroll views on
+    // screen (topmost first) are stroked step by step to their end, then back to their start, until the
+    // text shows (tables and collections build only the rows on screen, so it cannot be looked up in
+    // advance). The view, scrolled into full view, or null when no scrolling brought the text up.
+    std::shared_ptr<UIView> scrollToText(const std::string& text);
     // Gestures at a view's visible centre (or the middle of the screen when `view` is null). A tap that
     // a recogniser holds back for a double tap waits out the double-tap time, as a person would.
     bool doubleTap(const std::shared_ptr<UIView>& view);
@@ -102,5 +111,8 @@ public:
 
 private:
     double now() const;
+    // One finger stroke over `scroll` that moves its content by `wanted` (positive y scrolls down), as
+    // far as the content goes.
+    void strokeScrollView(const std::shared_ptr<UIScrollView>& scroll, const CGPoint& wanted);
     std::map<std::string, Verb> verbs_;
 };

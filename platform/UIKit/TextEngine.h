@@ -42,6 +42,9 @@ struct Layout {
 CGSize measure(const Layout& layout);
 // Number of lines after wrapping and the line limit.
 int lineCount(const Layout& layout);
+// Where a caret after the last character stands when the layout is drawn at `origin`: a rect of zero
+// width and the line's height (an empty text: where its first character would go).
+CGRect caretRectAtEnd(const Layout& layout, CGPoint origin);
 // Draws with the layout's top-left corner at `origin`.
 void draw(CGContext& context, const Layout& layout, CGPoint origin);
 // Draws into the current graphics context; does nothing (and logs once) when there is none.

@@ -1,8 +1,6 @@
 #include "UIAlertView.h"
 
 #include "LegacyAlertPanel.h"
-#include "UIButton.h"
-#include "UILabel.h"
 #include "UIScreen.h"
 #include "UIWindow.h"
 
@@ -10,44 +8,13 @@ std::shared_ptr<UIWindow> LegacyAlertPanel::show(const std::shared_ptr<UIView>& 
                                                  std::function<void(long)> tapped) const {
     const CGRect screen = UIScreen::mainScreen().bounds();
     root->setFrame(screen);
-    root->setBackgroundColor(UIColor::colorWithWhite(0, 0.4));
     for (auto& sub : root->subviews()) sub->removeFromSuperview();
-    const CGFloat width = sheet ? screen.size.width - 20 : 270;
-    auto box = UIView::create();
-    box->setBackgroundColor(UIColor::colorWithWhite(0.97, 1));
-    box->layer()->setCornerRadius(13);
-    box->setClipsToBounds(true);
-    root->addSubview(box);
-    CGFloat y = 12;
-    auto addText = [&](const std::optional<std::string>& text, bool bold) {
-        if (!text || text->empty()) return;
-        auto label = UILabel::create();
-        label->setText(*text);
-        label->setNumberOfLines(0);
-        label->setTextAlignment(NSTextAlignment::Center);
-        label->setFont(bold ? UIFont::boldSystemFontOfSize(17) : UIFont::systemFontOfSize(13));
-        CGSize s = label->sizeThatFits({width - 32, 10000});
-        label->setFrame({{16, y}, {width - 32, s.height}});
-        y += s.height + 6;
-        box->addSubview(label);
-    };
-    addText(title, true);
-    addText(message, false);
-    if (y > 12) y += 6;
+    std::vector<AlertPanelButton> buttons;
     for (long index : order) {
-        auto button = UIButton::create(CGRectMake(0, y, width, 44));
-        button->setTitle(buttonTitles[std::size_t(index)], UIControlStateNormal);
-        button->setTitleColor(index == destructiveIndex ? UIColor::colorWithRGB(255, 59, 48)
-                                                        : UIColor::colorWithRGB(0, 122, 255),
-                              UIControlStateNormal);
-        button->titleLabel()->setFont(index == cancelIndex ? UIFont::boldSystemFontOfSize(17)
-                                                           : UIFont::systemFontOfSize(17));
-        button->addTarget([tapped, index](UIControl&) { tapped(index); }, UIControlEventTouchUpInside);
-        box->addSubview(button);
-        y += 44;
+        buttons.push_back({buttonTitles[std::size_t(index)], index == destructiveIndex, index == cancelIndex, true,
+                           [tapped, index] { tapped(index); }});
     }
-    const CGFloat boxY = sheet ? screen.size.height - y - 10 : (screen.size.height - y) / 2;
-    box->setFrame({{(screen.size.width - width) / 2, boxY}, {width, y}});
+    layoutAlertPanel(*root, title, message, sheet, buttons);
     auto window = UIWindow::create(screen);
     window->setWindowLevel(UIWindowLevelAlert);
     window->setRootView(root);

@@ -140,8 +140,7 @@ CGRect UILabel::textRectForBounds(const CGRect& bounds, long lines) {
 
 void UILabel::drawRect(const CGRect& rect) { drawTextInRect(rect); }
 
-void UILabel::drawTextInRect(const CGRect& rect) {
-    if (!attributedText_ || rect.size.width <= 0 || rect.size.height <= 0) return;
+TextEngine::Layout UILabel::drawingLayout(const CGRect& rect) const {
     TextEngine::Layout layout;
     layout.text = attributedText_.get();
     layout.width = rect.size.width;
@@ -153,6 +152,18 @@ void UILabel::drawTextInRect(const CGRect& rect) {
     if (numberOfLines_ == 0) layout.height = rect.size.height;
     // Centred vertically; text taller than the rect starts at its top.
     layout.centerInHeight = rect.size.height;
+    return layout;
+}
+
+CGRect UILabel::caretRectAtEnd() const {
+    const CGRect b = bounds();
+    if (b.size.width <= 0 || b.size.height <= 0) return {b.origin, {0, 0}};
+    return TextEngine::caretRectAtEnd(drawingLayout(b), b.origin);
+}
+
+void UILabel::drawTextInRect(const CGRect& rect) {
+    if (!attributedText_ || rect.size.width <= 0 || rect.size.height <= 0) return;
+    const TextEngine::Layout layout = drawingLayout(rect);
     CGContextRef context = UIGraphicsGetCurrentContext();
     if (!context) return;
     CGContextSaveGState(context);

@@ -12,6 +12,10 @@
 #include "NSAttributedString.h"
 #include "UIView.h"
 
+namespace TextEngine {
+struct Layout;
+}
+
 class UILabel : public UIView {
 public:
     explicit UILabel(const CGRect& frame = CGRectZero);
@@ -48,6 +52,9 @@ public:
     // Draws the text in `rect`; override to inset or decorate (call the base to draw).
     virtual void drawTextInRect(const CGRect& rect);
     void drawRect(const CGRect& rect) override;
+    // Where a caret after the last character stands, in the label's bounds as drawRect draws the text
+    // (an empty label: where its first character would go): zero width, the line's height.
+    CGRect caretRectAtEnd() const;
 
     CGSize sizeThatFits(const CGSize& size) override;
     CGSize intrinsicContentSize() override;
@@ -60,6 +67,8 @@ private:
     void rebuildFromPlainText();
     void changed();
     CGSize measure(CGFloat width, long lines) const;
+    // The text engine's layout for drawing the text in `rect`.
+    TextEngine::Layout drawingLayout(const CGRect& rect) const;
     // Measurements are cached per (width, lines) until the text or its look changes.
     struct Measured {
         CGFloat width;

@@ -1,8 +1,56 @@
 #include "UINavigationController.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "UIPanGestureRecognizer.h"
+#include "UIScrollView.h"
 #include "UITabBarController.h"
+#include "UITouch.h"
+
+namespace {
+
+// Whether a finger moving right over `scroll` would scroll it (towards its left edge) rather than
+// reach the views behind it.
+bool scrollsRightwardDrag(const UIScrollView& scroll) {
+    if (!scroll.isScrollEnabled()) return false;
+    const bool scrollsSideways = scroll.contentSize().width > scroll.bounds().size.width || scroll.alwaysBounceHorizontal();
+    return scrollsSideways && scroll.contentOffset().x > scroll.minimumContentOffset().x + 0.5;
+}
+
+// Decides for the swipe-back pan: it takes a touch only while a swipe back could pop, and begins only
+// for a drag that goes right more than up or down and does not start over a scroll view that can take
+// that drag itself.
+class SwipeBackGestureDelegate : public UIGestureRecognizerDelegate {
+public:
+    explicit SwipeBackGestureDelegate(std::weak_ptr<UINavigationController> navigation)
+        : navigation_(std::move(navigation)) {}
+
+    bool shouldReceiveTouch(UIGestureRecognizer&, UITouch& touch) override {
+        auto navigation = navigation_.lock();
+        if (!navigation || !navigation->canSwipeBack()) return false;
+        touchedView_ = touch.view();
+        return true;
+    }
+
+    bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override {
+        auto navigation = navigation_.lock();
+        auto* pan = dynamic_cast<UIPanGestureRecognizer*>(&recognizer);
+        if (!navigation || !pan || !navigation->canSwipeBack()) return false;
+        const CGPoint moved = pan->translationInView(nullptr);
+        if (moved.x <= 0 || std::fabs(moved.y) >= moved.x) return false;
+        const UIView* container = navigation->view().get();
+        for (auto v = touchedView_.lock(); v && v.get() != container; v = v->superview())
+            if (auto* scroll = dynamic_cast<UIScrollView*>(v.get()); scroll && scrollsRightwardDrag(*scroll)) return false;
+        return true;
+    }
+
+private:
+    std::weak_ptr<UINavigationController> navigation_;
+    std::weak_ptr<UIView> touchedView_;
+};
+
+}  // namespace
 
 void UINavigationController::initWithRootViewController(const std::shared_ptr<UIViewController>& root) {
     setViewControllers({root}, false);
@@ -38,6 +86,7 @@ std::vector<std::shared_ptr<UIViewController>> UINavigationController::childrenF
 // A stack given before this view existed: its top screen's view comes in now, once. Its appearance
 // calls come from the forwarding to childrenForAppearance.
 void UINavigationController::installChildViews() {
+    installSwipeBackGesture();
     auto top = topViewController();
     if (!top) return;
     auto& shown = top->view();
@@ -175,8 +224,31 @@ void UINavigationController::setViewControllers(std::vector<std::shared_ptr<UIVi
     transition(from, to, animated, removed);
 }
 
-bool UINavigationController::swipeBack() {
+bool UINavigationController::canSwipeBack() const {
     auto top = topViewController();
-    if (stack_.size() < 2 || !interactivePopEnabled_ || !top || top->interactivePopDisabled()) return false;
+    return stack_.size() >= 2 && interactivePopEnabled_ && top && !top->interactivePopDisabled();
+}
+
+bool UINavigationController::swipeBack() {
+    if (!canSwipeBack()) return false;
     return popViewControllerAnimated(true) != nullptr;
+}
+
+// One pan recogniser on this controller's view: a touch anywhere on the screens it shows reaches it
+// (after the recognisers of the views under the finger), so the swipe works from any point.
+void UINavigationController::installSwipeBackGesture() {
+    auto& container = view();
+    if (swipeBackGesture_ && swipeBackGesture_->view() == container) return;
+    if (swipeBackGesture_) {
+        if (auto old = swipeBackGesture_->view()) old->removeGestureRecognizer(swipeBackGesture_);
+    } else {
+        std::weak_ptr<UINavigationController> weak = std::static_pointer_cast<UINavigationController>(sharedController());
+        swipeBackDelegate_ = std::make_shared<SwipeBackGestureDelegate>(weak);
+        swipeBackGesture_ = UIPanGestureRecognizer::create([weak](UIGestureRecognizer& recognizer) {
+            if (recognizer.state() != UIGestureRecognizerState::Began) return;
+            if (auto navigation = weak.lock()) navigation->swipeBack();
+        });
+        swipeBackGesture_->setDelegate(swipeBackDelegate_);
+    }
+    container->addGestureRecognizer(swipeBackGesture_);
 }

@@ -3,8 +3,10 @@
 // when the bar is hidden). Push, pop, pop to a controller or to the root, and replacing the stack run
 // the appearance calls of the two controllers involved and tell the delegate (will show, did show).
 // A controller pushed onto a non-empty stack with hidesBottomBarWhenPushed hides the tab bar. The
-// swipe back (the edge gesture, and the full-screen one) pops unless turned off. A stack given before
-// the controller's view loads shows its top screen's view when that view loads (or appears).
+// swipe back pops unless turned off: a pan recogniser on the controller's view begins for a rightward
+// drag that starts anywhere on the screen (the edge and the full-screen swipe alike), except over a
+// scroll view that can itself scroll that way. A stack given before the controller's view loads shows
+// its top screen's view when that view loads (or appears).
 //
 // Threading: main thread only.
 #include <memory>
@@ -14,6 +16,8 @@
 #include "UIViewController.h"
 
 class UINavigationController;
+class UIGestureRecognizerDelegate;
+class UIPanGestureRecognizer;
 
 class UINavigationControllerDelegate {
 public:
@@ -54,8 +58,10 @@ public:
     // The edge swipe-back, and the full-screen one that works anywhere on the screen.
     bool interactivePopGestureEnabled() const { return interactivePopEnabled_; }
     void setInteractivePopGestureEnabled(bool enabled) { interactivePopEnabled_ = enabled; }
-    // A finger swipes back: pops (animated) when there is a screen below, the gesture is on and the
-    // top screen has not turned it off. True when it popped.
+    // Whether a swipe back would pop now: there is a screen below, the gesture is on and the top
+    // screen has not turned it off.
+    bool canSwipeBack() const;
+    // A finger swipes back: pops (animated) when canSwipeBack. True when it popped.
     bool swipeBack();
 
     void viewDidLayoutSubviews() override;
@@ -70,12 +76,15 @@ private:
                     std::vector<std::shared_ptr<UIViewController>> removed);
     void layoutTop();
     void updateTabBar();
+    void installSwipeBackGesture();
 
     std::vector<std::shared_ptr<UIViewController>> stack_;
     std::shared_ptr<UINavigationBar> bar_;
     std::weak_ptr<UINavigationControllerDelegate> delegate_;
     bool barHidden_ = false;
     bool interactivePopEnabled_ = true;
+    std::shared_ptr<UIPanGestureRecognizer> swipeBackGesture_;
+    std::shared_ptr<UIGestureRecognizerDelegate> swipeBackDelegate_;
 };
 
 using UINavigationControllerPtr = std::shared_ptr<UINavigationController>;

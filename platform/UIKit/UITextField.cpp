@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "NSNotificationCenter.h"
+#include "TextCaret.h"
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "Utf.h"
@@ -44,6 +45,8 @@ UITextField::UITextField(const CGRect& frame) : UIControl(frame) {
     label_ = UILabel::create();
     label_->setUserInteractionEnabled(false);
     addSubview(label_);
+    caret_ = std::make_shared<TextCaretView>();
+    addSubview(caret_);
     refresh();
 }
 
@@ -102,6 +105,7 @@ void UITextField::refresh() {
         label_->setTextColor(textColor_);
     }
     label_->setTextAlignment(alignment_);
+    caret_->setHidden(!editing_);
     setNeedsLayout();
 }
 
@@ -149,6 +153,27 @@ void UITextField::layoutSubviews() {
         rightView_->setFrame(rightViewRectForBounds(b));
     }
     label_->setFrame(text_.empty() ? placeholderRectForBounds(b) : (editing_ ? editingRectForBounds(b) : textRectForBounds(b)));
+    caret_->setHidden(!editing_);
+    if (editing_) placeCaret();
+}
+
+// After the text as the label draws it; an empty field has the placeholder in its label, so there the
+// caret stands where the first typed character will.
+void UITextField::placeCaret() {
+    const CGRect area = editingRectForBounds(bounds());
+    CGRect insertion;
+    if (!text_.empty()) {
+        insertion = label_->caretRectAtEnd();
+        insertion.origin.x += label_->frame().origin.x;
+        insertion.origin.y += label_->frame().origin.y;
+    } else {
+        const CGFloat height = std::ceil((font_ ? font_ : UIFont::systemFontOfSize(17))->lineHeight());
+        CGFloat x = area.origin.x;
+        if (alignment_ == NSTextAlignment::Center) x = CGRectGetMidX(area);
+        else if (alignment_ == NSTextAlignment::Right) x = CGRectGetMaxX(area);
+        insertion = {{x, area.origin.y + (area.size.height - height) / 2}, {0, height}};
+    }
+    caret_->placeAt(insertion, area);
 }
 
 bool UITextField::becomeFirstResponder() {

@@ -4,7 +4,8 @@
 // rounded up (no natural width), so constraints need not give it one. Becoming first responder shows the keyboard
 // (UIKeyboardWillShow/DidShow with its frame), resigning hides it (UIKeyboardWillHide/DidHide). Typed
 // text (insertText, deleteBackward) asks the delegate first, then changes the text, sends
-// editing-changed and posts UITextFieldTextDidChangeNotification; "\n" asks shouldReturn.
+// editing-changed and posts UITextFieldTextDidChangeNotification; "\n" asks shouldReturn. While it is
+// first responder a caret in the tint colour stands after the text (typing always appends).
 //
 // Threading: main thread only.
 #include <memory>
@@ -16,6 +17,7 @@
 
 class UITextField;
 class UILabel;
+class TextCaretView;
 
 enum class UIKeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad, EmailAddress, DecimalPad };
 enum class UITextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
@@ -123,6 +125,7 @@ private:
     bool replace(long location, long length, const std::string& replacement);
     bool viewShown(UITextFieldViewMode mode) const;
     void refresh();
+    void placeCaret();
 
     std::string text_;
     std::string placeholder_;
@@ -138,6 +141,7 @@ private:
     UITextFieldViewMode leftViewMode_ = UITextFieldViewMode::Never, rightViewMode_ = UITextFieldViewMode::Never;
     std::weak_ptr<UITextFieldDelegate> delegate_;
     std::shared_ptr<UILabel> label_;
+    std::shared_ptr<TextCaretView> caret_;
     bool editing_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "NSNotificationCenter.h"
+#include "TextCaret.h"
 #include "UILabel.h"
 #include "UITextField.h"
 #include "Utf.h"
@@ -21,6 +22,8 @@ UITextView::UITextView(const CGRect& frame) : UIScrollView(frame) {
     label_->setFont(font_);
     label_->setTextColor(textColor_);
     addSubview(label_);
+    caret_ = std::make_shared<TextCaretView>();
+    addSubview(caret_);
 }
 
 std::string UITextView::text() const { return label_->text(); }
@@ -83,6 +86,22 @@ void UITextView::layoutSubviews() {
     label_->setFrame({{kTextSide, kTextTop}, {std::max<CGFloat>(0, width - 2 * kTextSide), text.height}});
     const CGSize content{width, text.height + kTextTop + kTextBottom};
     if (content.width != contentSize().width || content.height != contentSize().height) setContentSize(content);
+    caret_->setHidden(!editing_);
+    if (editing_) {
+        // After the last character; an empty text has its caret at the start of the first line.
+        const CGRect line = label_->frame();
+        CGRect insertion{line.origin, {0, std::ceil(font_->lineHeight())}};
+        if (hasText()) {
+            insertion = label_->caretRectAtEnd();
+            insertion.origin.x += line.origin.x;
+            insertion.origin.y += line.origin.y;
+        } else if (alignment_ == NSTextAlignment::Center) {
+            insertion.origin.x = CGRectGetMidX(line);
+        } else if (alignment_ == NSTextAlignment::Right) {
+            insertion.origin.x = CGRectGetMaxX(line);
+        }
+        caret_->placeAt(insertion, {{line.origin.x - kTextSide, line.origin.y}, {line.size.width + 2 * kTextSide, line.size.height}});
+    }
 }
 
 bool UITextView::becomeFirstResponder() {
@@ -91,6 +110,8 @@ bool UITextView::becomeFirstResponder() {
     auto keepAlive = shared_from_this();
     if (!UIScrollView::becomeFirstResponder()) return false;
     editing_ = true;
+    caret_->setHidden(false);
+    setNeedsLayout();
     if (auto d = delegate()) d->textViewDidBeginEditing(*this);
     if (!UIKeyboard::isVisible()) UIKeyboard::show();
     return true;
@@ -101,6 +122,7 @@ bool UITextView::resignFirstResponder() {
     auto keepAlive = shared_from_this();
     if (!UIScrollView::resignFirstResponder()) return false;
     editing_ = false;
+    caret_->setHidden(true);
     if (auto d = delegate()) d->textViewDidEndEditing(*this);
     // Another input taking over keeps the keyboard up.
     auto next = UIResponder::currentFirstResponder();

@@ -4,7 +4,7 @@
 // becomes first responder when tapped, which shows the keyboard (the keyboard notifications of
 // UITextField.h); typed text (insertText, deleteBackward) asks the delegate first, then changes the
 // text, tells the delegate and posts UITextViewTextDidChangeNotification. Text set from code does none
-// of this.
+// of this. While it is first responder a caret in the tint colour stands after the text.
 //
 // Threading: main thread only.
 #include <memory>
@@ -16,6 +16,7 @@
 
 class UITextView;
 class UILabel;
+class TextCaretView;
 
 inline const std::string UITextViewTextDidChangeNotification = "UITextViewTextDidChangeNotification";
 
@@ -77,6 +78,7 @@ private:
     CGSize measureText(CGFloat width) const;
 
     std::shared_ptr<UILabel> label_;
+    std::shared_ptr<TextCaretView> caret_;
     std::shared_ptr<UIFont> font_ = UIFont::systemFontOfSize(12);
     std::shared_ptr<UIColor> textColor_ = UIColor::blackColor();
     NSTextAlignment alignment_ = NSTextAlignment::Natural;
