@@ -23,6 +23,47 @@ long long elapsedDays(NSTimeInterval from, NSTimeInterval to) {
     if (days > 0 && calendar.dateByAddingDays(start, static_cast<int>(days)) > end) --days;
     return backwards ? -days : days;
 }
+
+// A week belongs to the year or month that holds at least this many of its days; one day is enough.
+constexpr int kMinimumDaysInFirstWeek = 1;
+
+int floorDiv(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+// The place of a weekday in the calendar's week: 0 for its first weekday ... 6.
+int weekPosition(int weekday) {
+    const int first = NSCalendar::currentCalendar().firstWeekday();
+    return ((weekday - first) % 7 + 7) % 7;
+}
+
+// The day number (1 = the first of the year or month; may be 0 or negative) on which week 1 begins,
+// given a day `dayNumber` of that year or month whose place in the week is `position`.
+int firstWeekStart(int dayNumber, int position) {
+    const int firstDayPosition = ((position - (dayNumber - 1)) % 7 + 7) % 7;
+    int start = 1 - firstDayPosition;
+    if (7 - firstDayPosition < kMinimumDaysInFirstWeek) start += 7;
+    return start;
+}
+
+bool isLeapYear(long long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+int daysInYear(long long year) { return isLeapYear(year) ? 366 : 365; }
+
+struct YearWeek {
+    int week;
+    long long year;
+};
+
+YearWeek yearWeek(const NSDateComponents& c) {
+    const int position = weekPosition(c.weekday);
+    const int length = daysInYear(c.year);
+    // Week 1 of the next year, in day numbers of this year.
+    const int nextStart = length + firstWeekStart(c.dayOfYear - length, position);
+    if (c.dayOfYear >= nextStart) return {1, c.year + 1};
+    const int start = firstWeekStart(c.dayOfYear, position);
+    if (c.dayOfYear >= start) return {(c.dayOfYear - start) / 7 + 1, c.year};
+    // Before week 1: the last week of the year before.
+    const int dayInPrevious = c.dayOfYear + daysInYear(c.year - 1);
+    return {(dayInPrevious - firstWeekStart(dayInPrevious, position)) / 7 + 1, c.year - 1};
+}
 }  // namespace
 
 int year(NSTimeInterval date) { return static_cast<int>(parts(date).year); }
@@ -40,7 +81,7 @@ int weekdayWithMondayFirst(NSTimeInterval date) {
 }
 
 const std::string (&weekdayStrings())[7] {
-    static const std::string names[7] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
+    static const std::string names[7] = {"MON", "TUE", "WEN", "THU", "FRI", "SAT", "SUN"};
     return names;
 }
 
@@ -49,9 +90,22 @@ std::string weekdayStringWithMondayFirst(NSTimeInterval date) {
 }
 
 std::string getWeekDayString(int weekday) {
-    if (weekday < 1 || weekday > 7) return std::string();
-    return weekdayStrings()[weekday - 1];
+    static const char* const names[8] = {"", "周日", "周一", "周二", "周三", "周四", "周五", "周六"};
+    if (weekday < 0 || weekday > 7) return std::string();
+    return names[weekday];
 }
+
+int weekdayOrdinal(NSTimeInterval date) { return (parts(date).day - 1) / 7 + 1; }
+int quarter(NSTimeInterval date) { return (parts(date).month - 1) / 3 + 1; }
+
+int weekOfMonth(NSTimeInterval date) {
+    auto c = parts(date);
+    int start = firstWeekStart(c.day, weekPosition(c.weekday));
+    return floorDiv(c.day - start, 7) + 1;
+}
+
+int weekOfYear(NSTimeInterval date) { return yearWeek(parts(date)).week; }
+int yearForWeekOfYear(NSTimeInterval date) { return static_cast<int>(yearWeek(parts(date)).year); }
 
 NSTimeInterval dateWithYear(int year, int month, int day) {
     NSDateComponents c;
@@ -66,10 +120,8 @@ int numberOfDaysInYear(int year, int month) {
     switch (month) {
         case 1: case 3: case 5: case 7: case 8: case 10: case 12:
             return 31;
-        case 2: {
-            bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-            return leap ? 29 : 28;
-        }
+        case 2:
+            return isLeapYear(year) ? 29 : 28;
         default:
             return 30;
     }

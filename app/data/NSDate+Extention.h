@@ -23,9 +23,24 @@ int nanosecond(NSTimeInterval date);
 int weekday(NSTimeInterval date);                // 1 Sunday ... 7 Saturday
 int weekdayWithMondayFirst(NSTimeInterval date);  // 1 Monday ... 7 Sunday
 std::string weekdayStringWithMondayFirst(NSTimeInterval date);  // "MON" ... "SUN"
+// "MON", "TUE", "WEN", "THU", "FRI", "SAT", "SUN".
 const std::string (&weekdayStrings())[7];
-// The name at a weekday number 1 (Monday) to 7 (Sunday); 0 and anything else read as empty.
+// The Chinese name of a calendar weekday number: 1 "周日" (Sunday), 2 "周一", ... 7 "周六"; 0 and any
+// other number give the empty text.
 std::string getWeekDayString(int weekday);
+
+// Week and quarter parts, counted as the Gregorian calendar does with its first weekday (Sunday) and a
+// first week of a year or month that is the one holding its first day.
+// Which occurrence of its weekday in the month the day is: days 1-7 are 1, 8-14 are 2, ...
+int weekdayOrdinal(NSTimeInterval date);
+int quarter(NSTimeInterval date);  // 1 (January to March) ... 4
+// The week of the month, 1 for the week holding the 1st.
+int weekOfMonth(NSTimeInterval date);
+// The week of the year, 1 for the week holding 1 January; the days of late December that share a week
+// with the next 1 January are in week 1 of the next year (see yearForWeekOfYear).
+int weekOfYear(NSTimeInterval date);
+// The year that weekOfYear counts in: the next year for those late-December days, else the date's year.
+int yearForWeekOfYear(NSTimeInterval date);
 
 // The day at 12:00:00.000.
 NSTimeInterval dateWithYear(int year, int month, int day);

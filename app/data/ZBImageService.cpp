@@ -3,12 +3,13 @@
 #include <map>
 #include <mutex>
 
-#include "AFHTTPSessionManager.h"
+#include "ALAssetsLibrary.h"
 #include "Dispatch.h"
 #include "IMServerCommunicator.h"
-#include "NSURLError.h"
 #include "PLXUploadFirework.h"
 #include "Crypto.h"
+#include "RemoteImageCache.h"
+#include "RemoteImageLoader.h"
 #include "ZBEnvManager.h"
 #include "ZBNetworkUtil.h"
 
@@ -16,54 +17,43 @@ namespace {
 
 constexpr const char* placeholderImageName = "error_placeholder_picture_default_full";
 
-// Without a photo library every lookup fails; downloads go over HTTP; the cache is in memory.
-class BuiltInPlatform : public ZBImageServicePlatform {
+// The device's: the photo library, the remote-image loader and its cache. The library and the loader
+// are used on the main queue, where they report.
+class DevicePlatform : public ZBImageServicePlatform {
 public:
-    std::shared_ptr<UIImage> assetThumbnailForURL(const std::string& url, NSError* error) override {
-        if (error) *error = NSError::make("ALAssetsLibraryErrorDomain", -3300, "no photo library for " + url);
-        return nullptr;
+    void assetThumbnailForURL(const std::string& url, ThumbnailCompletion completion) override {
+        DispatchQueue::main()->async([url, completion = std::move(completion)] {
+            auto library = std::make_shared<ALAssetsLibrary>();
+            library->assetForURL(
+                url,
+                [library, completion](std::shared_ptr<ALAsset> asset) {
+                    CGImageRef thumbnail = asset ? asset->aspectRatioThumbnail() : nullptr;
+                    completion(thumbnail ? UIImage::imageWithCGImage(thumbnail) : nullptr, std::nullopt);
+                },
+                [library, completion](const NSError& error) { completion(nullptr, error); });
+        });
     }
 
     void downloadImageWithURL(const std::string& url,
                               std::function<void(std::shared_ptr<UIImage>)> completion) override {
-        auto shared = std::make_shared<std::function<void(std::shared_ptr<UIImage>)>>(std::move(completion));
-        manager()->GET(
-            url, Value(),
-            [shared](const AFHTTPSessionManager::DataTaskPtr&, const Value& object) {
-                (*shared)(object.isData() ? UIImage::imageWithData(object.bytes()) : nullptr);
-            },
-            [shared](const AFHTTPSessionManager::DataTaskPtr&, const NSError&) { (*shared)(nullptr); });
+        DispatchQueue::main()->async([url, completion = std::move(completion)] {
+            RemoteImageLoader::sharedLoader().downloadImageWithURL(url, completion);
+        });
     }
 
-    void storeImage(const std::shared_ptr<UIImage>& image, const std::string& url) override {
-        std::lock_guard lock(mutex_);
-        cache_[url] = image;
+    // The shared cache is the shared loader's, so a stored picture is shown without a download.
+    void storeImage(const std::shared_ptr<UIImage>& image, const Bytes& data, const std::string& url) override {
+        RemoteImageCache::sharedImageCache().storeImage(image, data, url);
     }
 
     std::shared_ptr<UIImage> cachedImageForURL(const std::string& url) override {
-        std::lock_guard lock(mutex_);
-        auto found = cache_.find(url);
-        return found == cache_.end() ? nullptr : found->second;
+        return RemoteImageCache::sharedImageCache().imageFromCacheForKey(url);
     }
-
-private:
-    static std::shared_ptr<AFHTTPSessionManager> manager() {
-        static std::once_flag once;
-        static std::shared_ptr<AFHTTPSessionManager> shared;
-        std::call_once(once, [] {
-            shared = AFHTTPSessionManager::manager();
-            shared->setResponseSerializer(AFImageResponseSerializer::serializer());
-        });
-        return shared;
-    }
-
-    std::mutex mutex_;
-    std::map<std::string, std::shared_ptr<UIImage>> cache_;
 };
 
 struct Settings {
     std::mutex mutex;
-    std::shared_ptr<ZBImageServicePlatform> platform = std::make_shared<BuiltInPlatform>();
+    std::shared_ptr<ZBImageServicePlatform> platform = std::make_shared<DevicePlatform>();
     std::string avatarImageBaseURL;
 };
 
@@ -155,33 +145,35 @@ Bytes ZBImageService::compressedJPEGData(const std::shared_ptr<UIImage>& image) 
 void ZBImageService::uploadImagesWithLocalImageUrl(const std::string& localUrl, URLSuccess success,
                                                    ErrorFailure failure) {
     auto service = platform();
-    NSError lookupError;
-    auto image = service->assetThumbnailForURL(localUrl, &lookupError);
-    if (!image) {
-        // Reported on a background queue, like every other outcome of this call.
-        DispatchQueue::global()->async([lookupError, failure] {
-            ZBNetWorkError error = uploadError(lookupError.code, lookupError.localizedDescription());
-            if (failure) failure(error);
+    service->assetThumbnailForURL(localUrl, [service, success, failure](std::shared_ptr<UIImage> image,
+                                                                         const std::optional<NSError>& lookupError) {
+        // Compressed and sent off the main queue; every outcome is reported on a background queue.
+        DispatchQueue::global()->async([service, image, lookupError, success, failure] {
+            if (lookupError) {
+                if (failure) failure(uploadError(lookupError->code, lookupError->localizedDescription()));
+                return;
+            }
+            if (!image) {
+                if (failure) failure(uploadError(uploadFailureCode, "找不到这张照片"));
+                return;
+            }
+            Bytes data = compressedJPEGData(image);
+            if (data.empty()) {
+                if (failure) failure(uploadError(uploadFailureCode, "图片处理失败"));
+                return;
+            }
+            postPraciteceImageWithImageData(
+                data,
+                [service, image, data, success](const std::string& url) {
+                    // Shown later from the cache, without downloading it again.
+                    service->storeImage(image, data, url);
+                    if (success) success(url);
+                },
+                [failure](const std::string& message) {
+                    if (failure) failure(uploadError(uploadFailureCode, message));
+                });
         });
-        return;
-    }
-    Bytes data = compressedJPEGData(image);
-    if (data.empty()) {
-        DispatchQueue::global()->async([failure] {
-            if (failure) failure(uploadError(uploadFailureCode, "图片处理失败"));
-        });
-        return;
-    }
-    postPraciteceImageWithImageData(
-        data,
-        [service, image, success](const std::string& url) {
-            // Shown later from the cache, without downloading it again.
-            service->storeImage(image, url);
-            if (success) success(url);
-        },
-        [failure](const std::string& message) {
-            if (failure) failure(uploadError(uploadFailureCode, message));
-        });
+    });
 }
 
 void ZBImageService::uploadImagesWithLocalImageUrls(const std::vector<std::string>& localUrls,
@@ -286,5 +278,5 @@ std::shared_ptr<ZBImageServicePlatform> ZBImageService::platform() {
 void ZBImageService::setPlatform(std::shared_ptr<ZBImageServicePlatform> platform) {
     auto& s = settings();
     std::lock_guard lock(s.mutex);
-    s.platform = platform ? std::move(platform) : std::make_shared<BuiltInPlatform>();
+    s.platform = platform ? std::move(platform) : std::make_shared<DevicePlatform>();
 }

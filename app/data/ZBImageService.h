@@ -4,9 +4,10 @@
 // device's photo library (compressed to about 0.3 MiB of JPEG first, one or several), downloads several
 // pictures at once, and names the cache key of a picture pieced together from several.
 //
-// The photo library and the remote-image loader are reached through ZBImageServicePlatform, which the
-// app installs at start-up; the built-in one has no photo library, downloads over HTTP and caches in
-// memory.
+// The photo library and the remote-image loader are reached through ZBImageServicePlatform. The one in
+// place from the start is the device's: library photos are looked up in the photo library, stored
+// pictures go into the remote-image cache, downloads go through the remote-image loader. Tests may put
+// in their own.
 //
 // Threading: call from any thread. The attachment uploads call their blocks on a background queue (the
 // message link's); a batch upload and the downloads report on the main queue.
@@ -23,15 +24,20 @@
 
 class ZBImageServicePlatform {
 public:
+    // The picture of a photo-library asset, or nullptr: with the library's error when it refused, with
+    // none when there is no such picture.
+    using ThumbnailCompletion =
+        std::function<void(std::shared_ptr<UIImage> image, const std::optional<NSError>& error)>;
+
     virtual ~ZBImageServicePlatform() = default;
-    // The aspect-ratio thumbnail of the photo-library asset at an "assets-library:" URL, or nullptr with
-    // the library's error.
-    virtual std::shared_ptr<UIImage> assetThumbnailForURL(const std::string& url, NSError* error) = 0;
-    // Downloads an image; the completion runs on the main queue with the image or nullptr.
+    // Looks up the asset at an "assets-library:" URL and hands over its aspect-ratio thumbnail. The
+    // completion runs exactly once, on any thread (possibly inside the call).
+    virtual void assetThumbnailForURL(const std::string& url, ThumbnailCompletion completion) = 0;
+    // Downloads an image (the cache first); the completion runs on the main queue with the image or nullptr.
     virtual void downloadImageWithURL(const std::string& url,
                                       std::function<void(std::shared_ptr<UIImage>)> completion) = 0;
-    // Puts an image into the remote-image loader's cache under a URL.
-    virtual void storeImage(const std::shared_ptr<UIImage>& image, const std::string& url) = 0;
+    // Puts an image into the remote-image cache under a URL, with the bytes that the URL serves.
+    virtual void storeImage(const std::shared_ptr<UIImage>& image, const Bytes& data, const std::string& url) = 0;
     virtual std::shared_ptr<UIImage> cachedImageForURL(const std::string& url) = 0;
 };
 
@@ -58,7 +64,9 @@ public:
     static void uploadImageWithImageData(const Bytes& data, const std::string& name, const std::string& fileName,
                                          const std::string& mimeType, std::function<void(const Value&)> success,
                                          ErrorFailure failure);
-    // Compresses and uploads one library photo; exactly one of the blocks runs, on a background queue.
+    // Compresses and uploads one library photo; exactly one of the blocks runs, on a background queue. A
+    // URL that names no picture fails with uploadFailureCode and "找不到这张照片"; a library that refuses
+    // fails with its own code and text.
     static void uploadImagesWithLocalImageUrl(const std::string& localUrl, URLSuccess success, ErrorFailure failure);
     // All at once; once every one has reported, on the main queue: the addresses in input order, or the
     // last error when any failed.
@@ -82,5 +90,6 @@ public:
     static constexpr long long uploadFailureCode = 999999999;
 
     static std::shared_ptr<ZBImageServicePlatform> platform();
+    // nullptr puts the device's back.
     static void setPlatform(std::shared_ptr<ZBImageServicePlatform> platform);
 };

@@ -111,9 +111,9 @@ const std::shared_ptr<UIView>& ZBEditableAlertView::maskView() {
     return maskView_;
 }
 
-const std::shared_ptr<ZBTextField>& ZBEditableAlertView::textField() {
+const std::shared_ptr<ZBMineCollegeTextField>& ZBEditableAlertView::textField() {
     if (!textField_) {
-        textField_ = ZBTextField::create();
+        textField_ = ZBMineCollegeTextField::create();
         textField_->setBackgroundColor(UIColor::whiteColor());
         textField_->setFont(UIFont::systemFontOfSize(14));
         textField_->setTextColor(UIColor::colorWithRGB(84, 66, 61));

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "UIView.h"
+#include "ZBMineCollegeTextField.h"
 #include "ZBRedButton.h"
-#include "ZBTextField.h"
 #include "ZBWhiteButton.h"
 
 class ZBEditableAlertViewDelegate {
@@ -43,8 +43,8 @@ public:
     const std::shared_ptr<UIView>& maskView();
     const std::shared_ptr<ZBRedButton>& redButton();
     const std::shared_ptr<ZBWhiteButton>& whiteButton();
-    // The field (the college forecast's field class derives from ZBTextField and adds only its look).
-    const std::shared_ptr<ZBTextField>& textField();
+    // The field: the college forecast's field class, with its bottom line.
+    const std::shared_ptr<ZBMineCollegeTextField>& textField();
 
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(const std::string& text);
@@ -62,7 +62,7 @@ private:
     std::shared_ptr<UIView> mainAlertView_, maskView_;
     std::shared_ptr<ZBRedButton> redButton_;
     std::shared_ptr<ZBWhiteButton> whiteButton_;
-    std::shared_ptr<ZBTextField> textField_;
+    std::shared_ptr<ZBMineCollegeTextField> textField_;
     std::string placeholder_, cancelText_, confirmText_;
     std::weak_ptr<ZBEditableAlertViewDelegate> delegate_;
 };

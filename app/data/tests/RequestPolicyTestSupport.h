@@ -20,10 +20,7 @@ class RequestPolicyFixture : public DemoServiceFixture {
 protected:
     void SetUp() override {
         DemoServiceFixture::SetUp();
-        ZBEnvManager::Hosts hosts{demo().baseURL(), demo().baseURL(), demo().baseURL()};
-        ZBEnvManager::sharedInstance().setProductionHosts(hosts);
-        ZBEnvManager::sharedInstance().setTestHosts(hosts);
-        ZBEnvManager::sharedInstance().setEnvironmentParams();
+        pointEnvironmentAtDemo();
         NSHTTPCookieStorage::sharedHTTPCookieStorage().deleteAllCookies();
         account = std::make_shared<ZBAccount>();
         AuthorizationCenter::defaultCenter().setAccount(account);
@@ -35,6 +32,14 @@ protected:
     void TearDown() override {
         AuthorizationCenter::defaultCenter().setAccountPerferenceSetting(nullptr);
         DemoServiceFixture::TearDown();
+    }
+
+    // Every host of the environment is the demo service (again after it was restarted on a new port).
+    void pointEnvironmentAtDemo() {
+        ZBEnvManager::Hosts hosts{demo().baseURL(), demo().baseURL(), demo().baseURL()};
+        ZBEnvManager::sharedInstance().setProductionHosts(hosts);
+        ZBEnvManager::sharedInstance().setTestHosts(hosts);
+        ZBEnvManager::sharedInstance().setEnvironmentParams();
     }
 
     void setLoginRecord(const std::string& loginName, const std::string& passwordDigest) {

@@ -1,10 +1,15 @@
 // The second HTTP utility, the blocking calls and the error model's user texts, against the demo service.
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <future>
 #include <memory>
 #include <vector>
 
+#include "DemoRequest.h"
+#include "DemoResponse.h"
+#include "DemoRouter.h"
 #include "NetworkUtils.h"
 #include "RequestPolicyTestSupport.h"
 #include "ZBHttpUtility.h"
@@ -20,6 +25,15 @@ struct Result {
 };
 
 using Verb = void (*)(const std::string&, const Value&, ZBHttpUtility::Success, ZBHttpUtility::Failure);
+
+// One file part, zero bytes included.
+const Bytes kFileBytes = {'P', 'N', 'G', 0, 1, 2, 0xFF, 'z'};
+
+void multipartForm(const std::string& path, const Value& params, ZBHttpUtility::Success success,
+                   ZBHttpUtility::Failure failure) {
+    ZBHttpUtility::POSTMutipartForm(path, params, kFileBytes, "file", "answer.png", "image/png", std::move(success),
+                                    std::move(failure));
+}
 
 class ZBHttpUtilityTest : public RequestPolicyFixture {
 protected:
@@ -67,7 +81,7 @@ TEST_F(ZBHttpUtilityTest, EnvelopeCodesPerVerb) {
     const std::vector<std::pair<const char*, Verb>> verbs = {
         {"GET", &ZBHttpUtility::GET},     {"POST", &ZBHttpUtility::POST},
         {"PUT", &ZBHttpUtility::PUT},     {"PATCH", &ZBHttpUtility::PATCH},
-        {"DELETE", &ZBHttpUtility::DELETE},
+        {"DELETE", &ZBHttpUtility::DELETE}, {"multipart POST", &multipartForm},
     };
     for (const auto& [name, verb] : verbs) {
         for (const auto& c : cases) {
@@ -104,6 +118,56 @@ TEST_F(ZBHttpUtilityTest, ExpiredSessionReloginsOnceForEveryWaitingCall) {
     for (auto& r : results) EXPECT_EQ(r->successes, 1);
     EXPECT_EQ(countRequests("POST", ZBNetworkUtil::loginPath), 1u);
     EXPECT_EQ(countRequests("GET", "/mapi/v1/user-center/account-info"), 6u);
+}
+
+TEST_F(ZBHttpUtilityTest, MultipartReloginResendsTheSameFilePart) {
+    // A signed-in upload endpoint of this test's own, answering with what it found in the form.
+    demo().stop();
+    demo().router().add(
+        "POST", "/test/signed-upload",
+        [](DemoRequest& request) {
+            std::string data = "{\"files\":[";
+            for (const auto& part : request.parts) {
+                if (part.filename.empty()) continue;
+                if (data.back() == '}') data += ",";
+                data += "{\"name\":\"" + part.name + "\",\"filename\":\"" + part.filename + "\",\"contentType\":\"" +
+                        part.contentType + "\",\"md5\":\"" + DemoPasswords::md5Hex(part.content) + "\"}";
+            }
+            return DemoResponse::success(data + "]}");
+        },
+        DemoRouter::Access::Session);
+    ASSERT_TRUE(demo().start());
+    pointEnvironmentAtDemo();
+    signIn();
+    demo().expireSessions(3001);
+    demo().clearRequests();
+
+    auto result = run(&multipartForm, "/test/signed-upload", Value::dictionary({{"k", 1}}));
+    EXPECT_EQ(result->successes, 1);
+    EXPECT_EQ(result->failures, 0);
+    EXPECT_EQ(countRequests("POST", ZBNetworkUtil::loginPath), 1u);
+    const Value& files = result->response["data"]["files"];
+    ASSERT_EQ(files.size(), 1u);
+    const Value& file = files[std::size_t{0}];
+    EXPECT_EQ(file["name"].stringValue(), "file");
+    EXPECT_EQ(file["filename"].stringValue(), "answer.png");
+    EXPECT_EQ(file["contentType"].stringValue(), "image/png");
+    EXPECT_EQ(file["md5"].stringValue(), DemoPasswords::md5Hex(std::string(kFileBytes.begin(), kFileBytes.end())));
+    // The refused first send and the resend carried forms of the same length (the service keeps no
+    // multipart body in its log; the answer above shows what the resend held).
+    std::vector<DemoServer::LoggedRequest> sends;
+    for (const auto& request : demo().requests())
+        if (request.path == "/test/signed-upload") sends.push_back(request);
+    ASSERT_EQ(sends.size(), 2u);
+    auto header = [](const DemoServer::LoggedRequest& request, const std::string& name) {
+        for (const auto& [key, value] : request.headers)
+            if (strcasecmp(key.c_str(), name.c_str()) == 0) return value;
+        return std::string();
+    };
+    for (const auto& send : sends)
+        EXPECT_EQ(header(send, "Content-Type").rfind("multipart/form-data", 0), 0u) << header(send, "Content-Type");
+    EXPECT_FALSE(header(sends[0], "Content-Length").empty());
+    EXPECT_EQ(header(sends[0], "Content-Length"), header(sends[1], "Content-Length"));
 }
 
 TEST_F(ZBHttpUtilityTest, FailedReloginAndMissingRecordFailTheCall) {

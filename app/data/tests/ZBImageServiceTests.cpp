@@ -1,12 +1,18 @@
 // The image service: library photos compressed and uploaded to the demo object store, batches, downloads
 // and cache keys.
 #include <gtest/gtest.h>
-#include <future>
 
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
 #include <map>
 
+#include "ALAssetsLibrary.h"
 #include "NSURLConnection.h"
+#include "RemoteImageCache.h"
 #include "RequestPolicyTestSupport.h"
+#include "TestSupport.h"
 #include "UIColor.h"
 #include "ZBImageService.h"
 
@@ -20,18 +26,17 @@ public:
     std::map<std::string, std::shared_ptr<UIImage>> cache;
     std::mutex mutex;
 
-    std::shared_ptr<UIImage> assetThumbnailForURL(const std::string& url, NSError* error) override {
+    void assetThumbnailForURL(const std::string& url, ThumbnailCompletion completion) override {
         auto found = photos.find(url);
-        if (found != photos.end()) return found->second;
-        *error = NSError::make("ALAssetsLibraryErrorDomain", -3300, "找不到照片");
-        return nullptr;
+        if (found != photos.end()) return completion(found->second, std::nullopt);
+        completion(nullptr, NSError::make("ALAssetsLibraryErrorDomain", -3300, "找不到照片"));
     }
     void downloadImageWithURL(const std::string& url, std::function<void(std::shared_ptr<UIImage>)> completion) override {
         auto found = remote.find(url);
         auto image = found == remote.end() ? nullptr : found->second;
         DispatchQueue::main()->async([completion, image] { completion(image); });
     }
-    void storeImage(const std::shared_ptr<UIImage>& image, const std::string& url) override {
+    void storeImage(const std::shared_ptr<UIImage>& image, const Bytes&, const std::string& url) override {
         std::lock_guard lock(mutex);
         cache[url] = image;
     }
@@ -182,6 +187,119 @@ TEST_F(ZBImageServiceTest, DownloadsKeepInputOrderWithPlaceholders) {
     EXPECT_TRUE((*result)->empty());
     fetch({});
     EXPECT_FALSE(*result);
+}
+
+// The device's platform over a photo library of one picture in a temporary app container.
+class ZBImageServiceDeviceTest : public ZBImageServiceTest {
+protected:
+    void SetUp() override {
+        ZBImageServiceTest::SetUp();
+        ZBImageService::setPlatform(nullptr);
+        const auto folder = std::filesystem::path(ALAssetsLibrary::libraryPath()) / ALAssetsLibrarySavedPhotosFolder;
+        std::filesystem::create_directories(folder);
+        Bytes png = UIImagePNGRepresentation(UIImage::imageWithColor(UIColor::colorWithRGB(200, 60, 30), CGSize{600, 400}));
+        ASSERT_FALSE(png.empty());
+        std::ofstream(folder / "IMG_0001.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                                       static_cast<std::streamsize>(png.size()));
+        ALAssetsLibrary().enumerateGroupsWithTypes(
+            ALAssetsGroupSavedPhotos,
+            [this](std::shared_ptr<ALAssetsGroup> group, bool*) {
+                if (group) group->enumerateAssetsUsingBlock([this](std::shared_ptr<ALAsset> found, long, bool*) {
+                    if (found) asset = found;
+                });
+            },
+            [](const NSError&) {});
+        RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(asset);
+    }
+    void TearDown() override {
+        ALAssetsLibrary::setAuthorizationStatus(ALAuthorizationStatusAuthorized);
+        ZBImageServiceTest::TearDown();
+    }
+
+    struct Outcome {
+        std::optional<std::string> address;
+        std::optional<ZBNetWorkError> error;
+    };
+    Outcome upload(const std::string& localUrl) {
+        auto outcome = std::make_shared<Outcome>();
+        auto mutex = std::make_shared<std::mutex>();
+        ZBImageService::uploadImagesWithLocalImageUrl(
+            localUrl,
+            [outcome, mutex](const std::string& url) {
+                std::lock_guard lock(*mutex);
+                outcome->address = url;
+            },
+            [outcome, mutex](const ZBNetWorkError& e) {
+                std::lock_guard lock(*mutex);
+                outcome->error = e;
+            });
+        EXPECT_TRUE(waitFor([&] {
+            std::lock_guard lock(*mutex);
+            return outcome->address || outcome->error;
+        }));
+        std::lock_guard lock(*mutex);
+        return *outcome;
+    }
+    std::vector<std::shared_ptr<UIImage>> fetch(const std::string& url) {
+        std::optional<std::optional<std::vector<std::shared_ptr<UIImage>>>> result;
+        ZBImageService::downLoadImagesWithUrlStrings({url}, [&](const auto& images) { result = images; });
+        EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
+        return result && *result ? **result : std::vector<std::shared_ptr<UIImage>>{};
+    }
+
+    TemporaryContainer container;
+    std::shared_ptr<ALAsset> asset;
+};
+
+TEST_F(ZBImageServiceDeviceTest, LibraryPictureIsUploadedAndKeptInTheRemoteImageCache) {
+    auto thumbnail = UIImage::imageWithCGImage(asset->aspectRatioThumbnail());
+    EXPECT_EQ(std::max(thumbnail->size().width, thumbnail->size().height), 256);  // not the original
+    Bytes expected = ZBImageService::compressedJPEGData(thumbnail);
+    ASSERT_FALSE(expected.empty());
+
+    auto outcome = upload(asset->url());
+    ASSERT_TRUE(outcome.address) << outcome.error->msg();
+    const std::string address = *outcome.address;
+    EXPECT_EQ(download(address), std::string(expected.begin(), expected.end()));
+
+    // Stored under the address: in memory, and on disk as the very bytes the address serves.
+    auto& cache = RemoteImageCache::sharedImageCache();
+    auto cached = cache.imageFromMemoryCacheForKey(address);
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->size(), thumbnail->size());
+    EXPECT_EQ(ZBImageService::platform()->cachedImageForURL(address), cached);
+    std::ifstream file(cache.cachePathForKey(address), std::ios::binary);
+    std::string onDisk((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(onDisk, std::string(expected.begin(), expected.end()));
+
+    // Downloads come from that cache; without it, from the address, and are cached again.
+    demo().clearRequests();
+    auto images = fetch(address);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0], cached);
+    EXPECT_EQ(countRequests("GET", "/nameservice/downloadImage"), 0u);
+    cache.removeImageForKey(address);
+    images = fetch(address);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0]->CGImage()->width(), thumbnail->CGImage()->width());
+    EXPECT_EQ(images[0]->CGImage()->height(), thumbnail->CGImage()->height());
+    EXPECT_EQ(countRequests("GET", "/nameservice/downloadImage"), 1u);
+    EXPECT_TRUE(cache.diskImageExistsWithKey(address));
+}
+
+TEST_F(ZBImageServiceDeviceTest, MissingPictureAndRefusedLibraryFailOnce) {
+    auto missing = upload("assets-library://asset/asset.PNG?id=0123456789&ext=PNG");
+    ASSERT_TRUE(missing.error);
+    EXPECT_FALSE(missing.address);
+    EXPECT_EQ(missing.error->code(), ZBImageService::uploadFailureCode);
+    EXPECT_EQ(missing.error->localizedDescription(), "找不到这张照片");
+
+    ALAssetsLibrary::setAuthorizationStatus(ALAuthorizationStatusDenied);
+    auto refused = upload(asset->url());
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->code(), ALAssetsLibraryAccessUserDeniedError);
+    EXPECT_EQ(countRequests("GET", "/nameservice/getAddrByName"), 0u);  // nothing was sent
 }
 
 TEST(ZBImageServiceRules, QualityAddressesAndCacheKey) {

@@ -1,7 +1,12 @@
 // Styled buttons' heights, fonts and border feedback; the input alert's delegate.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 #include "CommonTestSupport.h"
+#include "ScreenRenderer.h"
+#include "UIImage.h"
 #include "UILabel.h"
 #include "UIView+Frame.h"
 #include "ZBButton.h"
@@ -137,6 +142,39 @@ TEST_F(ButtonTouchTest, InputAlertClosesOnTheDimmedAreaNotOnTheBox) {
     ASSERT_TRUE(driver_.tapPoint(CGPointMake(187, 40)));  // the dimmed area
     advance(0.3);
     EXPECT_EQ(alert->superview(), nullptr);
+}
+
+TEST_F(ButtonTouchTest, InputAlertFieldShowsItsBottomLineOnScreen) {
+    auto alert = ZBEditableAlertView::create(window_->bounds(), "请输入总分");
+    window_->addSubview(alert);
+    alert->show();
+    advance(0.3);
+    CGRect field = alert->textField()->convertRectToView(alert->textField()->bounds(), window_);
+    ASSERT_GT(field.size.height, 1);
+    // At 4 pixels per point the half-point line 0.5 pt above the field's bottom fills two pixel rows.
+    constexpr CGFloat scale = 4;
+    auto screen = ScreenRenderer::renderScreen(scale);
+    const int row = static_cast<int>(std::ceil((CGRectGetMaxY(field) - 0.5) * scale - 1));
+    // The grey value of the pixel at x points across, or -1 when it is not grey.
+    auto greyAt = [&](CGFloat x, int y) {
+        std::uint8_t rgba[4];
+        screen->CGImage()->pixelAt(static_cast<int>(x * scale), y, rgba);
+        return rgba[0] == rgba[1] && rgba[1] == rgba[2] ? int(rgba[0]) : -1;
+    };
+    const struct {
+        const char* where;
+        CGFloat x;
+        int y, grey;
+    } checks[] = {
+        {"middle", CGRectGetMidX(field), row, 230},
+        {"lower row", CGRectGetMidX(field), row + 1, 230},
+        {"first pixel", CGRectGetMinX(field) + 10, row, 230},
+        {"last pixel", CGRectGetMaxX(field) - 10.25, row, 230},
+        {"left of it", CGRectGetMinX(field) + 9.75, row, 255},  // 10 pt short of either side
+        {"right of it", CGRectGetMaxX(field) - 10, row, 255},
+        {"above it", CGRectGetMidX(field), row - 4, 255},
+    };
+    for (const auto& check : checks) EXPECT_NEAR(greyAt(check.x, check.y), check.grey, 2) << check.where;
 }
 
 }  // namespace
