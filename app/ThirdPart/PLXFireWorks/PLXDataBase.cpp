@@ -34,6 +34,9 @@ bool PLXDataBase::open() {
         PLX_LOG("database openning failed " + std::to_string(rc));
         return false;
     }
+    // Another connection to the same file (a cache of the same folder still closing on its queue) holds
+    // its lock only briefly: wait for it rather than fail.
+    sqlite3_busy_timeout(db_, 5000);
     cachedStatement_.clear();
     resultSets_.clear();
     return true;

@@ -104,6 +104,7 @@ TEST(PLXDiskCache, CountsUsageAcrossReplacementsAndRestarts) {
         EXPECT_FALSE(cache->modificationDateWithKey("missing"));
     }
     auto reopened = PLXDiskCache::create(directory);
+    ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->diskUsage(), 600);
     reopened->removeObjectWithKey("b");
     EXPECT_EQ(reopened->diskUsage(), 400);
