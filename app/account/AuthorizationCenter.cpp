@@ -5,6 +5,7 @@
 #include "Log.h"
 #include "NSKeyedArchiver.h"
 #include "NSUserDefaults.h"
+#include "PLXFireworkAdapter.h"
 #include "ZBAccountCredentialStore.h"
 #include "ZVEnv.h"
 
@@ -139,6 +140,9 @@ void AuthorizationCenter::logout() {
     if (auto listener = delegate(); listener && leaving) listener->accountDidSignedOut(leaving);
     setAccount(nullptr);
     setAccountPerferenceSetting(nullptr);
+    // The cached answers were the leaving account's: none may answer a request of the next one, even one
+    // sent before its sign-in hooks name its own cache folder.
+    PLXFireworkAdapter::sharedInstance().disableFreshnessCache();
     std::function<void()> disconnect;
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -61,8 +61,8 @@ public:
     // Signs in from the stored record of the id (no network): the id goes on top, the delegate hears
     // the account, then the preference record is set. Nothing happens without a record holding "account".
     void loginWithAccountId(const std::string& accountId);
-    // Stores the account, puts "Device" on top, tells the delegate, clears the session and closes the
-    // message link.
+    // Stores the account, puts "Device" on top, tells the delegate, clears the session, drops the
+    // account's freshness cache and closes the message link.
     void logout();
 
     // ---- Stored records and the account stack.

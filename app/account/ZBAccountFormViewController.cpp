@@ -58,12 +58,17 @@ std::shared_ptr<UITableViewCell> ZBAccountFormViewController::cellForRowAtIndexP
     cell->textLabel()->setFont(UIFont::systemFontOfSize(15));
     cell->textLabel()->setTextColor(rgb(153, 138, 135));
     if (row.input) {
+        // A centred input keeps the size it was made with; the layout would otherwise leave a control
+        // without a natural size (the segmented control) at none.
+        const CGSize ownSize = row.input->frame().size;
         row.input->removeFromSuperview();
         cell->contentView()->addSubview(row.input);
         row.input->remakeConstraints([&](ConstraintMaker& make) {
             make.left().equalTo(cell->contentView()).offset(row.left);
             if (row.centredInput) {
                 make.centerY().equalTo(cell->contentView());
+                make.width().equalTo(ownSize.width);
+                make.height().equalTo(ownSize.height);
             } else {
                 make.right().equalTo(cell->contentView()).offset(-row.rightInset);
                 make.top().bottom().equalTo(cell->contentView());

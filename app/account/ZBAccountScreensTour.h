@@ -1,8 +1,10 @@
 #pragma once
 // ZBAccountScreensTour: the account screens' part of the scripted headless tour. It pushes, one after the
-// other on the given navigation stack, the profile, study-info, account-bindings, change-password,
-// bound-student, student-binding, registration and forgot-password screens, hands each to `shoot` for its
-// picture, and leaves the stack as it found it.
+// other on the given navigation stack, the profile with its name and gender editors, the study info with
+// its learning-stage and exam-year choosers, the account bindings, phone binding, user name, change
+// password, bound student, the three identity-number screens, student binding (and its chooser of schools
+// for a search with several matches, closed without a choice), registration, forgot password and reset
+// password, hands each to `shoot` for its picture, and leaves the stack as it found it.
 //
 // Threading: main thread only.
 #include <functional>

@@ -22,6 +22,7 @@
 #include "UIView+Frame.h"
 #include "UIApplication.h"
 #include "ZBAlertView.h"
+#include "ZBAnonymousView.h"
 #include "ZBAppController.h"
 #include "ZBApplicationContext.h"
 #include "ZBDataBaseUtility.h"
@@ -32,6 +33,7 @@
 #include "ZBShellNotifications.h"
 #include "ZBToast.h"
 #include "ZBWebViewController.h"
+#include "ZVEnv.h"
 
 const std::string ZBLoginViewController::storedPasswordPlaceholder = "********";
 
@@ -212,7 +214,11 @@ void ZBLoginViewController::setupSubviews() {
     const CGFloat width = screenWidth();
     const CGFloat header = headerHeight();
 
-    // The environment panel of development builds joins here with the debug screens.
+    // Development builds only: the switch between the production and the test environment.
+    if (ZVEnv::isDevelopmentEnv()) {
+        anonymousView_ = ZBAnonymousView::create();
+        content->addSubview(anonymousView_);
+    }
     headerView_ = std::make_shared<UIImageView>(CGRectMake(0, 0, width, header));
     headerView_->setImage(UIImage::imageNamed("login_bg"));
     headerView_->setContentMode(UIViewContentMode::ScaleAspectFill);

@@ -4,6 +4,7 @@
 // the most recent pre-filled), lets the user delete an account from the device (its stored record and
 // credentials, its stack entry and its database file), runs the login chain and reacts to its outcomes,
 // ending with ZBHideLoginPageNotification, on which the start-up coordinator hides the login window.
+// A development build also shows the environment panel (ZBAnonymousView) at the bottom.
 //
 // Remembered passwords are never shown: a row fills the password field with a masked placeholder, and a
 // login with that placeholder untouched signs in with the account's stored password digest. Rows are
@@ -23,6 +24,8 @@
 #include "ZBTableView.h"
 #include "ZBTextFieldWithLeftImage.h"
 #include "ZBViewController.h"
+
+class ZBAnonymousView;
 
 class ZBLoginViewController : public ZBViewController,
                               public UITextFieldDelegate,
@@ -68,6 +71,8 @@ public:
     const std::shared_ptr<UIButton>& registerButton();
     const std::shared_ptr<UIButton>& helpButton();
     const std::shared_ptr<UIButton>& forgetPasswordButton();
+    // The environment panel at the bottom of the content area; development builds only (else nullptr).
+    const std::shared_ptr<ZBAnonymousView>& anonymousView() const { return anonymousView_; }
 
     // UITextFieldDelegate
     bool textFieldShouldReturn(UITextField& field) override;
@@ -101,6 +106,7 @@ private:
     std::shared_ptr<UIView> nameRightView_, cutView_;
     std::shared_ptr<UIButton> loginButton_, registerButton_, helpButton_, forgetPasswordButton_;
     std::shared_ptr<UIImageView> headerView_, headerLogoView_;
+    std::shared_ptr<ZBAnonymousView> anonymousView_;
     double headerScale_ = 0, headerHeight_ = 0;
     // The digest the placeholder stands for, and the login name it belongs to.
     std::string storedDigest_, storedDigestName_;

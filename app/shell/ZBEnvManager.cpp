@@ -223,6 +223,8 @@ void ZBEnvManager::setUpServiceClients() {
     share.setSinaSSOWithAppKey(c.weiboAppKey, c.weiboAppSecret, c.weiboRedirectURL);
     share.setQQWithAppId(c.qqAppId, c.qqAppKey, c.makerPageURL);
     FeedbackClient::sharedInstance().setLogEnabled(false);
+    // The feedback service's stand-in answers beside the school's service, in the current environment.
+    FeedbackClient::sharedInstance().setServiceAddress([] { return sharedInstance().baseURL(); });
     share.hideNotInstalledPlatforms({SocialSharePlatformQQ, SocialSharePlatformQzone, SocialSharePlatformWechatSession,
                                      SocialSharePlatformWechatTimeline});
 }

@@ -1,13 +1,22 @@
 #include "ZBMeTabTour.h"
 
+#include "Dispatch.h"
+#include "FeedbackClient.h"
 #include "ScreenDriver.h"
 #include "ScreenRenderer.h"
 #include "UINavigationController.h"
+#include "UIWindow.h"
 #include "ZBAboutViewController.h"
+#include "ZBAnonymousView.h"
+#include "ZBAppController.h"
 #include "ZBClearCacheViewController.h"
+#include "ZBDaoliuAlertView.h"
 #include "ZBDebugViewController.h"
 #include "ZBFeedbackViewController.h"
+#include "ZBLoginViewController.h"
 #include "ZBSettingViewController.h"
+#include "ZBShellNotifications.h"
+#include "ZBTabBarController.h"
 #include "ZBViewControllerShareUtil.h"
 
 void ZBMeTabTour::visit(const std::shared_ptr<UINavigationController>& navigation, ScreenDriver& driver,
@@ -37,7 +46,11 @@ void ZBMeTabTour::visit(const std::shared_ptr<UINavigationController>& navigatio
     auto feedback = std::make_shared<ZBFeedbackViewController>();
     feedback->refreshData();
     feedback->setTitleColor(UIColor::colorWithRGB(238, 107, 82));
-    show(feedback, "me-feedback");
+    navigation->pushViewController(feedback, false);
+    // The staff's replies come from the service; the picture waits a little for them.
+    RunLoop::main().runUntil([] { return !FeedbackClient::sharedInstance().topicAndReplies().empty(); }, 3);
+    driver.pass(0.4);
+    shoot("me-feedback");
     feedback->voiceButtonPressed();
     driver.pass(0.4);
     shoot("me-feedback-voice");
@@ -45,6 +58,46 @@ void ZBMeTabTour::visit(const std::shared_ptr<UINavigationController>& navigatio
     navigation->popViewControllerAnimated(false);
 
     show(std::make_shared<ZBDebugViewController>(), "debug-menu");
+    // The menu's demo screen, opened by its row, with the promotion card it shows; closed by the card's
+    // close button.
+    if (driver.tapText("习题解析demo")) {
+        driver.pass(0.4);
+        shoot("debug-test-screen");
+        auto card = std::dynamic_pointer_cast<ZBDaoliuAlertView>(
+            driver.findView([](UIView& view) { return dynamic_cast<ZBDaoliuAlertView*>(&view) != nullptr; }));
+        if (card) {
+            // The close button sits on the card's corner; only its quarter over the card takes a tap.
+            CGRect button = card->cancelButton()->convertRectToScreen(card->cancelButton()->bounds());
+            driver.tapPoint({CGRectGetMinX(button) + button.size.width / 4, CGRectGetMaxY(button) - button.size.height / 4});
+        }
+        driver.pass(0.4);
+    }
     navigation->popToRootViewControllerAnimated(false);
+    driver.settle();
+
+    visitEnvironmentPanel(driver, shoot);
+}
+
+void ZBMeTabTour::visitEnvironmentPanel(ScreenDriver& driver, const std::function<void(const std::string& name)>& shoot) {
+    // The panel belongs to the login screen of a development build. The login window is shown for the
+    // picture, and its screen gets the panel as a development build's does when it is not one.
+    auto& coordinator = ZBAppController::defaultController();
+    if (coordinator.loginWindow()) return;
+    auto tabBar = coordinator.tabBarController();
+    const long tab = tabBar ? tabBar->selectedIndex() : -1;
+    NSNotificationCenter::defaultCenter().post(ZBShowLoginPageNotification);
+    driver.settle();
+    auto window = coordinator.loginWindow();
+    auto loginNavigation = window ? std::dynamic_pointer_cast<UINavigationController>(window->rootViewController()) : nullptr;
+    auto login = loginNavigation ? std::dynamic_pointer_cast<ZBLoginViewController>(loginNavigation->topViewController())
+                                 : nullptr;
+    if (login) {
+        if (!login->anonymousView()) login->contentView()->addSubview(ZBAnonymousView::create());
+        shoot("login-environment-panel");
+    }
+    NSNotificationCenter::defaultCenter().post(ZBHideLoginPageNotification);
+    driver.pass(0.4);
+    // Hiding the login window returns to the first tab; the tour goes on where it was.
+    if (tabBar && tab >= 0) driver.tapTab(tab);
     driver.settle();
 }

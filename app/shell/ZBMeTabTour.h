@@ -1,8 +1,9 @@
 #pragma once
 // ZBMeTabTour: the me tab's part of the scripted headless tour: it opens, one after the other on the me
 // tab's navigation stack, the settings screen, the cache screen, the about screen, the share sheet (over
-// the about screen), the feedback screen (in text and in voice mode) and the debug menu, hands each to
-// `shoot` for its picture, and leaves the stack at its root.
+// the about screen), the feedback screen (in text and in voice mode), the debug menu and its demo screen,
+// hands each to `shoot` for its picture, and leaves the stack at its root. Then the environment panel of
+// development builds, on the login screen (shown for the picture and hidden again).
 //
 // Threading: main thread only.
 #include <functional>
@@ -16,4 +17,7 @@ class ZBMeTabTour {
 public:
     static void visit(const std::shared_ptr<UINavigationController>& navigation, ScreenDriver& driver,
                       const std::function<void(const std::string& name)>& shoot);
+
+private:
+    static void visitEnvironmentPanel(ScreenDriver& driver, const std::function<void(const std::string& name)>& shoot);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AFHTTPSessionManager.h"
 #include "Crypto.h"
 #include "Dispatch.h"
 #include "FeedbackRecorder.h"
@@ -12,6 +13,8 @@
 
 namespace {
 const char* const kDataFile = "feedback.json";
+const char* const kRepliesPath = "/v1/feedback/replies";
+const char* const kServiceErrorDomain = "FeedbackService";
 
 // Ids name files: only ids this client could have made are turned into paths.
 bool isSafeId(const std::string& id) {
@@ -91,17 +94,60 @@ void FeedbackClient::setAppKey(const std::string& appKey) { appKey_ = appKey; }
 
 void FeedbackClient::reload() {
     std::weak_ptr<bool> alive = alive_;
-    DispatchQueue::main()->async([this, alive] {
-        if (alive.expired()) return;
-        if (!pendingReplies_.empty()) {
-            unread_ += static_cast<int>(pendingReplies_.size());
-            records_.insert(records_.end(), pendingReplies_.begin(), pendingReplies_.end());
-            pendingReplies_.clear();
-            save();
-        }
-        if (logEnabled_) QLOG_DEBUG("feedback: fetched replies");
-        if (auto d = delegate()) d->getFinishedWithError(std::nullopt);
-    });
+    const std::string address = serviceAddress_ ? serviceAddress_() : std::string();
+    if (address.empty()) {
+        DispatchQueue::main()->async([this, alive] {
+            if (!alive.expired()) finishReload(Value(), std::nullopt);
+        });
+        return;
+    }
+    if (!service_) service_ = std::make_shared<AFHTTPSessionManager>();
+    service_->GET(
+        address + kRepliesPath, Value(),
+        [this, alive](const AFHTTPSessionManager::DataTaskPtr&, const Value& answer) {
+            if (alive.expired()) return;
+            const Value& code = answer["code"];
+            if (!code.isNumber() || code.intValue() != 0 || !answer["data"].isArray()) {
+                finishReload(Value(), NSError::errorWithDomain(kServiceErrorDomain, code.isNumber() ? code.intValue() : -1));
+                return;
+            }
+            finishReload(answer["data"], std::nullopt);
+        },
+        [this, alive](const AFHTTPSessionManager::DataTaskPtr&, const NSError& error) {
+            if (!alive.expired()) finishReload(Value(), error);
+        });
+}
+
+bool FeedbackClient::hasRecordWithId(const std::string& replyId) const {
+    return std::any_of(records_.begin(), records_.end(),
+                       [&](const Value& r) { return r["reply_id"].stringValue() == replyId; });
+}
+
+void FeedbackClient::finishReload(const Value& serviceReplies, const std::optional<NSError>& error) {
+    int added = static_cast<int>(pendingReplies_.size());
+    records_.insert(records_.end(), pendingReplies_.begin(), pendingReplies_.end());
+    pendingReplies_.clear();
+    for (const auto& reply : serviceReplies.array()) {
+        if (!reply.isDictionary()) continue;
+        const Value& id = reply["replyId"];
+        const Value& content = reply["content"];
+        // Ids name files; a reply without text has nothing to show.
+        if (!id.isString() || !isSafeId(id.string()) || !content.isString() || content.string().empty()) continue;
+        if (hasRecordWithId(id.string())) continue;
+        const Value& createdAt = reply["createdAt"];
+        records_.push_back(Value{{"content", content.string()},
+                                 {"reply_id", id.string()},
+                                 {"type", "dev_reply"},
+                                 {"created_at", createdAt.isNumber() ? createdAt.longLongValue() : nowMilliseconds()},
+                                 {"is_failed", false}});
+        ++added;
+    }
+    if (added > 0) {
+        unread_ += added;
+        save();
+    }
+    if (logEnabled_) QLOG_DEBUG(error ? "feedback: fetching replies failed" : "feedback: fetched replies");
+    if (auto d = delegate()) d->getFinishedWithError(error);
 }
 
 bool FeedbackClient::post(const Value& record, const std::shared_ptr<UIImage>& image) {

@@ -11,11 +11,17 @@
 // Sending: a text record {"content": text}, a picture, or an empty record (the voice held by the
 // recorder) is appended at once and posted; the post ends on the main queue with
 // `postFinishedWithError`. A failed record stays with "is_failed" true; sending it again moves it to
-// the end and posts it again. Replies come from the service side: `addReply` (tests, the demo service)
-// queues one, and the next `reload` brings it into the conversation and ends with
-// `getFinishedWithError`. The stand-in service fails posts only when told to (`setPostErrorForTesting`).
+// the end and posts it again. The stand-in service fails posts only when told to
+// (`setPostErrorForTesting`).
+//
+// Replies come from the staff, and each `reload` brings the new ones into the conversation (ending
+// with `getFinishedWithError`): those queued in this process by `addReply` (tests), and, when a service
+// address is set, those the feedback service holds for the signed-in account
+// (GET <address>/v1/feedback/replies with the app's cookies; the demo service answers it, and its staff
+// switch adds replies). A reply already in the conversation is not added twice.
 //
 // Threading: main thread; delegate callbacks run on the main queue.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +30,7 @@
 #include "NSError.h"
 #include "Value.h"
 
+class AFHTTPSessionManager;
 class UIImage;
 class FeedbackRecorder;
 
@@ -47,6 +54,9 @@ public:
     bool isConfiguredWithAppKey(const std::string& appKey) const { return !appKey.empty() && appKey == appKey_; }
     void setLogEnabled(bool enabled) { logEnabled_ = enabled; }
     void setDelegate(std::weak_ptr<FeedbackDataDelegate> delegate) { delegate_ = std::move(delegate); }
+    // Where the feedback service is, asked at each reload (the address may change with the
+    // environment); none or an empty address: replies come from `addReply` only.
+    void setServiceAddress(std::function<std::string()> address) { serviceAddress_ = std::move(address); }
 
     // The conversation, oldest first; a record handed to `post` is last when `post` returns.
     const std::vector<Value>& topicAndReplies() const { return records_; }
@@ -76,7 +86,7 @@ public:
     int unreadCount() const { return unread_; }
     void markRepliesRead();
 
-    // The service side: queues a reply from the staff for the next reload.
+    // The staff's side in this process (tests): queues a reply for the next reload.
     void addReply(const std::string& content);
     // Tests: every later post (and contact upload) fails with `error` until cleared with nullopt.
     void setPostErrorForTesting(std::optional<NSError> error) { postError_ = std::move(error); }
@@ -84,6 +94,9 @@ public:
 private:
     void load();
     bool save() const;
+    // Adds the queued replies and the service's new ones, then tells the delegate.
+    void finishReload(const Value& serviceReplies, const std::optional<NSError>& error);
+    bool hasRecordWithId(const std::string& replyId) const;
     std::string newId();
     std::string dataPath() const;
     std::string picturePath(const std::string& picId) const;
@@ -101,5 +114,7 @@ private:
     int unread_ = 0;
     std::optional<NSError> postError_;
     std::shared_ptr<FeedbackRecorder> recorder_;
+    std::function<std::string()> serviceAddress_;
+    std::shared_ptr<AFHTTPSessionManager> service_;
     std::shared_ptr<bool> alive_;
 };

@@ -2,6 +2,7 @@
 
 #include "DemoAccountCentreRoutes.h"
 #include "DemoAccountRoutes.h"
+#include "DemoFeedbackRoutes.h"
 #include "DemoNameServiceRoutes.h"
 #include "DemoObjectStoreRoutes.h"
 #include "DemoSettingRoutes.h"
@@ -16,4 +17,5 @@ void DemoRouteTable::addAll(DemoServer& server) {
     DemoObjectStoreRoutes::add(server);
     DemoSettingRoutes::add(server);
     DemoShellRoutes::add(server);
+    DemoFeedbackRoutes::add(server);
 }

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "DemoDatabase.h"
+#include "DemoFeedbackRoutes.h"
 #include "DemoPasswords.h"
 
 // The demo school. Every name, number and address here is made up.
 //
-// Sections: schema, schools, students (with their student numbers and exam tickets), accounts.
+// Sections: schema, schools, students (with their student numbers and exam tickets), accounts, the
+// staff's reply to the demo student's feedback (DemoFeedbackRoutes).
 // Later features append their own sections (exams, papers, questions, wrong questions, practices,
 // colleges, notices) below the accounts.
 
@@ -77,6 +79,13 @@ CREATE TABLE phone_token (
     token      TEXT PRIMARY KEY,
     account_id TEXT NOT NULL REFERENCES account(id) ON DELETE CASCADE,
     created_at INTEGER NOT NULL
+);
+-- Replies of the product's staff to an account's feedback.
+CREATE TABLE feedback_reply (
+    id         INTEGER PRIMARY KEY AUTOINCREMENT,
+    account_id TEXT NOT NULL REFERENCES account(id) ON DELETE CASCADE,
+    content    TEXT NOT NULL,
+    created_at INTEGER NOT NULL              -- ms since 1970
 );
 )SQL";
 
@@ -244,6 +253,7 @@ void DemoSeed::reseed(DemoDatabase& database) {
         seedSchools(database);
         seedStudents(database);
         seedAccounts(database);
+        DemoFeedbackRoutes::seed(database);
         database.executeScript("PRAGMA user_version = " + std::to_string(version) + ";");
     });
 }

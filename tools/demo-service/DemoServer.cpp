@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "DemoDatabase.h"
+#include "DemoFeedbackRoutes.h"
 #include "DemoRequest.h"
 #include "DemoResponse.h"
 #include "DemoRouteTable.h"
@@ -405,6 +406,11 @@ DemoResponse DemoServer::Impl::admin(DemoServer& server, DemoRequest& request) {
         }
         if (what == "reset" && request.method == "POST") {
             server.reset();
+            return DemoResponse::success();
+        }
+        if (what == "feedback-reply" && request.method == "POST") {
+            if (!DemoFeedbackRoutes::addReply(server, body.value("userId", ""), body.value("content", "")))
+                return DemoResponse::envelope(1, "\"userId\" must name an account and \"content\" must not be empty");
             return DemoResponse::success();
         }
     } catch (const std::exception& error) {

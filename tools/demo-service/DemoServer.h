@@ -6,7 +6,8 @@
 // safe from any thread while it runs. Routes are added through `router()` before `start` (features do
 // so in DemoRouteTable.cpp; a test may add its own). The same switches are reachable over HTTP for the
 // standalone program: POST "/__demo/fault", DELETE "/__demo/fault", POST "/__demo/expire",
-// GET/DELETE "/__demo/requests", POST "/__demo/reset". These are neither logged nor subject to faults.
+// GET/DELETE "/__demo/requests", POST "/__demo/reset", and the staff's side of the feedback service,
+// POST "/__demo/feedback-reply" (DemoFeedbackRoutes). These are neither logged nor subject to faults.
 
 #include <map>
 #include <memory>

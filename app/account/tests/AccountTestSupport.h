@@ -72,6 +72,8 @@ protected:
         center().setReviewReminderScheduler(nullptr);
         center().setAccount(nullptr);
         center().setAccountPerferenceSetting(nullptr);
+        // A cache folder of this test's container must not outlive it.
+        PLXFireworkAdapter::sharedInstance().disableFreshnessCache();
         DemoServiceFixture::TearDown();
         std::error_code ignored;
         std::filesystem::remove_all(container_, ignored);

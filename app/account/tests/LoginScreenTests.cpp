@@ -8,12 +8,17 @@
 #include "UIScreen.h"
 #include "ScreenDriver.h"
 #include "UIWindow.h"
+#include "PLXFireworkAdapter.h"
+#include "UISwitch.h"
 #include "ZBAccountCredentialStore.h"
+#include "ZBAnonymousView.h"
 #include "ZBApplicationContext.h"
+#include "ZBEnvManager.h"
 #include "ZBLogInAndOutService.h"
 #include "ZBLoginViewController.h"
 #include "ZBNavigationController.h"
 #include "ZBShellNotifications.h"
+#include "ZVEnv.h"
 
 namespace {
 
@@ -175,6 +180,53 @@ TEST_F(LoginScreenTest, DeletingAnAccountRemovesOnlyItsRecordsAndDatabase) {
     EXPECT_TRUE(screen->registerButton()->isEnabled());
     EXPECT_EQ(center().listAllAccountId(), std::vector<std::string>{AuthorizationCenter::deviceMarker});
     EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(documents + "/10001.sqlite"));
+}
+
+TEST_F(LoginScreenTest, EnvironmentPanelOnlyInADevelopmentBuildAndItsSwitchChoosesWhereTheLoginGoes) {
+    auto& env = ZBEnvManager::sharedInstance();
+    // Production is somewhere nothing answers; the test environment is the demo service.
+    env.setProductionHosts({"http://127.0.0.1:9", "http://127.0.0.1:9/fe", "http://127.0.0.1:9"});
+    env.setTestHosts({demo().baseURL(), demo().baseURL() + "/fe", demo().baseURL()});
+    center().setIsDevelopment(false);
+    const std::string released = AppConfig::version() + "." + AppConfig::build();
+
+    // A store build (no profile in the package): no panel.
+    ZVEnv::checkDevelopmentEnv(container_ + "/none.mobileprovision");
+    auto store = show();
+    EXPECT_FALSE(store->anonymousView());
+    EXPECT_FALSE(driver_.findViewWithText(released));
+    window_->setHidden(true);
+
+    // A development build: the panel lies in the content area, at the bottom, with the version.
+    const std::string profile = container_ + "/embedded.mobileprovision";
+    ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(profile, std::string("<key>get-task-allow</key>\n<true/>")));
+    ZVEnv::checkDevelopmentEnv(profile);
+    env.setEnvironmentParams();
+    ZBNetworkUtil::configNetWorkAdapater();
+    EXPECT_EQ(PLXFireworkAdapter::sharedInstance().baseUrl(), "http://127.0.0.1:9");
+    auto screen = show();
+    auto panel = screen->anonymousView();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->superview(), screen->contentView());
+    EXPECT_EQ(panel->frame().origin.y, UIScreen::mainScreen().bounds().size.height - 20 - 44 - 80);
+    EXPECT_TRUE(driver_.isVisible(*panel));
+    EXPECT_TRUE(driver_.findViewWithText(released));
+
+    // Its switch moves the app to the test environment at once: the next login goes there.
+    ASSERT_TRUE(driver_.tap(panel->isDevelopmentEnvSwitch()));
+    driver_.settle();
+    EXPECT_TRUE(center().isDevelopment());
+    EXPECT_TRUE(driver_.findViewWithText(released + "(测试)"));
+    EXPECT_EQ(PLXFireworkAdapter::sharedInstance().baseUrl(), demo().baseURL());
+    ASSERT_TRUE(typeInto("loginNameTextField", "13800000001"));
+    ASSERT_TRUE(typeInto("passwordTextField", "123456"));
+    ASSERT_TRUE(driver_.tapText("登录"));
+    ASSERT_TRUE(waitFor([&] { return hidePosts_ == 1; }));
+    EXPECT_EQ(center().account()->userId(), "10001");
+
+    center().setIsDevelopment(false);
+    ZVEnv::checkDevelopmentEnv(container_ + "/none.mobileprovision");
+    env.resetToDefaults();
 }
 
 }  // namespace

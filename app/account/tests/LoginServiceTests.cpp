@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include "AccountTestSupport.h"
+#include "PLXFirework.h"
+#include "PLXFireworkHost.h"
 #include "ZBAccountCredentialStore.h"
 #include "ZBLogInAndOutService.h"
 
@@ -181,6 +183,43 @@ TEST_F(LoginServiceTest, StoredRecordsSurviveARestartWithSecretsKeptApart) {
     EXPECT_EQ(center().listAllAccountId(), (std::vector<std::string>{"Device", "10001"}));
     // Reminder settings carried over: not scheduled a second time.
     EXPECT_EQ(remindersScheduled_, 1);
+}
+
+TEST_F(LoginServiceTest, SignOutDropsTheFreshnessCacheOfTheLeavingAccount) {
+    // The account's own answer, cached for a minute (the freshness pattern).
+    auto accountInfo = [&] {
+        auto firework = PLXFirework::create("/mapi/v1/user-center/account-info");
+        firework->setCachePattern(PLXCachePatternFreshness);
+        firework->setCacheFreshnessInSecond(60);
+        Outcome outcome;
+        firework->resumeWithSuccessBlock([&](const std::shared_ptr<PLXFirework>&) { ++outcome.successes; },
+                                         [&](const std::shared_ptr<PLXFirework>&) { ++outcome.failures; });
+        EXPECT_TRUE(waitFor([&] { return outcome.done(); }));
+        EXPECT_EQ(outcome.successes, 1);
+        return firework;
+    };
+    LoginOutcome first;
+    login("13800000001", "123456", first);
+    ASSERT_EQ(first.info.successes, 1);
+    ZBNetworkUtil::configNetWorkAdapater();  // the sign-in hook names the account's cache folder
+    PLXFireworkAdapter::sharedInstance().setBaseUrl(demo().baseURL());
+    EXPECT_EQ(accountInfo()->dataSource(), 1);
+    PLXFireworkHost::sharedInstance().purgeInMemoryCache();  // the entry reaches the disk now
+    const std::size_t sent = requestsTo("/mapi/v1/user-center/account-info");
+    EXPECT_EQ(accountInfo()->dataSource(), 2);  // answered from the cache
+    EXPECT_EQ(requestsTo("/mapi/v1/user-center/account-info"), sent);
+
+    center().logout();
+    EXPECT_EQ(PLXFireworkAdapter::sharedInstance().freshnessCacheDirectory(), "");
+    // The next account, before its sign-in hook has named its own folder: its request goes out and gets
+    // its own answer, not the cached one of the account that left.
+    LoginOutcome second;
+    login("13800000002", "123456", second);
+    ASSERT_EQ(second.info.successes, 1);
+    auto answer = accountInfo();
+    EXPECT_EQ(answer->dataSource(), 1);
+    EXPECT_EQ(answer->responseJSONObject()["data"]["phoneNumber"], Value("13800000002"));
+    EXPECT_EQ(requestsTo("/mapi/v1/user-center/account-info"), sent + 2);  // the login chain's and this one
 }
 
 }  // namespace

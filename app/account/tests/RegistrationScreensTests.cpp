@@ -197,7 +197,9 @@ TEST_F(BindingScreenTest, SeveralMatchesOpenTheSchoolChooserAndNoneShowsAToast) 
     auto screen = std::make_shared<ZBMineRegisterBindingStudentViewController>();
     showStack({std::make_shared<ZBViewController>(), screen});
     screen->nameTextField()->setText("张伟");
-    screen->segmentControl()->tapSegmentAtIndex(2);
+    // The kind of number is chosen on the row's segmented control, as a person taps it.
+    ASSERT_TRUE(driver_.tapText("学号"));
+    EXPECT_EQ(screen->selectedIndex(), 3);
     screen->certificateTextField()->setText("X20150101");
     screen->redButtonAction();
     ASSERT_TRUE(waitFor([&] { return UIActionSheet::visibleActionSheet() != nullptr; }));

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "AVAudioSession.h"
+#include "DemoFeedbackRoutes.h"
 #include "MeScreensTestSupport.h"
 #include "NSUserDefaults.h"
 #include "QPPhotoManagerController.h"
 #include "UIImage+Ext.h"
+#include "ZBEnvManager.h"
 #include "ZBFeedbackViewController.h"
 
 namespace {
@@ -276,6 +278,40 @@ TEST_F(FeedbackScreenTest, DeniedMicrophoneRecordsNothing) {
     EXPECT_TRUE(driver_.findViewWithText("Permission denied"));
     EXPECT_TRUE(records().empty());
     EXPECT_FALSE(client_->recorder()->isRecording());
+}
+
+// The app's own feedback client, wired at launch to the service of the current environment.
+class FeedbackServiceScreenTest : public MeServiceScreenTest {
+protected:
+    void TearDown() override {
+        ZBEnvManager::sharedInstance().resetToDefaults();
+        MeServiceScreenTest::TearDown();
+    }
+    bool waitForText(const std::string& text) {
+        return waitFor([&] {
+            driver_.settle();
+            return driver_.findViewWithText(text) != nullptr;
+        });
+    }
+};
+
+TEST_F(FeedbackServiceScreenTest, TheStaffsRepliesOnTheServiceAppearEachTimeTheScreenIsAboutToAppear) {
+    ASSERT_TRUE(signInToDemo());
+    auto& env = ZBEnvManager::sharedInstance();
+    env.setProductionHosts({demo().baseURL(), demo().baseURL() + "/fe", demo().baseURL()});
+    env.setEnvironmentParams();
+    ZBEnvManager::setUpServiceClients();
+    auto navigation = showRoot(std::make_shared<ZBViewController>());
+    navigation->pushViewController(std::make_shared<ZBFeedbackViewController>(), false);
+    EXPECT_TRUE(waitForText(DemoFeedbackRoutes::seededReply));
+
+    // A reply written on the service side while the screen is open shows when it appears again.
+    ASSERT_TRUE(DemoFeedbackRoutes::addReply(demo(), "10001", "谢谢，已经改好了"));
+    navigation->pushViewController(std::make_shared<ZBViewController>(), false);
+    driver_.settle();
+    EXPECT_FALSE(driver_.findViewWithText("谢谢，已经改好了"));
+    navigation->popViewControllerAnimated(false);
+    EXPECT_TRUE(waitForText("谢谢，已经改好了"));
 }
 
 }  // namespace

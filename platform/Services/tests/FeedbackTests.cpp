@@ -2,12 +2,17 @@
 // and its voice recorder and player, on the manual clock.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "AVAudioPlayer.h"
 #include "AVAudioSession.h"
+#include "DemoFeedbackRoutes.h"
+#include "DemoServiceFixture.h"
+#include "DemoSessions.h"
 #include "FeedbackClient.h"
 #include "FeedbackRecorder.h"
+#include "NSHTTPCookieStorage.h"
 #include "ServicesTestSupport.h"
 #include "UIGraphics.h"
 #include "UIImage.h"
@@ -139,6 +144,107 @@ TEST_F(FeedbackTest, RepliesArriveWithTheNextReloadAndCountAsUnreadUntilRead) {
     drain();
     EXPECT_EQ(client->topicAndReplies().size(), 2u);
     EXPECT_EQ(delegate->gets.size(), 2u);
+}
+
+// The client against the demo service's feedback endpoint, as the app's sign-in leaves it: the session
+// cookie in the shared cookie store.
+class FeedbackServiceTest : public DemoServiceFixture {
+protected:
+    void SetUp() override {
+        DemoServiceFixture::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillon-feedback-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        AppContainer::setRoot(root_);
+        client = std::make_unique<FeedbackClient>(folder());
+        client->setDelegate(delegate);
+        client->setServiceAddress([this] { return demo().baseURL(); });
+    }
+    void TearDown() override {
+        client.reset();
+        RunLoop::main().runUntilIdle();
+        NSHTTPCookieStorage::sharedHTTPCookieStorage().deleteAllCookies();
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+        DemoServiceFixture::TearDown();
+    }
+    std::string folder() const { return root_ + "/Library/Feedback"; }
+    void signIn(const std::string& accountId) {
+        auto cookie = NSHTTPCookie::cookieWithProperties(Value{{NSHTTPCookieName, demo().sessionCookieName()},
+                                                               {NSHTTPCookieValue, demo().sessions().create(accountId)},
+                                                               {NSHTTPCookieDomain, "127.0.0.1"},
+                                                               {NSHTTPCookiePath, "/"}});
+        ASSERT_TRUE(cookie);
+        NSHTTPCookieStorage::sharedHTTPCookieStorage().setCookie(*cookie);
+    }
+    // Reloads and waits for the fetch to end; its error.
+    std::optional<NSError> reload() {
+        const std::size_t before = delegate->gets.size();
+        client->reload();
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return delegate->gets.size() > before; }, 10));
+        return delegate->gets.size() > before ? delegate->gets.back() : std::nullopt;
+    }
+    std::vector<std::string> contents() const {
+        std::vector<std::string> texts;
+        for (const auto& record : client->topicAndReplies()) texts.push_back(record["content"].stringValue());
+        return texts;
+    }
+
+    std::string root_;
+    std::shared_ptr<RecordingFeedbackDelegate> delegate = std::make_shared<RecordingFeedbackDelegate>();
+    std::unique_ptr<FeedbackClient> client;
+};
+
+TEST_F(FeedbackServiceTest, TheStaffsRepliesToTheSignedInAccountArriveOnceWithTheNextReload) {
+    signIn("10001");
+    client->post(Value{{"content", "错题本导出很慢"}});
+    EXPECT_FALSE(reload());
+    // The seed's reply to the demo student, after the message already there.
+    ASSERT_EQ(contents(), (std::vector<std::string>{"错题本导出很慢", DemoFeedbackRoutes::seededReply}));
+    const Value& seeded = client->topicAndReplies().back();
+    EXPECT_EQ(seeded["type"].string(), "dev_reply");
+    EXPECT_GT(seeded["created_at"].longLongValue(), 1'000'000'000'000LL);  // the service's time, in ms
+    EXPECT_EQ(client->unreadCount(), 1);
+
+    // The staff answer again; the next reload brings that one only, the one after nothing.
+    ASSERT_TRUE(DemoFeedbackRoutes::addReply(demo(), "10001", "已在新版本修复"));
+    EXPECT_FALSE(reload());
+    EXPECT_EQ(contents().size(), 3u);
+    EXPECT_EQ(contents().back(), "已在新版本修复");
+    EXPECT_EQ(client->unreadCount(), 2);
+    EXPECT_FALSE(reload());
+    EXPECT_EQ(contents().size(), 3u);
+    // Kept in the container.
+    EXPECT_EQ(FeedbackClient(folder()).topicAndReplies().size(), 3u);
+}
+
+TEST_F(FeedbackServiceTest, AFailedFetchIsReportedAndTheConversationStays) {
+    struct Case {
+        const char* what;
+        bool signedIn;
+        int httpStatus;
+        long code;  // the error's code, 0: any
+    };
+    for (const Case& c : {Case{"signed out", false, 0, 3001}, Case{"service failing", true, 500, 0}}) {
+        SCOPED_TRACE(c.what);
+        NSHTTPCookieStorage::sharedHTTPCookieStorage().deleteAllCookies();
+        demo().clearFaults();
+        if (c.signedIn) signIn("10001");
+        if (c.httpStatus) {
+            DemoServer::Fault fault;
+            fault.httpStatus = c.httpStatus;
+            demo().setFault("/v1/feedback/replies", fault);
+        }
+        const std::size_t before = client->topicAndReplies().size();
+        client->addReply("本地回复");  // queued in this process: arrives all the same
+        auto error = reload();
+        ASSERT_TRUE(error);
+        if (c.code) {
+            EXPECT_EQ(error->code, c.code);
+        }
+        EXPECT_EQ(client->topicAndReplies().size(), before + 1);
+        EXPECT_EQ(contents().back(), "本地回复");
+    }
 }
 
 TEST_F(FeedbackTest, ContactInformationIsStoredAndMarkedWhenItsUploadFails) {

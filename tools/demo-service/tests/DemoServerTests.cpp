@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DemoDatabase.h"
+#include "DemoFeedbackRoutes.h"
 #include "DemoPasswords.h"
 #include "DemoServer.h"
 #include "DemoServiceFixture.h"
@@ -445,6 +446,39 @@ TEST_F(DemoServerTest, UnknownPathsAndVerbsAnswer404And405) {
     auto c = client();
     EXPECT_EQ(c.Get("/no/such/thing")->status, 404);
     EXPECT_EQ(c.Delete("/v1/user/user-session")->status, 405);
+}
+
+TEST_F(DemoServerTest, FeedbackRepliesGoToTheirAccountAndTheStaffAddThemThroughTheSwitch) {
+    auto replies = [&](const std::string& cookie) {
+        auto c = client();
+        return envelope(c.Get("/v1/feedback/replies", httplib::Headers{{"Cookie", cookie}}));
+    };
+    const std::string student = sessionCookie(signInForm(studentPhone, md5("123456")));
+    const std::string unbound = sessionCookie(signInForm(unboundPhone, md5("123456")));
+    // The seed's reply is the demo student's alone.
+    auto seeded = replies(student);
+    ASSERT_EQ(seeded["code"], 0);
+    ASSERT_EQ(seeded["data"].size(), 1u);
+    EXPECT_EQ(seeded["data"][0]["content"], DemoFeedbackRoutes::seededReply);
+    EXPECT_TRUE(seeded["data"][0]["createdAt"].is_number_integer());
+    EXPECT_EQ(replies(unbound)["data"], json::array());
+    EXPECT_EQ(replies("")["code"], 3001);
+
+    auto c = client();
+    ASSERT_EQ(envelope(c.Post("/__demo/feedback-reply", R"({"userId":"10002","content":"已收到"})",
+                              "application/json"))["code"],
+              0);
+    auto added = replies(unbound)["data"];
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]["content"], "已收到");
+    EXPECT_NE(added[0]["replyId"], seeded["data"][0]["replyId"]);
+    EXPECT_EQ(replies(student)["data"].size(), 1u);
+    // Nobody to reply to, or nothing to say: refused, nothing stored.
+    for (const char* body : {R"({"userId":"99999","content":"x"})", R"({"userId":"10002","content":""})",
+                             R"({"content":"x"})", R"({"userId":10002,"content":"x"})"}) {
+        EXPECT_EQ(envelope(c.Post("/__demo/feedback-reply", body, "application/json"))["code"], 1) << body;
+    }
+    EXPECT_EQ(replies(unbound)["data"].size(), 1u);
 }
 
 }  // namespace
