@@ -1,6 +1,7 @@
 // quillon: the student app. Starts the application with its delegate in the chosen container, against the
 // configured service (or the demo service given on the command line), then runs the front end: a desktop
-// window, a headless tour that writes screenshots, or the headless main loop until interrupted.
+// window, a headless tour that writes screenshots, the headless main loop until interrupted, or (for the
+// start-up benchmark) one rendered frame, announced on standard output, before exiting.
 #include <iostream>
 #include <string>
 

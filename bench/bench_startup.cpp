@@ -1,36 +1,66 @@
-// links: AppShell AppAccount AppData UIKit Foundation Dispatch
-// Start-up of the app headless, signed in with local data (a stored recent account): from launching the
-// application object to the first rendered frame of the tab bar, median of runs in this process (each run
-// starts from a fresh application, coordinator and session), against a plain baseline in the same run:
-// making an empty screen-sized window visible and rendering it. Reports both medians, their ratio and the
-// process's peak memory (ru_maxrss). The service address points at a closed loopback port, so the
-// automatic sign-in's network step fails at once and the run stays offline.
+// links: AppShell AppAccount AppData Foundation Dispatch
+// Cold start of the `quillon` program headless, signed in with local data: each run spawns a new process
+// of the built program with --first-frame and times process start (just before the spawn) to the line the
+// program prints the moment it has rendered the first frame of the tab bar; median of the runs. Baseline in
+// the same run, interleaved: the same program with --empty-frame, which renders an empty screen-sized
+// window and exits. Reports both medians, their ratio, and the peak memory (ru_maxrss from wait4()) of
+// both kinds of process, median of the runs.
+//
+// Set-up: a temporary folder holds the container (a stored recent account with its password digest, and
+// "appVersion" already current so that no intro pages show) and serves as HOME, so nothing of the user's
+// is read or written; it is removed at the end. The service address is a loopback port bound here but not
+// listening, so the automatic sign-in's network step is refused at once and the runs stay offline. The
+// warm-up runs also let fontconfig build its cache under the temporary HOME; the timed runs then start
+// like an installed app does.
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "AppConfig.h"
-#include "AppDelegate.h"
-#include "AppLauncher.h"
 #include "AuthorizationCenter.h"
 #include "Crypto.h"
-#include "Dispatch.h"
 #include "NSFileManager.h"
 #include "NSUserDefaults.h"
-#include "ScreenRenderer.h"
-#include "UIApplication.h"
-#include "UIScreen.h"
-#include "UIWindow.h"
-#include "ZBAppController.h"
-#include "ZBApplicationContext.h"
-#include "ZBTabBarController.h"
+
+extern char** environ;
+
+#ifndef QUILLON_APP_PROGRAM
+#error "bench/CMakeLists.txt passes the path of the built quillon program"
+#endif
 
 namespace {
+
+constexpr int kWarmUpRuns = 3;
+constexpr int kTimedRuns = 15;
+constexpr int kRunTimeoutMs = 60000;
+
+struct Run {
+    bool ok = false;
+    std::string line;      // what the program printed for its first frame
+    double milliseconds = 0;
+    double peakMegabytes = 0;
+};
 
 void storeRecentAccount() {
     auto& center = AuthorizationCenter::defaultCenter();
@@ -49,38 +79,109 @@ void storeRecentAccount() {
     center.setAccountPerferenceSetting(nullptr);
 }
 
-void resetApp() {
-    UIApplication::sharedApplication().resetForTesting();
-    ZBAppController::defaultController().resetForTesting();
-    ZBApplicationContext::sharedInstance().resetFlagsForTesting();
-    AuthorizationCenter::defaultCenter().setDelegate(nullptr);
-    AuthorizationCenter::defaultCenter().setAccount(nullptr);
-    for (auto& window : UIWindow::windows()) window->setHidden(true);
-    RunLoop::main().runUntilIdle();
+// HOME is the temporary folder and no XDG folder of the user's is passed on (the children inherit this).
+void useTemporaryHome(const std::string& home) {
+    setenv("HOME", home.c_str(), 1);
+    std::vector<std::string> xdg;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string variable = *entry;
+        if (variable.rfind("XDG_", 0) == 0) xdg.push_back(variable.substr(0, variable.find('=')));
+    }
+    for (const auto& name : xdg) unsetenv(name.c_str());
+    unsetenv("QUILLON_HOME");
 }
 
-double startUpMilliseconds() {
-    resetApp();
-    auto start = std::chrono::steady_clock::now();
-    UIApplication::sharedApplication().launch(AppDelegate::create());
-    auto image = ScreenRenderer::renderScreen();
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    benchmark::DoNotOptimize(image);
-    if (!ZBAppController::defaultController().tabBarController() || ZBAppController::defaultController().loginWindow())
-        std::fprintf(stderr, "bench_startup: the run did not show the tab bar signed in\n");
-    return ms;
+// A loopback TCP port that refuses connections for as long as the returned socket stays open.
+int bindRefusingPort(int& port) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(fd);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return fd;
 }
 
-double emptyWindowMilliseconds() {
-    resetApp();
-    auto start = std::chrono::steady_clock::now();
-    auto window = UIWindow::create(UIScreen::mainScreen().bounds());
-    window->makeKeyAndVisible();
-    auto image = ScreenRenderer::renderScreen();
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    benchmark::DoNotOptimize(image);
-    window->setHidden(true);
-    return ms;
+// Spawns the program with `arguments`, its standard output on a pipe and its standard error in
+// `errorLog`; the time runs until the first line starting with "first frame: " arrives.
+Run spawnAndTime(const std::vector<std::string>& arguments, const std::string& errorLog) {
+    Run run;
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> argv;
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = -1;
+    const auto start = std::chrono::steady_clock::now();
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        std::fprintf(stderr, "bench_startup: cannot start %s: %s\n", argv[0], std::strerror(spawned));
+        return run;
+    }
+
+    std::string output;
+    std::optional<std::chrono::steady_clock::time_point> framed;
+    bool timedOut = false;
+    for (;;) {
+        const int elapsed = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 std::chrono::steady_clock::now() - start).count());
+        if (elapsed >= kRunTimeoutMs) {
+            timedOut = true;
+            break;
+        }
+        pollfd ready{pipeFds[0], POLLIN, 0};
+        if (poll(&ready, 1, kRunTimeoutMs - elapsed) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        char buffer[512];
+        const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) break;  // end of output: the program exited
+        output.append(buffer, static_cast<std::size_t>(n));
+        if (!framed) {
+            const auto at = output.find("first frame: ");
+            const auto end = at == std::string::npos ? at : output.find('\n', at);
+            if (end != std::string::npos) {
+                framed = std::chrono::steady_clock::now();
+                run.line = output.substr(at, end - at);
+            }
+        }
+    }
+    close(pipeFds[0]);
+    if (timedOut) kill(pid, SIGKILL);
+
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    run.peakMegabytes = usage.ru_maxrss / 1024.0;
+    if (framed) run.milliseconds = std::chrono::duration<double, std::milli>(*framed - start).count();
+    run.ok = framed && !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!run.ok) {
+        std::fprintf(stderr, "bench_startup: %s %s %s\n", arguments.back().c_str(),
+                     timedOut ? "did not finish in time" : "failed",
+                     run.line.empty() ? "before its first frame" : ("after \"" + run.line + "\"").c_str());
+        std::ifstream log(errorLog);
+        std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        if (text.size() > 2000) text = "…" + text.substr(text.size() - 2000);
+        if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
+    }
+    return run;
 }
 
 double median(std::vector<double> values) {
@@ -92,26 +193,63 @@ double median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    auto home = std::filesystem::temp_directory_path() / "quillon-bench-startup";
-    std::filesystem::remove_all(home);
-    AppContainer::setRoot(home.string());
-    AppLauncher::useService("http://127.0.0.1:9");  // closed: stays offline
-    NSUserDefaults::standardUserDefaults().setString(AppConfig::version(), "appVersion");  // no intro pages
-    storeRecentAccount();
-
-    std::vector<double> ours, baseline;
-    for (int i = 0; i < 3; ++i) { startUpMilliseconds(); emptyWindowMilliseconds(); }  // warm-up
-    for (int i = 0; i < 15; ++i) {
-        ours.push_back(startUpMilliseconds());
-        baseline.push_back(emptyWindowMilliseconds());
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillon-bench-startup-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("bench_startup: mkdtemp");
+        return 1;
     }
-    double startUp = median(ours), plain = median(baseline);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("median start-up to the first frame of the tab bar: %.2f ms; empty window rendered: %.2f ms; ratio %.2f\n",
-                startUp, plain, startUp / plain);
-    std::printf("peak memory (ru_maxrss): %.1f MB\n", usage.ru_maxrss / 1024.0);
-    resetApp();
+    const std::string home = pattern;
+    const std::string container = home + "/container";
+    const std::string errorLog = home + "/stderr.log";
+    useTemporaryHome(home);
+
+    int port = 0;
+    const int refusing = bindRefusingPort(port);
+    if (refusing < 0) {
+        std::perror("bench_startup: binding a loopback port");
+        std::filesystem::remove_all(home);
+        return 1;
+    }
+
+    // The local data: what a signed-in student's earlier run left in the container.
+    AppContainer::setRoot(container);
+    NSUserDefaults::standardUserDefaults().setString(AppConfig::version(), "appVersion");
+    storeRecentAccount();
+    NSUserDefaults::standardUserDefaults().synchronize();
+
+    const std::vector<std::string> app = {QUILLON_APP_PROGRAM, "--home", container,
+                                          "--service", "http://127.0.0.1:" + std::to_string(port), "--first-frame"};
+    const std::vector<std::string> plain = {QUILLON_APP_PROGRAM, "--empty-frame"};
+
+    std::vector<double> ours, baseline, oursPeak, baselinePeak;
+    bool ok = true;
+    for (int i = 0; ok && i < kWarmUpRuns + kTimedRuns; ++i) {
+        const Run started = spawnAndTime(app, errorLog);
+        const Run empty = spawnAndTime(plain, errorLog);
+        if (!started.ok || !empty.ok) {
+            ok = false;
+        } else if (started.line != "first frame: tab bar") {
+            std::fprintf(stderr, "bench_startup: the run did not show the tab bar signed in (\"%s\")\n",
+                         started.line.c_str());
+            ok = false;
+        } else if (i >= kWarmUpRuns) {
+            ours.push_back(started.milliseconds);
+            oursPeak.push_back(started.peakMegabytes);
+            baseline.push_back(empty.milliseconds);
+            baselinePeak.push_back(empty.peakMegabytes);
+        }
+    }
+    close(refusing);
     std::filesystem::remove_all(home);
+    if (!ok) return 1;
+
+    const double startUp = median(ours), bare = median(baseline);
+    const double startUpPeak = median(oursPeak), barePeak = median(baselinePeak);
+    std::printf("cold start of quillon to the first frame of the tab bar: median %.1f ms; empty window process: "
+                "median %.1f ms; ratio %.2f (%d runs each)\n",
+                startUp, bare, bare > 0 ? startUp / bare : 0.0, kTimedRuns);
+    std::printf("peak memory (ru_maxrss per process, median): quillon %.1f MB; empty window process %.1f MB; "
+                "ratio %.2f\n",
+                startUpPeak, barePeak, barePeak > 0 ? startUpPeak / barePeak : 0.0);
     return 0;
 }

@@ -15,8 +15,10 @@
 #include "NSFileManager.h"
 #include "NSNotificationCenter.h"
 #include "ScreenDriver.h"
+#include "ScreenRenderer.h"
 #include "UITextField.h"
 #include "UINavigationController.h"
+#include "UIScreen.h"
 #include "UIWindow.h"
 #include "WindowFrontEnd.h"
 #include "ZBAppController.h"
@@ -49,13 +51,17 @@ std::string trim(std::string text) {
 
 std::string AppLauncher::usage() {
     return "usage: quillon [--home DIR] [--service URL | --service-file FILE] [--login NAME --password TEXT]\n"
-           "               [--window] [--tour DIR] [--help]\n"
+           "               [--window] [--tour DIR] [--first-frame | --empty-frame] [--help]\n"
            "  --home DIR           the app's container (documents, settings, user defaults); also $QUILLON_HOME\n"
            "  --service URL        the service base, e.g. the demo service's http://127.0.0.1:PORT\n"
            "  --service-file FILE  a file holding the demo service's port (its --port-file) or a base URL\n"
            "  --login, --password  when the login screen shows, sign in there with these\n"
            "  --window             show the app in a desktop window (needs a display)\n"
            "  --tour DIR           headless: visit each screen, write a PNG of each into DIR, print the paths\n"
+           "  --first-frame        headless: render the first frame after start-up, print \"first frame: tab bar\"\n"
+           "                       (or what covers it) the moment it is rendered, then exit (start-up timing)\n"
+           "  --empty-frame        headless: render only an empty screen-sized window, print \"first frame: empty\n"
+           "                       window\" and exit (the timing baseline)\n"
            "Settings: <home>/Library/AppSettings.json (hosts, timings, client registrations).\n";
 }
 
@@ -64,6 +70,8 @@ bool AppLauncher::parseArguments(int argc, char** argv, Options& options, std::s
         std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") options.help = true;
         else if (argument == "--window") options.window = true;
+        else if (argument == "--first-frame") options.firstFrame = true;
+        else if (argument == "--empty-frame") options.emptyFrame = true;
         else if (argument == "--home") { if (!takeValue(argc, argv, i, options.home, error)) return false; }
         else if (argument == "--service") { if (!takeValue(argc, argv, i, options.serviceURL, error)) return false; }
         else if (argument == "--service-file") { if (!takeValue(argc, argv, i, options.serviceFile, error)) return false; }
@@ -74,6 +82,11 @@ bool AppLauncher::parseArguments(int argc, char** argv, Options& options, std::s
             error = "unknown argument " + argument;
             return false;
         }
+    }
+    const int modes = options.firstFrame + options.emptyFrame + options.window + !options.tourDirectory.empty();
+    if ((options.firstFrame || options.emptyFrame) && modes > 1) {
+        error = "--first-frame and --empty-frame go alone: not with each other, --window or --tour";
+        return false;
     }
     return true;
 }
@@ -192,6 +205,15 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
 }
 
 int AppLauncher::run(const Options& options, int argc, char** argv) {
+    if (options.emptyFrame) {
+        // The plainest first frame of this program: no container, no application, no text.
+        auto window = UIWindow::create(UIScreen::mainScreen().bounds());
+        window->makeKeyAndVisible();
+        auto frame = ScreenRenderer::renderScreen();
+        std::cout << "first frame: empty window" << std::endl;
+        window->setHidden(true);
+        return frame ? 0 : 1;
+    }
     AppContainer::setRootFromArguments(argc, argv);
     ZBEnvManager::sharedInstance().loadSettingsFile(ZBEnvManager::settingsPath());
     std::string url, error;
@@ -203,6 +225,18 @@ int AppLauncher::run(const Options& options, int argc, char** argv) {
 
     launch();
     auto& coordinator = ZBAppController::defaultController();
+    if (options.firstFrame) {
+        auto frame = ScreenRenderer::renderScreen();
+        const bool login = coordinator.loginWindow() != nullptr;
+        const auto intro = coordinator.introView();
+        const char* shown = login                                ? "login window"
+                            : intro && !intro->isFinished()      ? "intro pages"
+                            : coordinator.tabBarController()     ? "tab bar"
+                                                                 : "no tab bar";
+        std::cout << "first frame: " << shown << std::endl;
+        UIApplication::sharedApplication().terminate();
+        return frame ? 0 : 1;
+    }
     ScreenDriver driver;
     driver.settle();
     const bool loginShown = coordinator.loginWindow() != nullptr;

@@ -3,7 +3,9 @@
 // pointing the environment at a service, launching the app with its delegate, optionally signing in
 // through the login screen as a person would, and running a front end: the desktop window, the headless
 // tour (one screenshot per screen built so far, written to a folder and listed on standard output), or
-// the headless main loop until SIGINT/SIGTERM. Kept out of main() so the benchmark and tests can use it.
+// the headless main loop until SIGINT/SIGTERM. Two timing modes end the run at the first rendered frame
+// (--first-frame after start-up, --empty-frame for a bare screen-sized window); the start-up benchmark
+// spawns the program with them. Kept out of main() so tests can use it.
 //
 // Threading: main thread only.
 #include <string>
@@ -18,6 +20,8 @@ public:
         std::string tourDirectory; // --tour DIR
         std::string login, password;  // --login NAME --password TEXT: sign in on the login screen
         bool window = false;       // --window
+        bool firstFrame = false;   // --first-frame: start, render the first frame, say what it shows, exit
+        bool emptyFrame = false;   // --empty-frame: render an empty screen-sized window only, exit
         bool help = false;
     };
     static bool parseArguments(int argc, char** argv, Options& options, std::string& error);
