@@ -34,6 +34,7 @@ constexpr TabSpec tabs[] = {{"成绩", "click_result"}, {"提分", "click_improv
 std::shared_ptr<UIViewController> baseScreen(const std::string& title) {
     auto screen = std::make_shared<ZBViewController>();
     screen->setTitle(title);
+    screen->backButton()->setHidden(true);  // a tab's first screen has nothing to go back to
     return screen;
 }
 

@@ -3,6 +3,7 @@
 #include "NSKeyedArchiver.h"
 #include "ZBAboutViewController.h"
 #include "ZBTabBarController.h"
+#include "ZBViewController.h"
 #include "ZBWebViewController.h"
 
 namespace {
@@ -19,6 +20,14 @@ TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
     auto delegate = launch();
     ASSERT_TRUE(signInOnLoginScreen());
     auto tabBar = delegate->tabBarController();
+    // The tabs' first screens offer no way back.
+    for (std::size_t tab : {0u, 1u}) {
+        auto stack = std::dynamic_pointer_cast<UINavigationController>(tabBar->viewControllers().at(tab));
+        ASSERT_TRUE(stack);
+        auto root = std::dynamic_pointer_cast<ZBViewController>(stack->viewControllers().front());
+        ASSERT_TRUE(root);
+        EXPECT_TRUE(root->backButton()->isHidden()) << tab;
+    }
     driver_.tapTab(1);
     struct Case {
         Value mode;
