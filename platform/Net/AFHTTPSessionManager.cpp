@@ -146,16 +146,21 @@ AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::dataTaskWithRequest(cons
     return task;
 }
 
+void AFHTTPSessionManager::addDownloadDelegate(const NSURLSessionTask& task, const Progress& downloadProgress,
+                                               Destination destination, DownloadCompletion completionHandler) {
+    auto delegate = std::make_shared<TaskDelegate>();
+    delegate->downloadProgress = downloadProgress;
+    delegate->destination = std::move(destination);
+    delegate->downloadCompletion = std::move(completionHandler);
+    addDelegate(task, delegate);
+}
+
 AFHTTPSessionManager::DownloadTaskPtr AFHTTPSessionManager::downloadTaskWithRequest(const NSURLRequest& request,
                                                                                      const Progress& downloadProgress,
                                                                                      Destination destination,
                                                                                      DownloadCompletion completionHandler) {
     auto task = session()->downloadTaskWithRequest(request);
-    auto delegate = std::make_shared<TaskDelegate>();
-    delegate->downloadProgress = downloadProgress;
-    delegate->destination = std::move(destination);
-    delegate->downloadCompletion = std::move(completionHandler);
-    addDelegate(*task, delegate);
+    addDownloadDelegate(*task, downloadProgress, std::move(destination), std::move(completionHandler));
     return task;
 }
 
@@ -164,11 +169,7 @@ AFHTTPSessionManager::DownloadTaskPtr AFHTTPSessionManager::downloadTaskWithResu
                                                                                         Destination destination,
                                                                                         DownloadCompletion completionHandler) {
     auto task = session()->downloadTaskWithResumeData(resumeData);
-    auto delegate = std::make_shared<TaskDelegate>();
-    delegate->downloadProgress = downloadProgress;
-    delegate->destination = std::move(destination);
-    delegate->downloadCompletion = std::move(completionHandler);
-    addDelegate(*task, delegate);
+    addDownloadDelegate(*task, downloadProgress, std::move(destination), std::move(completionHandler));
     return task;
 }
 

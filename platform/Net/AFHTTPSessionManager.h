@@ -146,6 +146,8 @@ private:
                               Failure failure);
     std::shared_ptr<TaskDelegate> delegateForTask(const NSURLSessionTask& task) const;
     void addDelegate(const NSURLSessionTask& task, std::shared_ptr<TaskDelegate> delegate);
+    void addDownloadDelegate(const NSURLSessionTask& task, const Progress& downloadProgress, Destination destination,
+                             DownloadCompletion completionHandler);
     void removeDelegate(const NSURLSessionTask& task);
     void complete(std::function<void()> block) const;
 

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <random>
 #include <unordered_map>
+#include <utility>
 
 #include "Dispatch.h"
 #include "Log.h"
@@ -88,6 +89,21 @@ struct NSURLSessionTask::Impl {
 
     Bytes makeResumeDataLocked() const;
 };
+
+namespace {
+
+// Whom a queued report goes to: the session and its delegate, or nulls once either has been let go or,
+// with `unlessCancelling`, once the task is being cancelled.
+template <class TaskImpl>
+std::pair<std::shared_ptr<NSURLSession>, std::shared_ptr<NSURLSessionDelegate>> reportTargets(TaskImpl& t,
+                                                                                             bool unlessCancelling) {
+    std::lock_guard lock(t.mutex);
+    if (unlessCancelling && t.state == NSURLSessionTaskState::Canceling) return {};
+    if (!t.keepSession || !t.keepDelegate) return {};
+    return {t.keepSession, t.keepDelegate};
+}
+
+}  // namespace
 
 Bytes NSURLSessionTask::Impl::makeResumeDataLocked() const {
     if (!download || written <= 0 || !response) return {};
@@ -323,15 +339,8 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
             }
             queue->async([task, cached] {
                 auto& t = task->impl();
-                std::shared_ptr<NSURLSession> session;
-                std::shared_ptr<NSURLSessionDelegate> delegate;
-                {
-                    std::lock_guard lock(t.mutex);
-                    session = t.keepSession;
-                    delegate = t.keepDelegate;
-                    if (t.state == NSURLSessionTaskState::Canceling) return;
-                }
-                if (!session || !delegate) return;
+                auto [session, delegate] = reportTargets(t, true);
+                if (!session) return;
                 auto dataTask = std::static_pointer_cast<NSURLSessionDataTask>(task);
                 if (delegate->URLSession(*session, dataTask, cached->response()) == NSURLSessionResponseDisposition::Allow &&
                     !cached->data().empty())
@@ -403,15 +412,8 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
         if (t.download) return;
         queue->async([task, response] {
             auto& t = task->impl();
-            std::shared_ptr<NSURLSession> session;
-            std::shared_ptr<NSURLSessionDelegate> delegate;
-            {
-                std::lock_guard lock(t.mutex);
-                session = t.keepSession;
-                delegate = t.keepDelegate;
-                if (t.state == NSURLSessionTaskState::Canceling) return;
-            }
-            if (!session || !delegate) return;
+            auto [session, delegate] = reportTargets(t, true);
+            if (!session) return;
             auto disposition = delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDataTask>(task), response);
             if (disposition == NSURLSessionResponseDisposition::Cancel) task->cancel();
         });
@@ -432,14 +434,8 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
             }
             queue->async([task, size, written, expected] {
                 auto& t = task->impl();
-                std::shared_ptr<NSURLSession> session;
-                std::shared_ptr<NSURLSessionDelegate> delegate;
-                {
-                    std::lock_guard lock(t.mutex);
-                    session = t.keepSession;
-                    delegate = t.keepDelegate;
-                }
-                if (session && delegate)
+                auto [session, delegate] = reportTargets(t, false);
+                if (session)
                     delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDownloadTask>(task),
                                          static_cast<std::int64_t>(size), written, expected);
             });
@@ -453,16 +449,8 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
         }
         queue->async([task, bytes = std::move(bytes)] {
             auto& t = task->impl();
-            std::shared_ptr<NSURLSession> session;
-            std::shared_ptr<NSURLSessionDelegate> delegate;
-            {
-                std::lock_guard lock(t.mutex);
-                session = t.keepSession;
-                delegate = t.keepDelegate;
-                if (t.state == NSURLSessionTaskState::Canceling) return;
-            }
-            if (session && delegate)
-                delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDataTask>(task), bytes);
+            auto [session, delegate] = reportTargets(t, true);
+            if (session) delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDataTask>(task), bytes);
         });
         return true;
     };
