@@ -92,6 +92,10 @@ TEST_F(StartUpTest, ManualThenAutomaticSignInRunTheHooks) {
     notifications.addObserver(&observer, ZBProductConfigURLNotification, [&](const NSNotification& n) {
         productConfig = n.userInfo["url"].isString();
     });
+    // The login answer is held back a moment so that what happens before it can be seen.
+    DemoServer::Fault slowLogin;
+    slowLogin.delaySeconds = 1.5;
+    demo().setFault("/v1/user/user-session", slowLogin);
     launch();
     // The stored record signs in at once (first hook), before any network answer.
     ASSERT_TRUE(AuthorizationCenter::defaultCenter().account());
@@ -99,6 +103,7 @@ TEST_F(StartUpTest, ManualThenAutomaticSignInRunTheHooks) {
     EXPECT_FALSE(ZBAppController::defaultController().loginWindow());
     EXPECT_FALSE(ZBAppController::defaultController().introView());
     ASSERT_TRUE(waitFor([&] { return autoFinished; }));
+    demo().clearFaults();
     // The second hook with the account of the login answer; event-url from both hooks and the handler.
     EXPECT_EQ(pushCalls("bindAlias"), (std::vector<std::string>{"10001", "10001"}));
     EXPECT_TRUE(waitFor([&] { return requestsTo("/v1/config/event-url") == 3 && productConfig; }));
