@@ -1,9 +1,10 @@
 #pragma once
-// The camera, for the system camera screen to take its picture from. There is no camera here: the
-// picture "taken" is the one chosen by a test (`setChosenImage`) or by the person running the app (a
-// file: `setChosenImagePath`, or the file named by $QUILLON_CAMERA_PICTURE). With nothing chosen the
-// camera yields nothing and the camera screen behaves as cancelled. Whether the device has a camera
-// and the camera's authorisation status (for video, as the platform asks it) are settings too.
+// The camera, for the system camera screen (UIImagePickerController) to take its picture from. There
+// is no camera here: the picture "taken" is the one chosen by a test (`setChosenImage`) or by the
+// person running the app (a file: `setChosenImagePath`, or the file named by $QUILLON_CAMERA_PICTURE).
+// With nothing chosen the camera yields nothing and the camera screen says so, offering only to
+// cancel. Whether the device has a camera and the camera's authorisation status (for video, as the
+// platform asks it) are settings too.
 //
 // Threading: main thread.
 #include <memory>

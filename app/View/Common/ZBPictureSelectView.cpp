@@ -154,12 +154,11 @@ void ZBPictureSelectView::notifyUserAboutDenial(const std::string& title, const 
 }
 
 void ZBPictureSelectView::cameraButtonTapped() {
-    auto& camera = CameraStandIn::sharedInstance();
-    if (!camera.isCameraAvailable()) {
+    if (!UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceType::Camera)) {
         notifyUserAboutDenial("提示", "设备不支持拍照");
         return;
     }
-    if (camera.authorizationStatus() == AVAuthorizationStatusDenied) {
+    if (CameraStandIn::sharedInstance().authorizationStatus() == AVAuthorizationStatusDenied) {
         notifyUserAboutDenial("提示", "请在iPhone的\"设置－隐私－相机\"选项中，允许Quillon访问你的相机");
         return;
     }
@@ -167,44 +166,47 @@ void ZBPictureSelectView::cameraButtonTapped() {
         notifyUserAboutDenial("提示", limitMessage(maxPictures_));
         return;
     }
-    // The camera screen's result: the picture the camera takes, or a cancel when it takes none.
-    if (auto picture = camera.takePicture())
-        imagePickerControllerDidFinishPickingImage(picture);
-    else
-        imagePickerControllerDidCancel();
-}
-
-void ZBPictureSelectView::restoreBarsAfterCamera() {
     auto target = targetVc();
     if (!target) return;
-    if (auto nav = target->navigationController()) nav->navigationBar()->setBarStyle(UIBarStyle::Black);
-    UIApplication::sharedApplication().setStatusBarStyle(UIStatusBarStyle::LightContent);
+    auto picker = std::make_shared<UIImagePickerController>();
+    picker->setDelegate(std::static_pointer_cast<ZBPictureSelectView>(shared()));
+    target->presentViewController(picker, true);
 }
 
-void ZBPictureSelectView::imagePickerControllerDidCancel() { restoreBarsAfterCamera(); }
+void ZBPictureSelectView::dismissCamera() {
+    auto target = targetVc();
+    if (!target) return;
+    std::weak_ptr<UIViewController> weakTarget = target;
+    target->dismissViewControllerAnimated(true, [weakTarget] {
+        auto host = weakTarget.lock();
+        if (!host) return;
+        if (auto nav = host->navigationController()) nav->navigationBar()->setBarStyle(UIBarStyle::Black);
+        UIApplication::sharedApplication().setStatusBarStyle(UIStatusBarStyle::LightContent);
+    });
+}
 
-void ZBPictureSelectView::imagePickerControllerDidFinishPickingImage(const std::shared_ptr<UIImage>& image) {
-    if (!image) {
-        imagePickerControllerDidCancel();
-        return;
-    }
-    restoreBarsAfterCamera();
+void ZBPictureSelectView::imagePickerControllerDidCancel(UIImagePickerController&) { dismissCamera(); }
+
+void ZBPictureSelectView::imagePickerControllerDidFinishPickingMediaWithInfo(UIImagePickerController&,
+                                                                             const UIImagePickerMediaInfo& info) {
+    const auto image = info.originalImage;
     if (static_cast<long>(photos_.size()) >= maxPictures_) {
         UIAlertView::create("提示", limitMessage(maxPictures_), {}, "确定")->show();
-        return;
+    } else if (image) {
+        std::weak_ptr<ZBPictureSelectView> weakSelf = std::static_pointer_cast<ZBPictureSelectView>(shared());
+        auto library = std::make_shared<ALAssetsLibrary>();
+        library->writeImageToSavedPhotosAlbum(
+            image->CGImage(), image->imageOrientation(),
+            [weakSelf, image, library](const std::string& assetURL, const std::optional<NSError>& error) {
+                auto self = weakSelf.lock();
+                // A failed save drops the photo silently, as the row always has.
+                if (!self || error || assetURL.empty()) return;
+                self->photos_.push_back(scaleAndRotateImage(image));
+                self->photoUrls_.push_back(assetURL);
+                self->changed();
+            });
     }
-    std::weak_ptr<ZBPictureSelectView> weakSelf = std::static_pointer_cast<ZBPictureSelectView>(shared());
-    auto library = std::make_shared<ALAssetsLibrary>();
-    library->writeImageToSavedPhotosAlbum(
-        image->CGImage(), image->imageOrientation(),
-        [weakSelf, image, library](const std::string& assetURL, const std::optional<NSError>& error) {
-            auto self = weakSelf.lock();
-            // A failed save drops the photo silently, as the row always has.
-            if (!self || error || assetURL.empty()) return;
-            self->photos_.push_back(scaleAndRotateImage(image));
-            self->photoUrls_.push_back(assetURL);
-            self->changed();
-        });
+    dismissCamera();
 }
 
 bool ZBPictureSelectView::albumButtonTapped() {

@@ -16,11 +16,13 @@
 
 #include "UIButton.h"
 #include "UIImage.h"
+#include "UIImagePickerController.h"
 #include "UIView.h"
 
 class UIViewController;
 
-class ZBPictureSelectView : public UIView {
+// It is the delegate of the camera screen it presents.
+class ZBPictureSelectView : public UIView, public UIImagePickerControllerDelegate {
 public:
     ZBPictureSelectView() : UIView(CGRectZero) {}
     static std::shared_ptr<ZBPictureSelectView> create() { return std::make_shared<ZBPictureSelectView>(); }
@@ -50,7 +52,7 @@ public:
     // The add button: applies the limit set by the host (0 means 9), then offers "拍照" and "相册" in
     // the bottom menu.
     void addPhotoAction();
-    // The menu's "拍照": checks the camera and the limit, then takes a picture.
+    // The menu's "拍照": checks the camera and the limit, then presents the camera screen on `targetVc`.
     void cameraButtonTapped();
     // The menu's "相册": checks the library access and the limit, then presents the picker (on the
     // navigation controller of `targetVc`) with the row's pictures preselected. False when refused.
@@ -58,10 +60,13 @@ public:
     // A thumbnail: presents the browser (on `targetVc`) over the row's pictures, all selected, at
     // picture `index`.
     void tapImage(long index);
-    // The camera screen's answer: the photo is saved into the library, then appended with its URL.
-    void imagePickerControllerDidFinishPickingImage(const std::shared_ptr<UIImage>& image);
-    // The camera screen closed without a photo: the pictures stay as they are.
-    void imagePickerControllerDidCancel();
+    // The camera screen's photo: saved into the library, then appended with its URL (dropped with an
+    // alert at the limit). Then `targetVc` dismisses the camera screen and, once it is gone, the host's
+    // bars get their dark look back.
+    void imagePickerControllerDidFinishPickingMediaWithInfo(UIImagePickerController& picker,
+                                                            const UIImagePickerMediaInfo& info) override;
+    // The camera screen cancelled: the same dismissal; the pictures stay as they are.
+    void imagePickerControllerDidCancel(UIImagePickerController& picker) override;
     // The picker's or the browser's result: both lists replaced, in the given order.
     void selectionDidFinish(std::vector<std::shared_ptr<UIImage>> images, std::vector<std::string> ids);
     // A system alert with the title, the message and "确定".
@@ -73,8 +78,8 @@ public:
 
 private:
     void changed();
-    // After the camera screen: the host's bars get their dark look back.
-    void restoreBarsAfterCamera();
+    // `targetVc` dismisses the camera screen; when it is gone, the host's bars get their dark look back.
+    void dismissCamera();
 
     std::vector<std::shared_ptr<UIImage>> photos_;
     std::vector<std::string> photoUrls_;

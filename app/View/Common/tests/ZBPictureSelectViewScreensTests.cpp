@@ -1,5 +1,5 @@
-// The picture row with its screens: the add menu, the picker and the browser presented from the host,
-// their results replacing both lists in step, and a camera that takes no picture.
+// The picture row with its screens: the add menu, the picker, the browser and the camera screen presented
+// from the host, their results changing both lists in step.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -14,6 +14,8 @@
 #include "QPPhotoManagerController.h"
 #include "QPPhotoModel.h"
 #include "QPPhotoPickerController.h"
+#include "UIImagePickerController.h"
+#include "UILabel.h"
 #include "UINavigationController.h"
 #include "ZBPictureSelectView.h"
 #include "ZBPopUpMenuView.h"
@@ -46,6 +48,7 @@ protected:
     void TearDown() override {
         WindowTest::TearDown();
         CameraStandIn::sharedInstance().reset();
+        UIApplication::sharedApplication().setStatusBarStyle(UIStatusBarStyle::Default);
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }
@@ -61,6 +64,14 @@ protected:
     std::shared_ptr<QPPhotoManagerController> presented() {
         return std::dynamic_pointer_cast<QPPhotoManagerController>(
             nav_->presentedViewController() ? nav_->presentedViewController() : host_->presentedViewController());
+    }
+
+    std::shared_ptr<UIImagePickerController> presentedCamera() {
+        return std::dynamic_pointer_cast<UIImagePickerController>(host_->presentedViewController());
+    }
+    void setBarStyles(UIBarStyle bar, UIStatusBarStyle status) {
+        nav_->navigationBar()->setBarStyle(bar);
+        UIApplication::sharedApplication().setStatusBarStyle(status);
     }
 
     std::string root_;
@@ -110,17 +121,76 @@ TEST_F(ZBPictureSelectViewScreensTest, AlbumThenBrowserReplaceBothListsInStep) {
     EXPECT_EQ(changes, 2);
 }
 
-TEST_F(ZBPictureSelectViewScreensTest, CameraEntryAppendsAndACameraWithoutPictureChangesNothing) {
-    nav_->navigationBar()->setBarStyle(UIBarStyle::Default);
-    addWith("拍照");  // nothing chosen: the camera screen is cancelled
-    EXPECT_TRUE(row_->photos().empty());
-    EXPECT_EQ(nav_->navigationBar()->barStyle(), UIBarStyle::Black);
+// The camera screen over the host: "使用照片" appends the picture, and only once the screen is gone do the
+// host's bars get their dark look back.
+TEST_F(ZBPictureSelectViewScreensTest, CameraScreenUsePictureAppendsItThenRestoresTheBars) {
+    auto chosen = UIImage::imageWithColor(UIColor::redColor(), {40, 30});
+    CameraStandIn::sharedInstance().setChosenImage(chosen);
+    int changes = 0;
+    row_->setCompleteSelectPicture([&] { ++changes; });
+    setBarStyles(UIBarStyle::Default, UIStatusBarStyle::Default);
 
-    CameraStandIn::sharedInstance().setChosenImage(UIImage::imageWithColor(UIColor::redColor(), {40, 30}));
     addWith("拍照");
+    auto camera = presentedCamera();
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(driver_.topViewController(), camera);
+    EXPECT_EQ(camera->image(), chosen);
+    EXPECT_FALSE(driver_.findViewWithAccessibilityIdentifier("cameraNoPicture"));
+
+    ASSERT_TRUE(driver_.tapText("使用照片"));
+    EXPECT_TRUE(camera->isBeingDismissed());
+    EXPECT_EQ(nav_->navigationBar()->barStyle(), UIBarStyle::Default);  // not before the screen is gone
+    EXPECT_EQ(UIApplication::sharedApplication().statusBarStyle(), UIStatusBarStyle::Default);
+    driver_.tap(camera->useButton());  // a second tap while it leaves adds nothing
+    advance(1);
+
+    EXPECT_FALSE(host_->presentedViewController());
+    EXPECT_EQ(nav_->navigationBar()->barStyle(), UIBarStyle::Black);
+    EXPECT_EQ(UIApplication::sharedApplication().statusBarStyle(), UIStatusBarStyle::LightContent);
     ASSERT_EQ(row_->photos().size(), 1u);
     ASSERT_EQ(row_->photoUrls().size(), 1u);
     EXPECT_TRUE(isAssetsLibraryURL(row_->photoUrls()[0]));
+    const CGSize kept = row_->photos()[0]->size();  // the chosen picture, upright, in pixels
+    EXPECT_DOUBLE_EQ(kept.width * 3, kept.height * 4);
+    EXPECT_EQ(changes, 1);
+}
+
+// Cancelling the camera screen, with a picture or on its "no picture" state, adds nothing and restores
+// the bars the same way.
+TEST_F(ZBPictureSelectViewScreensTest, CameraScreenCancelAddsNothing) {
+    unsetenv("QUILLON_CAMERA_PICTURE");
+    struct Case {
+        const char* what;
+        std::shared_ptr<UIImage> chosen;
+    };
+    const Case cases[] = {
+        {"picture", UIImage::imageWithColor(UIColor::redColor(), {40, 30})},
+        {"no picture", nullptr},
+    };
+    for (const auto& c : cases) {
+        CameraStandIn::sharedInstance().reset();
+        if (c.chosen) CameraStandIn::sharedInstance().setChosenImage(c.chosen);
+        setBarStyles(UIBarStyle::Default, UIStatusBarStyle::Default);
+        addWith("拍照");
+        auto camera = presentedCamera();
+        ASSERT_TRUE(camera) << c.what;
+        auto note = driver_.findViewWithAccessibilityIdentifier("cameraNoPicture");
+        if (c.chosen) {
+            EXPECT_FALSE(note) << c.what;
+        } else {
+            ASSERT_TRUE(note) << c.what;
+            EXPECT_TRUE(driver_.isVisible(*note));
+            EXPECT_NE(std::dynamic_pointer_cast<UILabel>(note)->text().find("没有相机照片"), std::string::npos);
+            EXPECT_FALSE(driver_.findViewWithText("使用照片")) << c.what;
+        }
+        ASSERT_TRUE(driver_.tapText("取消")) << c.what;
+        advance(1);
+        EXPECT_FALSE(host_->presentedViewController()) << c.what;
+        EXPECT_EQ(nav_->navigationBar()->barStyle(), UIBarStyle::Black) << c.what;
+        EXPECT_EQ(UIApplication::sharedApplication().statusBarStyle(), UIStatusBarStyle::LightContent) << c.what;
+        EXPECT_TRUE(row_->photos().empty()) << c.what;
+        EXPECT_TRUE(row_->photoUrls().empty()) << c.what;
+    }
 }
 
 }  // namespace

@@ -49,12 +49,14 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }
-    // A picture from the camera, saved into the library first.
-    void takePhoto() {
-        CameraStandIn::sharedInstance().setChosenImage(picture(40, 30));
-        row_->cameraButtonTapped();
+    // A picture from the camera screen, saved into the library first. The row has no host screen here:
+    // the camera screen's answer comes straight to its delegate call.
+    void useCameraPicture(const std::shared_ptr<UIImage>& image) {
+        auto camera = std::make_shared<UIImagePickerController>();
+        row_->imagePickerControllerDidFinishPickingMediaWithInfo(*camera, {image});
         RunLoop::main().runUntilIdle();
     }
+    void takePhoto() { useCameraPicture(picture(40, 30)); }
     std::shared_ptr<UIButton> addButton() const {
         for (const auto& view : row_->subviews())
             if (view->accessibilityIdentifier() == "add_normal") return std::dynamic_pointer_cast<UIButton>(view);
@@ -154,8 +156,7 @@ TEST_F(ZBPictureSelectViewTest, LimitTakesEffectAtTheAddButtonAndDropsAPhotoOver
     EXPECT_FALSE(addButton());
 
     // A camera photo arriving at the limit is dropped with the alert.
-    row_->imagePickerControllerDidFinishPickingImage(picture(5, 5));
-    RunLoop::main().runUntilIdle();
+    useCameraPicture(picture(5, 5));
     EXPECT_EQ(row_->photos().size(), 3u);
     auto alert = UIAlertView::visibleAlertView();
     ASSERT_TRUE(alert);
