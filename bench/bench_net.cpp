@@ -26,6 +26,9 @@ struct Server {
             res.set_content("{\"code\":0,\"msg\":\"ok\",\"data\":{}}", "application/json");
         });
         server.set_tcp_nodelay(true);  // headers and body go out as separate writes
+        // Keep-alive for the whole run: by default the server closes a connection after its fifth request,
+        // which would make every fifth GET of both loops pay for a new connection.
+        server.set_keep_alive_max_count(1000000);
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -385,7 +385,7 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const TaskPtr& task
         } else if (delegate->fileError) {
             failure = delegate->fileError;
         }
-        complete([delegate, response, failure] {
+        complete([delegate, response = std::move(response), failure = std::move(failure)] {
             delegate->downloadCompletion(response, delegate->downloadedFile, failure ? &*failure : nullptr);
         });
         return;
@@ -406,7 +406,8 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const TaskPtr& task
         object = delegate->responseObject;
         failure = delegate->serializationError;
     }
-    complete([delegate, response, object, failure] {
+    complete([delegate, response = std::move(response), object = std::move(object),
+              failure = std::move(failure)] {
         delegate->dataCompletion(response, object, failure ? &*failure : nullptr);
     });
 }

@@ -34,10 +34,10 @@ std::optional<Bytes> NSURLConnection::sendSynchronousRequest(const NSURLRequest&
                 sent.setValue(value, name);
         transfer->cookieStorage = storage;
     }
-    transfer->request = sent;
-    transfer->onResponse = [state](const NSHTTPURLResponse& r) {
+    transfer->request = std::move(sent);
+    transfer->onResponse = [state](NSHTTPURLResponse r) {
         std::lock_guard lock(state->mutex);
-        state->response = r;
+        state->response = std::move(r);
     };
     transfer->onData = [state](const char* data, std::size_t size) {
         std::lock_guard lock(state->mutex);
@@ -53,7 +53,7 @@ std::optional<Bytes> NSURLConnection::sendSynchronousRequest(const NSURLRequest&
     NetEngine::shared().start(transfer);
     std::unique_lock lock(state->mutex);
     state->done.wait(lock, [&] { return state->finished; });
-    if (response && state->response) *response = *state->response;
+    if (response && state->response) *response = std::move(*state->response);
     if (state->error) {
         if (error) *error = *state->error;
         return std::nullopt;

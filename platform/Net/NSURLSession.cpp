@@ -74,7 +74,10 @@ struct NSURLSessionTask::Impl {
     std::optional<NSError> error;
     std::int64_t received = 0, expected = -1, sent = 0, expectedSend = 0;
     std::string description;
-    Bytes body;  // a data task's body, kept for the URL cache
+    // A successful answer is offered to the URL cache (a GET data task of a session with a cache, whose
+    // policy does not ignore it); only then is its body kept here as well.
+    bool offerToCache = false;
+    Bytes body;
     // Running: what keeps the session and its delegate alive until the task has been reported complete.
     std::shared_ptr<NSURLSession> keepSession;
     std::shared_ptr<NSURLSessionDelegate> keepDelegate;
@@ -253,25 +256,27 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
             std::optional<NSHTTPURLResponse> response;
             std::string partial;
             Bytes body;
+            bool offerToCache;
             {
                 std::lock_guard lock(t.mutex);
                 session = t.keepSession;
                 delegate = t.keepDelegate;
                 response = t.response;
                 partial = t.partialPath;
-                body = t.body;
+                body = std::move(t.body);  // only the cache offer below reads it
+                offerToCache = t.offerToCache;
                 t.error = error;
             }
             if (!session) return;
             const auto& configuration = session->configuration();
-            if (!error && !t.download && !fromCache && response && response->statusCode() == 200 &&
-                t.original.HTTPMethod() == "GET" && configuration.URLCache() &&
-                t.original.cachePolicy() != NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData) {
-                NSCachedURLResponse proposed(*response, body);
-                std::optional<NSCachedURLResponse> toStore = proposed;
+            if (!error && offerToCache && !fromCache && response && response->statusCode() == 200) {
+                NSCachedURLResponse proposed(*response, std::move(body));
+                std::optional<NSCachedURLResponse> toStore;
                 if (delegate) {
                     toStore = delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDataTask>(task),
                                                    proposed);
+                } else {
+                    toStore = std::move(proposed);
                 }
                 if (toStore) configuration.URLCache()->storeCachedResponse(*toStore, t.original);
             }
@@ -285,8 +290,6 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
             {
                 std::lock_guard lock(t.mutex);
                 t.state = NSURLSessionTaskState::Completed;
-                t.body.clear();
-                t.body.shrink_to_fit();
             }
             if (delegate) {
                 const NSError* errorPointer = error ? &*error : nullptr;
@@ -372,16 +375,18 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
             request.setValue("bytes=" + std::to_string(t.resumeOffset) + "-", "Range");
         }
     }
-    transfer->request = request;
     if (cookies) transfer->cookieStorage = configuration.HTTPCookieStorage();
     {
         std::lock_guard lock(t.mutex);
         t.current = request;
         t.expectedSend = static_cast<std::int64_t>(request.HTTPBody().size());
+        t.offerToCache = !t.download && configuration.URLCache() && t.original.HTTPMethod() == "GET" &&
+                         t.original.cachePolicy() != NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData;
     }
+    transfer->request = std::move(request);
 
     std::weak_ptr<NSURLSessionTask> weakTask = task;
-    transfer->onResponse = [weakTask, queue](const NSHTTPURLResponse& response) {
+    transfer->onResponse = [weakTask, queue](NSHTTPURLResponse response) {
         auto task = weakTask.lock();
         if (!task) return;
         auto& t = task->impl();
@@ -410,7 +415,7 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
             }
         }
         if (t.download) return;
-        queue->async([task, response] {
+        queue->async([task, response = std::move(response)] {
             auto& t = task->impl();
             auto [session, delegate] = reportTargets(t, true);
             if (!session) return;
@@ -445,7 +450,7 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
         {
             std::lock_guard lock(t.mutex);
             t.received += static_cast<std::int64_t>(size);
-            t.body.insert(t.body.end(), bytes.begin(), bytes.end());
+            if (t.offerToCache) t.body.insert(t.body.end(), bytes.begin(), bytes.end());
         }
         queue->async([task, bytes = std::move(bytes)] {
             auto& t = task->impl();

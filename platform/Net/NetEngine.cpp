@@ -1,11 +1,12 @@
 #include "NetEngine.h"
 
 #include <curl/curl.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -43,7 +44,10 @@ struct Running {
     void deliverResponse() {
         if (responseDelivered) return;
         responseDelivered = true;
-        if (transfer->onResponse) transfer->onResponse(NSHTTPURLResponse(currentURL, status, version, responseHeaders));
+        // The head is complete now: its fields move into the response (later lines, such as trailers,
+        // only feed the cookie store).
+        if (transfer->onResponse)
+            transfer->onResponse(NSHTTPURLResponse(currentURL, status, version, std::move(responseHeaders)));
     }
 };
 
@@ -159,12 +163,27 @@ NSError simpleError(long code, const std::string& description, const NetTransfer
 struct NetEngine::Impl {
     std::mutex mutex;
     CURLM* multi = nullptr;
-    std::deque<std::function<void()>> commands;  // run on the network thread
+    std::vector<std::function<void()>> commands;  // run on the network thread
     std::unordered_map<std::uint64_t, std::unique_ptr<Running>> running;
     std::uint64_t nextIdentifier = 1;
     CURLSH* share = nullptr;
     std::vector<CURL*> idleHandles;  // reset handles kept for the next transfers (saves their set-up)
+    // Finished transfers whose handles go back to `idleHandles` once their ends have been handed over.
+    std::vector<std::unique_ptr<Running>> retired;
     bool polling = false;            // the loop waits in curl_multi_poll (or is about to); under `mutex`
+    // Wakes the waiting loop: an eventfd is one write to set and one read to clear (curl's own wake-up
+    // socket costs a send, and a receive more to drain). -1: curl_multi_wakeup is used instead.
+    int wakeFd = -1;
+
+    void wakeLoop() {
+        if (wakeFd >= 0) {
+            std::uint64_t one = 1;
+            // Only fails when the counter is full, and then the loop is woken anyway.
+            [[maybe_unused]] auto written = ::write(wakeFd, &one, sizeof one);
+        } else {
+            curl_multi_wakeup(multi);
+        }
+    }
 
     void post(std::function<void()> command) {
         bool wake;
@@ -176,7 +195,7 @@ struct NetEngine::Impl {
             wake = polling;
             polling = false;
         }
-        if (wake) curl_multi_wakeup(multi);
+        if (wake) wakeLoop();
     }
 
     void begin(std::uint64_t identifier, std::shared_ptr<NetTransfer> transfer) {
@@ -257,6 +276,8 @@ struct NetEngine::Impl {
         running.emplace(identifier, std::move(r));
     }
 
+    // Reports the end. The handle leaves the multi handle at once (no callback of it runs after this);
+    // it is reset for reuse later, in retire(), after the loop has handed the ends over.
     void finish(std::uint64_t identifier, const NSError* error) {
         auto it = running.find(identifier);
         if (it == running.end()) return;
@@ -264,14 +285,21 @@ struct NetEngine::Impl {
         running.erase(it);
         curl_multi_remove_handle(multi, r->easy);
         if (!error && r->status > 0) r->deliverResponse();
-        if (idleHandles.size() < 8) {
-            curl_easy_reset(r->easy);
-            idleHandles.push_back(r->easy);
-        } else {
-            curl_easy_cleanup(r->easy);
-        }
-        curl_slist_free_all(r->headers);
         if (r->transfer->onComplete) r->transfer->onComplete(error);
+        retired.push_back(std::move(r));
+    }
+
+    void retire() {
+        for (auto& r : retired) {
+            if (idleHandles.size() < 8) {
+                curl_easy_reset(r->easy);
+                idleHandles.push_back(r->easy);
+            } else {
+                curl_easy_cleanup(r->easy);
+            }
+            curl_slist_free_all(r->headers);
+        }
+        retired.clear();
     }
 
     void cancel(std::uint64_t identifier) {
@@ -290,64 +318,91 @@ struct NetEngine::Impl {
     }
 
     void loop() {
+        std::vector<std::function<void()>> pending;  // kept across rounds: swapping reuses both buffers
         for (;;) {
-            // The callbacks post the answer's head, body and end to their queues in one go: the main
-            // loop is woken once for all of them, before this thread waits again.
-            std::optional<RunLoop::WakeBatch> batch(std::in_place);
-            std::deque<std::function<void()>> pending;
+            bool expired = false;
             {
-                std::lock_guard lock(mutex);
-                pending.swap(commands);
-            }
-            for (auto& command : pending) command();
-            int stillRunning = 0;
-            curl_multi_perform(multi, &stillRunning);
-            int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-                if (message->msg != CURLMSG_DONE) continue;
-                Running* r = nullptr;
-                curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &r);
-                CURLcode code = message->data.result;
-                if (code == CURLE_OK) {
-                    finish(r->identifier, nullptr);
-                } else {
-                    NSError error = errorFor(code, *r);
-                    finish(r->identifier, &error);
+                // The callbacks post the answer's head, body and end to their queues in one go: the main
+                // loop is woken once for all of them, when this scope ends, before the finished handles
+                // are tidied up and this thread waits again.
+                RunLoop::WakeBatch batch;
+                {
+                    std::lock_guard lock(mutex);
+                    pending.swap(commands);
                 }
-            }
-            // Timeouts count time without progress, as the request's timeout means.
-            auto now = SteadyClock::now();
-            long waitMs = 1000;
-            std::vector<std::uint64_t> expired;
-            for (auto& [identifier, r] : running) {
-                if (r->timeout <= 0 || r->paused) continue;
-                auto deadline = r->lastActivity + std::chrono::duration_cast<SteadyClock::duration>(
-                                                      std::chrono::duration<double>(r->timeout));
-                if (deadline <= now) {
-                    expired.push_back(identifier);
-                } else {
-                    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
-                    waitMs = std::min<long>(waitMs, static_cast<long>(left));
+                for (auto& command : pending) command();
+                pending.clear();
+                int stillRunning = 0;
+                curl_multi_perform(multi, &stillRunning);
+                int queued = 0;
+                while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+                    if (message->msg != CURLMSG_DONE) continue;
+                    Running* r = nullptr;
+                    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &r);
+                    CURLcode code = message->data.result;
+                    if (code == CURLE_OK) {
+                        finish(r->identifier, nullptr);
+                    } else {
+                        NSError error = errorFor(code, *r);
+                        finish(r->identifier, &error);
+                    }
                 }
+                expired = finishExpired();
             }
-            for (auto identifier : expired) {
-                NSError error = simpleError(NSURLErrorTimedOut, "The request timed out.", *running[identifier]->transfer);
-                finish(identifier, &error);
-            }
-            if (!expired.empty()) continue;
+            retire();
+            if (expired) continue;
+            long waitMs = nextTimeoutMs();
             long curlWait = -1;
             curl_multi_timeout(multi, &curlWait);
             if (curlWait >= 0) waitMs = std::min(waitMs, curlWait);
-            batch.reset();
             {
                 std::lock_guard lock(mutex);
                 if (!commands.empty()) continue;  // posted meanwhile: run it rather than wait
                 polling = true;
             }
-            curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+            curl_waitfd wake{wakeFd, CURL_WAIT_POLLIN, 0};
+            bool ownWake = wakeFd >= 0;
+            curl_multi_poll(multi, ownWake ? &wake : nullptr, ownWake ? 1 : 0, static_cast<int>(waitMs),
+                            nullptr);
+            if (wake.revents) {
+                std::uint64_t count;
+                [[maybe_unused]] auto read = ::read(wakeFd, &count, sizeof count);
+            }
             std::lock_guard lock(mutex);
             polling = false;
         }
+    }
+
+    // Timeouts count time without progress, as the request's timeout means.
+    SteadyClock::time_point deadlineOf(const Running& r) const {
+        return r.lastActivity +
+               std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(r.timeout));
+    }
+
+    // Ends the transfers whose time ran out; true when there were any.
+    bool finishExpired() {
+        auto now = SteadyClock::now();
+        std::vector<std::uint64_t> expired;
+        for (auto& [identifier, r] : running)
+            if (r->timeout > 0 && !r->paused && deadlineOf(*r) <= now) expired.push_back(identifier);
+        for (auto identifier : expired) {
+            NSError error =
+                simpleError(NSURLErrorTimedOut, "The request timed out.", *running[identifier]->transfer);
+            finish(identifier, &error);
+        }
+        return !expired.empty();
+    }
+
+    // How long the loop may wait before the next transfer could time out (at most a second).
+    long nextTimeoutMs() const {
+        auto now = SteadyClock::now();
+        long waitMs = 1000;
+        for (auto& [identifier, r] : running) {
+            if (r->timeout <= 0 || r->paused) continue;
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadlineOf(*r) - now);
+            waitMs = std::min<long>(waitMs, std::max<long>(0, static_cast<long>(left.count()) + 1));
+        }
+        return waitMs;
     }
 };
 
@@ -360,6 +415,7 @@ NetEngine& NetEngine::shared() {
 NetEngine::NetEngine() : impl_(new Impl()) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     impl_->multi = curl_multi_init();
+    impl_->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     curl_multi_setopt(impl_->multi, CURLMOPT_MAXCONNECTS, 32L);
     impl_->share = curl_share_init();
     curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);

@@ -20,7 +20,8 @@ struct NetTransfer {
     // Where Set-Cookie fields go (nullptr: nowhere).
     std::shared_ptr<NSHTTPCookieStorage> cookieStorage;
     // The final answer's head, once, before its first body bytes (or before completion when it has none).
-    std::function<void(const NSHTTPURLResponse& response)> onResponse;
+    // Handed over by value: the receiver keeps it without copying.
+    std::function<void(NSHTTPURLResponse response)> onResponse;
     // Body bytes; false stops the transfer with NSURLErrorCannotWriteToFile.
     std::function<bool(const char* data, std::size_t size)> onData;
     // Bytes of the body sent so far, out of the total.

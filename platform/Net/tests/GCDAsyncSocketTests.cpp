@@ -106,6 +106,7 @@ TEST(GCDAsyncSocketTest, ExactLengthReadsAcrossSplitWritesAndPeerCloseReportedOn
     ASSERT_EQ(recorder->disconnects.size(), 1u);
     ASSERT_TRUE(recorder->disconnects[0]);
     EXPECT_EQ(recorder->disconnects[0]->code, GCDAsyncSocketClosedError);
+    peer.thread.join();  // its write of `received` is then seen here
     EXPECT_EQ(received, "hello");
 }
 
