@@ -64,12 +64,14 @@ void BM_DispatcherOverhead(benchmark::State& state) {
     for (auto _ : state) {
         bool done = false;
         auto t0 = Clock::now();
-        plain->GET(server.baseURL() + "/test/echo", Value(), [&](auto&, const Value&) { done = true; },
-                   [&](auto&, const NSError&) { done = true; });
+        plain->GET(
+            server.baseURL() + "/test/echo", Value(), [&](auto&, const Value&) { done = true; },
+            [&](auto&, const NSError&) { done = true; });
         RunLoop::main().runUntil([&] { return done; }, 10);
         auto t1 = Clock::now();
         done = false;
-        PLXFirework::create("/test/echo")->resumeWithSuccessBlock([&](auto&) { done = true; }, [&](auto&) { done = true; });
+        PLXFirework::create("/test/echo")
+            ->resumeWithSuccessBlock([&](auto&) { done = true; }, [&](auto&) { done = true; });
         RunLoop::main().runUntil([&] { return done; }, 10);
         auto t2 = Clock::now();
         plainSeconds += std::chrono::duration<double>(t1 - t0).count();

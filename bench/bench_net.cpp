@@ -40,7 +40,9 @@ struct Server {
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/ping"; }
 };
 
-size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+size_t discard(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
 
 double plainRate(const std::string& url, int count) {
     CURL* easy = curl_easy_init();
@@ -58,8 +60,9 @@ double clientRate(AFHTTPSessionManager& manager, const std::string& url, int cou
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i) {
         bool done = false;
-        manager.GET(url, Value(), [&](const auto&, const Value&) { done = true; },
-                    [&](const auto&, const NSError&) { done = true; });
+        manager.GET(
+            url, Value(), [&](const auto&, const Value&) { done = true; },
+            [&](const auto&, const NSError&) { done = true; });
         RunLoop::main().runUntil([&] { return done; }, 10);
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -12,8 +12,8 @@
 // listening, so the automatic sign-in's network step is refused at once and the runs stay offline. The
 // warm-up runs also let fontconfig build its cache under the temporary HOME; the timed runs then start
 // like an installed app does.
-#include <benchmark/benchmark.h>
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -57,7 +57,7 @@ constexpr int kRunTimeoutMs = 60000;
 
 struct Run {
     bool ok = false;
-    std::string line;      // what the program printed for its first frame
+    std::string line;  // what the program printed for its first frame
     double milliseconds = 0;
     double peakMegabytes = 0;
 };
@@ -117,7 +117,8 @@ Run spawnAndTime(const std::vector<std::string>& arguments, const std::string& e
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -137,8 +138,9 @@ Run spawnAndTime(const std::vector<std::string>& arguments, const std::string& e
     std::optional<std::chrono::steady_clock::time_point> framed;
     bool timedOut = false;
     for (;;) {
-        const int elapsed = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                 std::chrono::steady_clock::now() - start).count());
+        const int elapsed = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count());
         if (elapsed >= kRunTimeoutMs) {
             timedOut = true;
             break;
@@ -217,8 +219,9 @@ int main(int argc, char** argv) {
     storeRecentAccount();
     NSUserDefaults::standardUserDefaults().synchronize();
 
-    const std::vector<std::string> app = {QUILLON_APP_PROGRAM, "--home", container,
-                                          "--service", "http://127.0.0.1:" + std::to_string(port), "--first-frame"};
+    const std::vector<std::string> app = {
+        QUILLON_APP_PROGRAM, "--home", container, "--service", "http://127.0.0.1:" + std::to_string(port),
+        "--first-frame"};
     const std::vector<std::string> plain = {QUILLON_APP_PROGRAM, "--empty-frame"};
 
     std::vector<double> ours, baseline, oursPeak, baselinePeak;
@@ -245,11 +248,13 @@ int main(int argc, char** argv) {
 
     const double startUp = median(ours), bare = median(baseline);
     const double startUpPeak = median(oursPeak), barePeak = median(baselinePeak);
-    std::printf("cold start of quillon to the first frame of the tab bar: median %.1f ms; empty window process: "
-                "median %.1f ms; ratio %.2f (%d runs each)\n",
-                startUp, bare, bare > 0 ? startUp / bare : 0.0, kTimedRuns);
-    std::printf("peak memory (ru_maxrss per process, median): quillon %.1f MB; empty window process %.1f MB; "
-                "ratio %.2f\n",
-                startUpPeak, barePeak, barePeak > 0 ? startUpPeak / barePeak : 0.0);
+    std::printf(
+        "cold start of quillon to the first frame of the tab bar: median %.1f ms; empty window process: "
+        "median %.1f ms; ratio %.2f (%d runs each)\n",
+        startUp, bare, bare > 0 ? startUp / bare : 0.0, kTimedRuns);
+    std::printf(
+        "peak memory (ru_maxrss per process, median): quillon %.1f MB; empty window process %.1f MB; "
+        "ratio %.2f\n",
+        startUpPeak, barePeak, barePeak > 0 ? startUpPeak / barePeak : 0.0);
     return 0;
 }

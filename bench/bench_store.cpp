@@ -97,7 +97,8 @@ double rawLoopSeconds() {
                 sqlite3_bind_double(statement, index, value.doubleValue());
             } else {
                 const std::string text = value.isString() ? value.string() : value.toJSON();
-                sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()),
+                                  SQLITE_TRANSIENT);
             }
         }
         sqlite3_step(statement);

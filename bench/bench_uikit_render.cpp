@@ -25,8 +25,12 @@ namespace {
 constexpr int kRows = 20;
 constexpr double kRowHeight = 60;
 
-std::string titleFor(int i) { return "第" + std::to_string(i + 1) + "次月考 数学成绩报告"; }
-std::string detailFor(int i) { return "得分 " + std::to_string(90 + i) + " / 150 · 班级排名 " + std::to_string(i + 3); }
+std::string titleFor(int i) {
+    return "第" + std::to_string(i + 1) + "次月考 数学成绩报告";
+}
+std::string detailFor(int i) {
+    return "得分 " + std::to_string(90 + i) + " / 150 · 班级排名 " + std::to_string(i + 3);
+}
 
 struct Screen {
     std::shared_ptr<UIWindow> window = UIWindow::create(CGRectMake(0, 0, 375, 667));
@@ -40,8 +44,10 @@ struct Screen {
             window->addSubview(row);
             row->makeConstraints([&](ConstraintMaker& make) {
                 make.left().right().equalTo(window);
-                if (previous) make.top().equalTo(previous, Attribute::Bottom);
-                else make.top().equalTo(window);
+                if (previous)
+                    make.top().equalTo(previous, Attribute::Bottom);
+                else
+                    make.top().equalTo(window);
                 make.height().equalTo(kRowHeight);
             });
             auto image = UIImageView::create(icon);
@@ -82,8 +88,8 @@ struct Screen {
     }
 };
 
-void drawText(cairo_t* cr, PangoContext* context, const std::string& text, double size, double x, double y, double r,
-              double g, double b) {
+void drawText(cairo_t* cr, PangoContext* context, const std::string& text, double size, double x, double y,
+              double r, double g, double b) {
     PangoLayout* layout = pango_layout_new(context);
     PangoFontDescription* font = pango_font_description_from_string("Noto Sans CJK SC");
     pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
@@ -167,7 +173,8 @@ double medianMilliseconds(F&& frame, int frames) {
     for (int i = 0; i < frames; ++i) {
         auto start = std::chrono::steady_clock::now();
         frame();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -185,8 +192,9 @@ int main(int argc, char** argv) {
     double ours = medianMilliseconds([] { screen().frame(); }, 31);
     double baseline = medianMilliseconds([] { raw().frame(); }, 31);
     double settled = medianMilliseconds([] { screen().frame(false); }, 31);
-    std::printf("median frame: UIKit layout+render %.2f ms, raw Cairo+Pango %.2f ms, ratio %.2f (goal <= 1.5)\n", ours,
-                baseline, baseline > 0 ? ours / baseline : 0.0);
+    std::printf(
+        "median frame: UIKit layout+render %.2f ms, raw Cairo+Pango %.2f ms, ratio %.2f (goal <= 1.5)\n",
+        ours, baseline, baseline > 0 ? ours / baseline : 0.0);
     std::printf("median frame with the layout already solved: UIKit %.2f ms, ratio %.2f\n", settled,
                 baseline > 0 ? settled / baseline : 0.0);
     return 0;

@@ -30,7 +30,8 @@ constexpr const char* kSeveralMatchesNumber = "X20150101";
 constexpr long kStudentNumberSegment = 2;
 }  // namespace
 
-void ZBAccountScreensTour::visit(const std::shared_ptr<UINavigationController>& navigation, ScreenDriver& driver,
+void ZBAccountScreensTour::visit(const std::shared_ptr<UINavigationController>& navigation,
+                                 ScreenDriver& driver,
                                  const std::function<void(const std::string& name)>& shoot) {
     if (!navigation) return;
     auto push = [&](const std::shared_ptr<UIViewController>& screen) {

@@ -11,6 +11,7 @@
 #include "Dispatch.h"
 #include "Log.h"
 #include "NSFileManager.h"
+#include "UIApplication.h"
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UIImage.h"
@@ -20,7 +21,6 @@
 #include "UITapGestureRecognizer.h"
 #include "UITouch.h"
 #include "UIView+Frame.h"
-#include "UIApplication.h"
 #include "ZBAlertView.h"
 #include "ZBAnonymousView.h"
 #include "ZBAppController.h"
@@ -42,10 +42,18 @@ constexpr CGFloat kSideInset = 45;
 constexpr CGFloat kFieldHeight = 40;
 constexpr CGFloat kButtonHeight = 38;
 
-CGFloat screenWidth() { return UIScreen::mainScreen().bounds().size.width; }
-CGFloat screenHeight() { return UIScreen::mainScreen().bounds().size.height; }
-std::shared_ptr<UIColor> lineColor(double alpha = 1) { return UIColor::colorWithRGB(223, 216, 206, alpha); }
-std::shared_ptr<UIColor> accent(double alpha = 1) { return UIColor::colorWithRGB(238, 107, 82, alpha); }
+CGFloat screenWidth() {
+    return UIScreen::mainScreen().bounds().size.width;
+}
+CGFloat screenHeight() {
+    return UIScreen::mainScreen().bounds().size.height;
+}
+std::shared_ptr<UIColor> lineColor(double alpha = 1) {
+    return UIColor::colorWithRGB(223, 216, 206, alpha);
+}
+std::shared_ptr<UIColor> accent(double alpha = 1) {
+    return UIColor::colorWithRGB(238, 107, 82, alpha);
+}
 
 std::shared_ptr<UIView> underline(CGFloat y) {
     auto line = std::make_shared<UIView>(CGRectMake(kSideInset, y, screenWidth() - 2 * kSideInset, 1));
@@ -54,7 +62,9 @@ std::shared_ptr<UIView> underline(CGFloat y) {
 }
 }  // namespace
 
-ZBLoginViewController::~ZBLoginViewController() { NSNotificationCenter::defaultCenter().removeObserver(this); }
+ZBLoginViewController::~ZBLoginViewController() {
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+}
 
 double ZBLoginViewController::headerScale() {
     if (headerScale_ == 0) {
@@ -74,8 +84,8 @@ double ZBLoginViewController::headerHeight() {
 
 void ZBLoginViewController::viewDidLoad() {
     ZBViewController::viewDidLoad();
-    std::weak_ptr<ZBLoginViewController> weakSelf =
-        std::static_pointer_cast<ZBLoginViewController>(std::static_pointer_cast<UIViewController>(shared_from_this()));
+    std::weak_ptr<ZBLoginViewController> weakSelf = std::static_pointer_cast<ZBLoginViewController>(
+        std::static_pointer_cast<UIViewController>(shared_from_this()));
     auto tap = UITapGestureRecognizer::create([weakSelf](UIGestureRecognizer&) {
         if (auto self = weakSelf.lock()) self->hideKeyboard();
     });
@@ -113,7 +123,8 @@ const std::shared_ptr<ZBTextFieldWithLeftImage>& ZBLoginViewController::loginNam
         loginNameTextField_ = ZBTextFieldWithLeftImage::create();
         loginNameTextField_->setLeftImage(UIImage::imageNamed("login_icon_user_default"));
         loginNameTextField_->setAttributedPlaceholder(std::make_shared<NSAttributedString>(
-            "Veltrasco帐号", NSAttributes{{NSFontAttributeName, UIFont::systemFontOfSize(15)}, {NSForegroundColorAttributeName, lineColor()}}));
+            "Veltrasco帐号", NSAttributes{{NSFontAttributeName, UIFont::systemFontOfSize(15)},
+                                          {NSForegroundColorAttributeName, lineColor()}}));
         loginNameTextField_->setFont(UIFont::systemFontOfSize(15));
         loginNameTextField_->setAccessibilityIdentifier("loginNameTextField");
     }
@@ -125,7 +136,8 @@ const std::shared_ptr<ZBTextFieldWithLeftImage>& ZBLoginViewController::password
         passwordTextField_ = ZBTextFieldWithLeftImage::create();
         passwordTextField_->setLeftImage(UIImage::imageNamed("login_icon_pressword_default"));
         passwordTextField_->setAttributedPlaceholder(std::make_shared<NSAttributedString>(
-            "密码", NSAttributes{{NSFontAttributeName, UIFont::systemFontOfSize(15)}, {NSForegroundColorAttributeName, lineColor()}}));
+            "密码", NSAttributes{{NSFontAttributeName, UIFont::systemFontOfSize(15)},
+                                 {NSForegroundColorAttributeName, lineColor()}}));
         passwordTextField_->setFont(UIFont::systemFontOfSize(15));
         passwordTextField_->setSecureTextEntry(true);
         passwordTextField_->setAccessibilityIdentifier("passwordTextField");
@@ -137,7 +149,8 @@ const std::shared_ptr<UIButton>& ZBLoginViewController::pullButton() {
     if (!pullButton_) {
         pullButton_ = UIButton::create(CGRectMake(29, 0, 29, 40));
         auto arrow = UIImage::imageNamed("login_button_pull_default");
-        if (arrow) pullButton_->setImage(arrow, UIControlStateNormal);
+        if (arrow)
+            pullButton_->setImage(arrow, UIControlStateNormal);
         else {
             pullButton_->setTitle("▾", UIControlStateNormal);
             pullButton_->setTitleColor(lineColor(), UIControlStateNormal);
@@ -151,7 +164,8 @@ namespace {
 std::shared_ptr<UIButton> clearButton(CGRect frame) {
     auto button = UIButton::create(frame);
     auto image = UIImage::imageNamed("delete_icon");
-    if (image) button->setImage(image, UIControlStateNormal);
+    if (image)
+        button->setImage(image, UIControlStateNormal);
     else {
         button->setTitle("×", UIControlStateNormal);
         button->setTitleColor(UIColor::colorWithRGB(191, 178, 176), UIControlStateNormal);
@@ -208,7 +222,8 @@ const std::shared_ptr<UIButton>& ZBLoginViewController::forgetPasswordButton() {
 
 void ZBLoginViewController::setupSubviews() {
     view()->setBackgroundColor(UIColor::colorWithWhite(1, 1));
-    auto self = std::static_pointer_cast<ZBLoginViewController>(std::static_pointer_cast<UIViewController>(shared_from_this()));
+    auto self = std::static_pointer_cast<ZBLoginViewController>(
+        std::static_pointer_cast<UIViewController>(shared_from_this()));
     std::weak_ptr<ZBLoginViewController> weakSelf = self;
     auto content = contentView();
     const CGFloat width = screenWidth();
@@ -226,10 +241,12 @@ void ZBLoginViewController::setupSubviews() {
     headerView_->setClipsToBounds(true);
     content->addSubview(headerView_);
     auto logo = UIImage::imageNamed("login_veltrasco_logo");
-    CGSize logoSize = logo ? CGSizeMake(logo->size().width * headerScale(), logo->size().height * headerScale())
-                           : CGSizeMake(120, 40);
-    headerLogoView_ = std::make_shared<UIImageView>(
-        CGRectMake((width - logoSize.width) / 2, 20 + (header - 20 - logoSize.height) / 2, logoSize.width, logoSize.height));
+    CGSize logoSize =
+        logo ? CGSizeMake(logo->size().width * headerScale(), logo->size().height * headerScale())
+             : CGSizeMake(120, 40);
+    headerLogoView_ = std::make_shared<UIImageView>(CGRectMake((width - logoSize.width) / 2,
+                                                               20 + (header - 20 - logoSize.height) / 2,
+                                                               logoSize.width, logoSize.height));
     headerLogoView_->setImage(logo);
     content->addSubview(headerLogoView_);
 
@@ -245,12 +262,14 @@ void ZBLoginViewController::setupSubviews() {
     password->setFrame(CGRectMake(kSideInset, y, fieldWidth, kFieldHeight));
     password->setDelegate(std::static_pointer_cast<UITextFieldDelegate>(self));
     passwordClearButton_ = clearButton(CGRectMake(0, 0, 29, 40));
-    passwordClearButton_->addTarget([weakSelf](UIControl&) {
-        if (auto s = weakSelf.lock()) {
-            s->passwordTextField()->setText("");
-            s->storedDigest_.clear();
-        }
-    }, UIControlEventTouchUpInside);
+    passwordClearButton_->addTarget(
+        [weakSelf](UIControl&) {
+            if (auto s = weakSelf.lock()) {
+                s->passwordTextField()->setText("");
+                s->storedDigest_.clear();
+            }
+        },
+        UIControlEventTouchUpInside);
     password->setRightView(passwordClearButton_);
     password->setRightViewMode(UITextFieldViewMode::Always);
     content->addSubview(password);
@@ -258,18 +277,34 @@ void ZBLoginViewController::setupSubviews() {
     y += kFieldHeight + 30;
 
     loginButton()->setFrame(CGRectMake(kSideInset, y, fieldWidth, kButtonHeight));
-    loginButton()->addTarget([weakSelf](UIControl&) { if (auto s = weakSelf.lock()) s->loginAction(); }, UIControlEventTouchUpInside);
+    loginButton()->addTarget(
+        [weakSelf](UIControl&) {
+            if (auto s = weakSelf.lock()) s->loginAction();
+        },
+        UIControlEventTouchUpInside);
     content->addSubview(loginButton());
     y += kButtonHeight + 15;
     registerButton()->setFrame(CGRectMake(kSideInset, y, fieldWidth, kButtonHeight));
-    registerButton()->addTarget([weakSelf](UIControl&) { if (auto s = weakSelf.lock()) s->registerButtonAction(); }, UIControlEventTouchUpInside);
+    registerButton()->addTarget(
+        [weakSelf](UIControl&) {
+            if (auto s = weakSelf.lock()) s->registerButtonAction();
+        },
+        UIControlEventTouchUpInside);
     content->addSubview(registerButton());
     y += kButtonHeight + 6.5;
     helpButton()->setFrame(CGRectMake(width / 2 - 6 - 80, y, 80, 44));
-    helpButton()->addTarget([weakSelf](UIControl&) { if (auto s = weakSelf.lock()) s->helpButtonAction(); }, UIControlEventTouchUpInside);
+    helpButton()->addTarget(
+        [weakSelf](UIControl&) {
+            if (auto s = weakSelf.lock()) s->helpButtonAction();
+        },
+        UIControlEventTouchUpInside);
     content->addSubview(helpButton());
     forgetPasswordButton()->setFrame(CGRectMake(width / 2 + 12, y, 80, 44));
-    forgetPasswordButton()->addTarget([weakSelf](UIControl&) { if (auto s = weakSelf.lock()) s->forgetPasswordButtonAction(); }, UIControlEventTouchUpInside);
+    forgetPasswordButton()->addTarget(
+        [weakSelf](UIControl&) {
+            if (auto s = weakSelf.lock()) s->forgetPasswordButtonAction();
+        },
+        UIControlEventTouchUpInside);
     content->addSubview(forgetPasswordButton());
     cutView_ = std::make_shared<UIView>(CGRectMake(width / 2 + 3 - 0.25, y + (44 - 13) / 2, 0.5, 13));
     cutView_->setBackgroundColor(UIColor::colorWithRGB(191, 178, 176));
@@ -278,11 +313,17 @@ void ZBLoginViewController::setupSubviews() {
     if (dataSource_.empty()) return;
     nameRightView_ = std::make_shared<UIView>(CGRectMake(0, 0, 58, 40));
     nameClearButton_ = clearButton(CGRectMake(0, 0, 29, 40));
-    nameClearButton_->addTarget([weakSelf](UIControl&) {
-        if (auto s = weakSelf.lock()) s->loginNameTextField()->setText("");
-    }, UIControlEventTouchUpInside);
+    nameClearButton_->addTarget(
+        [weakSelf](UIControl&) {
+            if (auto s = weakSelf.lock()) s->loginNameTextField()->setText("");
+        },
+        UIControlEventTouchUpInside);
     nameRightView_->addSubview(nameClearButton_);
-    pullButton()->addTarget([weakSelf](UIControl&) { if (auto s = weakSelf.lock()) s->pullButtonAction(); }, UIControlEventTouchUpInside);
+    pullButton()->addTarget(
+        [weakSelf](UIControl&) {
+            if (auto s = weakSelf.lock()) s->pullButtonAction();
+        },
+        UIControlEventTouchUpInside);
     nameRightView_->addSubview(pullButton());
     name->setRightView(nameRightView_);
     name->setRightViewMode(UITextFieldViewMode::Always);
@@ -305,8 +346,9 @@ void ZBLoginViewController::setupSubviews() {
 }
 
 void ZBLoginViewController::layoutTableView() {
-    static_cast<UIView&>(*tableView_).setFrame(CGRectMake(kSideInset, headerHeight() + 31, screenWidth() - 2 * kSideInset,
-                                    dataSource_.size() * kRowHeight));
+    static_cast<UIView&>(*tableView_)
+        .setFrame(CGRectMake(kSideInset, headerHeight() + 31, screenWidth() - 2 * kSideInset,
+                             dataSource_.size() * kRowHeight));
 }
 
 void ZBLoginViewController::fillPasswordWithStoredDigestOf(long row) {
@@ -316,38 +358,46 @@ void ZBLoginViewController::fillPasswordWithStoredDigestOf(long row) {
     passwordTextField()->setText(storedDigest_.empty() ? std::string() : storedPasswordPlaceholder);
 }
 
-long ZBLoginViewController::numberOfRowsInSection(UITableView&, long) { return static_cast<long>(dataSource_.size()); }
+long ZBLoginViewController::numberOfRowsInSection(UITableView&, long) {
+    return static_cast<long>(dataSource_.size());
+}
 
-std::shared_ptr<UITableViewCell> ZBLoginViewController::cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
+std::shared_ptr<UITableViewCell> ZBLoginViewController::cellForRowAtIndexPath(UITableView& tableView,
+                                                                              const NSIndexPath& indexPath) {
     auto cell = tableView.dequeueReusableCellWithIdentifier("recentAccount");
     if (!cell) cell = UITableViewCell::create(UITableViewCellStyle::Default, "recentAccount");
     const long row = indexPath.row;
     // Row contents are rebuilt on each reuse: the delete button carries its row.
     const auto old = cell->contentView()->subviews();
     for (const auto& subview : old) subview->removeFromSuperview();
-    auto label = std::make_shared<UILabel>(CGRectMake(35, 0, tableView.bounds().size.width - 35 - 40, kRowHeight));
+    auto label =
+        std::make_shared<UILabel>(CGRectMake(35, 0, tableView.bounds().size.width - 35 - 40, kRowHeight));
     label->setText(dataSource_[row].loginName);
     label->setFont(UIFont::systemFontOfSize(15));
     label->setTextColor(UIColor::colorWithRGB(84, 66, 61));
     cell->contentView()->addSubview(label);
-    auto remove = UIButton::create(CGRectMake(tableView.bounds().size.width - 6.5 - 24, (kRowHeight - 24) / 2, 24, 24));
+    auto remove =
+        UIButton::create(CGRectMake(tableView.bounds().size.width - 6.5 - 24, (kRowHeight - 24) / 2, 24, 24));
     auto image = UIImage::imageNamed("eidt_button_clear_default");
-    if (image) remove->setImage(image, UIControlStateNormal);
+    if (image)
+        remove->setImage(image, UIControlStateNormal);
     else {
         remove->setTitle("×", UIControlStateNormal);
         remove->setTitleColor(UIColor::colorWithRGB(191, 178, 176), UIControlStateNormal);
     }
     remove->setTag(row);
     remove->setAccessibilityIdentifier("removeAccount_" + std::to_string(row));
-    std::weak_ptr<ZBLoginViewController> weakSelf =
-        std::static_pointer_cast<ZBLoginViewController>(std::static_pointer_cast<UIViewController>(shared_from_this()));
-    remove->addTarget([weakSelf](UIControl& control) {
-        // After the touch: the deletion rebuilds the rows, this button among them.
-        const long tag = control.tag();
-        DispatchQueue::main()->async([weakSelf, tag] {
-            if (auto s = weakSelf.lock()) s->removeButtonAction(tag);
-        });
-    }, UIControlEventTouchUpInside);
+    std::weak_ptr<ZBLoginViewController> weakSelf = std::static_pointer_cast<ZBLoginViewController>(
+        std::static_pointer_cast<UIViewController>(shared_from_this()));
+    remove->addTarget(
+        [weakSelf](UIControl& control) {
+            // After the touch: the deletion rebuilds the rows, this button among them.
+            const long tag = control.tag();
+            DispatchQueue::main()->async([weakSelf, tag] {
+                if (auto s = weakSelf.lock()) s->removeButtonAction(tag);
+            });
+        },
+        UIControlEventTouchUpInside);
     cell->contentView()->addSubview(remove);
     return cell;
 }
@@ -381,46 +431,57 @@ void ZBLoginViewController::hideKeyboard() {
 }
 
 void ZBLoginViewController::setActionButtonsEnabled(bool enabled) {
-    for (const auto& button : {loginButton(), registerButton(), helpButton(), forgetPasswordButton()}) button->setEnabled(enabled);
+    for (const auto& button : {loginButton(), registerButton(), helpButton(), forgetPasswordButton()})
+        button->setEnabled(enabled);
 }
 
 void ZBLoginViewController::pullButtonAction() {
     if (!tableView_) return;
-    if (tableView_->alpha() == 0) showTableView();
-    else if (tableView_->alpha() == 1) hideTableView();
+    if (tableView_->alpha() == 0)
+        showTableView();
+    else if (tableView_->alpha() == 1)
+        hideTableView();
 }
 
 void ZBLoginViewController::showTableView() {
     if (!tableView_) return;
-    auto self = std::static_pointer_cast<ZBLoginViewController>(std::static_pointer_cast<UIViewController>(shared_from_this()));
+    auto self = std::static_pointer_cast<ZBLoginViewController>(
+        std::static_pointer_cast<UIViewController>(shared_from_this()));
     pullButton()->setEnabled(false);
     tableView_->setHidden(false);
     const CGFloat centre = loginNameTextField()->frame().origin.y + 40 + dataSource_.size() * kRowHeight / 2;
-    UIView::animateWithDuration(0.3, [self, centre] {
-        setCenterY(self->tableView_, centre);
-        self->pullButton()->setTransform(CGAffineTransformMakeRotation(M_PI));
-        self->tableView_->setAlpha(1);
-    }, [self](bool) {
-        self->setActionButtonsEnabled(false);
-        self->pullButton()->setEnabled(true);
-    });
+    UIView::animateWithDuration(
+        0.3,
+        [self, centre] {
+            setCenterY(self->tableView_, centre);
+            self->pullButton()->setTransform(CGAffineTransformMakeRotation(M_PI));
+            self->tableView_->setAlpha(1);
+        },
+        [self](bool) {
+            self->setActionButtonsEnabled(false);
+            self->pullButton()->setEnabled(true);
+        });
 }
 
 void ZBLoginViewController::hideTableView() {
     if (!tableView_) return;
-    auto self = std::static_pointer_cast<ZBLoginViewController>(std::static_pointer_cast<UIViewController>(shared_from_this()));
+    auto self = std::static_pointer_cast<ZBLoginViewController>(
+        std::static_pointer_cast<UIViewController>(shared_from_this()));
     pullButton()->setEnabled(false);
     const CGFloat centre = loginNameTextField()->frame().origin.y + dataSource_.size() * kRowHeight / 2;
-    UIView::animateWithDuration(0.3, [self, centre] {
-        if (!self->tableView_) return;
-        setCenterY(self->tableView_, centre);
-        self->pullButton()->setTransform(CGAffineTransformIdentity);
-        self->tableView_->setAlpha(0);
-    }, [self](bool) {
-        if (self->tableView_ && self->tableView_->alpha() == 0) self->tableView_->setHidden(true);
-        self->setActionButtonsEnabled(true);
-        self->pullButton()->setEnabled(true);
-    });
+    UIView::animateWithDuration(
+        0.3,
+        [self, centre] {
+            if (!self->tableView_) return;
+            setCenterY(self->tableView_, centre);
+            self->pullButton()->setTransform(CGAffineTransformIdentity);
+            self->tableView_->setAlpha(0);
+        },
+        [self](bool) {
+            if (self->tableView_ && self->tableView_->alpha() == 0) self->tableView_->setHidden(true);
+            self->setActionButtonsEnabled(true);
+            self->pullButton()->setEnabled(true);
+        });
 }
 
 void ZBLoginViewController::removeButtonAction(long row) {
@@ -430,7 +491,8 @@ void ZBLoginViewController::removeButtonAction(long row) {
     center.removeAccountWithAccountId(account.accountId);
     // The same name the data layer gives the account's database; an unfit id has no file.
     if (auto path = ZBDataBaseUtility::databasePath(account.accountId, center.isDevelopmentInEffect())) {
-        if (NSFileManager::defaultManager().fileExistsAtPath(*path)) NSFileManager::defaultManager().removeItemAtPath(*path);
+        if (NSFileManager::defaultManager().fileExistsAtPath(*path))
+            NSFileManager::defaultManager().removeItemAtPath(*path);
     }
     if (account.loginName == loginNameTextField()->text()) {
         loginNameTextField()->setText("");
@@ -443,7 +505,8 @@ void ZBLoginViewController::removeButtonAction(long row) {
     if (!dataSource_.empty()) {
         tableView_->reloadData();
         layoutTableView();
-        setCenterY(tableView_, loginNameTextField()->frame().origin.y + 40 + dataSource_.size() * kRowHeight / 2);
+        setCenterY(tableView_,
+                   loginNameTextField()->frame().origin.y + 40 + dataSource_.size() * kRowHeight / 2);
         return;
     }
     tableView_->removeFromSuperview();
@@ -461,11 +524,13 @@ void ZBLoginViewController::loginAction() {
         return;
     }
     showLoadingView();
-    auto strongSelf = std::static_pointer_cast<ZBLoginViewController>(std::static_pointer_cast<UIViewController>(shared_from_this()));
+    auto strongSelf = std::static_pointer_cast<ZBLoginViewController>(
+        std::static_pointer_cast<UIViewController>(shared_from_this()));
     std::weak_ptr<ZBLoginViewController> weakSelf = strongSelf;
     auto loginSuccess = [weakSelf] {
         AnalyticsClient::sharedInstance().event("click_loginbutton", {{"loginState", "login_success"}});
-        if (auto tabBar = ZBAppController::defaultController().tabBarController()) tabBar->changeNewVersionWarnning();
+        if (auto tabBar = ZBAppController::defaultController().tabBarController())
+            tabBar->changeNewVersionWarnning();
         auto& notifications = NSNotificationCenter::defaultCenter();
         notifications.post(ZBReloginFinishedNotification);
         auto self = weakSelf.lock();
@@ -479,7 +544,8 @@ void ZBLoginViewController::loginAction() {
             if (!weakSelf.lock()) return;
             if (error.msg() == ZBLogInAndOutService::selfDefinedErrorMessage) {
                 ZBToast::showInfo("家长账号无法登录学生端哦！");
-            } else if (error.hasErrorCode() && (error.errorCode().intValue() == 9901 || error.errorCode().intValue() == 9902)) {
+            } else if (error.hasErrorCode() &&
+                       (error.errorCode().intValue() == 9901 || error.errorCode().intValue() == 9902)) {
                 auto alert = ZBAlertView::create(1);
                 alert->contentLabel()->setText(error.localizedDescription());
                 alert->show();
@@ -500,11 +566,11 @@ void ZBLoginViewController::loginAction() {
         ZBToast::showInfo(error.localizedDescription());
     };
     if (!storedDigest_.empty() && password == storedPasswordPlaceholder && name == storedDigestName_) {
-        ZBLogInAndOutService::loginAndGetAccountInfoInChainWithLoginName(name, ZBPasswordDigest{storedDigest_}, loginSuccess,
-                                                                        loginFailure, infoSuccess, infoFailure);
+        ZBLogInAndOutService::loginAndGetAccountInfoInChainWithLoginName(
+            name, ZBPasswordDigest{storedDigest_}, loginSuccess, loginFailure, infoSuccess, infoFailure);
     } else {
-        ZBLogInAndOutService::loginAndGetAccountInfoInChainWithLoginName(name, password, loginSuccess, loginFailure,
-                                                                        infoSuccess, infoFailure);
+        ZBLogInAndOutService::loginAndGetAccountInfoInChainWithLoginName(
+            name, password, loginSuccess, loginFailure, infoSuccess, infoFailure);
     }
 }
 
@@ -541,9 +607,11 @@ void ZBLoginViewController::textFieldDidEndEditing(UITextField& field) {
     if (&field == passwordTextField_.get() && passwordClearButton_) passwordClearButton_->setHidden(true);
 }
 
-bool ZBLoginViewController::shouldChangeCharactersInRange(UITextField& field, long, long, const std::string&) {
+bool ZBLoginViewController::shouldChangeCharactersInRange(UITextField& field, long, long,
+                                                          const std::string&) {
     // Any edit of the masked placeholder means a typed password from now on.
-    if (&field == passwordTextField_.get() && !storedDigest_.empty() && field.text() == storedPasswordPlaceholder) {
+    if (&field == passwordTextField_.get() && !storedDigest_.empty() &&
+        field.text() == storedPasswordPlaceholder) {
         storedDigest_.clear();
         field.setText("");
     }
@@ -553,34 +621,38 @@ bool ZBLoginViewController::shouldChangeCharactersInRange(UITextField& field, lo
 void ZBLoginViewController::viewWillAppear(bool animated) {
     ZBViewController::viewWillAppear(animated);
     auto& center = NSNotificationCenter::defaultCenter();
-    std::weak_ptr<ZBLoginViewController> weakSelf =
-        std::static_pointer_cast<ZBLoginViewController>(std::static_pointer_cast<UIViewController>(shared_from_this()));
-    keyboardShowToken_ = center.addObserver(this, UIKeyboardWillShowNotification, [weakSelf](const NSNotification& note) {
-        auto self = weakSelf.lock();
-        if (!self) return;
-        const Value& frame = note.userInfo[UIKeyboardFrameEndUserInfoKey];
-        const double keyboard = frame.size() == 4 ? frame[3].doubleValue() : 0;
-        const double d = screenHeight() - self->forgetPasswordButton()->frame().origin.y - keyboard;
-        if (d < self->contentView()->frame().origin.y) {
-            auto content = self->contentView();
+    std::weak_ptr<ZBLoginViewController> weakSelf = std::static_pointer_cast<ZBLoginViewController>(
+        std::static_pointer_cast<UIViewController>(shared_from_this()));
+    keyboardShowToken_ =
+        center.addObserver(this, UIKeyboardWillShowNotification, [weakSelf](const NSNotification& note) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            const Value& frame = note.userInfo[UIKeyboardFrameEndUserInfoKey];
+            const double keyboard = frame.size() == 4 ? frame[3].doubleValue() : 0;
+            const double d = screenHeight() - self->forgetPasswordButton()->frame().origin.y - keyboard;
+            if (d < self->contentView()->frame().origin.y) {
+                auto content = self->contentView();
+                auto root = self->view();
+                content->remakeConstraints([&](ConstraintMaker& make) {
+                    make.left().right().equalTo(root);
+                    make.top().equalTo(root).offset(d);
+                    make.bottom().equalTo(root).offset(d);
+                });
+                UIView::animateWithDuration(0.3, [root] { root->layoutIfNeeded(); });
+            }
+        });
+    keyboardHideToken_ =
+        center.addObserver(this, UIKeyboardWillHideNotification, [weakSelf](const NSNotification&) {
+            auto self = weakSelf.lock();
+            if (!self) return;
             auto root = self->view();
-            content->remakeConstraints([&](ConstraintMaker& make) {
-                make.left().right().equalTo(root);
-                make.top().equalTo(root).offset(d);
-                make.bottom().equalTo(root).offset(d);
-            });
+            self->contentView()->remakeConstraints(
+                [&](ConstraintMaker& make) { make.edges().equalTo(root); });
             UIView::animateWithDuration(0.3, [root] { root->layoutIfNeeded(); });
-        }
-    });
-    keyboardHideToken_ = center.addObserver(this, UIKeyboardWillHideNotification, [weakSelf](const NSNotification&) {
-        auto self = weakSelf.lock();
-        if (!self) return;
-        auto root = self->view();
-        self->contentView()->remakeConstraints([&](ConstraintMaker& make) { make.edges().equalTo(root); });
-        UIView::animateWithDuration(0.3, [root] { root->layoutIfNeeded(); });
-    });
+        });
     auto& application = UIApplication::sharedApplication();
-    if (application.statusBarStyle() != UIStatusBarStyle::LightContent) application.setStatusBarStyle(UIStatusBarStyle::LightContent, true);
+    if (application.statusBarStyle() != UIStatusBarStyle::LightContent)
+        application.setStatusBarStyle(UIStatusBarStyle::LightContent, true);
 }
 
 void ZBLoginViewController::viewWillDisappear(bool animated) {

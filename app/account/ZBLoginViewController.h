@@ -82,7 +82,8 @@ public:
                                        const std::string& replacement) override;
     // UITableViewDataSource / UITableViewDelegate
     long numberOfRowsInSection(UITableView& tableView, long section) override;
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView,
+                                                           const NSIndexPath& indexPath) override;
     CGFloat heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return kRowHeight; }
     void didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
     // UIGestureRecognizerDelegate: touches inside the list are the list's.

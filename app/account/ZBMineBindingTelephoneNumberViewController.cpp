@@ -47,7 +47,8 @@ const std::shared_ptr<ZBTextField>& ZBMineBindingTelephoneNumberViewController::
 }
 const std::shared_ptr<ZBRedButton>& ZBMineBindingTelephoneNumberViewController::redButton() {
     if (!redButton_) {
-        redButton_ = makeRedButton("绑定手机", [this] { redButtonAction(); }, this);
+        redButton_ = makeRedButton(
+            "绑定手机", [this] { redButtonAction(); }, this);
     }
     return redButton_;
 }

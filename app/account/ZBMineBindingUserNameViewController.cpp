@@ -19,7 +19,8 @@ const std::shared_ptr<ZBTextField>& ZBMineBindingUserNameViewController::userNam
 }
 const std::shared_ptr<ZBRedButton>& ZBMineBindingUserNameViewController::redButton() {
     if (!redButton_) {
-        redButton_ = makeRedButton("确认", [this] { redButtonAction(); }, this);
+        redButton_ = makeRedButton(
+            "确认", [this] { redButtonAction(); }, this);
     }
     return redButton_;
 }

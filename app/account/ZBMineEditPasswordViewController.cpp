@@ -32,7 +32,8 @@ const std::shared_ptr<ZBTextField>& ZBMineEditPasswordViewController::confirmTex
 }
 const std::shared_ptr<ZBRedButton>& ZBMineEditPasswordViewController::redButton() {
     if (!redButton_) {
-        redButton_ = makeRedButton("确认", [this] { redButtonAction(); }, this);
+        redButton_ = makeRedButton(
+            "确认", [this] { redButtonAction(); }, this);
     }
     return redButton_;
 }

@@ -38,7 +38,8 @@ const std::shared_ptr<ZBTextField>& ZBMineForegetPasswordViewController::validat
 }
 const std::shared_ptr<ZBRedButton>& ZBMineForegetPasswordViewController::redButton() {
     if (!redButton_) {
-        redButton_ = makeRedButton("下一步", [this] { redButtonAction(); }, this);
+        redButton_ = makeRedButton(
+            "下一步", [this] { redButtonAction(); }, this);
         redButton_->setEnabled(false);
     }
     return redButton_;

@@ -12,8 +12,7 @@
 #include "ZBTextField.h"
 #include "ZBVerifyCodeCountdown.h"
 
-class ZBMineForegetPasswordViewController : public ZBAccountFormViewController,
-                                             public ZBVerifyCodeScreen {
+class ZBMineForegetPasswordViewController : public ZBAccountFormViewController, public ZBVerifyCodeScreen {
 public:
     ZBMineForegetPasswordViewController();
     void viewDidLoad() override;

@@ -49,7 +49,8 @@ const std::shared_ptr<UISegmentedControl>& ZBMineRegisterBindingStudentViewContr
 }
 const std::shared_ptr<ZBRedButton>& ZBMineRegisterBindingStudentViewController::redButton() {
     if (!redButton_) {
-        redButton_ = makeRedButton("绑定学生", [this] { redButtonAction(); }, this);
+        redButton_ = makeRedButton(
+            "绑定学生", [this] { redButtonAction(); }, this);
     }
     return redButton_;
 }

@@ -63,7 +63,8 @@ const std::shared_ptr<ZBTextFieldWithLeftImage>& ZBMineRegisterViewController::v
 }
 const std::shared_ptr<ZBRedButton>& ZBMineRegisterViewController::redButton() {
     if (!redButton_) {
-        redButton_ = makeRedButton("下一步", [this] { redButtonAction(); }, this);
+        redButton_ = makeRedButton(
+            "下一步", [this] { redButtonAction(); }, this);
         redButton_->setEnabled(false);
     }
     return redButton_;

@@ -26,7 +26,8 @@ const std::shared_ptr<ZBTextField>& ZBMineResetPasswordViewController::confirmTe
 }
 const std::shared_ptr<ZBRedButton>& ZBMineResetPasswordViewController::redButton() {
     if (!redButton_) {
-        redButton_ = makeRedButton("确认", [this] { redButtonAction(); }, this);
+        redButton_ = makeRedButton(
+            "确认", [this] { redButtonAction(); }, this);
     }
     return redButton_;
 }

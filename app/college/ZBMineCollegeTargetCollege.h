@@ -1,6 +1,7 @@
 #pragma once
 // ZBMineCollegeTargetCollege: one college of the target list and of the college list.
-// A stored record of the account database (table "ZBMineCollegeTargetCollege"); its behaviour comes with its feature.
+// A stored record of the account database (table "ZBMineCollegeTargetCollege"); its behaviour comes with its
+// feature.
 //
 // Threading: a plain value object; not synchronised.
 #include <memory>

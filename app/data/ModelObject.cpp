@@ -145,7 +145,8 @@ ModelObject::ObjectList ModelObject::queryObjects(const ClassInfo& cls, const st
         auto rows = db.executeQuery(sql, arguments);
         if (!rows) return;
         while (rows->next()) {
-            if (auto object = objectFromRow(cls, rows->resultDictionary())) objects.push_back(std::move(object));
+            if (auto object = objectFromRow(cls, rows->resultDictionary()))
+                objects.push_back(std::move(object));
         }
     });
     return objects;
@@ -195,7 +196,8 @@ std::shared_ptr<ModelObject> ModelObject::object(const ClassInfo& cls) {
 }
 
 std::shared_ptr<ModelObject> ModelObject::objectWithId(const ClassInfo& cls, long long id) {
-    ObjectList objects = queryObjects(cls, "select * from " + quoted(cls.name()) + " where Id = ?", {Value(id)});
+    ObjectList objects =
+        queryObjects(cls, "select * from " + quoted(cls.name()) + " where Id = ?", {Value(id)});
     return objects.empty() ? nullptr : objects.front();
 }
 
@@ -214,7 +216,8 @@ bool ModelObject::removeAll(const ClassInfo& cls) {
     return ok;
 }
 
-bool ModelObject::removeObjectsWithProperty(const ClassInfo& cls, const std::string& name, const Value& value) {
+bool ModelObject::removeObjectsWithProperty(const ClassInfo& cls, const std::string& name,
+                                            const Value& value) {
     if (!isStoredColumn(cls, name)) {
         rejected("property", name);
         return false;
@@ -234,11 +237,15 @@ long ModelObject::countOfProperty(const ClassInfo& cls, const std::string& name)
     return queryInteger(cls, "select count(" + quoted(name) + ") as c from " + quoted(cls.name()), "c");
 }
 
-long ModelObject::countWithCriteria(const ClassInfo& cls, const std::string& criteria, const ValueArray& arguments) {
-    return queryInteger(cls, "select count(*) as c from " + quoted(cls.name()) + " " + criteria, "c", arguments);
+long ModelObject::countWithCriteria(const ClassInfo& cls, const std::string& criteria,
+                                    const ValueArray& arguments) {
+    return queryInteger(cls, "select count(*) as c from " + quoted(cls.name()) + " " + criteria, "c",
+                        arguments);
 }
 
-long ModelObject::maxId(const ClassInfo& cls) { return max(cls, "Id"); }
+long ModelObject::maxId(const ClassInfo& cls) {
+    return max(cls, "Id");
+}
 
 long ModelObject::max(const ClassInfo& cls, const std::string& column) {
     if (!isStoredColumn(cls, column)) {
@@ -315,11 +322,15 @@ bool ModelObject::isTableExists(const ClassInfo& cls) {
     auto queue = queueFor(cls);
     if (!queue) return false;
     bool exists = false;
-    queue->inDatabase([&](SQLiteDatabase& db) { exists = db.executeQuery("select 1 from " + quoted(cls.name())) != nullptr; });
+    queue->inDatabase([&](SQLiteDatabase& db) {
+        exists = db.executeQuery("select 1 from " + quoted(cls.name())) != nullptr;
+    });
     return exists;
 }
 
-void ModelObject::unRegisteDatabase(const ClassInfo& cls) { ZBDatabaseManager::sharedManager().unRegisteClass(cls.name()); }
+void ModelObject::unRegisteDatabase(const ClassInfo& cls) {
+    ZBDatabaseManager::sharedManager().unRegisteClass(cls.name());
+}
 
 std::string ModelObject::tableSql(const ClassInfo& cls) {
     // A class without stored properties still gets one (nameless) column, as the table needs one.
@@ -327,7 +338,8 @@ std::string ModelObject::tableSql(const ClassInfo& cls) {
            (allColumbs(cls).empty() ? quoted("") : joined(allColumbs(cls), ",", quoted)) + ");";
 }
 
-ModelObject::ObjectList ModelObject::excuteQueryWithCriteria(const ClassInfo& cls, const std::string& criteria,
+ModelObject::ObjectList ModelObject::excuteQueryWithCriteria(const ClassInfo& cls,
+                                                             const std::string& criteria,
                                                              const ValueArray& arguments) {
     return queryObjects(cls, "select * from " + quoted(cls.name()) + " " + criteria, arguments);
 }
@@ -345,11 +357,14 @@ std::vector<ValueDictionary> ModelObject::excuteQueryWithSql(const ClassInfo& cl
     return rows;
 }
 
-bool ModelObject::excuteUpdateWithSql(const ClassInfo& cls, const std::string& sql, const ValueArray& arguments) {
+bool ModelObject::excuteUpdateWithSql(const ClassInfo& cls, const std::string& sql,
+                                      const ValueArray& arguments) {
     return runUpdate(cls, sql, arguments);
 }
 
-bool ModelObject::drop(const ClassInfo& cls) { return runUpdate(cls, "drop table if exists " + quoted(cls.name()), {}); }
+bool ModelObject::drop(const ClassInfo& cls) {
+    return runUpdate(cls, "drop table if exists " + quoted(cls.name()), {});
+}
 
 bool ModelObject::dropIndex(const ClassInfo& cls, const std::string& indexName) {
     if (!isIdentifier(indexName)) {
@@ -375,7 +390,8 @@ void ModelObject::saveModelObjectsInArray(const ClassInfo& cls, const ObjectList
     saveModelObjectsInArray(cls, objects, true);
 }
 
-void ModelObject::saveModelObjectsInArray(const ClassInfo& cls, const ObjectList& objects, bool useTransaction) {
+void ModelObject::saveModelObjectsInArray(const ClassInfo& cls, const ObjectList& objects,
+                                          bool useTransaction) {
     auto queue = queueFor(cls);
     if (!queue) return;
     queue->inDatabase([&](SQLiteDatabase& db) {
@@ -426,11 +442,13 @@ bool ModelObject::addUniqueIndex(const ClassInfo& cls, const std::string& indexN
             return false;
         }
     }
-    return excuteUpdateWithSql(cls, "CREATE UNIQUE INDEX " + quoted(indexName) + " ON " + quoted(cls.name()) + " (" +
-                                        joined(columns, ",", quoted) + ")");
+    return excuteUpdateWithSql(cls, "CREATE UNIQUE INDEX " + quoted(indexName) + " ON " + quoted(cls.name()) +
+                                        " (" + joined(columns, ",", quoted) + ")");
 }
 
-std::vector<std::string> ModelObject::allColumbs(const ClassInfo& cls) { return runtimeProperties(cls, true, kBaseName); }
+std::vector<std::string> ModelObject::allColumbs(const ClassInfo& cls) {
+    return runtimeProperties(cls, true, kBaseName);
+}
 
 std::vector<std::string> ModelObject::runtimeProperties(const ClassInfo& cls, bool recursive,
                                                         const std::string& baseClass) {
@@ -454,8 +472,8 @@ bool ModelObject::addColumb(const ClassInfo& cls, const std::string& name, const
         rejected("column", name + " " + type);
         return false;
     }
-    return excuteUpdateWithSql(cls, "alter table " + quoted(cls.name()) + " add " + quoted(name) +
-                                        (type.empty() ? "" : " " + type));
+    return excuteUpdateWithSql(
+        cls, "alter table " + quoted(cls.name()) + " add " + quoted(name) + (type.empty() ? "" : " " + type));
 }
 
 bool ModelObject::addColumb(const ClassInfo& cls, const std::string& name, const std::string& type,
@@ -466,8 +484,8 @@ bool ModelObject::addColumb(const ClassInfo& cls, const std::string& name, const
         rejected("column", name + " " + type);
         return false;
     }
-    return excuteUpdateWithSql(cls, "alter table " + quoted(cls.name()) + " add " + quoted(name) + " " + type +
-                                        " default " + literal);
+    return excuteUpdateWithSql(cls, "alter table " + quoted(cls.name()) + " add " + quoted(name) + " " +
+                                        type + " default " + literal);
 }
 
 int ModelObject::userVersion(const ClassInfo& cls) {
@@ -485,7 +503,8 @@ bool ModelObject::insert() {
     auto queue = queueFor(cls);
     if (!queue) return false;
     const std::vector<std::string> columns = allColumbs();
-    const std::string sql = "insert into " + quoted(tableName()) + " (" + joined(columns, ",", quoted) + ") values (" +
+    const std::string sql = "insert into " + quoted(tableName()) + " (" + joined(columns, ",", quoted) +
+                            ") values (" +
                             joined(columns, ",", [](const std::string& name) { return ":" + name; }) + ")";
     const ValueDictionary values = storedValues();
     bool ok = false;
@@ -514,9 +533,10 @@ bool ModelObject::update() {
     const std::vector<std::string> columns = allColumbs();
     ValueDictionary values = storedValues();
     values["Id"] = Value(Id());
-    const std::string sql = "update " + quoted(tableName()) + " set " +
-                            joined(columns, ",", [](const std::string& name) { return " " + quoted(name) + " = :" + name; }) +
-                            " where Id = :Id";
+    const std::string sql =
+        "update " + quoted(tableName()) + " set " +
+        joined(columns, ",", [](const std::string& name) { return " " + quoted(name) + " = :" + name; }) +
+        " where Id = :Id";
     auto queue = queueFor(classInfo());
     if (!queue) return false;
     bool ok = false;
@@ -529,7 +549,8 @@ bool ModelObject::updateProperty(const std::string& name, const Value& value) {
         rejected("property", name);
         return false;
     }
-    return runUpdate(classInfo(), "update " + quoted(tableName()) + " set " + quoted(name) + " = ? where Id = ?",
+    return runUpdate(classInfo(),
+                     "update " + quoted(tableName()) + " set " + quoted(name) + " = ? where Id = ?",
                      {value, Value(Id())});
 }
 
@@ -548,7 +569,8 @@ bool ModelObject::updateValuesForProprtiesWithDictionary(const ValueDictionary& 
     arguments.push_back(Value(Id()));
     return runUpdate(classInfo(),
                      "update " + quoted(tableName()) + " set " +
-                         joined(keys, ",", [](const std::string& name) { return quoted(name) + "=?"; }) + " where Id = ?",
+                         joined(keys, ",", [](const std::string& name) { return quoted(name) + "=?"; }) +
+                         " where Id = ?",
                      arguments);
 }
 

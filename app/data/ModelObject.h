@@ -56,16 +56,20 @@ public:
     static long countOfProperty(const ClassInfo& cls, const std::string& name);
     // `criteria` follows "select count(*) as c from <table> " (a where clause, an order clause or both),
     // with "?" for each argument.
-    static long countWithCriteria(const ClassInfo& cls, const std::string& criteria, const ValueArray& arguments = {});
+    static long countWithCriteria(const ClassInfo& cls, const std::string& criteria,
+                                  const ValueArray& arguments = {});
     static long maxId(const ClassInfo& cls);
     static long max(const ClassInfo& cls, const std::string& column);
     static std::vector<long long> listAllIds(const ClassInfo& cls);
     static std::vector<long long> listAllIdsFrom(const ClassInfo& cls, int offset, int count);
-    static std::vector<long long> listAllIdsFrom(const ClassInfo& cls, int offset, int count, const std::string& orderby);
+    static std::vector<long long> listAllIdsFrom(const ClassInfo& cls, int offset, int count,
+                                                 const std::string& orderby);
     static ObjectList listAllObjects(const ClassInfo& cls);
     static ObjectList listAllObjectsFrom(const ClassInfo& cls, int offset, int count);
-    static ObjectList listAllObjectsFrom(const ClassInfo& cls, int offset, int count, const std::string& orderby);
-    static ObjectList findObjectsByProperty(const ClassInfo& cls, const std::string& name, const Value& value);
+    static ObjectList listAllObjectsFrom(const ClassInfo& cls, int offset, int count,
+                                         const std::string& orderby);
+    static ObjectList findObjectsByProperty(const ClassInfo& cls, const std::string& name,
+                                            const Value& value);
     // An empty order text adds no order clause.
     static ObjectList findObjectsByProperty(const ClassInfo& cls, const std::string& name, const Value& value,
                                             const std::string& orderBy);
@@ -80,7 +84,8 @@ public:
     // A whole statement with "?" placeholders, run on the class's database. Answers row dictionaries.
     static std::vector<ValueDictionary> excuteQueryWithSql(const ClassInfo& cls, const std::string& sql,
                                                            const ValueArray& arguments = {});
-    static bool excuteUpdateWithSql(const ClassInfo& cls, const std::string& sql, const ValueArray& arguments = {});
+    static bool excuteUpdateWithSql(const ClassInfo& cls, const std::string& sql,
+                                    const ValueArray& arguments = {});
     static bool drop(const ClassInfo& cls);
     static bool dropIndex(const ClassInfo& cls, const std::string& indexName);
     static void inDatabase(const ClassInfo& cls, const DatabaseBlock& block);
@@ -92,9 +97,11 @@ public:
     static void saveModelObjectsInArray(const ClassInfo& cls, const ObjectList& objects, bool useTransaction);
     static bool setIndexIdSequence(const ClassInfo& cls, int value);
     // False when the index exists already or the rows break its uniqueness.
-    static bool addUniqueIndex(const ClassInfo& cls, const std::string& indexName, const std::vector<std::string>& columns);
+    static bool addUniqueIndex(const ClassInfo& cls, const std::string& indexName,
+                               const std::vector<std::string>& columns);
     static std::vector<std::string> allColumbs(const ClassInfo& cls);
-    static std::vector<std::string> runtimeProperties(const ClassInfo& cls, bool recursive, const std::string& baseClass);
+    static std::vector<std::string> runtimeProperties(const ClassInfo& cls, bool recursive,
+                                                      const std::string& baseClass);
     // `column` is a name, optionally followed by a type ("classNum", "classNum INTEGER").
     static bool addColumb(const ClassInfo& cls, const std::string& column);
     static bool addColumb(const ClassInfo& cls, const std::string& name, const std::string& type);
@@ -117,7 +124,9 @@ public:
     std::vector<std::string> allColumbs() const { return allColumbs(classInfo()); }
     void inDatabase(const DatabaseBlock& block) const { inDatabase(classInfo(), block); }
     void inTransaction(const TransactionBlock& block) const { inTransaction(classInfo(), block); }
-    void inDeferredTransaction(const TransactionBlock& block) const { inDeferredTransaction(classInfo(), block); }
+    void inDeferredTransaction(const TransactionBlock& block) const {
+        inDeferredTransaction(classInfo(), block);
+    }
     // Fills the record from a row: the stored properties and `Id`; null and unknown columns are skipped.
     void setValuesForKeysWithProperties(const ValueDictionary& row);
 

@@ -1,3 +1,5 @@
 #include "NSArray+Json.h"
 
-std::optional<std::string> jsonString(const ValueArray& array) { return Value(array).toJSON(); }
+std::optional<std::string> jsonString(const ValueArray& array) {
+    return Value(array).toJSON();
+}

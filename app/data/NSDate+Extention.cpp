@@ -1,8 +1,7 @@
-#include "NSDate+Extention.h"
-
 #include <cmath>
 
 #include "NSCalendar.h"
+#include "NSDate+Extention.h"
 #include "NSDateFormatter.h"
 
 namespace NSDateExtention {
@@ -10,7 +9,9 @@ namespace NSDateExtention {
 const char* const kDefaultDateFormat = "yyyy-MM-dd HH:mm:ss";
 
 namespace {
-NSDateComponents parts(NSTimeInterval date) { return NSCalendar::currentCalendar().components(date); }
+NSDateComponents parts(NSTimeInterval date) {
+    return NSCalendar::currentCalendar().components(date);
+}
 
 // Whole elapsed days between two moments, counted as the calendar's 24-hour steps of wall-clock time, so a
 // change to or from daylight saving in between does not shift the count.
@@ -27,7 +28,9 @@ long long elapsedDays(NSTimeInterval from, NSTimeInterval to) {
 // A week belongs to the year or month that holds at least this many of its days; one day is enough.
 constexpr int kMinimumDaysInFirstWeek = 1;
 
-int floorDiv(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+int floorDiv(int a, int b) {
+    return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
 
 // The place of a weekday in the calendar's week: 0 for its first weekday ... 6.
 int weekPosition(int weekday) {
@@ -44,8 +47,12 @@ int firstWeekStart(int dayNumber, int position) {
     return start;
 }
 
-bool isLeapYear(long long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-int daysInYear(long long year) { return isLeapYear(year) ? 366 : 365; }
+bool isLeapYear(long long year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+int daysInYear(long long year) {
+    return isLeapYear(year) ? 366 : 365;
+}
 
 struct YearWeek {
     int week;
@@ -66,14 +73,30 @@ YearWeek yearWeek(const NSDateComponents& c) {
 }
 }  // namespace
 
-int year(NSTimeInterval date) { return static_cast<int>(parts(date).year); }
-int month(NSTimeInterval date) { return parts(date).month; }
-int day(NSTimeInterval date) { return parts(date).day; }
-int hour(NSTimeInterval date) { return parts(date).hour; }
-int minute(NSTimeInterval date) { return parts(date).minute; }
-int second(NSTimeInterval date) { return parts(date).second; }
-int nanosecond(NSTimeInterval date) { return parts(date).nanosecond; }
-int weekday(NSTimeInterval date) { return parts(date).weekday; }
+int year(NSTimeInterval date) {
+    return static_cast<int>(parts(date).year);
+}
+int month(NSTimeInterval date) {
+    return parts(date).month;
+}
+int day(NSTimeInterval date) {
+    return parts(date).day;
+}
+int hour(NSTimeInterval date) {
+    return parts(date).hour;
+}
+int minute(NSTimeInterval date) {
+    return parts(date).minute;
+}
+int second(NSTimeInterval date) {
+    return parts(date).second;
+}
+int nanosecond(NSTimeInterval date) {
+    return parts(date).nanosecond;
+}
+int weekday(NSTimeInterval date) {
+    return parts(date).weekday;
+}
 
 int weekdayWithMondayFirst(NSTimeInterval date) {
     int w = weekday(date);
@@ -95,8 +118,12 @@ std::string getWeekDayString(int weekday) {
     return names[weekday];
 }
 
-int weekdayOrdinal(NSTimeInterval date) { return (parts(date).day - 1) / 7 + 1; }
-int quarter(NSTimeInterval date) { return (parts(date).month - 1) / 3 + 1; }
+int weekdayOrdinal(NSTimeInterval date) {
+    return (parts(date).day - 1) / 7 + 1;
+}
+int quarter(NSTimeInterval date) {
+    return (parts(date).month - 1) / 3 + 1;
+}
 
 int weekOfMonth(NSTimeInterval date) {
     auto c = parts(date);
@@ -104,8 +131,12 @@ int weekOfMonth(NSTimeInterval date) {
     return floorDiv(c.day - start, 7) + 1;
 }
 
-int weekOfYear(NSTimeInterval date) { return yearWeek(parts(date)).week; }
-int yearForWeekOfYear(NSTimeInterval date) { return static_cast<int>(yearWeek(parts(date)).year); }
+int weekOfYear(NSTimeInterval date) {
+    return yearWeek(parts(date)).week;
+}
+int yearForWeekOfYear(NSTimeInterval date) {
+    return static_cast<int>(yearWeek(parts(date)).year);
+}
 
 NSTimeInterval dateWithYear(int year, int month, int day) {
     NSDateComponents c;
@@ -118,7 +149,13 @@ NSTimeInterval dateWithYear(int year, int month, int day) {
 
 int numberOfDaysInYear(int year, int month) {
     switch (month) {
-        case 1: case 3: case 5: case 7: case 8: case 10: case 12:
+        case 1:
+        case 3:
+        case 5:
+        case 7:
+        case 8:
+        case 10:
+        case 12:
             return 31;
         case 2:
             return isLeapYear(year) ? 29 : 28;
@@ -127,8 +164,12 @@ int numberOfDaysInYear(int year, int month) {
     }
 }
 
-NSTimeInterval today() { return NSDate::now(); }
-bool isToday(NSTimeInterval date) { return isSameDay(date, today()); }
+NSTimeInterval today() {
+    return NSDate::now();
+}
+bool isToday(NSTimeInterval date) {
+    return isSameDay(date, today());
+}
 
 bool isSameDay(NSTimeInterval date, NSTimeInterval other) {
     auto a = parts(date);
@@ -136,8 +177,12 @@ bool isSameDay(NSTimeInterval date, NSTimeInterval other) {
     return a.year == b.year && a.month == b.month && a.day == b.day;
 }
 
-long long numberOfDaysFromDate(NSTimeInterval date, NSTimeInterval from) { return elapsedDays(from, date); }
-long long diffDays(NSTimeInterval date, NSTimeInterval other) { return elapsedDays(date, other); }
+long long numberOfDaysFromDate(NSTimeInterval date, NSTimeInterval from) {
+    return elapsedDays(from, date);
+}
+long long diffDays(NSTimeInterval date, NSTimeInterval other) {
+    return elapsedDays(date, other);
+}
 
 std::string format(NSTimeInterval date, const std::string& dateFormat) {
     return NSDateFormatter(dateFormat).stringFromDate(date);
@@ -151,7 +196,9 @@ std::optional<NSTimeInterval> dateFromString(const std::string& text, const std:
     return NSDateFormatter(dateFormat).dateFromString(text);
 }
 
-std::string getDateString(NSTimeInterval date) { return format(date, kDefaultDateFormat); }
+std::string getDateString(NSTimeInterval date) {
+    return format(date, kDefaultDateFormat);
+}
 std::string getDateStringWithFormatter(NSTimeInterval date, const std::string& dateFormat) {
     return format(date, dateFormat);
 }

@@ -20,8 +20,8 @@ int hour(NSTimeInterval date);
 int minute(NSTimeInterval date);
 int second(NSTimeInterval date);
 int nanosecond(NSTimeInterval date);
-int weekday(NSTimeInterval date);                // 1 Sunday ... 7 Saturday
-int weekdayWithMondayFirst(NSTimeInterval date);  // 1 Monday ... 7 Sunday
+int weekday(NSTimeInterval date);                               // 1 Sunday ... 7 Saturday
+int weekdayWithMondayFirst(NSTimeInterval date);                // 1 Monday ... 7 Sunday
 std::string weekdayStringWithMondayFirst(NSTimeInterval date);  // "MON" ... "SUN"
 // "MON", "TUE", "WEN", "THU", "FRI", "SAT", "SUN".
 const std::string (&weekdayStrings())[7];

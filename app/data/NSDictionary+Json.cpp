@@ -1,3 +1,5 @@
 #include "NSDictionary+Json.h"
 
-std::optional<std::string> jsonString(const ValueDictionary& dictionary) { return Value(dictionary).toJSON(); }
+std::optional<std::string> jsonString(const ValueDictionary& dictionary) {
+    return Value(dictionary).toJSON();
+}

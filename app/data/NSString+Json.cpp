@@ -1,3 +1,5 @@
 #include "NSString+Json.h"
 
-std::optional<Value> jsonObject(const std::string& text) { return Value::fromJSON(text); }
+std::optional<Value> jsonObject(const std::string& text) {
+    return Value::fromJSON(text);
+}

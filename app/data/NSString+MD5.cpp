@@ -1,7 +1,8 @@
-#include "NSString+MD5.h"
-
 #include <cstring>
 
 #include "Crypto.h"
+#include "NSString+MD5.h"
 
-std::string MD5(const std::string& text) { return md5Hex(std::string_view(text.c_str(), std::strlen(text.c_str()))); }
+std::string MD5(const std::string& text) {
+    return md5Hex(std::string_view(text.c_str(), std::strlen(text.c_str())));
+}

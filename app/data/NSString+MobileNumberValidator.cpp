@@ -1,6 +1,6 @@
-#include "NSString+MobileNumberValidator.h"
-
 #include <regex>
+
+#include "NSString+MobileNumberValidator.h"
 
 bool isMobileNumber(const std::string& text, bool isDevelopment) {
     if (isDevelopment && text.rfind("11111111", 0) == 0) return true;

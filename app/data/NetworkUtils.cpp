@@ -18,7 +18,8 @@ NSURLRequest baseRequest(const std::string& url, double timeout, const Value& he
     return request;
 }
 
-NSURLRequest bodyRequest(const std::string& method, const std::string& url, const Value& headers, const Bytes& data) {
+NSURLRequest bodyRequest(const std::string& method, const std::string& url, const Value& headers,
+                         const Bytes& data) {
     NSURLRequest request = baseRequest(url, NetworkUtils::postTimeout, headers, data.size());
     request.setHTTPMethod(method);
     request.setHTTPBody(data);
@@ -30,16 +31,18 @@ NSURLRequest bodyRequest(const std::string& method, const std::string& url, cons
 bool NetworkUtils::syncPut(const std::string& url, const Value& params2Header, const Bytes& data) {
     NSHTTPURLResponse response;
     NSError error;
-    NSURLConnection::sendSynchronousRequest(createSyncPutRequest(url, params2Header, data), &response, &error);
+    NSURLConnection::sendSynchronousRequest(createSyncPutRequest(url, params2Header, data), &response,
+                                            &error);
     return response.statusCode() == 200;
 }
 
-NSURLRequest NetworkUtils::createSyncPutRequest(const std::string& url, const Value& params2Header, const Bytes& data) {
+NSURLRequest NetworkUtils::createSyncPutRequest(const std::string& url, const Value& params2Header,
+                                                const Bytes& data) {
     return bodyRequest("PUT", url, params2Header, data);
 }
 
-std::optional<Bytes> NetworkUtils::syncPost(const std::string& url, const Value& params, const std::string& fileName,
-                                            const Bytes& data) {
+std::optional<Bytes> NetworkUtils::syncPost(const std::string& url, const Value& params,
+                                            const std::string& fileName, const Bytes& data) {
     NSHTTPURLResponse response;
     NSError error;
     auto bytes = NSURLConnection::sendSynchronousRequest(createSyncPostRequest(url, params, fileName, data),
@@ -49,12 +52,13 @@ std::optional<Bytes> NetworkUtils::syncPost(const std::string& url, const Value&
     return bytes;
 }
 
-NSURLRequest NetworkUtils::createSyncPostRequest(const std::string& url, const Value& params, const std::string&,
-                                                 const Bytes& data) {
+NSURLRequest NetworkUtils::createSyncPostRequest(const std::string& url, const Value& params,
+                                                 const std::string&, const Bytes& data) {
     return bodyRequest("POST", url, params, data);
 }
 
-std::optional<Value> NetworkUtils::syncGet(const std::string& url, const Value& params2Uri, const Value& params2Header) {
+std::optional<Value> NetworkUtils::syncGet(const std::string& url, const Value& params2Uri,
+                                           const Value& params2Header) {
     NSHTTPURLResponse response;
     NSError error;
     auto bytes = NSURLConnection::sendSynchronousRequest(createSyncGetRequest(url, params2Uri, params2Header),
@@ -71,7 +75,8 @@ NSURLRequest NetworkUtils::createSyncGetRequest(const std::string& url, const Va
         std::string query;
         for (const auto& [key, value] : params2Uri.dictionary()) {
             if (!query.empty()) query += "&";
-            query += URLEncode::encodeURLComponent(key) + "=" + URLEncode::encodeURLComponent(value.stringValue());
+            query +=
+                URLEncode::encodeURLComponent(key) + "=" + URLEncode::encodeURLComponent(value.stringValue());
         }
         full += (url.find('?') == std::string::npos ? "?" : "&") + query;
     }

@@ -19,16 +19,18 @@ public:
 
     // True exactly when the answer's status is 200 (the body is not returned).
     static bool syncPut(const std::string& url, const Value& params2Header, const Bytes& data);
-    static NSURLRequest createSyncPutRequest(const std::string& url, const Value& params2Header, const Bytes& data);
+    static NSURLRequest createSyncPutRequest(const std::string& url, const Value& params2Header,
+                                             const Bytes& data);
     // The response bytes of a 2xx answer; none for a transport failure or another status. The file name is
     // not used.
-    static std::optional<Bytes> syncPost(const std::string& url, const Value& params, const std::string& fileName,
-                                         const Bytes& data);
+    static std::optional<Bytes> syncPost(const std::string& url, const Value& params,
+                                         const std::string& fileName, const Bytes& data);
     static NSURLRequest createSyncPostRequest(const std::string& url, const Value& params,
                                               const std::string& fileName, const Bytes& data);
     // The answer parsed as JSON (a top-level number or text included); none for a failure, no bytes or
     // bytes that are not JSON.
-    static std::optional<Value> syncGet(const std::string& url, const Value& params2Uri, const Value& params2Header);
+    static std::optional<Value> syncGet(const std::string& url, const Value& params2Uri,
+                                        const Value& params2Header);
     // Query pairs "key=value" in the dictionary's key order, each part percent-encoded, joined by "&" and
     // appended after "?" (or "&" when the URL already has a query).
     static NSURLRequest createSyncGetRequest(const std::string& url, const Value& params2Uri,

@@ -27,7 +27,8 @@ void bindValue(sqlite3_stmt* statement, int index, const Value& value) {
         }
         case Value::Type::Data: {
             const Bytes& bytes = value.bytes();
-            sqlite3_bind_blob(statement, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(statement, index, bytes.data(), static_cast<int>(bytes.size()),
+                              SQLITE_TRANSIENT);
             break;
         }
         case Value::Type::Array:
@@ -79,7 +80,8 @@ std::unique_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::string& path) {
     // Opening does not read the file; a first read tells whether it is a database at all.
     char* message = nullptr;
     if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, &message) != SQLITE_OK) {
-        QLOG_ERROR("Database: " + path + " is not a usable database: " + (message ? message : "unknown error"));
+        QLOG_ERROR("Database: " + path +
+                   " is not a usable database: " + (message ? message : "unknown error"));
         sqlite3_free(message);
         sqlite3_close_v2(db);
         return nullptr;
@@ -101,7 +103,8 @@ sqlite3_stmt* SQLiteDatabase::cachedStatement(const std::string& sql) {
         return found->second;
     }
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) !=
+        SQLITE_OK) {
         sqlite3_finalize(statement);
         return nullptr;
     }
@@ -154,10 +157,12 @@ bool SQLiteDatabase::executeUpdate(const std::string& sql, const ValueDictionary
     return stepUpdate(statement);
 }
 
-std::unique_ptr<SQLiteResultSet> SQLiteDatabase::executeQuery(const std::string& sql, const ValueArray& arguments) {
+std::unique_ptr<SQLiteResultSet> SQLiteDatabase::executeQuery(const std::string& sql,
+                                                              const ValueArray& arguments) {
     hadError_ = false;
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK ||
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) !=
+            SQLITE_OK ||
         !statement) {
         recordError();
         sqlite3_finalize(statement);
@@ -172,7 +177,9 @@ std::unique_ptr<SQLiteResultSet> SQLiteDatabase::executeQuery(const std::string&
     return std::make_unique<SQLiteResultSet>(statement);
 }
 
-long long SQLiteDatabase::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+long long SQLiteDatabase::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
 
 bool SQLiteDatabase::beginTransaction() {
     inTransaction_ = executeUpdate("begin exclusive transaction");

@@ -36,7 +36,7 @@ public:
     bool hadError() const { return hadError_; }
     const std::string& lastErrorMessage() const { return lastError_; }
 
-    bool beginTransaction();          // exclusive
+    bool beginTransaction();  // exclusive
     bool beginDeferredTransaction();
     bool commit();
     bool rollback();

@@ -49,7 +49,8 @@ bool SQLiteDatabaseQueue::inDeferredTransaction(const std::function<void(SQLiteD
     return transaction(false, block);
 }
 
-bool SQLiteDatabaseQueue::transaction(bool exclusive, const std::function<void(SQLiteDatabase&, bool&)>& block) {
+bool SQLiteDatabaseQueue::transaction(bool exclusive,
+                                      const std::function<void(SQLiteDatabase&, bool&)>& block) {
     bool begun = false;
     const bool ran = inDatabase([&](SQLiteDatabase& db) {
         begun = exclusive ? db.beginTransaction() : db.beginDeferredTransaction();

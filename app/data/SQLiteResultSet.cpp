@@ -4,7 +4,9 @@
 
 SQLiteResultSet::SQLiteResultSet(sqlite3_stmt* statement) : statement_(statement) {}
 
-SQLiteResultSet::~SQLiteResultSet() { close(); }
+SQLiteResultSet::~SQLiteResultSet() {
+    close();
+}
 
 bool SQLiteResultSet::next() {
     if (!statement_) return false;
@@ -52,7 +54,8 @@ Value SQLiteResultSet::columnValue(int index) const {
             return Value(sqlite3_column_double(statement_, index));
         case SQLITE_TEXT: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
-            return Value(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement_, index))));
+            return Value(std::string(text ? text : "",
+                                     static_cast<std::size_t>(sqlite3_column_bytes(statement_, index))));
         }
         case SQLITE_BLOB: {
             const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement_, index));

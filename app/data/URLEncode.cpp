@@ -8,15 +8,21 @@ namespace {
 constexpr URLCharacterSet kURLAllowed{"-._~:/?#[]@!$&'()*+,;=%"};
 }  // namespace
 
-std::string URLEncode::encodeURL(const std::string& text) { return percentEncode(text, kURLAllowed); }
+std::string URLEncode::encodeURL(const std::string& text) {
+    return percentEncode(text, kURLAllowed);
+}
 
-std::optional<std::string> URLEncode::decodeURL(const std::string& text) { return percentDecode(text); }
+std::optional<std::string> URLEncode::decodeURL(const std::string& text) {
+    return percentDecode(text);
+}
 
 std::string URLEncode::encodeURLComponent(const std::string& text) {
     return percentEncode(text, kURLComponentCharacterSet);
 }
 
-std::optional<std::string> URLEncode::decodeURLComponent(const std::string& text) { return percentDecode(text); }
+std::optional<std::string> URLEncode::decodeURLComponent(const std::string& text) {
+    return percentDecode(text);
+}
 
 std::optional<std::string> URLEncode::md5StringFromString(const std::string& text) {
     if (text.empty()) return std::nullopt;

@@ -40,40 +40,45 @@ const std::vector<MigrationStep>& migrationSteps() {
         {0,
          {index("ZBQASubjectNameIndex", "ZBQASubjectsModel", {"subjectName"}),
           index("ZBQAExamInfoModelIndex", "ZBQAExamInfoModel", {"subject", "examId"}),
-          index("ZBQAQuestionModelIndex", "ZBQAQuestionModel", {"subject", "examId", "paperId", "questionId"}),
+          index("ZBQAQuestionModelIndex", "ZBQAQuestionModel",
+                {"subject", "examId", "paperId", "questionId"}),
           index("ZBWQSubjectNameIndex", "ZBWQSubjectsModel", {"subjectName"}),
           index("ZBWQExamInfoModelIndex", "ZBWQExamInfoModel", {"subjectName", "name"}),
-          index("ZBWQQuestionIndex", "ZBWQQuestionModel", {"subject", "semesterName", "questionId", "examName"}),
+          index("ZBWQQuestionIndex", "ZBWQQuestionModel",
+                {"subject", "semesterName", "questionId", "examName"}),
           index("ZBExamModelIndex", "ZBExamModel", {"examId"}),
           index("ZBSubjectScoreModelIndex", "ZBSubjectScoreModel", {"examId", "subject"}),
           index("ZBOtherClassIndexModelIndex", "ZBOtherClassIndexModel", {"examId", "className", "rank"}),
           index("ZBNoticeIndex", "ZBNotice", {"noticeId"})}},
         {140,
-         {add("ZBSubjectScoreModel",
-              {"compareClassAvg", "compareGradeAvg", "comparePreviousScore", "classRankChange", "gradeRankPersent"}),
-          add("ZBExamModel", {"compareClassAvg", "compareGradeAvg", "name", "classStudentNum", "gradeStudentNum",
-                              "gradeRankPersent"})}},
+         {add("ZBSubjectScoreModel", {"compareClassAvg", "compareGradeAvg", "comparePreviousScore",
+                                      "classRankChange", "gradeRankPersent"}),
+          add("ZBExamModel", {"compareClassAvg", "compareGradeAvg", "name", "classStudentNum",
+                              "gradeStudentNum", "gradeRankPersent"})}},
         {150,
          {add("ZBWQQuestionModel", {"cellHeight"}), add("ZBExamModel", {"scoreMedal", "progressMedal"}),
           add("ZBSubjectScoreModel", {"scoreMedal", "progressMedal"})}},
         {200,
-         {add("ZBQAQuestionModel",
-              {"knowledge", "classNum", "classScore", "classManfen", "gradeNum", "gradeScore", "gradeManfen"}),
+         {add("ZBQAQuestionModel", {"knowledge", "classNum", "classScore", "classManfen", "gradeNum",
+                                    "gradeScore", "gradeManfen"}),
           add("ZBQASubjectsModel", {"paperId", "realScore", "reportType", "examId"}),
           dropIndex("ZBQASubjectNameIndex", "ZBQASubjectsModel"),
           index("ZBQASubjectsModelIndex", "ZBQASubjectsModel", {"paperId"}),
           add("ZBQAExamInfoModel", {"subjectsArray"}),
-          add("ZBSubjectScoreModel", {"score", "paperId", "classMaxScore", "gradeMaxScore", "time", "classRankPersent",
-                                      "gradeRankPersent", "visible"}),
+          add("ZBSubjectScoreModel", {"score", "paperId", "classMaxScore", "gradeMaxScore", "time",
+                                      "classRankPersent", "gradeRankPersent", "visible"}),
           add("ZBQAQuestionModel", {"cellHeight"}),
           index("ZBQASingleReportModelIndex", "ZBQASingleReportModel", {"paperId"}),
           index("ZBQAAllReportModelIndex", "ZBQAAllReportModel", {"examId"}),
-          add("ZBWQQuestionModel", {"name", "examTime", "score", "realScore", "classNum", "classScore", "classManfen",
-                                    "gradeNum", "gradeScore", "gradeManfen", "cellImageHeight"}),
+          add("ZBWQQuestionModel",
+              {"name", "examTime", "score", "realScore", "classNum", "classScore", "classManfen", "gradeNum",
+               "gradeScore", "gradeManfen", "cellImageHeight"}),
           add("ZBExamModel", {"gradeDefeatPercent", "classDefeatPercent"}),
           add("ZBSubjectScoreModel", {"classDefeatPercent", "gradeDefeatPercent"}),
-          index("ZBQASingleReportDetailModelIndex", "ZBQASingleReportDetailModel", {"paperId", "questionType"}),
-          index("ZBQASingleReportStatusModelIndex", "ZBQASingleReportStatusModel", {"paperId", "questionId"})}},
+          index("ZBQASingleReportDetailModelIndex", "ZBQASingleReportDetailModel",
+                {"paperId", "questionType"}),
+          index("ZBQASingleReportStatusModelIndex", "ZBQASingleReportStatusModel",
+                {"paperId", "questionId"})}},
         {210, {add("ZBSubjectScoreModel", {"classNum", "gradeNum"})}},
         {220,
          {add("ZBExamModel", {"advantageSubject", "disAdvantageSubject"}),
@@ -84,11 +89,12 @@ const std::vector<MigrationStep>& migrationSteps() {
           index("ZBPracticeId", "ZBPracticeHistoryModel", {"practiceId"})}},
         {240,
          {add("ZBWQSubjectsModel", {"wrongNum", "showFlag"}),
-          add("ZBWQQuestionModel", {"timestamp", "shortName", "pictureArrString", "myAnswerString", "xbAnswerArrString",
-                                    "noteText", "notePicsArrString"}),
+          add("ZBWQQuestionModel", {"timestamp", "shortName", "pictureArrString", "myAnswerString",
+                                    "xbAnswerArrString", "noteText", "notePicsArrString"}),
           add("ZBQAQuestionModel", {"pictureArrString", "myAnswerString", "xbAnswerArrString", "remarkString",
                                     "remark2String", "noteText", "notePicsArrString"}),
-          add("ZBSubjectScoreModel", {"commentNum"}), add("ZBWQSubjectsModel", {"isPractice", "noReviewCount"})}},
+          add("ZBSubjectScoreModel", {"commentNum"}),
+          add("ZBWQSubjectsModel", {"isPractice", "noReviewCount"})}},
     };
     return steps;
 }
@@ -120,12 +126,29 @@ bool isSafeUserId(const std::string& userId) {
 const std::vector<std::string>& ZBDataBaseUtility::registeredClassNames() {
     // QueryMsgData is no record class and is skipped by the registry; ModelObject gives the
     // class-side user_version operations this database.
-    static const std::vector<std::string> names = {
-        "ZBPracticeHistoryModel", "ZBPracticeProblemAnswerModel", "ZBTutorModel", "ZBPracticeModel",
-        "ZBKnowledgePointModel", "ZBQASingleReportStatusModel", "ZBQASingleReportDetailModel", "ZBQAAllReportModel",
-        "ZBQASingleReportModel", "ZBWQSubjectsModel", "ZBWQExamInfoModel", "ZBWQQuestionModel", "ZBQASubjectsModel",
-        "ZBQAExamInfoModel", "ZBQAQuestionModel", "ZBMineCollegeTargetCollege", "ZBNotice", "QueryMsgData",
-        "ZBQQGroup", "ZBExamModel", "ZBSubjectScoreModel", "ZBOtherClassIndexModel", "ModelObject"};
+    static const std::vector<std::string> names = {"ZBPracticeHistoryModel",
+                                                   "ZBPracticeProblemAnswerModel",
+                                                   "ZBTutorModel",
+                                                   "ZBPracticeModel",
+                                                   "ZBKnowledgePointModel",
+                                                   "ZBQASingleReportStatusModel",
+                                                   "ZBQASingleReportDetailModel",
+                                                   "ZBQAAllReportModel",
+                                                   "ZBQASingleReportModel",
+                                                   "ZBWQSubjectsModel",
+                                                   "ZBWQExamInfoModel",
+                                                   "ZBWQQuestionModel",
+                                                   "ZBQASubjectsModel",
+                                                   "ZBQAExamInfoModel",
+                                                   "ZBQAQuestionModel",
+                                                   "ZBMineCollegeTargetCollege",
+                                                   "ZBNotice",
+                                                   "QueryMsgData",
+                                                   "ZBQQGroup",
+                                                   "ZBExamModel",
+                                                   "ZBSubjectScoreModel",
+                                                   "ZBOtherClassIndexModel",
+                                                   "ModelObject"};
     return names;
 }
 
@@ -137,7 +160,8 @@ std::optional<std::string> ZBDataBaseUtility::databasePath(const std::string& us
 
 void ZBDataBaseUtility::migrateFromVersion(int version) {
     const auto& steps = migrationSteps();
-    auto entry = std::find_if(steps.begin(), steps.end(), [&](const MigrationStep& step) { return step.version == version; });
+    auto entry = std::find_if(steps.begin(), steps.end(),
+                              [&](const MigrationStep& step) { return step.version == version; });
     for (auto step = entry; step != steps.end(); ++step) {
         for (const MigrationAction& action : step->actions) runAction(action);
     }

@@ -13,7 +13,8 @@ ZBDatabaseManager& ZBDatabaseManager::sharedManager() {
     return manager;
 }
 
-void ZBDatabaseManager::registerClasses(const std::vector<std::string>& classNames, const std::string& databasePath) {
+void ZBDatabaseManager::registerClasses(const std::vector<std::string>& classNames,
+                                        const std::string& databasePath) {
     registerClasses(classNames, connectionWithDatabasePath(databasePath));
 }
 
@@ -46,7 +47,8 @@ bool ZBDatabaseManager::setUserVersion(int version, const std::string& dbPath) {
     auto queue = connectionWithDatabasePath(dbPath);
     if (!queue) return false;
     bool ok = false;
-    queue->inDatabase([&](SQLiteDatabase& db) { ok = db.executeUpdate("pragma user_version=" + std::to_string(version)); });
+    queue->inDatabase(
+        [&](SQLiteDatabase& db) { ok = db.executeUpdate("pragma user_version=" + std::to_string(version)); });
     return ok;
 }
 
@@ -60,7 +62,8 @@ std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::connectionWithDatabasePa
     return queue;
 }
 
-std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::connectionWithClassName(const std::string& className) const {
+std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::connectionWithClassName(
+    const std::string& className) const {
     std::shared_lock lock(mutex_);
     auto found = dbRegistry_.find(className);
     return found == dbRegistry_.end() ? nullptr : found->second;
@@ -81,7 +84,8 @@ void ZBDatabaseManager::disConnectDatabase(const std::string& path) {
 void ZBDatabaseManager::copyFiles(const std::vector<std::string>& names, const std::string& fromDirectory,
                                   const std::string& toDirectory) {
     for (const std::string& name : names) {
-        copyFile(stringByAppendingPathComponent(fromDirectory, name), stringByAppendingPathComponent(toDirectory, name));
+        copyFile(stringByAppendingPathComponent(fromDirectory, name),
+                 stringByAppendingPathComponent(toDirectory, name));
     }
 }
 

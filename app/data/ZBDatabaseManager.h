@@ -21,7 +21,8 @@ public:
     // Registers the named classes with the file's queue (opening the file when needed) and creates each
     // missing table. Names that are no class, or no record class, are skipped.
     void registerClasses(const std::vector<std::string>& classNames, const std::string& databasePath);
-    void registerClasses(const std::vector<std::string>& classNames, const std::shared_ptr<SQLiteDatabaseQueue>& queue);
+    void registerClasses(const std::vector<std::string>& classNames,
+                         const std::shared_ptr<SQLiteDatabaseQueue>& queue);
     void unRegisteClass(const std::string& className);
     void unRegisteAll();
     bool setUserVersion(int version, const std::string& dbPath);
@@ -32,7 +33,8 @@ public:
     void disConnectDatabase(const std::string& path);
 
     // Copies each named file from one folder to another when the target does not exist yet.
-    void copyFiles(const std::vector<std::string>& names, const std::string& fromDirectory, const std::string& toDirectory);
+    void copyFiles(const std::vector<std::string>& names, const std::string& fromDirectory,
+                   const std::string& toDirectory);
     void copyFile(const std::string& sourcePath, const std::string& targetPath);
 
     // Snapshots of the two maps.

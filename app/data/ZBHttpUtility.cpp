@@ -1,7 +1,6 @@
 #include "ZBHttpUtility.h"
 
 #include <atomic>
-
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,8 +29,8 @@ struct Call {
     std::optional<FilePart> file;
     ZBHttpUtility::Success success;
     ZBHttpUtility::Failure failure;
-    bool relogged = false;  // already repeated after a relogin
-    bool isLogin = false;   // the relogin's own login: never held back
+    bool relogged = false;       // already repeated after a relogin
+    bool isLogin = false;        // the relogin's own login: never held back
     unsigned long sendMark = 0;  // taken when sent: see ReloginState
 };
 
@@ -74,8 +73,8 @@ void handleAnswer(const std::shared_ptr<Call>& call, const std::shared_ptr<NSURL
                                   NSError::errorWithDomain("ZBNetworkErrorDomain", -1)));
         return;
     }
-    ZBNetWorkError error(
-        Value::dictionary({{"errorCode", response["code"]}, {"data", response["data"]}, {"msg", response["msg"]}}));
+    ZBNetWorkError error(Value::dictionary(
+        {{"errorCode", response["code"]}, {"data", response["data"]}, {"msg", response["msg"]}}));
     const Value& code = response["code"];
     if (ZBNetWorkError::codeIsIn(code, ZBNetWorkError::reloginCode())) {
         auto record = AuthorizationCenter::defaultCenter().accountPerferenceSetting();
@@ -92,8 +91,10 @@ void handleAnswer(const std::shared_ptr<Call>& call, const std::shared_ptr<NSURL
                 // Sent before the last login finished: that login answers for it.
                 auto loginError = s.lastLoginError;
                 DispatchQueue::main()->async([again, loginError] {
-                    if (!loginError) send(again);
-                    else deliverFailure(*again, *loginError);
+                    if (!loginError)
+                        send(again);
+                    else
+                        deliverFailure(*again, *loginError);
                 });
                 return;
             }
@@ -163,7 +164,8 @@ void send(std::shared_ptr<Call> call) {
 
 void start(Verb verb, const std::string& path, const Value& params, ZBHttpUtility::Success success,
            ZBHttpUtility::Failure failure) {
-    send(std::make_shared<Call>(Call{verb, path, params, std::nullopt, std::move(success), std::move(failure)}));
+    send(std::make_shared<Call>(
+        Call{verb, path, params, std::nullopt, std::move(success), std::move(failure)}));
 }
 
 // The login's answer: repeat the waiting calls, or fail them all with the login's error.
@@ -193,19 +195,21 @@ void startLogin() {
         return;
     }
     // The record keeps only the MD5 text of the password, which is what the service expects as "pass".
-    Value params = Value::dictionary(
-        {{"account", record->userInputLoginName()}, {"pass", record->userInputPassword()}, {"deviceType", 2}});
-    auto login = std::make_shared<Call>(Call{
-        Verb::POST, ZBNetworkUtil::loginPath, params, std::nullopt,
-        [](const Value& response) {
-            const Value& showRank = response["data"]["showRank"];
-            if (auto account = AuthorizationCenter::defaultCenter().account(); account && showRank.isNumber()) {
-                if (showRank.longLongValue() == 1) account->setIsAllowRank(true);
-                if (showRank.longLongValue() == 2) account->setIsAllowRank(false);
-            }
-            finishLogin(std::nullopt);
-        },
-        [](const ZBNetWorkError& error) { finishLogin(error); }});
+    Value params = Value::dictionary({{"account", record->userInputLoginName()},
+                                      {"pass", record->userInputPassword()},
+                                      {"deviceType", 2}});
+    auto login =
+        std::make_shared<Call>(Call{Verb::POST, ZBNetworkUtil::loginPath, params, std::nullopt,
+                                    [](const Value& response) {
+                                        const Value& showRank = response["data"]["showRank"];
+                                        if (auto account = AuthorizationCenter::defaultCenter().account();
+                                            account && showRank.isNumber()) {
+                                            if (showRank.longLongValue() == 1) account->setIsAllowRank(true);
+                                            if (showRank.longLongValue() == 2) account->setIsAllowRank(false);
+                                        }
+                                        finishLogin(std::nullopt);
+                                    },
+                                    [](const ZBNetWorkError& error) { finishLogin(error); }});
     login->isLogin = true;
     send(login);
 }
@@ -233,8 +237,9 @@ void ZBHttpUtility::POST(const std::string& path, const Value& params, Success s
 void ZBHttpUtility::POSTMutipartForm(const std::string& path, const Value& params, const Bytes& fileData,
                                      const std::string& name, const std::string& fileName,
                                      const std::string& mimeType, Success success, Failure failure) {
-    send(std::make_shared<Call>(Call{Verb::Multipart, path, params, FilePart{fileData, name, fileName, mimeType},
-                                     std::move(success), std::move(failure)}));
+    send(std::make_shared<Call>(Call{Verb::Multipart, path, params,
+                                     FilePart{fileData, name, fileName, mimeType}, std::move(success),
+                                     std::move(failure)}));
 }
 
 void ZBHttpUtility::PUT(const std::string& path, const Value& params, Success success, Failure failure) {

@@ -27,8 +27,8 @@ public:
     static void GET(const std::string& path, const Value& params, Success success, Failure failure);
     static void POST(const std::string& path, const Value& params, Success success, Failure failure);
     static void POSTMutipartForm(const std::string& path, const Value& params, const Bytes& fileData,
-                                 const std::string& name, const std::string& fileName, const std::string& mimeType,
-                                 Success success, Failure failure);
+                                 const std::string& name, const std::string& fileName,
+                                 const std::string& mimeType, Success success, Failure failure);
     static void PUT(const std::string& path, const Value& params, Success success, Failure failure);
     static void PATCH(const std::string& path, const Value& params, Success success, Failure failure);
     static void DELETE(const std::string& path, const Value& params, Success success, Failure failure);

@@ -4,10 +4,10 @@
 #include <mutex>
 
 #include "ALAssetsLibrary.h"
+#include "Crypto.h"
 #include "Dispatch.h"
 #include "IMServerCommunicator.h"
 #include "PLXUploadFirework.h"
-#include "Crypto.h"
 #include "RemoteImageCache.h"
 #include "RemoteImageLoader.h"
 #include "ZBEnvManager.h"
@@ -42,7 +42,8 @@ public:
     }
 
     // The shared cache is the shared loader's, so a stored picture is shown without a download.
-    void storeImage(const std::shared_ptr<UIImage>& image, const Bytes& data, const std::string& url) override {
+    void storeImage(const std::shared_ptr<UIImage>& image, const Bytes& data,
+                    const std::string& url) override {
         RemoteImageCache::sharedImageCache().storeImage(image, data, url);
     }
 
@@ -104,20 +105,24 @@ void ZBImageService::setAvatarImageBaseURL(std::string url) {
     s.avatarImageBaseURL = std::move(url);
 }
 
-void ZBImageService::postShareImageWithImageData(const Bytes& data, URLSuccess success, MessageFailure failure) {
+void ZBImageService::postShareImageWithImageData(const Bytes& data, URLSuccess success,
+                                                 MessageFailure failure) {
     postAttachment(data, &ZBImageService::getShareImageUrlWithUUID, std::move(success), std::move(failure));
 }
 
-void ZBImageService::postPraciteceImageWithImageData(const Bytes& data, URLSuccess success, MessageFailure failure) {
+void ZBImageService::postPraciteceImageWithImageData(const Bytes& data, URLSuccess success,
+                                                     MessageFailure failure) {
     postAttachment(data, &ZBImageService::getShareImageUrlWithUUID, std::move(success), std::move(failure));
 }
 
-void ZBImageService::postAvatarImageWithImageData(const Bytes& data, URLSuccess success, MessageFailure failure) {
+void ZBImageService::postAvatarImageWithImageData(const Bytes& data, URLSuccess success,
+                                                  MessageFailure failure) {
     postAttachment(data, &ZBImageService::getAvatarImageUrlWithUUID, std::move(success), std::move(failure));
 }
 
-void ZBImageService::uploadImageWithImageData(const Bytes& data, const std::string& name, const std::string& fileName,
-                                              const std::string& mimeType, std::function<void(const Value&)> success,
+void ZBImageService::uploadImageWithImageData(const Bytes& data, const std::string& name,
+                                              const std::string& fileName, const std::string& mimeType,
+                                              std::function<void(const Value&)> success,
                                               ErrorFailure failure) {
     auto upload = PLXUploadFirework::create("/v1/user-center/avatar");
     upload->uploadWithFileData(data, name, fileName, mimeType);
@@ -145,40 +150,41 @@ Bytes ZBImageService::compressedJPEGData(const std::shared_ptr<UIImage>& image) 
 void ZBImageService::uploadImagesWithLocalImageUrl(const std::string& localUrl, URLSuccess success,
                                                    ErrorFailure failure) {
     auto service = platform();
-    service->assetThumbnailForURL(localUrl, [service, success, failure](std::shared_ptr<UIImage> image,
-                                                                         const std::optional<NSError>& lookupError) {
-        // Compressed and sent off the main queue; every outcome is reported on a background queue.
-        DispatchQueue::global()->async([service, image, lookupError, success, failure] {
-            if (lookupError) {
-                if (failure) failure(uploadError(lookupError->code, lookupError->localizedDescription()));
-                return;
-            }
-            if (!image) {
-                if (failure) failure(uploadError(uploadFailureCode, "找不到这张照片"));
-                return;
-            }
-            Bytes data = compressedJPEGData(image);
-            if (data.empty()) {
-                if (failure) failure(uploadError(uploadFailureCode, "图片处理失败"));
-                return;
-            }
-            postPraciteceImageWithImageData(
-                data,
-                [service, image, data, success](const std::string& url) {
-                    // Shown later from the cache, without downloading it again.
-                    service->storeImage(image, data, url);
-                    if (success) success(url);
-                },
-                [failure](const std::string& message) {
-                    if (failure) failure(uploadError(uploadFailureCode, message));
-                });
+    service->assetThumbnailForURL(
+        localUrl, [service, success, failure](std::shared_ptr<UIImage> image,
+                                              const std::optional<NSError>& lookupError) {
+            // Compressed and sent off the main queue; every outcome is reported on a background queue.
+            DispatchQueue::global()->async([service, image, lookupError, success, failure] {
+                if (lookupError) {
+                    if (failure) failure(uploadError(lookupError->code, lookupError->localizedDescription()));
+                    return;
+                }
+                if (!image) {
+                    if (failure) failure(uploadError(uploadFailureCode, "找不到这张照片"));
+                    return;
+                }
+                Bytes data = compressedJPEGData(image);
+                if (data.empty()) {
+                    if (failure) failure(uploadError(uploadFailureCode, "图片处理失败"));
+                    return;
+                }
+                postPraciteceImageWithImageData(
+                    data,
+                    [service, image, data, success](const std::string& url) {
+                        // Shown later from the cache, without downloading it again.
+                        service->storeImage(image, data, url);
+                        if (success) success(url);
+                    },
+                    [failure](const std::string& message) {
+                        if (failure) failure(uploadError(uploadFailureCode, message));
+                    });
+            });
         });
-    });
 }
 
-void ZBImageService::uploadImagesWithLocalImageUrls(const std::vector<std::string>& localUrls,
-                                                    std::function<void(const std::vector<std::string>&)> success,
-                                                    ErrorFailure failure) {
+void ZBImageService::uploadImagesWithLocalImageUrls(
+    const std::vector<std::string>& localUrls, std::function<void(const std::vector<std::string>&)> success,
+    ErrorFailure failure) {
     struct Batch {
         std::mutex mutex;
         std::map<std::size_t, std::string> addresses;
@@ -206,16 +212,17 @@ void ZBImageService::uploadImagesWithLocalImageUrls(const std::vector<std::strin
             });
     }
     const std::size_t count = localUrls.size();
-    group->notify(DispatchQueue::main(), [batch, count, success = std::move(success), failure = std::move(failure)] {
-        std::lock_guard lock(batch->mutex);
-        if (batch->addresses.size() != count) {
-            if (failure) failure(batch->lastError.value_or(ZBNetWorkError()));
-            return;
-        }
-        std::vector<std::string> addresses;
-        for (auto& [index, url] : batch->addresses) addresses.push_back(url);
-        if (success) success(addresses);
-    });
+    group->notify(DispatchQueue::main(),
+                  [batch, count, success = std::move(success), failure = std::move(failure)] {
+                      std::lock_guard lock(batch->mutex);
+                      if (batch->addresses.size() != count) {
+                          if (failure) failure(batch->lastError.value_or(ZBNetWorkError()));
+                          return;
+                      }
+                      std::vector<std::string> addresses;
+                      for (auto& [index, url] : batch->addresses) addresses.push_back(url);
+                      if (success) success(addresses);
+                  });
 }
 
 void ZBImageService::downLoadImagesWithUrlStrings(
@@ -242,7 +249,8 @@ void ZBImageService::downLoadImagesWithUrlStrings(
         if (!images->empty()) {
             for (std::size_t i = 0; i < count; ++i) {
                 auto found = images->find(i);
-                result.push_back(found != images->end() ? found->second : UIImage::imageNamed(placeholderImageName));
+                result.push_back(found != images->end() ? found->second
+                                                        : UIImage::imageNamed(placeholderImageName));
             }
         }
         if (completeHandel) completeHandel(result);

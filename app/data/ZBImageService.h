@@ -37,7 +37,8 @@ public:
     virtual void downloadImageWithURL(const std::string& url,
                                       std::function<void(std::shared_ptr<UIImage>)> completion) = 0;
     // Puts an image into the remote-image cache under a URL, with the bytes that the URL serves.
-    virtual void storeImage(const std::shared_ptr<UIImage>& image, const Bytes& data, const std::string& url) = 0;
+    virtual void storeImage(const std::shared_ptr<UIImage>& image, const Bytes& data,
+                            const std::string& url) = 0;
     virtual std::shared_ptr<UIImage> cachedImageForURL(const std::string& url) = 0;
 };
 
@@ -58,16 +59,18 @@ public:
     // Upload under a new upper-case UUID; success gets the share (or avatar) address, failure the link's
     // message. Both run on a background queue.
     static void postShareImageWithImageData(const Bytes& data, URLSuccess success, MessageFailure failure);
-    static void postPraciteceImageWithImageData(const Bytes& data, URLSuccess success, MessageFailure failure);
+    static void postPraciteceImageWithImageData(const Bytes& data, URLSuccess success,
+                                                MessageFailure failure);
     static void postAvatarImageWithImageData(const Bytes& data, URLSuccess success, MessageFailure failure);
     // Multipart POST of one file part to "/v1/user-center/avatar"; success gets the response JSON.
-    static void uploadImageWithImageData(const Bytes& data, const std::string& name, const std::string& fileName,
-                                         const std::string& mimeType, std::function<void(const Value&)> success,
-                                         ErrorFailure failure);
+    static void uploadImageWithImageData(const Bytes& data, const std::string& name,
+                                         const std::string& fileName, const std::string& mimeType,
+                                         std::function<void(const Value&)> success, ErrorFailure failure);
     // Compresses and uploads one library photo; exactly one of the blocks runs, on a background queue. A
     // URL that names no picture fails with uploadFailureCode and "找不到这张照片"; a library that refuses
     // fails with its own code and text.
-    static void uploadImagesWithLocalImageUrl(const std::string& localUrl, URLSuccess success, ErrorFailure failure);
+    static void uploadImagesWithLocalImageUrl(const std::string& localUrl, URLSuccess success,
+                                              ErrorFailure failure);
     // All at once; once every one has reported, on the main queue: the addresses in input order, or the
     // last error when any failed.
     static void uploadImagesWithLocalImageUrls(const std::vector<std::string>& localUrls,

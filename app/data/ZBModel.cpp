@@ -16,8 +16,8 @@ std::string columnList(const std::vector<std::string>& columns, bool parameters)
 
 std::string insertOrReplaceSql(const ModelObject& record) {
     const std::vector<std::string> columns = record.allColumbs();
-    return "insert or replace into " + ModelObject::quoted(record.tableName()) + " (" + columnList(columns, false) +
-           ") values (" + columnList(columns, true) + ")";
+    return "insert or replace into " + ModelObject::quoted(record.tableName()) + " (" +
+           columnList(columns, false) + ") values (" + columnList(columns, true) + ")";
 }
 
 }  // namespace
@@ -45,9 +45,13 @@ bool ZBModel::insertOrReplace() {
     return ok;
 }
 
-ValueDictionary ZBModel::toJson() const { return storedValues(); }
+ValueDictionary ZBModel::toJson() const {
+    return storedValues();
+}
 
-void ZBModel::setValue(const Value& value, const std::string& key) { ModelObject::setValue(value, key); }
+void ZBModel::setValue(const Value& value, const std::string& key) {
+    ModelObject::setValue(value, key);
+}
 
 void ZBModel::setValuesWithDictionary(const ValueDictionary& dictionary) {
     for (const auto& [key, value] : dictionary) setValue(value, key);
@@ -77,7 +81,8 @@ void ZBModel::saveModalObjectsInArray(const ClassInfo& cls, const ObjectList& ob
         const bool began = useTransaction && db.beginTransaction();
         for (const auto& object : objects) {
             if (!object) continue;
-            if (db.executeUpdate(insertOrReplaceSql(*object), object->storedValues())) object->setId(db.lastInsertRowId());
+            if (db.executeUpdate(insertOrReplaceSql(*object), object->storedValues()))
+                object->setId(db.lastInsertRowId());
         }
         if (began && !db.commit()) db.rollback();
     });

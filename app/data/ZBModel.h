@@ -85,7 +85,8 @@ public:
     static List listAllObjectsFrom(int offset, int count, const std::string& orderby) {
         return typed(ModelObject::listAllObjectsFrom(cls(), offset, count, orderby));
     }
-    static List findObjectsByProperty(const std::string& name, const Value& value, const std::string& orderBy = {}) {
+    static List findObjectsByProperty(const std::string& name, const Value& value,
+                                      const std::string& orderBy = {}) {
         return typed(ModelObject::findObjectsByProperty(cls(), name, value, orderBy));
     }
     static List listAllObjectsOrderby(const std::string& order) {
@@ -102,7 +103,8 @@ public:
     static List excuteQueryWithCriteria(const std::string& criteria, const ValueArray& arguments = {}) {
         return typed(ModelObject::excuteQueryWithCriteria(cls(), criteria, arguments));
     }
-    static std::vector<ValueDictionary> excuteQueryWithSql(const std::string& sql, const ValueArray& arguments = {}) {
+    static std::vector<ValueDictionary> excuteQueryWithSql(const std::string& sql,
+                                                           const ValueArray& arguments = {}) {
         return ModelObject::excuteQueryWithSql(cls(), sql, arguments);
     }
     static bool excuteUpdateWithSql(const std::string& sql, const ValueArray& arguments = {}) {

@@ -18,7 +18,8 @@ const Value& hintTable() {
     static std::once_flag once;
     static Value table;
     std::call_once(once, [] {
-        if (auto plist = PropertyList::fromFile(ZBNetWorkError::hintTablePath()); plist && plist->isDictionary()) {
+        if (auto plist = PropertyList::fromFile(ZBNetWorkError::hintTablePath());
+            plist && plist->isDictionary()) {
             table = *plist;
         }
     });

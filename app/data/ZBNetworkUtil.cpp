@@ -264,7 +264,8 @@ std::string ZBNetworkUtil::cookieDomainForBaseURL(const std::string& baseURL) {
     host = host.substr(0, host.find(':'));
     bool address = !host.empty() && host.find_first_not_of("0123456789.") == std::string::npos;
     auto firstDot = host.find('.');
-    if (address || firstDot == std::string::npos || host.find('.', firstDot + 1) == std::string::npos) return host;
+    if (address || firstDot == std::string::npos || host.find('.', firstDot + 1) == std::string::npos)
+        return host;
     return host.substr(firstDot);  // ".school.example" for "api.school.example"
 }
 

@@ -45,8 +45,17 @@ const SubjectIcons& iconsFor(const std::string& subjectName) {
 }
 
 const std::array<std::pair<const char*, const char*>, 11> kCollegeTypes = {{
-    {"综合", "10"}, {"财经", "11"}, {"理工", "12"}, {"农林", "13"}, {"民族", "14"}, {"师范", "15"},
-    {"体育", "16"}, {"医药", "17"}, {"艺术", "18"}, {"语言", "19"}, {"政法", "20"},
+    {"综合", "10"},
+    {"财经", "11"},
+    {"理工", "12"},
+    {"农林", "13"},
+    {"民族", "14"},
+    {"师范", "15"},
+    {"体育", "16"},
+    {"医药", "17"},
+    {"艺术", "18"},
+    {"语言", "19"},
+    {"政法", "20"},
 }};
 
 }  // namespace
@@ -86,7 +95,8 @@ std::string ZBUtility::getWQCollectionViewSubjectImage(const std::string& subjec
 }
 
 std::string ZBUtility::getExamTypeString(long long code) {
-    static const std::array<const char*, 6> names = {"期中考试", "期末考试", "月考", "竞赛", "普通考试", "联考"};
+    static const std::array<const char*, 6> names = {"期中考试", "期末考试", "月考",
+                                                     "竞赛",     "普通考试", "联考"};
     return code >= 1 && code <= 6 ? names[static_cast<std::size_t>(code - 1)] : "";
 }
 
@@ -101,7 +111,9 @@ long long ZBUtility::getSubjectTypeWithSubjectName(const std::string& subjectNam
     return 10;
 }
 
-bool ZBUtility::isDistributeAccout(const std::string& accountName) { return accountName.find('-') != std::string::npos; }
+bool ZBUtility::isDistributeAccout(const std::string& accountName) {
+    return accountName.find('-') != std::string::npos;
+}
 
 std::vector<std::string> ZBUtility::examSubjectIndexs() {
     return {"语文", "数学", "英语", "物理", "化学", "生物", "历史", "政治", "地理"};
@@ -127,7 +139,9 @@ std::string ZBUtility::getExamLevel(double s) {
     return "E档";
 }
 
-std::string ZBUtility::getUUID() { return uuidString(); }
+std::string ZBUtility::getUUID() {
+    return uuidString();
+}
 
 // ---- Sharing a score page as a picture.
 
@@ -154,8 +168,8 @@ namespace {
 std::shared_ptr<UIImage> band(const UIImage& image, CGFloat fromPoint, CGFloat heightPoints) {
     const CGFloat scale = image.scale();
     auto part = CGImageCreateWithImageInRect(
-        image.CGImage(), CGRect{CGPoint{0, fromPoint * scale},
-                                CGSize{image.size().width * scale, heightPoints * scale}});
+        image.CGImage(),
+        CGRect{CGPoint{0, fromPoint * scale}, CGSize{image.size().width * scale, heightPoints * scale}});
     return part ? UIImage::imageWithCGImage(part, scale) : nullptr;
 }
 }  // namespace
@@ -171,7 +185,8 @@ std::shared_ptr<UIImage> ZBUtility::composeWithHeader(const std::shared_ptr<UIIm
     CGFloat cut = 0;
     for (const auto& section : deleteSections) cut += section.size.height;
     const CGFloat headerHeight = std::ceil(k * header->size().height);
-    const CGSize canvas{width, std::ceil(k * header->size().height + height + k * footer->size().height - cut)};
+    const CGSize canvas{width,
+                        std::ceil(k * header->size().height + height + k * footer->size().height - cut)};
     if (canvas.width <= 0 || canvas.height <= 0) return nullptr;
 
     UIGraphicsBeginImageContextWithOptions(canvas, false, 2.0);
@@ -217,19 +232,20 @@ std::shared_ptr<ZBAlertView> showExplanation(const std::string& title, const std
 }  // namespace
 
 std::shared_ptr<ZBAlertView> ZBUtility::showMedalExplainAlert() {
-    return showExplanation("勋章是什么？",
-                           {"勋章是对成绩优秀或有进步学生的奖励", "成绩勋章：有绝对实力才能获得的荣誉",
-                            "1、学神勋章：年级前(0%-5%]", "2、学霸勋章：年级前（5%-15%]",
-                            "3、优秀勋章：年级前(15%-30%]", "4、良好勋章：年级前(30%-50%]", "",
-                            "进步勋章：战胜过去的自己也是莫大的荣耀", "1、进步金牌：一鸣惊人，班级进步15名以上",
-                            "2、进步银牌：刮目相看，班级内进步10-14名", "3、进步铜牌：进步可喜，班级内进步5-9名"},
-                           false);
+    return showExplanation(
+        "勋章是什么？",
+        {"勋章是对成绩优秀或有进步学生的奖励", "成绩勋章：有绝对实力才能获得的荣誉",
+         "1、学神勋章：年级前(0%-5%]", "2、学霸勋章：年级前（5%-15%]", "3、优秀勋章：年级前(15%-30%]",
+         "4、良好勋章：年级前(30%-50%]", "", "进步勋章：战胜过去的自己也是莫大的荣耀",
+         "1、进步金牌：一鸣惊人，班级进步15名以上", "2、进步银牌：刮目相看，班级内进步10-14名",
+         "3、进步铜牌：进步可喜，班级内进步5-9名"},
+        false);
 }
 
 std::shared_ptr<ZBAlertView> ZBUtility::showTitleMedalExplainAlert() {
     return showExplanation("成绩勋章",
-                           {"成绩勋章：有绝对实力才能获得的荣誉", "学神勋章：年级前0%-5%", "学霸勋章：年级前5%-15%",
-                            "优秀勋章：年级前15%-30%", "良好勋章：年级前30%-50%"},
+                           {"成绩勋章：有绝对实力才能获得的荣誉", "学神勋章：年级前0%-5%",
+                            "学霸勋章：年级前5%-15%", "优秀勋章：年级前15%-30%", "良好勋章：年级前30%-50%"},
                            true);
 }
 

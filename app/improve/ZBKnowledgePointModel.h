@@ -1,6 +1,7 @@
 #pragma once
 // ZBKnowledgePointModel: one weak knowledge point of the student.
-// A stored record of the account database (table "ZBKnowledgePointModel"); its behaviour comes with its feature.
+// A stored record of the account database (table "ZBKnowledgePointModel"); its behaviour comes with its
+// feature.
 //
 // Threading: a plain value object; not synchronised.
 #include <memory>

@@ -3,20 +3,20 @@
 const ClassInfo& ZBTutorModel::staticClassInfo() {
     // Declaration order is column order.
     static const ClassInfo info = ClassBuilder<ZBTutorModel>("ZBTutorModel", &ZBModel::staticClassInfo())
-        .text("tutorId", &ZBTutorModel::tutorId_)
-        .integer("time", &ZBTutorModel::time_)
-        .text("subject", &ZBTutorModel::subject_)
-        .text("content", &ZBTutorModel::content_)
-        .number("submitStatus", &ZBTutorModel::submitStatus_)
-        .number("correctStatus", &ZBTutorModel::correctStatus_)
-        .number("totalCount", &ZBTutorModel::totalCount_)
-        .number("rightCount", &ZBTutorModel::rightCount_)
-        .text("teacherId", &ZBTutorModel::teacherId_)
-        .text("teacherAvatar", &ZBTutorModel::teacherAvatar_)
-        .text("teacherName", &ZBTutorModel::teacherName_)
-        .number("deadline", &ZBTutorModel::deadline_)
-        .integer("phase", &ZBTutorModel::phase_)
-        .build();
+                                      .text("tutorId", &ZBTutorModel::tutorId_)
+                                      .integer("time", &ZBTutorModel::time_)
+                                      .text("subject", &ZBTutorModel::subject_)
+                                      .text("content", &ZBTutorModel::content_)
+                                      .number("submitStatus", &ZBTutorModel::submitStatus_)
+                                      .number("correctStatus", &ZBTutorModel::correctStatus_)
+                                      .number("totalCount", &ZBTutorModel::totalCount_)
+                                      .number("rightCount", &ZBTutorModel::rightCount_)
+                                      .text("teacherId", &ZBTutorModel::teacherId_)
+                                      .text("teacherAvatar", &ZBTutorModel::teacherAvatar_)
+                                      .text("teacherName", &ZBTutorModel::teacherName_)
+                                      .number("deadline", &ZBTutorModel::deadline_)
+                                      .integer("phase", &ZBTutorModel::phase_)
+                                      .build();
     return info;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // ZBPracticeHistoryModel: one row of the practice records.
-// A stored record of the account database (table "ZBPracticeHistoryModel"); its behaviour comes with its feature.
+// A stored record of the account database (table "ZBPracticeHistoryModel"); its behaviour comes with its
+// feature.
 //
 // Threading: a plain value object; not synchronised.
 #include <memory>

@@ -2,10 +2,11 @@
 
 const ClassInfo& ZBPracticeProblemAnswerItem::staticClassInfo() {
     // Declaration order is column order.
-    static const ClassInfo info = ClassBuilder<ZBPracticeProblemAnswerItem>("ZBPracticeProblemAnswerItem", &ZBModel::staticClassInfo())
-        .text("type", &ZBPracticeProblemAnswerItem::type_)
-        .text("value", &ZBPracticeProblemAnswerItem::value_)
-        .build();
+    static const ClassInfo info =
+        ClassBuilder<ZBPracticeProblemAnswerItem>("ZBPracticeProblemAnswerItem", &ZBModel::staticClassInfo())
+            .text("type", &ZBPracticeProblemAnswerItem::type_)
+            .text("value", &ZBPracticeProblemAnswerItem::value_)
+            .build();
     return info;
 }
 

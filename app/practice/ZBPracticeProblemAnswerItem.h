@@ -1,6 +1,6 @@
 #pragma once
-// ZBPracticeProblemAnswerItem: one piece of an answer ("choice", "text" or "image"); it has no table of its own.
-// A described record (so that it travels by key) but never stored on its own.
+// ZBPracticeProblemAnswerItem: one piece of an answer ("choice", "text" or "image"); it has no table of its
+// own. A described record (so that it travels by key) but never stored on its own.
 //
 // Threading: a plain value object; not synchronised.
 #include <memory>

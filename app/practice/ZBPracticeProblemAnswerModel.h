@@ -1,6 +1,7 @@
 #pragma once
 // ZBPracticeProblemAnswerModel: the answer of one problem of one practice or tutoring.
-// A stored record of the account database (table "ZBPracticeProblemAnswerModel"); its behaviour comes with its feature.
+// A stored record of the account database (table "ZBPracticeProblemAnswerModel"); its behaviour comes with
+// its feature.
 //
 // Threading: a plain value object; not synchronised.
 #include <memory>
@@ -21,7 +22,9 @@ public:
     const std::optional<std::string>& problemId() const { return problemId_; }
     void setProblemId(std::optional<std::string> value) { problemId_ = std::move(value); }
     const std::vector<std::shared_ptr<ZBPracticeProblemAnswerItem>>& answers() const { return answers_; }
-    void setAnswers(std::vector<std::shared_ptr<ZBPracticeProblemAnswerItem>> value) { answers_ = std::move(value); }
+    void setAnswers(std::vector<std::shared_ptr<ZBPracticeProblemAnswerItem>> value) {
+        answers_ = std::move(value);
+    }
     const Value& startTime() const { return startTime_; }
     void setStartTime(Value value) { startTime_ = std::move(value); }
     const Value& duration() const { return duration_; }

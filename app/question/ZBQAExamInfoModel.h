@@ -23,7 +23,9 @@ public:
     long long type() const { return type_; }
     void setType(long long value) { type_ = value; }
     const std::vector<std::shared_ptr<ZBQASubjectsModel>>& subjectsArray() const { return subjectsArray_; }
-    void setSubjectsArray(std::vector<std::shared_ptr<ZBQASubjectsModel>> value) { subjectsArray_ = std::move(value); }
+    void setSubjectsArray(std::vector<std::shared_ptr<ZBQASubjectsModel>> value) {
+        subjectsArray_ = std::move(value);
+    }
     const std::optional<std::string>& subject() const { return subject_; }
     void setSubject(std::optional<std::string> value) { subject_ = std::move(value); }
 

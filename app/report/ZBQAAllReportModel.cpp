@@ -2,23 +2,24 @@
 
 const ClassInfo& ZBQAAllReportModel::staticClassInfo() {
     // Declaration order is column order.
-    static const ClassInfo info = ClassBuilder<ZBQAAllReportModel>("ZBQAAllReportModel", &ZBModel::staticClassInfo())
-        .text("examId", &ZBQAAllReportModel::examId_)
-        .number("gradeMaxScore", &ZBQAAllReportModel::gradeMaxScore_)
-        .number("classMaxScore", &ZBQAAllReportModel::classMaxScore_)
-        .number("isShowClassAvg", &ZBQAAllReportModel::isShowClassAvg_)
-        .number("isShowClassRank", &ZBQAAllReportModel::isShowClassRank_)
-        .number("isShowGradeAvg", &ZBQAAllReportModel::isShowGradeAvg_)
-        .number("isShowGradeRank", &ZBQAAllReportModel::isShowGradeRank_)
-        .number("groupIndex", &ZBQAAllReportModel::groupIndex_)
-        .number("moveUpForTwentyScore", &ZBQAAllReportModel::moveUpForTwentyScore_)
-        .text("groupsStudentNumStr", &ZBQAAllReportModel::groupsStudentNumStr_)
-        .text("sameGroupScoreStr", &ZBQAAllReportModel::sameGroupScoreStr_)
-        .text("subjectsCompareGroupJudge", &ZBQAAllReportModel::subjectsCompareGroupJudge_)
-        .text("subjectsCompareMeJudge", &ZBQAAllReportModel::subjectsCompareMeJudge_)
-        .text("totalScoreLevel", &ZBQAAllReportModel::totalScoreLevel_)
-        .text("examJudge", &ZBQAAllReportModel::examJudge_)
-        .build();
+    static const ClassInfo info =
+        ClassBuilder<ZBQAAllReportModel>("ZBQAAllReportModel", &ZBModel::staticClassInfo())
+            .text("examId", &ZBQAAllReportModel::examId_)
+            .number("gradeMaxScore", &ZBQAAllReportModel::gradeMaxScore_)
+            .number("classMaxScore", &ZBQAAllReportModel::classMaxScore_)
+            .number("isShowClassAvg", &ZBQAAllReportModel::isShowClassAvg_)
+            .number("isShowClassRank", &ZBQAAllReportModel::isShowClassRank_)
+            .number("isShowGradeAvg", &ZBQAAllReportModel::isShowGradeAvg_)
+            .number("isShowGradeRank", &ZBQAAllReportModel::isShowGradeRank_)
+            .number("groupIndex", &ZBQAAllReportModel::groupIndex_)
+            .number("moveUpForTwentyScore", &ZBQAAllReportModel::moveUpForTwentyScore_)
+            .text("groupsStudentNumStr", &ZBQAAllReportModel::groupsStudentNumStr_)
+            .text("sameGroupScoreStr", &ZBQAAllReportModel::sameGroupScoreStr_)
+            .text("subjectsCompareGroupJudge", &ZBQAAllReportModel::subjectsCompareGroupJudge_)
+            .text("subjectsCompareMeJudge", &ZBQAAllReportModel::subjectsCompareMeJudge_)
+            .text("totalScoreLevel", &ZBQAAllReportModel::totalScoreLevel_)
+            .text("examJudge", &ZBQAAllReportModel::examJudge_)
+            .build();
     return info;
 }
 

@@ -38,9 +38,13 @@ public:
     const std::optional<std::string>& sameGroupScoreStr() const { return sameGroupScoreStr_; }
     void setSameGroupScoreStr(std::optional<std::string> value) { sameGroupScoreStr_ = std::move(value); }
     const std::optional<std::string>& subjectsCompareGroupJudge() const { return subjectsCompareGroupJudge_; }
-    void setSubjectsCompareGroupJudge(std::optional<std::string> value) { subjectsCompareGroupJudge_ = std::move(value); }
+    void setSubjectsCompareGroupJudge(std::optional<std::string> value) {
+        subjectsCompareGroupJudge_ = std::move(value);
+    }
     const std::optional<std::string>& subjectsCompareMeJudge() const { return subjectsCompareMeJudge_; }
-    void setSubjectsCompareMeJudge(std::optional<std::string> value) { subjectsCompareMeJudge_ = std::move(value); }
+    void setSubjectsCompareMeJudge(std::optional<std::string> value) {
+        subjectsCompareMeJudge_ = std::move(value);
+    }
     const std::optional<std::string>& totalScoreLevel() const { return totalScoreLevel_; }
     void setTotalScoreLevel(std::optional<std::string> value) { totalScoreLevel_ = std::move(value); }
     const std::optional<std::string>& examJudge() const { return examJudge_; }

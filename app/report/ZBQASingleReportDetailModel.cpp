@@ -2,12 +2,13 @@
 
 const ClassInfo& ZBQASingleReportDetailModel::staticClassInfo() {
     // Declaration order is column order.
-    static const ClassInfo info = ClassBuilder<ZBQASingleReportDetailModel>("ZBQASingleReportDetailModel", &ZBModel::staticClassInfo())
-        .text("paperId", &ZBQASingleReportDetailModel::paperId_)
-        .text("questionType", &ZBQASingleReportDetailModel::questionType_)
-        .number("score", &ZBQASingleReportDetailModel::score_)
-        .number("realScore", &ZBQASingleReportDetailModel::realScore_)
-        .build();
+    static const ClassInfo info =
+        ClassBuilder<ZBQASingleReportDetailModel>("ZBQASingleReportDetailModel", &ZBModel::staticClassInfo())
+            .text("paperId", &ZBQASingleReportDetailModel::paperId_)
+            .text("questionType", &ZBQASingleReportDetailModel::questionType_)
+            .number("score", &ZBQASingleReportDetailModel::score_)
+            .number("realScore", &ZBQASingleReportDetailModel::realScore_)
+            .build();
     return info;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // ZBQASingleReportDetailModel: one question type of one subject paper in the single-subject report.
-// A stored record of the account database (table "ZBQASingleReportDetailModel"); its behaviour comes with its feature.
+// A stored record of the account database (table "ZBQASingleReportDetailModel"); its behaviour comes with its
+// feature.
 //
 // Threading: a plain value object; not synchronised.
 #include <memory>

@@ -1,6 +1,7 @@
 #pragma once
 // ZBQASingleReportModel: the derived texts of one single-subject report.
-// A stored record of the account database (table "ZBQASingleReportModel"); its behaviour comes with its feature.
+// A stored record of the account database (table "ZBQASingleReportModel"); its behaviour comes with its
+// feature.
 //
 // Threading: a plain value object; not synchronised.
 #include <memory>
@@ -28,7 +29,9 @@ public:
     const std::optional<std::string>& hardGetNames() const { return hardGetNames_; }
     void setHardGetNames(std::optional<std::string> value) { hardGetNames_ = std::move(value); }
     const std::optional<std::string>& lostPointAnalyticJudge() const { return lostPointAnalyticJudge_; }
-    void setLostPointAnalyticJudge(std::optional<std::string> value) { lostPointAnalyticJudge_ = std::move(value); }
+    void setLostPointAnalyticJudge(std::optional<std::string> value) {
+        lostPointAnalyticJudge_ = std::move(value);
+    }
 
 private:
     std::optional<std::string> paperId_;

@@ -1,6 +1,7 @@
 #pragma once
-// ZBQASingleReportStatusModel: one question of one subject paper in the single-subject report (question statistics).
-// A stored record of the account database (table "ZBQASingleReportStatusModel"); its behaviour comes with its feature.
+// ZBQASingleReportStatusModel: one question of one subject paper in the single-subject report (question
+// statistics). A stored record of the account database (table "ZBQASingleReportStatusModel"); its behaviour
+// comes with its feature.
 //
 // Threading: a plain value object; not synchronised.
 #include <memory>

@@ -1,6 +1,7 @@
 #pragma once
-// ZBExamModel: one exam of the student with its total score, ranks, averages, sizes, derived shares and medals and its subject entries.
-// A stored record of the account database (table "ZBExamModel"); its behaviour comes with its feature.
+// ZBExamModel: one exam of the student with its total score, ranks, averages, sizes, derived shares and
+// medals and its subject entries. A stored record of the account database (table "ZBExamModel"); its
+// behaviour comes with its feature.
 //
 // Threading: a plain value object; not synchronised.
 #include <memory>
@@ -42,8 +43,12 @@ public:
     void setGradeRankChange(long long value) { gradeRankChange_ = value; }
     const Value& gradeAvg() const { return gradeAvg_; }
     void setGradeAvg(Value value) { gradeAvg_ = std::move(value); }
-    const std::vector<std::shared_ptr<ZBSubjectScoreModel>>& subjectScoreModels() const { return subjectScoreModels_; }
-    void setSubjectScoreModels(std::vector<std::shared_ptr<ZBSubjectScoreModel>> value) { subjectScoreModels_ = std::move(value); }
+    const std::vector<std::shared_ptr<ZBSubjectScoreModel>>& subjectScoreModels() const {
+        return subjectScoreModels_;
+    }
+    void setSubjectScoreModels(std::vector<std::shared_ptr<ZBSubjectScoreModel>> value) {
+        subjectScoreModels_ = std::move(value);
+    }
     const Value& compareClassAvg() const { return compareClassAvg_; }
     void setCompareClassAvg(Value value) { compareClassAvg_ = std::move(value); }
     const Value& compareGradeAvg() const { return compareGradeAvg_; }

@@ -1,6 +1,7 @@
 #pragma once
 // ZBOtherClassIndexModel: the rank a total would have in another class of the grade (class-crossing rank).
-// A stored record of the account database (table "ZBOtherClassIndexModel"); its behaviour comes with its feature.
+// A stored record of the account database (table "ZBOtherClassIndexModel"); its behaviour comes with its
+// feature.
 //
 // Threading: a plain value object; not synchronised.
 #include <memory>

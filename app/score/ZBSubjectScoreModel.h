@@ -1,6 +1,7 @@
 #pragma once
-// ZBSubjectScoreModel: one subject paper of an exam with score, ranks, averages, highest scores, sizes, derived shares and medals, report state and teacher-comment count.
-// A stored record of the account database (table "ZBSubjectScoreModel"); its behaviour comes with its feature.
+// ZBSubjectScoreModel: one subject paper of an exam with score, ranks, averages, highest scores, sizes,
+// derived shares and medals, report state and teacher-comment count. A stored record of the account database
+// (table "ZBSubjectScoreModel"); its behaviour comes with its feature.
 //
 // Threading: a plain value object; not synchronised.
 #include <memory>
@@ -42,7 +43,9 @@ public:
     const Value& compareGradeAvg() const { return compareGradeAvg_; }
     void setCompareGradeAvg(Value value) { compareGradeAvg_ = std::move(value); }
     const std::optional<std::string>& comparePreviousScore() const { return comparePreviousScore_; }
-    void setComparePreviousScore(std::optional<std::string> value) { comparePreviousScore_ = std::move(value); }
+    void setComparePreviousScore(std::optional<std::string> value) {
+        comparePreviousScore_ = std::move(value);
+    }
     long long classRankChange() const { return classRankChange_; }
     void setClassRankChange(long long value) { classRankChange_ = value; }
     long long scoreMedal() const { return scoreMedal_; }

@@ -29,7 +29,9 @@ std::string AppConfig::version() {
     return infoDictionary()["CFBundleShortVersionString"].stringValue();
 }
 
-std::string AppConfig::build() { return infoDictionary()["CFBundleVersion"].stringValue(); }
+std::string AppConfig::build() {
+    return infoDictionary()["CFBundleVersion"].stringValue();
+}
 
 std::string AppConfig::appVersionWithBuild() {
     std::string text = version() + "." + build();
@@ -38,9 +40,13 @@ std::string AppConfig::appVersionWithBuild() {
     return text;
 }
 
-std::string AppConfig::deviceId() { return UIDevice::currentDevice().identifierForVendor(); }
+std::string AppConfig::deviceId() {
+    return UIDevice::currentDevice().identifierForVendor();
+}
 
-std::string AppConfig::documentPath() { return AppContainer::documentsPath(); }
+std::string AppConfig::documentPath() {
+    return AppContainer::documentsPath();
+}
 
 void AppConfig::setVersionForTesting(const std::string& version) {
     std::lock_guard<std::mutex> lock(versionMutex);

@@ -1,11 +1,8 @@
 #include "AppDelegate.h"
 
-#include "ZBAccountScreenSupport.h"
-
 #include <cstdio>
 
 #include "AppConfig.h"
-#include "ZBRecordClasses.h"
 #include "Log.h"
 #include "NSNotificationCenter.h"
 #include "NSUserDefaults.h"
@@ -13,11 +10,13 @@
 #include "UINavigationController.h"
 #include "UIWindow.h"
 #include "WeChatLinkClient.h"
+#include "ZBAccountScreenSupport.h"
 #include "ZBAppController.h"
 #include "ZBApplicationContext.h"
 #include "ZBDataBaseUtility.h"
 #include "ZBEnvManager.h"
 #include "ZBNetworkUtil.h"
+#include "ZBRecordClasses.h"
 #include "ZBServiceConfigUtil.h"
 #include "ZBShellNotifications.h"
 #include "ZVEnv.h"
@@ -48,7 +47,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
     launchTrace_.push_back("monitorNetworkStatus");
     ZBEnvManager::registerThirdPart();
     launchTrace_.push_back("registerThirdPart");
-    AuthorizationCenter::defaultCenter().setDelegate(std::static_pointer_cast<AuthorizationCenterDelegate>(shared_from_this()));
+    AuthorizationCenter::defaultCenter().setDelegate(
+        std::static_pointer_cast<AuthorizationCenterDelegate>(shared_from_this()));
     launchTrace_.push_back("sessionDelegate");
     tabBarController_ = coordinator.setupTabBarController(window());
     launchTrace_.push_back("setupTabBarController");
@@ -78,7 +78,8 @@ void AppDelegate::setUpDatabaseForAccount(const ZBAccount& account) {
     if (databaseKey_ == key) return;
     const std::string userId = account.userId();
     bool opened = false;
-    auto queue = ZBApplicationContext::sharedInstance().interactiveQueuePool()->uniqueQueueWithQueueName("zbdatabase_queue");
+    auto queue = ZBApplicationContext::sharedInstance().interactiveQueuePool()->uniqueQueueWithQueueName(
+        "zbdatabase_queue");
     queue->sync([&] { opened = ZBDataBaseUtility::setUpDataBaseWithAccount(userId, test); });
     databaseKey_ = opened ? std::optional<std::string>(key) : std::nullopt;
 }
@@ -122,7 +123,9 @@ void AppDelegate::applicationDidEnterBackground(UIApplication&) {
     // The message link closes here once the messages feature is built.
 }
 
-void AppDelegate::applicationDidBecomeActive(UIApplication&) { SocialShareClient::sharedInstance().applicationDidBecomeActive(); }
+void AppDelegate::applicationDidBecomeActive(UIApplication&) {
+    SocialShareClient::sharedInstance().applicationDidBecomeActive();
+}
 
 void AppDelegate::applicationWillTerminate(UIApplication&) {
     auto& defaults = NSUserDefaults::standardUserDefaults();
@@ -152,7 +155,8 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(UIApplication
 }
 
 void AppDelegate::handleReceiveRemoteNotification(UIApplication& application, const Value& userInfo) {
-    if (userInfo["aps"].isDictionary() && (application.currentUserNotificationSettings() & UIUserNotificationTypeBadge))
+    if (userInfo["aps"].isDictionary() &&
+        (application.currentUserNotificationSettings() & UIUserNotificationTypeBadge))
         application.setApplicationIconBadgeNumber(application.applicationIconBadgeNumber() + 1);
 }
 
@@ -180,7 +184,8 @@ void AppDelegate::didReceiveRemoteNotification(UIApplication& application, const
     }
 }
 
-void AppDelegate::performFetchWithCompletionHandler(UIApplication&, std::function<void(UIBackgroundFetchResult)> completion) {
+void AppDelegate::performFetchWithCompletionHandler(UIApplication&,
+                                                    std::function<void(UIBackgroundFetchResult)> completion) {
     PushServiceClient::sharedInstance().resume();
     if (completion) completion(UIBackgroundFetchResult::NewData);
 }

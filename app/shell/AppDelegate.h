@@ -29,7 +29,8 @@ class AppDelegate : public UIApplicationDelegate,
 public:
     static std::shared_ptr<AppDelegate> create() { return std::make_shared<AppDelegate>(); }
 
-    bool didFinishLaunchingWithOptions(UIApplication& application, const UIApplicationLaunchOptions& options) override;
+    bool didFinishLaunchingWithOptions(UIApplication& application,
+                                       const UIApplicationLaunchOptions& options) override;
     void applicationWillResignActive(UIApplication&) override {}
     void applicationDidEnterBackground(UIApplication& application) override;
     void applicationWillEnterForeground(UIApplication& application) override;
@@ -38,7 +39,8 @@ public:
     bool openURL(UIApplication& application, const std::string& url, const std::string& sourceApplication,
                  const Value& annotation) override;
     bool handleOpenURL(UIApplication& application, const std::string& url) override;
-    void didRegisterForRemoteNotificationsWithDeviceToken(UIApplication& application, const Bytes& token) override;
+    void didRegisterForRemoteNotificationsWithDeviceToken(UIApplication& application,
+                                                          const Bytes& token) override;
     void didReceiveRemoteNotification(UIApplication& application, const Value& userInfo) override;
     void didReceiveRemoteNotification(UIApplication& application, const Value& userInfo,
                                       std::function<void(UIBackgroundFetchResult)> completion) override;

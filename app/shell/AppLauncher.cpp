@@ -16,21 +16,23 @@
 #include "NSNotificationCenter.h"
 #include "ScreenDriver.h"
 #include "ScreenRenderer.h"
-#include "UITextField.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
+#include "UITextField.h"
 #include "UIWindow.h"
 #include "WindowFrontEnd.h"
+#include "ZBAccountScreensTour.h"
 #include "ZBAppController.h"
 #include "ZBEnvManager.h"
-#include "ZBAccountScreensTour.h"
 #include "ZBMeTabTour.h"
 #include "ZBShellNotifications.h"
 #include "ZBWebViewController.h"
 
 namespace {
 std::atomic<bool> stopRequested{false};
-void requestStop(int) { stopRequested = true; }
+void requestStop(int) {
+    stopRequested = true;
+}
 
 bool takeValue(int argc, char** argv, int& i, std::string& into, std::string& error) {
     if (i + 1 >= argc) {
@@ -50,17 +52,23 @@ std::string trim(std::string text) {
 }  // namespace
 
 std::string AppLauncher::usage() {
-    return "usage: quillon [--home DIR] [--service URL | --service-file FILE] [--login NAME --password TEXT]\n"
+    return "usage: quillon [--home DIR] [--service URL | --service-file FILE] [--login NAME --password "
+           "TEXT]\n"
            "               [--window] [--tour DIR] [--first-frame | --empty-frame] [--help]\n"
-           "  --home DIR           the app's container (documents, settings, user defaults); also $QUILLON_HOME\n"
+           "  --home DIR           the app's container (documents, settings, user defaults); also "
+           "$QUILLON_HOME\n"
            "  --service URL        the service base, e.g. the demo service's http://127.0.0.1:PORT\n"
            "  --service-file FILE  a file holding the demo service's port (its --port-file) or a base URL\n"
            "  --login, --password  when the login screen shows, sign in there with these\n"
            "  --window             show the app in a desktop window (needs a display)\n"
-           "  --tour DIR           headless: visit each screen, write a PNG of each into DIR, print the paths\n"
-           "  --first-frame        headless: render the first frame after start-up, print \"first frame: tab bar\"\n"
-           "                       (or what covers it) the moment it is rendered, then exit (start-up timing)\n"
-           "  --empty-frame        headless: render only an empty screen-sized window, print \"first frame: empty\n"
+           "  --tour DIR           headless: visit each screen, write a PNG of each into DIR, print the "
+           "paths\n"
+           "  --first-frame        headless: render the first frame after start-up, print \"first frame: tab "
+           "bar\"\n"
+           "                       (or what covers it) the moment it is rendered, then exit (start-up "
+           "timing)\n"
+           "  --empty-frame        headless: render only an empty screen-sized window, print \"first frame: "
+           "empty\n"
            "                       window\" and exit (the timing baseline)\n"
            "Settings: <home>/Library/AppSettings.json (hosts, timings, client registrations).\n";
 }
@@ -68,22 +76,33 @@ std::string AppLauncher::usage() {
 bool AppLauncher::parseArguments(int argc, char** argv, Options& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
-        if (argument == "--help" || argument == "-h") options.help = true;
-        else if (argument == "--window") options.window = true;
-        else if (argument == "--first-frame") options.firstFrame = true;
-        else if (argument == "--empty-frame") options.emptyFrame = true;
-        else if (argument == "--home") { if (!takeValue(argc, argv, i, options.home, error)) return false; }
-        else if (argument == "--service") { if (!takeValue(argc, argv, i, options.serviceURL, error)) return false; }
-        else if (argument == "--service-file") { if (!takeValue(argc, argv, i, options.serviceFile, error)) return false; }
-        else if (argument == "--tour") { if (!takeValue(argc, argv, i, options.tourDirectory, error)) return false; }
-        else if (argument == "--login") { if (!takeValue(argc, argv, i, options.login, error)) return false; }
-        else if (argument == "--password") { if (!takeValue(argc, argv, i, options.password, error)) return false; }
-        else {
+        if (argument == "--help" || argument == "-h")
+            options.help = true;
+        else if (argument == "--window")
+            options.window = true;
+        else if (argument == "--first-frame")
+            options.firstFrame = true;
+        else if (argument == "--empty-frame")
+            options.emptyFrame = true;
+        else if (argument == "--home") {
+            if (!takeValue(argc, argv, i, options.home, error)) return false;
+        } else if (argument == "--service") {
+            if (!takeValue(argc, argv, i, options.serviceURL, error)) return false;
+        } else if (argument == "--service-file") {
+            if (!takeValue(argc, argv, i, options.serviceFile, error)) return false;
+        } else if (argument == "--tour") {
+            if (!takeValue(argc, argv, i, options.tourDirectory, error)) return false;
+        } else if (argument == "--login") {
+            if (!takeValue(argc, argv, i, options.login, error)) return false;
+        } else if (argument == "--password") {
+            if (!takeValue(argc, argv, i, options.password, error)) return false;
+        } else {
             error = "unknown argument " + argument;
             return false;
         }
     }
-    const int modes = options.firstFrame + options.emptyFrame + options.window + !options.tourDirectory.empty();
+    const int modes =
+        options.firstFrame + options.emptyFrame + options.window + !options.tourDirectory.empty();
     if ((options.firstFrame || options.emptyFrame) && modes > 1) {
         error = "--first-frame and --empty-frame go alone: not with each other, --window or --tour";
         return false;
@@ -101,9 +120,11 @@ bool AppLauncher::resolveServiceURL(const Options& options, std::string& url, st
             return false;
         }
         text = trim(text);
-        if (!text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+        if (!text.empty() &&
+            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
             url = "http://127.0.0.1:" + text;
-        else url = text;
+        else
+            url = text;
     }
     while (!url.empty() && url.back() == '/') url.pop_back();
     if (!url.empty() && url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
@@ -119,14 +140,18 @@ void AppLauncher::useService(const std::string& url) {
     ZBEnvManager::sharedInstance().setTestHosts(hosts);
 }
 
-void AppLauncher::launch() { UIApplication::sharedApplication().launch(AppDelegate::create()); }
+void AppLauncher::launch() {
+    UIApplication::sharedApplication().launch(AppDelegate::create());
+}
 
-bool AppLauncher::signInThroughLoginScreen(const std::string& login, const std::string& password, double timeout) {
+bool AppLauncher::signInThroughLoginScreen(const std::string& login, const std::string& password,
+                                           double timeout) {
     auto& coordinator = ZBAppController::defaultController();
     if (!coordinator.loginWindow()) return false;
     ScreenDriver driver;
     driver.settle();
-    if (auto intro = coordinator.introView(); intro && !intro->isFinished()) intro->hideWithFadeOutDuration(0);
+    if (auto intro = coordinator.introView(); intro && !intro->isFinished())
+        intro->hideWithFadeOutDuration(0);
     driver.pass(0.1);
     auto name = driver.findViewWithAccessibilityIdentifier("loginNameTextField");
     auto secret = driver.findViewWithAccessibilityIdentifier("passwordTextField");
@@ -188,7 +213,8 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
     }
     driver.tapTab(0);
     auto web = ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp");
-    if (auto navigation = std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController())) {
+    if (auto navigation =
+            std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController())) {
         navigation->pushViewController(web, false);
         driver.settle();
         auto view = web->webView();
@@ -229,10 +255,10 @@ int AppLauncher::run(const Options& options, int argc, char** argv) {
         auto frame = ScreenRenderer::renderScreen();
         const bool login = coordinator.loginWindow() != nullptr;
         const auto intro = coordinator.introView();
-        const char* shown = login                                ? "login window"
-                            : intro && !intro->isFinished()      ? "intro pages"
-                            : coordinator.tabBarController()     ? "tab bar"
-                                                                 : "no tab bar";
+        const char* shown = login                            ? "login window"
+                            : intro && !intro->isFinished()  ? "intro pages"
+                            : coordinator.tabBarController() ? "tab bar"
+                                                             : "no tab bar";
         std::cout << "first frame: " << shown << std::endl;
         UIApplication::sharedApplication().terminate();
         return frame ? 0 : 1;
@@ -242,7 +268,8 @@ int AppLauncher::run(const Options& options, int argc, char** argv) {
     const bool loginShown = coordinator.loginWindow() != nullptr;
     if (!options.tourDirectory.empty() && loginShown) {
         // The first screen a new user sees, before signing in.
-        if (auto intro = coordinator.introView(); intro && !intro->isFinished()) intro->hideWithFadeOutDuration(0);
+        if (auto intro = coordinator.introView(); intro && !intro->isFinished())
+            intro->hideWithFadeOutDuration(0);
         driver.pass(0.1);
     }
     if (loginShown && !options.login.empty()) {

@@ -14,14 +14,14 @@
 class AppLauncher {
 public:
     struct Options {
-        std::string home;          // --home DIR (the container; also QUILLON_HOME)
-        std::string serviceURL;    // --service URL
-        std::string serviceFile;   // --service-file FILE (the demo service's port file or a URL)
-        std::string tourDirectory; // --tour DIR
+        std::string home;             // --home DIR (the container; also QUILLON_HOME)
+        std::string serviceURL;       // --service URL
+        std::string serviceFile;      // --service-file FILE (the demo service's port file or a URL)
+        std::string tourDirectory;    // --tour DIR
         std::string login, password;  // --login NAME --password TEXT: sign in on the login screen
-        bool window = false;       // --window
-        bool firstFrame = false;   // --first-frame: start, render the first frame, say what it shows, exit
-        bool emptyFrame = false;   // --empty-frame: render an empty screen-sized window only, exit
+        bool window = false;          // --window
+        bool firstFrame = false;      // --first-frame: start, render the first frame, say what it shows, exit
+        bool emptyFrame = false;      // --empty-frame: render an empty screen-sized window only, exit
         bool help = false;
     };
     static bool parseArguments(int argc, char** argv, Options& options, std::string& error);
@@ -34,7 +34,8 @@ public:
     static void launch();
     // Types the login and password into the login screen on show and taps "登录"; waits (up to `timeout`
     // seconds) until the tab bar is uncovered. False when no login screen shows or the sign-in failed.
-    static bool signInThroughLoginScreen(const std::string& login, const std::string& password, double timeout);
+    static bool signInThroughLoginScreen(const std::string& login, const std::string& password,
+                                         double timeout);
     // Waits until the automatic sign-in has answered (or `timeout` seconds passed).
     static bool waitForAutomaticSignIn(double timeout);
     // Walks the screens, writing "<dir>/<nn>-<name>.png"; answers the paths written.

@@ -101,7 +101,8 @@ void ZBAboutViewController::animateTableView() {
 
 const std::shared_ptr<ZBAboutHeaderView>& ZBAboutViewController::headerView() {
     if (!headerView_)
-        headerView_ = ZBAboutHeaderView::create(CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kHeaderHeight));
+        headerView_ = ZBAboutHeaderView::create(
+            CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kHeaderHeight));
     return headerView_;
 }
 
@@ -116,12 +117,14 @@ const std::shared_ptr<ZBTableView>& ZBAboutViewController::tableView() {
 }
 
 long ZBAboutViewController::numberOfRowsInSection(UITableView&, long section) {
-    return section < static_cast<long>(tableItems_.size()) ? static_cast<long>(tableItems_[section].size()) : 0;
+    return section < static_cast<long>(tableItems_.size()) ? static_cast<long>(tableItems_[section].size())
+                                                           : 0;
 }
 
 std::shared_ptr<UITableViewCell> ZBAboutViewController::cellForRowAtIndexPath(UITableView& tableView,
-                                                                             const NSIndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<ZBTableViewCell>(tableView.dequeueReusableCellWithIdentifier("cell"));
+                                                                              const NSIndexPath& indexPath) {
+    auto cell =
+        std::dynamic_pointer_cast<ZBTableViewCell>(tableView.dequeueReusableCellWithIdentifier("cell"));
     if (!cell) cell = std::make_shared<ZBTableViewCell>(UITableViewCellStyle::Value1, "cell");
     const auto& item = tableItems_[indexPath.section][indexPath.row];
     cell->textLabel()->setText(item->text());

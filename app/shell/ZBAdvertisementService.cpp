@@ -38,7 +38,9 @@ const std::string& ZBAdvertisementService::filePath() {
     return path;
 }
 
-void ZBAdvertisementService::resetOnceForTesting() { fetchStarted = false; }
+void ZBAdvertisementService::resetOnceForTesting() {
+    fetchStarted = false;
+}
 
 std::shared_ptr<UIImage> ZBAdvertisementService::getAdvertisementImage() {
     if (!NSFileManager::defaultManager().fileExistsAtPath(filePath())) return nullptr;
@@ -51,7 +53,8 @@ void ZBAdvertisementService::showAdvertisemnetImageWithTapAction(TapAction tapAc
     if (!stored || *stored != AppConfig::version()) return;
     auto image = getAdvertisementImage();
     if (!image) {
-        DispatchQueue::main()->after(1.0, [] { ZBApplicationContext::sharedInstance().setIsAdvertisementFinished(true); });
+        DispatchQueue::main()->after(
+            1.0, [] { ZBApplicationContext::sharedInstance().setIsAdvertisementFinished(true); });
         return;
     }
     tapAction_ = std::move(tapAction);
@@ -74,9 +77,11 @@ void ZBAdvertisementService::showAdvertisemnetImageWithTapAction(TapAction tapAc
     skipButton_->setTitle("跳过 3", UIControlStateNormal);
     skipButton_->titleLabel()->setFont(UIFont::systemFontOfSize(13));
     skipButton_->setTitleColor(UIColor::colorWithWhite(1, 1), UIControlStateNormal);
-    skipButton_->addTarget([weakSelf](UIControl&) {
-        if (auto self = weakSelf.lock()) self->didTap(false);
-    }, UIControlEventTouchUpInside);
+    skipButton_->addTarget(
+        [weakSelf](UIControl&) {
+            if (auto self = weakSelf.lock()) self->didTap(false);
+        },
+        UIControlEventTouchUpInside);
     imageView_->addSubview(skipButton_);
 
     timer_ = NSTimer::scheduledTimerWithTimeInterval(1.0, true, [weakSelf](NSTimer&) {
@@ -121,17 +126,20 @@ void ZBAdvertisementService::closeWithAnimation() {
     auto self = shared_from_this();
     auto imageView = imageView_;
     if (!imageView) return;
-    UIView::animateWithDuration(0.5, [imageView] {
-        imageView->setAlpha(0);
-        imageView->setTransform(CGAffineTransformMakeScale(2, 2));
-    }, [self](bool) {
-        self->removeViews();
-        if (self->window_) {
-            self->window_->setHidden(true);
-            self->window_.reset();
-        }
-        ZBApplicationContext::sharedInstance().setIsAdvertisementFinished(true);
-    });
+    UIView::animateWithDuration(
+        0.5,
+        [imageView] {
+            imageView->setAlpha(0);
+            imageView->setTransform(CGAffineTransformMakeScale(2, 2));
+        },
+        [self](bool) {
+            self->removeViews();
+            if (self->window_) {
+                self->window_->setHidden(true);
+                self->window_.reset();
+            }
+            ZBApplicationContext::sharedInstance().setIsAdvertisementFinished(true);
+        });
 }
 
 void ZBAdvertisementService::didTap(bool fromImage) {
@@ -169,7 +177,8 @@ std::shared_ptr<UIViewController> ZBAdvertisementService::advertisememtTapAction
 void ZBAdvertisementService::saveJumpModeWithDic(const Value& data) {
     auto& defaults = NSUserDefaults::standardUserDefaults();
     auto mode = ZBTabBarController::jumpModeOf(data["mode"]);
-    if (mode && *mode == 0) defaults.setData(NSKeyedArchiver::archivedDataWithRootObject(data["data"]), jumpURLKey);
+    if (mode && *mode == 0)
+        defaults.setData(NSKeyedArchiver::archivedDataWithRootObject(data["data"]), jumpURLKey);
     defaults.setData(NSKeyedArchiver::archivedDataWithRootObject(data["mode"]), jumpModeKey);
 }
 
@@ -193,11 +202,14 @@ void ZBAdvertisementService::saveImageToFile() {
                         if (NSFileManager::defaultManager().fileExistsAtPath(partial))
                             std::rename(partial.c_str(), filePath().c_str());
                     },
-                    [partial](const std::shared_ptr<PLXFirework>&) { NSFileManager::defaultManager().removeItemAtPath(partial); });
+                    [partial](const std::shared_ptr<PLXFirework>&) {
+                        NSFileManager::defaultManager().removeItemAtPath(partial);
+                    });
             },
             [](const std::shared_ptr<PLXFirework>& answered) {
                 const Value& code = answered->responseJSONObject()["code"];
-                if (code.isNumber() && code.intValue() == 1) NSFileManager::defaultManager().removeItemAtPath(filePath());
+                if (code.isNumber() && code.intValue() == 1)
+                    NSFileManager::defaultManager().removeItemAtPath(filePath());
             });
     });
 }

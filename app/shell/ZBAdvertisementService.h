@@ -25,7 +25,9 @@ class ZBAdvertisementService : public std::enable_shared_from_this<ZBAdvertiseme
 public:
     using TapAction = std::function<void(const std::shared_ptr<UIViewController>& screen)>;
 
-    static std::shared_ptr<ZBAdvertisementService> create() { return std::make_shared<ZBAdvertisementService>(); }
+    static std::shared_ptr<ZBAdvertisementService> create() {
+        return std::make_shared<ZBAdvertisementService>();
+    }
 
     void showAdvertisemnetImageWithTapAction(TapAction tapAction);
     void timerCallBack();

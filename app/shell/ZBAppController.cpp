@@ -30,7 +30,9 @@ std::shared_ptr<ZBAppController>& controllerHolder() {
 }  // namespace
 
 struct ZBAppControllerAccess {
-    static std::shared_ptr<ZBAppController> make() { return std::shared_ptr<ZBAppController>(new ZBAppController()); }
+    static std::shared_ptr<ZBAppController> make() {
+        return std::shared_ptr<ZBAppController>(new ZBAppController());
+    }
 };
 
 ZBAppController& ZBAppController::defaultController() {
@@ -65,10 +67,12 @@ void ZBAppController::setupPlugins() {
     if (ZVEnv::isDevelopmentEnv()) Log::setLevel(LogLevel::Debug);
 }
 
-std::shared_ptr<ZBTabBarController> ZBAppController::setupTabBarController(const std::shared_ptr<UIWindow>& window) {
+std::shared_ptr<ZBTabBarController> ZBAppController::setupTabBarController(
+    const std::shared_ptr<UIWindow>& window) {
     advertisement_ = ZBAdvertisementService::create();
     std::weak_ptr<ZBAppController> weakSelf = weak_from_this();
-    advertisement_->showAdvertisemnetImageWithTapAction([weakSelf](const std::shared_ptr<UIViewController>& screen) {
+    advertisement_->showAdvertisemnetImageWithTapAction([weakSelf](
+                                                            const std::shared_ptr<UIViewController>& screen) {
         auto self = weakSelf.lock();
         if (!self) return;
         if (screen) {
@@ -102,7 +106,8 @@ void ZBAppController::setupLoginModuleWithWindow(const std::shared_ptr<UIWindow>
     center.addObserver(this, ZBHideLoginPageNotification, [this](const NSNotification&) { hideLogin(); });
 }
 
-void ZBAppController::setupLocalAccountWithTabBarController(const std::shared_ptr<ZBTabBarController>& tabBarController) {
+void ZBAppController::setupLocalAccountWithTabBarController(
+    const std::shared_ptr<ZBTabBarController>& tabBarController) {
     auto& center = AuthorizationCenter::defaultCenter();
     Value recent = center.loginWithRecentUsedAccount();
     const Value& name = recent["accountLoginName"];
@@ -116,20 +121,22 @@ void ZBAppController::setupLocalAccountWithTabBarController(const std::shared_pt
         std::weak_ptr<ZBTabBarController> weakTabBar = tabBarController;
         std::string loginName = name.string();
         ZBPasswordDigest digest{password.string()};
-        ZBApplicationContext::sharedInstance().defaultQueuePool()->basicQueue()->async([loginName, digest, weakTabBar] {
-            ZBLogInAndOutService::loginAndGetAccountInfoInChainWithLoginName(
-                loginName, digest,
-                [weakTabBar] {
-                    if (auto tabBar = weakTabBar.lock()) tabBar->changeNewVersionWarnning();
-                    ZBServiceConfigUtil::configurationAfterStartApp();
-                    NSNotificationCenter::defaultCenter().post(ZBAutoLoginFinishedNotification);
-                    ZBAdvertisementService::saveImageToFile();
-                    ZBApplicationContext::sharedInstance().setIsAutoLogInSuccess(true);
-                },
-                [](const ZBNetWorkError&) {}, [] {}, [](const ZBNetWorkError&) {});
-        });
+        ZBApplicationContext::sharedInstance().defaultQueuePool()->basicQueue()->async(
+            [loginName, digest, weakTabBar] {
+                ZBLogInAndOutService::loginAndGetAccountInfoInChainWithLoginName(
+                    loginName, digest,
+                    [weakTabBar] {
+                        if (auto tabBar = weakTabBar.lock()) tabBar->changeNewVersionWarnning();
+                        ZBServiceConfigUtil::configurationAfterStartApp();
+                        NSNotificationCenter::defaultCenter().post(ZBAutoLoginFinishedNotification);
+                        ZBAdvertisementService::saveImageToFile();
+                        ZBApplicationContext::sharedInstance().setIsAutoLogInSuccess(true);
+                    },
+                    [](const ZBNetWorkError&) {}, [] {}, [](const ZBNetWorkError&) {});
+            });
     } else {
-        if (!recent.empty()) QLOG_WARN("Start-up: the recent account has no stored login; showing the login window");
+        if (!recent.empty())
+            QLOG_WARN("Start-up: the recent account has no stored login; showing the login window");
         tabBarController->setSelectedIndex(0);
         NSNotificationCenter::defaultCenter().post(ZBShowLoginPageNotification);
     }
@@ -156,18 +163,20 @@ void ZBAppController::hideLogin() {
     auto window = loginWindow_;
     if (!window) return;
     std::weak_ptr<ZBAppController> weakSelf = weak_from_this();
-    UIView::animateWithDuration(0.3, [window] { window->setAlpha(0); }, [weakSelf, window](bool) {
-        window->setHidden(true);
-        window->setRootViewController(nullptr);
-        auto self = weakSelf.lock();
-        if (!self) return;
-        // A login window shown again meanwhile stays.
-        if (self->loginWindow_ == window) self->loginWindow_.reset();
-        if (auto tabBar = self->tabBarController()) {
-            tabBar->changeBadge();
-            tabBar->changeNewVersionWarnning();
-        }
-    });
+    UIView::animateWithDuration(
+        0.3, [window] { window->setAlpha(0); },
+        [weakSelf, window](bool) {
+            window->setHidden(true);
+            window->setRootViewController(nullptr);
+            auto self = weakSelf.lock();
+            if (!self) return;
+            // A login window shown again meanwhile stays.
+            if (self->loginWindow_ == window) self->loginWindow_.reset();
+            if (auto tabBar = self->tabBarController()) {
+                tabBar->changeBadge();
+                tabBar->changeNewVersionWarnning();
+            }
+        });
 }
 
 void ZBAppController::showTutorialPages() {
@@ -179,8 +188,10 @@ void ZBAppController::showTutorialPages() {
     CGFloat pixelsWide = screen.width * UIScreen::mainScreen().scale();
     CGFloat pixelsHigh = screen.height * UIScreen::mainScreen().scale();
     std::string kind = "big";
-    if (UIDevice::currentDevice().model().rfind("iPad", 0) == 0) kind = "iPad";
-    else if (screen.height < 568) kind = "small";
+    if (UIDevice::currentDevice().model().rfind("iPad", 0) == 0)
+        kind = "iPad";
+    else if (screen.height < 568)
+        kind = "small";
     std::vector<std::shared_ptr<IntroPage>> pages;
     for (const char* number : {"one", "two", "three"}) {
         auto page = IntroPage::page();
@@ -190,7 +201,8 @@ void ZBAppController::showTutorialPages() {
     CGRect bounds = window_ ? window_->bounds() : UIScreen::mainScreen().bounds();
     introView_ = IntroView::create(bounds, pages);
     auto skipImage = UIImage::imageNamed("Guide_iOS_btn");
-    auto skip = UIButton::create(CGRectMake(0, 0, skipImage ? skipImage->size().width : 120, skipImage ? skipImage->size().height : 40));
+    auto skip = UIButton::create(CGRectMake(0, 0, skipImage ? skipImage->size().width : 120,
+                                            skipImage ? skipImage->size().height : 40));
     skip->setImage(skipImage, UIControlStateNormal);
     introView_->setSkipButton(skip);
     introView_->setShowSkipButtonOnlyOnLastPage(true);
@@ -198,9 +210,16 @@ void ZBAppController::showTutorialPages() {
     introView_->pageControl()->setCurrentPageIndicatorTintColor(UIColor::colorWithRGB(247, 190, 56));
     introView_->setDelegate(std::static_pointer_cast<IntroViewDelegate>(shared_from_this()));
     CGFloat skipY = 80, dotsY = 109;
-    if (screen.height < 568) { skipY = 20; dotsY = 49; }
-    else if (screen.height == 568) { skipY = 50; dotsY = 79; }
-    else if ((pixelsWide == 750 && pixelsHigh == 1334) || (pixelsWide == 640 && pixelsHigh == 1136)) { skipY = 50; dotsY = 79; }
+    if (screen.height < 568) {
+        skipY = 20;
+        dotsY = 49;
+    } else if (screen.height == 568) {
+        skipY = 50;
+        dotsY = 79;
+    } else if ((pixelsWide == 750 && pixelsHigh == 1334) || (pixelsWide == 640 && pixelsHigh == 1136)) {
+        skipY = 50;
+        dotsY = 79;
+    }
     introView_->setSkipButtonY(skipY);
     introView_->setPageControlY(dotsY);
     introView_->setSkipButtonSideMargin((screen.width - skip->frame().size.width) / 2);
@@ -208,13 +227,17 @@ void ZBAppController::showTutorialPages() {
     auto key = UIWindow::keyWindow();
     if (!key) key = window_;
     std::shared_ptr<UIView> host;
-    if (key) host = key->rootViewController() ? key->rootViewController()->view() : std::static_pointer_cast<UIView>(key);
+    if (key)
+        host = key->rootViewController() ? key->rootViewController()->view()
+                                         : std::static_pointer_cast<UIView>(key);
     if (host) introView_->showInView(host, 0.3);
     defaults.setString("no", "kIsFirstShowVLTWelcomPage");
     defaults.synchronize();
 }
 
-void ZBAppController::introDidFinish(IntroView&) { ZBApplicationContext::sharedInstance().setIsTutorialFinished(true); }
+void ZBAppController::introDidFinish(IntroView&) {
+    ZBApplicationContext::sharedInstance().setIsTutorialFinished(true);
+}
 
 const std::shared_ptr<ZBGuideView>& ZBAppController::guideView() {
     if (!guideView_) {

@@ -19,7 +19,8 @@ const std::shared_ptr<PLXQueuePool>& ZBApplicationContext::interactiveQueuePool(
 }
 
 const std::shared_ptr<PLXQueuePool>& ZBApplicationContext::defaultQueuePool() {
-    std::call_once(defaultOnce_, [this] { defaultQueuePool_ = PLXQueuePool::create("zb_default_basic_queue", {}, 9); });
+    std::call_once(defaultOnce_,
+                   [this] { defaultQueuePool_ = PLXQueuePool::create("zb_default_basic_queue", {}, 9); });
     return defaultQueuePool_;
 }
 

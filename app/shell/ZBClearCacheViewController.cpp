@@ -52,9 +52,10 @@ const std::shared_ptr<ZBTableView>& ZBClearCacheViewController::tableView() {
     return tableView_;
 }
 
-std::shared_ptr<UITableViewCell> ZBClearCacheViewController::cellForRowAtIndexPath(UITableView& tableView,
-                                                                                  const NSIndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<ZBTableViewCell>(tableView.dequeueReusableCellWithIdentifier("cell"));
+std::shared_ptr<UITableViewCell> ZBClearCacheViewController::cellForRowAtIndexPath(
+    UITableView& tableView, const NSIndexPath& indexPath) {
+    auto cell =
+        std::dynamic_pointer_cast<ZBTableViewCell>(tableView.dequeueReusableCellWithIdentifier("cell"));
     if (!cell) cell = std::make_shared<ZBTableViewCell>(UITableViewCellStyle::Value1, "cell");
     const auto& item = itemsArray_[indexPath.section];
     cell->textLabel()->setText(item->text());
@@ -69,7 +70,8 @@ std::optional<std::string> ZBClearCacheViewController::titleForFooterInSection(U
     return "";
 }
 
-void ZBClearCacheViewController::didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
+void ZBClearCacheViewController::didSelectRowAtIndexPath(UITableView& tableView,
+                                                         const NSIndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
     if (indexPath.section == 0) {
         AnalyticsClient::sharedInstance().event("click_mine_clearcache_system");

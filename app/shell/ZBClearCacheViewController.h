@@ -14,7 +14,9 @@
 #include "ZBTableView.h"
 #include "ZBViewController.h"
 
-class ZBClearCacheViewController : public ZBViewController, public UITableViewDataSource, public UITableViewDelegate {
+class ZBClearCacheViewController : public ZBViewController,
+                                   public UITableViewDataSource,
+                                   public UITableViewDelegate {
 public:
     void viewDidLoad() override;
     void setUpItemsArray();
@@ -26,7 +28,8 @@ public:
 
     long numberOfSectionsInTableView(UITableView&) override { return static_cast<long>(itemsArray_.size()); }
     long numberOfRowsInSection(UITableView&, long) override { return 1; }
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&,
+                                                           const NSIndexPath& indexPath) override;
     std::optional<std::string> titleForFooterInSection(UITableView&, long section) override;
     CGFloat heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return 50; }
     void didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override;

@@ -12,18 +12,23 @@ namespace {
 
 // The screen each titled row opens, by class name ("" for the screens this file makes itself).
 const std::vector<std::string>& rowScreens() {
-    static const std::vector<std::string> screens = {
-        "ZBPublishViewController", "ZBPracticeViewController", "", "ZBTeacherInfoViewController",
-        "ZBPracticeInfoViewController", "ZBPracticeReportViewController", "ZBPracticeAnswerAnalysisViewController",
-        ""};
+    static const std::vector<std::string> screens = {"ZBPublishViewController",
+                                                     "ZBPracticeViewController",
+                                                     "",
+                                                     "ZBTeacherInfoViewController",
+                                                     "ZBPracticeInfoViewController",
+                                                     "ZBPracticeReportViewController",
+                                                     "ZBPracticeAnswerAnalysisViewController",
+                                                     ""};
     return screens;
 }
 
 }  // namespace
 
 const std::vector<std::string>& ZBDebugViewController::rowTitles() {
-    static const std::vector<std::string> titles = {"添加作业照片", "自主练习", "习题解析demo", "老师信息",
-                                                    "知识点报表",   "练习报告", "答案解析",     "web跳native"};
+    static const std::vector<std::string> titles = {"添加作业照片", "自主练习",   "习题解析demo",
+                                                    "老师信息",     "知识点报表", "练习报告",
+                                                    "答案解析",     "web跳native"};
     return titles;
 }
 
@@ -45,7 +50,7 @@ const std::shared_ptr<UITableView>& ZBDebugViewController::tableView() {
 }
 
 std::shared_ptr<UITableViewCell> ZBDebugViewController::cellForRowAtIndexPath(UITableView& tableView,
-                                                                             const NSIndexPath& indexPath) {
+                                                                              const NSIndexPath& indexPath) {
     auto cell = tableView.dequeueReusableCellWithIdentifier("cell");
     if (!cell) cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::Default, "cell");
     const auto& titles = rowTitles();
@@ -58,10 +63,12 @@ void ZBDebugViewController::didSelectRowAtIndexPath(UITableView& tableView, cons
     if (indexPath.row >= static_cast<long>(rowScreens().size())) return;
     const std::string& name = rowScreens()[indexPath.row];
     std::shared_ptr<UIViewController> screen;
-    if (rowTitles()[indexPath.row] == "习题解析demo") screen = std::make_shared<ZBTestViewController>();
+    if (rowTitles()[indexPath.row] == "习题解析demo")
+        screen = std::make_shared<ZBTestViewController>();
     else if (rowTitles()[indexPath.row] == "web跳native")
         screen = ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + "/#/nativeJump");
-    else screen = ZBScreenRegistry::make(name);
+    else
+        screen = ZBScreenRegistry::make(name);
     auto navigation = navigationController();
     if (screen && navigation) navigation->pushViewController(screen, true);
 }

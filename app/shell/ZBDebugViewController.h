@@ -11,7 +11,9 @@
 #include "UITableView.h"
 #include "ZBViewController.h"
 
-class ZBDebugViewController : public ZBViewController, public UITableViewDataSource, public UITableViewDelegate {
+class ZBDebugViewController : public ZBViewController,
+                              public UITableViewDataSource,
+                              public UITableViewDelegate {
 public:
     static constexpr long kRowCount = 20;
     // The sample practice on the test service.
@@ -22,7 +24,8 @@ public:
     const std::shared_ptr<UITableView>& tableView();
 
     long numberOfRowsInSection(UITableView&, long) override { return kRowCount; }
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&,
+                                                           const NSIndexPath& indexPath) override;
     CGFloat heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return 50; }
     void didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override;
 

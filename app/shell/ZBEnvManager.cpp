@@ -58,7 +58,9 @@ ZBEnvManager& ZBEnvManager::sharedInstance() {
 }
 
 ZBEnvManager::ZBEnvManager()
-    : productionHosts_(defaultProductionHosts()), testHosts_(defaultTestHosts()), credentials_(defaultCredentials()) {
+    : productionHosts_(defaultProductionHosts()),
+      testHosts_(defaultTestHosts()),
+      credentials_(defaultCredentials()) {
     values_ = productionValues();
 }
 
@@ -143,13 +145,16 @@ bool ZBEnvManager::usesTestValues() const {
     return usesTestValues_;
 }
 
-std::string ZBEnvManager::settingsPath() { return AppContainer::libraryPath() + "/AppSettings.json"; }
+std::string ZBEnvManager::settingsPath() {
+    return AppContainer::libraryPath() + "/AppSettings.json";
+}
 
 bool ZBEnvManager::loadSettingsFile(const std::string& path) {
     auto bytes = NSFileManager::defaultManager().contentsAtPath(path);
     if (!bytes) return false;
     std::string error;
-    auto settings = Value::fromJSON(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &error);
+    auto settings = Value::fromJSON(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &error);
     if (!settings || !settings->isDictionary()) {
         // Only the place, never the content: the file may hold secrets.
         QLOG_WARN("Settings: " + path + " is not a JSON dictionary; the built-in values stay");
@@ -225,24 +230,75 @@ void ZBEnvManager::setUpServiceClients() {
     FeedbackClient::sharedInstance().setLogEnabled(false);
     // The feedback service's stand-in answers beside the school's service, in the current environment.
     FeedbackClient::sharedInstance().setServiceAddress([] { return sharedInstance().baseURL(); });
-    share.hideNotInstalledPlatforms({SocialSharePlatformQQ, SocialSharePlatformQzone, SocialSharePlatformWechatSession,
-                                     SocialSharePlatformWechatTimeline});
+    share.hideNotInstalledPlatforms({SocialSharePlatformQQ, SocialSharePlatformQzone,
+                                     SocialSharePlatformWechatSession, SocialSharePlatformWechatTimeline});
 }
 
-std::string ZBEnvManager::baseURL() const { std::lock_guard<std::mutex> lock(mutex_); return values_.hosts.baseURL; }
-std::string ZBEnvManager::feBaseURL() const { std::lock_guard<std::mutex> lock(mutex_); return values_.hosts.feBaseURL; }
-std::string ZBEnvManager::NAME_SERVICE_URL() const { std::lock_guard<std::mutex> lock(mutex_); return values_.hosts.NAME_SERVICE_URL; }
-std::string ZBEnvManager::IMAGE_DOWNLOAD_URI() const { std::lock_guard<std::mutex> lock(mutex_); return values_.IMAGE_DOWNLOAD_URI; }
-std::string ZBEnvManager::cookieAuthName() const { std::lock_guard<std::mutex> lock(mutex_); return values_.cookieAuthName; }
-int ZBEnvManager::QOS_DISCONNECT_VAL() const { std::lock_guard<std::mutex> lock(mutex_); return values_.QOS_DISCONNECT_VAL; }
-int ZBEnvManager::QOS_CONNECT_VAL() const { std::lock_guard<std::mutex> lock(mutex_); return values_.QOS_CONNECT_VAL; }
-int ZBEnvManager::QOS_VAL() const { std::lock_guard<std::mutex> lock(mutex_); return values_.QOS_VAL; }
-int ZBEnvManager::TCP_CONN_TIMEOUT() const { std::lock_guard<std::mutex> lock(mutex_); return values_.TCP_CONN_TIMEOUT; }
-int ZBEnvManager::IM_CONN_TIMEOUT() const { std::lock_guard<std::mutex> lock(mutex_); return values_.IM_CONN_TIMEOUT; }
-int ZBEnvManager::IM_DISCONN_TIMEOUT() const { std::lock_guard<std::mutex> lock(mutex_); return values_.IM_DISCONN_TIMEOUT; }
-int ZBEnvManager::CONTENT_TIMEOUT() const { std::lock_guard<std::mutex> lock(mutex_); return values_.CONTENT_TIMEOUT; }
-int ZBEnvManager::CONNECT_RETRY() const { std::lock_guard<std::mutex> lock(mutex_); return values_.CONNECT_RETRY; }
-int ZBEnvManager::CONTENT_RETRY() const { std::lock_guard<std::mutex> lock(mutex_); return values_.CONTENT_RETRY; }
-int ZBEnvManager::PING_INTERVAL() const { std::lock_guard<std::mutex> lock(mutex_); return values_.PING_INTERVAL; }
-int ZBEnvManager::PING_TIMEOUT() const { std::lock_guard<std::mutex> lock(mutex_); return values_.PING_TIMEOUT; }
-int ZBEnvManager::PING_RETRY() const { std::lock_guard<std::mutex> lock(mutex_); return values_.PING_RETRY; }
+std::string ZBEnvManager::baseURL() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.hosts.baseURL;
+}
+std::string ZBEnvManager::feBaseURL() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.hosts.feBaseURL;
+}
+std::string ZBEnvManager::NAME_SERVICE_URL() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.hosts.NAME_SERVICE_URL;
+}
+std::string ZBEnvManager::IMAGE_DOWNLOAD_URI() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.IMAGE_DOWNLOAD_URI;
+}
+std::string ZBEnvManager::cookieAuthName() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.cookieAuthName;
+}
+int ZBEnvManager::QOS_DISCONNECT_VAL() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.QOS_DISCONNECT_VAL;
+}
+int ZBEnvManager::QOS_CONNECT_VAL() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.QOS_CONNECT_VAL;
+}
+int ZBEnvManager::QOS_VAL() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.QOS_VAL;
+}
+int ZBEnvManager::TCP_CONN_TIMEOUT() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.TCP_CONN_TIMEOUT;
+}
+int ZBEnvManager::IM_CONN_TIMEOUT() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.IM_CONN_TIMEOUT;
+}
+int ZBEnvManager::IM_DISCONN_TIMEOUT() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.IM_DISCONN_TIMEOUT;
+}
+int ZBEnvManager::CONTENT_TIMEOUT() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.CONTENT_TIMEOUT;
+}
+int ZBEnvManager::CONNECT_RETRY() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.CONNECT_RETRY;
+}
+int ZBEnvManager::CONTENT_RETRY() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.CONTENT_RETRY;
+}
+int ZBEnvManager::PING_INTERVAL() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.PING_INTERVAL;
+}
+int ZBEnvManager::PING_TIMEOUT() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.PING_TIMEOUT;
+}
+int ZBEnvManager::PING_RETRY() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.PING_RETRY;
+}

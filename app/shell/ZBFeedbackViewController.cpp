@@ -9,12 +9,12 @@
 #include "QPPhotoManagerController.h"
 #include "UIAlertController.h"
 #include "UIApplication.h"
-#include "UIScreen.h"
-#include "UIWindow.h"
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UIImageView.h"
+#include "UIScreen.h"
 #include "UITapGestureRecognizer.h"
+#include "UIWindow.h"
 #include "Utf.h"
 
 namespace {
@@ -25,9 +25,12 @@ constexpr double kMaximumRecording = 60;
 const std::string kAudioAuthKey = "audioAuthAlreadyRequested";
 const char* const kContactKeys[] = {"qq", "phone", "email", "plain"};
 const char* const kContactChoices[] = {"QQ", "Phone", "Email", "Other"};
-const char* const kContactPlaceholders[] = {"for QQ number", "for phone number", "for email address", "anything else?"};
+const char* const kContactPlaceholders[] = {"for QQ number", "for phone number", "for email address",
+                                            "anything else?"};
 
-std::shared_ptr<UIColor> accent() { return UIColor::colorWithRGB(238, 107, 82); }
+std::shared_ptr<UIColor> accent() {
+    return UIColor::colorWithRGB(238, 107, 82);
+}
 
 std::string trim(const std::string& text, const char* characters) {
     auto first = text.find_first_not_of(characters);
@@ -47,7 +50,8 @@ std::string format(const std::string& pattern, long value) {
 // tells own records from replies.
 class FeedbackMessageCell : public UITableViewCell {
 public:
-    explicit FeedbackMessageCell(const std::string& identifier) : UITableViewCell(UITableViewCellStyle::Default, identifier) {
+    explicit FeedbackMessageCell(const std::string& identifier)
+        : UITableViewCell(UITableViewCellStyle::Default, identifier) {
         mark = UIView::create();
         content = UILabel::create();
         content->setFont(UIFont::systemFontOfSize(14));
@@ -56,7 +60,8 @@ public:
         time->setFont(UIFont::systemFontOfSize(10));
         thumb = UIButton::create();
         play = UIButton::create();
-        for (const auto& view : std::initializer_list<std::shared_ptr<UIView>>{mark, content, time, thumb, play})
+        for (const auto& view :
+             std::initializer_list<std::shared_ptr<UIView>>{mark, content, time, thumb, play})
             contentView()->addSubview(view);
     }
     std::shared_ptr<UIView> mark;
@@ -66,7 +71,8 @@ public:
 
 }  // namespace
 
-ZBFeedbackViewController::ZBFeedbackViewController() : ZBFeedbackViewController(FeedbackClient::sharedInstance()) {}
+ZBFeedbackViewController::ZBFeedbackViewController()
+    : ZBFeedbackViewController(FeedbackClient::sharedInstance()) {}
 
 ZBFeedbackViewController::ZBFeedbackViewController(FeedbackClient& client) : feedback_(client) {
     ZBViewController::setTitle("产品建议");
@@ -171,9 +177,11 @@ void ZBFeedbackViewController::layoutInputBar() {
     CGFloat barHeight = inputMode_ == InputMode::Contact ? kEditBarHeight : kBarHeight;
     inputToolBar()->setFrame(
         CGRectMake(0, area.size.height - keyboardHeight_ - barHeight, area.size.width, barHeight));
-    static_cast<UIView&>(*mTableView()).setFrame(CGRectMake(0, 0, area.size.width, area.size.height - barHeight));
+    static_cast<UIView&>(*mTableView())
+        .setFrame(CGRectMake(0, 0, area.size.width, area.size.height - barHeight));
     UIEdgeInsets insets = mTableView()->contentInset();
-    insets.bottom = keyboardHeight_ > 0 ? keyboardHeight_ + barHeight + 10 - kBarHeight : barHeight + 10 - kBarHeight;
+    insets.bottom =
+        keyboardHeight_ > 0 ? keyboardHeight_ + barHeight + 10 - kBarHeight : barHeight + 10 - kBarHeight;
     mTableView()->setContentInset(insets);
     radialView()->setFrame(CGRectMake((area.size.width - 150) / 2, (area.size.height - 150) / 2, 150, 150));
     CGFloat top = inputMode_ == InputMode::Contact ? kBarHeight : 0;
@@ -278,8 +286,8 @@ std::shared_ptr<UIButton> barButton(const std::string& title) {
 }
 
 template <class F>
-void onTap(const std::shared_ptr<UIControl>& control, std::weak_ptr<ZBFeedbackViewController> weakSelf, F action,
-           UIControlEvents events = UIControlEventTouchUpInside) {
+void onTap(const std::shared_ptr<UIControl>& control, std::weak_ptr<ZBFeedbackViewController> weakSelf,
+           F action, UIControlEvents events = UIControlEventTouchUpInside) {
     control->addTarget(
         [weakSelf, action](UIControl&) {
             if (auto screen = weakSelf.lock()) action(*screen);
@@ -310,8 +318,10 @@ const std::shared_ptr<UIButton>& ZBFeedbackViewController::voiceButton() {
         voiceButton_ = barButton("语音");
         voiceButton_->setAccessibilityIdentifier("voiceButton");
         onTap(voiceButton_, self(), [](ZBFeedbackViewController& s) {
-            if (s.inputMode() == InputMode::Contact) s.leftButtonPressed();
-            else s.voiceButtonPressed();
+            if (s.inputMode() == InputMode::Contact)
+                s.leftButtonPressed();
+            else
+                s.voiceButtonPressed();
         });
     }
     return voiceButton_;
@@ -322,16 +332,21 @@ const std::shared_ptr<UIButton>& ZBFeedbackViewController::recordButton() {
         recordButton_ = barButton(localized("Hold to speak"));
         recordButton_->setAccessibilityIdentifier("recordButton");
         auto weakSelf = std::weak_ptr<ZBFeedbackViewController>(self());
-        onTap(recordButton_, weakSelf, [](ZBFeedbackViewController& s) { s.recordButtonTouchDownAction(); },
-              UIControlEventTouchDown);
-        onTap(recordButton_, weakSelf, [](ZBFeedbackViewController& s) { s.recordButtonDragExitAction(); },
-              UIControlEventTouchDragExit);
-        onTap(recordButton_, weakSelf, [](ZBFeedbackViewController& s) { s.recordButtonDragEnterAction(); },
-              UIControlEventTouchDragEnter);
-        onTap(recordButton_, weakSelf, [](ZBFeedbackViewController& s) { s.recordButtonTouchUpOutside(); },
-              UIControlEventTouchUpOutside);
-        onTap(recordButton_, weakSelf, [](ZBFeedbackViewController& s) { s.recordButtonTouchUpInside(); },
-              UIControlEventTouchUpInside);
+        onTap(
+            recordButton_, weakSelf, [](ZBFeedbackViewController& s) { s.recordButtonTouchDownAction(); },
+            UIControlEventTouchDown);
+        onTap(
+            recordButton_, weakSelf, [](ZBFeedbackViewController& s) { s.recordButtonDragExitAction(); },
+            UIControlEventTouchDragExit);
+        onTap(
+            recordButton_, weakSelf, [](ZBFeedbackViewController& s) { s.recordButtonDragEnterAction(); },
+            UIControlEventTouchDragEnter);
+        onTap(
+            recordButton_, weakSelf, [](ZBFeedbackViewController& s) { s.recordButtonTouchUpOutside(); },
+            UIControlEventTouchUpOutside);
+        onTap(
+            recordButton_, weakSelf, [](ZBFeedbackViewController& s) { s.recordButtonTouchUpInside(); },
+            UIControlEventTouchUpInside);
     }
     return recordButton_;
 }
@@ -409,15 +424,17 @@ long ZBFeedbackViewController::numberOfRowsInSection(UITableView&, long) {
     return static_cast<long>(topicAndReplies().size());
 }
 
-CGFloat ZBFeedbackViewController::heightForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) {
+CGFloat ZBFeedbackViewController::heightForRowAtIndexPath(UITableView& tableView,
+                                                          const NSIndexPath& indexPath) {
     const auto& records = topicAndReplies();
     if (indexPath.row >= static_cast<long>(records.size())) return 60;
     return heightForRecord(records[indexPath.row], tableView.bounds().size.width);
 }
 
-std::shared_ptr<UITableViewCell> ZBFeedbackViewController::cellForRowAtIndexPath(UITableView& tableView,
-                                                                                const NSIndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<FeedbackMessageCell>(tableView.dequeueReusableCellWithIdentifier("message"));
+std::shared_ptr<UITableViewCell> ZBFeedbackViewController::cellForRowAtIndexPath(
+    UITableView& tableView, const NSIndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<FeedbackMessageCell>(
+        tableView.dequeueReusableCellWithIdentifier("message"));
     if (!cell) cell = std::make_shared<FeedbackMessageCell>("message");
     const Value& record = topicAndReplies()[indexPath.row];
     bool failed = record["is_failed"].boolValue();
@@ -426,7 +443,8 @@ std::shared_ptr<UITableViewCell> ZBFeedbackViewController::cellForRowAtIndexPath
     CGFloat height = heightForRecord(record, width);
     auto textColor = failed ? UIColor::redColor() : UIColor::blackColor();
     cell->mark->setFrame(CGRectMake(own ? width - 4 : 0, 0, 4, height));
-    cell->mark->setBackgroundColor(own ? UIColor::colorWithRGB(15, 176, 170) : UIColor::colorWithRGB(219, 219, 219));
+    cell->mark->setBackgroundColor(own ? UIColor::colorWithRGB(15, 176, 170)
+                                       : UIColor::colorWithRGB(219, 219, 219));
     std::string content = record["content"].isString() ? record["content"].string() : "";
     cell->content->setText(content);
     cell->content->setTextColor(textColor);
@@ -460,7 +478,8 @@ std::shared_ptr<UITableViewCell> ZBFeedbackViewController::cellForRowAtIndexPath
 void ZBFeedbackViewController::didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
     currentIndexPath_ = indexPath;
     const auto& records = topicAndReplies();
-    if (indexPath.row < static_cast<long>(records.size()) && records[indexPath.row]["is_failed"].boolValue()) {
+    if (indexPath.row < static_cast<long>(records.size()) &&
+        records[indexPath.row]["is_failed"].boolValue()) {
         Value record = records[indexPath.row];
         auto alert = UIAlertController::alertControllerWithTitle(localized("Send again?"), std::nullopt,
                                                                  UIAlertControllerStyle::Alert);
@@ -484,8 +503,8 @@ void ZBFeedbackViewController::scrollToLastRow(bool animated) {
     long rows = static_cast<long>(topicAndReplies().size());
     mTableView()->reloadData();
     if (rows < 2) return;
-    mTableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(rows - 1, 0), UITableViewScrollPosition::Bottom,
-                                         animated);
+    mTableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(rows - 1, 0),
+                                         UITableViewScrollPosition::Bottom, animated);
 }
 
 // ---- Sending.
@@ -577,7 +596,8 @@ void ZBFeedbackViewController::updateContactLine() {
     }
     infoLabel()->setText(line);
     // A failed upload shows in the accent colour, a delivered one in the body colour.
-    infoLabel()->setTextColor(contactCopy_["is_failed"].boolValue() ? accent() : UIColor::colorWithRGB(78, 63, 60));
+    infoLabel()->setTextColor(contactCopy_["is_failed"].boolValue() ? accent()
+                                                                    : UIColor::colorWithRGB(78, 63, 60));
 }
 
 void ZBFeedbackViewController::sectionTapped() {
@@ -599,9 +619,9 @@ void ZBFeedbackViewController::keepContactField() {
 void ZBFeedbackViewController::showContactField() {
     inputTextField()->setText(contactCopy_["contact"][kContactKeys[contactChoice_]].stringValue());
     inputTextField()->setPlaceholder(localized(kContactPlaceholders[contactChoice_]));
-    inputTextField()->setKeyboardType(contactChoice_ <= 1 ? UIKeyboardType::NumberPad
-                                                          : (contactChoice_ == 2 ? UIKeyboardType::EmailAddress
-                                                                                 : UIKeyboardType::Default));
+    inputTextField()->setKeyboardType(
+        contactChoice_ <= 1 ? UIKeyboardType::NumberPad
+                            : (contactChoice_ == 2 ? UIKeyboardType::EmailAddress : UIKeyboardType::Default));
 }
 
 void ZBFeedbackViewController::setIsEditMode(bool editing) {
@@ -684,7 +704,8 @@ void ZBFeedbackViewController::recordButtonTouchDownAction() {
         if (!screen) return;
         if (!granted) {
             auto alert = UIAlertController::alertControllerWithTitle(
-                localized("Permission denied"), localized("Setting Permission for recording in Settings -> Privacy -> Microphone"),
+                localized("Permission denied"),
+                localized("Setting Permission for recording in Settings -> Privacy -> Microphone"),
                 UIAlertControllerStyle::Alert);
             alert->addAction(UIAlertAction::actionWithTitle(localized("OK"), UIAlertActionStyle::Cancel));
             screen->presentViewController(alert, true);
@@ -793,16 +814,18 @@ void ZBFeedbackViewController::startPlaybackWithSender(long row) {
     playRecordButtonAnimationIndex_ = 0;
     stopAnimationTimer();
     std::weak_ptr<ZBFeedbackViewController> weakSelf = self();
-    playRecordButtonAnimationTimer_ = NSTimer::scheduledTimerWithTimeInterval(0.3333, true, [weakSelf](NSTimer&) {
-        if (auto screen = weakSelf.lock()) screen->playRecordButtonAnimationAction();
-    });
+    playRecordButtonAnimationTimer_ =
+        NSTimer::scheduledTimerWithTimeInterval(0.3333, true, [weakSelf](NSTimer&) {
+            if (auto screen = weakSelf.lock()) screen->playRecordButtonAnimationAction();
+        });
     playRecordButtonAnimationTimer_->fire();
 }
 
 void ZBFeedbackViewController::playRecordButtonAnimationAction() {
     if (auto button = animatedPlayButton_.lock())
-        button->setImage(UIImage::imageNamed("feedback_play_" + std::to_string(playRecordButtonAnimationIndex_ % 3 + 1)),
-                         UIControlStateNormal);
+        button->setImage(
+            UIImage::imageNamed("feedback_play_" + std::to_string(playRecordButtonAnimationIndex_ % 3 + 1)),
+            UIControlStateNormal);
     ++playRecordButtonAnimationIndex_;
 }
 

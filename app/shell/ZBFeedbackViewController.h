@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "Dispatch.h"
 #include "FeedbackClient.h"
 #include "FeedbackRecorder.h"
-#include "Dispatch.h"
 #include "UIButton.h"
 #include "UILabel.h"
 #include "UITableView.h"
@@ -79,7 +79,8 @@ public:
     void sendData(const Value& record);
     // The saved-photos picker: shows itself over the screen and answers the picked picture (nullptr when
     // cancelled). None is set until the app has a photo picker; "+" then does nothing.
-    using PhotoPicker = std::function<void(UIViewController& presenter, std::function<void(std::shared_ptr<UIImage>)>)>;
+    using PhotoPicker =
+        std::function<void(UIViewController& presenter, std::function<void(std::shared_ptr<UIImage>)>)>;
     static PhotoPicker& photoPicker();
     // A picked picture (the photo picker's answer).
     void sendPicture(const std::shared_ptr<UIImage>& picture);
@@ -126,7 +127,8 @@ public:
     static CGFloat heightForRecord(const Value& record, CGFloat width);
 
     long numberOfRowsInSection(UITableView&, long) override;
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&,
+                                                           const NSIndexPath& indexPath) override;
     CGFloat heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override;
     CGFloat heightForHeaderInSection(UITableView&, long) override { return 40; }
     std::shared_ptr<UIView> viewForHeaderInSection(UITableView&, long) override { return infoView(); }

@@ -17,25 +17,37 @@ std::string fileNameOf(std::string_view path) {
 }
 }  // namespace
 
-ZBLogFormatter::ZBLogFormatter() { (void)sharedDateFormatter(); }
+ZBLogFormatter::ZBLogFormatter() {
+    (void)sharedDateFormatter();
+}
 
 std::string ZBLogFormatter::levelForLogWithFlag(int flag) {
     switch (flag) {
-        case 1: return "Ⓔ";
-        case 2: return "Ⓦ";
-        case 4: return "Ⓘ";
-        case 8: return "Ⓓ";
-        default: return "Ⓥ";
+        case 1:
+            return "Ⓔ";
+        case 2:
+            return "Ⓦ";
+        case 4:
+            return "Ⓘ";
+        case 8:
+            return "Ⓓ";
+        default:
+            return "Ⓥ";
     }
 }
 
 int ZBLogFormatter::flagForLevel(LogLevel level) {
     switch (level) {
-        case LogLevel::Error: return 1;
-        case LogLevel::Warning: return 2;
-        case LogLevel::Info: return 4;
-        case LogLevel::Debug: return 8;
-        default: return 16;
+        case LogLevel::Error:
+            return 1;
+        case LogLevel::Warning:
+            return 2;
+        case LogLevel::Info:
+            return 4;
+        case LogLevel::Debug:
+            return 8;
+        default:
+            return 16;
     }
 }
 

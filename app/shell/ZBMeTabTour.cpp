@@ -68,7 +68,8 @@ void ZBMeTabTour::visit(const std::shared_ptr<UINavigationController>& navigatio
         if (card) {
             // The close button sits on the card's corner; only its quarter over the card takes a tap.
             CGRect button = card->cancelButton()->convertRectToScreen(card->cancelButton()->bounds());
-            driver.tapPoint({CGRectGetMinX(button) + button.size.width / 4, CGRectGetMaxY(button) - button.size.height / 4});
+            driver.tapPoint({CGRectGetMinX(button) + button.size.width / 4,
+                             CGRectGetMaxY(button) - button.size.height / 4});
         }
         driver.pass(0.4);
     }
@@ -78,7 +79,8 @@ void ZBMeTabTour::visit(const std::shared_ptr<UINavigationController>& navigatio
     visitEnvironmentPanel(driver, shoot);
 }
 
-void ZBMeTabTour::visitEnvironmentPanel(ScreenDriver& driver, const std::function<void(const std::string& name)>& shoot) {
+void ZBMeTabTour::visitEnvironmentPanel(ScreenDriver& driver,
+                                        const std::function<void(const std::string& name)>& shoot) {
     // The panel belongs to the login screen of a development build. The login window is shown for the
     // picture, and its screen gets the panel as a development build's does when it is not one.
     auto& coordinator = ZBAppController::defaultController();
@@ -88,9 +90,11 @@ void ZBMeTabTour::visitEnvironmentPanel(ScreenDriver& driver, const std::functio
     NSNotificationCenter::defaultCenter().post(ZBShowLoginPageNotification);
     driver.settle();
     auto window = coordinator.loginWindow();
-    auto loginNavigation = window ? std::dynamic_pointer_cast<UINavigationController>(window->rootViewController()) : nullptr;
-    auto login = loginNavigation ? std::dynamic_pointer_cast<ZBLoginViewController>(loginNavigation->topViewController())
-                                 : nullptr;
+    auto loginNavigation =
+        window ? std::dynamic_pointer_cast<UINavigationController>(window->rootViewController()) : nullptr;
+    auto login = loginNavigation
+                     ? std::dynamic_pointer_cast<ZBLoginViewController>(loginNavigation->topViewController())
+                     : nullptr;
     if (login) {
         if (!login->anonymousView()) login->contentView()->addSubview(ZBAnonymousView::create());
         shoot("login-environment-panel");

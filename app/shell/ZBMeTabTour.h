@@ -19,5 +19,6 @@ public:
                       const std::function<void(const std::string& name)>& shoot);
 
 private:
-    static void visitEnvironmentPanel(ScreenDriver& driver, const std::function<void(const std::string& name)>& shoot);
+    static void visitEnvironmentPanel(ScreenDriver& driver,
+                                      const std::function<void(const std::string& name)>& shoot);
 };

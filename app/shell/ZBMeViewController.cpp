@@ -29,8 +29,8 @@ const std::shared_ptr<UIColor>& accent() {
     return color;
 }
 
-std::shared_ptr<ZBTableItem> row(std::string text, std::string image, ZBTableItem::DestinationFactory destination,
-                                 std::string event) {
+std::shared_ptr<ZBTableItem> row(std::string text, std::string image,
+                                 ZBTableItem::DestinationFactory destination, std::string event) {
     auto item = std::make_shared<ZBTableItem>();
     item->setText(std::move(text));
     item->setImageName(std::move(image));
@@ -62,10 +62,13 @@ long ZBMeViewController::unreadNoticeCount() {
 void ZBMeViewController::viewDidLoad() {
     ZBViewController::viewDidLoad();
     setUpViews();
-    std::weak_ptr<ZBMeViewController> weakSelf = std::static_pointer_cast<ZBMeViewController>(shared_from_this());
-    NSNotificationCenter::defaultCenter().addObserver(this, ZBRefreshBadgeNotification, [weakSelf](const NSNotification&) {
-        if (auto self = weakSelf.lock()) self->changeBadge();
-    });
+    std::weak_ptr<ZBMeViewController> weakSelf =
+        std::static_pointer_cast<ZBMeViewController>(shared_from_this());
+    NSNotificationCenter::defaultCenter().addObserver(this, ZBRefreshBadgeNotification,
+                                                      [weakSelf](const NSNotification&) {
+                                                          if (auto self = weakSelf.lock())
+                                                              self->changeBadge();
+                                                      });
 }
 
 void ZBMeViewController::setUpViews() {
@@ -102,21 +105,24 @@ void ZBMeViewController::setupData() {
              ""),
          row("勋章墙", "mine_xunzhangqiang_icon", ZBScreenRegistry::destination("ZBMedalViewController"),
              "click_mine_medalwall"),
-         row("练习记录", "mine_icon_record", ZBScreenRegistry::destination("ZBPracticeHistoryViewController"), "")});
+         row("练习记录", "mine_icon_record", ZBScreenRegistry::destination("ZBPracticeHistoryViewController"),
+             "")});
     tableItems_.push_back(
-        {row(kNoticeCenterTitle, "mine_icon_icon5_default", ZBScreenRegistry::destination("ZBNoticeCenterViewController"),
-             "click_mine_noticecenter"),
-         row("目标大学", "mine_icon_collegeforecast", ZBScreenRegistry::destination("ZBMineCollegeViewController"),
-             "click_target"),
-         row("设置", "mine_icon_icon6_default", [] { return std::make_shared<ZBSettingViewController>(); },
+        {row(kNoticeCenterTitle, "mine_icon_icon5_default",
+             ZBScreenRegistry::destination("ZBNoticeCenterViewController"), "click_mine_noticecenter"),
+         row("目标大学", "mine_icon_collegeforecast",
+             ZBScreenRegistry::destination("ZBMineCollegeViewController"), "click_target"),
+         row(
+             "设置", "mine_icon_icon6_default", [] { return std::make_shared<ZBSettingViewController>(); },
              "click_mine_setting")});
 
     auto header = meHeaderView();
-    setBackgroundImageWithURL(header->avatarButton(), account ? account->avatar() : "",
-                              UIControlStateNormal, UIImage::imageNamed("default_avatar"));
+    setBackgroundImageWithURL(header->avatarButton(), account ? account->avatar() : "", UIControlStateNormal,
+                              UIImage::imageNamed("default_avatar"));
     std::string nickname = account ? account->nickname() : "";
     header->nameLabel()->setText(nickname.empty() ? "未设置昵称" : nickname);
-    std::weak_ptr<ZBMeViewController> weakSelf = std::static_pointer_cast<ZBMeViewController>(shared_from_this());
+    std::weak_ptr<ZBMeViewController> weakSelf =
+        std::static_pointer_cast<ZBMeViewController>(shared_from_this());
     header->avatarButton()->removeTarget(this, UIControlEventTouchUpInside);
     header->avatarButton()->addTarget(
         [weakSelf](UIControl&) {
@@ -145,7 +151,8 @@ void ZBMeViewController::animationForTableView() {
 const std::shared_ptr<ZBTableView>& ZBMeViewController::tableView() {
     if (!tableView_) {
         auto screen = UIScreen::mainScreen().bounds().size;
-        tableView_ = ZBTableView::create(CGRectMake(0, 0, screen.width, screen.height - 49), UITableViewStyle::Grouped);
+        tableView_ = ZBTableView::create(CGRectMake(0, 0, screen.width, screen.height - 49),
+                                         UITableViewStyle::Grouped);
         auto self = std::static_pointer_cast<ZBMeViewController>(shared_from_this());
         tableView_->setDataSource(self);
         tableView_->setDelegate(self);
@@ -157,26 +164,29 @@ const std::shared_ptr<ZBTableView>& ZBMeViewController::tableView() {
 
 const std::shared_ptr<ZBMeHeaderView>& ZBMeViewController::meHeaderView() {
     if (!meHeaderView_)
-        meHeaderView_ =
-            ZBMeHeaderView::create(CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, ZBMeHeaderView::kHeight));
+        meHeaderView_ = ZBMeHeaderView::create(
+            CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, ZBMeHeaderView::kHeight));
     return meHeaderView_;
 }
 
 const std::shared_ptr<UIView>& ZBMeViewController::tableHeaderBackGroudView() {
     if (!tableHeaderBackGroudView_) {
-        tableHeaderBackGroudView_ = UIView::create(CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, 0));
+        tableHeaderBackGroudView_ =
+            UIView::create(CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, 0));
         tableHeaderBackGroudView_->setBackgroundColor(accent());
     }
     return tableHeaderBackGroudView_;
 }
 
 long ZBMeViewController::numberOfRowsInSection(UITableView&, long section) {
-    return section < static_cast<long>(tableItems_.size()) ? static_cast<long>(tableItems_[section].size()) : 0;
+    return section < static_cast<long>(tableItems_.size()) ? static_cast<long>(tableItems_[section].size())
+                                                           : 0;
 }
 
 std::shared_ptr<UITableViewCell> ZBMeViewController::cellForRowAtIndexPath(UITableView& tableView,
-                                                                          const NSIndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<ZBMeTableViewCell>(tableView.dequeueReusableCellWithIdentifier("cell"));
+                                                                           const NSIndexPath& indexPath) {
+    auto cell =
+        std::dynamic_pointer_cast<ZBMeTableViewCell>(tableView.dequeueReusableCellWithIdentifier("cell"));
     if (!cell) cell = ZBMeTableViewCell::create("cell");
     const auto& item = tableItems_[indexPath.section][indexPath.row];
     cell->setAccessoryView(UIImageView::create(UIImage::imageNamed("list_icon_more_default")));
@@ -192,7 +202,8 @@ std::shared_ptr<UITableViewCell> ZBMeViewController::cellForRowAtIndexPath(UITab
     long unread = unreadNoticeCount();
     if (unread <= 0) {
         BadgeView::clearBadge(detail);
-        if (auto tabBar = std::dynamic_pointer_cast<ZBTabBarController>(tabBarController())) tabBar->changeBadge();
+        if (auto tabBar = std::dynamic_pointer_cast<ZBTabBarController>(tabBarController()))
+            tabBar->changeBadge();
         return cell;
     }
     auto badge = BadgeView::showNumberBadge(detail, badgeText(unread), false);

@@ -40,7 +40,8 @@ public:
 
     long numberOfSectionsInTableView(UITableView&) override { return static_cast<long>(tableItems_.size()); }
     long numberOfRowsInSection(UITableView&, long section) override;
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&,
+                                                           const NSIndexPath& indexPath) override;
     CGFloat heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return 56; }
     void didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override;
     void scrollViewDidScroll(UIScrollView&) override { animationForTableView(); }

@@ -92,6 +92,7 @@ std::optional<std::string> ZBQQGroupService::joinURLWithGroup(const std::string&
     group.setGroupNumber(groupNumber);
     group.setGroupKey(groupKey);
     if (!isUsableGroup(group)) return std::nullopt;
-    return "mqqapi://card/show_pslcard?src_type=internal&version=1&uin=" + URLEncode::encodeURLComponent(groupNumber) +
-           "&key=" + URLEncode::encodeURLComponent(groupKey) + "&card_type=group&source=external";
+    return "mqqapi://card/show_pslcard?src_type=internal&version=1&uin=" +
+           URLEncode::encodeURLComponent(groupNumber) + "&key=" + URLEncode::encodeURLComponent(groupKey) +
+           "&card_type=group&source=external";
 }

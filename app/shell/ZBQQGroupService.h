@@ -27,7 +27,8 @@ public:
     // GET the group (deviceType 2). On success the stored groups are replaced by the fetched one. An
     // answer without a usable group (no `data` object) takes the failure path, so that the caller falls
     // back to the stored or configured group.
-    static void getQQGroupWithSuccess(SuccessBlock success, std::function<void(const ZBNetWorkError&)> failure);
+    static void getQQGroupWithSuccess(SuccessBlock success,
+                                      std::function<void(const ZBNetWorkError&)> failure);
     // The stored groups (synchronously); the failure block runs when there is none.
     static void fetchQQGroupWithSuccess(SuccessBlock success, std::function<void()> failure);
 
@@ -43,5 +44,6 @@ public:
     // 1 to 128 hexadecimal characters.
     static bool isUsableGroup(const ZBQQGroup& group);
     // The join address of a usable group (number and key percent-encoded); none otherwise.
-    static std::optional<std::string> joinURLWithGroup(const std::string& groupNumber, const std::string& groupKey);
+    static std::optional<std::string> joinURLWithGroup(const std::string& groupNumber,
+                                                       const std::string& groupKey);
 };

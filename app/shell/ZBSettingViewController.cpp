@@ -3,13 +3,13 @@
 #include "AnalyticsClient.h"
 #include "AuthorizationCenter.h"
 #include "ConstraintMaker.h"
-#include "UIScreen.h"
 #include "NSNotificationCenter.h"
 #include "UIAlertController.h"
 #include "UIApplication.h"
 #include "UIImageView.h"
 #include "UINavigationController.h"
 #include "UIPasteboard.h"
+#include "UIScreen.h"
 #include "ZBAboutViewController.h"
 #include "ZBApplicationContext.h"
 #include "ZBClearCacheViewController.h"
@@ -23,7 +23,8 @@
 namespace {
 
 const std::string kJoinGroupMessage =
-    "您即将加入Veltrasco官方QQ群，加群验证信息请输入学生的姓名+学校，否则不予通过，谢谢配合。（群号%@已经复制进入剪贴板，"
+    "您即将加入Veltrasco官方QQ群，加群验证信息请输入学生的姓名+学校，否则不予通过，谢谢配合。（群号%@"
+    "已经复制进入剪贴板，"
     "如因网络不好等原因无法一键加群请打开QQ搜索群加入）";
 
 std::shared_ptr<ZBTableItem> row(std::string text, std::string event) {
@@ -134,12 +135,14 @@ long ZBSettingViewController::numberOfSectionsInTableView(UITableView&) {
 }
 
 long ZBSettingViewController::numberOfRowsInSection(UITableView&, long section) {
-    return section < static_cast<long>(tableItems_.size()) ? static_cast<long>(tableItems_[section].size()) : 0;
+    return section < static_cast<long>(tableItems_.size()) ? static_cast<long>(tableItems_[section].size())
+                                                           : 0;
 }
 
-std::shared_ptr<UITableViewCell> ZBSettingViewController::cellForRowAtIndexPath(UITableView& tableView,
-                                                                               const NSIndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<ZBTableViewCell>(tableView.dequeueReusableCellWithIdentifier("cell"));
+std::shared_ptr<UITableViewCell> ZBSettingViewController::cellForRowAtIndexPath(
+    UITableView& tableView, const NSIndexPath& indexPath) {
+    auto cell =
+        std::dynamic_pointer_cast<ZBTableViewCell>(tableView.dequeueReusableCellWithIdentifier("cell"));
     if (!cell) cell = std::make_shared<ZBTableViewCell>(UITableViewCellStyle::Value1, "cell");
     const auto& item = tableItems_[indexPath.section][indexPath.row];
     cell->textLabel()->setText(item->text());
@@ -157,7 +160,8 @@ void ZBSettingViewController::didSelectRowAtIndexPath(UITableView& tableView, co
         navigation->pushViewController(std::make_shared<ZBClearCacheViewController>(), true);
     if (!item->clickEventName().empty()) AnalyticsClient::sharedInstance().event(item->clickEventName());
     if (item->destVC()) {
-        if (auto screen = item->destVC()(); screen && navigation) navigation->pushViewController(screen, true);
+        if (auto screen = item->destVC()(); screen && navigation)
+            navigation->pushViewController(screen, true);
     }
     if (item->text() == "产品建议") {
         feedBackVC_ = std::make_shared<ZBFeedbackViewController>();
@@ -176,19 +180,19 @@ void ZBSettingViewController::showJoinGroupInvitation() {
     std::string key = group->groupKey().value_or("");
     std::string message = kJoinGroupMessage;
     message.replace(message.find("%@"), 2, number);
-    auto alert = UIAlertController::alertControllerWithTitle(std::nullopt, message, UIAlertControllerStyle::Alert);
+    auto alert =
+        UIAlertController::alertControllerWithTitle(std::nullopt, message, UIAlertControllerStyle::Alert);
     alert->addAction(UIAlertAction::actionWithTitle("取消", UIAlertActionStyle::Cancel));
     std::weak_ptr<ZBSettingViewController> weakSelf =
         std::static_pointer_cast<ZBSettingViewController>(shared_from_this());
-    alert->addAction(UIAlertAction::actionWithTitle("一键加群", UIAlertActionStyle::Default,
-                                                    [weakSelf, number, key](UIAlertAction&) {
-                                                        auto self = weakSelf.lock();
-                                                        if (!self) return;
-                                                        UIPasteboard::generalPasteboard().setString(number);
-                                                        if (!self->joinGroup(number, key))
-                                                            ZBToast::show("找不到QQ！请更新最新版QQ再试。", "",
-                                                                              self->view(), 1.0f);
-                                                    }));
+    alert->addAction(UIAlertAction::actionWithTitle(
+        "一键加群", UIAlertActionStyle::Default, [weakSelf, number, key](UIAlertAction&) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            UIPasteboard::generalPasteboard().setString(number);
+            if (!self->joinGroup(number, key))
+                ZBToast::show("找不到QQ！请更新最新版QQ再试。", "", self->view(), 1.0f);
+        }));
     presentViewController(alert, true, nullptr);
 }
 

@@ -20,7 +20,9 @@
 
 class ZBFeedbackViewController;
 
-class ZBSettingViewController : public ZBViewController, public UITableViewDataSource, public UITableViewDelegate {
+class ZBSettingViewController : public ZBViewController,
+                                public UITableViewDataSource,
+                                public UITableViewDelegate {
 public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -44,7 +46,8 @@ public:
     // Table.
     long numberOfSectionsInTableView(UITableView&) override;
     long numberOfRowsInSection(UITableView&, long section) override;
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&,
+                                                           const NSIndexPath& indexPath) override;
     CGFloat heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return 50; }
     void didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override;
 

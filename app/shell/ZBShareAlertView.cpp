@@ -5,8 +5,8 @@
 #include "UIButton+Margin.h"
 #include "UIColor.h"
 #include "UIFont.h"
-#include "UILabel.h"
 #include "UIImage.h"
+#include "UILabel.h"
 #include "UIScreen.h"
 
 ZBShareAlertView::ZBShareAlertView(const CGRect& frame) : UIView(frame) {}
@@ -67,7 +67,8 @@ const std::shared_ptr<ZBGroupStackView>& ZBShareAlertView::groupView() {
 }
 
 std::shared_ptr<UIButton> ZBShareAlertView::setupShareButtonWithImageName(const std::string& imageName,
-                                                                         const std::string& title, long tag) {
+                                                                          const std::string& title,
+                                                                          long tag) {
     auto button = UIButton::create();
     button->setTag(tag);
     button->setImage(UIImage::imageNamed(imageName), UIControlStateNormal);
@@ -89,12 +90,14 @@ const std::shared_ptr<UIButton>& ZBShareAlertView::qqZoneButton() {
 }
 
 const std::shared_ptr<UIButton>& ZBShareAlertView::weChatFriendsButton() {
-    if (!weChatFriendsButton_) weChatFriendsButton_ = setupShareButtonWithImageName("share_icon_wechat", "微信好友", 3);
+    if (!weChatFriendsButton_)
+        weChatFriendsButton_ = setupShareButtonWithImageName("share_icon_wechat", "微信好友", 3);
     return weChatFriendsButton_;
 }
 
 const std::shared_ptr<UIButton>& ZBShareAlertView::weChatMomentButton() {
-    if (!weChatMomentButton_) weChatMomentButton_ = setupShareButtonWithImageName("share_icon_moments", "朋友圈", 4);
+    if (!weChatMomentButton_)
+        weChatMomentButton_ = setupShareButtonWithImageName("share_icon_moments", "朋友圈", 4);
     return weChatMomentButton_;
 }
 

@@ -38,11 +38,12 @@ public:
     void show();
     static bool isAppInstalled(const std::string& url);
     static std::shared_ptr<UIButton> setupShareButtonWithImageName(const std::string& imageName,
-                                                                  const std::string& title, long tag);
+                                                                   const std::string& title, long tag);
 
 private:
     void setUpViews();
-    std::shared_ptr<UIButton> qqFriendsButton_, qqZoneButton_, weChatFriendsButton_, weChatMomentButton_, sinaButton_;
+    std::shared_ptr<UIButton> qqFriendsButton_, qqZoneButton_, weChatFriendsButton_, weChatMomentButton_,
+        sinaButton_;
     std::shared_ptr<ZBButton> whiteButton_;
     std::shared_ptr<UIView> maskView_, containerView_;
     std::shared_ptr<ZBGroupStackView> groupView_;

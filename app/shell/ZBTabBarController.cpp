@@ -1,7 +1,5 @@
 #include "ZBTabBarController.h"
 
-#include "ZBAboutViewController.h"
-
 #include <cstdlib>
 
 #include "AnalyticsClient.h"
@@ -13,6 +11,7 @@
 #include "UIImage.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
+#include "ZBAboutViewController.h"
 #include "ZBApplicationContext.h"
 #include "ZBMeViewController.h"
 #include "ZBNavigationController.h"
@@ -44,11 +43,15 @@ std::shared_ptr<UIViewController> notYetBuilt(long mode, const char* screen) {
     return nullptr;
 }
 
-CGFloat screenWidth() { return UIScreen::mainScreen().bounds().size.width; }
+CGFloat screenWidth() {
+    return UIScreen::mainScreen().bounds().size.width;
+}
 
 }  // namespace
 
-std::shared_ptr<ZBTabBarController> ZBTabBarController::create() { return std::make_shared<ZBTabBarController>(); }
+std::shared_ptr<ZBTabBarController> ZBTabBarController::create() {
+    return std::make_shared<ZBTabBarController>();
+}
 
 void ZBTabBarController::viewDidLoad() {
     UITabBarController::viewDidLoad();
@@ -65,22 +68,26 @@ void ZBTabBarController::setUpViewControllersHierarchy() {
         auto& item = navigation->tabBarItem();
         item->setTitle(tab.title);
         item->setTitlePositionAdjustment(UIOffset{0, -12});
-        item->setTitleTextAttributes(UIFont::boldSystemFontOfSize(16), UIColor::colorWithRGB(191, 178, 176), false);
-        item->setTitleTextAttributes(UIFont::boldSystemFontOfSize(16), UIColor::colorWithRGB(84, 66, 61), true);
+        item->setTitleTextAttributes(UIFont::boldSystemFontOfSize(16), UIColor::colorWithRGB(191, 178, 176),
+                                     false);
+        item->setTitleTextAttributes(UIFont::boldSystemFontOfSize(16), UIColor::colorWithRGB(84, 66, 61),
+                                     true);
         controllers.push_back(navigation);
     }
     setViewControllers(std::move(controllers));
     tabBar()->refresh();
 }
 
-void ZBTabBarController::didSelectViewController(UITabBarController&, const std::shared_ptr<UIViewController>&) {
+void ZBTabBarController::didSelectViewController(UITabBarController&,
+                                                 const std::shared_ptr<UIViewController>&) {
     long index = selectedIndex();
     if (index < 0 || index > 2) return;
     AnalyticsClient::sharedInstance().event(tabs[index].event);
     if (index != 1) return;
     auto setting = AuthorizationCenter::defaultCenter().accountPerferenceSetting();
     if (!setting) return;
-    Value userKeyValue = setting->userKeyValue().isDictionary() ? setting->userKeyValue() : Value::emptyDictionary();
+    Value userKeyValue =
+        setting->userKeyValue().isDictionary() ? setting->userKeyValue() : Value::emptyDictionary();
     if (!userKeyValue.contains(tabWarnningKey)) userKeyValue.set(tabWarnningKey, Value(1));
     upgradeWarnningImageView()->setAlpha(0);
     setting->setUserKeyValue(userKeyValue);
@@ -101,7 +108,8 @@ const std::shared_ptr<UIImageView>& ZBTabBarController::upgradeWarnningImageView
     if (!upgradeWarnningImageView_) {
         auto image = UIImage::imageNamed("new2");
         CGSize size = image ? image->size() : CGSizeMake(24, 12);
-        upgradeWarnningImageView_ = std::make_shared<UIImageView>(CGRectMake(screenWidth() / 2 + 15, 0, size.width, size.height));
+        upgradeWarnningImageView_ =
+            std::make_shared<UIImageView>(CGRectMake(screenWidth() / 2 + 15, 0, size.width, size.height));
         upgradeWarnningImageView_->setImage(image);
         upgradeWarnningImageView_->setAlpha(0);
         tabBar()->addSubview(upgradeWarnningImageView_);
@@ -134,23 +142,34 @@ std::optional<long> ZBTabBarController::jumpModeOf(const Value& mode) {
     return std::nullopt;
 }
 
-std::shared_ptr<UIViewController> ZBTabBarController::screenForJumpMode(long mode, const Value& data, bool withExamDetail) {
+std::shared_ptr<UIViewController> ZBTabBarController::screenForJumpMode(long mode, const Value& data,
+                                                                        bool withExamDetail) {
     switch (mode) {
         case 0: {
             if (!data.isString()) return nullptr;
             auto web = ZBWebViewController::create(data.string());
             return web->canLoad() ? web : nullptr;
         }
-        case 1: return notYetBuilt(mode, "ZBWrongQuestionController");
-        case 2: return notYetBuilt(mode, "ZBAnalyticReportViewController");
-        case 3: return notYetBuilt(mode, "ZBRankOtherViewController");
-        case 4: return notYetBuilt(mode, "ZBScoreQueryDetailViewController");
-        case 5: return notYetBuilt(mode, "ZBTutorListViewController");
-        case 6: return notYetBuilt(mode, "ZBPracticeListViewController");
-        case 9: return notYetBuilt(mode, "ZBNoticeCenterViewController");
-        case 10: return std::make_shared<ZBAboutViewController>();
-        case 11: return withExamDetail ? notYetBuilt(mode, "ZBScoreQueryDetailViewController") : nullptr;
-        default: return nullptr;
+        case 1:
+            return notYetBuilt(mode, "ZBWrongQuestionController");
+        case 2:
+            return notYetBuilt(mode, "ZBAnalyticReportViewController");
+        case 3:
+            return notYetBuilt(mode, "ZBRankOtherViewController");
+        case 4:
+            return notYetBuilt(mode, "ZBScoreQueryDetailViewController");
+        case 5:
+            return notYetBuilt(mode, "ZBTutorListViewController");
+        case 6:
+            return notYetBuilt(mode, "ZBPracticeListViewController");
+        case 9:
+            return notYetBuilt(mode, "ZBNoticeCenterViewController");
+        case 10:
+            return std::make_shared<ZBAboutViewController>();
+        case 11:
+            return withExamDetail ? notYetBuilt(mode, "ZBScoreQueryDetailViewController") : nullptr;
+        default:
+            return nullptr;
     }
 }
 

@@ -37,7 +37,8 @@ public:
 
     // The screen a jump mode opens, or none: the notice table; `withExamDetail` false leaves out mode 11
     // (the splash advertisement's table). `data` is the payload's "data".
-    static std::shared_ptr<UIViewController> screenForJumpMode(long mode, const Value& data, bool withExamDetail);
+    static std::shared_ptr<UIViewController> screenForJumpMode(long mode, const Value& data,
+                                                               bool withExamDetail);
     // The integer of a "mode" given as a number or as numeric text; none otherwise.
     static std::optional<long> jumpModeOf(const Value& mode);
 

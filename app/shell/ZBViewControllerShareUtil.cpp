@@ -14,8 +14,10 @@ namespace {
 
 // Runs on the main queue: at once when already there.
 void onMain(Block block) {
-    if (DispatchQueue::isMainThread()) block();
-    else DispatchQueue::main()->async(std::move(block));
+    if (DispatchQueue::isMainThread())
+        block();
+    else
+        DispatchQueue::main()->async(std::move(block));
 }
 
 }  // namespace
@@ -32,8 +34,10 @@ void ZBViewControllerShareUtil::beginShareWithImage(const std::shared_ptr<UIImag
     auto hideAction = [weakSelf] {
         if (auto self = weakSelf.lock()) self->hide();
     };
-    shareAlertView_->maskView()->addGestureRecognizer(UITapGestureRecognizer::create([hideAction](auto&) { hideAction(); }));
-    shareAlertView_->whiteButton()->addTarget([hideAction](UIControl&) { hideAction(); }, UIControlEventTouchUpInside, this);
+    shareAlertView_->maskView()->addGestureRecognizer(
+        UITapGestureRecognizer::create([hideAction](auto&) { hideAction(); }));
+    shareAlertView_->whiteButton()->addTarget([hideAction](UIControl&) { hideAction(); },
+                                              UIControlEventTouchUpInside, this);
     for (const auto& button : {shareAlertView_->qqFriendsButton(), shareAlertView_->qqZoneButton(),
                                shareAlertView_->weChatFriendsButton(), shareAlertView_->weChatMomentButton(),
                                shareAlertView_->sinaButton()}) {
@@ -49,17 +53,24 @@ void ZBViewControllerShareUtil::beginShareWithImage(const std::shared_ptr<UIImag
 void ZBViewControllerShareUtil::hide() {
     auto sheet = shareAlertView_;
     if (!sheet) return;
-    UIView::animateWithDuration(0.3, [sheet] { sheet->setAlpha(0); }, [sheet](bool) { sheet->removeFromSuperview(); });
+    UIView::animateWithDuration(
+        0.3, [sheet] { sheet->setAlpha(0); }, [sheet](bool) { sheet->removeFromSuperview(); });
 }
 
 std::optional<std::string> ZBViewControllerShareUtil::snsNameofButtonTag(long tag) {
     switch (tag) {
-    case 1: return SocialSharePlatformQQ;
-    case 2: return SocialSharePlatformQzone;
-    case 3: return SocialSharePlatformWechatSession;
-    case 4: return SocialSharePlatformWechatTimeline;
-    case 5: return SocialSharePlatformSina;
-    default: return std::nullopt;
+        case 1:
+            return SocialSharePlatformQQ;
+        case 2:
+            return SocialSharePlatformQzone;
+        case 3:
+            return SocialSharePlatformWechatSession;
+        case 4:
+            return SocialSharePlatformWechatTimeline;
+        case 5:
+            return SocialSharePlatformSina;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -118,7 +129,8 @@ void ZBViewControllerShareUtil::shareOfSNSTypes(const std::string& platform) {
     if (platform == SocialSharePlatformQzone && image) {
         // Qzone takes the picture at its pixel size with scale 1.
         CGSize size = image->size();
-        image = subImageWithRect(image, CGRectMake(0, 0, size.width * image->scale(), size.height * image->scale()));
+        image = subImageWithRect(image,
+                                 CGRectMake(0, 0, size.width * image->scale(), size.height * image->scale()));
     }
     std::weak_ptr<UIViewController> presenter = delegate_;
     std::weak_ptr<ZBViewControllerShareUtil> weakSelf = shared_from_this();

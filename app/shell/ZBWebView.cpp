@@ -14,7 +14,9 @@ std::shared_ptr<ZBWebView> ZBWebView::create() {
     return view;
 }
 
-std::shared_ptr<ZBWebView> ZBWebView::createWithFrame(const CGRect& frame) { return std::make_shared<ZBWebView>(frame); }
+std::shared_ptr<ZBWebView> ZBWebView::createWithFrame(const CGRect& frame) {
+    return std::make_shared<ZBWebView>(frame);
+}
 
 void ZBWebView::webViewDidStartLoad(UIWebView&) {
     QLOG_DEBUG("did start");
@@ -22,7 +24,8 @@ void ZBWebView::webViewDidStartLoad(UIWebView&) {
         CGFloat width = UIScreen::mainScreen().bounds().size.width;
         progressView_ = std::make_shared<UIProgressView>(CGRectMake(0, -10, width, 2));
         progressView_->setAlpha(0);
-        progressView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleBottomMargin);
+        progressView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                           UIViewAutoresizingFlexibleBottomMargin);
         addSubview(progressView_);
     }
 }

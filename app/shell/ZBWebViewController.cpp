@@ -13,7 +13,9 @@
 #include "ZBToast.h"
 
 namespace {
-bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 std::shared_ptr<UIViewController> notYetBuilt(const std::string& action, const char* screen) {
     QLOG_INFO("Web bridge: \"" + action + "\" opens " + screen + ", which this build does not have yet");
@@ -30,11 +32,15 @@ std::string ZBWebViewController::completedURL(const std::string& url) {
 
 std::optional<std::string> ZBWebViewController::hostOfURL(const std::string& url) {
     std::string lower = url;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     std::size_t start;
-    if (startsWith(lower, "http://")) start = 7;
-    else if (startsWith(lower, "https://")) start = 8;
-    else return std::nullopt;
+    if (startsWith(lower, "http://"))
+        start = 7;
+    else if (startsWith(lower, "https://"))
+        start = 8;
+    else
+        return std::nullopt;
     std::size_t end = lower.find_first_of("/?#\\", start);
     std::string authority = lower.substr(start, end == std::string::npos ? std::string::npos : end - start);
     // "user@host": the host is after the last "@".
@@ -51,7 +57,8 @@ std::optional<std::string> ZBWebViewController::hostOfURL(const std::string& url
         if (colon != std::string::npos) {
             // A port, when written, is digits ("http://javascript:alert(1)" is no address).
             std::string port = authority.substr(colon + 1);
-            if (port.empty() || !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); }))
+            if (port.empty() ||
+                !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); }))
                 return std::nullopt;
         }
     }
@@ -61,7 +68,9 @@ std::optional<std::string> ZBWebViewController::hostOfURL(const std::string& url
     return host;
 }
 
-bool ZBWebViewController::canLoad() const { return hostOfURL(urlStr_).has_value(); }
+bool ZBWebViewController::canLoad() const {
+    return hostOfURL(urlStr_).has_value();
+}
 
 bool ZBWebViewController::isBridgeAllowedForURL(const std::string& url) {
     auto host = hostOfURL(url);
@@ -70,7 +79,8 @@ bool ZBWebViewController::isBridgeAllowedForURL(const std::string& url) {
     if (host == hostOfURL(env.feBaseURL())) return true;
     for (const auto& allowed : env.bridgeAllowedHosts()) {
         std::string lower = allowed;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         if (*host == lower) return true;
     }
     return false;
@@ -96,8 +106,8 @@ void ZBWebViewController::viewDidLoad() {
     titleLabel()->setTextColor(UIColor::colorWithRGB(118, 104, 100));
     titleLabel()->setFont(UIFont::systemFontOfSize(18));
     if (navTitle_) setTitle(*navTitle_);
-    std::weak_ptr<ZBWebViewController> weakSelf =
-        std::static_pointer_cast<ZBWebViewController>(std::static_pointer_cast<UIViewController>(shared_from_this()));
+    std::weak_ptr<ZBWebViewController> weakSelf = std::static_pointer_cast<ZBWebViewController>(
+        std::static_pointer_cast<UIViewController>(shared_from_this()));
     // The bridge becomes the web view's delegate and passes every event on to this screen.
     bridge_ = ScriptBridge::bridgeForWebView(
         webView_, weakSelf, [weakSelf](const Value& data, const ScriptBridge::ResponseCallback&) {
@@ -117,12 +127,18 @@ void ZBWebViewController::handleBridgeMessage(const Value& message) {
 
 void ZBWebViewController::handleAction(const std::string& action) {
     std::shared_ptr<UIViewController> screen;
-    if (action == "allAnalysisReportExample") screen = notYetBuilt(action, "ZBAnalyticAllExampleViewController");
-    else if (action == "singleAnalysisReportExample") screen = notYetBuilt(action, "ZBAnalyticSingleExampleViewController");
-    else if (action == "aimPractice") screen = notYetBuilt(action, "ZBPracticeListViewController");
-    else if (action == "aimPracticeReportExample") screen = notYetBuilt(action, "ZBPracticeReportViewController");
-    else if (action == "teacherTutor") screen = notYetBuilt(action, "ZBTutorListViewController");
-    else if (action == "teacherTutorReportExample") screen = notYetBuilt(action, "ZBPracticeReportViewController");
+    if (action == "allAnalysisReportExample")
+        screen = notYetBuilt(action, "ZBAnalyticAllExampleViewController");
+    else if (action == "singleAnalysisReportExample")
+        screen = notYetBuilt(action, "ZBAnalyticSingleExampleViewController");
+    else if (action == "aimPractice")
+        screen = notYetBuilt(action, "ZBPracticeListViewController");
+    else if (action == "aimPracticeReportExample")
+        screen = notYetBuilt(action, "ZBPracticeReportViewController");
+    else if (action == "teacherTutor")
+        screen = notYetBuilt(action, "ZBTutorListViewController");
+    else if (action == "teacherTutorReportExample")
+        screen = notYetBuilt(action, "ZBPracticeReportViewController");
     else if (action == "xArchives") {
         auto exams = ZBExamModel::listAllObjects();
         if (exams.empty()) {
@@ -130,15 +146,21 @@ void ZBWebViewController::handleAction(const std::string& action) {
             return;
         }
         screen = notYetBuilt(action, "ZBRankOtherViewController");
-    } else if (action == "wrongQuestions") screen = notYetBuilt(action, "ZBWrongQuestionController");
-    else if (action == "questionAnalysis") screen = notYetBuilt(action, "ZBQuestionAnalysisController");
-    else if (action == "collegeForecast") screen = notYetBuilt(action, "ZBMineCollegeViewController");
-    else if (action == "medalWall") screen = notYetBuilt(action, "ZBMedalViewController");
+    } else if (action == "wrongQuestions")
+        screen = notYetBuilt(action, "ZBWrongQuestionController");
+    else if (action == "questionAnalysis")
+        screen = notYetBuilt(action, "ZBQuestionAnalysisController");
+    else if (action == "collegeForecast")
+        screen = notYetBuilt(action, "ZBMineCollegeViewController");
+    else if (action == "medalWall")
+        screen = notYetBuilt(action, "ZBMedalViewController");
     if (!screen) return;
     if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
 }
 
-bool ZBWebViewController::webView(UIWebView&, const NSURLRequest&, UIWebViewNavigationType) { return true; }
+bool ZBWebViewController::webView(UIWebView&, const NSURLRequest&, UIWebViewNavigationType) {
+    return true;
+}
 
 void ZBWebViewController::webViewDidFinishLoad(UIWebView& webView) {
     if (navTitle_) return;

@@ -38,7 +38,8 @@ public:
     void handleAction(const std::string& action);
 
     using UIWebViewDelegate::webView;
-    bool webView(UIWebView& webView, const NSURLRequest& request, UIWebViewNavigationType navigationType) override;
+    bool webView(UIWebView& webView, const NSURLRequest& request,
+                 UIWebViewNavigationType navigationType) override;
     void webViewDidFinishLoad(UIWebView& webView) override;
 
     // "http://" in front of an address without "http://" or "https://".

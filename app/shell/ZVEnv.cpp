@@ -24,6 +24,10 @@ void ZVEnv::checkDevelopmentEnv(const std::string& profilePath) {
     if (text.find("<key>get-task-allow</key><true/>") != std::string::npos) developmentEnv = true;
 }
 
-bool ZVEnv::isDevelopmentEnv() { return developmentEnv; }
+bool ZVEnv::isDevelopmentEnv() {
+    return developmentEnv;
+}
 
-void ZVEnv::checkDevelopmentEnv() { checkDevelopmentEnv(UIKitResources::directory() + "/embedded.mobileprovision"); }
+void ZVEnv::checkDevelopmentEnv() {
+    checkDevelopmentEnv(UIKitResources::directory() + "/embedded.mobileprovision");
+}

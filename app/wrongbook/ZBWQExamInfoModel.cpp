@@ -2,11 +2,12 @@
 
 const ClassInfo& ZBWQExamInfoModel::staticClassInfo() {
     // Declaration order is column order.
-    static const ClassInfo info = ClassBuilder<ZBWQExamInfoModel>("ZBWQExamInfoModel", &ZBModel::staticClassInfo())
-        .text("subjectName", &ZBWQExamInfoModel::subjectName_)
-        .text("name", &ZBWQExamInfoModel::name_)
-        .number("wrongNum", &ZBWQExamInfoModel::wrongNum_)
-        .build();
+    static const ClassInfo info =
+        ClassBuilder<ZBWQExamInfoModel>("ZBWQExamInfoModel", &ZBModel::staticClassInfo())
+            .text("subjectName", &ZBWQExamInfoModel::subjectName_)
+            .text("name", &ZBWQExamInfoModel::name_)
+            .number("wrongNum", &ZBWQExamInfoModel::wrongNum_)
+            .build();
     return info;
 }
 

@@ -98,7 +98,9 @@ void RunLoop::Impl::post(Block block, bool deferrable) {
     notifySleepers(sleeping, false);
 }
 
-RunLoop::WakeBatch::WakeBatch() { ++tlsWakeBatchDepth; }
+RunLoop::WakeBatch::WakeBatch() {
+    ++tlsWakeBatchDepth;
+}
 
 RunLoop::WakeBatch::~WakeBatch() {
     if (--tlsWakeBatchDepth > 0 || !tlsWakeBatchPosted) return;

@@ -10,7 +10,7 @@ enum class LogLevel { Verbose, Debug, Info, Warning, Error, Off };
 
 struct LogLine {
     LogLevel level;
-    double time;           // wall-clock seconds since 1970
+    double time;  // wall-clock seconds since 1970
     std::string_view file;
     int line;
     std::string_view message;

@@ -5,12 +5,12 @@
 //
 // Pattern letters (Unicode TR35, as the platform): G era; y year (yy: two digits); Y week-based year
 // (weeks start on Sunday and week 1 holds January 1, the platform's rule in China and the US, so
-// 2024-12-31 has "YYYY" 2025: use it only where a screen really wants the week-based year); M/L month (M, MM, MMM, MMMM);
-// d day; D day of year; E weekday (E-EEE short, EEEE long); e/c local weekday (1, 2 digits: 1 = Sunday);
-// a AM/PM; H 0-23, k 1-24, h 1-12, K 0-11; m minute; s second; S fraction of a second;
-// Z (+0800; ZZZZ GMT+08:00; ZZZZZ +08:00 or Z), x/X (+08, +0800, +08:00; X writes Z for GMT), z (GMT+8).
-// Text between single quotes is literal ('' is a quote); other characters (including Chinese text such
-// as 月 and 日) are literal too.
+// 2024-12-31 has "YYYY" 2025: use it only where a screen really wants the week-based year); M/L month (M, MM,
+// MMM, MMMM); d day; D day of year; E weekday (E-EEE short, EEEE long); e/c local weekday (1, 2 digits: 1 =
+// Sunday); a AM/PM; H 0-23, k 1-24, h 1-12, K 0-11; m minute; s second; S fraction of a second; Z (+0800;
+// ZZZZ GMT+08:00; ZZZZZ +08:00 or Z), x/X (+08, +0800, +08:00; X writes Z for GMT), z (GMT+8). Text between
+// single quotes is literal ('' is a quote); other characters (including Chinese text such as 月 and 日) are
+// literal too.
 //
 // Names (MMM, EEE, a, G) come from the formatter's locale: Chinese (the device's, the default:
 // "1月", "周日", "星期日", "上午") or POSIX ("Jan", "Sun", "Sunday", "AM").

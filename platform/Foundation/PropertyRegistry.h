@@ -139,7 +139,8 @@ public:
         : info_(std::move(name), superclass, creatable ? makeFactory() : ClassInfo::Factory{}) {}
 
     ClassBuilder& text(const std::string& name, std::optional<std::string> T::*member) {
-        add(name, PropertyKind::Text,
+        add(
+            name, PropertyKind::Text,
             [member](const T& o) { return (o.*member) ? Value(*(o.*member)) : Value(); },
             [member](T& o, const Value& v) {
                 if (v.isNull()) {
@@ -151,34 +152,40 @@ public:
         return *this;
     }
     ClassBuilder& number(const std::string& name, Value T::*member) {
-        add(name, PropertyKind::Number, [member](const T& o) { return o.*member; },
+        add(
+            name, PropertyKind::Number, [member](const T& o) { return o.*member; },
             [member](T& o, const Value& v) { o.*member = v; });
         return *this;
     }
     ClassBuilder& integer(const std::string& name, long long T::*member) {
-        add(name, PropertyKind::Integer, [member](const T& o) { return Value(o.*member); },
+        add(
+            name, PropertyKind::Integer, [member](const T& o) { return Value(o.*member); },
             [member](T& o, const Value& v) { o.*member = v.longLongValue(); });
         return *this;
     }
     ClassBuilder& flag(const std::string& name, bool T::*member) {
-        add(name, PropertyKind::Flag, [member](const T& o) { return Value(o.*member); },
+        add(
+            name, PropertyKind::Flag, [member](const T& o) { return Value(o.*member); },
             [member](T& o, const Value& v) { o.*member = v.boolValue(); });
         return *this;
     }
     ClassBuilder& real(const std::string& name, double T::*member) {
-        add(name, PropertyKind::Real, [member](const T& o) { return Value(o.*member); },
+        add(
+            name, PropertyKind::Real, [member](const T& o) { return Value(o.*member); },
             [member](T& o, const Value& v) { o.*member = v.doubleValue(); });
         return *this;
     }
     ClassBuilder& collection(const std::string& name, Value T::*member) {
-        add(name, PropertyKind::Collection, [member](const T& o) { return o.*member; },
+        add(
+            name, PropertyKind::Collection, [member](const T& o) { return o.*member; },
             [member](T& o, const Value& v) { o.*member = property_detail::parsedCollection(v); });
         return *this;
     }
     // A list of objects of another described class U (which has a static `staticClassInfo()`).
     template <class U>
     ClassBuilder& objects(const std::string& name, std::vector<std::shared_ptr<U>> T::*member) {
-        add(name, PropertyKind::ObjectArray,
+        add(
+            name, PropertyKind::ObjectArray,
             [member](const T& o) {
                 ValueArray items;
                 for (const auto& item : o.*member) {
@@ -212,9 +219,9 @@ private:
     }
     template <class Get, class Set>
     void add(const std::string& name, PropertyKind kind, Get get, Set set) {
-        info_.addProperty(PropertyInfo{
-            name, kind, [get](const KeyValueObject& o) { return get(static_cast<const T&>(o)); },
-            [set](KeyValueObject& o, const Value& v) { set(static_cast<T&>(o), v); }});
+        info_.addProperty(
+            PropertyInfo{name, kind, [get](const KeyValueObject& o) { return get(static_cast<const T&>(o)); },
+                         [set](KeyValueObject& o, const Value& v) { set(static_cast<T&>(o), v); }});
     }
 
     ClassInfo info_;

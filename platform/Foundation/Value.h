@@ -93,8 +93,8 @@ public:
     const Value& operator[](std::size_t index) const;  // null when out of range
     // Any other integer type (so that v[0] is not ambiguous with the const char* key).
     template <class Integer>
-        requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>)
-    const Value& operator[](Integer index) const {
+    requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool>) const Value& operator[](
+        Integer index) const {
         if constexpr (std::is_signed_v<Integer>) {
             if (index < 0) return (*this)[static_cast<std::size_t>(-1)];
         }

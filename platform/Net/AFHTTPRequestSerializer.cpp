@@ -13,7 +13,8 @@ std::string base64(const std::string& text) {
     std::string out;
     std::size_t i = 0;
     for (; i + 2 < text.size(); i += 3) {
-        unsigned n = (unsigned char)text[i] << 16 | (unsigned char)text[i + 1] << 8 | (unsigned char)text[i + 2];
+        unsigned n =
+            (unsigned char)text[i] << 16 | (unsigned char)text[i + 1] << 8 | (unsigned char)text[i + 2];
         out += {table[n >> 18], table[(n >> 12) & 63], table[(n >> 6) & 63], table[n & 63]};
     }
     if (i + 1 == text.size()) {
@@ -26,9 +27,11 @@ std::string base64(const std::string& text) {
     return out;
 }
 
-void appendPairs(std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key, const Value& value) {
+void appendPairs(std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key,
+                 const Value& value) {
     if (value.isDictionary()) {
-        for (const auto& [k, v] : value.dictionary()) appendPairs(pairs, key.empty() ? k : key + "[" + k + "]", v);
+        for (const auto& [k, v] : value.dictionary())
+            appendPairs(pairs, key.empty() ? k : key + "[" + k + "]", v);
     } else if (value.isArray()) {
         for (const auto& v : value.array()) appendPairs(pairs, key + "[]", v);
     } else if (value.isNull()) {
@@ -75,7 +78,9 @@ void AFHTTPRequestSerializer::setAuthorizationHeaderFieldWithUsername(const std:
     setValue("Basic " + base64(username + ":" + password), "Authorization");
 }
 
-void AFHTTPRequestSerializer::clearAuthorizationHeader() { setValue("", "Authorization"); }
+void AFHTTPRequestSerializer::clearAuthorizationHeader() {
+    setValue("", "Authorization");
+}
 
 void AFHTTPRequestSerializer::copySettingsTo(AFHTTPRequestSerializer& other) const {
     other.headers_ = headers_;
@@ -116,7 +121,8 @@ std::string AFHTTPRequestSerializer::queryStringFromParameters(const Value& para
     return query;
 }
 
-NSURLRequest AFHTTPRequestSerializer::baseRequest(const std::string& method, const std::string& URLString) const {
+NSURLRequest AFHTTPRequestSerializer::baseRequest(const std::string& method,
+                                                  const std::string& URLString) const {
     NSURLRequest request(URLString, cachePolicy_, timeout_);
     request.setHTTPMethod(method);
     request.setHTTPShouldHandleCookies(handleCookies_);
@@ -128,7 +134,8 @@ NSURLRequest AFHTTPRequestSerializer::baseRequest(const std::string& method, con
 
 std::optional<NSURLRequest> AFHTTPRequestSerializer::requestWithMethod(const std::string& method,
                                                                        const std::string& URLString,
-                                                                       const Value& parameters, NSError* error) const {
+                                                                       const Value& parameters,
+                                                                       NSError* error) const {
     if (method.empty() || !isHTTPURL(URLString)) {
         if (error) *error = badURLError(URLString);
         return std::nullopt;
@@ -191,11 +198,12 @@ std::optional<NSURLRequest> AFJSONRequestSerializer::requestBySerializingRequest
     return request;
 }
 
-std::string AFPropertyListRequestSerializer::propertyListXML(const Value& value) { return PropertyList::toXML(value); }
+std::string AFPropertyListRequestSerializer::propertyListXML(const Value& value) {
+    return PropertyList::toXML(value);
+}
 
-std::optional<NSURLRequest> AFPropertyListRequestSerializer::requestBySerializingRequest(const NSURLRequest& source,
-                                                                                         const Value& parameters,
-                                                                                         NSError* error) const {
+std::optional<NSURLRequest> AFPropertyListRequestSerializer::requestBySerializingRequest(
+    const NSURLRequest& source, const Value& parameters, NSError* error) const {
     if (HTTPMethodsEncodingParametersInURI().count(source.HTTPMethod()))
         return AFHTTPRequestSerializer::requestBySerializingRequest(source, parameters, error);
     auto request = AFHTTPRequestSerializer::requestBySerializingRequest(source, Value(), error);

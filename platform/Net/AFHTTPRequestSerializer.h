@@ -23,7 +23,9 @@ class AFHTTPRequestSerializer {
 public:
     AFHTTPRequestSerializer();
     virtual ~AFHTTPRequestSerializer() = default;
-    static std::shared_ptr<AFHTTPRequestSerializer> serializer() { return std::make_shared<AFHTTPRequestSerializer>(); }
+    static std::shared_ptr<AFHTTPRequestSerializer> serializer() {
+        return std::make_shared<AFHTTPRequestSerializer>();
+    }
 
     // Header fields put on every request (by default "Accept-Language" and "User-Agent").
     const HTTPHeaderFields& HTTPRequestHeaders() const { return headers_; }
@@ -46,8 +48,11 @@ public:
     void setHTTPShouldUsePipelining(bool use) { pipelining_ = use; }
     // Methods whose parameters go into the URL (GET, HEAD, DELETE).
     const std::set<std::string>& HTTPMethodsEncodingParametersInURI() const { return methodsInURI_; }
-    void setHTTPMethodsEncodingParametersInURI(std::set<std::string> methods) { methodsInURI_ = std::move(methods); }
-    // Copies this serializer's headers and settings onto another one (used when a new serializer replaces it).
+    void setHTTPMethodsEncodingParametersInURI(std::set<std::string> methods) {
+        methodsInURI_ = std::move(methods);
+    }
+    // Copies this serializer's headers and settings onto another one (used when a new serializer replaces
+    // it).
     void copySettingsTo(AFHTTPRequestSerializer& other) const;
 
     // None (with the error) when the URL is not an http(s) URL or the parameters cannot be encoded.
@@ -84,8 +89,11 @@ private:
 // Parameters as a JSON body ("application/json") for methods outside HTTPMethodsEncodingParametersInURI.
 class AFJSONRequestSerializer : public AFHTTPRequestSerializer {
 public:
-    static std::shared_ptr<AFJSONRequestSerializer> serializer() { return std::make_shared<AFJSONRequestSerializer>(); }
-    std::optional<NSURLRequest> requestBySerializingRequest(const NSURLRequest& request, const Value& parameters,
+    static std::shared_ptr<AFJSONRequestSerializer> serializer() {
+        return std::make_shared<AFJSONRequestSerializer>();
+    }
+    std::optional<NSURLRequest> requestBySerializingRequest(const NSURLRequest& request,
+                                                            const Value& parameters,
                                                             NSError* error = nullptr) const override;
 };
 
@@ -95,7 +103,8 @@ public:
     static std::shared_ptr<AFPropertyListRequestSerializer> serializer() {
         return std::make_shared<AFPropertyListRequestSerializer>();
     }
-    std::optional<NSURLRequest> requestBySerializingRequest(const NSURLRequest& request, const Value& parameters,
+    std::optional<NSURLRequest> requestBySerializingRequest(const NSURLRequest& request,
+                                                            const Value& parameters,
                                                             NSError* error = nullptr) const override;
     // The XML property-list text of a Value (dictionaries, arrays, texts, numbers, booleans, data).
     static std::string propertyListXML(const Value& value);

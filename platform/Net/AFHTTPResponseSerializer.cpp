@@ -1,10 +1,10 @@
 #include "AFHTTPResponseSerializer.h"
 
-#include "PropertyList.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+
+#include "PropertyList.h"
 
 namespace {
 
@@ -33,22 +33,24 @@ bool AFHTTPResponseSerializer::validateResponse(const NSHTTPURLResponse& respons
     if (contentTypes_ && !data.empty() && !contentTypes_->count(response.MIMEType())) {
         if (error)
             *error = serializationError(NSURLErrorCannotDecodeContentData,
-                                        "Request failed: unacceptable content-type: " + response.MIMEType(), response, data);
+                                        "Request failed: unacceptable content-type: " + response.MIMEType(),
+                                        response, data);
         return false;
     }
     if (!statusCodes_.count(response.statusCode())) {
         if (error)
-            *error = serializationError(NSURLErrorBadServerResponse,
-                                        "Request failed: " + NSHTTPURLResponse::localizedStringForStatusCode(response.statusCode()) +
-                                            " (" + std::to_string(response.statusCode()) + ")",
-                                        response, data);
+            *error = serializationError(
+                NSURLErrorBadServerResponse,
+                "Request failed: " + NSHTTPURLResponse::localizedStringForStatusCode(response.statusCode()) +
+                    " (" + std::to_string(response.statusCode()) + ")",
+                response, data);
         return false;
     }
     return true;
 }
 
-Value AFHTTPResponseSerializer::responseObjectForResponse(const NSHTTPURLResponse& response, const Bytes& data,
-                                                          NSError* error) const {
+Value AFHTTPResponseSerializer::responseObjectForResponse(const NSHTTPURLResponse& response,
+                                                          const Bytes& data, NSError* error) const {
     validateResponse(response, data, error);
     return Value::data(data);  // handed over even when refused, like the error's data
 }
@@ -57,8 +59,8 @@ AFJSONResponseSerializer::AFJSONResponseSerializer() {
     setAcceptableContentTypes(std::set<std::string>{"application/json", "text/json", "text/javascript"});
 }
 
-Value AFJSONResponseSerializer::responseObjectForResponse(const NSHTTPURLResponse& response, const Bytes& data,
-                                                          NSError* error) const {
+Value AFJSONResponseSerializer::responseObjectForResponse(const NSHTTPURLResponse& response,
+                                                          const Bytes& data, NSError* error) const {
     NSError validation;
     if (!validateResponse(response, data, &validation)) {
         // A refused answer still hands over its JSON when it has some (servers put envelopes in errors).
@@ -67,11 +69,13 @@ Value AFJSONResponseSerializer::responseObjectForResponse(const NSHTTPURLRespons
     }
     if (data.empty() || allWhitespace(data)) return Value();
     std::string parseError;
-    auto value = Value::fromJSON(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), &parseError);
+    auto value = Value::fromJSON(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                                 &parseError);
     if (!value) {
         if (error && validation.domain.empty()) {
             Value info = Value::emptyDictionary();
-            info.set(NSLocalizedDescriptionKey, "The data couldn't be read because it isn't in the correct format.");
+            info.set(NSLocalizedDescriptionKey,
+                     "The data couldn't be read because it isn't in the correct format.");
             info.set(NSLocalizedFailureReasonErrorKey, parseError);
             info.set(NSURLResponseSerializationDataKey, Value::data(data));
             *error = NSError{NSCocoaErrorDomain, NSPropertyListReadCorruptError, info};
@@ -94,20 +98,21 @@ std::optional<Value> AFPropertyListResponseSerializer::valueFromPropertyList(con
     return PropertyList::fromBytes(data);
 }
 
-Value AFPropertyListResponseSerializer::responseObjectForResponse(const NSHTTPURLResponse& response, const Bytes& data,
-                                                                  NSError* error) const {
+Value AFPropertyListResponseSerializer::responseObjectForResponse(const NSHTTPURLResponse& response,
+                                                                  const Bytes& data, NSError* error) const {
     if (!validateResponse(response, data, error)) return Value();
     if (data.empty()) return Value();
     auto value = valueFromPropertyList(data);
     if (!value) {
-        if (error) *error = makeNetError(NSCocoaErrorDomain, NSPropertyListReadCorruptError, "not a property list");
+        if (error)
+            *error = makeNetError(NSCocoaErrorDomain, NSPropertyListReadCorruptError, "not a property list");
         return Value();
     }
     return *value;
 }
 
 AFImageResponseSerializer::AFImageResponseSerializer() {
-    setAcceptableContentTypes(std::set<std::string>{"image/tiff", "image/jpeg", "image/gif", "image/png", "image/ico",
-                                                    "image/x-icon", "image/bmp", "image/x-bmp", "image/x-xbitmap",
-                                                    "image/x-win-bitmap"});
+    setAcceptableContentTypes(std::set<std::string>{"image/tiff", "image/jpeg", "image/gif", "image/png",
+                                                    "image/ico", "image/x-icon", "image/bmp", "image/x-bmp",
+                                                    "image/x-xbitmap", "image/x-win-bitmap"});
 }

@@ -6,10 +6,10 @@
 // This one hands the body over as data.
 //
 // Subclasses (in this header, each only changes the parsing):
-//   AFJSONResponseSerializer      JSON (an empty body is null; malformed text is an NSCocoaErrorDomain 3840 error)
-//   AFXMLParserResponseSerializer the XML bytes handed over as data
-//   AFPropertyListResponseSerializer  an XML or binary property list
-//   AFImageResponseSerializer     the image bytes handed over as data (decoding is the caller's)
+//   AFJSONResponseSerializer      JSON (an empty body is null; malformed text is an NSCocoaErrorDomain 3840
+//   error) AFXMLParserResponseSerializer the XML bytes handed over as data AFPropertyListResponseSerializer
+//   an XML or binary property list AFImageResponseSerializer     the image bytes handed over as data
+//   (decoding is the caller's)
 //
 // Threading: configure before use; serializing is safe from any thread afterwards.
 #include <memory>
@@ -17,8 +17,8 @@
 #include <set>
 #include <string>
 
-#include "NSURLError.h"
 #include "NSHTTPURLResponse.h"
+#include "NSURLError.h"
 
 class AFHTTPResponseSerializer {
 public:
@@ -32,7 +32,9 @@ public:
     void setAcceptableStatusCodes(std::set<long> codes) { statusCodes_ = std::move(codes); }
     // None: any content type.
     const std::optional<std::set<std::string>>& acceptableContentTypes() const { return contentTypes_; }
-    void setAcceptableContentTypes(std::optional<std::set<std::string>> types) { contentTypes_ = std::move(types); }
+    void setAcceptableContentTypes(std::optional<std::set<std::string>> types) {
+        contentTypes_ = std::move(types);
+    }
 
     // True when status and content type are acceptable; otherwise false with the error.
     bool validateResponse(const NSHTTPURLResponse& response, const Bytes& data, NSError* error) const;

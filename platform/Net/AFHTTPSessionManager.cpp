@@ -23,9 +23,11 @@ struct AFHTTPSessionManager::TaskDelegate {
     std::optional<NSError> serializationError;
 };
 
-AFHTTPSessionManager::AFHTTPSessionManager(std::string baseURL, std::optional<NSURLSessionConfiguration> configuration)
+AFHTTPSessionManager::AFHTTPSessionManager(std::string baseURL,
+                                           std::optional<NSURLSessionConfiguration> configuration)
     : baseURL_(std::move(baseURL)),
-      configuration_(configuration ? *configuration : NSURLSessionConfiguration::defaultSessionConfiguration()),
+      configuration_(configuration ? *configuration
+                                   : NSURLSessionConfiguration::defaultSessionConfiguration()),
       requestSerializer_(AFHTTPRequestSerializer::serializer()),
       responseSerializer_(AFJSONResponseSerializer::serializer()) {
     // A base URL names a folder: relative paths go below it.
@@ -38,7 +40,8 @@ const std::shared_ptr<NSURLSession>& AFHTTPSessionManager::session() {
     std::lock_guard lock(mutex_);
     if (!session_) {
         session_ = NSURLSession::sessionWithConfiguration(
-            configuration_, std::static_pointer_cast<NSURLSessionDelegate>(shared_from_this()), DispatchQueue::main());
+            configuration_, std::static_pointer_cast<NSURLSessionDelegate>(shared_from_this()),
+            DispatchQueue::main());
     }
     return session_;
 }
@@ -82,7 +85,8 @@ std::vector<AFHTTPSessionManager::DataTaskPtr> AFHTTPSessionManager::dataTasks()
 std::vector<AFHTTPSessionManager::DownloadTaskPtr> AFHTTPSessionManager::downloadTasks() const {
     std::vector<DownloadTaskPtr> result;
     for (auto& task : tasks())
-        if (task->isDownloadTask()) result.push_back(std::static_pointer_cast<NSURLSessionDownloadTask>(task));
+        if (task->isDownloadTask())
+            result.push_back(std::static_pointer_cast<NSURLSessionDownloadTask>(task));
     return result;
 }
 
@@ -109,7 +113,8 @@ std::string AFHTTPSessionManager::resolveURL(const std::string& URLString) const
 }
 
 // ---------------------------------------------------------------------------------------------
-std::shared_ptr<AFHTTPSessionManager::TaskDelegate> AFHTTPSessionManager::delegateForTask(const NSURLSessionTask& task) const {
+std::shared_ptr<AFHTTPSessionManager::TaskDelegate> AFHTTPSessionManager::delegateForTask(
+    const NSURLSessionTask& task) const {
     std::lock_guard lock(mutex_);
     auto it = delegates_.find(task.taskIdentifier());
     return it == delegates_.end() ? nullptr : it->second;
@@ -133,10 +138,9 @@ void AFHTTPSessionManager::complete(std::function<void()> block) const {
     }
 }
 
-AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::dataTaskWithRequest(const NSURLRequest& request,
-                                                                             const Progress& uploadProgress,
-                                                                             const Progress& downloadProgress,
-                                                                             DataCompletion completionHandler) {
+AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::dataTaskWithRequest(
+    const NSURLRequest& request, const Progress& uploadProgress, const Progress& downloadProgress,
+    DataCompletion completionHandler) {
     auto task = session()->dataTaskWithRequest(request);
     auto delegate = std::make_shared<TaskDelegate>();
     delegate->uploadProgress = uploadProgress;
@@ -147,7 +151,8 @@ AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::dataTaskWithRequest(cons
 }
 
 void AFHTTPSessionManager::addDownloadDelegate(const NSURLSessionTask& task, const Progress& downloadProgress,
-                                               Destination destination, DownloadCompletion completionHandler) {
+                                               Destination destination,
+                                               DownloadCompletion completionHandler) {
     auto delegate = std::make_shared<TaskDelegate>();
     delegate->downloadProgress = downloadProgress;
     delegate->destination = std::move(destination);
@@ -155,29 +160,25 @@ void AFHTTPSessionManager::addDownloadDelegate(const NSURLSessionTask& task, con
     addDelegate(task, delegate);
 }
 
-AFHTTPSessionManager::DownloadTaskPtr AFHTTPSessionManager::downloadTaskWithRequest(const NSURLRequest& request,
-                                                                                     const Progress& downloadProgress,
-                                                                                     Destination destination,
-                                                                                     DownloadCompletion completionHandler) {
+AFHTTPSessionManager::DownloadTaskPtr AFHTTPSessionManager::downloadTaskWithRequest(
+    const NSURLRequest& request, const Progress& downloadProgress, Destination destination,
+    DownloadCompletion completionHandler) {
     auto task = session()->downloadTaskWithRequest(request);
     addDownloadDelegate(*task, downloadProgress, std::move(destination), std::move(completionHandler));
     return task;
 }
 
-AFHTTPSessionManager::DownloadTaskPtr AFHTTPSessionManager::downloadTaskWithResumeData(const Bytes& resumeData,
-                                                                                        const Progress& downloadProgress,
-                                                                                        Destination destination,
-                                                                                        DownloadCompletion completionHandler) {
+AFHTTPSessionManager::DownloadTaskPtr AFHTTPSessionManager::downloadTaskWithResumeData(
+    const Bytes& resumeData, const Progress& downloadProgress, Destination destination,
+    DownloadCompletion completionHandler) {
     auto task = session()->downloadTaskWithResumeData(resumeData);
     addDownloadDelegate(*task, downloadProgress, std::move(destination), std::move(completionHandler));
     return task;
 }
 
-AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::startDataTask(const std::optional<NSURLRequest>& request,
-                                                                      const NSError& buildError,
-                                                                      const Progress& uploadProgress,
-                                                                      const Progress& downloadProgress, Success success,
-                                                                      Failure failure) {
+AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::startDataTask(
+    const std::optional<NSURLRequest>& request, const NSError& buildError, const Progress& uploadProgress,
+    const Progress& downloadProgress, Success success, Failure failure) {
     if (!request) {
         if (failure) {
             auto queue = completionQueue_ ? completionQueue_ : DispatchQueue::main();
@@ -186,38 +187,42 @@ AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::startDataTask(const std:
         return nullptr;
     }
     auto holder = std::make_shared<std::weak_ptr<NSURLSessionDataTask>>();
-    auto task = dataTaskWithRequest(
-        *request, uploadProgress, downloadProgress,
-        [holder, success, failure](const NSHTTPURLResponse&, const Value& responseObject, const NSError* error) {
-            auto task = holder->lock();
-            if (error) {
-                if (failure) failure(task, *error);
-            } else if (success) {
-                success(task, responseObject);
-            }
-        });
+    auto task =
+        dataTaskWithRequest(*request, uploadProgress, downloadProgress,
+                            [holder, success, failure](const NSHTTPURLResponse&, const Value& responseObject,
+                                                       const NSError* error) {
+                                auto task = holder->lock();
+                                if (error) {
+                                    if (failure) failure(task, *error);
+                                } else if (success) {
+                                    success(task, responseObject);
+                                }
+                            });
     *holder = task;
     task->resume();
     return task;
 }
 
 AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::dataTaskWithHTTPMethod(
-    const std::string& method, const std::string& URLString, const Value& parameters, const Progress& uploadProgress,
-    const Progress& downloadProgress, Success success, Failure failure) {
+    const std::string& method, const std::string& URLString, const Value& parameters,
+    const Progress& uploadProgress, const Progress& downloadProgress, Success success, Failure failure) {
     NSError error;
     auto request = requestSerializer()->requestWithMethod(method, resolveURL(URLString), parameters, &error);
-    return startDataTask(request, error, uploadProgress, downloadProgress, std::move(success), std::move(failure));
+    return startDataTask(request, error, uploadProgress, downloadProgress, std::move(success),
+                         std::move(failure));
 }
 
-AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::GET(const std::string& URLString, const Value& parameters,
+AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::GET(const std::string& URLString,
+                                                            const Value& parameters,
                                                             const Progress& downloadProgress, Success success,
                                                             Failure failure) {
     return dataTaskWithHTTPMethod("GET", URLString, parameters, nullptr, downloadProgress, std::move(success),
                                   std::move(failure));
 }
 
-AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::HEAD(const std::string& URLString, const Value& parameters,
-                                                             HeadSuccess success, Failure failure) {
+AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::HEAD(const std::string& URLString,
+                                                             const Value& parameters, HeadSuccess success,
+                                                             Failure failure) {
     return dataTaskWithHTTPMethod(
         "HEAD", URLString, parameters, nullptr, nullptr,
         [success](const DataTaskPtr& task, const Value&) {
@@ -226,7 +231,8 @@ AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::HEAD(const std::string& 
         std::move(failure));
 }
 
-AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::POST(const std::string& URLString, const Value& parameters,
+AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::POST(const std::string& URLString,
+                                                             const Value& parameters,
                                                              const Progress& uploadProgress, Success success,
                                                              Failure failure) {
     return dataTaskWithHTTPMethod("POST", URLString, parameters, uploadProgress, nullptr, std::move(success),
@@ -234,27 +240,32 @@ AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::POST(const std::string& 
 }
 
 AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::POST(
-    const std::string& URLString, const Value& parameters, const std::function<void(AFMultipartFormData&)>& constructingBody,
-    const Progress& uploadProgress, Success success, Failure failure) {
+    const std::string& URLString, const Value& parameters,
+    const std::function<void(AFMultipartFormData&)>& constructingBody, const Progress& uploadProgress,
+    Success success, Failure failure) {
     NSError error;
-    auto request = requestSerializer()->multipartFormRequestWithMethod("POST", resolveURL(URLString), parameters,
-                                                                       constructingBody, &error);
+    auto request = requestSerializer()->multipartFormRequestWithMethod("POST", resolveURL(URLString),
+                                                                       parameters, constructingBody, &error);
     return startDataTask(request, error, uploadProgress, nullptr, std::move(success), std::move(failure));
 }
 
-AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::PUT(const std::string& URLString, const Value& parameters,
-                                                            Success success, Failure failure) {
-    return dataTaskWithHTTPMethod("PUT", URLString, parameters, nullptr, nullptr, std::move(success), std::move(failure));
+AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::PUT(const std::string& URLString,
+                                                            const Value& parameters, Success success,
+                                                            Failure failure) {
+    return dataTaskWithHTTPMethod("PUT", URLString, parameters, nullptr, nullptr, std::move(success),
+                                  std::move(failure));
 }
 
-AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::PATCH(const std::string& URLString, const Value& parameters,
-                                                              Success success, Failure failure) {
+AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::PATCH(const std::string& URLString,
+                                                              const Value& parameters, Success success,
+                                                              Failure failure) {
     return dataTaskWithHTTPMethod("PATCH", URLString, parameters, nullptr, nullptr, std::move(success),
                                   std::move(failure));
 }
 
-AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::DELETE(const std::string& URLString, const Value& parameters,
-                                                               Success success, Failure failure) {
+AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::DELETE(const std::string& URLString,
+                                                               const Value& parameters, Success success,
+                                                               Failure failure) {
     return dataTaskWithHTTPMethod("DELETE", URLString, parameters, nullptr, nullptr, std::move(success),
                                   std::move(failure));
 }
@@ -281,7 +292,8 @@ void AFHTTPSessionManager::setTaskDidCompleteBlock(TaskDidCompleteBlock block) {
     taskDidComplete_ = std::move(block);
 }
 
-NSURLSessionResponseDisposition AFHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr& dataTask,
+NSURLSessionResponseDisposition AFHTTPSessionManager::URLSession(NSURLSession& session,
+                                                                 const DataTaskPtr& dataTask,
                                                                  const NSHTTPURLResponse& response) {
     DidReceiveResponseBlock block;
     {
@@ -295,7 +307,8 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr& 
     if (auto delegate = delegateForTask(*dataTask)) {
         delegate->data.insert(delegate->data.end(), data.begin(), data.end());
         if (delegate->downloadProgress)
-            delegate->downloadProgress({dataTask->countOfBytesReceived(), dataTask->countOfBytesExpectedToReceive()});
+            delegate->downloadProgress(
+                {dataTask->countOfBytesReceived(), dataTask->countOfBytesExpectedToReceive()});
     }
     DidReceiveDataBlock block;
     {
@@ -305,14 +318,14 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr& 
     if (block) block(session, dataTask, data);
 }
 
-std::optional<NSCachedURLResponse> AFHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr& dataTask,
-                                                                    const NSCachedURLResponse& proposedResponse) {
+std::optional<NSCachedURLResponse> AFHTTPSessionManager::URLSession(
+    NSURLSession& session, const DataTaskPtr& dataTask, const NSCachedURLResponse& proposedResponse) {
     // Only an answer the response serializer accepts may be stored: a refused status, type or body
     // must not come back later from the cache as if it were good.
     if (auto delegate = delegateForTask(*dataTask)) {
         NSError error;
-        delegate->responseObject =
-            responseSerializer()->responseObjectForResponse(proposedResponse.response(), proposedResponse.data(), &error);
+        delegate->responseObject = responseSerializer()->responseObjectForResponse(
+            proposedResponse.response(), proposedResponse.data(), &error);
         delegate->serialized = true;
         if (!error.domain.empty()) {
             delegate->serializationError = error;
@@ -324,11 +337,13 @@ std::optional<NSCachedURLResponse> AFHTTPSessionManager::URLSession(NSURLSession
         std::lock_guard lock(mutex_);
         block = willCacheResponse_;
     }
-    return block ? block(session, dataTask, proposedResponse) : std::optional<NSCachedURLResponse>(proposedResponse);
+    return block ? block(session, dataTask, proposedResponse)
+                 : std::optional<NSCachedURLResponse>(proposedResponse);
 }
 
 void AFHTTPSessionManager::URLSession(NSURLSession&, const DownloadTaskPtr& downloadTask, std::int64_t,
-                                      std::int64_t totalBytesWritten, std::int64_t totalBytesExpectedToWrite) {
+                                      std::int64_t totalBytesWritten,
+                                      std::int64_t totalBytesExpectedToWrite) {
     if (auto delegate = delegateForTask(*downloadTask); delegate && delegate->downloadProgress)
         delegate->downloadProgress({totalBytesWritten, totalBytesExpectedToWrite});
 }
@@ -354,13 +369,15 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const DownloadTaskP
     std::filesystem::rename(location, destination, ec);
     if (ec) {  // another file system: copy instead
         ec.clear();
-        std::filesystem::copy_file(location, destination, std::filesystem::copy_options::overwrite_existing, ec);
+        std::filesystem::copy_file(location, destination, std::filesystem::copy_options::overwrite_existing,
+                                   ec);
     }
     if (ec) {
-        NSError error = makeNetError(NSCocoaErrorDomain, 516, "The downloaded file could not be moved: " + ec.message());
+        NSError error =
+            makeNetError(NSCocoaErrorDomain, 516, "The downloaded file could not be moved: " + ec.message());
         if (delegate) delegate->fileError = error;
-        NSNotificationCenter::defaultCenter().post(AFURLSessionDownloadTaskDidFailToMoveFileNotification, nullptr,
-                                                   error.userInfo);
+        NSNotificationCenter::defaultCenter().post(AFURLSessionDownloadTaskDidFailToMoveFileNotification,
+                                                   nullptr, error.userInfo);
         return;
     }
     if (delegate) delegate->downloadedFile = destination;
@@ -395,19 +412,20 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const TaskPtr& task
     Value object;
     if (error) {
         failure = *error;
-        if (!delegate->data.empty()) failure->userInfo.set(NSURLResponseSerializationDataKey, Value::data(delegate->data));
+        if (!delegate->data.empty())
+            failure->userInfo.set(NSURLResponseSerializationDataKey, Value::data(delegate->data));
     } else {
         if (!delegate->serialized) {
             NSError serializationError;
-            delegate->responseObject =
-                responseSerializer()->responseObjectForResponse(response, delegate->data, &serializationError);
+            delegate->responseObject = responseSerializer()->responseObjectForResponse(
+                response, delegate->data, &serializationError);
             if (!serializationError.domain.empty()) delegate->serializationError = serializationError;
         }
         object = delegate->responseObject;
         failure = delegate->serializationError;
     }
-    complete([delegate, response = std::move(response), object = std::move(object),
-              failure = std::move(failure)] {
-        delegate->dataCompletion(response, object, failure ? &*failure : nullptr);
-    });
+    complete(
+        [delegate, response = std::move(response), object = std::move(object), failure = std::move(failure)] {
+            delegate->dataCompletion(response, object, failure ? &*failure : nullptr);
+        });
 }

@@ -32,7 +32,8 @@ class DispatchQueue;
 // Posted (by the manager or a subclass) when a finished download could not be moved to its destination.
 extern const std::string AFURLSessionDownloadTaskDidFailToMoveFileNotification;
 
-class AFHTTPSessionManager : public NSURLSessionDelegate, public std::enable_shared_from_this<AFHTTPSessionManager> {
+class AFHTTPSessionManager : public NSURLSessionDelegate,
+                             public std::enable_shared_from_this<AFHTTPSessionManager> {
 public:
     using DataTaskPtr = std::shared_ptr<NSURLSessionDataTask>;
     using DownloadTaskPtr = std::shared_ptr<NSURLSessionDownloadTask>;
@@ -41,14 +42,17 @@ public:
     using Success = std::function<void(const DataTaskPtr& task, const Value& responseObject)>;
     using Failure = std::function<void(const DataTaskPtr& task, const NSError& error)>;  // task may be null
     using HeadSuccess = std::function<void(const DataTaskPtr& task)>;
-    using DataCompletion =
-        std::function<void(const NSHTTPURLResponse& response, const Value& responseObject, const NSError* error)>;
+    using DataCompletion = std::function<void(const NSHTTPURLResponse& response, const Value& responseObject,
+                                              const NSError* error)>;
     // Where to move a finished download (path), given the temporary file and the answer.
-    using Destination = std::function<std::string(const std::string& targetPath, const NSHTTPURLResponse& response)>;
-    using DownloadCompletion =
-        std::function<void(const NSHTTPURLResponse& response, const std::string& filePath, const NSError* error)>;
+    using Destination =
+        std::function<std::string(const std::string& targetPath, const NSHTTPURLResponse& response)>;
+    using DownloadCompletion = std::function<void(const NSHTTPURLResponse& response,
+                                                  const std::string& filePath, const NSError* error)>;
 
-    static std::shared_ptr<AFHTTPSessionManager> manager() { return std::make_shared<AFHTTPSessionManager>(); }
+    static std::shared_ptr<AFHTTPSessionManager> manager() {
+        return std::make_shared<AFHTTPSessionManager>();
+    }
     explicit AFHTTPSessionManager(std::string baseURL = {},
                                   std::optional<NSURLSessionConfiguration> configuration = std::nullopt);
     ~AFHTTPSessionManager() override;
@@ -80,10 +84,12 @@ public:
     DataTaskPtr GET(const std::string& URLString, const Value& parameters, Success success, Failure failure) {
         return GET(URLString, parameters, nullptr, std::move(success), std::move(failure));
     }
-    DataTaskPtr HEAD(const std::string& URLString, const Value& parameters, HeadSuccess success, Failure failure);
+    DataTaskPtr HEAD(const std::string& URLString, const Value& parameters, HeadSuccess success,
+                     Failure failure);
     DataTaskPtr POST(const std::string& URLString, const Value& parameters, const Progress& uploadProgress,
                      Success success, Failure failure);
-    DataTaskPtr POST(const std::string& URLString, const Value& parameters, Success success, Failure failure) {
+    DataTaskPtr POST(const std::string& URLString, const Value& parameters, Success success,
+                     Failure failure) {
         return POST(URLString, parameters, Progress(), std::move(success), std::move(failure));
     }
     // Multipart POST: the parameters as plain fields, then the parts the block adds.
@@ -91,8 +97,10 @@ public:
                      const std::function<void(AFMultipartFormData&)>& constructingBody,
                      const Progress& uploadProgress, Success success, Failure failure);
     DataTaskPtr PUT(const std::string& URLString, const Value& parameters, Success success, Failure failure);
-    DataTaskPtr PATCH(const std::string& URLString, const Value& parameters, Success success, Failure failure);
-    DataTaskPtr DELETE(const std::string& URLString, const Value& parameters, Success success, Failure failure);
+    DataTaskPtr PATCH(const std::string& URLString, const Value& parameters, Success success,
+                      Failure failure);
+    DataTaskPtr DELETE(const std::string& URLString, const Value& parameters, Success success,
+                       Failure failure);
 
     // Tasks for prepared requests; not started (call resume()).
     DataTaskPtr dataTaskWithRequest(const NSURLRequest& request, const Progress& uploadProgress,
@@ -110,10 +118,12 @@ public:
         NSURLSession& session, const DataTaskPtr& dataTask, const NSHTTPURLResponse& response)>;
     using WillCacheResponseBlock = std::function<std::optional<NSCachedURLResponse>(
         NSURLSession& session, const DataTaskPtr& dataTask, const NSCachedURLResponse& proposedResponse)>;
-    using DidReceiveDataBlock = std::function<void(NSURLSession& session, const DataTaskPtr& dataTask, const Bytes& data)>;
+    using DidReceiveDataBlock =
+        std::function<void(NSURLSession& session, const DataTaskPtr& dataTask, const Bytes& data)>;
     using DidFinishDownloadingBlock = std::function<std::string(
         NSURLSession& session, const DownloadTaskPtr& downloadTask, const std::string& location)>;
-    using TaskDidCompleteBlock = std::function<void(NSURLSession& session, const TaskPtr& task, const NSError* error)>;
+    using TaskDidCompleteBlock =
+        std::function<void(NSURLSession& session, const TaskPtr& task, const NSError* error)>;
     void setDataTaskDidReceiveResponseBlock(DidReceiveResponseBlock block);
     void setDataTaskWillCacheResponseBlock(WillCacheResponseBlock block);
     void setDataTaskDidReceiveDataBlock(DidReceiveDataBlock block);
@@ -130,7 +140,8 @@ public:
                                                   const NSCachedURLResponse& proposedResponse) override;
     void URLSession(NSURLSession& session, const DownloadTaskPtr& downloadTask, std::int64_t bytesWritten,
                     std::int64_t totalBytesWritten, std::int64_t totalBytesExpectedToWrite) override;
-    void URLSession(NSURLSession& session, const DownloadTaskPtr& downloadTask, const std::string& location) override;
+    void URLSession(NSURLSession& session, const DownloadTaskPtr& downloadTask,
+                    const std::string& location) override;
     void URLSession(NSURLSession& session, const TaskPtr& task, const NSError* error) override;
 
     // The absolute URL text for a URL relative to baseURL (absolute URLs are kept).
@@ -142,12 +153,12 @@ private:
                                        const Value& parameters, const Progress& uploadProgress,
                                        const Progress& downloadProgress, Success success, Failure failure);
     DataTaskPtr startDataTask(const std::optional<NSURLRequest>& request, const NSError& buildError,
-                              const Progress& uploadProgress, const Progress& downloadProgress, Success success,
-                              Failure failure);
+                              const Progress& uploadProgress, const Progress& downloadProgress,
+                              Success success, Failure failure);
     std::shared_ptr<TaskDelegate> delegateForTask(const NSURLSessionTask& task) const;
     void addDelegate(const NSURLSessionTask& task, std::shared_ptr<TaskDelegate> delegate);
-    void addDownloadDelegate(const NSURLSessionTask& task, const Progress& downloadProgress, Destination destination,
-                             DownloadCompletion completionHandler);
+    void addDownloadDelegate(const NSURLSessionTask& task, const Progress& downloadProgress,
+                             Destination destination, DownloadCompletion completionHandler);
     void removeDelegate(const NSURLSessionTask& task);
     void complete(std::function<void()> block) const;
 

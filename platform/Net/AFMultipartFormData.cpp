@@ -12,7 +12,8 @@ namespace {
 std::string randomBoundary() {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     char text[48];
-    std::snprintf(text, sizeof text, "Boundary+%08llX%08llX", static_cast<unsigned long long>(random() & 0xffffffffULL),
+    std::snprintf(text, sizeof text, "Boundary+%08llX%08llX",
+                  static_cast<unsigned long long>(random() & 0xffffffffULL),
                   static_cast<unsigned long long>(random() & 0xffffffffULL));
     return text;
 }
@@ -40,7 +41,9 @@ std::string pathFromFileURL(const std::string& fileURL) {
 
 AFMultipartFormData::AFMultipartFormData() : boundary_(randomBoundary()) {}
 
-std::string AFMultipartFormData::contentType() const { return "multipart/form-data; boundary=" + boundary_; }
+std::string AFMultipartFormData::contentType() const {
+    return "multipart/form-data; boundary=" + boundary_;
+}
 
 void AFMultipartFormData::appendPartWithHeaders(const HTTPHeaderFields& headers, const Bytes& body) {
     std::string head = "--" + boundary_ + "\r\n";
@@ -69,7 +72,8 @@ void AFMultipartFormData::appendPartWithFormData(const std::string& value, const
     appendPartWithFormData(Bytes(value.begin(), value.end()), name);
 }
 
-bool AFMultipartFormData::appendPartWithFileURL(const std::string& fileURL, const std::string& name, NSError* error) {
+bool AFMultipartFormData::appendPartWithFileURL(const std::string& fileURL, const std::string& name,
+                                                NSError* error) {
     std::string path = pathFromFileURL(fileURL);
     std::string fileName = path.substr(path.find_last_of('/') + 1);
     return appendPartWithFileURL(fileURL, name, fileName, MIMETypeForPath(path), error);
@@ -111,15 +115,27 @@ Bytes AFMultipartFormData::body() const {
 }
 
 std::string AFMultipartFormData::MIMETypeForPath(const std::string& path) {
-    static const std::map<std::string, std::string> types = {
-        {"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"}, {"png", "image/png"},   {"gif", "image/gif"},
-        {"bmp", "image/bmp"},  {"webp", "image/webp"}, {"heic", "image/heic"}, {"txt", "text/plain"},
-        {"html", "text/html"}, {"json", "application/json"}, {"xml", "application/xml"},
-        {"pdf", "application/pdf"}, {"zip", "application/zip"}, {"mp4", "video/mp4"}, {"mp3", "audio/mpeg"},
-        {"amr", "audio/amr"},  {"plist", "application/x-plist"}};
+    static const std::map<std::string, std::string> types = {{"jpg", "image/jpeg"},
+                                                             {"jpeg", "image/jpeg"},
+                                                             {"png", "image/png"},
+                                                             {"gif", "image/gif"},
+                                                             {"bmp", "image/bmp"},
+                                                             {"webp", "image/webp"},
+                                                             {"heic", "image/heic"},
+                                                             {"txt", "text/plain"},
+                                                             {"html", "text/html"},
+                                                             {"json", "application/json"},
+                                                             {"xml", "application/xml"},
+                                                             {"pdf", "application/pdf"},
+                                                             {"zip", "application/zip"},
+                                                             {"mp4", "video/mp4"},
+                                                             {"mp3", "audio/mpeg"},
+                                                             {"amr", "audio/amr"},
+                                                             {"plist", "application/x-plist"}};
     auto dot = path.find_last_of('.');
     auto slash = path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "application/octet-stream";
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return "application/octet-stream";
     auto it = types.find(netsupport::lowercase(path.substr(dot + 1)));
     return it == types.end() ? "application/octet-stream" : it->second;
 }

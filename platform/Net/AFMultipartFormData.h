@@ -19,11 +19,13 @@ public:
     // A file part; file name = the last path component, MIME type from the extension. `fileURL` is a
     // path or a "file://" URL. False (with the error) when the file cannot be read; the part is left out.
     bool appendPartWithFileURL(const std::string& fileURL, const std::string& name, NSError* error = nullptr);
-    bool appendPartWithFileURL(const std::string& fileURL, const std::string& name, const std::string& fileName,
-                               const std::string& mimeType, NSError* error = nullptr);
+    bool appendPartWithFileURL(const std::string& fileURL, const std::string& name,
+                               const std::string& fileName, const std::string& mimeType,
+                               NSError* error = nullptr);
     // `length` bytes read from the stream (fewer when it ends early).
-    void appendPartWithInputStream(std::istream& inputStream, const std::string& name, const std::string& fileName,
-                                   std::int64_t length, const std::string& mimeType);
+    void appendPartWithInputStream(std::istream& inputStream, const std::string& name,
+                                   const std::string& fileName, std::int64_t length,
+                                   const std::string& mimeType);
     void appendPartWithFileData(const Bytes& data, const std::string& name, const std::string& fileName,
                                 const std::string& mimeType);
     // A plain field whose value is the bytes.

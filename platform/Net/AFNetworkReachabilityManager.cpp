@@ -4,7 +4,8 @@
 #include "NSNotificationCenter.h"
 
 const std::string AFNetworkingReachabilityDidChangeNotification = "com.quillon.net.reachability.change";
-const std::string AFNetworkingReachabilityNotificationStatusItem = "AFNetworkingReachabilityNotificationStatusItem";
+const std::string AFNetworkingReachabilityNotificationStatusItem =
+    "AFNetworkingReachabilityNotificationStatusItem";
 
 AFNetworkReachabilityManager& AFNetworkReachabilityManager::sharedManager() {
     static AFNetworkReachabilityManager* manager = new AFNetworkReachabilityManager();
@@ -21,7 +22,9 @@ AFNetworkReachabilityStatus AFNetworkReachabilityManager::networkReachabilitySta
     return status_;
 }
 
-bool AFNetworkReachabilityManager::isReachable() const { return isReachableViaWWAN() || isReachableViaWiFi(); }
+bool AFNetworkReachabilityManager::isReachable() const {
+    return isReachableViaWWAN() || isReachableViaWiFi();
+}
 
 bool AFNetworkReachabilityManager::isReachableViaWWAN() const {
     return networkReachabilityStatus() == AFNetworkReachabilityStatus::ReachableViaWWAN;
@@ -61,17 +64,22 @@ void AFNetworkReachabilityManager::stopMonitoring() {
     status_ = AFNetworkReachabilityStatus::Unknown;
 }
 
-void AFNetworkReachabilityManager::setReachabilityStatusChangeBlock(std::function<void(AFNetworkReachabilityStatus)> block) {
+void AFNetworkReachabilityManager::setReachabilityStatusChangeBlock(
+    std::function<void(AFNetworkReachabilityStatus)> block) {
     std::lock_guard lock(mutex_);
     block_ = std::move(block);
 }
 
 std::string AFNetworkReachabilityManager::localizedNetworkReachabilityStatusString() const {
     switch (networkReachabilityStatus()) {
-        case AFNetworkReachabilityStatus::NotReachable: return "Not Reachable";
-        case AFNetworkReachabilityStatus::ReachableViaWWAN: return "Reachable via WWAN";
-        case AFNetworkReachabilityStatus::ReachableViaWiFi: return "Reachable via WiFi";
-        default: return "Unknown";
+        case AFNetworkReachabilityStatus::NotReachable:
+            return "Not Reachable";
+        case AFNetworkReachabilityStatus::ReachableViaWWAN:
+            return "Reachable via WWAN";
+        case AFNetworkReachabilityStatus::ReachableViaWiFi:
+            return "Reachable via WiFi";
+        default:
+            return "Unknown";
     }
 }
 

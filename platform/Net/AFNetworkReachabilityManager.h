@@ -12,7 +12,12 @@
 #include <optional>
 #include <string>
 
-enum class AFNetworkReachabilityStatus { Unknown = -1, NotReachable = 0, ReachableViaWWAN = 1, ReachableViaWiFi = 2 };
+enum class AFNetworkReachabilityStatus {
+    Unknown = -1,
+    NotReachable = 0,
+    ReachableViaWWAN = 1,
+    ReachableViaWiFi = 2
+};
 
 extern const std::string AFNetworkingReachabilityDidChangeNotification;
 extern const std::string AFNetworkingReachabilityNotificationStatusItem;

@@ -1,7 +1,6 @@
 #include "GCDAsyncSocket.h"
 
 #include <asio.hpp>
-
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -22,7 +21,8 @@ asio::io_context& ioContext() {
     static asio::io_context* io = [] {
         auto* context = new asio::io_context();
         // Held in a static so the leak checker sees it as reachable, not lost.
-        static auto* guard = new asio::executor_work_guard<asio::io_context::executor_type>(context->get_executor());
+        static auto* guard =
+            new asio::executor_work_guard<asio::io_context::executor_type>(context->get_executor());
         (void)guard;
         std::thread([context] { context->run(); }).detach();
         return context;
@@ -112,7 +112,9 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
         writes.clear();
         buffer.clear();
         reading = writing = readTimerArmed = false;
-        report([error](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) { d.socketDidDisconnect(s, error ? &*error : nullptr); });
+        report([error](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) {
+            d.socketDidDisconnect(s, error ? &*error : nullptr);
+        });
     }
 
     void connect(std::uint64_t g, double timeout) {
@@ -137,27 +139,33 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
                     connecting = g == self->generation && self->state == State::Connecting;
                 }
                 if (connecting)
-                    self->close(g, socketError(GCDAsyncSocketConnectTimeoutError, "Attempt to connect to host timed out"));
+                    self->close(g, socketError(GCDAsyncSocketConnectTimeoutError,
+                                               "Attempt to connect to host timed out"));
             });
         }
-        resolver.async_resolve(h, std::to_string(p), [self, g, h, p](const asio::error_code& ec, asio::ip::tcp::resolver::results_type results) {
-            if (!self->current(g)) return;
-            if (ec) return self->close(g, posixError(ec));
-            asio::async_connect(self->socket, results, [self, g, h, p](const asio::error_code& ec2, const asio::ip::tcp::endpoint&) {
+        resolver.async_resolve(
+            h, std::to_string(p),
+            [self, g, h, p](const asio::error_code& ec, asio::ip::tcp::resolver::results_type results) {
                 if (!self->current(g)) return;
-                if (ec2) return self->close(g, posixError(ec2));
-                self->connectTimer.cancel();
-                {
-                    std::lock_guard lock(self->mutex);
-                    self->state = State::Connected;
-                }
-                asio::error_code ignore;
-                self->socket.set_option(asio::ip::tcp::no_delay(true), ignore);
-                self->report([h, p](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) { d.socket(s, h, p); });
-                self->pumpReads(g);
-                self->pumpWrites(g);
+                if (ec) return self->close(g, posixError(ec));
+                asio::async_connect(
+                    self->socket, results,
+                    [self, g, h, p](const asio::error_code& ec2, const asio::ip::tcp::endpoint&) {
+                        if (!self->current(g)) return;
+                        if (ec2) return self->close(g, posixError(ec2));
+                        self->connectTimer.cancel();
+                        {
+                            std::lock_guard lock(self->mutex);
+                            self->state = State::Connected;
+                        }
+                        asio::error_code ignore;
+                        self->socket.set_option(asio::ip::tcp::no_delay(true), ignore);
+                        self->report(
+                            [h, p](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) { d.socket(s, h, p); });
+                        self->pumpReads(g);
+                        self->pumpWrites(g);
+                    });
             });
-        });
     }
 
     bool connected(std::uint64_t g) {
@@ -177,7 +185,9 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
             reads.pop_front();
             readTimer.cancel();
             readTimerArmed = false;
-            report([data = std::move(data), tag](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) { d.socket(s, data, tag); });
+            report([data = std::move(data), tag](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) {
+                d.socket(s, data, tag);
+            });
         }
         if (!connected(g)) return;
         if (!reads.empty() && !readTimerArmed && reads.front().timeout > 0) {
@@ -196,9 +206,11 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
         socket.async_read_some(asio::buffer(chunk), [self, g](const asio::error_code& ec, std::size_t n) {
             self->reading = false;
             if (!self->current(g)) return;
-            if (ec == asio::error::eof) return self->close(g, socketError(GCDAsyncSocketClosedError, "Socket closed by remote peer"));
+            if (ec == asio::error::eof)
+                return self->close(g, socketError(GCDAsyncSocketClosedError, "Socket closed by remote peer"));
             if (ec) return self->close(g, posixError(ec));
-            self->buffer.insert(self->buffer.end(), self->chunk.begin(), self->chunk.begin() + static_cast<std::ptrdiff_t>(n));
+            self->buffer.insert(self->buffer.end(), self->chunk.begin(),
+                                self->chunk.begin() + static_cast<std::ptrdiff_t>(n));
             self->pumpReads(g);
         });
     }
@@ -215,16 +227,17 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
                 self->close(g, socketError(GCDAsyncSocketWriteTimeoutError, "Write operation timed out"));
             });
         }
-        asio::async_write(socket, asio::buffer(front.data), [self, g](const asio::error_code& ec, std::size_t) {
-            self->writing = false;
-            self->writeTimer.cancel();
-            if (!self->current(g)) return;
-            if (ec) return self->close(g, posixError(ec));
-            long tag = self->writes.front().tag;
-            self->writes.pop_front();
-            self->report([tag](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) { d.socket(s, tag); });
-            self->pumpWrites(g);
-        });
+        asio::async_write(
+            socket, asio::buffer(front.data), [self, g](const asio::error_code& ec, std::size_t) {
+                self->writing = false;
+                self->writeTimer.cancel();
+                if (!self->current(g)) return;
+                if (ec) return self->close(g, posixError(ec));
+                long tag = self->writes.front().tag;
+                self->writes.pop_front();
+                self->report([tag](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) { d.socket(s, tag); });
+                self->pumpWrites(g);
+            });
     }
 
     std::uint64_t currentGeneration() {
@@ -233,8 +246,8 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
     }
 };
 
-std::shared_ptr<GCDAsyncSocket> GCDAsyncSocket::create(const std::shared_ptr<GCDAsyncSocketDelegate>& delegate,
-                                                       std::shared_ptr<DispatchQueue> delegateQueue) {
+std::shared_ptr<GCDAsyncSocket> GCDAsyncSocket::create(
+    const std::shared_ptr<GCDAsyncSocketDelegate>& delegate, std::shared_ptr<DispatchQueue> delegateQueue) {
     std::shared_ptr<GCDAsyncSocket> sock(new GCDAsyncSocket());
     sock->impl_ = std::make_shared<Impl>();
     sock->impl_->owner = sock;
@@ -262,7 +275,8 @@ std::shared_ptr<GCDAsyncSocketDelegate> GCDAsyncSocket::delegate() const {
     return impl_->delegate.lock();
 }
 
-bool GCDAsyncSocket::connectToHost(const std::string& host, std::uint16_t port, double timeout, NSError* error) {
+bool GCDAsyncSocket::connectToHost(const std::string& host, std::uint16_t port, double timeout,
+                                   NSError* error) {
     std::uint64_t g;
     {
         std::lock_guard lock(impl_->mutex);
@@ -312,7 +326,9 @@ std::uint16_t GCDAsyncSocket::connectedPort() const {
     return impl_->state == Impl::State::Connected ? impl_->port : 0;
 }
 
-void GCDAsyncSocket::readDataWithTimeout(double timeout, long tag) { readDataToLength(0, timeout, tag); }
+void GCDAsyncSocket::readDataWithTimeout(double timeout, long tag) {
+    readDataToLength(0, timeout, tag);
+}
 
 void GCDAsyncSocket::readDataToLength(std::size_t length, double timeout, long tag) {
     auto impl = impl_;

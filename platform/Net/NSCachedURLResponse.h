@@ -12,7 +12,9 @@ public:
     NSCachedURLResponse() = default;
     NSCachedURLResponse(NSHTTPURLResponse response, Bytes data, Value userInfo = Value(),
                         NSURLCacheStoragePolicy storagePolicy = NSURLCacheStoragePolicy::Allowed)
-        : response_(std::move(response)), data_(std::move(data)), userInfo_(std::move(userInfo)),
+        : response_(std::move(response)),
+          data_(std::move(data)),
+          userInfo_(std::move(userInfo)),
           storagePolicy_(storagePolicy) {}
 
     const NSHTTPURLResponse& response() const { return response_; }

@@ -25,8 +25,9 @@ const std::string NSHTTPCookieHTTPOnly = "HttpOnly";
 namespace {
 
 bool isIPAddress(const std::string& host) {
-    return host.find(':') != std::string::npos ||
-           std::all_of(host.begin(), host.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; });
+    return host.find(':') != std::string::npos || std::all_of(host.begin(), host.end(), [](char c) {
+               return std::isdigit(static_cast<unsigned char>(c)) || c == '.';
+           });
 }
 
 // RFC 6265 domain-match of a host against a cookie domain without its leading dot.
@@ -97,14 +98,16 @@ std::optional<NSHTTPCookie> NSHTTPCookie::cookieWithProperties(const Value& prop
     return cookie;
 }
 
-std::optional<NSHTTPCookie> NSHTTPCookie::cookieWithSetCookie(const std::string& setCookie, const std::string& URL) {
+std::optional<NSHTTPCookie> NSHTTPCookie::cookieWithSetCookie(const std::string& setCookie,
+                                                              const std::string& URL) {
     auto url = netsupport::parseURL(URL);
     if (!url) return std::nullopt;
     std::vector<std::string> pieces;
     std::size_t start = 0;
     while (start <= setCookie.size()) {
         auto semicolon = setCookie.find(';', start);
-        pieces.push_back(setCookie.substr(start, semicolon == std::string::npos ? std::string::npos : semicolon - start));
+        pieces.push_back(
+            setCookie.substr(start, semicolon == std::string::npos ? std::string::npos : semicolon - start));
         if (semicolon == std::string::npos) break;
         start = semicolon + 1;
     }

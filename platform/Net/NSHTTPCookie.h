@@ -34,7 +34,8 @@ public:
     static std::vector<NSHTTPCookie> cookiesWithResponseHeaderFields(const HTTPHeaderFields& headerFields,
                                                                      const std::string& URL);
     // One Set-Cookie field value; none when it is malformed or its domain does not cover the host.
-    static std::optional<NSHTTPCookie> cookieWithSetCookie(const std::string& setCookie, const std::string& URL);
+    static std::optional<NSHTTPCookie> cookieWithSetCookie(const std::string& setCookie,
+                                                           const std::string& URL);
     // {"Cookie": "a=1; b=2"} for the given cookies (empty when there are none).
     static HTTPHeaderFields requestHeaderFieldsWithCookies(const std::vector<NSHTTPCookie>& cookies);
 

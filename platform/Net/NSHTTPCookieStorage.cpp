@@ -12,7 +12,8 @@ NSHTTPCookieStorage& NSHTTPCookieStorage::sharedHTTPCookieStorage() {
 void NSHTTPCookieStorage::setCookie(const NSHTTPCookie& cookie) {
     double now = Clock::current().wallNow();
     std::lock_guard lock(mutex_);
-    auto it = std::find_if(cookies_.begin(), cookies_.end(), [&](const NSHTTPCookie& c) { return c.isSameCookie(cookie); });
+    auto it = std::find_if(cookies_.begin(), cookies_.end(),
+                           [&](const NSHTTPCookie& c) { return c.isSameCookie(cookie); });
     if (cookie.isExpiredAt(now)) {
         if (it != cookies_.end()) cookies_.erase(it);  // an expired Set-Cookie is how servers delete
         return;
@@ -53,8 +54,9 @@ std::vector<NSHTTPCookie> NSHTTPCookieStorage::cookiesForURL(const std::string& 
     std::vector<NSHTTPCookie> matching;
     for (auto& cookie : cookies())
         if (cookie.matchesURL(URL)) matching.push_back(std::move(cookie));
-    std::stable_sort(matching.begin(), matching.end(),
-                     [](const NSHTTPCookie& a, const NSHTTPCookie& b) { return a.path().size() > b.path().size(); });
+    std::stable_sort(matching.begin(), matching.end(), [](const NSHTTPCookie& a, const NSHTTPCookie& b) {
+        return a.path().size() > b.path().size();
+    });
     return matching;
 }
 

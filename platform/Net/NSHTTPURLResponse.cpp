@@ -6,7 +6,10 @@
 
 NSHTTPURLResponse::NSHTTPURLResponse(std::string URL, long statusCode, std::string HTTPVersion,
                                      HTTPHeaderFields headerFields)
-    : URL_(std::move(URL)), statusCode_(statusCode), version_(std::move(HTTPVersion)), headers_(std::move(headerFields)) {}
+    : URL_(std::move(URL)),
+      statusCode_(statusCode),
+      version_(std::move(HTTPVersion)),
+      headers_(std::move(headerFields)) {}
 
 std::string NSHTTPURLResponse::valueForHTTPHeaderField(const std::string& field) const {
     const std::string* value = netsupport::findHeader(headers_, field);
@@ -49,23 +52,40 @@ Value NSHTTPURLResponse::allHeaderFieldsDictionary() const {
 
 std::string NSHTTPURLResponse::localizedStringForStatusCode(long statusCode) {
     switch (statusCode) {
-        case 200: return "no error";
-        case 201: return "created";
-        case 204: return "no content";
-        case 206: return "partial content";
-        case 301: return "moved permanently";
-        case 302: return "found";
-        case 304: return "not modified";
-        case 400: return "bad request";
-        case 401: return "unauthorized";
-        case 403: return "forbidden";
-        case 404: return "not found";
-        case 416: return "requested range not satisfiable";
-        case 500: return "internal server error";
-        case 502: return "bad gateway";
-        case 503: return "service unavailable";
-        case 504: return "gateway timed out";
-        default: break;
+        case 200:
+            return "no error";
+        case 201:
+            return "created";
+        case 204:
+            return "no content";
+        case 206:
+            return "partial content";
+        case 301:
+            return "moved permanently";
+        case 302:
+            return "found";
+        case 304:
+            return "not modified";
+        case 400:
+            return "bad request";
+        case 401:
+            return "unauthorized";
+        case 403:
+            return "forbidden";
+        case 404:
+            return "not found";
+        case 416:
+            return "requested range not satisfiable";
+        case 500:
+            return "internal server error";
+        case 502:
+            return "bad gateway";
+        case 503:
+            return "service unavailable";
+        case 504:
+            return "gateway timed out";
+        default:
+            break;
     }
     if (statusCode >= 500) return "server error";
     if (statusCode >= 400) return "client error";

@@ -10,7 +10,8 @@
 class NSHTTPURLResponse {
 public:
     NSHTTPURLResponse() = default;
-    NSHTTPURLResponse(std::string URL, long statusCode, std::string HTTPVersion, HTTPHeaderFields headerFields);
+    NSHTTPURLResponse(std::string URL, long statusCode, std::string HTTPVersion,
+                      HTTPHeaderFields headerFields);
 
     const std::string& URL() const { return URL_; }
     long statusCode() const { return statusCode_; }

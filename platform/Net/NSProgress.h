@@ -6,6 +6,8 @@ struct NSProgress {
     std::int64_t completedUnitCount = 0;
     std::int64_t totalUnitCount = -1;  // -1 while unknown
     double fractionCompleted() const {
-        return totalUnitCount > 0 ? static_cast<double>(completedUnitCount) / static_cast<double>(totalUnitCount) : 0;
+        return totalUnitCount > 0
+                   ? static_cast<double>(completedUnitCount) / static_cast<double>(totalUnitCount)
+                   : 0;
     }
 };

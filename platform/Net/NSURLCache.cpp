@@ -76,8 +76,12 @@ void NSURLCache::removeAllCachedResponses() {
     usage_ = 0;
 }
 
-std::uint64_t NSURLCache::memoryCapacity() const { return memoryCapacity_; }
-std::uint64_t NSURLCache::diskCapacity() const { return diskCapacity_; }
+std::uint64_t NSURLCache::memoryCapacity() const {
+    return memoryCapacity_;
+}
+std::uint64_t NSURLCache::diskCapacity() const {
+    return diskCapacity_;
+}
 
 std::uint64_t NSURLCache::currentMemoryUsage() const {
     std::lock_guard lock(mutex_);

@@ -9,11 +9,13 @@
 #include "NSHTTPCookieStorage.h"
 #include "NetEngine.h"
 
-std::optional<Bytes> NSURLConnection::sendSynchronousRequest(const NSURLRequest& request, NSHTTPURLResponse* response,
-                                                             NSError* error) {
+std::optional<Bytes> NSURLConnection::sendSynchronousRequest(const NSURLRequest& request,
+                                                             NSHTTPURLResponse* response, NSError* error) {
     if (DispatchQueue::isMainThread()) {
         QLOG_ERROR("sendSynchronousRequest refused on the main thread: " + request.URL());
-        if (error) *error = makeNetError(NSURLErrorDomain, NSURLErrorUnknown, "A blocking request may not run on the main thread.");
+        if (error)
+            *error = makeNetError(NSURLErrorDomain, NSURLErrorUnknown,
+                                  "A blocking request may not run on the main thread.");
         return std::nullopt;
     }
     struct State {
@@ -27,10 +29,12 @@ std::optional<Bytes> NSURLConnection::sendSynchronousRequest(const NSURLRequest&
     auto state = std::make_shared<State>();
     auto transfer = std::make_shared<NetTransfer>();
     NSURLRequest sent = request;
-    auto storage = std::shared_ptr<NSHTTPCookieStorage>(std::shared_ptr<void>(), &NSHTTPCookieStorage::sharedHTTPCookieStorage());
+    auto storage = std::shared_ptr<NSHTTPCookieStorage>(std::shared_ptr<void>(),
+                                                        &NSHTTPCookieStorage::sharedHTTPCookieStorage());
     if (sent.HTTPShouldHandleCookies()) {
         if (!sent.hasHTTPHeaderField("Cookie"))
-            for (const auto& [name, value] : NSHTTPCookie::requestHeaderFieldsWithCookies(storage->cookiesForURL(sent.URL())))
+            for (const auto& [name, value] :
+                 NSHTTPCookie::requestHeaderFieldsWithCookies(storage->cookiesForURL(sent.URL())))
                 sent.setValue(value, name);
         transfer->cookieStorage = storage;
     }

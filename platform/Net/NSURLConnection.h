@@ -8,13 +8,13 @@
 // the main thread would freeze the app). Safe from any other thread.
 #include <optional>
 
-#include "NSURLError.h"
 #include "NSHTTPURLResponse.h"
+#include "NSURLError.h"
 
 class NSURLConnection {
 public:
     // The body of the answer (also of an error status such as 500), or none with `error` set when the
     // transfer failed (timeout, refused, certificate, ...). `response` gets the answer when there was one.
-    static std::optional<Bytes> sendSynchronousRequest(const NSURLRequest& request, NSHTTPURLResponse* response,
-                                                       NSError* error);
+    static std::optional<Bytes> sendSynchronousRequest(const NSURLRequest& request,
+                                                       NSHTTPURLResponse* response, NSError* error);
 };

@@ -12,10 +12,10 @@
 #include "Value.h"
 
 enum class NSURLRequestCachePolicy {
-    UseProtocolCachePolicy = 0,             // a stored response is used until its "Expires"
-    ReloadIgnoringLocalCacheData = 1,       // always asks the network
-    ReturnCacheDataElseLoad = 2,            // a stored response even when stale, else the network
-    ReturnCacheDataDontLoad = 3,            // a stored response or a failure, never the network
+    UseProtocolCachePolicy = 0,        // a stored response is used until its "Expires"
+    ReloadIgnoringLocalCacheData = 1,  // always asks the network
+    ReturnCacheDataElseLoad = 2,       // a stored response even when stale, else the network
+    ReturnCacheDataDontLoad = 3,       // a stored response or a failure, never the network
 };
 
 enum class NSURLRequestNetworkServiceType { Default = 0, VoIP = 1, Video = 2, Background = 3, Voice = 4 };
@@ -27,9 +27,10 @@ public:
     static constexpr double DefaultTimeoutInterval = 60;
 
     NSURLRequest() = default;
-    explicit NSURLRequest(std::string URL, NSURLRequestCachePolicy cachePolicy =
-                                               NSURLRequestCachePolicy::UseProtocolCachePolicy,
-                          double timeoutInterval = DefaultTimeoutInterval);
+    explicit NSURLRequest(
+        std::string URL,
+        NSURLRequestCachePolicy cachePolicy = NSURLRequestCachePolicy::UseProtocolCachePolicy,
+        double timeoutInterval = DefaultTimeoutInterval);
     static NSURLRequest requestWithURL(std::string URL) { return NSURLRequest(std::move(URL)); }
 
     const std::string& URL() const { return URL_; }

@@ -98,8 +98,8 @@ namespace {
 // Whom a queued report goes to: the session and its delegate, or nulls once either has been let go or,
 // with `unlessCancelling`, once the task is being cancelled.
 template <class TaskImpl>
-std::pair<std::shared_ptr<NSURLSession>, std::shared_ptr<NSURLSessionDelegate>> reportTargets(TaskImpl& t,
-                                                                                             bool unlessCancelling) {
+std::pair<std::shared_ptr<NSURLSession>, std::shared_ptr<NSURLSessionDelegate>> reportTargets(
+    TaskImpl& t, bool unlessCancelling) {
     std::lock_guard lock(t.mutex);
     if (unlessCancelling && t.state == NSURLSessionTaskState::Canceling) return {};
     if (!t.keepSession || !t.keepDelegate) return {};
@@ -116,7 +116,8 @@ Bytes NSURLSessionTask::Impl::makeResumeDataLocked() const {
     if (etag.empty() && lastModified.empty()) return {};  // nothing to check the rest against
     Value headers = Value::emptyDictionary();
     for (const auto& [name, value] : original.allHTTPHeaderFields())
-        if (!netsupport::equalsIgnoringCase(name, "Range") && !netsupport::equalsIgnoringCase(name, "If-Range"))
+        if (!netsupport::equalsIgnoringCase(name, "Range") &&
+            !netsupport::equalsIgnoringCase(name, "If-Range"))
             headers.set(name, value);
     Value data = Value::dictionary({{"URL", original.URL()},
                                     {"partialFile", partialPath},
@@ -145,34 +146,58 @@ NSURLSessionTask::~NSURLSessionTask() {
     if (impl_ && impl_->file) std::fclose(impl_->file);
 }
 
-unsigned long NSURLSessionTask::taskIdentifier() const { return impl_->identifier; }
+unsigned long NSURLSessionTask::taskIdentifier() const {
+    return impl_->identifier;
+}
 
-NSURLSessionTaskState NSURLSessionTask::state() const { return lockedCopy(*impl_, &Impl::state); }
+NSURLSessionTaskState NSURLSessionTask::state() const {
+    return lockedCopy(*impl_, &Impl::state);
+}
 
-const NSURLRequest& NSURLSessionTask::originalRequest() const { return impl_->original; }
+const NSURLRequest& NSURLSessionTask::originalRequest() const {
+    return impl_->original;
+}
 
-NSURLRequest NSURLSessionTask::currentRequest() const { return lockedCopy(*impl_, &Impl::current); }
+NSURLRequest NSURLSessionTask::currentRequest() const {
+    return lockedCopy(*impl_, &Impl::current);
+}
 
-std::optional<NSHTTPURLResponse> NSURLSessionTask::response() const { return lockedCopy(*impl_, &Impl::response); }
+std::optional<NSHTTPURLResponse> NSURLSessionTask::response() const {
+    return lockedCopy(*impl_, &Impl::response);
+}
 
-std::optional<NSError> NSURLSessionTask::error() const { return lockedCopy(*impl_, &Impl::error); }
+std::optional<NSError> NSURLSessionTask::error() const {
+    return lockedCopy(*impl_, &Impl::error);
+}
 
-std::int64_t NSURLSessionTask::countOfBytesReceived() const { return lockedCopy(*impl_, &Impl::received); }
+std::int64_t NSURLSessionTask::countOfBytesReceived() const {
+    return lockedCopy(*impl_, &Impl::received);
+}
 
-std::int64_t NSURLSessionTask::countOfBytesExpectedToReceive() const { return lockedCopy(*impl_, &Impl::expected); }
+std::int64_t NSURLSessionTask::countOfBytesExpectedToReceive() const {
+    return lockedCopy(*impl_, &Impl::expected);
+}
 
-std::int64_t NSURLSessionTask::countOfBytesSent() const { return lockedCopy(*impl_, &Impl::sent); }
+std::int64_t NSURLSessionTask::countOfBytesSent() const {
+    return lockedCopy(*impl_, &Impl::sent);
+}
 
-std::int64_t NSURLSessionTask::countOfBytesExpectedToSend() const { return lockedCopy(*impl_, &Impl::expectedSend); }
+std::int64_t NSURLSessionTask::countOfBytesExpectedToSend() const {
+    return lockedCopy(*impl_, &Impl::expectedSend);
+}
 
-std::string NSURLSessionTask::taskDescription() const { return lockedCopy(*impl_, &Impl::description); }
+std::string NSURLSessionTask::taskDescription() const {
+    return lockedCopy(*impl_, &Impl::description);
+}
 
 void NSURLSessionTask::setTaskDescription(std::string description) {
     std::lock_guard lock(impl_->mutex);
     impl_->description = std::move(description);
 }
 
-bool NSURLSessionTask::isDownloadTask() const { return impl_->download; }
+bool NSURLSessionTask::isDownloadTask() const {
+    return impl_->download;
+}
 
 void NSURLSessionTask::resume() {
     std::unique_lock lock(impl_->mutex);
@@ -198,7 +223,8 @@ void NSURLSessionTask::suspend() {
 
 void NSURLSessionTask::cancel() {
     std::unique_lock lock(impl_->mutex);
-    if (impl_->state == NSURLSessionTaskState::Canceling || impl_->state == NSURLSessionTaskState::Completed) return;
+    if (impl_->state == NSURLSessionTaskState::Canceling || impl_->state == NSURLSessionTaskState::Completed)
+        return;
     impl_->state = NSURLSessionTaskState::Canceling;
     if (impl_->engineRunning) {
         NetEngine::shared().cancel(impl_->transfer);
@@ -212,7 +238,8 @@ void NSURLSessionTask::cancel() {
         if (auto session = impl_->session.lock()) session->start(shared_from_this());
 }
 
-void NSURLSessionDownloadTask::cancelByProducingResumeData(std::function<void(const Bytes& resumeData)> completionHandler) {
+void NSURLSessionDownloadTask::cancelByProducingResumeData(
+    std::function<void(const Bytes& resumeData)> completionHandler) {
     {
         std::lock_guard lock(impl_->mutex);
         impl_->resumeDataHandler = std::move(completionHandler);
@@ -273,8 +300,8 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
                 NSCachedURLResponse proposed(*response, std::move(body));
                 std::optional<NSCachedURLResponse> toStore;
                 if (delegate) {
-                    toStore = delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDataTask>(task),
-                                                   proposed);
+                    toStore = delegate->URLSession(
+                        *session, std::static_pointer_cast<NSURLSessionDataTask>(task), proposed);
                 } else {
                     toStore = std::move(proposed);
                 }
@@ -282,7 +309,8 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
             }
             if (!error && t.download && response) {
                 if (delegate) {
-                    delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDownloadTask>(task), partial);
+                    delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDownloadTask>(task),
+                                         partial);
                 }
                 std::error_code ec;
                 std::filesystem::remove(partial, ec);  // the delegate had its chance to move it
@@ -293,7 +321,8 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
             }
             if (delegate) {
                 const NSError* errorPointer = error ? &*error : nullptr;
-                delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionTask>(task), errorPointer);
+                delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionTask>(task),
+                                     errorPointer);
             }
             {
                 std::lock_guard lock(t.mutex);
@@ -345,7 +374,8 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
                 auto [session, delegate] = reportTargets(t, true);
                 if (!session) return;
                 auto dataTask = std::static_pointer_cast<NSURLSessionDataTask>(task);
-                if (delegate->URLSession(*session, dataTask, cached->response()) == NSURLSessionResponseDisposition::Allow &&
+                if (delegate->URLSession(*session, dataTask, cached->response()) ==
+                        NSURLSessionResponseDisposition::Allow &&
                     !cached->data().empty())
                     delegate->URLSession(*session, dataTask, cached->data());
             });
@@ -405,7 +435,8 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
                 }
                 if (!continues) t.resumeOffset = 0;
                 if (t.file) std::fclose(t.file);
-                if (continues) std::filesystem::resize_file(t.partialPath, static_cast<std::uintmax_t>(t.resumeOffset));
+                if (continues)
+                    std::filesystem::resize_file(t.partialPath, static_cast<std::uintmax_t>(t.resumeOffset));
                 t.file = std::fopen(t.partialPath.c_str(), continues ? "ab" : "wb");
                 t.written = t.resumeOffset;
                 t.received = t.resumeOffset;
@@ -419,7 +450,8 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
             auto& t = task->impl();
             auto [session, delegate] = reportTargets(t, true);
             if (!session) return;
-            auto disposition = delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDataTask>(task), response);
+            auto disposition = delegate->URLSession(
+                *session, std::static_pointer_cast<NSURLSessionDataTask>(task), response);
             if (disposition == NSURLSessionResponseDisposition::Cancel) task->cancel();
         });
     };
@@ -446,7 +478,8 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
             });
             return true;
         }
-        Bytes bytes(reinterpret_cast<const std::uint8_t*>(data), reinterpret_cast<const std::uint8_t*>(data) + size);
+        Bytes bytes(reinterpret_cast<const std::uint8_t*>(data),
+                    reinterpret_cast<const std::uint8_t*>(data) + size);
         {
             std::lock_guard lock(t.mutex);
             t.received += static_cast<std::int64_t>(size);
@@ -455,7 +488,8 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
         queue->async([task, bytes = std::move(bytes)] {
             auto& t = task->impl();
             auto [session, delegate] = reportTargets(t, true);
-            if (session) delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDataTask>(task), bytes);
+            if (session)
+                delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDataTask>(task), bytes);
         });
         return true;
     };
@@ -503,9 +537,9 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
 }
 
 // ---------------------------------------------------------------------------------------------
-std::shared_ptr<NSURLSession> NSURLSession::sessionWithConfiguration(const NSURLSessionConfiguration& configuration,
-                                                                     const std::shared_ptr<NSURLSessionDelegate>& delegate,
-                                                                     std::shared_ptr<DispatchQueue> delegateQueue) {
+std::shared_ptr<NSURLSession> NSURLSession::sessionWithConfiguration(
+    const NSURLSessionConfiguration& configuration, const std::shared_ptr<NSURLSessionDelegate>& delegate,
+    std::shared_ptr<DispatchQueue> delegateQueue) {
     std::shared_ptr<NSURLSession> session(new NSURLSession());
     session->impl_ = std::make_shared<Impl>();
     session->impl_->self = session;
@@ -517,9 +551,15 @@ std::shared_ptr<NSURLSession> NSURLSession::sessionWithConfiguration(const NSURL
 
 NSURLSession::~NSURLSession() = default;
 
-const NSURLSessionConfiguration& NSURLSession::configuration() const { return impl_->configuration; }
-std::shared_ptr<NSURLSessionDelegate> NSURLSession::delegate() const { return impl_->delegate.lock(); }
-const std::shared_ptr<DispatchQueue>& NSURLSession::delegateQueue() const { return impl_->delegateQueue; }
+const NSURLSessionConfiguration& NSURLSession::configuration() const {
+    return impl_->configuration;
+}
+std::shared_ptr<NSURLSessionDelegate> NSURLSession::delegate() const {
+    return impl_->delegate.lock();
+}
+const std::shared_ptr<DispatchQueue>& NSURLSession::delegateQueue() const {
+    return impl_->delegateQueue;
+}
 
 std::string NSURLSession::sessionDescription() const {
     std::lock_guard lock(impl_->mutex);
@@ -533,8 +573,8 @@ void NSURLSession::setSessionDescription(std::string description) {
 
 namespace {
 template <class Task>
-std::shared_ptr<Task> makeTask(const std::shared_ptr<NSURLSession::Impl>& session, const NSURLRequest& request,
-                               bool download) {
+std::shared_ptr<Task> makeTask(const std::shared_ptr<NSURLSession::Impl>& session,
+                               const NSURLRequest& request, bool download) {
     auto impl = std::make_shared<NSURLSessionTask::Impl>();
     impl->session = session;
     impl->download = download;
@@ -557,16 +597,19 @@ std::shared_ptr<NSURLSessionDownloadTask> NSURLSession::downloadTaskWithRequest(
 }
 
 std::shared_ptr<NSURLSessionDownloadTask> NSURLSession::downloadTaskWithResumeData(const Bytes& resumeData) {
-    auto data = Value::fromJSON(std::string_view(reinterpret_cast<const char*>(resumeData.data()), resumeData.size()));
+    auto data = Value::fromJSON(
+        std::string_view(reinterpret_cast<const char*>(resumeData.data()), resumeData.size()));
     NSURLRequest request;
     std::string partial;
     std::int64_t offset = 0;
     bool valid = data && data->isDictionary() && (*data)["URL"].isString();
     if (valid) {
         request.setURL((*data)["URL"].string());
-        request.setTimeoutInterval((*data)["timeout"].doubleValue() > 0 ? (*data)["timeout"].doubleValue()
-                                                                        : NSURLRequest::DefaultTimeoutInterval);
-        for (const auto& [name, value] : (*data)["headers"].dictionary()) request.setValue(value.stringValue(), name);
+        request.setTimeoutInterval((*data)["timeout"].doubleValue() > 0
+                                       ? (*data)["timeout"].doubleValue()
+                                       : NSURLRequest::DefaultTimeoutInterval);
+        for (const auto& [name, value] : (*data)["headers"].dictionary())
+            request.setValue(value.stringValue(), name);
         partial = (*data)["partialFile"].stringValue();
         offset = (*data)["bytesReceived"].longLongValue();
         // Only a partial file of our own download folder is continued.
@@ -594,7 +637,8 @@ std::vector<std::shared_ptr<NSURLSessionTask>> NSURLSession::allTasks() const {
     std::lock_guard lock(impl_->mutex);
     std::vector<std::shared_ptr<NSURLSessionTask>> tasks;
     for (const auto& [identifier, task] : impl_->tasks) tasks.push_back(task);
-    std::sort(tasks.begin(), tasks.end(), [](const auto& a, const auto& b) { return a->taskIdentifier() < b->taskIdentifier(); });
+    std::sort(tasks.begin(), tasks.end(),
+              [](const auto& a, const auto& b) { return a->taskIdentifier() < b->taskIdentifier(); });
     return tasks;
 }
 
@@ -609,7 +653,8 @@ void NSURLSession::finishTasksAndInvalidate() {
     }
     std::vector<std::shared_ptr<NSURLSessionTask>> pending;
     for (auto& task : allTasks())
-        if (task->state() == NSURLSessionTaskState::Suspended && !task->impl().started) pending.push_back(task);
+        if (task->state() == NSURLSessionTaskState::Suspended && !task->impl().started)
+            pending.push_back(task);
     for (auto& task : pending) task->cancel();
     if (reportNow) {
         auto session = shared_from_this();

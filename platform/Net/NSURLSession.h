@@ -27,7 +27,8 @@ public:
     struct Impl;
 
     static std::shared_ptr<NSURLSession> sessionWithConfiguration(
-        const NSURLSessionConfiguration& configuration, const std::shared_ptr<NSURLSessionDelegate>& delegate = nullptr,
+        const NSURLSessionConfiguration& configuration,
+        const std::shared_ptr<NSURLSessionDelegate>& delegate = nullptr,
         std::shared_ptr<DispatchQueue> delegateQueue = nullptr);
     ~NSURLSession();
 

@@ -13,7 +13,8 @@ std::string& caFile() {
 }
 std::shared_ptr<NSHTTPCookieStorage> sharedStorage() {
     // The process-wide store, not owned by any configuration.
-    return std::shared_ptr<NSHTTPCookieStorage>(std::shared_ptr<void>(), &NSHTTPCookieStorage::sharedHTTPCookieStorage());
+    return std::shared_ptr<NSHTTPCookieStorage>(std::shared_ptr<void>(),
+                                                &NSHTTPCookieStorage::sharedHTTPCookieStorage());
 }
 }  // namespace
 
@@ -32,7 +33,8 @@ NSURLSessionConfiguration NSURLSessionConfiguration::ephemeralSessionConfigurati
     return c;
 }
 
-NSURLSessionConfiguration NSURLSessionConfiguration::backgroundSessionConfigurationWithIdentifier(std::string identifier) {
+NSURLSessionConfiguration NSURLSessionConfiguration::backgroundSessionConfigurationWithIdentifier(
+    std::string identifier) {
     NSURLSessionConfiguration c = defaultSessionConfiguration();
     c.kind_ = Kind::Background;
     c.identifier_ = std::move(identifier);

@@ -44,7 +44,9 @@ public:
 
     // nullptr: no cookies are stored or sent.
     const std::shared_ptr<NSHTTPCookieStorage>& HTTPCookieStorage() const { return cookieStorage_; }
-    void setHTTPCookieStorage(std::shared_ptr<NSHTTPCookieStorage> storage) { cookieStorage_ = std::move(storage); }
+    void setHTTPCookieStorage(std::shared_ptr<NSHTTPCookieStorage> storage) {
+        cookieStorage_ = std::move(storage);
+    }
     // nullptr: nothing is cached.
     const std::shared_ptr<NSURLCache>& URLCache() const { return URLCache_; }
     void setURLCache(std::shared_ptr<NSURLCache> cache) { URLCache_ = std::move(cache); }

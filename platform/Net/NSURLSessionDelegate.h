@@ -35,15 +35,18 @@ public:
                             const Bytes& data);
     // URLSession:dataTask:willCacheResponse:completionHandler: — what to store (none: nothing). Asked for a
     // successful GET answer of a session that has a URL cache, before the task's completion.
-    virtual std::optional<NSCachedURLResponse> URLSession(NSURLSession& session,
-                                                          const std::shared_ptr<NSURLSessionDataTask>& dataTask,
-                                                          const NSCachedURLResponse& proposedResponse);
+    virtual std::optional<NSCachedURLResponse> URLSession(
+        NSURLSession& session, const std::shared_ptr<NSURLSessionDataTask>& dataTask,
+        const NSCachedURLResponse& proposedResponse);
     // URLSession:downloadTask:didWriteData:totalBytesWritten:totalBytesExpectedToWrite:
-    virtual void URLSession(NSURLSession& session, const std::shared_ptr<NSURLSessionDownloadTask>& downloadTask,
+    virtual void URLSession(NSURLSession& session,
+                            const std::shared_ptr<NSURLSessionDownloadTask>& downloadTask,
                             std::int64_t bytesWritten, std::int64_t totalBytesWritten,
                             std::int64_t totalBytesExpectedToWrite);
-    // URLSession:downloadTask:didFinishDownloadingToURL: — the file at `location` is removed when this returns.
-    virtual void URLSession(NSURLSession& session, const std::shared_ptr<NSURLSessionDownloadTask>& downloadTask,
+    // URLSession:downloadTask:didFinishDownloadingToURL: — the file at `location` is removed when this
+    // returns.
+    virtual void URLSession(NSURLSession& session,
+                            const std::shared_ptr<NSURLSessionDownloadTask>& downloadTask,
                             const std::string& location);
     // URLSession:task:didCompleteWithError: — error nullptr on success.
     virtual void URLSession(NSURLSession& session, const std::shared_ptr<NSURLSessionTask>& task,

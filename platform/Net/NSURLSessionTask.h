@@ -16,8 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "NSURLError.h"
 #include "NSHTTPURLResponse.h"
+#include "NSURLError.h"
 
 enum class NSURLSessionTaskState { Running = 0, Suspended = 1, Canceling = 2, Completed = 3 };
 

@@ -122,25 +122,46 @@ int progressCallback(void* userData, curl_off_t, curl_off_t, curl_off_t uploadTo
 NSError errorFor(CURLcode code, const Running& r) {
     long urlCode = NSURLErrorUnknown;
     switch (code) {
-        case CURLE_OPERATION_TIMEDOUT: urlCode = NSURLErrorTimedOut; break;
+        case CURLE_OPERATION_TIMEDOUT:
+            urlCode = NSURLErrorTimedOut;
+            break;
         case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY: urlCode = NSURLErrorCannotFindHost; break;
-        case CURLE_COULDNT_CONNECT: urlCode = NSURLErrorCannotConnectToHost; break;
-        case CURLE_URL_MALFORMAT: urlCode = NSURLErrorBadURL; break;
-        case CURLE_UNSUPPORTED_PROTOCOL: urlCode = NSURLErrorUnsupportedURL; break;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            urlCode = NSURLErrorCannotFindHost;
+            break;
+        case CURLE_COULDNT_CONNECT:
+            urlCode = NSURLErrorCannotConnectToHost;
+            break;
+        case CURLE_URL_MALFORMAT:
+            urlCode = NSURLErrorBadURL;
+            break;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            urlCode = NSURLErrorUnsupportedURL;
+            break;
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CACERT_BADFILE:
-        case CURLE_SSL_ISSUER_ERROR: urlCode = NSURLErrorServerCertificateUntrusted; break;
+        case CURLE_SSL_ISSUER_ERROR:
+            urlCode = NSURLErrorServerCertificateUntrusted;
+            break;
         case CURLE_SSL_CONNECT_ERROR:
-        case CURLE_SSL_CERTPROBLEM: urlCode = NSURLErrorSecureConnectionFailed; break;
+        case CURLE_SSL_CERTPROBLEM:
+            urlCode = NSURLErrorSecureConnectionFailed;
+            break;
         case CURLE_PARTIAL_FILE:
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR:
         case CURLE_GOT_NOTHING:
-        case CURLE_HTTP2_STREAM: urlCode = NSURLErrorNetworkConnectionLost; break;
-        case CURLE_WRITE_ERROR: urlCode = r.writeFailed ? NSURLErrorCannotWriteToFile : NSURLErrorUnknown; break;
-        case CURLE_TOO_MANY_REDIRECTS: urlCode = -1007; break;
-        default: break;
+        case CURLE_HTTP2_STREAM:
+            urlCode = NSURLErrorNetworkConnectionLost;
+            break;
+        case CURLE_WRITE_ERROR:
+            urlCode = r.writeFailed ? NSURLErrorCannotWriteToFile : NSURLErrorUnknown;
+            break;
+        case CURLE_TOO_MANY_REDIRECTS:
+            urlCode = -1007;
+            break;
+        default:
+            break;
     }
     std::string description = curl_easy_strerror(code);
     if (r.errorBuffer[0]) description += std::string(": ") + r.errorBuffer;
@@ -170,7 +191,7 @@ struct NetEngine::Impl {
     std::vector<CURL*> idleHandles;  // reset handles kept for the next transfers (saves their set-up)
     // Finished transfers whose handles go back to `idleHandles` once their ends have been handed over.
     std::vector<std::unique_ptr<Running>> retired;
-    bool polling = false;            // the loop waits in curl_multi_poll (or is about to); under `mutex`
+    bool polling = false;  // the loop waits in curl_multi_poll (or is about to); under `mutex`
     // Wakes the waiting loop: an eventfd is one write to set and one read to clear (curl's own wake-up
     // socket costs a send, and a receive more to drain). -1: curl_multi_wakeup is used instead.
     int wakeFd = -1;
@@ -206,7 +227,8 @@ struct NetEngine::Impl {
         r->currentURL = request.URL();
         auto url = netsupport::parseURL(request.URL());
         if (!url || (url->scheme != "http" && url->scheme != "https")) {
-            NSError error = simpleError(url ? NSURLErrorUnsupportedURL : NSURLErrorBadURL, "unsupported URL", *r->transfer);
+            NSError error = simpleError(url ? NSURLErrorUnsupportedURL : NSURLErrorBadURL, "unsupported URL",
+                                        *r->transfer);
             if (r->transfer->onComplete) r->transfer->onComplete(&error);
             return;
         }
@@ -253,7 +275,8 @@ struct NetEngine::Impl {
             if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
             if (method == "POST" || !body.empty()) {
                 curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.empty() ? "" : reinterpret_cast<const char*>(body.data()));
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+                                 body.empty() ? "" : reinterpret_cast<const char*>(body.data()));
             }
         }
         bool hasContentType = false;

@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
-#include "NSURLError.h"
 #include "NSHTTPURLResponse.h"
+#include "NSURLError.h"
 
 class NSHTTPCookieStorage;
 

@@ -1,13 +1,12 @@
 #include "NetSupport.h"
 
-#include "HTTPDate.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
+#include "HTTPDate.h"
 #include "NSFileManager.h"
 
 namespace netsupport {
@@ -19,15 +18,17 @@ std::optional<URLParts> parseURL(const std::string& URL) {
     parts.scheme = lowercase(URL.substr(0, schemeEnd));
     std::size_t authorityStart = schemeEnd + 3;
     std::size_t authorityEnd = URL.find_first_of("/?#", authorityStart);
-    std::string authority = URL.substr(authorityStart, authorityEnd == std::string::npos ? std::string::npos
-                                                                                         : authorityEnd - authorityStart);
+    std::string authority =
+        URL.substr(authorityStart,
+                   authorityEnd == std::string::npos ? std::string::npos : authorityEnd - authorityStart);
     if (auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
     std::string portText;
     if (!authority.empty() && authority[0] == '[') {
         auto close = authority.find(']');
         if (close == std::string::npos) return std::nullopt;
         parts.host = authority.substr(1, close - 1);
-        if (close + 1 < authority.size() && authority[close + 1] == ':') portText = authority.substr(close + 2);
+        if (close + 1 < authority.size() && authority[close + 1] == ':')
+            portText = authority.substr(close + 2);
     } else {
         auto colon = authority.rfind(':');
         parts.host = authority.substr(0, colon);
@@ -56,7 +57,8 @@ std::optional<URLParts> parseURL(const std::string& URL) {
 
 bool equalsIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -92,9 +94,13 @@ void setHeader(HTTPHeaderFields& fields, const std::string& name, const std::str
     if (!value.empty()) fields.emplace_back(name, value);
 }
 
-std::optional<double> parseHTTPDate(const std::string& text) { return httpDateFromString(text); }
+std::optional<double> parseHTTPDate(const std::string& text) {
+    return httpDateFromString(text);
+}
 
-std::string formatHTTPDate(double secondsSince1970) { return httpDateString(secondsSince1970); }
+std::string formatHTTPDate(double secondsSince1970) {
+    return httpDateString(secondsSince1970);
+}
 
 std::string temporaryDirectory() {
     // In the app container's tmp so that a download cut in one run can continue in the next.

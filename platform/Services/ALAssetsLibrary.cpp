@@ -43,7 +43,9 @@ std::string upper(std::string text) {
     return text;
 }
 
-std::string assetIdOf(const std::string& album, const std::string& file) { return upper(md5Hex(album + "/" + file)); }
+std::string assetIdOf(const std::string& album, const std::string& file) {
+    return upper(md5Hex(album + "/" + file));
+}
 
 std::string assetURLOf(const std::string& album, const std::string& file) {
     std::string ext = upper(extensionOf(file));
@@ -78,12 +80,15 @@ bool accessAllowed() {
 }
 
 // --- the index of orientations ----------------------------------------------------------------
-std::string indexPath() { return stringByAppendingPathComponent(ALAssetsLibrary::libraryPath(), kIndexFile); }
+std::string indexPath() {
+    return stringByAppendingPathComponent(ALAssetsLibrary::libraryPath(), kIndexFile);
+}
 
 Value readIndex() {
     auto bytes = NSFileManager::defaultManager().contentsAtPath(indexPath());
     if (!bytes) return Value::emptyDictionary();
-    auto value = Value::fromJSON(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    auto value =
+        Value::fromJSON(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     return value && value->isDictionary() ? *value : Value::emptyDictionary();
 }
 
@@ -97,7 +102,8 @@ std::optional<ALAssetOrientation> indexedOrientation(const std::string& relative
 }
 
 // The picture of a file, with the orientation of the index (else the file's own).
-std::shared_ptr<UIImage> loadPicture(const std::string& path, const std::optional<ALAssetOrientation>& orientation) {
+std::shared_ptr<UIImage> loadPicture(const std::string& path,
+                                     const std::optional<ALAssetOrientation>& orientation) {
     auto image = UIImage::imageWithContentsOfFile(path);
     if (!image || !orientation) return image;
     return UIImage::imageWithCGImage(image->CGImage(), 1, *orientation);
@@ -168,18 +174,21 @@ std::vector<std::string> albumNames() {
 }
 
 std::shared_ptr<ALAsset> makeAsset(const std::string& album, const std::string& file) {
-    std::string path = stringByAppendingPathComponent(stringByAppendingPathComponent(ALAssetsLibrary::libraryPath(), album), file);
+    std::string path = stringByAppendingPathComponent(
+        stringByAppendingPathComponent(ALAssetsLibrary::libraryPath(), album), file);
     bool photo = isPhotoFile(file);
     auto orientation = photo ? indexedOrientation(album + "/" + file) : std::nullopt;
     // The orientation given here is only a default: photos read their own when the index has none.
-    auto asset = std::make_shared<ALAsset>(path, assetURLOf(album, file), photo ? ALAssetTypePhoto : ALAssetTypeVideo,
-                                           orientation.value_or(UIImageOrientation::Up));
+    auto asset =
+        std::make_shared<ALAsset>(path, assetURLOf(album, file), photo ? ALAssetTypePhoto : ALAssetTypeVideo,
+                                  orientation.value_or(UIImageOrientation::Up));
     return asset;
 }
 }  // namespace
 
 // --- ALAssetRepresentation -----------------------------------------------------------------------
-ALAssetRepresentation::ALAssetRepresentation(std::string path, std::string url, ALAssetOrientation orientation)
+ALAssetRepresentation::ALAssetRepresentation(std::string path, std::string url,
+                                             ALAssetOrientation orientation)
     : path_(std::move(path)), url_(std::move(url)), orientation_(orientation) {}
 
 std::string ALAssetRepresentation::filename() const {
@@ -195,8 +204,9 @@ std::size_t ALAssetRepresentation::getBytes(std::uint8_t* buffer, long long offs
                                             NSError* error) const {
     std::ifstream in(path_, std::ios::binary);
     if (!in || offset < 0 || !in.seekg(offset)) {
-        if (error) *error = NSError::make(ALAssetsLibraryErrorDomain, ALAssetsLibraryDataUnavailableError,
-                                          "The asset data is unavailable");
+        if (error)
+            *error = NSError::make(ALAssetsLibraryErrorDomain, ALAssetsLibraryDataUnavailableError,
+                                   "The asset data is unavailable");
         return 0;
     }
     in.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(length));
@@ -249,7 +259,9 @@ CGImageRef ALAsset::thumbnail() const {
 ALAssetsGroup::ALAssetsGroup(std::string folder, std::string name, ALAssetsGroupType type)
     : folder_(std::move(folder)), name_(std::move(name)), type_(type) {}
 
-std::string ALAssetsGroup::persistentID() const { return upper(md5Hex("album/" + folder_)); }
+std::string ALAssetsGroup::persistentID() const {
+    return upper(md5Hex("album/" + folder_));
+}
 
 std::vector<std::shared_ptr<ALAsset>> ALAssetsGroup::assets() const {
     std::vector<std::shared_ptr<ALAsset>> list;
@@ -263,7 +275,9 @@ std::vector<std::shared_ptr<ALAsset>> ALAssetsGroup::assets() const {
     return list;
 }
 
-long ALAssetsGroup::numberOfAssets() const { return static_cast<long>(assets().size()); }
+long ALAssetsGroup::numberOfAssets() const {
+    return static_cast<long>(assets().size());
+}
 
 CGImageRef ALAssetsGroup::posterImage() const {
     auto list = assets();
@@ -289,7 +303,9 @@ ALAuthorizationStatus ALAssetsLibrary::authorizationStatus() {
     return static_cast<ALAuthorizationStatus>(gAuthorization.load());
 }
 
-void ALAssetsLibrary::setAuthorizationStatus(ALAuthorizationStatus status) { gAuthorization = status; }
+void ALAssetsLibrary::setAuthorizationStatus(ALAuthorizationStatus status) {
+    gAuthorization = status;
+}
 
 std::string ALAssetsLibrary::libraryPath() {
     return stringByAppendingPathComponent(AppContainer::root(), "PhotoLibrary");
@@ -308,7 +324,8 @@ void ALAssetsLibrary::enumerateGroupsWithTypes(ALAssetsGroupType types, GroupsEn
         if ((types & ALAssetsGroupSavedPhotos) &&
             std::find(names.begin(), names.end(), ALAssetsLibrarySavedPhotosFolder) != names.end())
             groups.push_back(std::make_shared<ALAssetsGroup>(ALAssetsLibrarySavedPhotosFolder,
-                                                             ALAssetsLibrarySavedPhotosFolder, ALAssetsGroupSavedPhotos));
+                                                             ALAssetsLibrarySavedPhotosFolder,
+                                                             ALAssetsGroupSavedPhotos));
         if (types & ALAssetsGroupAlbum) {
             for (const auto& name : names)
                 if (name != ALAssetsLibrarySavedPhotosFolder)
@@ -366,7 +383,8 @@ void ALAssetsLibrary::writeImageToSavedPhotosAlbum(const CGImageRef& image, ALAs
         std::string folder = stringByAppendingPathComponent(libraryPath(), ALAssetsLibrarySavedPhotosFolder);
         Bytes png = UIImagePNGRepresentation(UIImage::imageWithCGImage(image));
         if (png.empty() || !files.createDirectoryAtPath(folder))
-            return fail(NSError::make(ALAssetsLibraryErrorDomain, ALAssetsLibraryWriteFailedError, "Write failed"));
+            return fail(
+                NSError::make(ALAssetsLibraryErrorDomain, ALAssetsLibraryWriteFailedError, "Write failed"));
         // The next free "IMG_nnnn.png" after the last picture of the album.
         int next = 1;
         for (const auto& file : files.contentsOfDirectoryAtPath(folder)) {
@@ -377,17 +395,21 @@ void ALAssetsLibrary::writeImageToSavedPhotosAlbum(const CGImageRef& image, ALAs
         std::snprintf(name, sizeof name, "IMG_%04d.png", next);
         // The orientation goes into the index before the picture appears, so no one reads it without.
         Value index = readIndex();
-        Value orientations = index["orientations"].isDictionary() ? index["orientations"] : Value::emptyDictionary();
+        Value orientations =
+            index["orientations"].isDictionary() ? index["orientations"] : Value::emptyDictionary();
         orientations.set(ALAssetsLibrarySavedPhotosFolder + "/" + name, static_cast<int>(orientation));
         index.set("orientations", orientations);
         if (!files.writeAtomically(indexPath(), index.toJSON()) ||
             !files.writeAtomically(stringByAppendingPathComponent(folder, name), png))
-            return fail(NSError::make(ALAssetsLibraryErrorDomain, ALAssetsLibraryWriteFailedError, "Write failed"));
+            return fail(
+                NSError::make(ALAssetsLibraryErrorDomain, ALAssetsLibraryWriteFailedError, "Write failed"));
         if (completion) completion(assetURLOf(ALAssetsLibrarySavedPhotosFolder, name), std::nullopt);
     });
 }
 
-bool isAssetsLibraryURL(const std::string& text) { return text.rfind("assets-library:", 0) == 0; }
+bool isAssetsLibraryURL(const std::string& text) {
+    return text.rfind("assets-library:", 0) == 0;
+}
 
 void UIImageWriteToSavedPhotosAlbum(const std::shared_ptr<UIImage>& image,
                                     std::function<void(const std::optional<NSError>& error)> completion) {

@@ -61,7 +61,8 @@ public:
     long long size() const;
     // Copies up to `length` bytes from `offset` into `buffer`; the number copied (0 and `error` set on
     // a read failure).
-    std::size_t getBytes(std::uint8_t* buffer, long long offset, std::size_t length, NSError* error = nullptr) const;
+    std::size_t getBytes(std::uint8_t* buffer, long long offset, std::size_t length,
+                         NSError* error = nullptr) const;
     // The stored pixels, not turned upright; draw with `orientation()`.
     CGImageRef fullResolutionImage() const;
     ALAssetOrientation orientation() const { return orientation_; }
@@ -108,7 +109,8 @@ public:
     CGImageRef posterImage() const;
     // Calls `block` for each asset in order, then once with nullptr (index -1) at the end, unless
     // `*stop` was set.
-    void enumerateAssetsUsingBlock(const std::function<void(std::shared_ptr<ALAsset>, long index, bool* stop)>& block) const;
+    void enumerateAssetsUsingBlock(
+        const std::function<void(std::shared_ptr<ALAsset>, long index, bool* stop)>& block) const;
 
 private:
     std::vector<std::shared_ptr<ALAsset>> assets() const;
@@ -126,7 +128,8 @@ public:
     using GroupsEnumerationBlock = std::function<void(std::shared_ptr<ALAssetsGroup> group, bool* stop)>;
     using AssetResultBlock = std::function<void(std::shared_ptr<ALAsset> asset)>;
     // `assetURL` empty when `error` is set.
-    using WriteCompletionBlock = std::function<void(const std::string& assetURL, const std::optional<NSError>& error)>;
+    using WriteCompletionBlock =
+        std::function<void(const std::string& assetURL, const std::optional<NSError>& error)>;
 
     static ALAuthorizationStatus authorizationStatus();
     // The device's answer (tests and the person's settings).
@@ -136,7 +139,8 @@ public:
 
     // Reports the groups whose type is in `types`, saved photos first, then albums by name; then
     // nullptr (also after `*stop` was set).
-    void enumerateGroupsWithTypes(ALAssetsGroupType types, GroupsEnumerationBlock block, FailureBlock failure);
+    void enumerateGroupsWithTypes(ALAssetsGroupType types, GroupsEnumerationBlock block,
+                                  FailureBlock failure);
     // The asset of an "assets-library:" URL; the result gets nullptr when there is none.
     void assetForURL(const std::string& url, AssetResultBlock result, FailureBlock failure);
     // Adds the picture, with its orientation, to the saved-photos album.
@@ -149,5 +153,6 @@ bool isAssetsLibraryURL(const std::string& text);
 
 // Saves a picture (as shown, with its orientation) into the saved-photos album; the completion, when
 // given, runs on the main queue with the error or nullopt.
-void UIImageWriteToSavedPhotosAlbum(const std::shared_ptr<UIImage>& image,
-                                    std::function<void(const std::optional<NSError>& error)> completion = nullptr);
+void UIImageWriteToSavedPhotosAlbum(
+    const std::shared_ptr<UIImage>& image,
+    std::function<void(const std::optional<NSError>& error)> completion = nullptr);

@@ -3,7 +3,8 @@
 #include "NSFileManager.h"
 #include "WaveFile.h"
 
-std::shared_ptr<AVAudioPlayer> AVAudioPlayer::playerWithContentsOfFile(const std::string& path, NSError* error) {
+std::shared_ptr<AVAudioPlayer> AVAudioPlayer::playerWithContentsOfFile(const std::string& path,
+                                                                       NSError* error) {
     auto bytes = NSFileManager::defaultManager().contentsAtPath(path);
     if (!bytes) {
         if (error) *error = NSError::make(NSCocoaErrorDomain, 260, "The audio file does not exist.");
@@ -11,13 +12,15 @@ std::shared_ptr<AVAudioPlayer> AVAudioPlayer::playerWithContentsOfFile(const std
     }
     auto info = readWaveInfo(*bytes);
     if (!info) {
-        if (error) *error = NSError::make("NSOSStatusErrorDomain", 1954115647, "The audio file is not supported.");
+        if (error)
+            *error = NSError::make("NSOSStatusErrorDomain", 1954115647, "The audio file is not supported.");
         return nullptr;
     }
     return std::make_shared<AVAudioPlayer>(path, info->duration());
 }
 
-AVAudioPlayer::AVAudioPlayer(std::string path, TimeInterval duration) : path_(std::move(path)), duration_(duration) {}
+AVAudioPlayer::AVAudioPlayer(std::string path, TimeInterval duration)
+    : path_(std::move(path)), duration_(duration) {}
 
 AVAudioPlayer::~AVAudioPlayer() {
     if (timer_) timer_->invalidate();

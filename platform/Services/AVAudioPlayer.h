@@ -22,7 +22,8 @@ public:
 class AVAudioPlayer : public std::enable_shared_from_this<AVAudioPlayer> {
 public:
     // nullptr (and `error` set when given) when the file is missing or not a PCM WAV file.
-    static std::shared_ptr<AVAudioPlayer> playerWithContentsOfFile(const std::string& path, NSError* error = nullptr);
+    static std::shared_ptr<AVAudioPlayer> playerWithContentsOfFile(const std::string& path,
+                                                                   NSError* error = nullptr);
     ~AVAudioPlayer();
 
     void setDelegate(std::weak_ptr<AVAudioPlayerDelegate> delegate) { delegate_ = std::move(delegate); }

@@ -55,4 +55,6 @@ bool AVAudioRecorder::stop() {
     return true;
 }
 
-bool AVAudioRecorder::deleteRecording() { return NSFileManager::defaultManager().removeItemAtPath(path_); }
+bool AVAudioRecorder::deleteRecording() {
+    return NSFileManager::defaultManager().removeItemAtPath(path_);
+}

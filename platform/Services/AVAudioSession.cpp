@@ -22,9 +22,11 @@ bool AVAudioSession::setActive(bool active) {
 
 void AVAudioSession::requestRecordPermission(std::function<void(bool granted)> response) {
     if (permission_ == AVAudioSessionRecordPermission::Undetermined)
-        permission_ = answer_ ? AVAudioSessionRecordPermission::Granted : AVAudioSessionRecordPermission::Denied;
+        permission_ =
+            answer_ ? AVAudioSessionRecordPermission::Granted : AVAudioSessionRecordPermission::Denied;
     bool granted = permission_ == AVAudioSessionRecordPermission::Granted;
-    if (response) DispatchQueue::main()->async([response = std::move(response), granted] { response(granted); });
+    if (response)
+        DispatchQueue::main()->async([response = std::move(response), granted] { response(granted); });
 }
 
 void AVAudioSession::reset() {

@@ -9,7 +9,8 @@ AnalyticsClient& AnalyticsClient::sharedInstance() {
     return instance;
 }
 
-void AnalyticsClient::startWithAppKey(const std::string& appKey, int reportPolicy, const std::string& channelId) {
+void AnalyticsClient::startWithAppKey(const std::string& appKey, int reportPolicy,
+                                      const std::string& channelId) {
     std::lock_guard lock(mutex_);
     if (appKey.empty()) {
         QLOG_WARN("analytics: start without an app key ignored");
@@ -31,7 +32,9 @@ void AnalyticsClient::setLogEnabled(bool enabled) {
     logEnabled_ = enabled;
 }
 
-void AnalyticsClient::event(const std::string& eventId) { event(eventId, {}); }
+void AnalyticsClient::event(const std::string& eventId) {
+    event(eventId, {});
+}
 
 void AnalyticsClient::event(const std::string& eventId, const Attributes& attributes) {
     std::lock_guard lock(mutex_);

@@ -10,9 +10,13 @@ CameraStandIn& CameraStandIn::sharedInstance() {
     return instance;
 }
 
-void CameraStandIn::setChosenImage(std::shared_ptr<UIImage> image) { image_ = std::move(image); }
+void CameraStandIn::setChosenImage(std::shared_ptr<UIImage> image) {
+    image_ = std::move(image);
+}
 
-void CameraStandIn::setChosenImagePath(const std::string& path) { path_ = path; }
+void CameraStandIn::setChosenImagePath(const std::string& path) {
+    path_ = path;
+}
 
 std::shared_ptr<UIImage> CameraStandIn::takePicture() const {
     if (image_) return image_;

@@ -24,10 +24,13 @@ bool isSafeId(const std::string& id) {
     });
 }
 
-long long nowMilliseconds() { return std::llround(Clock::current().wallNow() * 1000.0); }
+long long nowMilliseconds() {
+    return std::llround(Clock::current().wallNow() * 1000.0);
+}
 
 Value emptyUserInfo() {
-    return Value{{"contact", Value{{"qq", ""}, {"phone", ""}, {"email", ""}, {"plain", ""}}}, {"is_failed", false}};
+    return Value{{"contact", Value{{"qq", ""}, {"phone", ""}, {"email", ""}, {"plain", ""}}},
+                 {"is_failed", false}};
 }
 }  // namespace
 
@@ -36,23 +39,30 @@ FeedbackClient& FeedbackClient::sharedInstance() {
     return instance;
 }
 
-FeedbackClient::FeedbackClient(std::string folder) : folder_(std::move(folder)), alive_(std::make_shared<bool>(true)) {
+FeedbackClient::FeedbackClient(std::string folder)
+    : folder_(std::move(folder)), alive_(std::make_shared<bool>(true)) {
     load();
 }
 
 FeedbackClient::~FeedbackClient() = default;
 
-std::string FeedbackClient::dataPath() const { return stringByAppendingPathComponent(folder_, kDataFile); }
+std::string FeedbackClient::dataPath() const {
+    return stringByAppendingPathComponent(folder_, kDataFile);
+}
 
 std::string FeedbackClient::picturePath(const std::string& picId) const {
-    return stringByAppendingPathComponent(stringByAppendingPathComponent(folder_, "pictures"), picId + ".jpg");
+    return stringByAppendingPathComponent(stringByAppendingPathComponent(folder_, "pictures"),
+                                          picId + ".jpg");
 }
 
 std::string FeedbackClient::voicePath(const std::string& replyId) const {
-    return stringByAppendingPathComponent(stringByAppendingPathComponent(folder_, "voices"), replyId + ".wav");
+    return stringByAppendingPathComponent(stringByAppendingPathComponent(folder_, "voices"),
+                                          replyId + ".wav");
 }
 
-std::string FeedbackClient::newId() { return uuidString(); }
+std::string FeedbackClient::newId() {
+    return uuidString();
+}
 
 void FeedbackClient::load() {
     records_.clear();
@@ -62,7 +72,8 @@ void FeedbackClient::load() {
     auto& files = NSFileManager::defaultManager();
     auto bytes = files.contentsAtPath(dataPath());
     if (!bytes) return;
-    auto value = Value::fromJSON(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    auto value =
+        Value::fromJSON(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     if (!value || !value->isDictionary()) {
         // Keep the unreadable file for inspection rather than overwrite it on the next save.
         files.moveItemAtPath(dataPath(), dataPath() + ".unreadable");
@@ -90,7 +101,9 @@ bool FeedbackClient::save() const {
     return true;
 }
 
-void FeedbackClient::setAppKey(const std::string& appKey) { appKey_ = appKey; }
+void FeedbackClient::setAppKey(const std::string& appKey) {
+    appKey_ = appKey;
+}
 
 void FeedbackClient::reload() {
     std::weak_ptr<bool> alive = alive_;
@@ -108,7 +121,8 @@ void FeedbackClient::reload() {
             if (alive.expired()) return;
             const Value& code = answer["code"];
             if (!code.isNumber() || code.intValue() != 0 || !answer["data"].isArray()) {
-                finishReload(Value(), NSError::errorWithDomain(kServiceErrorDomain, code.isNumber() ? code.intValue() : -1));
+                finishReload(Value(), NSError::errorWithDomain(kServiceErrorDomain,
+                                                               code.isNumber() ? code.intValue() : -1));
                 return;
             }
             finishReload(answer["data"], std::nullopt);
@@ -132,14 +146,16 @@ void FeedbackClient::finishReload(const Value& serviceReplies, const std::option
         const Value& id = reply["replyId"];
         const Value& content = reply["content"];
         // Ids name files; a reply without text has nothing to show.
-        if (!id.isString() || !isSafeId(id.string()) || !content.isString() || content.string().empty()) continue;
+        if (!id.isString() || !isSafeId(id.string()) || !content.isString() || content.string().empty())
+            continue;
         if (hasRecordWithId(id.string())) continue;
         const Value& createdAt = reply["createdAt"];
-        records_.push_back(Value{{"content", content.string()},
-                                 {"reply_id", id.string()},
-                                 {"type", "dev_reply"},
-                                 {"created_at", createdAt.isNumber() ? createdAt.longLongValue() : nowMilliseconds()},
-                                 {"is_failed", false}});
+        records_.push_back(
+            Value{{"content", content.string()},
+                  {"reply_id", id.string()},
+                  {"type", "dev_reply"},
+                  {"created_at", createdAt.isNumber() ? createdAt.longLongValue() : nowMilliseconds()},
+                  {"is_failed", false}});
         ++added;
     }
     if (added > 0) {
@@ -165,7 +181,8 @@ bool FeedbackClient::post(const Value& record, const std::shared_ptr<UIImage>& i
         replyId = newId();
         if (image) {
             Bytes jpeg = UIImageJPEGRepresentation(image, 0.9);
-            if (jpeg.empty() || !files.createDirectoryAtPath(stringByAppendingPathComponent(folder_, "pictures")) ||
+            if (jpeg.empty() ||
+                !files.createDirectoryAtPath(stringByAppendingPathComponent(folder_, "pictures")) ||
                 !files.writeAtomically(picturePath(replyId), jpeg)) {
                 QLOG_ERROR("feedback: could not keep the picture");
                 return false;
@@ -212,7 +229,8 @@ bool FeedbackClient::post(const Value& record, const std::shared_ptr<UIImage>& i
 
 void FeedbackClient::updateUserInfo(const Value& info) {
     Value contact;
-    for (const char* key : {"qq", "phone", "email", "plain"}) contact.set(key, info["contact"][key].stringValue());
+    for (const char* key : {"qq", "phone", "email", "plain"})
+        contact.set(key, info["contact"][key].stringValue());
     userInfo_ = Value{{"contact", contact}, {"is_failed", postError_.has_value()}};
     save();
 }

@@ -51,7 +51,9 @@ public:
     ~FeedbackClient();
 
     void setAppKey(const std::string& appKey);
-    bool isConfiguredWithAppKey(const std::string& appKey) const { return !appKey.empty() && appKey == appKey_; }
+    bool isConfiguredWithAppKey(const std::string& appKey) const {
+        return !appKey.empty() && appKey == appKey_;
+    }
     void setLogEnabled(bool enabled) { logEnabled_ = enabled; }
     void setDelegate(std::weak_ptr<FeedbackDataDelegate> delegate) { delegate_ = std::move(delegate); }
     // Where the feedback service is, asked at each reload (the address may change with the

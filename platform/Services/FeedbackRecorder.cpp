@@ -16,12 +16,15 @@ FeedbackRecorder::~FeedbackRecorder() {
     if (player_) player_->stop();
 }
 
-bool FeedbackRecorder::isRecording() const { return recorder_ && recorder_->isRecording(); }
+bool FeedbackRecorder::isRecording() const {
+    return recorder_ && recorder_->isRecording();
+}
 
 namespace {
 // Clock ticks land on multiples of 0.1 s give or take rounding: 59.99999 is the limit.
 double capped(double seconds) {
-    return seconds >= FeedbackRecorder::kMaximumDuration - 1e-6 ? FeedbackRecorder::kMaximumDuration : seconds;
+    return seconds >= FeedbackRecorder::kMaximumDuration - 1e-6 ? FeedbackRecorder::kMaximumDuration
+                                                                : seconds;
 }
 }  // namespace
 
@@ -75,7 +78,9 @@ void FeedbackRecorder::endRecording(bool keep) {
     recorder_.reset();
 }
 
-void FeedbackRecorder::stopRecording() { endRecording(true); }
+void FeedbackRecorder::stopRecording() {
+    endRecording(true);
+}
 
 void FeedbackRecorder::cancelRecording() {
     endRecording(false);

@@ -34,7 +34,8 @@ public:
 
     // `recordingPath`: where the recording in progress is written; `voicePath`: the file of a voice
     // message by reply id ("" when there is none).
-    FeedbackRecorder(std::string recordingPath, std::function<std::string(const std::string& replyId)> voicePath);
+    FeedbackRecorder(std::string recordingPath,
+                     std::function<std::string(const std::string& replyId)> voicePath);
     ~FeedbackRecorder() override;
 
     void setDelegate(std::weak_ptr<FeedbackRecorderDelegate> delegate) { delegate_ = std::move(delegate); }

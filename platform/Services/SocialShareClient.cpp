@@ -40,9 +40,15 @@ SocialShareClient& SocialShareClient::sharedInstance() {
     return instance;
 }
 
-void SocialShareClient::setAppKey(const std::string& appKey) { appKey_ = appKey; }
-void SocialShareClient::setLogEnabled(bool enabled) { logEnabled_ = enabled; }
-void SocialShareClient::setSupportedInterfaceOrientations(int mask) { orientations_ = mask; }
+void SocialShareClient::setAppKey(const std::string& appKey) {
+    appKey_ = appKey;
+}
+void SocialShareClient::setLogEnabled(bool enabled) {
+    logEnabled_ = enabled;
+}
+void SocialShareClient::setSupportedInterfaceOrientations(int mask) {
+    orientations_ = mask;
+}
 
 void SocialShareClient::setWechatAppId(const std::string& appId, const std::string& appSecret,
                                        const std::string& url) {
@@ -84,7 +90,8 @@ bool SocialShareClient::isPlatformInstalled(const std::string& platform) const {
     return scheme.empty() || installedSchemes_.count(scheme) > 0;
 }
 
-std::vector<std::string> SocialShareClient::visiblePlatforms(const std::vector<std::string>& platforms) const {
+std::vector<std::string> SocialShareClient::visiblePlatforms(
+    const std::vector<std::string>& platforms) const {
     std::vector<std::string> visible;
     for (const auto& platform : platforms) {
         if (hiddenWhenMissing_.count(platform) && !isPlatformInstalled(platform)) continue;
@@ -113,7 +120,8 @@ void SocialShareClient::post(const std::vector<std::string>& platforms, const st
         return data_.dataForPlatform(p) != nullptr;
     });
     int code = known ? responseCode_ : SocialShareResponseFail;
-    if (logEnabled_) QLOG_DEBUG("share: post to " + (platforms.empty() ? std::string("nothing") : platforms[0]));
+    if (logEnabled_)
+        QLOG_DEBUG("share: post to " + (platforms.empty() ? std::string("nothing") : platforms[0]));
     std::size_t index = posts_.size();
     posts_.push_back(std::move(post));
     SocialShareResponse response{code, platforms.empty() ? std::string() : platforms[0]};
@@ -125,15 +133,16 @@ void SocialShareClient::post(const std::vector<std::string>& platforms, const st
 
 bool SocialShareClient::handleOpenURL(const std::string& url) {
     std::string scheme = urlSchemeOf(url);
-    bool ours = !scheme.empty() &&
-                ((!wechatAppId_.empty() && scheme == lower(wechatAppId_)) ||
-                 (!qqAppId_.empty() && scheme == "tencent" + lower(qqAppId_)) ||
-                 (!sinaAppKey_.empty() && scheme == "wb" + lower(sinaAppKey_)));
+    bool ours = !scheme.empty() && ((!wechatAppId_.empty() && scheme == lower(wechatAppId_)) ||
+                                    (!qqAppId_.empty() && scheme == "tencent" + lower(qqAppId_)) ||
+                                    (!sinaAppKey_.empty() && scheme == "wb" + lower(sinaAppKey_)));
     if (ours) handledURLs_.push_back(url);
     return ours;
 }
 
-void SocialShareClient::applicationDidBecomeActive() { ++becameActive_; }
+void SocialShareClient::applicationDidBecomeActive() {
+    ++becameActive_;
+}
 
 void SocialShareClient::reset() {
     appKey_.clear();

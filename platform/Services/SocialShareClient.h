@@ -105,7 +105,9 @@ public:
     std::string wechatAppId() const { return wechatAppId_; }
     std::string qqAppId() const { return qqAppId_; }
     std::string sinaAppKey() const { return sinaAppKey_; }
-    bool isConfiguredWithAppKey(const std::string& appKey) const { return !appKey.empty() && appKey == appKey_; }
+    bool isConfiguredWithAppKey(const std::string& appKey) const {
+        return !appKey.empty() && appKey == appKey_;
+    }
 
     // Installed apps, by URL scheme ("mqq://", "weixin://", …).
     void setInstalledURLSchemes(std::set<std::string> schemes);
@@ -125,7 +127,8 @@ public:
     // Posts to the platforms (the app always passes one). The completion runs on the main queue with
     // the response code; with no platform or an unknown one it gets SocialShareResponseFail.
     void post(const std::vector<std::string>& platforms, const std::string& text,
-              const std::shared_ptr<UIImage>& image, const std::shared_ptr<SocialShareURLResource>& urlResource,
+              const std::shared_ptr<UIImage>& image,
+              const std::shared_ptr<SocialShareURLResource>& urlResource,
               const std::shared_ptr<UIViewController>& presenter, Completion completion);
 
     // URLs the share apps open the app with; true when one of the configured platforms owns the URL

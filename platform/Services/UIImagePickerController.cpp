@@ -2,11 +2,11 @@
 
 #include "CameraStandIn.h"
 #include "UIButton.h"
+#include "UIColor.h"
+#include "UIFont.h"
 #include "UIImage.h"
 #include "UIImageView.h"
 #include "UILabel.h"
-#include "UIColor.h"
-#include "UIFont.h"
 #include "UIScreen.h"
 
 namespace {
@@ -15,7 +15,8 @@ constexpr CGFloat kButtonHeight = 44;
 }  // namespace
 
 bool UIImagePickerController::isSourceTypeAvailable(UIImagePickerControllerSourceType type) {
-    return type == UIImagePickerControllerSourceType::Camera && CameraStandIn::sharedInstance().isCameraAvailable();
+    return type == UIImagePickerControllerSourceType::Camera &&
+           CameraStandIn::sharedInstance().isCameraAvailable();
 }
 
 void UIImagePickerController::viewDidLoad() {
@@ -40,8 +41,9 @@ void UIImagePickerController::viewDidLoad() {
         emptyLabel_->setTextAlignment(NSTextAlignment::Center);
         emptyLabel_->setTextColor(UIColor::whiteColor());
         emptyLabel_->setFont(UIFont::systemFontOfSize(16));
-        emptyLabel_->setText(camera.isCameraAvailable() ? "没有相机照片\n用 QUILLON_CAMERA_PICTURE\n指定一张图片文件"
-                                                        : "没有相机");
+        emptyLabel_->setText(camera.isCameraAvailable()
+                                 ? "没有相机照片\n用 QUILLON_CAMERA_PICTURE\n指定一张图片文件"
+                                 : "没有相机");
         emptyLabel_->setAccessibilityIdentifier("cameraNoPicture");
         view()->addSubview(emptyLabel_);
     }

@@ -23,7 +23,8 @@ enum class UIImagePickerControllerSourceType { Camera = 1 };
 
 // What the screen hands back when a picture is used.
 struct UIImagePickerMediaInfo {
-    std::shared_ptr<UIImage> originalImage;  // the picture as taken: full size, unedited, with its orientation
+    std::shared_ptr<UIImage>
+        originalImage;  // the picture as taken: full size, unedited, with its orientation
 };
 
 class UIImagePickerControllerDelegate {
@@ -43,7 +44,9 @@ public:
 
     UIImagePickerControllerSourceType sourceType() const { return UIImagePickerControllerSourceType::Camera; }
     std::shared_ptr<UIImagePickerControllerDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<UIImagePickerControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<UIImagePickerControllerDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     // The picture the camera took for this screen; nullptr before the view loads and when there is none.
     const std::shared_ptr<UIImage>& image() const { return image_; }

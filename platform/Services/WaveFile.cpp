@@ -13,7 +13,9 @@ void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
 std::uint32_t get32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t get16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 }  // namespace
 
 std::vector<std::uint8_t> makeWaveFile(int sampleRate, const std::vector<std::int16_t>& samples) {
@@ -37,7 +39,8 @@ std::vector<std::uint8_t> makeWaveFile(int sampleRate, const std::vector<std::in
 }
 
 std::optional<WaveInfo> readWaveInfo(const std::vector<std::uint8_t>& bytes) {
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return std::nullopt;
     WaveInfo info;
     bool haveFormat = false;

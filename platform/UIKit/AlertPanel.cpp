@@ -34,11 +34,14 @@ std::vector<std::shared_ptr<UIButton>> layoutAlertPanel(UIView& root, const std:
     for (auto& entry : buttons) {
         auto button = UIButton::create(CGRectMake(0, y, width, 44));
         button->setTitle(entry.title, UIControlStateNormal);
-        button->setTitleColor(entry.destructive ? UIColor::colorWithRGB(255, 59, 48) : UIColor::colorWithRGB(0, 122, 255),
-                              UIControlStateNormal);
-        button->titleLabel()->setFont(entry.bold ? UIFont::boldSystemFontOfSize(17) : UIFont::systemFontOfSize(17));
+        button->setTitleColor(
+            entry.destructive ? UIColor::colorWithRGB(255, 59, 48) : UIColor::colorWithRGB(0, 122, 255),
+            UIControlStateNormal);
+        button->titleLabel()->setFont(entry.bold ? UIFont::boldSystemFontOfSize(17)
+                                                 : UIFont::systemFontOfSize(17));
         button->setEnabled(entry.enabled);
-        if (entry.tapped) button->addTarget([tapped = entry.tapped](UIControl&) { tapped(); }, UIControlEventTouchUpInside);
+        if (entry.tapped)
+            button->addTarget([tapped = entry.tapped](UIControl&) { tapped(); }, UIControlEventTouchUpInside);
         box->addSubview(button);
         made.push_back(button);
         y += 44;

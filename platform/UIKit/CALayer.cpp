@@ -9,9 +9,15 @@ namespace {
 std::atomic<std::uint64_t> generation{1};
 }
 
-std::uint64_t CALayer::displayGeneration() { return generation.load(); }
-void CALayer::markDisplayChanged() { generation.fetch_add(1); }
-void CALayer::setNeedsDisplay() { markDisplayChanged(); }
+std::uint64_t CALayer::displayGeneration() {
+    return generation.load();
+}
+void CALayer::markDisplayChanged() {
+    generation.fetch_add(1);
+}
+void CALayer::setNeedsDisplay() {
+    markDisplayChanged();
+}
 
 CALayer::~CALayer() {
     for (auto& sublayer : sublayers_) sublayer->superlayer_ = nullptr;
@@ -29,12 +35,14 @@ void CALayer::setPosition(const CGPoint& position) {
 }
 CGRect CALayer::frame() const {
     CGRect local{{-bounds_.size.width / 2, -bounds_.size.height / 2}, bounds_.size};
-    CGRect r = CGAffineTransformIsIdentity(transform_) ? local : CGRectApplyAffineTransform(local, transform_);
+    CGRect r =
+        CGAffineTransformIsIdentity(transform_) ? local : CGRectApplyAffineTransform(local, transform_);
     return CGRectOffset(r, position_.x, position_.y);
 }
 void CALayer::setFrame(const CGRect& frame) {
     CGRect f = CGRectStandardize(frame);
-    if (std::isnan(f.origin.x) || std::isnan(f.origin.y) || std::isnan(f.size.width) || std::isnan(f.size.height)) {
+    if (std::isnan(f.origin.x) || std::isnan(f.origin.y) || std::isnan(f.size.width) ||
+        std::isnan(f.size.height)) {
         QLOG_WARN("a layer frame with NaN was ignored");
         return;
     }
@@ -119,7 +127,9 @@ std::size_t CALayer::indexOfSublayer(const CALayer* layer) const {
     return sublayers_.size();
 }
 
-void CALayer::addSublayer(const std::shared_ptr<CALayer>& layer) { insertSublayer(layer, sublayers_.size()); }
+void CALayer::addSublayer(const std::shared_ptr<CALayer>& layer) {
+    insertSublayer(layer, sublayers_.size());
+}
 
 void CALayer::insertSublayer(const std::shared_ptr<CALayer>& layer, std::size_t index) {
     if (!layer || layer.get() == this) return;
@@ -142,7 +152,8 @@ void CALayer::insertSublayer(const std::shared_ptr<CALayer>& layer, std::size_t 
     markDisplayChanged();
 }
 
-void CALayer::insertSublayerBelow(const std::shared_ptr<CALayer>& layer, const std::shared_ptr<CALayer>& sibling) {
+void CALayer::insertSublayerBelow(const std::shared_ptr<CALayer>& layer,
+                                  const std::shared_ptr<CALayer>& sibling) {
     std::size_t index = sibling && sibling->superlayer_ == this ? indexOfSublayer(sibling.get()) : 0;
     if (layer && layer->superlayer_ == this && indexOfSublayer(layer.get()) < index) --index;
     if (layer && layer->superlayer_ == this) {
@@ -154,7 +165,8 @@ void CALayer::insertSublayerBelow(const std::shared_ptr<CALayer>& layer, const s
     insertSublayer(layer, index);
 }
 
-void CALayer::insertSublayerAbove(const std::shared_ptr<CALayer>& layer, const std::shared_ptr<CALayer>& sibling) {
+void CALayer::insertSublayerAbove(const std::shared_ptr<CALayer>& layer,
+                                  const std::shared_ptr<CALayer>& sibling) {
     if (!sibling || sibling->superlayer_ != this) return addSublayer(layer);
     auto keep = layer;
     if (layer && layer->superlayer_ == this) layer->removeFromSuperlayer();
@@ -172,4 +184,3 @@ void CALayer::removeFromSuperlayer() {
     }
     markDisplayChanged();
 }
-

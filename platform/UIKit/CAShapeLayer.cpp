@@ -37,8 +37,10 @@ void CAShapeLayer::drawInContext(CGContextRef context) {
     if (fillColor_) {
         CGContextSetFillColorWithColor(context, fillColor_);
         CGContextAddPath(context, path_);
-        if (fillRule_ == CAFillRule::EvenOdd) CGContextEOFillPath(context);
-        else CGContextFillPath(context);
+        if (fillRule_ == CAFillRule::EvenOdd)
+            CGContextEOFillPath(context);
+        else
+            CGContextFillPath(context);
     }
     if (strokeColor_ && lineWidth_ > 0) {
         CGContextSetStrokeColorWithColor(context, strokeColor_);
@@ -46,7 +48,7 @@ void CAShapeLayer::drawInContext(CGContextRef context) {
         CGContextSetLineCap(context, lineCap_ == CALineCap::Round    ? kCGLineCapRound
                                      : lineCap_ == CALineCap::Square ? kCGLineCapSquare
                                                                      : kCGLineCapButt);
-        CGContextSetLineJoin(context, lineJoin_ == CALineJoin::Round    ? kCGLineJoinRound
+        CGContextSetLineJoin(context, lineJoin_ == CALineJoin::Round   ? kCGLineJoinRound
                                       : lineJoin_ == CALineJoin::Bevel ? kCGLineJoinBevel
                                                                        : kCGLineJoinMiter);
         CGContextAddPath(context, path_);

@@ -20,9 +20,13 @@ CGRect CGRectStandardize(const CGRect& r) {
     return s;
 }
 
-bool CGRectIsNull(const CGRect& r) { return std::isinf(r.origin.x) || std::isinf(r.origin.y); }
+bool CGRectIsNull(const CGRect& r) {
+    return std::isinf(r.origin.x) || std::isinf(r.origin.y);
+}
 
-bool CGRectIsEmpty(const CGRect& r) { return CGRectIsNull(r) || r.size.width == 0 || r.size.height == 0; }
+bool CGRectIsEmpty(const CGRect& r) {
+    return CGRectIsNull(r) || r.size.width == 0 || r.size.height == 0;
+}
 
 CGRect CGRectInset(const CGRect& r, CGFloat dx, CGFloat dy) {
     CGRect s = CGRectStandardize(r);
@@ -94,8 +98,12 @@ CGRect UIEdgeInsetsInsetRect(const CGRect& r, const UIEdgeInsets& insets) {
 CGAffineTransform CGAffineTransformMake(CGFloat a, CGFloat b, CGFloat c, CGFloat d, CGFloat tx, CGFloat ty) {
     return {a, b, c, d, tx, ty};
 }
-CGAffineTransform CGAffineTransformMakeTranslation(CGFloat tx, CGFloat ty) { return {1, 0, 0, 1, tx, ty}; }
-CGAffineTransform CGAffineTransformMakeScale(CGFloat sx, CGFloat sy) { return {sx, 0, 0, sy, 0, 0}; }
+CGAffineTransform CGAffineTransformMakeTranslation(CGFloat tx, CGFloat ty) {
+    return {1, 0, 0, 1, tx, ty};
+}
+CGAffineTransform CGAffineTransformMakeScale(CGFloat sx, CGFloat sy) {
+    return {sx, 0, 0, sy, 0, 0};
+}
 CGAffineTransform CGAffineTransformMakeRotation(CGFloat angle) {
     CGFloat c = std::cos(angle), s = std::sin(angle);
     // Snap the common right angles so that a view turned by pi keeps exact geometry.
@@ -105,12 +113,9 @@ CGAffineTransform CGAffineTransformMakeRotation(CGFloat angle) {
 }
 
 CGAffineTransform CGAffineTransformConcat(const CGAffineTransform& t1, const CGAffineTransform& t2) {
-    return {t1.a * t2.a + t1.b * t2.c,
-            t1.a * t2.b + t1.b * t2.d,
-            t1.c * t2.a + t1.d * t2.c,
-            t1.c * t2.b + t1.d * t2.d,
-            t1.tx * t2.a + t1.ty * t2.c + t2.tx,
-            t1.tx * t2.b + t1.ty * t2.d + t2.ty};
+    return {t1.a * t2.a + t1.b * t2.c,           t1.a * t2.b + t1.b * t2.d,
+            t1.c * t2.a + t1.d * t2.c,           t1.c * t2.b + t1.d * t2.d,
+            t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
 }
 CGAffineTransform CGAffineTransformTranslate(const CGAffineTransform& t, CGFloat tx, CGFloat ty) {
     return CGAffineTransformConcat(CGAffineTransformMakeTranslation(tx, ty), t);
@@ -133,7 +138,9 @@ CGAffineTransform CGAffineTransformInvert(const CGAffineTransform& t) {
     r.ty = -(t.tx * r.b + t.ty * r.d);
     return r;
 }
-bool CGAffineTransformIsIdentity(const CGAffineTransform& t) { return t == CGAffineTransformIdentity; }
+bool CGAffineTransformIsIdentity(const CGAffineTransform& t) {
+    return t == CGAffineTransformIdentity;
+}
 
 CGPoint CGPointApplyAffineTransform(const CGPoint& p, const CGAffineTransform& t) {
     return {t.a * p.x + t.c * p.y + t.tx, t.b * p.x + t.d * p.y + t.ty};
@@ -164,7 +171,9 @@ static std::string number(CGFloat v) {
     std::snprintf(buffer, sizeof buffer, "%g", v);
     return buffer;
 }
-std::string NSStringFromCGPoint(const CGPoint& p) { return "{" + number(p.x) + ", " + number(p.y) + "}"; }
+std::string NSStringFromCGPoint(const CGPoint& p) {
+    return "{" + number(p.x) + ", " + number(p.y) + "}";
+}
 std::string NSStringFromCGSize(const CGSize& s) {
     return "{" + number(s.width) + ", " + number(s.height) + "}";
 }

@@ -47,29 +47,55 @@ inline const CGRect CGRectZero{};
 inline const UIEdgeInsets UIEdgeInsetsZero{};
 inline const CGAffineTransform CGAffineTransformIdentity{};
 
-inline CGPoint CGPointMake(CGFloat x, CGFloat y) { return {x, y}; }
-inline CGSize CGSizeMake(CGFloat w, CGFloat h) { return {w, h}; }
-inline CGRect CGRectMake(CGFloat x, CGFloat y, CGFloat w, CGFloat h) { return {{x, y}, {w, h}}; }
+inline CGPoint CGPointMake(CGFloat x, CGFloat y) {
+    return {x, y};
+}
+inline CGSize CGSizeMake(CGFloat w, CGFloat h) {
+    return {w, h};
+}
+inline CGRect CGRectMake(CGFloat x, CGFloat y, CGFloat w, CGFloat h) {
+    return {{x, y}, {w, h}};
+}
 inline UIEdgeInsets UIEdgeInsetsMake(CGFloat top, CGFloat left, CGFloat bottom, CGFloat right) {
     return {top, left, bottom, right};
 }
 
 CGRect CGRectStandardize(const CGRect& r);
-inline CGFloat CGRectGetMinX(const CGRect& r) { return CGRectStandardize(r).origin.x; }
-inline CGFloat CGRectGetMinY(const CGRect& r) { return CGRectStandardize(r).origin.y; }
-inline CGFloat CGRectGetWidth(const CGRect& r) { return std::fabs(r.size.width); }
-inline CGFloat CGRectGetHeight(const CGRect& r) { return std::fabs(r.size.height); }
-inline CGFloat CGRectGetMaxX(const CGRect& r) { return CGRectGetMinX(r) + CGRectGetWidth(r); }
-inline CGFloat CGRectGetMaxY(const CGRect& r) { return CGRectGetMinY(r) + CGRectGetHeight(r); }
-inline CGFloat CGRectGetMidX(const CGRect& r) { return CGRectGetMinX(r) + CGRectGetWidth(r) / 2; }
-inline CGFloat CGRectGetMidY(const CGRect& r) { return CGRectGetMinY(r) + CGRectGetHeight(r) / 2; }
+inline CGFloat CGRectGetMinX(const CGRect& r) {
+    return CGRectStandardize(r).origin.x;
+}
+inline CGFloat CGRectGetMinY(const CGRect& r) {
+    return CGRectStandardize(r).origin.y;
+}
+inline CGFloat CGRectGetWidth(const CGRect& r) {
+    return std::fabs(r.size.width);
+}
+inline CGFloat CGRectGetHeight(const CGRect& r) {
+    return std::fabs(r.size.height);
+}
+inline CGFloat CGRectGetMaxX(const CGRect& r) {
+    return CGRectGetMinX(r) + CGRectGetWidth(r);
+}
+inline CGFloat CGRectGetMaxY(const CGRect& r) {
+    return CGRectGetMinY(r) + CGRectGetHeight(r);
+}
+inline CGFloat CGRectGetMidX(const CGRect& r) {
+    return CGRectGetMinX(r) + CGRectGetWidth(r) / 2;
+}
+inline CGFloat CGRectGetMidY(const CGRect& r) {
+    return CGRectGetMinY(r) + CGRectGetHeight(r) / 2;
+}
 bool CGRectIsEmpty(const CGRect& r);
 bool CGRectIsNull(const CGRect& r);
 inline bool CGRectEqualToRect(const CGRect& a, const CGRect& b) {
     return CGRectStandardize(a) == CGRectStandardize(b);
 }
-inline bool CGSizeEqualToSize(const CGSize& a, const CGSize& b) { return a == b; }
-inline bool CGPointEqualToPoint(const CGPoint& a, const CGPoint& b) { return a == b; }
+inline bool CGSizeEqualToSize(const CGSize& a, const CGSize& b) {
+    return a == b;
+}
+inline bool CGPointEqualToPoint(const CGPoint& a, const CGPoint& b) {
+    return a == b;
+}
 CGRect CGRectInset(const CGRect& r, CGFloat dx, CGFloat dy);
 CGRect CGRectOffset(const CGRect& r, CGFloat dx, CGFloat dy);
 CGRect CGRectIntegral(const CGRect& r);

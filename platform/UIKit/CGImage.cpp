@@ -5,7 +5,11 @@
 #include <cstring>
 
 CGImage::CGImage(int width, int height, std::vector<std::uint8_t> pixels, int bytesPerRow, bool opaque)
-    : width_(width), height_(height), bytesPerRow_(bytesPerRow), opaque_(opaque), pixels_(std::move(pixels)) {}
+    : width_(width),
+      height_(height),
+      bytesPerRow_(bytesPerRow),
+      opaque_(opaque),
+      pixels_(std::move(pixels)) {}
 
 void CGImage::pixelAt(int x, int y, std::uint8_t rgba[4]) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {

@@ -30,5 +30,9 @@ using CGImageRef = std::shared_ptr<CGImage>;
 
 // The part of `image` inside `rect` (in pixels), or nullptr when they do not meet.
 CGImageRef CGImageCreateWithImageInRect(const CGImageRef& image, const CGRect& rect);
-inline std::size_t CGImageGetWidth(const CGImageRef& image) { return image ? image->width() : 0; }
-inline std::size_t CGImageGetHeight(const CGImageRef& image) { return image ? image->height() : 0; }
+inline std::size_t CGImageGetWidth(const CGImageRef& image) {
+    return image ? image->width() : 0;
+}
+inline std::size_t CGImageGetHeight(const CGImageRef& image) {
+    return image ? image->height() : 0;
+}

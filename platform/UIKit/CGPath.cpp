@@ -39,8 +39,10 @@ void CGPath::addArc(CGPoint center, CGFloat radius, CGFloat startAngle, CGFloat 
         if (sweep < -twoPi) sweep = -twoPi;
     }
     CGPoint start{center.x + radius * std::cos(startAngle), center.y + radius * std::sin(startAngle)};
-    if (elements_.empty()) moveToPoint(start);
-    else addLineToPoint(start);
+    if (elements_.empty())
+        moveToPoint(start);
+    else
+        addLineToPoint(start);
     int segments = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (M_PI / 2) - 1e-9)));
     CGFloat step = sweep / segments;
     CGFloat k = 4.0 / 3.0 * std::tan(step / 4);

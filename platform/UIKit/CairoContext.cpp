@@ -37,13 +37,19 @@ bool CairoGlue::setSource(cairo_t* cr, const std::shared_ptr<UIColor>& color, do
 void CairoGlue::appendPath(cairo_t* cr, const CGPath& path) {
     for (const auto& e : path.elements()) {
         switch (e.type) {
-            case CGPath::ElementType::MoveTo: cairo_move_to(cr, e.points[0].x, e.points[0].y); break;
-            case CGPath::ElementType::LineTo: cairo_line_to(cr, e.points[0].x, e.points[0].y); break;
+            case CGPath::ElementType::MoveTo:
+                cairo_move_to(cr, e.points[0].x, e.points[0].y);
+                break;
+            case CGPath::ElementType::LineTo:
+                cairo_line_to(cr, e.points[0].x, e.points[0].y);
+                break;
             case CGPath::ElementType::CurveTo:
                 cairo_curve_to(cr, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x,
                                e.points[2].y);
                 break;
-            case CGPath::ElementType::Close: cairo_close_path(cr); break;
+            case CGPath::ElementType::Close:
+                cairo_close_path(cr);
+                break;
         }
     }
 }
@@ -65,21 +71,36 @@ void CairoGlue::appendRoundedRect(cairo_t* cr, const CGRect& r, CGFloat radius) 
 
 cairo_operator_t CairoGlue::cairoOperator(CGBlendMode mode) {
     switch (mode) {
-        case kCGBlendModeMultiply: return CAIRO_OPERATOR_MULTIPLY;
-        case kCGBlendModeScreen: return CAIRO_OPERATOR_SCREEN;
-        case kCGBlendModeOverlay: return CAIRO_OPERATOR_OVERLAY;
-        case kCGBlendModeDarken: return CAIRO_OPERATOR_DARKEN;
-        case kCGBlendModeLighten: return CAIRO_OPERATOR_LIGHTEN;
-        case kCGBlendModeClear: return CAIRO_OPERATOR_CLEAR;
-        case kCGBlendModeCopy: return CAIRO_OPERATOR_SOURCE;
-        case kCGBlendModeSourceIn: return CAIRO_OPERATOR_IN;
-        case kCGBlendModeSourceOut: return CAIRO_OPERATOR_OUT;
-        case kCGBlendModeSourceAtop: return CAIRO_OPERATOR_ATOP;
-        case kCGBlendModeDestinationOver: return CAIRO_OPERATOR_DEST_OVER;
-        case kCGBlendModeDestinationIn: return CAIRO_OPERATOR_DEST_IN;
-        case kCGBlendModeDestinationOut: return CAIRO_OPERATOR_DEST_OUT;
-        case kCGBlendModeDestinationAtop: return CAIRO_OPERATOR_DEST_ATOP;
-        default: return CAIRO_OPERATOR_OVER;
+        case kCGBlendModeMultiply:
+            return CAIRO_OPERATOR_MULTIPLY;
+        case kCGBlendModeScreen:
+            return CAIRO_OPERATOR_SCREEN;
+        case kCGBlendModeOverlay:
+            return CAIRO_OPERATOR_OVERLAY;
+        case kCGBlendModeDarken:
+            return CAIRO_OPERATOR_DARKEN;
+        case kCGBlendModeLighten:
+            return CAIRO_OPERATOR_LIGHTEN;
+        case kCGBlendModeClear:
+            return CAIRO_OPERATOR_CLEAR;
+        case kCGBlendModeCopy:
+            return CAIRO_OPERATOR_SOURCE;
+        case kCGBlendModeSourceIn:
+            return CAIRO_OPERATOR_IN;
+        case kCGBlendModeSourceOut:
+            return CAIRO_OPERATOR_OUT;
+        case kCGBlendModeSourceAtop:
+            return CAIRO_OPERATOR_ATOP;
+        case kCGBlendModeDestinationOver:
+            return CAIRO_OPERATOR_DEST_OVER;
+        case kCGBlendModeDestinationIn:
+            return CAIRO_OPERATOR_DEST_IN;
+        case kCGBlendModeDestinationOut:
+            return CAIRO_OPERATOR_DEST_OUT;
+        case kCGBlendModeDestinationAtop:
+            return CAIRO_OPERATOR_DEST_ATOP;
+        default:
+            return CAIRO_OPERATOR_OVER;
     }
 }
 
@@ -89,8 +110,8 @@ cairo_surface_t* CairoGlue::surfaceForImage(const CGImage& image) {
                                                image.bytesPerRow());
 }
 
-void CairoGlue::drawImage(cairo_t* cr, const UIImage& image, const CGRect& rect, CGBlendMode mode, double alpha,
-                          CGInterpolationQuality quality) {
+void CairoGlue::drawImage(cairo_t* cr, const UIImage& image, const CGRect& rect, CGBlendMode mode,
+                          double alpha, CGInterpolationQuality quality) {
     const CGImageRef& bitmap = image.CGImage();
     if (!bitmap || rect.size.width == 0 || rect.size.height == 0 || alpha <= 0) return;
     cairo_save(cr);
@@ -102,14 +123,30 @@ void CairoGlue::drawImage(cairo_t* cr, const UIImage& image, const CGRect& rect,
     double w = bitmap->width(), h = bitmap->height();
     cairo_matrix_t m;
     switch (image.imageOrientation()) {
-        case UIImageOrientation::Up: cairo_matrix_init(&m, 1, 0, 0, 1, 0, 0); break;
-        case UIImageOrientation::Down: cairo_matrix_init(&m, -1, 0, 0, -1, 1, 1); break;
-        case UIImageOrientation::Left: cairo_matrix_init(&m, 0, -1, 1, 0, 0, 1); break;
-        case UIImageOrientation::Right: cairo_matrix_init(&m, 0, 1, -1, 0, 1, 0); break;
-        case UIImageOrientation::UpMirrored: cairo_matrix_init(&m, -1, 0, 0, 1, 1, 0); break;
-        case UIImageOrientation::DownMirrored: cairo_matrix_init(&m, 1, 0, 0, -1, 0, 1); break;
-        case UIImageOrientation::LeftMirrored: cairo_matrix_init(&m, 0, 1, 1, 0, 0, 0); break;
-        case UIImageOrientation::RightMirrored: cairo_matrix_init(&m, 0, -1, -1, 0, 1, 1); break;
+        case UIImageOrientation::Up:
+            cairo_matrix_init(&m, 1, 0, 0, 1, 0, 0);
+            break;
+        case UIImageOrientation::Down:
+            cairo_matrix_init(&m, -1, 0, 0, -1, 1, 1);
+            break;
+        case UIImageOrientation::Left:
+            cairo_matrix_init(&m, 0, -1, 1, 0, 0, 1);
+            break;
+        case UIImageOrientation::Right:
+            cairo_matrix_init(&m, 0, 1, -1, 0, 1, 0);
+            break;
+        case UIImageOrientation::UpMirrored:
+            cairo_matrix_init(&m, -1, 0, 0, 1, 1, 0);
+            break;
+        case UIImageOrientation::DownMirrored:
+            cairo_matrix_init(&m, 1, 0, 0, -1, 0, 1);
+            break;
+        case UIImageOrientation::LeftMirrored:
+            cairo_matrix_init(&m, 0, 1, 1, 0, 0, 0);
+            break;
+        case UIImageOrientation::RightMirrored:
+            cairo_matrix_init(&m, 0, -1, -1, 0, 1, 1);
+            break;
     }
     cairo_transform(cr, &m);
     cairo_scale(cr, 1.0 / w, 1.0 / h);
@@ -117,7 +154,8 @@ void CairoGlue::drawImage(cairo_t* cr, const UIImage& image, const CGRect& rect,
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_pattern_t* pattern = cairo_get_source(cr);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern, quality == kCGInterpolationNone ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    cairo_pattern_set_filter(pattern,
+                             quality == kCGInterpolationNone ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
     cairo_set_operator(cr, cairoOperator(mode));
     if (mode == kCGBlendModeDestinationIn || mode == kCGBlendModeSourceIn || mode == kCGBlendModeCopy) {
         // These operators act outside the source too: bound them by the target rect, which the clip does.
@@ -140,7 +178,8 @@ CGImageRef CairoGlue::imageFromSurface(cairo_surface_t* surface, bool opaque) {
     } else {
         pixels.reserve(std::size_t(width) * 4 * height);
         for (int y = 0; y < height; ++y)
-            pixels.insert(pixels.end(), data + std::size_t(y) * stride, data + std::size_t(y) * stride + width * 4);
+            pixels.insert(pixels.end(), data + std::size_t(y) * stride,
+                          data + std::size_t(y) * stride + width * 4);
     }
     return std::make_shared<CGImage>(width, height, std::move(pixels), width * 4, opaque);
 }
@@ -200,7 +239,7 @@ void CGContextSetLineCap(CGContextRef c, CGLineCap cap) {
 }
 void CGContextSetLineJoin(CGContextRef c, CGLineJoin join) {
     QUILLON_CONTEXT_OR_RETURN(c);
-    cairo_set_line_join(cr, join == kCGLineJoinRound    ? CAIRO_LINE_JOIN_ROUND
+    cairo_set_line_join(cr, join == kCGLineJoinRound   ? CAIRO_LINE_JOIN_ROUND
                             : join == kCGLineJoinBevel ? CAIRO_LINE_JOIN_BEVEL
                                                        : CAIRO_LINE_JOIN_MITER);
 }
@@ -239,8 +278,10 @@ void CGContextMoveToPoint(CGContextRef c, CGFloat x, CGFloat y) {
 }
 void CGContextAddLineToPoint(CGContextRef c, CGFloat x, CGFloat y) {
     QUILLON_CONTEXT_OR_RETURN(c);
-    if (cairo_has_current_point(cr)) cairo_line_to(cr, x, y);
-    else cairo_move_to(cr, x, y);
+    if (cairo_has_current_point(cr))
+        cairo_line_to(cr, x, y);
+    else
+        cairo_move_to(cr, x, y);
 }
 void CGContextAddCurveToPoint(CGContextRef c, CGFloat c1x, CGFloat c1y, CGFloat c2x, CGFloat c2y, CGFloat x,
                               CGFloat y) {
@@ -252,8 +293,10 @@ void CGContextAddArc(CGContextRef c, CGFloat x, CGFloat y, CGFloat radius, CGFlo
                      int clockwise) {
     QUILLON_CONTEXT_OR_RETURN(c);
     // In top-left coordinates the platform's flag reads inverted: 1 turns towards decreasing angles.
-    if (clockwise) cairo_arc_negative(cr, x, y, radius, start, end);
-    else cairo_arc(cr, x, y, radius, start, end);
+    if (clockwise)
+        cairo_arc_negative(cr, x, y, radius, start, end);
+    else
+        cairo_arc(cr, x, y, radius, start, end);
 }
 void CGContextAddRect(CGContextRef c, const CGRect& r) {
     QUILLON_CONTEXT_OR_RETURN(c);
@@ -302,8 +345,8 @@ void CGContextEOFillPath(CGContextRef c) {
 }
 void CGContextDrawPath(CGContextRef c, CGPathDrawingMode mode) {
     if (!c) return;
-    bool fill = mode != kCGPathStroke, stroke = mode == kCGPathStroke || mode == kCGPathFillStroke ||
-                                                mode == kCGPathEOFillStroke;
+    bool fill = mode != kCGPathStroke,
+         stroke = mode == kCGPathStroke || mode == kCGPathFillStroke || mode == kCGPathEOFillStroke;
     paintPath(c, fill, mode == kCGPathEOFill || mode == kCGPathEOFillStroke, stroke);
 }
 void CGContextFillRect(CGContextRef c, const CGRect& r) {
@@ -407,15 +450,20 @@ void UIBezierPath::addClip() const {
 
 // ---- UIImage drawing ---------------------------------------------------------------------------
 
-void UIImage::drawInRect(const CGRect& rect) const { drawInRect(rect, kCGBlendModeNormal, 1); }
+void UIImage::drawInRect(const CGRect& rect) const {
+    drawInRect(rect, kCGBlendModeNormal, 1);
+}
 
 void UIImage::drawInRect(const CGRect& rect, CGBlendMode blendMode, CGFloat alpha) const {
     CGContextRef c = UIGraphicsGetCurrentContext();
     if (!c) return;
-    CairoGlue::drawImage(c->cairo(), *this, rect, blendMode, alpha * c->state().alpha, c->state().interpolation);
+    CairoGlue::drawImage(c->cairo(), *this, rect, blendMode, alpha * c->state().alpha,
+                         c->state().interpolation);
 }
 
-void UIImage::drawAtPoint(const CGPoint& point) const { drawAtPoint(point, kCGBlendModeNormal, 1); }
+void UIImage::drawAtPoint(const CGPoint& point) const {
+    drawAtPoint(point, kCGBlendModeNormal, 1);
+}
 
 void UIImage::drawAtPoint(const CGPoint& point, CGBlendMode blendMode, CGFloat alpha) const {
     drawInRect({point, size()}, blendMode, alpha);
@@ -448,7 +496,9 @@ thread_local ContextStack contextStack;
 CGContextRef UIGraphicsGetCurrentContext() {
     return contextStack.current.empty() ? nullptr : contextStack.current.back();
 }
-void UIGraphicsPushContext(CGContextRef context) { contextStack.current.push_back(context); }
+void UIGraphicsPushContext(CGContextRef context) {
+    contextStack.current.push_back(context);
+}
 void UIGraphicsPopContext() {
     if (contextStack.current.empty()) {
         QLOG_WARN("UIGraphicsPopContext without a pushed context; ignored");
@@ -457,7 +507,9 @@ void UIGraphicsPopContext() {
     contextStack.current.pop_back();
 }
 
-void UIGraphicsBeginImageContext(CGSize size) { UIGraphicsBeginImageContextWithOptions(size, false, 1); }
+void UIGraphicsBeginImageContext(CGSize size) {
+    UIGraphicsBeginImageContextWithOptions(size, false, 1);
+}
 
 void UIGraphicsBeginImageContextWithOptions(CGSize size, bool opaque, CGFloat scale) {
     if (scale <= 0) scale = UIScreen::mainScreen().scale();
@@ -505,4 +557,6 @@ void UIGraphicsEndImageContext() {
     contextStack.images.pop_back();
 }
 
-void UIRectFill(const CGRect& rect) { CGContextFillRect(UIGraphicsGetCurrentContext(), rect); }
+void UIRectFill(const CGRect& rect) {
+    CGContextFillRect(UIGraphicsGetCurrentContext(), rect);
+}

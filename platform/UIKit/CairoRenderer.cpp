@@ -33,8 +33,10 @@ void drawShadow(cairo_t* cr, const CALayer& layer) {
     for (int i = steps; i >= 1; --i) {
         double grow = steps == 1 ? 0 : layer.shadowRadius() * i / steps;
         cairo_new_path(cr);
-        if (layer.shadowPath()) CairoGlue::appendPath(cr, *layer.shadowPath());
-        else backgroundPath(cr, layer);
+        if (layer.shadowPath())
+            CairoGlue::appendPath(cr, *layer.shadowPath());
+        else
+            backgroundPath(cr, layer);
         CairoGlue::setSource(cr, layer.shadowColor(), layer.shadowOpacity() / steps);
         if (grow > 0) {
             cairo_set_line_width(cr, grow * 2);

@@ -24,7 +24,8 @@ ConstraintDescription& ConstraintDescription::relate(Relation relation, Target t
     return *this;
 }
 
-ConstraintDescription& ConstraintDescription::equalTo(const std::shared_ptr<UIView>& view, Attribute attribute) {
+ConstraintDescription& ConstraintDescription::equalTo(const std::shared_ptr<UIView>& view,
+                                                      Attribute attribute) {
     view_ = view;
     viewAttribute_ = attribute;
     return relate(Relation::Equal, view ? Target::View : Target::None);
@@ -45,7 +46,8 @@ ConstraintDescription& ConstraintDescription::equalTo(UIEdgeInsets insets) {
     targetInsets_ = insets;
     return relate(Relation::Equal, Target::Insets);
 }
-ConstraintDescription& ConstraintDescription::lessThanOrEqualTo(const std::shared_ptr<UIView>& view, Attribute attribute) {
+ConstraintDescription& ConstraintDescription::lessThanOrEqualTo(const std::shared_ptr<UIView>& view,
+                                                                Attribute attribute) {
     view_ = view;
     viewAttribute_ = attribute;
     return relate(Relation::LessThanOrEqual, view ? Target::View : Target::None);
@@ -73,7 +75,9 @@ ConstraintDescription& ConstraintDescription::insets(UIEdgeInsets insets) {
     insets_ = insets;
     return *this;
 }
-ConstraintDescription& ConstraintDescription::inset(CGFloat value) { return insets({value, value, value, value}); }
+ConstraintDescription& ConstraintDescription::inset(CGFloat value) {
+    return insets({value, value, value, value});
+}
 ConstraintDescription& ConstraintDescription::sizeOffset(CGSize offset) {
     sizeOffset_ = offset;
     return *this;
@@ -109,17 +113,24 @@ ConstraintDescription& ConstraintMaker::add(std::vector<Attribute> attributes) {
 
 namespace {
 
-bool isSizeAttribute(Attribute a) { return a == Attribute::Width || a == Attribute::Height; }
+bool isSizeAttribute(Attribute a) {
+    return a == Attribute::Width || a == Attribute::Height;
+}
 
 CGFloat insetFor(Attribute a, const UIEdgeInsets& i) {
     switch (a) {
         case Attribute::Left:
-        case Attribute::Leading: return i.left;
-        case Attribute::Top: return i.top;
+        case Attribute::Leading:
+            return i.left;
+        case Attribute::Top:
+            return i.top;
         case Attribute::Right:
-        case Attribute::Trailing: return -i.right;
-        case Attribute::Bottom: return -i.bottom;
-        default: return 0;
+        case Attribute::Trailing:
+            return -i.right;
+        case Attribute::Bottom:
+            return -i.bottom;
+        default:
+            return 0;
     }
 }
 
@@ -130,7 +141,9 @@ void ConstraintMaker::install() {
     std::vector<std::shared_ptr<LayoutConstraint>> made;
     for (const auto& d : descriptions_) {
         if (d.target_ == ConstraintDescription::Target::None) {
-            QLOG_WARN("constraint builder: an attribute without equalTo/lessThanOrEqualTo/greaterThanOrEqualTo, or with a null view, is ignored");
+            QLOG_WARN(
+                "constraint builder: an attribute without equalTo/lessThanOrEqualTo/greaterThanOrEqualTo, or "
+                "with a null view, is ignored");
             continue;
         }
         for (Attribute a : d.attributes_) {
@@ -143,17 +156,29 @@ void ConstraintMaker::install() {
                     second = d.view_;
                     if (d.viewAttribute_ != Attribute::NotAnAttribute) secondAttribute = d.viewAttribute_;
                     break;
-                case T::Value: constant = d.value_; break;
-                case T::Size: constant = a == Attribute::Width ? d.size_.width : a == Attribute::Height ? d.size_.height : 0; break;
-                case T::Point: constant = a == Attribute::CenterX || a == Attribute::Left ? d.point_.x : d.point_.y; break;
-                case T::Insets: constant = insetFor(a, d.targetInsets_); break;
-                case T::None: break;
+                case T::Value:
+                    constant = d.value_;
+                    break;
+                case T::Size:
+                    constant = a == Attribute::Width    ? d.size_.width
+                               : a == Attribute::Height ? d.size_.height
+                                                        : 0;
+                    break;
+                case T::Point:
+                    constant = a == Attribute::CenterX || a == Attribute::Left ? d.point_.x : d.point_.y;
+                    break;
+                case T::Insets:
+                    constant = insetFor(a, d.targetInsets_);
+                    break;
+                case T::None:
+                    break;
             }
             if (!second && !isSizeAttribute(a)) {
                 // A number on a position is measured from the same edge of the superview.
                 second = self->superview();
                 if (!second) {
-                    QLOG_WARN("constraint builder: a position constant needs a superview; add the view first");
+                    QLOG_WARN(
+                        "constraint builder: a position constant needs a superview; add the view first");
                     continue;
                 }
             }
@@ -162,8 +187,8 @@ void ConstraintMaker::install() {
             if (a == Attribute::Height) constant += d.sizeOffset_.height;
             if (a == Attribute::CenterX) constant += d.centerOffset_.x;
             if (a == Attribute::CenterY) constant += d.centerOffset_.y;
-            made.push_back(std::make_shared<LayoutConstraint>(self, a, d.relation_, second, secondAttribute, d.multiplier_,
-                                                              constant, d.priority_));
+            made.push_back(std::make_shared<LayoutConstraint>(self, a, d.relation_, second, secondAttribute,
+                                                              d.multiplier_, constant, d.priority_));
         }
     }
     if (mode_ == Mode::Remake) {
@@ -180,8 +205,10 @@ void ConstraintMaker::install() {
                     break;
                 }
             }
-            if (existing) existing->setConstant(c->constant());
-            else view_.addConstraint(c);
+            if (existing)
+                existing->setConstant(c->constant());
+            else
+                view_.addConstraint(c);
         }
     } else {
         for (const auto& c : made) view_.addConstraint(c);
@@ -196,16 +223,17 @@ std::shared_ptr<UIView> commonSuperview(const std::vector<std::shared_ptr<UIView
     if (views.empty()) return nullptr;
     std::shared_ptr<UIView> candidate = views.front()->superview();
     while (candidate) {
-        bool all = std::all_of(views.begin(), views.end(),
-                               [&](const std::shared_ptr<UIView>& v) { return v->isDescendantOfView(candidate.get()) && v != candidate; });
+        bool all = std::all_of(views.begin(), views.end(), [&](const std::shared_ptr<UIView>& v) {
+            return v->isDescendantOfView(candidate.get()) && v != candidate;
+        });
         if (all) return candidate;
         candidate = candidate->superview();
     }
     return nullptr;
 }
 
-void distribute(const std::vector<std::shared_ptr<UIView>>& views, UILayoutConstraintAxis axis, bool fixedLength,
-                CGFloat value, CGFloat leadSpacing, CGFloat tailSpacing) {
+void distribute(const std::vector<std::shared_ptr<UIView>>& views, UILayoutConstraintAxis axis,
+                bool fixedLength, CGFloat value, CGFloat leadSpacing, CGFloat tailSpacing) {
     if (views.size() < 2) {
         QLOG_WARN("distributeViewsAlongAxis needs at least two views; ignored");
         return;
@@ -226,12 +254,18 @@ void distribute(const std::vector<std::shared_ptr<UIView>>& views, UILayoutConst
         view->makeConstraints([&](ConstraintMaker& make) {
             auto pick = [&](Attribute a) -> ConstraintDescription& {
                 switch (a) {
-                    case Attribute::Left: return make.left();
-                    case Attribute::Top: return make.top();
-                    case Attribute::Right: return make.right();
-                    case Attribute::Bottom: return make.bottom();
-                    case Attribute::Width: return make.width();
-                    default: return make.height();
+                    case Attribute::Left:
+                        return make.left();
+                    case Attribute::Top:
+                        return make.top();
+                    case Attribute::Right:
+                        return make.right();
+                    case Attribute::Bottom:
+                        return make.bottom();
+                    case Attribute::Width:
+                        return make.width();
+                    default:
+                        return make.height();
                 }
             };
             if (fixedLength) {
@@ -244,7 +278,8 @@ void distribute(const std::vector<std::shared_ptr<UIView>>& views, UILayoutConst
                     .multipliedBy(k)
                     .offset((1 - k) * (leadSpacing + value / 2) - k * (tailSpacing + value / 2));
             } else {
-                if (i == 0) pick(lead).equalTo(container, lead).offset(leadSpacing);
+                if (i == 0)
+                    pick(lead).equalTo(container, lead).offset(leadSpacing);
                 else {
                     pick(lead).equalTo(previous, tail).offset(value);
                     pick(length).equalTo(previous, length);

@@ -39,7 +39,8 @@ public:
     ConstraintDescription& centerY() { return attribute(Attribute::CenterY); }
 
     // The other side: a view (the same attribute, or the one given), or constants.
-    ConstraintDescription& equalTo(const std::shared_ptr<UIView>& view, Attribute attribute = Attribute::NotAnAttribute);
+    ConstraintDescription& equalTo(const std::shared_ptr<UIView>& view,
+                                   Attribute attribute = Attribute::NotAnAttribute);
     ConstraintDescription& equalTo(CGFloat value);
     ConstraintDescription& equalTo(CGSize size);
     ConstraintDescription& equalTo(CGPoint point);
@@ -102,7 +103,9 @@ public:
     ConstraintDescription& height() { return add({Attribute::Height}); }
     ConstraintDescription& centerX() { return add({Attribute::CenterX}); }
     ConstraintDescription& centerY() { return add({Attribute::CenterY}); }
-    ConstraintDescription& edges() { return add({Attribute::Top, Attribute::Left, Attribute::Bottom, Attribute::Right}); }
+    ConstraintDescription& edges() {
+        return add({Attribute::Top, Attribute::Left, Attribute::Bottom, Attribute::Right});
+    }
     ConstraintDescription& size() { return add({Attribute::Width, Attribute::Height}); }
     ConstraintDescription& center() { return add({Attribute::CenterX, Attribute::CenterY}); }
 

@@ -1,12 +1,12 @@
 // Host glue: libpng and libjpeg.
 #include "ImageCodec.h"
 
+#include <jpeglib.h>
+#include <png.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-
-#include <jpeglib.h>
-#include <png.h>
 
 namespace {
 
@@ -105,8 +105,10 @@ int exifOrientation(const Bytes& data) {
             };
             auto u32 = [&](std::size_t o) -> std::size_t {
                 if (o + 4 > size) return 0;
-                return little ? tiff[o] | (tiff[o + 1] << 8) | (tiff[o + 2] << 16) | (std::size_t(tiff[o + 3]) << 24)
-                              : (std::size_t(tiff[o]) << 24) | (tiff[o + 1] << 16) | (tiff[o + 2] << 8) | tiff[o + 3];
+                return little ? tiff[o] | (tiff[o + 1] << 8) | (tiff[o + 2] << 16) |
+                                    (std::size_t(tiff[o + 3]) << 24)
+                              : (std::size_t(tiff[o]) << 24) | (tiff[o + 1] << 16) | (tiff[o + 2] << 8) |
+                                    tiff[o + 3];
             };
             std::size_t ifd = u32(4);
             unsigned count = u16(ifd);
@@ -153,8 +155,8 @@ CGImageRef decodeJPEG(const Bytes& data) {
         JSAMPROW rows[1] = {row.data()};
         jpeg_read_scanlines(&info, rows, 1);
         for (int x = 0; x < width; ++x) {
-            std::uint32_t pixel = 0xFF000000u | (std::uint32_t(row[x * 3]) << 16) | (std::uint32_t(row[x * 3 + 1]) << 8) |
-                                  row[x * 3 + 2];
+            std::uint32_t pixel = 0xFF000000u | (std::uint32_t(row[x * 3]) << 16) |
+                                  (std::uint32_t(row[x * 3 + 1]) << 8) | row[x * 3 + 2];
             std::memcpy(&argb[(std::size_t(y) * width + x) * 4], &pixel, 4);
         }
     }
@@ -166,7 +168,8 @@ CGImageRef decodeJPEG(const Bytes& data) {
 }  // namespace
 
 ImageCodec::Decoded ImageCodec::decode(const Bytes& data) {
-    if (data.size() >= 8 && std::memcmp(data.data(), "\x89PNG\r\n\x1a\n", 8) == 0) return {decodePNG(data), 1};
+    if (data.size() >= 8 && std::memcmp(data.data(), "\x89PNG\r\n\x1a\n", 8) == 0)
+        return {decodePNG(data), 1};
     if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
         return {decodeJPEG(data), exifOrientation(data)};
     return {nullptr, 1};

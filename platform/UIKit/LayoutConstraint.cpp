@@ -4,9 +4,10 @@
 
 #include "UIView.h"
 
-LayoutConstraint::LayoutConstraint(const std::shared_ptr<UIView>& firstItem, Attribute firstAttribute, Relation relation,
-                                   const std::shared_ptr<UIView>& secondItem, Attribute secondAttribute,
-                                   CGFloat multiplier, CGFloat constant, float priority)
+LayoutConstraint::LayoutConstraint(const std::shared_ptr<UIView>& firstItem, Attribute firstAttribute,
+                                   Relation relation, const std::shared_ptr<UIView>& secondItem,
+                                   Attribute secondAttribute, CGFloat multiplier, CGFloat constant,
+                                   float priority)
     : firstItem_(firstItem),
       firstAttribute_(firstAttribute),
       relation_(relation),

@@ -21,24 +21,37 @@ struct Unknowns {
 using Expr = LinearSolver::Expression;
 
 bool isHorizontal(Attribute a) {
-    return a == Attribute::Left || a == Attribute::Right || a == Attribute::Leading || a == Attribute::Trailing ||
-           a == Attribute::Width || a == Attribute::CenterX;
+    return a == Attribute::Left || a == Attribute::Right || a == Attribute::Leading ||
+           a == Attribute::Trailing || a == Attribute::Width || a == Attribute::CenterX;
 }
-bool isSize(Attribute a) { return a == Attribute::Width || a == Attribute::Height; }
+bool isSize(Attribute a) {
+    return a == Attribute::Width || a == Attribute::Height;
+}
 
 const char* attributeName(Attribute a) {
     switch (a) {
-        case Attribute::Left: return "left";
-        case Attribute::Right: return "right";
-        case Attribute::Top: return "top";
-        case Attribute::Bottom: return "bottom";
-        case Attribute::Leading: return "leading";
-        case Attribute::Trailing: return "trailing";
-        case Attribute::Width: return "width";
-        case Attribute::Height: return "height";
-        case Attribute::CenterX: return "centerX";
-        case Attribute::CenterY: return "centerY";
-        default: return "none";
+        case Attribute::Left:
+            return "left";
+        case Attribute::Right:
+            return "right";
+        case Attribute::Top:
+            return "top";
+        case Attribute::Bottom:
+            return "bottom";
+        case Attribute::Leading:
+            return "leading";
+        case Attribute::Trailing:
+            return "trailing";
+        case Attribute::Width:
+            return "width";
+        case Attribute::Height:
+            return "height";
+        case Attribute::CenterX:
+            return "centerX";
+        case Attribute::CenterY:
+            return "centerY";
+        default:
+            return "none";
     }
 }
 
@@ -103,7 +116,9 @@ public:
         switch (attribute) {
             case Attribute::Left:
             case Attribute::Leading:
-            case Attribute::Top: add(position, 1); break;
+            case Attribute::Top:
+                add(position, 1);
+                break;
             case Attribute::Right:
             case Attribute::Trailing:
             case Attribute::Bottom:
@@ -116,8 +131,11 @@ public:
                 add(size, 0.5);
                 break;
             case Attribute::Width:
-            case Attribute::Height: add(size, 1); break;
-            default: break;
+            case Attribute::Height:
+                add(size, 1);
+                break;
+            default:
+                break;
         }
         return result;
     }
@@ -180,9 +198,11 @@ public:
         std::vector<const LayoutConstraint*> refused;
         for (std::size_t r = 0; r < relations_.size(); ++r) {
             Relation& relation = relations_[r];
-            for (auto& term : relation.expression.terms) term.variable = location_[std::size_t(term.variable)].second;
+            for (auto& term : relation.expression.terms)
+                term.variable = location_[std::size_t(term.variable)].second;
             LinearSolver& solver = solvers_[std::size_t(groupOfRelation[r])];
-            if (!solver.addConstraint(relation.expression, relation.relation, relation.priority) && relation.source)
+            if (!solver.addConstraint(relation.expression, relation.relation, relation.priority) &&
+                relation.source)
                 refused.push_back(relation.source);
         }
         relations_.clear();
@@ -217,8 +237,11 @@ private:
 std::string describe(const LayoutConstraint& c) {
     auto first = c.firstItem();
     auto second = c.secondItem();
-    std::string text = (first ? classNameOf(*first) : std::string("?")) + "." + attributeName(c.firstAttribute());
-    text += c.relation() == Relation::Equal ? " == " : c.relation() == Relation::LessThanOrEqual ? " <= " : " >= ";
+    std::string text =
+        (first ? classNameOf(*first) : std::string("?")) + "." + attributeName(c.firstAttribute());
+    text += c.relation() == Relation::Equal             ? " == "
+            : c.relation() == Relation::LessThanOrEqual ? " <= "
+                                                        : " >= ";
     if (second) {
         text += classNameOf(*second) + "." + attributeName(c.secondAttribute());
         if (c.multiplier() != 1) text += " * " + std::to_string(c.multiplier());
@@ -275,8 +298,10 @@ void build(Problem& problem, UIView* scope, const std::vector<std::shared_ptr<La
         auto sizeRelations = [&](LinearSolver::Variable v, CGFloat value, UILayoutConstraintAxis axis) {
             if (value < 0) return;
             Expr e{{{v, 1}}, -value};
-            problem.add(e, LinearSolver::Relation::GreaterOrEqual, view->contentCompressionResistancePriorityForAxis(axis));
-            problem.add(std::move(e), LinearSolver::Relation::LessOrEqual, view->contentHuggingPriorityForAxis(axis));
+            problem.add(e, LinearSolver::Relation::GreaterOrEqual,
+                        view->contentCompressionResistancePriorityForAxis(axis));
+            problem.add(std::move(e), LinearSolver::Relation::LessOrEqual,
+                        view->contentHuggingPriorityForAxis(axis));
         };
         sizeRelations(u.w, intrinsic.width, UILayoutConstraintAxis::Horizontal);
         sizeRelations(u.h, intrinsic.height, UILayoutConstraintAxis::Vertical);
@@ -314,16 +339,23 @@ void solve(Problem& problem, bool logConflicts) {
     std::vector<const LayoutConstraint*> refused = problem.solve();
     if (!logConflicts) return;
     for (const LayoutConstraint* c : refused)
-        QLOG_WARN("layout: unable to satisfy " + describe(*c) + "; it conflicts with other required constraints and is broken");
+        QLOG_WARN("layout: unable to satisfy " + describe(*c) +
+                  "; it conflicts with other required constraints and is broken");
 }
 
-CGFloat roundToPixel(CGFloat v) { return std::round(v * 2) / 2; }
+CGFloat roundToPixel(CGFloat v) {
+    return std::round(v * 2) / 2;
+}
 
 }  // namespace
 
-bool LayoutEngine::isApplying() { return applying; }
+bool LayoutEngine::isApplying() {
+    return applying;
+}
 
-bool LayoutEngine::isDirty(const UIView& root) { return root.solvedGeneration_ != UIView::layoutGeneration(); }
+bool LayoutEngine::isDirty(const UIView& root) {
+    return root.solvedGeneration_ != UIView::layoutGeneration();
+}
 
 void LayoutEngine::solveIfNeeded(UIView& root) {
     runUpdateConstraints(&root);
@@ -346,7 +378,8 @@ void LayoutEngine::solveIfNeeded(UIView& root) {
             const Unknowns& u = problem.unknowns(view);
             const Problem& s = problem;
             CGFloat x0 = roundToPixel(s.value(u.x)), y0 = roundToPixel(s.value(u.y));
-            CGFloat x1 = roundToPixel(s.value(u.x) + s.value(u.w)), y1 = roundToPixel(s.value(u.y) + s.value(u.h));
+            CGFloat x1 = roundToPixel(s.value(u.x) + s.value(u.w)),
+                    y1 = roundToPixel(s.value(u.y) + s.value(u.h));
             frames[view] = {{x0, y0}, {std::max<CGFloat>(0, x1 - x0), std::max<CGFloat>(0, y1 - y0)}};
             if (view->intrinsicHeightDependsOnWidth()) {
                 CGFloat width = std::max<CGFloat>(0, s.value(u.w));
@@ -369,7 +402,8 @@ void LayoutEngine::solveIfNeeded(UIView& root) {
     root.solvedGeneration_ = UIView::layoutGeneration();
 }
 
-CGSize LayoutEngine::fittingSize(UIView& view, CGSize target, float horizontalPriority, float verticalPriority) {
+CGSize LayoutEngine::fittingSize(UIView& view, CGSize target, float horizontalPriority,
+                                 float verticalPriority) {
     runUpdateConstraints(&view);
     std::vector<std::shared_ptr<LayoutConstraint>> constraints;
     collect(&view, constraints);

@@ -17,7 +17,8 @@ struct LegacyAlertPanel {
     long cancelIndex = -1, destructiveIndex = -1;
     bool sheet = false;
     // Fills `root` (sized to the screen) and answers a window at the alert level showing it.
-    std::shared_ptr<UIWindow> show(const std::shared_ptr<UIView>& root, std::function<void(long)> tapped) const;
+    std::shared_ptr<UIWindow> show(const std::shared_ptr<UIView>& root,
+                                   std::function<void(long)> tapped) const;
 };
 
 // What the alert view and the action sheet do alike around their panel's window (`window`, null while
@@ -57,6 +58,7 @@ template <class Alert>
 std::shared_ptr<Alert> visibleLegacyAlert() {
     auto windows = UIWindow::visibleWindows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-        if (auto alert = std::dynamic_pointer_cast<Alert>((*it)->rootView()); alert && alert->isVisible()) return alert;
+        if (auto alert = std::dynamic_pointer_cast<Alert>((*it)->rootView()); alert && alert->isVisible())
+            return alert;
     return nullptr;
 }

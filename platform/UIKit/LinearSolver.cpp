@@ -6,7 +6,9 @@
 
 namespace {
 constexpr double kEpsilon = 1.0e-8;
-bool nearZero(double value) { return std::fabs(value) < kEpsilon; }
+bool nearZero(double value) {
+    return std::fabs(value) < kEpsilon;
+}
 }  // namespace
 
 // ---- Row ---------------------------------------------------------------------------------------
@@ -105,7 +107,9 @@ double LinearSolver::strength(double priority) {
     return std::pow(10.0, priority / 125.0);
 }
 
-LinearSolver::Symbol LinearSolver::makeSymbol(SymbolType type) { return Symbol{nextId_++, type}; }
+LinearSolver::Symbol LinearSolver::makeSymbol(SymbolType type) {
+    return Symbol{nextId_++, type};
+}
 
 LinearSolver::Slot* LinearSolver::basicRow(const Symbol& symbol) {
     if (symbol.id >= rows_.size() || !rows_[symbol.id].basic) return nullptr;
@@ -153,8 +157,10 @@ bool LinearSolver::addConstraint(const Expression& expression, Relation relation
     for (const auto& term : expression.terms) {
         if (nearZero(term.coefficient)) continue;
         const Symbol& symbol = variables_.at(std::size_t(term.variable));
-        if (const Slot* basic = basicRow(symbol)) row.insert(basic->row, term.coefficient);
-        else row.insert(symbol, term.coefficient);
+        if (const Slot* basic = basicRow(symbol))
+            row.insert(basic->row, term.coefficient);
+        else
+            row.insert(symbol, term.coefficient);
     }
     Symbol marker, other;
     Cell objectiveTerms[2];
@@ -185,13 +191,16 @@ bool LinearSolver::addConstraint(const Expression& expression, Relation relation
     }
     if (row.constant < 0) row.reverseSign();
 
-    for (int i = 0; i < objectiveCount; ++i) objective_.insert(objectiveTerms[i].symbol, objectiveTerms[i].coefficient);
+    for (int i = 0; i < objectiveCount; ++i)
+        objective_.insert(objectiveTerms[i].symbol, objectiveTerms[i].coefficient);
 
     Symbol subject = chooseSubject(row, marker, other);
     bool ok = true;
     if (!subject.valid() && allDummies(row)) {
-        if (!nearZero(row.constant)) ok = false;
-        else subject = marker;
+        if (!nearZero(row.constant))
+            ok = false;
+        else
+            subject = marker;
     }
     if (ok && !subject.valid()) {
         // Only this path can fail after changing the tableau; keep a copy to undo a refused required
@@ -216,7 +225,8 @@ bool LinearSolver::addConstraint(const Expression& expression, Relation relation
     return ok;
 }
 
-LinearSolver::Symbol LinearSolver::chooseSubject(const Row& row, const Symbol& marker, const Symbol& other) const {
+LinearSolver::Symbol LinearSolver::chooseSubject(const Row& row, const Symbol& marker,
+                                                 const Symbol& other) const {
     for (const auto& cell : row.cells)
         if (cell.symbol.type == SymbolType::External) return cell.symbol;
     if (marker.type == SymbolType::Slack || marker.type == SymbolType::Error)
@@ -289,7 +299,8 @@ LinearSolver::Symbol LinearSolver::enteringSymbol(const Row& objective) const {
 
 LinearSolver::Symbol LinearSolver::anyPivotableSymbol(const Row& row) const {
     for (const auto& cell : row.cells)
-        if (cell.symbol.type == SymbolType::Slack || cell.symbol.type == SymbolType::Error) return cell.symbol;
+        if (cell.symbol.type == SymbolType::Slack || cell.symbol.type == SymbolType::Error)
+            return cell.symbol;
     return Symbol{};
 }
 

@@ -61,7 +61,9 @@ std::shared_ptr<NSAttributedString> NSAttributedString::attributedStringWithAtta
     return result;
 }
 
-std::string NSAttributedString::string() const { return utf16ToUtf8(text_); }
+std::string NSAttributedString::string() const {
+    return utf16ToUtf8(text_);
+}
 
 NSRange NSAttributedString::clampRange(NSRange range, const char* operation) const {
     std::size_t n = text_.size();
@@ -132,8 +134,10 @@ void NSAttributedString::normalise() {
     std::vector<Run> merged;
     for (auto& run : runs_) {
         if (run.length == 0) continue;
-        if (!merged.empty() && merged.back().attributes == run.attributes) merged.back().length += run.length;
-        else merged.push_back(std::move(run));
+        if (!merged.empty() && merged.back().attributes == run.attributes)
+            merged.back().length += run.length;
+        else
+            merged.push_back(std::move(run));
     }
     runs_ = std::move(merged);
 }
@@ -149,7 +153,9 @@ CGRect NSAttributedString::boundingRectWithSize(CGSize size, unsigned options) c
     return {{0, 0}, used};
 }
 
-CGSize NSAttributedString::size() const { return boundingRectWithSize({0, 0}, 0).size; }
+CGSize NSAttributedString::size() const {
+    return boundingRectWithSize({0, 0}, 0).size;
+}
 
 void NSAttributedString::drawInRect(const CGRect& rect) const {
     TextEngine::Layout layout;
@@ -166,7 +172,8 @@ void NSAttributedString::drawAtPoint(const CGPoint& point) const {
     TextEngine::drawInCurrentContext(layout, point);
 }
 
-CGRect boundingRectWithSize(const std::string& text, CGSize size, unsigned options, const NSAttributes& attributes) {
+CGRect boundingRectWithSize(const std::string& text, CGSize size, unsigned options,
+                            const NSAttributes& attributes) {
     return NSAttributedString(text, attributes).boundingRectWithSize(size, options);
 }
 CGSize sizeWithAttributes(const std::string& text, const NSAttributes& attributes) {
@@ -201,8 +208,10 @@ void NSMutableAttributedString::insertAttributedString(const NSAttributedString&
 void NSMutableAttributedString::replaceCharactersInRange(NSRange range, const std::string& text) {
     range = clampRange(range, "replaceCharactersInRange");
     NSAttributes attributes;
-    if (range.location < text_.size()) attributes = attributesAtIndex(range.location);
-    else if (range.location > 0) attributes = attributesAtIndex(range.location - 1);
+    if (range.location < text_.size())
+        attributes = attributesAtIndex(range.location);
+    else if (range.location > 0)
+        attributes = attributesAtIndex(range.location - 1);
     NSAttributedString replacement(text, attributes);
     replaceCharactersInRange(range, replacement);
 }
@@ -230,7 +239,8 @@ void NSMutableAttributedString::setAttributedString(const NSAttributedString& ot
     runs_ = copy.runs();
 }
 
-void NSMutableAttributedString::addAttribute(NSAttributeName name, const AttributeValue& value, NSRange range) {
+void NSMutableAttributedString::addAttribute(NSAttributeName name, const AttributeValue& value,
+                                             NSRange range) {
     addAttributes({{name, value}}, range);
 }
 

@@ -25,7 +25,9 @@ struct NSRange {
     std::size_t length = 0;
     bool operator==(const NSRange&) const = default;
 };
-inline NSRange NSMakeRange(std::size_t location, std::size_t length) { return {location, length}; }
+inline NSRange NSMakeRange(std::size_t location, std::size_t length) {
+    return {location, length};
+}
 inline constexpr std::size_t NSNotFound = static_cast<std::size_t>(-1);
 
 enum class NSAttributeName {
@@ -60,13 +62,16 @@ class AttributeValue {
 public:
     template <class T>
     AttributeValue(std::shared_ptr<T> p) {
-        if constexpr (std::is_base_of_v<UIFont, T>) value_ = std::shared_ptr<UIFont>(std::move(p));
-        else if constexpr (std::is_base_of_v<UIColor, T>) value_ = std::shared_ptr<UIColor>(std::move(p));
+        if constexpr (std::is_base_of_v<UIFont, T>)
+            value_ = std::shared_ptr<UIFont>(std::move(p));
+        else if constexpr (std::is_base_of_v<UIColor, T>)
+            value_ = std::shared_ptr<UIColor>(std::move(p));
         else if constexpr (std::is_base_of_v<NSParagraphStyle, T>)
             value_ = std::shared_ptr<NSParagraphStyle>(std::move(p));
         else if constexpr (std::is_base_of_v<NSTextAttachment, T>)
             value_ = std::shared_ptr<NSTextAttachment>(std::move(p));
-        else static_assert(sizeof(T) == 0, "not an attribute value type");
+        else
+            static_assert(sizeof(T) == 0, "not an attribute value type");
     }
     AttributeValue(double number) : value_(number) {}
     AttributeValue(int number) : value_(static_cast<double>(number)) {}
@@ -139,7 +144,8 @@ protected:
 };
 
 // Plain-text drawing and measuring with attributes (the platform's string drawing additions).
-CGRect boundingRectWithSize(const std::string& text, CGSize size, unsigned options, const NSAttributes& attributes);
+CGRect boundingRectWithSize(const std::string& text, CGSize size, unsigned options,
+                            const NSAttributes& attributes);
 CGSize sizeWithAttributes(const std::string& text, const NSAttributes& attributes);
 void drawInRect(const std::string& text, const CGRect& rect, const NSAttributes& attributes);
 void drawAtPoint(const std::string& text, const CGPoint& point, const NSAttributes& attributes);

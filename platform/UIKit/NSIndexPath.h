@@ -13,5 +13,7 @@ struct NSIndexPath {
     static NSIndexPath indexPathForItem(long item, long section) { return {section, item}; }
     long item() const { return row; }
     auto operator<=>(const NSIndexPath&) const = default;
-    std::string description() const { return "{" + std::to_string(section) + ", " + std::to_string(row) + "}"; }
+    std::string description() const {
+        return "{" + std::to_string(section) + ", " + std::to_string(row) + "}";
+    }
 };

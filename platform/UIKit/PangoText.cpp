@@ -1,14 +1,14 @@
 // Host glue: text measuring and drawing with Pango on Cairo, with the project's own Fontconfig setup.
 #include <pango/pangocairo.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <list>
+#include <mutex>
 #include <string>
 #include <unordered_map>
-#include <mutex>
-#include <sys/stat.h>
 
 #include "CairoGlue.h"
 #include "Log.h"
@@ -54,13 +54,15 @@ PangoFontDescription* describe(CGFloat size, bool bold) {
     return d;
 }
 
-int pangoUnits(CGFloat points) { return int(std::lround(points * PANGO_SCALE)); }
+int pangoUnits(CGFloat points) {
+    return int(std::lround(points * PANGO_SCALE));
+}
 
 struct BuiltLayout {
     PangoLayout* layout = nullptr;
-    CGFloat indentX = 0;       // the head indent, applied by shifting the layout
-    int visibleLines = 0;      // lines drawn (after the line limit)
-    CGFloat visibleHeight = 0; // height of those lines
+    CGFloat indentX = 0;        // the head indent, applied by shifting the layout
+    int visibleLines = 0;       // lines drawn (after the line limit)
+    CGFloat visibleHeight = 0;  // height of those lines
     CGFloat usedWidth = 0;
     std::vector<std::pair<int, std::shared_ptr<NSTextAttachment>>> attachments;  // byte index, attachment
     BuiltLayout() = default;
@@ -75,13 +77,15 @@ void addColor(PangoAttrList* list, const std::shared_ptr<UIColor>& color, bool b
               unsigned end) {
     if (!color) return;
     auto c16 = [](double v) { return guint16(std::lround(v * 65535)); };
-    PangoAttribute* a = background ? pango_attr_background_new(c16(color->red()), c16(color->green()), c16(color->blue()))
-                                   : pango_attr_foreground_new(c16(color->red()), c16(color->green()), c16(color->blue()));
+    PangoAttribute* a =
+        background ? pango_attr_background_new(c16(color->red()), c16(color->green()), c16(color->blue()))
+                   : pango_attr_foreground_new(c16(color->red()), c16(color->green()), c16(color->blue()));
     a->start_index = start;
     a->end_index = end;
     pango_attr_list_insert(list, a);
-    PangoAttribute* alpha = background ? pango_attr_background_alpha_new(c16(color->alpha()))
-                                       : pango_attr_foreground_alpha_new(std::max<guint16>(1, c16(color->alpha())));
+    PangoAttribute* alpha = background
+                                ? pango_attr_background_alpha_new(c16(color->alpha()))
+                                : pango_attr_foreground_alpha_new(std::max<guint16>(1, c16(color->alpha())));
     alpha->start_index = start;
     alpha->end_index = end;
     pango_attr_list_insert(list, alpha);
@@ -97,7 +101,8 @@ void build(const TextEngine::Layout& request, BuiltLayout& out) {
         for (std::size_t i = 0; i < chars.size(); ++i) {
             byteAt[i] = unsigned(utf8.size());
             char32_t cp = chars[i];
-            if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < chars.size() && chars[i + 1] >= 0xDC00 && chars[i + 1] < 0xE000) {
+            if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < chars.size() && chars[i + 1] >= 0xDC00 &&
+                chars[i + 1] < 0xE000) {
                 cp = 0x10000 + ((cp - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
                 byteAt[i + 1] = byteAt[i];
                 ++i;
@@ -135,8 +140,12 @@ void build(const TextEngine::Layout& request, BuiltLayout& out) {
                         pango_font_description_free(d);
                     }
                     break;
-                case NSAttributeName::ForegroundColor: addColor(list, value.color(), false, a, b); break;
-                case NSAttributeName::BackgroundColor: addColor(list, value.color(), true, a, b); break;
+                case NSAttributeName::ForegroundColor:
+                    addColor(list, value.color(), false, a, b);
+                    break;
+                case NSAttributeName::BackgroundColor:
+                    addColor(list, value.color(), true, a, b);
+                    break;
                 case NSAttributeName::ParagraphStyle:
                     if (!paragraph) paragraph = value.paragraphStyle();
                     break;
@@ -149,8 +158,12 @@ void build(const TextEngine::Layout& request, BuiltLayout& out) {
                 case NSAttributeName::StrikethroughStyle:
                     if (value.number() != 0) attribute = pango_attr_strikethrough_new(TRUE);
                     break;
-                case NSAttributeName::Kern: attribute = pango_attr_letter_spacing_new(pangoUnits(value.number())); break;
-                case NSAttributeName::BaselineOffset: attribute = pango_attr_rise_new(pangoUnits(value.number())); break;
+                case NSAttributeName::Kern:
+                    attribute = pango_attr_letter_spacing_new(pangoUnits(value.number()));
+                    break;
+                case NSAttributeName::BaselineOffset:
+                    attribute = pango_attr_rise_new(pangoUnits(value.number()));
+                    break;
                 case NSAttributeName::Attachment:
                     if (auto attachment = value.attachment()) {
                         CGRect bounds = attachment->effectiveBounds();
@@ -167,7 +180,8 @@ void build(const TextEngine::Layout& request, BuiltLayout& out) {
                     }
                     break;
                 case NSAttributeName::UnderlineColor:
-                case NSAttributeName::Link: break;
+                case NSAttributeName::Link:
+                    break;
             }
             if (attribute) {
                 attribute->start_index = a;
@@ -188,26 +202,32 @@ void build(const TextEngine::Layout& request, BuiltLayout& out) {
                                                                              : PANGO_ALIGN_LEFT);
     pango_layout_set_justify(layout, alignment == NSTextAlignment::Justified);
     pango_layout_set_spacing(layout, pangoUnits(paragraph->lineSpacing()));
-    if (paragraph->minimumLineHeight() > 0 && paragraph->minimumLineHeight() == paragraph->maximumLineHeight()) {
+    if (paragraph->minimumLineHeight() > 0 &&
+        paragraph->minimumLineHeight() == paragraph->maximumLineHeight()) {
         PangoAttrList* attrs = pango_layout_get_attributes(layout);
-        PangoAttribute* lineHeight = pango_attr_line_height_new_absolute(pangoUnits(paragraph->minimumLineHeight()));
+        PangoAttribute* lineHeight =
+            pango_attr_line_height_new_absolute(pangoUnits(paragraph->minimumLineHeight()));
         pango_attr_list_insert(attrs, lineHeight);
         pango_layout_context_changed(layout);
     }
     out.indentX = paragraph->headIndent();
     pango_layout_set_indent(layout, pangoUnits(paragraph->firstLineHeadIndent() - paragraph->headIndent()));
 
-    bool truncating = mode == NSLineBreakMode::ByTruncatingTail || mode == NSLineBreakMode::ByTruncatingHead ||
+    bool truncating = mode == NSLineBreakMode::ByTruncatingTail ||
+                      mode == NSLineBreakMode::ByTruncatingHead ||
                       mode == NSLineBreakMode::ByTruncatingMiddle || request.truncateLastLine;
     if (request.width > 0) {
         pango_layout_set_width(layout, std::max(1, pangoUnits(request.width - out.indentX)));
-        pango_layout_set_wrap(layout, mode == NSLineBreakMode::ByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_wrap(
+            layout, mode == NSLineBreakMode::ByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     }
     if (truncating && (request.maximumLines > 0 || request.height > 0) && request.width > 0) {
-        pango_layout_set_ellipsize(layout, mode == NSLineBreakMode::ByTruncatingHead     ? PANGO_ELLIPSIZE_START
-                                           : mode == NSLineBreakMode::ByTruncatingMiddle ? PANGO_ELLIPSIZE_MIDDLE
-                                                                                         : PANGO_ELLIPSIZE_END);
-        pango_layout_set_height(layout, request.maximumLines > 0 ? -request.maximumLines : pangoUnits(request.height));
+        pango_layout_set_ellipsize(layout, mode == NSLineBreakMode::ByTruncatingHead ? PANGO_ELLIPSIZE_START
+                                           : mode == NSLineBreakMode::ByTruncatingMiddle
+                                               ? PANGO_ELLIPSIZE_MIDDLE
+                                               : PANGO_ELLIPSIZE_END);
+        pango_layout_set_height(
+            layout, request.maximumLines > 0 ? -request.maximumLines : pangoUnits(request.height));
     }
 
     // The visible lines: all, or the first maximumLines (those past the limit are cut, not drawn).
@@ -313,9 +333,13 @@ private:
             for (const auto& [name, value] : run.attributes) {
                 put(key, int(name));
                 switch (name) {
-                    case NSAttributeName::Font: putFont(key, value.font()); break;
+                    case NSAttributeName::Font:
+                        putFont(key, value.font());
+                        break;
                     case NSAttributeName::ForegroundColor:
-                    case NSAttributeName::BackgroundColor: putColor(key, value.color()); break;
+                    case NSAttributeName::BackgroundColor:
+                        putColor(key, value.color());
+                        break;
                     case NSAttributeName::ParagraphStyle:
                         if (auto style = value.paragraphStyle()) {
                             put(key, int(style->alignment()));
@@ -331,7 +355,9 @@ private:
                     case NSAttributeName::UnderlineStyle:
                     case NSAttributeName::StrikethroughStyle:
                     case NSAttributeName::Kern:
-                    case NSAttributeName::BaselineOffset: put(key, value.number()); break;
+                    case NSAttributeName::BaselineOffset:
+                        put(key, value.number());
+                        break;
                     case NSAttributeName::Attachment:
                         if (auto attachment = value.attachment()) {
                             put(key, attachment.get());
@@ -339,7 +365,8 @@ private:
                         }
                         break;
                     case NSAttributeName::UnderlineColor:
-                    case NSAttributeName::Link: break;  // not part of the layout
+                    case NSAttributeName::Link:
+                        break;  // not part of the layout
                 }
             }
         }
@@ -417,7 +444,8 @@ CGRect TextEngine::caretRectAtEnd(const Layout& request, CGPoint origin) {
         const CGFloat textHeight = built->visibleLines > 0 ? built->visibleHeight : height;
         origin.y += std::max<CGFloat>(0, (layout.centerInHeight - textHeight) / 2);
     }
-    return {{origin.x + built->indentX + CGFloat(strong.x) / PANGO_SCALE, origin.y + CGFloat(strong.y) / PANGO_SCALE},
+    return {{origin.x + built->indentX + CGFloat(strong.x) / PANGO_SCALE,
+             origin.y + CGFloat(strong.y) / PANGO_SCALE},
             {0, height}};
 }
 
@@ -428,10 +456,12 @@ void TextEngine::draw(CGContext& context, const Layout& request, CGPoint origin)
     const BuiltLayout& built = *kept;
     cairo_t* cr = context.cairo();
     cairo_save(cr);
-    if (request.centerInHeight > 0) origin.y += std::max<CGFloat>(0, (request.centerInHeight - built.visibleHeight) / 2);
+    if (request.centerInHeight > 0)
+        origin.y += std::max<CGFloat>(0, (request.centerInHeight - built.visibleHeight) / 2);
     if (request.maximumLines > 0) {
         // Lines past the limit are not drawn.
-        cairo_rectangle(cr, origin.x - 4096, origin.y, 8192 + std::max<CGFloat>(0, request.width), built.visibleHeight);
+        cairo_rectangle(cr, origin.x - 4096, origin.y, 8192 + std::max<CGFloat>(0, request.width),
+                        built.visibleHeight);
         cairo_clip(cr);
     }
     auto color = request.defaultColor ? request.defaultColor : UIColor::blackColor();

@@ -13,7 +13,9 @@
 #include "UIWindow.h"
 #include "WindowFrontEnd.h"
 
-bool windowFrontEndAvailable() { return true; }
+bool windowFrontEndAvailable() {
+    return true;
+}
 
 namespace {
 
@@ -28,7 +30,9 @@ void present(SDL_Renderer* renderer, SDL_Texture* texture) {
     SDL_RenderPresent(renderer);
 }
 
-double seconds() { return Clock::current().now(); }
+double seconds() {
+    return Clock::current().now();
+}
 
 }  // namespace
 
@@ -41,17 +45,18 @@ int runWindowFrontEnd(std::shared_ptr<UIWindow> window) {
     CGSize points = UIScreen::mainScreen().bounds().size;
     CGSize pixels = UIScreen::mainScreen().nativeBounds();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_Window* sdlWindow = SDL_CreateWindow("Quillon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(points.width),
-                                             int(points.height), SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* sdlWindow = SDL_CreateWindow("Quillon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                             int(points.width), int(points.height), SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdlWindow) {
         QLOG_ERROR(std::string("window front end: no window: ") + SDL_GetError());
         SDL_Quit();
         return 1;
     }
     SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
-    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                                        int(pixels.width), int(pixels.height))
-                                    : nullptr;
+    SDL_Texture* texture =
+        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     int(pixels.width), int(pixels.height))
+                 : nullptr;
     if (!renderer || !texture) {
         QLOG_ERROR(std::string("window front end: no renderer: ") + SDL_GetError());
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -69,7 +74,9 @@ int runWindowFrontEnd(std::shared_ptr<UIWindow> window) {
         bool got = SDL_WaitEventTimeout(&event, 16);
         while (got) {
             switch (event.type) {
-                case SDL_QUIT: running = false; break;
+                case SDL_QUIT:
+                    running = false;
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (event.button.button == SDL_BUTTON_LEFT) {
                         CGPoint p{double(event.button.x), double(event.button.y)};
@@ -84,17 +91,20 @@ int runWindowFrontEnd(std::shared_ptr<UIWindow> window) {
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (event.button.button == SDL_BUTTON_LEFT) {
-                        if (touched) touched->touchEnded({double(event.button.x), double(event.button.y)}, seconds());
+                        if (touched)
+                            touched->touchEnded({double(event.button.x), double(event.button.y)}, seconds());
                         touched.reset();
                         mouseDown = false;
                     }
                     break;
                 case SDL_TEXTINPUT:
-                    if (auto responder = UIResponder::currentFirstResponder()) responder->insertText(event.text.text);
+                    if (auto responder = UIResponder::currentFirstResponder())
+                        responder->insertText(event.text.text);
                     break;
                 case SDL_KEYDOWN:
                     if (auto responder = UIResponder::currentFirstResponder()) {
-                        if (event.key.keysym.sym == SDLK_BACKSPACE) responder->deleteBackward();
+                        if (event.key.keysym.sym == SDLK_BACKSPACE)
+                            responder->deleteBackward();
                         else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
                             responder->insertText("\n");
                     }
@@ -102,7 +112,8 @@ int runWindowFrontEnd(std::shared_ptr<UIWindow> window) {
                 case SDL_WINDOWEVENT:
                     if (event.window.event == SDL_WINDOWEVENT_EXPOSED) shown = 0;
                     break;
-                default: break;
+                default:
+                    break;
             }
             got = SDL_PollEvent(&event);
         }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 
 #include "ClassName.h"
@@ -32,7 +32,8 @@ std::string number(CGFloat v) {
 }
 
 // The recognisers a touch at `p` would reach (the hit view's and its ancestors').
-std::vector<std::shared_ptr<UIGestureRecognizer>> recognizersAt(const std::shared_ptr<UIWindow>& window, const CGPoint& p) {
+std::vector<std::shared_ptr<UIGestureRecognizer>> recognizersAt(const std::shared_ptr<UIWindow>& window,
+                                                                const CGPoint& p) {
     std::vector<std::shared_ptr<UIGestureRecognizer>> result;
     auto hit = window->hitTest(window->convertPointFromScreen(p), nullptr);
     for (UIView* v = hit.get(); v; v = v->superviewPointer())
@@ -50,7 +51,8 @@ std::optional<CGPoint> centreOf(const std::shared_ptr<UIView>& view) {
 
 // The part of `view` on screen: its rect cut by the screen and by every ancestor that clips.
 CGRect visibleRectOnScreen(const UIView& view) {
-    CGRect visible = CGRectIntersection(view.convertRectToScreen(view.bounds()), UIScreen::mainScreen().bounds());
+    CGRect visible =
+        CGRectIntersection(view.convertRectToScreen(view.bounds()), UIScreen::mainScreen().bounds());
     for (const UIView* v = view.superviewPointer(); v && !CGRectIsNull(visible); v = v->superviewPointer())
         if (v->clipsToBounds()) visible = CGRectIntersection(visible, v->convertRectToScreen(v->bounds()));
     return visible;
@@ -92,7 +94,9 @@ void walk(UIView& view, const std::function<void(UIView&, int)>& visit, int dept
 }  // namespace
 
 ScreenDriver::ScreenDriver() {
-    registerVerb("tap", [](ScreenDriver& d, const std::string& a) { return d.tapText(a) ? "ok" : "error: no visible view with text \"" + a + "\""; });
+    registerVerb("tap", [](ScreenDriver& d, const std::string& a) {
+        return d.tapText(a) ? "ok" : "error: no visible view with text \"" + a + "\"";
+    });
     registerVerb("tapid", [](ScreenDriver& d, const std::string& a) {
         auto v = d.findViewWithAccessibilityIdentifier(a);
         return v && d.tap(v) ? std::string("ok") : "error: no visible view with identifier \"" + a + "\"";
@@ -112,7 +116,8 @@ ScreenDriver::ScreenDriver() {
     });
     registerVerb("scrollto", [](ScreenDriver& d, const std::string& a) {
         if (a.empty()) return std::string("error: scrollto needs a text");
-        return d.scrollToText(a) ? std::string("ok") : "error: no view with text \"" + a + "\" after scrolling";
+        return d.scrollToText(a) ? std::string("ok")
+                                 : "error: no view with text \"" + a + "\" after scrolling";
     });
     registerVerb("texts", [](ScreenDriver& d, const std::string&) {
         std::string out;
@@ -128,8 +133,11 @@ ScreenDriver::ScreenDriver() {
         return std::string("ok");
     });
     // Gestures on the view with that text (the middle of the screen without one).
-    auto target = [](ScreenDriver& d, const std::string& text) { return text.empty() ? nullptr : d.findViewWithText(text); };
-    auto gesture = [target](const std::string& name, std::function<bool(ScreenDriver&, std::shared_ptr<UIView>)> run) {
+    auto target = [](ScreenDriver& d, const std::string& text) {
+        return text.empty() ? nullptr : d.findViewWithText(text);
+    };
+    auto gesture = [target](const std::string& name,
+                            std::function<bool(ScreenDriver&, std::shared_ptr<UIView>)> run) {
         return [target, name, run](ScreenDriver& d, const std::string& a) {
             auto view = target(d, a);
             if (!a.empty() && !view) return "error: no visible view with text \"" + a + "\"";
@@ -143,14 +151,17 @@ ScreenDriver::ScreenDriver() {
         std::string way = a.substr(0, space), text = space == std::string::npos ? "" : a.substr(space + 1);
         auto view = target(d, text);
         if (!text.empty() && !view) return "error: no visible view with text \"" + text + "\"";
-        return d.swipe(view, way) ? std::string("ok") : std::string("error: swipe needs left, right, up or down");
+        return d.swipe(view, way) ? std::string("ok")
+                                  : std::string("error: swipe needs left, right, up or down");
     });
     registerVerb("pinch", [target](ScreenDriver& d, const std::string& a) {
         double scale = 0;
         int used = 0;
-        if (std::sscanf(a.c_str(), "%lf%n", &scale, &used) != 1) return std::string("error: pinch needs a scale");
+        if (std::sscanf(a.c_str(), "%lf%n", &scale, &used) != 1)
+            return std::string("error: pinch needs a scale");
         std::string text = a.substr(std::size_t(used));
-        text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
+        text.erase(
+            0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
         auto view = target(d, text);
         if (!text.empty() && !view) return "error: no visible view with text \"" + text + "\"";
         return d.pinch(view, scale) ? std::string("ok") : std::string("error: nothing to pinch");
@@ -174,7 +185,8 @@ ScreenDriver::ScreenDriver() {
     });
     registerVerb("top", [](ScreenDriver& d, const std::string&) {
         auto top = d.topViewController();
-        return top ? classNameOf(*top) + "\t" + d.topTitle() : std::string("error: no view controller on screen");
+        return top ? classNameOf(*top) + "\t" + d.topTitle()
+                   : std::string("error: no view controller on screen");
     });
     registerVerb("idle", [](ScreenDriver& d, const std::string&) {
         d.runUntilIdle();
@@ -182,7 +194,9 @@ ScreenDriver::ScreenDriver() {
     });
 }
 
-double ScreenDriver::now() const { return Clock::current().now(); }
+double ScreenDriver::now() const {
+    return Clock::current().now();
+}
 
 void ScreenDriver::settle() {
     RunLoop::main().runUntilIdle();
@@ -246,14 +260,17 @@ bool ScreenDriver::tapPoint(const CGPoint& p) {
     window->touchBegan(p, t);
     window->touchEnded(p, t + 0.05);
     settle();
-    if (std::any_of(recognizers.begin(), recognizers.end(), [](const auto& r) { return r->isAwaitingFailure(); }))
+    if (std::any_of(recognizers.begin(), recognizers.end(),
+                    [](const auto& r) { return r->isAwaitingFailure(); }))
         pass(kUITapGestureMultiTapInterval + 0.05);
     return true;
 }
 
 void ScreenDriver::pass(double seconds) {
-    if (Clock::current().isManual()) static_cast<ManualClock&>(Clock::current()).advance(seconds);
-    else RunLoop::main().runUntil([] { return false; }, seconds);
+    if (Clock::current().isManual())
+        static_cast<ManualClock&>(Clock::current()).advance(seconds);
+    else
+        RunLoop::main().runUntil([] { return false; }, seconds);
     settle();
 }
 
@@ -346,8 +363,10 @@ bool ScreenDriver::tapBack() {
     if (!nav || nav->viewControllers().size() < 2) return false;
     auto before = nav->topViewController();
     auto back = nav->isNavigationBarHidden() ? nullptr : nav->navigationBar()->backButton();
-    if (back && isVisible(*back)) tap(back);
-    else nav->swipeBack();
+    if (back && isVisible(*back))
+        tap(back);
+    else
+        nav->swipeBack();
     pass(kUIViewControllerTransitionDuration + 0.05);
     return nav->topViewController() != before;
 }
@@ -365,9 +384,12 @@ bool ScreenDriver::tapTab(long index) {
 bool ScreenDriver::answerAlert(const std::string& title) {
     settle();
     bool ok = false;
-    if (auto sheet = UIActionSheet::visibleActionSheet()) ok = sheet->tapButtonWithTitle(title);
-    else if (auto alertView = UIAlertView::visibleAlertView()) ok = alertView->tapButtonWithTitle(title);
-    else if (auto alert = visibleAlertController()) ok = alert->tapActionWithTitle(title);
+    if (auto sheet = UIActionSheet::visibleActionSheet())
+        ok = sheet->tapButtonWithTitle(title);
+    else if (auto alertView = UIAlertView::visibleAlertView())
+        ok = alertView->tapButtonWithTitle(title);
+    else if (auto alert = visibleAlertController())
+        ok = alert->tapActionWithTitle(title);
     if (ok) pass(kUIViewControllerTransitionDuration + 0.05);
     return ok;
 }
@@ -382,7 +404,9 @@ bool ScreenDriver::tap(const std::shared_ptr<UIView>& view) {
     return tapPoint({CGRectGetMidX(onScreen), CGRectGetMidY(onScreen)});
 }
 
-bool ScreenDriver::tapText(const std::string& text) { return tap(findViewWithText(text)); }
+bool ScreenDriver::tapText(const std::string& text) {
+    return tap(findViewWithText(text));
+}
 
 bool ScreenDriver::drag(const CGPoint& from, const CGPoint& to, int steps) {
     settle();
@@ -414,7 +438,8 @@ void ScreenDriver::strokeScrollView(const std::shared_ptr<UIScrollView>& scroll,
     if (CGRectIsNull(area) || CGRectIsEmpty(area)) return;
     // No further than the content goes: a stroke past its end would only bounce, and a rightward one
     // at the left edge would swipe the screen back.
-    const CGPoint offset = scroll->contentOffset(), low = scroll->minimumContentOffset(), high = scroll->maximumContentOffset();
+    const CGPoint offset = scroll->contentOffset(), low = scroll->minimumContentOffset(),
+                  high = scroll->maximumContentOffset();
     const CGPoint step{std::clamp(offset.x + wanted.x, low.x, high.x) - offset.x,
                        std::clamp(offset.y + wanted.y, low.y, high.y) - offset.y};
     if (std::fabs(step.x) < 0.5 && std::fabs(step.y) < 0.5) return;
@@ -435,14 +460,17 @@ bool ScreenDriver::scrollToView(const std::shared_ptr<UIView>& view) {
     settle();
     std::vector<std::shared_ptr<UIScrollView>> around;
     for (UIView* v = view->superviewPointer(); v; v = v->superviewPointer())
-        if (auto* scroll = dynamic_cast<UIScrollView*>(v)) around.push_back(std::static_pointer_cast<UIScrollView>(scroll->shared()));
+        if (auto* scroll = dynamic_cast<UIScrollView*>(v))
+            around.push_back(std::static_pointer_cast<UIScrollView>(scroll->shared()));
     for (const auto& scroll : around) {
         for (int i = 0; i < kMaximumStrokes && view->isDescendantOfView(scroll.get()); ++i) {
             const CGRect area = visibleRectOnScreen(*scroll);
             if (CGRectIsNull(area) || CGRectIsEmpty(area)) break;
             const CGRect target = view->convertRectToScreen(view->bounds());
-            CGPoint need{distanceToShow(CGRectGetMinX(target), CGRectGetMaxX(target), CGRectGetMinX(area), CGRectGetMaxX(area)),
-                         distanceToShow(CGRectGetMinY(target), CGRectGetMaxY(target), CGRectGetMinY(area), CGRectGetMaxY(area))};
+            CGPoint need{distanceToShow(CGRectGetMinX(target), CGRectGetMaxX(target), CGRectGetMinX(area),
+                                        CGRectGetMaxX(area)),
+                         distanceToShow(CGRectGetMinY(target), CGRectGetMaxY(target), CGRectGetMinY(area),
+                                        CGRectGetMaxY(area))};
             if (std::fabs(need.x) < 0.5 && std::fabs(need.y) < 0.5) break;
             const CGFloat reachX = area.size.width * kStrokeShare, reachY = area.size.height * kStrokeShare;
             const CGPoint step{std::clamp(need.x, -reachX, reachX), std::clamp(need.y, -reachY, reachY)};
@@ -509,7 +537,8 @@ std::string ScreenDriver::dumpTree() {
     std::ostringstream out;
     for (const auto& w : UIWindow::windows()) {
         walk(*w, [&](UIView& v, int depth) {
-            out << std::string(std::size_t(depth) * 2, ' ') << classNameOf(v) << " frame=" << NSStringFromCGRect(v.frame());
+            out << std::string(std::size_t(depth) * 2, ' ') << classNameOf(v)
+                << " frame=" << NSStringFromCGRect(v.frame());
             std::string text = v.accessibilityLabel();
             if (!text.empty()) out << " text=\"" << text << "\"";
             if (!v.accessibilityIdentifier().empty()) out << " id=" << v.accessibilityIdentifier();
@@ -532,14 +561,20 @@ bool ScreenDriver::screenshot(const std::string& path) {
     return ScreenRenderer::writeScreenshotPNG(path);
 }
 
-void ScreenDriver::registerVerb(const std::string& name, Verb verb) { verbs_[name] = std::move(verb); }
+void ScreenDriver::registerVerb(const std::string& name, Verb verb) {
+    verbs_[name] = std::move(verb);
+}
 
 std::string ScreenDriver::execute(const std::string& line) {
     std::size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos) return "";
     std::size_t space = line.find(' ', start);
     std::string verb = line.substr(start, space == std::string::npos ? std::string::npos : space - start);
-    std::string arguments = space == std::string::npos ? "" : line.substr(line.find_first_not_of(' ', space) == std::string::npos ? line.size() : line.find_first_not_of(' ', space));
+    std::string arguments = space == std::string::npos
+                                ? ""
+                                : line.substr(line.find_first_not_of(' ', space) == std::string::npos
+                                                  ? line.size()
+                                                  : line.find_first_not_of(' ', space));
     auto it = verbs_.find(verb);
     if (it == verbs_.end()) return "error: unknown command \"" + verb + "\"";
     return it->second(*this, arguments);

@@ -16,7 +16,8 @@ class UIWindow;
 
 namespace ScreenRenderer {
 std::shared_ptr<UIImage> renderScreen(CGFloat scale = 0);
-std::shared_ptr<UIImage> renderWindows(const std::vector<std::shared_ptr<UIWindow>>& windows, CGFloat scale = 0);
+std::shared_ptr<UIImage> renderWindows(const std::vector<std::shared_ptr<UIWindow>>& windows,
+                                       CGFloat scale = 0);
 // The view's tree in its own bounds (not clipped by its ancestors).
 std::shared_ptr<UIImage> snapshotView(const std::shared_ptr<UIView>& view, CGFloat scale = 0);
 // Writes the screen as PNG; false (logged) when the file cannot be written.

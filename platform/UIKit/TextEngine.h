@@ -27,9 +27,9 @@ FontMetrics fontMetrics(CGFloat pointSize, bool bold);
 
 struct Layout {
     const NSAttributedString* text = nullptr;
-    CGFloat width = 0;          // <= 0: unbounded
-    CGFloat height = 0;         // <= 0: unbounded
-    int maximumLines = 0;       // 0: unlimited
+    CGFloat width = 0;     // <= 0: unbounded
+    CGFloat height = 0;    // <= 0: unbounded
+    int maximumLines = 0;  // 0: unlimited
     bool truncateLastLine = false;
     std::optional<NSLineBreakMode> lineBreakMode;  // overrides the paragraph style's
     std::optional<NSTextAlignment> alignment;      // overrides the paragraph style's

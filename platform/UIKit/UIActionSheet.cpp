@@ -42,7 +42,8 @@ void UIActionSheet::showInView(const std::shared_ptr<UIView>&) {
     panel.sheet = true;
     for (long i = 0; i < numberOfButtons(); ++i)
         if (i != cancelButtonIndex_) panel.order.push_back(i);
-    if (cancelButtonIndex_ >= 0 && cancelButtonIndex_ < numberOfButtons()) panel.order.push_back(cancelButtonIndex_);
+    if (cancelButtonIndex_ >= 0 && cancelButtonIndex_ < numberOfButtons())
+        panel.order.push_back(cancelButtonIndex_);
     panel.cancelIndex = cancelButtonIndex_;
     panel.destructiveIndex = destructiveButtonIndex_;
     std::weak_ptr<UIView> weak = weakSelf();
@@ -51,7 +52,9 @@ void UIActionSheet::showInView(const std::shared_ptr<UIView>&) {
     });
 }
 
-void UIActionSheet::clicked(long index) { clickLegacyAlert(*this, window_, index); }
+void UIActionSheet::clicked(long index) {
+    clickLegacyAlert(*this, window_, index);
+}
 
 void UIActionSheet::dismissWithClickedButtonIndex(long buttonIndex, bool) {
     dismissLegacyAlert(*this, window_, buttonIndex);
@@ -65,4 +68,6 @@ bool UIActionSheet::tapButtonWithTitle(const std::string& title) {
     return true;
 }
 
-std::shared_ptr<UIActionSheet> UIActionSheet::visibleActionSheet() { return visibleLegacyAlert<UIActionSheet>(); }
+std::shared_ptr<UIActionSheet> UIActionSheet::visibleActionSheet() {
+    return visibleLegacyAlert<UIActionSheet>();
+}

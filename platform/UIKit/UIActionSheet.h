@@ -26,15 +26,17 @@ public:
 class UIActionSheet : public UIView {
 public:
     UIActionSheet(std::optional<std::string> title, std::weak_ptr<UIActionSheetDelegate> delegate,
-                  std::optional<std::string> cancelButtonTitle, std::optional<std::string> destructiveButtonTitle,
+                  std::optional<std::string> cancelButtonTitle,
+                  std::optional<std::string> destructiveButtonTitle,
                   std::vector<std::string> otherButtonTitles = {});
     static std::shared_ptr<UIActionSheet> create(std::optional<std::string> title,
                                                  std::weak_ptr<UIActionSheetDelegate> delegate,
                                                  std::optional<std::string> cancelButtonTitle,
                                                  std::optional<std::string> destructiveButtonTitle,
                                                  std::vector<std::string> otherButtonTitles = {}) {
-        return std::make_shared<UIActionSheet>(std::move(title), std::move(delegate), std::move(cancelButtonTitle),
-                                               std::move(destructiveButtonTitle), std::move(otherButtonTitles));
+        return std::make_shared<UIActionSheet>(
+            std::move(title), std::move(delegate), std::move(cancelButtonTitle),
+            std::move(destructiveButtonTitle), std::move(otherButtonTitles));
     }
 
     const std::optional<std::string>& title() const { return title_; }

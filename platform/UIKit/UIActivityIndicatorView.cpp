@@ -51,8 +51,12 @@ void UIActivityIndicatorView::stopAnimating() {
     if (hidesWhenStopped_) setHidden(true);
 }
 
-CGSize UIActivityIndicatorView::sizeThatFits(const CGSize&) { return {sideFor(style_), sideFor(style_)}; }
-CGSize UIActivityIndicatorView::intrinsicContentSize() { return {sideFor(style_), sideFor(style_)}; }
+CGSize UIActivityIndicatorView::sizeThatFits(const CGSize&) {
+    return {sideFor(style_), sideFor(style_)};
+}
+CGSize UIActivityIndicatorView::intrinsicContentSize() {
+    return {sideFor(style_), sideFor(style_)};
+}
 
 void UIActivityIndicatorView::drawRect(const CGRect&) {
     CGContextRef c = UIGraphicsGetCurrentContext();
@@ -71,7 +75,8 @@ void UIActivityIndicatorView::drawRect(const CGRect&) {
         CGContextSetAlpha(c, 0.25 + 0.75 * CGFloat(i) / 11);
         CGContextBeginPath(c);
         CGContextMoveToPoint(c, mid.x + inner * std::cos(angle), mid.y + inner * std::sin(angle));
-        CGContextAddLineToPoint(c, mid.x + outer * 0.9 * std::cos(angle), mid.y + outer * 0.9 * std::sin(angle));
+        CGContextAddLineToPoint(c, mid.x + outer * 0.9 * std::cos(angle),
+                                mid.y + outer * 0.9 * std::sin(angle));
         CGContextStrokePath(c);
     }
     CGContextRestoreGState(c);

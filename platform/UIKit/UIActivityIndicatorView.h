@@ -13,7 +13,8 @@ enum class UIActivityIndicatorViewStyle { WhiteLarge, White, Gray };
 
 class UIActivityIndicatorView : public UIView {
 public:
-    explicit UIActivityIndicatorView(UIActivityIndicatorViewStyle style = UIActivityIndicatorViewStyle::White);
+    explicit UIActivityIndicatorView(
+        UIActivityIndicatorViewStyle style = UIActivityIndicatorViewStyle::White);
     static std::shared_ptr<UIActivityIndicatorView> create(
         UIActivityIndicatorViewStyle style = UIActivityIndicatorViewStyle::White) {
         return std::make_shared<UIActivityIndicatorView>(style);

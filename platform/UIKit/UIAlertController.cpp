@@ -9,7 +9,8 @@ void UIAlertController::addAction(const std::shared_ptr<UIAlertAction>& action) 
     if (action->style() == UIAlertActionStyle::Cancel) {
         for (auto& a : actions_) {
             if (a->style() == UIAlertActionStyle::Cancel) {
-                QLOG_ERROR("UIAlertController: a second cancel action \"" + action->title() + "\" is ignored");
+                QLOG_ERROR("UIAlertController: a second cancel action \"" + action->title() +
+                           "\" is ignored");
                 return;
             }
         }
@@ -24,8 +25,10 @@ void UIAlertController::loadView() {
     const bool sheet = style_ == UIAlertControllerStyle::ActionSheet;
     // Cancel goes last on a sheet, as the platform lays it out.
     std::vector<std::shared_ptr<UIAlertAction>> ordered;
-    for (auto& a : actions_) if (!sheet || a->style() != UIAlertActionStyle::Cancel) ordered.push_back(a);
-    for (auto& a : actions_) if (sheet && a->style() == UIAlertActionStyle::Cancel) ordered.push_back(a);
+    for (auto& a : actions_)
+        if (!sheet || a->style() != UIAlertActionStyle::Cancel) ordered.push_back(a);
+    for (auto& a : actions_)
+        if (sheet && a->style() == UIAlertActionStyle::Cancel) ordered.push_back(a);
     std::vector<AlertPanelButton> buttons;
     std::weak_ptr<UIResponder> weakSelf = weak_from_this();
     for (auto& action : ordered) {
@@ -40,7 +43,8 @@ void UIAlertController::loadView() {
     buttons_ = layoutAlertPanel(*root, alertTitle_, message_, sheet, buttons);
 }
 
-std::shared_ptr<UIButton> UIAlertController::buttonForAction(const std::shared_ptr<UIAlertAction>& action) const {
+std::shared_ptr<UIButton> UIAlertController::buttonForAction(
+    const std::shared_ptr<UIAlertAction>& action) const {
     for (auto& b : buttons_) {
         if (b->currentTitle() == action->title()) return b;
     }

@@ -22,7 +22,8 @@ enum class UIAlertActionStyle { Default, Cancel, Destructive };
 class UIAlertAction {
 public:
     using Handler = std::function<void(UIAlertAction&)>;
-    static std::shared_ptr<UIAlertAction> actionWithTitle(std::string title, UIAlertActionStyle style, Handler handler = nullptr) {
+    static std::shared_ptr<UIAlertAction> actionWithTitle(std::string title, UIAlertActionStyle style,
+                                                          Handler handler = nullptr) {
         return std::make_shared<UIAlertAction>(std::move(title), style, std::move(handler));
     }
     UIAlertAction(std::string title, UIAlertActionStyle style, Handler handler)
@@ -44,7 +45,8 @@ private:
 
 class UIAlertController : public UIViewController {
 public:
-    UIAlertController(std::optional<std::string> title, std::optional<std::string> message, UIAlertControllerStyle style)
+    UIAlertController(std::optional<std::string> title, std::optional<std::string> message,
+                      UIAlertControllerStyle style)
         : alertTitle_(std::move(title)), message_(std::move(message)), style_(style) {}
     static std::shared_ptr<UIAlertController> alertControllerWithTitle(std::optional<std::string> title,
                                                                        std::optional<std::string> message,

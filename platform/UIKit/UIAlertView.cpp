@@ -11,8 +11,8 @@ std::shared_ptr<UIWindow> LegacyAlertPanel::show(const std::shared_ptr<UIView>& 
     for (auto& sub : root->subviews()) sub->removeFromSuperview();
     std::vector<AlertPanelButton> buttons;
     for (long index : order) {
-        buttons.push_back({buttonTitles[std::size_t(index)], index == destructiveIndex, index == cancelIndex, true,
-                           [tapped, index] { tapped(index); }});
+        buttons.push_back({buttonTitles[std::size_t(index)], index == destructiveIndex, index == cancelIndex,
+                           true, [tapped, index] { tapped(index); }});
     }
     layoutAlertPanel(*root, title, message, sheet, buttons);
     auto window = UIWindow::create(screen);
@@ -23,7 +23,8 @@ std::shared_ptr<UIWindow> LegacyAlertPanel::show(const std::shared_ptr<UIView>& 
 }
 
 UIAlertView::UIAlertView(std::optional<std::string> title, std::optional<std::string> message,
-                         std::weak_ptr<UIAlertViewDelegate> delegate, std::optional<std::string> cancelButtonTitle,
+                         std::weak_ptr<UIAlertViewDelegate> delegate,
+                         std::optional<std::string> cancelButtonTitle,
                          std::vector<std::string> otherButtonTitles)
     : title_(std::move(title)), message_(std::move(message)), delegate_(std::move(delegate)) {
     if (cancelButtonTitle) {
@@ -62,7 +63,9 @@ void UIAlertView::show() {
     });
 }
 
-void UIAlertView::clicked(long index) { clickLegacyAlert(*this, window_, index); }
+void UIAlertView::clicked(long index) {
+    clickLegacyAlert(*this, window_, index);
+}
 
 void UIAlertView::dismissWithClickedButtonIndex(long buttonIndex, bool) {
     dismissLegacyAlert(*this, window_, buttonIndex);
@@ -76,4 +79,6 @@ bool UIAlertView::tapButtonWithTitle(const std::string& title) {
     return true;
 }
 
-std::shared_ptr<UIAlertView> UIAlertView::visibleAlertView() { return visibleLegacyAlert<UIAlertView>(); }
+std::shared_ptr<UIAlertView> UIAlertView::visibleAlertView() {
+    return visibleLegacyAlert<UIAlertView>();
+}

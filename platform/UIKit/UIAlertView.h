@@ -29,7 +29,8 @@ public:
     UIAlertView(std::optional<std::string> title, std::optional<std::string> message,
                 std::weak_ptr<UIAlertViewDelegate> delegate, std::optional<std::string> cancelButtonTitle,
                 std::vector<std::string> otherButtonTitles = {});
-    static std::shared_ptr<UIAlertView> create(std::optional<std::string> title, std::optional<std::string> message,
+    static std::shared_ptr<UIAlertView> create(std::optional<std::string> title,
+                                               std::optional<std::string> message,
                                                std::weak_ptr<UIAlertViewDelegate> delegate,
                                                std::optional<std::string> cancelButtonTitle,
                                                std::vector<std::string> otherButtonTitles = {}) {

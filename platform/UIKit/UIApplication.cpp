@@ -15,7 +15,8 @@ std::string schemeOf(const std::string& url) {
     auto colon = url.find(':');
     if (colon == std::string::npos || colon == 0) return "";
     std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return scheme;
 }
 std::string scheduledPath() {
@@ -23,12 +24,13 @@ std::string scheduledPath() {
 }
 }  // namespace
 
-bool UIApplicationDelegate::openURL(UIApplication& app, const std::string& url, const std::string&, const Value&) {
+bool UIApplicationDelegate::openURL(UIApplication& app, const std::string& url, const std::string&,
+                                    const Value&) {
     return handleOpenURL(app, url);
 }
 
-void UIApplicationDelegate::didReceiveRemoteNotification(UIApplication& app, const Value& userInfo,
-                                                         std::function<void(UIBackgroundFetchResult)> completion) {
+void UIApplicationDelegate::didReceiveRemoteNotification(
+    UIApplication& app, const Value& userInfo, std::function<void(UIBackgroundFetchResult)> completion) {
     didReceiveRemoteNotification(app, userInfo);
     if (completion) completion(UIBackgroundFetchResult::NoData);
 }
@@ -38,9 +40,12 @@ UIApplication& UIApplication::sharedApplication() {
     return app;
 }
 
-void UIApplication::post(const std::string& name) { NSNotificationCenter::defaultCenter().post(name); }
+void UIApplication::post(const std::string& name) {
+    NSNotificationCenter::defaultCenter().post(name);
+}
 
-bool UIApplication::launch(std::shared_ptr<UIApplicationDelegate> delegate, const UIApplicationLaunchOptions& options) {
+bool UIApplication::launch(std::shared_ptr<UIApplicationDelegate> delegate,
+                           const UIApplicationLaunchOptions& options) {
     if (delegate) delegate_ = std::move(delegate);
     launched_ = true;
     terminated_ = false;
@@ -95,10 +100,16 @@ void UIApplication::terminate() {
     ++timerGeneration_;
 }
 
-void UIApplication::simulateMemoryWarning() { post(UIApplicationDidReceiveMemoryWarningNotification); }
+void UIApplication::simulateMemoryWarning() {
+    post(UIApplicationDidReceiveMemoryWarningNotification);
+}
 
-std::shared_ptr<UIWindow> UIApplication::keyWindow() const { return UIWindow::keyWindow(); }
-std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const { return UIWindow::windows(); }
+std::shared_ptr<UIWindow> UIApplication::keyWindow() const {
+    return UIWindow::keyWindow();
+}
+std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const {
+    return UIWindow::windows();
+}
 
 bool UIApplication::canOpenURL(const std::string& url) const {
     const std::string scheme = schemeOf(url);
@@ -116,8 +127,12 @@ bool UIApplication::receiveURL(const std::string& url, const std::string& source
     return delegate_ ? delegate_->openURL(*this, url, sourceApplication, Value()) : false;
 }
 
-void UIApplication::setStatusBarStyle(UIStatusBarStyle style, bool) { statusBarStyle_ = style; }
-void UIApplication::setStatusBarHidden(bool hidden, bool) { statusBarHidden_ = hidden; }
+void UIApplication::setStatusBarStyle(UIStatusBarStyle style, bool) {
+    statusBarStyle_ = style;
+}
+void UIApplication::setStatusBarHidden(bool hidden, bool) {
+    statusBarHidden_ = hidden;
+}
 
 void UIApplication::registerUserNotificationSettings(UIUserNotificationType types) {
     notificationTypes_ = types;
@@ -141,25 +156,31 @@ void UIApplication::registerForRemoteNotifications() {
         } else {
             // A stable 32-byte stand-in, derived from the identifier for vendor.
             const std::string id = UIDevice::currentDevice().identifierForVendor();
-            for (std::size_t i = 0; i < 32; ++i) token.push_back(static_cast<std::uint8_t>(id[i % id.size()] * 31 + i));
+            for (std::size_t i = 0; i < 32; ++i)
+                token.push_back(static_cast<std::uint8_t>(id[i % id.size()] * 31 + i));
         }
         delegate_->didRegisterForRemoteNotificationsWithDeviceToken(*this, token);
     });
 }
 
-void UIApplication::setRemoteNotificationDeviceTokenForTesting(std::optional<Bytes> token) { deviceToken_ = std::move(token); }
+void UIApplication::setRemoteNotificationDeviceTokenForTesting(std::optional<Bytes> token) {
+    deviceToken_ = std::move(token);
+}
 void UIApplication::setRemoteNotificationRegistrationErrorForTesting(std::optional<NSError> error) {
     registrationError_ = std::move(error);
 }
 
-void UIApplication::receiveRemoteNotification(const Value& userInfo, std::function<void(UIBackgroundFetchResult)> completion) {
+void UIApplication::receiveRemoteNotification(const Value& userInfo,
+                                              std::function<void(UIBackgroundFetchResult)> completion) {
     if (!delegate_) return;
-    delegate_->didReceiveRemoteNotification(*this, userInfo, completion ? completion : [](UIBackgroundFetchResult) {});
+    delegate_->didReceiveRemoteNotification(
+        *this, userInfo, completion ? completion : [](UIBackgroundFetchResult) {});
 }
 
 void UIApplication::performBackgroundFetch(std::function<void(UIBackgroundFetchResult)> completion) {
     if (!delegate_) return;
-    delegate_->performFetchWithCompletionHandler(*this, completion ? completion : [](UIBackgroundFetchResult) {});
+    delegate_->performFetchWithCompletionHandler(
+        *this, completion ? completion : [](UIBackgroundFetchResult) {});
 }
 
 // ---- Local notifications ----
@@ -203,7 +224,8 @@ void UIApplication::scheduleLocalNotification(const std::shared_ptr<UILocalNotif
 }
 
 void UIApplication::presentLocalNotificationNow(const std::shared_ptr<UILocalNotification>& notification) {
-    if (notification) deliver(std::make_shared<UILocalNotification>(*notification), Clock::current().wallNow());
+    if (notification)
+        deliver(std::make_shared<UILocalNotification>(*notification), Clock::current().wallNow());
 }
 
 void UIApplication::cancelLocalNotification(const std::shared_ptr<UILocalNotification>& notification) {

@@ -42,11 +42,16 @@ struct UIApplicationLaunchOptions {
 };
 
 // Names of the notifications posted with the delegate calls.
-inline const std::string UIApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
-inline const std::string UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
-inline const std::string UIApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
-inline const std::string UIApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
-inline const std::string UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+inline const std::string UIApplicationDidFinishLaunchingNotification =
+    "UIApplicationDidFinishLaunchingNotification";
+inline const std::string UIApplicationWillResignActiveNotification =
+    "UIApplicationWillResignActiveNotification";
+inline const std::string UIApplicationDidEnterBackgroundNotification =
+    "UIApplicationDidEnterBackgroundNotification";
+inline const std::string UIApplicationWillEnterForegroundNotification =
+    "UIApplicationWillEnterForegroundNotification";
+inline const std::string UIApplicationDidBecomeActiveNotification =
+    "UIApplicationDidBecomeActiveNotification";
 inline const std::string UIApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
 inline const std::string UIApplicationDidReceiveMemoryWarningNotification =
     "UIApplicationDidReceiveMemoryWarningNotification";
@@ -59,7 +64,9 @@ public:
     const std::shared_ptr<UIWindow>& window() const { return window_; }
     void setWindow(std::shared_ptr<UIWindow> window) { window_ = std::move(window); }
 
-    virtual bool didFinishLaunchingWithOptions(UIApplication&, const UIApplicationLaunchOptions&) { return true; }
+    virtual bool didFinishLaunchingWithOptions(UIApplication&, const UIApplicationLaunchOptions&) {
+        return true;
+    }
     virtual void applicationWillResignActive(UIApplication&) {}
     virtual void applicationDidEnterBackground(UIApplication&) {}
     virtual void applicationWillEnterForeground(UIApplication&) {}
@@ -98,7 +105,8 @@ public:
 
     // Life cycle, driven by main() and by tests: launch gives the delegate a screen-sized main window,
     // calls didFinishLaunching, then makes the app active.
-    bool launch(std::shared_ptr<UIApplicationDelegate> delegate, const UIApplicationLaunchOptions& options = {});
+    bool launch(std::shared_ptr<UIApplicationDelegate> delegate,
+                const UIApplicationLaunchOptions& options = {});
     void resignActive();     // active → inactive
     void enterBackground();  // resigns first when active
     void enterForeground();  // background → inactive → active

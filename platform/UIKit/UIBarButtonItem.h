@@ -58,14 +58,28 @@ public:
     void setTitle(std::string title) { title_ = std::move(title); }
     const std::shared_ptr<UIView>& titleView() const { return titleView_; }
     void setTitleView(std::shared_ptr<UIView> view) { titleView_ = std::move(view); }
-    std::shared_ptr<UIBarButtonItem> leftBarButtonItem() const { return left_.empty() ? nullptr : left_.front(); }
-    void setLeftBarButtonItem(std::shared_ptr<UIBarButtonItem> item) { left_.clear(); if (item) left_.push_back(std::move(item)); }
-    std::shared_ptr<UIBarButtonItem> rightBarButtonItem() const { return right_.empty() ? nullptr : right_.front(); }
-    void setRightBarButtonItem(std::shared_ptr<UIBarButtonItem> item) { right_.clear(); if (item) right_.push_back(std::move(item)); }
+    std::shared_ptr<UIBarButtonItem> leftBarButtonItem() const {
+        return left_.empty() ? nullptr : left_.front();
+    }
+    void setLeftBarButtonItem(std::shared_ptr<UIBarButtonItem> item) {
+        left_.clear();
+        if (item) left_.push_back(std::move(item));
+    }
+    std::shared_ptr<UIBarButtonItem> rightBarButtonItem() const {
+        return right_.empty() ? nullptr : right_.front();
+    }
+    void setRightBarButtonItem(std::shared_ptr<UIBarButtonItem> item) {
+        right_.clear();
+        if (item) right_.push_back(std::move(item));
+    }
     const std::vector<std::shared_ptr<UIBarButtonItem>>& leftBarButtonItems() const { return left_; }
-    void setLeftBarButtonItems(std::vector<std::shared_ptr<UIBarButtonItem>> items) { left_ = std::move(items); }
+    void setLeftBarButtonItems(std::vector<std::shared_ptr<UIBarButtonItem>> items) {
+        left_ = std::move(items);
+    }
     const std::vector<std::shared_ptr<UIBarButtonItem>>& rightBarButtonItems() const { return right_; }
-    void setRightBarButtonItems(std::vector<std::shared_ptr<UIBarButtonItem>> items) { right_ = std::move(items); }
+    void setRightBarButtonItems(std::vector<std::shared_ptr<UIBarButtonItem>> items) {
+        right_ = std::move(items);
+    }
     const std::shared_ptr<UIBarButtonItem>& backBarButtonItem() const { return back_; }
     void setBackBarButtonItem(std::shared_ptr<UIBarButtonItem> item) { back_ = std::move(item); }
     bool hidesBackButton() const { return hidesBackButton_; }

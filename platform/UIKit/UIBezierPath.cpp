@@ -9,7 +9,9 @@
     return *path_;
 }
 
-std::shared_ptr<UIBezierPath> UIBezierPath::bezierPath() { return std::make_shared<UIBezierPath>(); }
+std::shared_ptr<UIBezierPath> UIBezierPath::bezierPath() {
+    return std::make_shared<UIBezierPath>();
+}
 
 std::shared_ptr<UIBezierPath> UIBezierPath::bezierPathWithRect(const CGRect& rect) {
     auto p = bezierPath();
@@ -23,7 +25,8 @@ std::shared_ptr<UIBezierPath> UIBezierPath::bezierPathWithOvalInRect(const CGRec
     return p;
 }
 
-std::shared_ptr<UIBezierPath> UIBezierPath::bezierPathWithRoundedRect(const CGRect& rect, CGFloat cornerRadius) {
+std::shared_ptr<UIBezierPath> UIBezierPath::bezierPathWithRoundedRect(const CGRect& rect,
+                                                                      CGFloat cornerRadius) {
     return bezierPathWithRoundedRect(rect, UIRectCornerAllCorners, {cornerRadius, cornerRadius});
 }
 
@@ -52,8 +55,9 @@ std::shared_ptr<UIBezierPath> UIBezierPath::bezierPathWithRoundedRect(const CGRe
     return p;
 }
 
-std::shared_ptr<UIBezierPath> UIBezierPath::bezierPathWithArcCenter(CGPoint center, CGFloat radius, CGFloat startAngle,
-                                                                    CGFloat endAngle, bool clockwise) {
+std::shared_ptr<UIBezierPath> UIBezierPath::bezierPathWithArcCenter(CGPoint center, CGFloat radius,
+                                                                    CGFloat startAngle, CGFloat endAngle,
+                                                                    bool clockwise) {
     auto p = bezierPath();
     p->path_->addArc(center, radius, startAngle, endAngle, clockwise);
     return p;

@@ -32,7 +32,9 @@ public:
     void moveToPoint(CGPoint p) { mutablePath().moveToPoint(p); }
     void addLineToPoint(CGPoint p) { mutablePath().addLineToPoint(p); }
     void addCurveToPoint(CGPoint end, CGPoint c1, CGPoint c2) { mutablePath().addCurveToPoint(end, c1, c2); }
-    void addQuadCurveToPoint(CGPoint end, CGPoint control) { mutablePath().addQuadCurveToPoint(end, control); }
+    void addQuadCurveToPoint(CGPoint end, CGPoint control) {
+        mutablePath().addQuadCurveToPoint(end, control);
+    }
     void addArcWithCenter(CGPoint center, CGFloat radius, CGFloat start, CGFloat end, bool clockwise) {
         mutablePath().addArc(center, radius, start, end, clockwise);
     }

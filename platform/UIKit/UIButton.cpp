@@ -27,8 +27,10 @@ const std::shared_ptr<UIImageView>& UIButton::imageView() {
         imageView_ = UIImageView::create();
         imageView_->setContentMode(UIViewContentMode::Center);
         imageView_->setUserInteractionEnabled(false);
-        if (titleLabel_) insertSubviewBelow(imageView_, titleLabel_);
-        else addSubview(imageView_);
+        if (titleLabel_)
+            insertSubviewBelow(imageView_, titleLabel_);
+        else
+            addSubview(imageView_);
         refreshContent();
     }
     return imageView_;
@@ -60,7 +62,9 @@ void UIButton::setTitleColor(std::shared_ptr<UIColor> color, UIControlState stat
     refreshContent();
 }
 
-std::shared_ptr<UIColor> UIButton::titleColorForState(UIControlState state) const { return lookup(titleColors_, state); }
+std::shared_ptr<UIColor> UIButton::titleColorForState(UIControlState state) const {
+    return lookup(titleColors_, state);
+}
 
 void UIButton::setImage(std::shared_ptr<UIImage> image, UIControlState state) {
     images_[state] = std::move(image);
@@ -68,7 +72,9 @@ void UIButton::setImage(std::shared_ptr<UIImage> image, UIControlState state) {
     refreshContent();
 }
 
-std::shared_ptr<UIImage> UIButton::imageForState(UIControlState state) const { return lookup(images_, state); }
+std::shared_ptr<UIImage> UIButton::imageForState(UIControlState state) const {
+    return lookup(images_, state);
+}
 
 void UIButton::setBackgroundImage(std::shared_ptr<UIImage> image, UIControlState state) {
     backgroundImages_[state] = std::move(image);
@@ -89,12 +95,22 @@ std::string UIButton::currentTitle() const {
     return titleForState(state()).value_or("");
 }
 
-std::shared_ptr<NSAttributedString> UIButton::currentAttributedTitle() const { return attributedTitleForState(state()); }
-std::shared_ptr<UIColor> UIButton::currentTitleColor() const { return titleColorForState(state()); }
-std::shared_ptr<UIImage> UIButton::currentImage() const { return imageForState(state()); }
-std::shared_ptr<UIImage> UIButton::currentBackgroundImage() const { return backgroundImageForState(state()); }
+std::shared_ptr<NSAttributedString> UIButton::currentAttributedTitle() const {
+    return attributedTitleForState(state());
+}
+std::shared_ptr<UIColor> UIButton::currentTitleColor() const {
+    return titleColorForState(state());
+}
+std::shared_ptr<UIImage> UIButton::currentImage() const {
+    return imageForState(state());
+}
+std::shared_ptr<UIImage> UIButton::currentBackgroundImage() const {
+    return backgroundImageForState(state());
+}
 
-void UIButton::stateDidChange() { refreshContent(); }
+void UIButton::stateDidChange() {
+    refreshContent();
+}
 
 void UIButton::refreshContent() {
     const bool hasTitle = currentAttributedTitle() || titleForState(state());
@@ -126,25 +142,33 @@ CGSize UIButton::imageSize() const {
     return image ? image->size() : CGSizeZero;
 }
 
-CGRect UIButton::contentRectForBounds(const CGRect& bounds) const { return UIEdgeInsetsInsetRect(bounds, contentEdgeInsets_); }
+CGRect UIButton::contentRectForBounds(const CGRect& bounds) const {
+    return UIEdgeInsetsInsetRect(bounds, contentEdgeInsets_);
+}
 
 namespace {
 // Places a block of `size` in `area` by the control's alignments.
 CGFloat alignedX(const CGRect& area, CGFloat width, UIControlContentHorizontalAlignment a) {
     switch (a) {
         case UIControlContentHorizontalAlignment::Left:
-        case UIControlContentHorizontalAlignment::Fill: return area.origin.x;
-        case UIControlContentHorizontalAlignment::Right: return CGRectGetMaxX(area) - width;
-        case UIControlContentHorizontalAlignment::Center: break;
+        case UIControlContentHorizontalAlignment::Fill:
+            return area.origin.x;
+        case UIControlContentHorizontalAlignment::Right:
+            return CGRectGetMaxX(area) - width;
+        case UIControlContentHorizontalAlignment::Center:
+            break;
     }
     return area.origin.x + (area.size.width - width) / 2;
 }
 CGFloat alignedY(const CGRect& area, CGFloat height, UIControlContentVerticalAlignment a) {
     switch (a) {
         case UIControlContentVerticalAlignment::Top:
-        case UIControlContentVerticalAlignment::Fill: return area.origin.y;
-        case UIControlContentVerticalAlignment::Bottom: return CGRectGetMaxY(area) - height;
-        case UIControlContentVerticalAlignment::Center: break;
+        case UIControlContentVerticalAlignment::Fill:
+            return area.origin.y;
+        case UIControlContentVerticalAlignment::Bottom:
+            return CGRectGetMaxY(area) - height;
+        case UIControlContentVerticalAlignment::Center:
+            break;
     }
     return area.origin.y + (area.size.height - height) / 2;
 }
@@ -191,7 +215,9 @@ CGSize UIButton::sizeThatFits(const CGSize&) {
     return size;
 }
 
-CGSize UIButton::intrinsicContentSize() { return sizeThatFits(CGSizeZero); }
+CGSize UIButton::intrinsicContentSize() {
+    return sizeThatFits(CGSizeZero);
+}
 
 std::string UIButton::accessibilityLabel() const {
     std::string explicitLabel = UIView::accessibilityLabel();

@@ -26,7 +26,9 @@ public:
     static std::shared_ptr<UIButton> buttonWithType(UIButtonType type) {
         return std::make_shared<UIButton>(CGRectZero, type);
     }
-    static std::shared_ptr<UIButton> create(const CGRect& frame = CGRectZero) { return std::make_shared<UIButton>(frame); }
+    static std::shared_ptr<UIButton> create(const CGRect& frame = CGRectZero) {
+        return std::make_shared<UIButton>(frame);
+    }
     UIButtonType buttonType() const { return type_; }
 
     void setTitle(const std::string& title, UIControlState state);
@@ -52,11 +54,20 @@ public:
     const std::shared_ptr<UIImageView>& imageView();
 
     UIEdgeInsets contentEdgeInsets() const { return contentEdgeInsets_; }
-    void setContentEdgeInsets(const UIEdgeInsets& insets) { contentEdgeInsets_ = insets; setNeedsLayout(); }
+    void setContentEdgeInsets(const UIEdgeInsets& insets) {
+        contentEdgeInsets_ = insets;
+        setNeedsLayout();
+    }
     UIEdgeInsets titleEdgeInsets() const { return titleEdgeInsets_; }
-    void setTitleEdgeInsets(const UIEdgeInsets& insets) { titleEdgeInsets_ = insets; setNeedsLayout(); }
+    void setTitleEdgeInsets(const UIEdgeInsets& insets) {
+        titleEdgeInsets_ = insets;
+        setNeedsLayout();
+    }
     UIEdgeInsets imageEdgeInsets() const { return imageEdgeInsets_; }
-    void setImageEdgeInsets(const UIEdgeInsets& insets) { imageEdgeInsets_ = insets; setNeedsLayout(); }
+    void setImageEdgeInsets(const UIEdgeInsets& insets) {
+        imageEdgeInsets_ = insets;
+        setNeedsLayout();
+    }
     bool adjustsImageWhenHighlighted() const { return adjustsImageWhenHighlighted_; }
     void setAdjustsImageWhenHighlighted(bool v) { adjustsImageWhenHighlighted_ = v; }
     bool showsTouchWhenHighlighted() const { return showsTouchWhenHighlighted_; }

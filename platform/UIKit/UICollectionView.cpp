@@ -6,7 +6,9 @@
 #include "UITouch.h"
 
 namespace {
-std::string supplementaryKey(const std::string& kind, const std::string& identifier) { return kind + "\n" + identifier; }
+std::string supplementaryKey(const std::string& kind, const std::string& identifier) {
+    return kind + "\n" + identifier;
+}
 }  // namespace
 
 UICollectionView::UICollectionView(const CGRect& frame, std::shared_ptr<UICollectionViewFlowLayout> layout)
@@ -38,11 +40,13 @@ void UICollectionView::setBackgroundView(std::shared_ptr<UIView> view) {
 
 // ---- Reuse -----------------------------------------------------------------------------------------
 
-void UICollectionView::registerClassForCellWithReuseIdentifier(CellFactory factory, const std::string& identifier) {
+void UICollectionView::registerClassForCellWithReuseIdentifier(CellFactory factory,
+                                                               const std::string& identifier) {
     cellFactories_[identifier] = std::move(factory);
 }
 
-void UICollectionView::registerClassForSupplementaryViewOfKind(SupplementaryFactory factory, const std::string& kind,
+void UICollectionView::registerClassForSupplementaryViewOfKind(SupplementaryFactory factory,
+                                                               const std::string& kind,
                                                                const std::string& identifier) {
     supplementaryFactories_[supplementaryKey(kind, identifier)] = std::move(factory);
 }
@@ -57,9 +61,11 @@ std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCellWithR
         return cell;
     }
     std::shared_ptr<UICollectionViewCell> cell;
-    if (auto it = cellFactories_.find(identifier); it != cellFactories_.end() && it->second) cell = it->second();
+    if (auto it = cellFactories_.find(identifier); it != cellFactories_.end() && it->second)
+        cell = it->second();
     if (!cell) {
-        QLOG_ERROR("UICollectionView: no cell class registered for \"" + identifier + "\"; using a plain cell");
+        QLOG_ERROR("UICollectionView: no cell class registered for \"" + identifier +
+                   "\"; using a plain cell");
         cell = std::make_shared<UICollectionViewCell>();
     }
     cell->reuseIdentifier_ = identifier;
@@ -77,9 +83,11 @@ std::shared_ptr<UICollectionReusableView> UICollectionView::dequeueReusableSuppl
         return view;
     }
     std::shared_ptr<UICollectionReusableView> view;
-    if (auto it = supplementaryFactories_.find(key); it != supplementaryFactories_.end() && it->second) view = it->second();
+    if (auto it = supplementaryFactories_.find(key); it != supplementaryFactories_.end() && it->second)
+        view = it->second();
     if (!view) {
-        QLOG_ERROR("UICollectionView: no " + kind + " class registered for \"" + identifier + "\"; using a plain view");
+        QLOG_ERROR("UICollectionView: no " + kind + " class registered for \"" + identifier +
+                   "\"; using a plain view");
         view = std::make_shared<UICollectionReusableView>();
     }
     view->reuseIdentifier_ = key;
@@ -111,7 +119,9 @@ void UICollectionView::reloadData() {
     setNeedsLayout();
 }
 
-void UICollectionView::reloadSections(const std::set<long>&) { reloadData(); }
+void UICollectionView::reloadSections(const std::set<long>&) {
+    reloadData();
+}
 
 void UICollectionView::reloadItemsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths) {
     // The sizes may change with the content: measure again, and rebuild those cells.
@@ -131,7 +141,9 @@ long UICollectionView::numberOfSections() {
 
 long UICollectionView::numberOfItemsInSection(long section) {
     prepareLayout();
-    return section >= 0 && section < long(sections_.size()) ? long(sections_[std::size_t(section)].items.size()) : 0;
+    return section >= 0 && section < long(sections_.size())
+               ? long(sections_[std::size_t(section)].items.size())
+               : 0;
 }
 
 // ---- Layout ------------------------------------------------------------------------------------------
@@ -155,7 +167,8 @@ void UICollectionView::prepareLayout() {
     // The cross axis is across the scrolling: the width when scrolling vertically.
     const CGFloat crossExtent = vertical ? size.width - ci.left - ci.right : size.height - ci.top - ci.bottom;
     auto rect = [vertical](CGFloat main, CGFloat cross, CGFloat mainSize, CGFloat crossSize) {
-        return vertical ? CGRectMake(cross, main, crossSize, mainSize) : CGRectMake(main, cross, mainSize, crossSize);
+        return vertical ? CGRectMake(cross, main, crossSize, mainSize)
+                        : CGRectMake(main, cross, mainSize, crossSize);
     };
     CGFloat pos = 0;
     const long sectionCount = std::max(0L, ds->numberOfSectionsInCollectionView(*this));
@@ -169,7 +182,8 @@ void UICollectionView::prepareLayout() {
             pos += headerMain;
         }
         const UIEdgeInsets inset = d ? d->insetForSectionAtIndex(*this, L, s) : L.sectionInset();
-        const CGFloat lineSpacing = d ? d->minimumLineSpacingForSectionAtIndex(*this, L, s) : L.minimumLineSpacing();
+        const CGFloat lineSpacing =
+            d ? d->minimumLineSpacingForSectionAtIndex(*this, L, s) : L.minimumLineSpacing();
         const CGFloat itemSpacing =
             d ? d->minimumInteritemSpacingForSectionAtIndex(*this, L, s) : L.minimumInteritemSpacing();
         const CGFloat crossStart = vertical ? inset.left : inset.top;
@@ -177,7 +191,8 @@ void UICollectionView::prepareLayout() {
         pos += vertical ? inset.top : inset.left;
         std::vector<CGSize> sizes;
         for (long i = 0; i < count; ++i) {
-            CGSize sz = d ? d->sizeForItemAtIndexPath(*this, L, NSIndexPath::indexPathForItem(i, s)) : L.itemSize();
+            CGSize sz =
+                d ? d->sizeForItemAtIndexPath(*this, L, NSIndexPath::indexPathForItem(i, s)) : L.itemSize();
             sizes.push_back({std::max<CGFloat>(0, sz.width), std::max<CGFloat>(0, sz.height)});
         }
         auto crossOf = [vertical](const CGSize& sz) { return vertical ? sz.width : sz.height; };
@@ -190,7 +205,8 @@ void UICollectionView::prepareLayout() {
             // Fill a line: the first item always goes in, the others while they fit.
             long end = i + 1;
             CGFloat used = crossOf(sizes[std::size_t(i)]);
-            while (end < count && used + itemSpacing + crossOf(sizes[std::size_t(end)]) <= available + 0.0001) {
+            while (end < count &&
+                   used + itemSpacing + crossOf(sizes[std::size_t(end)]) <= available + 0.0001) {
                 used += itemSpacing + crossOf(sizes[std::size_t(end)]);
                 ++end;
             }
@@ -213,7 +229,8 @@ void UICollectionView::prepareLayout() {
             if (!firstLine) pos += lineSpacing;
             for (long k = i; k < end; ++k) {
                 const CGSize& sz = sizes[std::size_t(k)];
-                section.items[std::size_t(k)] = rect(pos + (lineMain - mainOf(sz)) / 2, cross, mainOf(sz), crossOf(sz));
+                section.items[std::size_t(k)] =
+                    rect(pos + (lineMain - mainOf(sz)) / 2, cross, mainOf(sz), crossOf(sz));
                 cross += crossOf(sz) + spacing;
             }
             pos += lineMain;
@@ -316,13 +333,14 @@ std::optional<CGRect> UICollectionView::frameForItemAtIndexPath(const NSIndexPat
     return items[std::size_t(ip.row)];
 }
 
-std::optional<CGRect> UICollectionView::frameForSupplementaryElementOfKind(const std::string& kind, long section) {
+std::optional<CGRect> UICollectionView::frameForSupplementaryElementOfKind(const std::string& kind,
+                                                                           long section) {
     prepareLayout();
     if (section < 0 || section >= long(sections_.size())) return std::nullopt;
     const auto& s = sections_[std::size_t(section)];
-    return kind == UICollectionElementKindSectionHeader ? s.header
-         : kind == UICollectionElementKindSectionFooter ? s.footer
-                                                        : std::nullopt;
+    return kind == UICollectionElementKindSectionHeader   ? s.header
+           : kind == UICollectionElementKindSectionFooter ? s.footer
+                                                          : std::nullopt;
 }
 
 std::optional<NSIndexPath> UICollectionView::indexPathForItemAtPoint(const CGPoint& point) {
@@ -361,8 +379,8 @@ std::vector<NSIndexPath> UICollectionView::indexPathsForVisibleItems() {
     return result;
 }
 
-std::shared_ptr<UICollectionReusableView> UICollectionView::supplementaryViewForElementKind(const std::string& kind,
-                                                                                           long section) {
+std::shared_ptr<UICollectionReusableView> UICollectionView::supplementaryViewForElementKind(
+    const std::string& kind, long section) {
     layoutIfNeeded();
     auto it = visibleSupplementary_.find({kind, section});
     return it == visibleSupplementary_.end() ? nullptr : it->second;
@@ -383,11 +401,15 @@ void UICollectionView::scrollToItemAtIndexPath(const NSIndexPath& ip, UICollecti
     const UIEdgeInsets ci = contentInset();
     CGPoint offset = contentOffset();
     if (position & UICollectionViewScrollPositionTop) offset.y = frame->origin.y - ci.top;
-    if (position & UICollectionViewScrollPositionCenteredVertically) offset.y = CGRectGetMidY(*frame) - size.height / 2;
-    if (position & UICollectionViewScrollPositionBottom) offset.y = CGRectGetMaxY(*frame) + ci.bottom - size.height;
+    if (position & UICollectionViewScrollPositionCenteredVertically)
+        offset.y = CGRectGetMidY(*frame) - size.height / 2;
+    if (position & UICollectionViewScrollPositionBottom)
+        offset.y = CGRectGetMaxY(*frame) + ci.bottom - size.height;
     if (position & UICollectionViewScrollPositionLeft) offset.x = frame->origin.x - ci.left;
-    if (position & UICollectionViewScrollPositionCenteredHorizontally) offset.x = CGRectGetMidX(*frame) - size.width / 2;
-    if (position & UICollectionViewScrollPositionRight) offset.x = CGRectGetMaxX(*frame) + ci.right - size.width;
+    if (position & UICollectionViewScrollPositionCenteredHorizontally)
+        offset.x = CGRectGetMidX(*frame) - size.width / 2;
+    if (position & UICollectionViewScrollPositionRight)
+        offset.x = CGRectGetMaxX(*frame) + ci.right - size.width;
     setContentOffset(clampedOffset(offset), animated);
 }
 
@@ -396,7 +418,8 @@ void UICollectionView::scrollToItemAtIndexPath(const NSIndexPath& ip, UICollecti
 void UICollectionView::selectItemAtIndexPath(const std::optional<NSIndexPath>& ip, bool animated,
                                              UICollectionViewScrollPosition position) {
     if (!allowsMultipleSelection_ || !ip)
-        for (const auto& old : std::vector(selected_.begin(), selected_.end())) deselectItemAtIndexPath(old, animated);
+        for (const auto& old : std::vector(selected_.begin(), selected_.end()))
+            deselectItemAtIndexPath(old, animated);
     if (!ip || !frameForItemAtIndexPath(*ip)) return;
     selected_.insert(*ip);
     if (auto it = visible_.find(*ip); it != visible_.end()) it->second->setSelected(true);

@@ -38,11 +38,11 @@ public:
     virtual ~UICollectionViewDataSource() = default;
     virtual long numberOfSectionsInCollectionView(UICollectionView&) { return 1; }
     virtual long numberOfItemsInSection(UICollectionView&, long section) = 0;
-    virtual std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView&, const NSIndexPath&) = 0;
+    virtual std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView&,
+                                                                         const NSIndexPath&) = 0;
     // Asked for a header or footer when the layout gives it a size.
-    virtual std::shared_ptr<UICollectionReusableView> viewForSupplementaryElementOfKind(UICollectionView&,
-                                                                                        const std::string& kind,
-                                                                                        const NSIndexPath&) {
+    virtual std::shared_ptr<UICollectionReusableView> viewForSupplementaryElementOfKind(
+        UICollectionView&, const std::string& kind, const NSIndexPath&) {
         (void)kind;
         return nullptr;
     }
@@ -55,24 +55,30 @@ public:
     virtual bool shouldSelectItemAtIndexPath(UICollectionView&, const NSIndexPath&) { return true; }
     virtual void didSelectItemAtIndexPath(UICollectionView&, const NSIndexPath&) {}
     virtual void didDeselectItemAtIndexPath(UICollectionView&, const NSIndexPath&) {}
-    virtual void willDisplayCell(UICollectionView&, const std::shared_ptr<UICollectionViewCell>&, const NSIndexPath&) {}
+    virtual void willDisplayCell(UICollectionView&, const std::shared_ptr<UICollectionViewCell>&,
+                                 const NSIndexPath&) {}
 
-    virtual CGSize sizeForItemAtIndexPath(UICollectionView&, UICollectionViewFlowLayout& layout, const NSIndexPath&) {
+    virtual CGSize sizeForItemAtIndexPath(UICollectionView&, UICollectionViewFlowLayout& layout,
+                                          const NSIndexPath&) {
         return layout.itemSize();
     }
     virtual UIEdgeInsets insetForSectionAtIndex(UICollectionView&, UICollectionViewFlowLayout& layout, long) {
         return layout.sectionInset();
     }
-    virtual CGFloat minimumLineSpacingForSectionAtIndex(UICollectionView&, UICollectionViewFlowLayout& layout, long) {
+    virtual CGFloat minimumLineSpacingForSectionAtIndex(UICollectionView&, UICollectionViewFlowLayout& layout,
+                                                        long) {
         return layout.minimumLineSpacing();
     }
-    virtual CGFloat minimumInteritemSpacingForSectionAtIndex(UICollectionView&, UICollectionViewFlowLayout& layout, long) {
+    virtual CGFloat minimumInteritemSpacingForSectionAtIndex(UICollectionView&,
+                                                             UICollectionViewFlowLayout& layout, long) {
         return layout.minimumInteritemSpacing();
     }
-    virtual CGSize referenceSizeForHeaderInSection(UICollectionView&, UICollectionViewFlowLayout& layout, long) {
+    virtual CGSize referenceSizeForHeaderInSection(UICollectionView&, UICollectionViewFlowLayout& layout,
+                                                   long) {
         return layout.headerReferenceSize();
     }
-    virtual CGSize referenceSizeForFooterInSection(UICollectionView&, UICollectionViewFlowLayout& layout, long) {
+    virtual CGSize referenceSizeForFooterInSection(UICollectionView&, UICollectionViewFlowLayout& layout,
+                                                   long) {
         return layout.footerReferenceSize();
     }
 };
@@ -83,7 +89,8 @@ public:
     using SupplementaryFactory = std::function<std::shared_ptr<UICollectionReusableView>()>;
 
     UICollectionView(const CGRect& frame, std::shared_ptr<UICollectionViewFlowLayout> layout);
-    static std::shared_ptr<UICollectionView> create(const CGRect& frame, std::shared_ptr<UICollectionViewFlowLayout> layout) {
+    static std::shared_ptr<UICollectionView> create(const CGRect& frame,
+                                                    std::shared_ptr<UICollectionViewFlowLayout> layout) {
         return std::make_shared<UICollectionView>(frame, std::move(layout));
     }
 
@@ -91,7 +98,9 @@ public:
     void setCollectionViewLayout(std::shared_ptr<UICollectionViewFlowLayout> layout);
     std::shared_ptr<UICollectionViewDataSource> dataSource() const { return dataSource_.lock(); }
     void setDataSource(std::weak_ptr<UICollectionViewDataSource> dataSource);
-    std::shared_ptr<UICollectionViewDelegate> collectionDelegate() const { return collectionDelegate_.lock(); }
+    std::shared_ptr<UICollectionViewDelegate> collectionDelegate() const {
+        return collectionDelegate_.lock();
+    }
     // Also the scroll view's delegate.
     void setDelegate(std::weak_ptr<UICollectionViewDelegate> delegate);
     std::shared_ptr<UIView> backgroundView() const { return backgroundView_; }
@@ -111,11 +120,10 @@ public:
     }
     // A pooled view, else a new one of the registered class. An unregistered identifier is logged and
     // answers a plain cell (or view), never nullptr.
-    std::shared_ptr<UICollectionViewCell> dequeueReusableCellWithReuseIdentifier(const std::string& identifier,
-                                                                                const NSIndexPath& indexPath);
-    std::shared_ptr<UICollectionReusableView> dequeueReusableSupplementaryViewOfKind(const std::string& kind,
-                                                                                    const std::string& identifier,
-                                                                                    const NSIndexPath& indexPath);
+    std::shared_ptr<UICollectionViewCell> dequeueReusableCellWithReuseIdentifier(
+        const std::string& identifier, const NSIndexPath& indexPath);
+    std::shared_ptr<UICollectionReusableView> dequeueReusableSupplementaryViewOfKind(
+        const std::string& kind, const std::string& identifier, const NSIndexPath& indexPath);
 
     // Data.
     void reloadData();
@@ -132,17 +140,21 @@ public:
     std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(const NSIndexPath& indexPath);
     std::vector<std::shared_ptr<UICollectionViewCell>> visibleCells();
     std::vector<NSIndexPath> indexPathsForVisibleItems();
-    std::shared_ptr<UICollectionReusableView> supplementaryViewForElementKind(const std::string& kind, long section);
+    std::shared_ptr<UICollectionReusableView> supplementaryViewForElementKind(const std::string& kind,
+                                                                              long section);
     // Scrolls so the item sits at `position` (top, centred, bottom; left, centred, right), within the
     // content; None scrolls the least distance that shows it.
-    void scrollToItemAtIndexPath(const NSIndexPath& indexPath, UICollectionViewScrollPosition position, bool animated);
+    void scrollToItemAtIndexPath(const NSIndexPath& indexPath, UICollectionViewScrollPosition position,
+                                 bool animated);
 
     // Selection.
     bool allowsSelection() const { return allowsSelection_; }
     void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
     bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
     void setAllowsMultipleSelection(bool allows) { allowsMultipleSelection_ = allows; }
-    std::vector<NSIndexPath> indexPathsForSelectedItems() const { return {selected_.begin(), selected_.end()}; }
+    std::vector<NSIndexPath> indexPathsForSelectedItems() const {
+        return {selected_.begin(), selected_.end()};
+    }
     // From code: no delegate calls.
     void selectItemAtIndexPath(const std::optional<NSIndexPath>& indexPath, bool animated,
                                UICollectionViewScrollPosition position);

@@ -15,23 +15,46 @@ enum class UICollectionViewScrollDirection { Vertical, Horizontal };
 
 class UICollectionViewFlowLayout {
 public:
-    static std::shared_ptr<UICollectionViewFlowLayout> create() { return std::make_shared<UICollectionViewFlowLayout>(); }
+    static std::shared_ptr<UICollectionViewFlowLayout> create() {
+        return std::make_shared<UICollectionViewFlowLayout>();
+    }
 
     CGSize itemSize() const { return itemSize_; }
-    void setItemSize(const CGSize& size) { itemSize_ = size; ++generation_; }
+    void setItemSize(const CGSize& size) {
+        itemSize_ = size;
+        ++generation_;
+    }
     CGFloat minimumLineSpacing() const { return lineSpacing_; }
-    void setMinimumLineSpacing(CGFloat spacing) { lineSpacing_ = spacing; ++generation_; }
+    void setMinimumLineSpacing(CGFloat spacing) {
+        lineSpacing_ = spacing;
+        ++generation_;
+    }
     CGFloat minimumInteritemSpacing() const { return interitemSpacing_; }
-    void setMinimumInteritemSpacing(CGFloat spacing) { interitemSpacing_ = spacing; ++generation_; }
+    void setMinimumInteritemSpacing(CGFloat spacing) {
+        interitemSpacing_ = spacing;
+        ++generation_;
+    }
     UIEdgeInsets sectionInset() const { return sectionInset_; }
-    void setSectionInset(const UIEdgeInsets& insets) { sectionInset_ = insets; ++generation_; }
+    void setSectionInset(const UIEdgeInsets& insets) {
+        sectionInset_ = insets;
+        ++generation_;
+    }
     UICollectionViewScrollDirection scrollDirection() const { return direction_; }
-    void setScrollDirection(UICollectionViewScrollDirection d) { direction_ = d; ++generation_; }
+    void setScrollDirection(UICollectionViewScrollDirection d) {
+        direction_ = d;
+        ++generation_;
+    }
     // Only the height counts when scrolling vertically, the width when horizontally.
     CGSize headerReferenceSize() const { return headerSize_; }
-    void setHeaderReferenceSize(const CGSize& size) { headerSize_ = size; ++generation_; }
+    void setHeaderReferenceSize(const CGSize& size) {
+        headerSize_ = size;
+        ++generation_;
+    }
     CGSize footerReferenceSize() const { return footerSize_; }
-    void setFooterReferenceSize(const CGSize& size) { footerSize_ = size; ++generation_; }
+    void setFooterReferenceSize(const CGSize& size) {
+        footerSize_ = size;
+        ++generation_;
+    }
     // Makes the collection view measure again at its next layout.
     void invalidateLayout() { ++generation_; }
     std::uint64_t generation() const { return generation_; }

@@ -6,7 +6,9 @@
 
 #include "UIGraphics.h"
 
-static double clamp01(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); }
+static double clamp01(double v) {
+    return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0);
+}
 
 UIColor::UIColor(double red, double green, double blue, double alpha)
     : red_(clamp01(red)), green_(clamp01(green)), blue_(clamp01(blue)), alpha_(clamp01(alpha)) {}
@@ -30,10 +32,10 @@ std::shared_ptr<UIColor> UIColor::colorWithPatternImage(std::shared_ptr<UIImage>
     return std::make_shared<UIColor>(std::move(image));
 }
 
-#define QUILLON_NAMED_COLOR(name, r, g, b, a)                                \
-    std::shared_ptr<UIColor> UIColor::name() {                               \
-        static const auto color = std::make_shared<UIColor>(r, g, b, a);     \
-        return color;                                                        \
+#define QUILLON_NAMED_COLOR(name, r, g, b, a)                            \
+    std::shared_ptr<UIColor> UIColor::name() {                           \
+        static const auto color = std::make_shared<UIColor>(r, g, b, a); \
+        return color;                                                    \
     }
 QUILLON_NAMED_COLOR(clearColor, 0, 0, 0, 0)
 QUILLON_NAMED_COLOR(blackColor, 0, 0, 0, 1)
@@ -66,7 +68,8 @@ std::string UIColor::hexString() const {
     if (pattern_) return "pattern";
     char buffer[16];
     auto byte = [](double v) { return static_cast<unsigned>(std::lround(v * 255)); };
-    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X%02X", byte(red_), byte(green_), byte(blue_), byte(alpha_));
+    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X%02X", byte(red_), byte(green_), byte(blue_),
+                  byte(alpha_));
     return buffer;
 }
 

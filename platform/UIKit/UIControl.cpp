@@ -68,8 +68,9 @@ void UIControl::sendActionsForControlEvents(UIControlEvents events) {
     }
     for (auto& [id, action] : toRun) {
         // Skip actions removed by an earlier one.
-        bool stillThere = std::any_of(targets_.begin(), targets_.end(),
-                                      [id = id, events](const Target& t) { return t.id == id && (t.events & events); });
+        bool stillThere = std::any_of(targets_.begin(), targets_.end(), [id = id, events](const Target& t) {
+            return t.id == id && (t.events & events);
+        });
         if (stillThere) action(*this);
     }
 }

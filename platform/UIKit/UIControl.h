@@ -76,7 +76,10 @@ protected:
     virtual void stateDidChange() {}
     // Hooks for controls that react to a completed tap themselves (switch, segmented control), called
     // before the touch-up actions. `inside`: the finger was lifted inside.
-    virtual void endTracking(const CGPoint& location, bool inside) { (void)location; (void)inside; }
+    virtual void endTracking(const CGPoint& location, bool inside) {
+        (void)location;
+        (void)inside;
+    }
     virtual void beginTracking(const CGPoint& location) { (void)location; }
     // Touches further than this from the bounds count as outside (a finger is wide).
     static constexpr CGFloat kTouchSlop = 70;

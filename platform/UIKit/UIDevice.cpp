@@ -16,7 +16,8 @@ UIUserInterfaceIdiom UIDevice::userInterfaceIdiom() const {
 std::string UIDevice::identifierForVendor() {
     const std::string& root = AppContainer::root();
     if (!vendorIdentifier_.empty() && vendorRoot_ == root) return vendorIdentifier_;
-    const std::string path = stringByAppendingPathComponent(AppContainer::libraryPath(), "identifierForVendor");
+    const std::string path =
+        stringByAppendingPathComponent(AppContainer::libraryPath(), "identifierForVendor");
     auto& files = NSFileManager::defaultManager();
     std::string identifier;
     if (auto bytes = files.contentsAtPath(path)) identifier.assign(bytes->begin(), bytes->end());

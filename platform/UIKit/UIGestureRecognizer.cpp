@@ -100,31 +100,38 @@ std::vector<std::shared_ptr<UIGestureRecognizer>> UIGestureRecognizer::peers() c
     std::vector<std::shared_ptr<UIGestureRecognizer>> result;
     for (const auto& t : trackedTouches_)
         for (const auto& r : t->gestureRecognizers())
-            if (r.get() != this && std::find(result.begin(), result.end(), r) == result.end()) result.push_back(r);
+            if (r.get() != this && std::find(result.begin(), result.end(), r) == result.end())
+                result.push_back(r);
     return result;
 }
 
 bool UIGestureRecognizer::canRecognizeAlongside(UIGestureRecognizer& other) {
-    if (auto d = delegate(); d && d->shouldRecognizeSimultaneouslyWithGestureRecognizer(*this, other)) return true;
-    if (auto d = other.delegate(); d && d->shouldRecognizeSimultaneouslyWithGestureRecognizer(other, *this)) return true;
+    if (auto d = delegate(); d && d->shouldRecognizeSimultaneouslyWithGestureRecognizer(*this, other))
+        return true;
+    if (auto d = other.delegate(); d && d->shouldRecognizeSimultaneouslyWithGestureRecognizer(other, *this))
+        return true;
     return false;
 }
 
 void UIGestureRecognizer::setState(UIGestureRecognizerState state) {
     auto keepAlive = weak_from_this().lock();
-    const bool recognition = state_ == UIGestureRecognizerState::Possible &&
-                             (state == UIGestureRecognizerState::Began || state == UIGestureRecognizerState::Ended);
+    const bool recognition =
+        state_ == UIGestureRecognizerState::Possible &&
+        (state == UIGestureRecognizerState::Began || state == UIGestureRecognizerState::Ended);
     auto allPeers = recognition ? peers() : std::vector<std::shared_ptr<UIGestureRecognizer>>{};
     if (recognition) {
         bool waiting = false, requiredWon = false;
         for (const auto& w : mustFail_) {
             auto other = w.lock();
             if (!other) continue;
-            if (isRecognizing(other->state_)) requiredWon = true;
-            else if (other->state_ == UIGestureRecognizerState::Possible && !other->trackedTouches_.empty()) waiting = true;
+            if (isRecognizing(other->state_))
+                requiredWon = true;
+            else if (other->state_ == UIGestureRecognizerState::Possible && !other->trackedTouches_.empty())
+                waiting = true;
         }
         bool peerWon = std::any_of(allPeers.begin(), allPeers.end(), [this](const auto& p) {
-            return (p->state_ == UIGestureRecognizerState::Began || p->state_ == UIGestureRecognizerState::Changed ||
+            return (p->state_ == UIGestureRecognizerState::Began ||
+                    p->state_ == UIGestureRecognizerState::Changed ||
                     p->state_ == UIGestureRecognizerState::Ended) &&
                    !canRecognizeAlongside(*p);
         });
@@ -137,11 +144,13 @@ void UIGestureRecognizer::setState(UIGestureRecognizerState state) {
         }
     }
     state_ = state;
-    if (state != UIGestureRecognizerState::Failed && state != UIGestureRecognizerState::Possible) fireActions();
+    if (state != UIGestureRecognizerState::Failed && state != UIGestureRecognizerState::Possible)
+        fireActions();
     if (recognition && state != UIGestureRecognizerState::Failed) {
         // The winner takes the touch from the undecided recognisers that may not share it.
         for (const auto& p : allPeers)
-            if (p->state_ == UIGestureRecognizerState::Possible && !p->isAwaitingFailure() && !canRecognizeAlongside(*p))
+            if (p->state_ == UIGestureRecognizerState::Possible && !p->isAwaitingFailure() &&
+                !canRecognizeAlongside(*p))
                 p->setState(UIGestureRecognizerState::Failed);
         for (const auto& w : std::vector(dependents_))
             if (auto d = w.lock()) {
@@ -160,7 +169,8 @@ void UIGestureRecognizer::requiredRecognizerFailed() {
     if (!isAwaitingFailure()) return;
     for (const auto& w : mustFail_) {
         auto other = w.lock();
-        if (other && other->state_ == UIGestureRecognizerState::Possible && !other->trackedTouches_.empty()) return;
+        if (other && other->state_ == UIGestureRecognizerState::Possible && !other->trackedTouches_.empty())
+            return;
     }
     auto wanted = pending_;
     pending_ = UIGestureRecognizerState::Possible;
@@ -168,7 +178,8 @@ void UIGestureRecognizer::requiredRecognizerFailed() {
 }
 
 void UIGestureRecognizer::requiredRecognizerRecognized() {
-    if (state_ != UIGestureRecognizerState::Possible || (trackedTouches_.empty() && !isAwaitingFailure())) return;
+    if (state_ != UIGestureRecognizerState::Possible || (trackedTouches_.empty() && !isAwaitingFailure()))
+        return;
     pending_ = UIGestureRecognizerState::Possible;
     setState(UIGestureRecognizerState::Failed);
 }

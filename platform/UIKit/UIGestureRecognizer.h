@@ -25,7 +25,8 @@ class UIWindow;
 class UIGestureRecognizer;
 
 enum class UIGestureRecognizerState { Possible, Began, Changed, Ended, Cancelled, Failed };
-inline constexpr UIGestureRecognizerState UIGestureRecognizerStateRecognized = UIGestureRecognizerState::Ended;
+inline constexpr UIGestureRecognizerState UIGestureRecognizerStateRecognized =
+    UIGestureRecognizerState::Ended;
 
 class UIGestureRecognizerDelegate {
 public:
@@ -35,7 +36,8 @@ public:
     // False keeps the touch from this recogniser (it neither sees nor blocks it).
     virtual bool shouldReceiveTouch(UIGestureRecognizer&, UITouch&) { return true; }
     // True lets both recognise the same touch; either side's delegate may allow it.
-    virtual bool shouldRecognizeSimultaneouslyWithGestureRecognizer(UIGestureRecognizer&, UIGestureRecognizer& other) {
+    virtual bool shouldRecognizeSimultaneouslyWithGestureRecognizer(UIGestureRecognizer&,
+                                                                    UIGestureRecognizer& other) {
         (void)other;
         return false;
     }

@@ -30,14 +30,22 @@ std::optional<Bytes> readFile(const std::string& path) {
 
 UIImageOrientation orientationFromExif(int exif) {
     switch (exif) {
-        case 2: return UIImageOrientation::UpMirrored;
-        case 3: return UIImageOrientation::Down;
-        case 4: return UIImageOrientation::DownMirrored;
-        case 5: return UIImageOrientation::LeftMirrored;
-        case 6: return UIImageOrientation::Right;
-        case 7: return UIImageOrientation::RightMirrored;
-        case 8: return UIImageOrientation::Left;
-        default: return UIImageOrientation::Up;
+        case 2:
+            return UIImageOrientation::UpMirrored;
+        case 3:
+            return UIImageOrientation::Down;
+        case 4:
+            return UIImageOrientation::DownMirrored;
+        case 5:
+            return UIImageOrientation::LeftMirrored;
+        case 6:
+            return UIImageOrientation::Right;
+        case 7:
+            return UIImageOrientation::RightMirrored;
+        case 8:
+            return UIImageOrientation::Left;
+        default:
+            return UIImageOrientation::Up;
     }
 }
 
@@ -49,12 +57,14 @@ std::shared_ptr<UIImage> placeholderImage() {
         pixels[i] = pixels[i + 1] = pixels[i + 2] = 0xCC;
         pixels[i + 3] = 0xFF;
     }
-    return std::make_shared<UIImage>(std::make_shared<CGImage>(side, side, std::move(pixels), side * 4, true), 2,
-                                     UIImageOrientation::Up);
+    return std::make_shared<UIImage>(std::make_shared<CGImage>(side, side, std::move(pixels), side * 4, true),
+                                     2, UIImageOrientation::Up);
 }
 }  // namespace
 
-std::string UIImage::imagesDirectory() { return UIKitResources::directory() + "/images"; }
+std::string UIImage::imagesDirectory() {
+    return UIKitResources::directory() + "/images";
+}
 
 void UIImage::clearNamedCache() {
     std::lock_guard lock(namedMutex);
@@ -84,7 +94,8 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
             if (auto bytes = readFile(path)) {
                 auto decoded = ImageCodec::decode(*bytes);
                 if (decoded.image) {
-                    image = std::make_shared<UIImage>(decoded.image, scale, orientationFromExif(decoded.exifOrientation));
+                    image = std::make_shared<UIImage>(decoded.image, scale,
+                                                      orientationFromExif(decoded.exifOrientation));
                     break;
                 }
                 QLOG_WARN("image file could not be decoded: " + path);
@@ -92,7 +103,8 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
         }
     }
     if (!image) {
-        if (reportedMissing.insert(name).second) QLOG_WARN("missing image \"" + name + "\"; using a placeholder");
+        if (reportedMissing.insert(name).second)
+            QLOG_WARN("missing image \"" + name + "\"; using a placeholder");
         image = placeholderImage();
         image->placeholder_ = true;
     }
@@ -109,11 +121,14 @@ std::shared_ptr<UIImage> UIImage::imageWithData(const Bytes& data, CGFloat scale
 std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path) {
     auto bytes = readFile(path);
     if (!bytes) return nullptr;
-    CGFloat scale = path.find("@2x.") != std::string::npos ? 2 : path.find("@3x.") != std::string::npos ? 3 : 1;
+    CGFloat scale = path.find("@2x.") != std::string::npos   ? 2
+                    : path.find("@3x.") != std::string::npos ? 3
+                                                             : 1;
     return imageWithData(*bytes, scale);
 }
 
-std::shared_ptr<UIImage> UIImage::imageWithCGImage(CGImageRef image, CGFloat scale, UIImageOrientation orientation) {
+std::shared_ptr<UIImage> UIImage::imageWithCGImage(CGImageRef image, CGFloat scale,
+                                                   UIImageOrientation orientation) {
     if (!image) return nullptr;
     return std::make_shared<UIImage>(std::move(image), scale, orientation);
 }
@@ -134,8 +149,10 @@ CGSize UIImage::size() const {
         case UIImageOrientation::Left:
         case UIImageOrientation::Right:
         case UIImageOrientation::LeftMirrored:
-        case UIImageOrientation::RightMirrored: return {s.height, s.width};
-        default: return s;
+        case UIImageOrientation::RightMirrored:
+            return {s.height, s.width};
+        default:
+            return s;
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-UIImageView::UIImageView(const CGRect& frame) : UIView(frame) { setUserInteractionEnabled(false); }
+UIImageView::UIImageView(const CGRect& frame) : UIView(frame) {
+    setUserInteractionEnabled(false);
+}
 
 UIImageView::UIImageView(std::shared_ptr<UIImage> image)
     : UIView(image ? CGRect{{0, 0}, image->size()} : CGRectZero), image_(std::move(image)) {
@@ -35,23 +37,34 @@ CGRect UIImageView::imageRectForBounds(const CGRect& b) const {
     CGFloat x = b.origin.x, y = b.origin.y, w = b.size.width, h = b.size.height;
     switch (contentMode()) {
         case UIViewContentMode::ScaleToFill:
-        case UIViewContentMode::Redraw: return b;
+        case UIViewContentMode::Redraw:
+            return b;
         case UIViewContentMode::ScaleAspectFit:
         case UIViewContentMode::ScaleAspectFill: {
-            CGFloat k = contentMode() == UIViewContentMode::ScaleAspectFit ? std::min(w / s.width, h / s.height)
-                                                                           : std::max(w / s.width, h / s.height);
+            CGFloat k = contentMode() == UIViewContentMode::ScaleAspectFit
+                            ? std::min(w / s.width, h / s.height)
+                            : std::max(w / s.width, h / s.height);
             CGSize d{s.width * k, s.height * k};
             return {{x + (w - d.width) / 2, y + (h - d.height) / 2}, d};
         }
-        case UIViewContentMode::Center: return {{x + (w - s.width) / 2, y + (h - s.height) / 2}, s};
-        case UIViewContentMode::Top: return {{x + (w - s.width) / 2, y}, s};
-        case UIViewContentMode::Bottom: return {{x + (w - s.width) / 2, y + h - s.height}, s};
-        case UIViewContentMode::Left: return {{x, y + (h - s.height) / 2}, s};
-        case UIViewContentMode::Right: return {{x + w - s.width, y + (h - s.height) / 2}, s};
-        case UIViewContentMode::TopLeft: return {{x, y}, s};
-        case UIViewContentMode::TopRight: return {{x + w - s.width, y}, s};
-        case UIViewContentMode::BottomLeft: return {{x, y + h - s.height}, s};
-        case UIViewContentMode::BottomRight: return {{x + w - s.width, y + h - s.height}, s};
+        case UIViewContentMode::Center:
+            return {{x + (w - s.width) / 2, y + (h - s.height) / 2}, s};
+        case UIViewContentMode::Top:
+            return {{x + (w - s.width) / 2, y}, s};
+        case UIViewContentMode::Bottom:
+            return {{x + (w - s.width) / 2, y + h - s.height}, s};
+        case UIViewContentMode::Left:
+            return {{x, y + (h - s.height) / 2}, s};
+        case UIViewContentMode::Right:
+            return {{x + w - s.width, y + (h - s.height) / 2}, s};
+        case UIViewContentMode::TopLeft:
+            return {{x, y}, s};
+        case UIViewContentMode::TopRight:
+            return {{x + w - s.width, y}, s};
+        case UIViewContentMode::BottomLeft:
+            return {{x, y + h - s.height}, s};
+        case UIViewContentMode::BottomRight:
+            return {{x + w - s.width, y + h - s.height}, s};
     }
     return b;
 }
@@ -66,7 +79,9 @@ CGSize UIImageView::intrinsicContentSize() {
     return image_->size();
 }
 
-CGSize UIImageView::sizeThatFits(const CGSize&) { return image_ ? image_->size() : CGSizeZero; }
+CGSize UIImageView::sizeThatFits(const CGSize&) {
+    return image_ ? image_->size() : CGSizeZero;
+}
 
 std::vector<std::pair<std::string, std::string>> UIImageView::inspectionAttributes() const {
     if (!image_) return {{"image", "none"}};

@@ -11,7 +11,9 @@ UILabel::UILabel(const CGRect& frame) : UIView(frame) {
     setBackgroundColor(nullptr);
 }
 
-std::string UILabel::text() const { return attributedText_ ? attributedText_->string() : std::string(); }
+std::string UILabel::text() const {
+    return attributedText_ ? attributedText_->string() : std::string();
+}
 
 void UILabel::setText(const std::string& text) {
     plain_ = true;
@@ -21,10 +23,11 @@ void UILabel::setText(const std::string& text) {
 
 void UILabel::rebuildFromPlainText() {
     if (!plain_) return;
-    attributedText_ = plainText_.empty() ? nullptr
-                                         : std::make_shared<NSAttributedString>(
-                                               plainText_, NSAttributes{{NSFontAttributeName, font_},
-                                                                        {NSForegroundColorAttributeName, textColor_}});
+    attributedText_ = plainText_.empty()
+                          ? nullptr
+                          : std::make_shared<NSAttributedString>(
+                                plainText_, NSAttributes{{NSFontAttributeName, font_},
+                                                         {NSForegroundColorAttributeName, textColor_}});
     changed();
 }
 
@@ -101,7 +104,8 @@ CGSize UILabel::measure(CGFloat width, long lines) const {
     layout.text = attributedText_.get();
     layout.width = width;
     layout.maximumLines = int(lines);
-    layout.lineBreakMode = lines == 1 ? std::optional<NSLineBreakMode>(NSLineBreakMode::ByWordWrapping) : std::nullopt;
+    layout.lineBreakMode =
+        lines == 1 ? std::optional<NSLineBreakMode>(NSLineBreakMode::ByWordWrapping) : std::nullopt;
     layout.defaultFont = font_;
     CGSize size = TextEngine::measure(layout);
     // Whole points up, as the platform's label sizes come out, so that text never clips by a fraction.
@@ -123,7 +127,9 @@ CGSize UILabel::intrinsicContentSize() {
     return measure(width, numberOfLines_);
 }
 
-bool UILabel::intrinsicHeightDependsOnWidth() const { return numberOfLines_ != 1 && preferredMaxLayoutWidth_ <= 0; }
+bool UILabel::intrinsicHeightDependsOnWidth() const {
+    return numberOfLines_ != 1 && preferredMaxLayoutWidth_ <= 0;
+}
 
 CGSize UILabel::intrinsicContentSizeForWidth(CGFloat width) {
     if (!attributedText_) return {0, 0};
@@ -138,7 +144,9 @@ CGRect UILabel::textRectForBounds(const CGRect& bounds, long lines) {
     return {bounds.origin, size};
 }
 
-void UILabel::drawRect(const CGRect& rect) { drawTextInRect(rect); }
+void UILabel::drawRect(const CGRect& rect) {
+    drawTextInRect(rect);
+}
 
 TextEngine::Layout UILabel::drawingLayout(const CGRect& rect) const {
     TextEngine::Layout layout;

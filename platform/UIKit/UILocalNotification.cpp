@@ -38,7 +38,8 @@ std::shared_ptr<UILocalNotification> UILocalNotification::fromValue(const Value&
     if (!value.isDictionary()) return nullptr;
     auto n = std::make_shared<UILocalNotification>();
     if (const Value* d = value.find("fireDate")) n->fireDate_ = d->doubleValue();
-    if (const Value* z = value.find("timeZoneOffset")) n->timeZone_ = NSTimeZone::timeZoneForSecondsFromGMT(z->intValue());
+    if (const Value* z = value.find("timeZoneOffset"))
+        n->timeZone_ = NSTimeZone::timeZoneForSecondsFromGMT(z->intValue());
     n->alertBody_ = value["alertBody"].stringValue();
     n->soundName_ = value["soundName"].stringValue();
     n->repeatInterval_ = static_cast<NSCalendarUnit>(value["repeatInterval"].longLongValue());

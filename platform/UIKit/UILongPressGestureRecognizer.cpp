@@ -23,7 +23,8 @@ void UILongPressGestureRecognizer::touchesMoved(const UITouchSet& touches, UIEve
     if (touches.empty()) return;
     if (state() == UIGestureRecognizerState::Possible) {
         CGPoint p = touches.front()->locationInView(nullptr);
-        if (std::hypot(p.x - start_.x, p.y - start_.y) > allowableMovement_) setState(UIGestureRecognizerState::Failed);
+        if (std::hypot(p.x - start_.x, p.y - start_.y) > allowableMovement_)
+            setState(UIGestureRecognizerState::Failed);
     } else if (state() == UIGestureRecognizerState::Began || state() == UIGestureRecognizerState::Changed) {
         setState(UIGestureRecognizerState::Changed);
     }

@@ -29,7 +29,7 @@ void UINavigationBar::setBarStyle(UIBarStyle style) {
 void UINavigationBar::updateBackground() {
     std::shared_ptr<UIColor> color;
     if (!backgroundImage_) {
-        color = barTintColor_ ? barTintColor_
+        color = barTintColor_                    ? barTintColor_
                 : barStyle_ == UIBarStyle::Black ? UIColor::blackColor()
                                                  : UIColor::colorWithRGB(247, 247, 247);
     }
@@ -55,20 +55,27 @@ std::shared_ptr<UIView> UINavigationBar::viewForItem(const std::shared_ptr<UIBar
     if (item->image()) button->setImage(item->image(), UIControlStateNormal);
     if (!item->title().empty()) {
         button->setTitle(item->title(), UIControlStateNormal);
-        button->setTitleColor(item->tintColor() ? item->tintColor() : UIColor::colorWithRGB(0, 122, 255), UIControlStateNormal);
-        button->titleLabel()->setFont(item->style() == UIBarButtonItemStyle::Done ? UIFont::boldSystemFontOfSize(17)
-                                                                                 : UIFont::systemFontOfSize(17));
+        button->setTitleColor(item->tintColor() ? item->tintColor() : UIColor::colorWithRGB(0, 122, 255),
+                              UIControlStateNormal);
+        button->titleLabel()->setFont(item->style() == UIBarButtonItemStyle::Done
+                                          ? UIFont::boldSystemFontOfSize(17)
+                                          : UIFont::systemFontOfSize(17));
         button->sizeToFit();
         CGRect f = button->frame();
         button->setFrame({f.origin, {std::max<CGFloat>(44, f.size.width), kHeight}});
     }
     button->setEnabled(item->isEnabled());
     std::weak_ptr<UIBarButtonItem> weak = item;
-    button->addTarget([weak](UIControl&) { if (auto i = weak.lock()) i->performAction(); }, UIControlEventTouchUpInside);
+    button->addTarget(
+        [weak](UIControl&) {
+            if (auto i = weak.lock()) i->performAction();
+        },
+        UIControlEventTouchUpInside);
     return button;
 }
 
-void UINavigationBar::showItem(UINavigationItem* item, const std::optional<std::string>& backTitle, std::function<void()> back) {
+void UINavigationBar::showItem(UINavigationItem* item, const std::optional<std::string>& backTitle,
+                               std::function<void()> back) {
     for (auto& v : leftViews_) v->removeFromSuperview();
     for (auto& v : rightViews_) v->removeFromSuperview();
     leftViews_.clear();
@@ -99,7 +106,11 @@ void UINavigationBar::showItem(UINavigationItem* item, const std::optional<std::
         backButton_->titleLabel()->setFont(UIFont::systemFontOfSize(17));
         backButton_->setAccessibilityIdentifier("navigation.back");
         backButton_->sizeToFit();
-        backButton_->addTarget([back](UIControl&) { if (back) back(); }, UIControlEventTouchUpInside);
+        backButton_->addTarget(
+            [back](UIControl&) {
+                if (back) back();
+            },
+            UIControlEventTouchUpInside);
         addSubview(backButton_);
     }
     setNeedsLayout();

@@ -33,7 +33,8 @@ public:
     void setTranslucent(bool v) { translucent_ = v; }
 
     // Shows `item`; `backTitle` set when there is a screen below (the back button), with its action.
-    void showItem(UINavigationItem* item, const std::optional<std::string>& backTitle, std::function<void()> back);
+    void showItem(UINavigationItem* item, const std::optional<std::string>& backTitle,
+                  std::function<void()> back);
     const std::shared_ptr<UIButton>& backButton() const { return backButton_; }
     const std::shared_ptr<UILabel>& titleLabel() const { return titleLabel_; }
     void layoutSubviews() override;

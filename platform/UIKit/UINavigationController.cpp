@@ -14,7 +14,8 @@ namespace {
 // reach the views behind it.
 bool scrollsRightwardDrag(const UIScrollView& scroll) {
     if (!scroll.isScrollEnabled()) return false;
-    const bool scrollsSideways = scroll.contentSize().width > scroll.bounds().size.width || scroll.alwaysBounceHorizontal();
+    const bool scrollsSideways =
+        scroll.contentSize().width > scroll.bounds().size.width || scroll.alwaysBounceHorizontal();
     return scrollsSideways && scroll.contentOffset().x > scroll.minimumContentOffset().x + 0.5;
 }
 
@@ -41,7 +42,8 @@ public:
         if (moved.x <= 0 || std::fabs(moved.y) >= moved.x) return false;
         const UIView* container = navigation->view().get();
         for (auto v = touchedView_.lock(); v && v.get() != container; v = v->superview())
-            if (auto* scroll = dynamic_cast<UIScrollView*>(v.get()); scroll && scrollsRightwardDrag(*scroll)) return false;
+            if (auto* scroll = dynamic_cast<UIScrollView*>(v.get()); scroll && scrollsRightwardDrag(*scroll))
+                return false;
         return true;
     }
 
@@ -97,7 +99,8 @@ void UINavigationController::installChildViews() {
 void UINavigationController::layoutTop() {
     if (!isViewLoaded()) return;
     const CGRect b = view()->bounds();
-    navigationBar()->setFrame({{0, 0}, {b.size.width, UINavigationBar::kStatusBarHeight + UINavigationBar::kHeight}});
+    navigationBar()->setFrame(
+        {{0, 0}, {b.size.width, UINavigationBar::kStatusBarHeight + UINavigationBar::kHeight}});
     view()->bringSubviewToFront(bar_);
     const CGFloat top = barHidden_ ? 0 : CGRectGetMaxY(bar_->frame());
     if (auto controller = topViewController()) {
@@ -105,7 +108,9 @@ void UINavigationController::layoutTop() {
     }
 }
 
-void UINavigationController::viewDidLayoutSubviews() { layoutTop(); }
+void UINavigationController::viewDidLayoutSubviews() {
+    layoutTop();
+}
 
 void UINavigationController::updateNavigationBar() {
     if (!bar_) return;
@@ -113,12 +118,15 @@ void UINavigationController::updateNavigationBar() {
     std::optional<std::string> backTitle;
     if (stack_.size() >= 2) {
         auto& below = stack_[stack_.size() - 2];
-        if (auto item = below->navigationItem().backBarButtonItem()) backTitle = item->title();
-        else backTitle = below->title().empty() ? "Back" : below->title();
+        if (auto item = below->navigationItem().backBarButtonItem())
+            backTitle = item->title();
+        else
+            backTitle = below->title().empty() ? "Back" : below->title();
     }
     std::weak_ptr<UIViewController> weak = sharedController();
     bar_->showItem(top ? &top->navigationItem() : nullptr, backTitle, [weak] {
-        if (auto nav = std::static_pointer_cast<UINavigationController>(weak.lock())) nav->popViewControllerAnimated(true);
+        if (auto nav = std::static_pointer_cast<UINavigationController>(weak.lock()))
+            nav->popViewControllerAnimated(true);
     });
 }
 
@@ -128,8 +136,9 @@ void UINavigationController::updateTabBar() {
     tab->updateTabBarVisibility();
 }
 
-void UINavigationController::transition(std::shared_ptr<UIViewController> from, std::shared_ptr<UIViewController> to,
-                                        bool animated, std::vector<std::shared_ptr<UIViewController>> removed) {
+void UINavigationController::transition(std::shared_ptr<UIViewController> from,
+                                        std::shared_ptr<UIViewController> to, bool animated,
+                                        std::vector<std::shared_ptr<UIViewController>> removed) {
     const bool onScreen = isOnScreen() && from != to;
     if (!onScreen) animated = false;
     if (auto d = delegate(); d && to) d->willShowViewController(*this, to, animated);
@@ -162,7 +171,8 @@ void UINavigationController::transition(std::shared_ptr<UIViewController> from, 
     });
 }
 
-void UINavigationController::pushViewController(const std::shared_ptr<UIViewController>& controller, bool animated) {
+void UINavigationController::pushViewController(const std::shared_ptr<UIViewController>& controller,
+                                                bool animated) {
     if (!controller || std::find(stack_.begin(), stack_.end(), controller) != stack_.end()) return;
     auto from = topViewController();
     controller->removeFromParentViewController();
@@ -195,17 +205,20 @@ std::vector<std::shared_ptr<UIViewController>> UINavigationController::popToView
     return popped;
 }
 
-std::vector<std::shared_ptr<UIViewController>> UINavigationController::popToRootViewControllerAnimated(bool animated) {
+std::vector<std::shared_ptr<UIViewController>> UINavigationController::popToRootViewControllerAnimated(
+    bool animated) {
     if (stack_.empty()) return {};
     return popToViewController(stack_.front(), animated);
 }
 
-void UINavigationController::setViewControllers(std::vector<std::shared_ptr<UIViewController>> controllers, bool animated) {
+void UINavigationController::setViewControllers(std::vector<std::shared_ptr<UIViewController>> controllers,
+                                                bool animated) {
     std::erase(controllers, nullptr);
     auto from = topViewController();
     std::vector<std::shared_ptr<UIViewController>> removed;
     for (auto& old : stack_) {
-        if (std::find(controllers.begin(), controllers.end(), old) == controllers.end()) removed.push_back(old);
+        if (std::find(controllers.begin(), controllers.end(), old) == controllers.end())
+            removed.push_back(old);
     }
     for (auto& gone : removed) {
         gone->willMoveToParentViewController(nullptr);
@@ -219,7 +232,8 @@ void UINavigationController::setViewControllers(std::vector<std::shared_ptr<UIVi
     }
     auto to = topViewController();
     for (auto& c : stack_) {
-        if (c != to && c != from && c->isViewLoaded() && c->view()->superviewPointer() == view().get()) c->view()->removeFromSuperview();
+        if (c != to && c != from && c->isViewLoaded() && c->view()->superviewPointer() == view().get())
+            c->view()->removeFromSuperview();
     }
     transition(from, to, animated, removed);
 }
@@ -242,7 +256,8 @@ void UINavigationController::installSwipeBackGesture() {
     if (swipeBackGesture_) {
         if (auto old = swipeBackGesture_->view()) old->removeGestureRecognizer(swipeBackGesture_);
     } else {
-        std::weak_ptr<UINavigationController> weak = std::static_pointer_cast<UINavigationController>(sharedController());
+        std::weak_ptr<UINavigationController> weak =
+            std::static_pointer_cast<UINavigationController>(sharedController());
         swipeBackDelegate_ = std::make_shared<SwipeBackGestureDelegate>(weak);
         swipeBackGesture_ = UIPanGestureRecognizer::create([weak](UIGestureRecognizer& recognizer) {
             if (recognizer.state() != UIGestureRecognizerState::Began) return;

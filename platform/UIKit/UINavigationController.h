@@ -22,8 +22,10 @@ class UIPanGestureRecognizer;
 class UINavigationControllerDelegate {
 public:
     virtual ~UINavigationControllerDelegate() = default;
-    virtual void willShowViewController(UINavigationController&, const std::shared_ptr<UIViewController>&, bool) {}
-    virtual void didShowViewController(UINavigationController&, const std::shared_ptr<UIViewController>&, bool) {}
+    virtual void willShowViewController(UINavigationController&, const std::shared_ptr<UIViewController>&,
+                                        bool) {}
+    virtual void didShowViewController(UINavigationController&, const std::shared_ptr<UIViewController>&,
+                                       bool) {}
 };
 
 class UINavigationController : public UIViewController {
@@ -38,7 +40,9 @@ public:
     void initWithRootViewController(const std::shared_ptr<UIViewController>& root);
 
     const std::vector<std::shared_ptr<UIViewController>>& viewControllers() const { return stack_; }
-    std::shared_ptr<UIViewController> topViewController() const { return stack_.empty() ? nullptr : stack_.back(); }
+    std::shared_ptr<UIViewController> topViewController() const {
+        return stack_.empty() ? nullptr : stack_.back();
+    }
     std::shared_ptr<UIViewController> visibleViewController() const;
 
     virtual void pushViewController(const std::shared_ptr<UIViewController>& controller, bool animated);
@@ -46,14 +50,17 @@ public:
     virtual std::vector<std::shared_ptr<UIViewController>> popToViewController(
         const std::shared_ptr<UIViewController>& controller, bool animated);
     virtual std::vector<std::shared_ptr<UIViewController>> popToRootViewControllerAnimated(bool animated);
-    virtual void setViewControllers(std::vector<std::shared_ptr<UIViewController>> controllers, bool animated);
+    virtual void setViewControllers(std::vector<std::shared_ptr<UIViewController>> controllers,
+                                    bool animated);
 
     const std::shared_ptr<UINavigationBar>& navigationBar();
     bool isNavigationBarHidden() const { return barHidden_; }
     void setNavigationBarHidden(bool hidden, bool animated = false);
 
     std::shared_ptr<UINavigationControllerDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<UINavigationControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<UINavigationControllerDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     // The edge swipe-back, and the full-screen one that works anywhere on the screen.
     bool interactivePopGestureEnabled() const { return interactivePopEnabled_; }
@@ -72,8 +79,8 @@ protected:
     void installChildViews() override;
 
 private:
-    void transition(std::shared_ptr<UIViewController> from, std::shared_ptr<UIViewController> to, bool animated,
-                    std::vector<std::shared_ptr<UIViewController>> removed);
+    void transition(std::shared_ptr<UIViewController> from, std::shared_ptr<UIViewController> to,
+                    bool animated, std::vector<std::shared_ptr<UIViewController>> removed);
     void layoutTop();
     void updateTabBar();
     void installSwipeBackGesture();

@@ -20,7 +20,9 @@ void UIPanGestureRecognizer::setTranslation(const CGPoint& translation, const st
     if (!trackedTouches_.empty()) start_ = centroid();
 }
 
-CGPoint UIPanGestureRecognizer::velocityInView(const std::shared_ptr<UIView>&) const { return velocity_; }
+CGPoint UIPanGestureRecognizer::velocityInView(const std::shared_ptr<UIView>&) const {
+    return velocity_;
+}
 
 void UIPanGestureRecognizer::touchesBegan(const UITouchSet& touches, UIEvent* event) {
     UIGestureRecognizer::touchesBegan(touches, event);
@@ -35,11 +37,13 @@ void UIPanGestureRecognizer::touchesMoved(const UITouchSet& touches, UIEvent*) {
     if (touches.empty()) return;
     CGPoint c = centroid();
     double t = touches.front()->timestamp();
-    if (t > lastTime_) velocity_ = {(c.x - lastPoint_.x) / (t - lastTime_), (c.y - lastPoint_.y) / (t - lastTime_)};
+    if (t > lastTime_)
+        velocity_ = {(c.x - lastPoint_.x) / (t - lastTime_), (c.y - lastPoint_.y) / (t - lastTime_)};
     lastPoint_ = c;
     lastTime_ = t;
     if (state() == UIGestureRecognizerState::Possible) {
-        if (std::hypot(c.x - start_.x, c.y - start_.y) >= kPanHysteresis) setState(UIGestureRecognizerState::Began);
+        if (std::hypot(c.x - start_.x, c.y - start_.y) >= kPanHysteresis)
+            setState(UIGestureRecognizerState::Began);
     } else if (state() == UIGestureRecognizerState::Began || state() == UIGestureRecognizerState::Changed) {
         setState(UIGestureRecognizerState::Changed);
     }

@@ -38,7 +38,9 @@ void UIPinchGestureRecognizer::touchesMoved(const UITouchSet& touches, UIEvent*)
     if (trackedTouches_.size() < 2 || startSpan_ <= 0 || touches.empty()) return;
     const bool possible = state() == UIGestureRecognizerState::Possible;
     if (possible && std::fabs(span() - startSpan_) < kPinchHysteresis) return;
-    if (!possible && state() != UIGestureRecognizerState::Began && state() != UIGestureRecognizerState::Changed) return;
+    if (!possible && state() != UIGestureRecognizerState::Began &&
+        state() != UIGestureRecognizerState::Changed)
+        return;
     // The velocity is ready before the actions run.
     double t = touches.front()->timestamp();
     if (!possible && t == lastTime_) return;  // the other finger of the same moment

@@ -15,9 +15,13 @@ UIProgressView::UIProgressView(const CGRect& frame) : UIView({frame.origin, {fra
     setTrackTintColor(nullptr);
 }
 
-void UIProgressView::setFrame(const CGRect& frame) { UIView::setFrame({frame.origin, {frame.size.width, kBarHeight}}); }
+void UIProgressView::setFrame(const CGRect& frame) {
+    UIView::setFrame({frame.origin, {frame.size.width, kBarHeight}});
+}
 
-CGSize UIProgressView::sizeThatFits(const CGSize& size) { return {size.width, kBarHeight}; }
+CGSize UIProgressView::sizeThatFits(const CGSize& size) {
+    return {size.width, kBarHeight};
+}
 
 void UIProgressView::setProgress(float progress, bool) {
     progress_ = std::clamp(progress, 0.0f, 1.0f);

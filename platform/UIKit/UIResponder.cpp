@@ -27,7 +27,9 @@ bool UIResponder::isFirstResponder() const {
     return current && current.get() == this;
 }
 
-std::shared_ptr<UIResponder> UIResponder::currentFirstResponder() { return firstResponder.lock(); }
+std::shared_ptr<UIResponder> UIResponder::currentFirstResponder() {
+    return firstResponder.lock();
+}
 
 void UIResponder::touchesBegan(const UITouchSet& touches, UIEvent* event) {
     if (auto next = nextResponder()) next->touchesBegan(touches, event);

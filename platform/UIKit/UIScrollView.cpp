@@ -10,7 +10,9 @@ namespace {
 constexpr double kScrollAnimationDuration = 0.3;
 }
 
-UIScrollView::UIScrollView(const CGRect& frame) : UIView(frame) { setClipsToBounds(true); }
+UIScrollView::UIScrollView(const CGRect& frame) : UIView(frame) {
+    setClipsToBounds(true);
+}
 
 void UIScrollView::setBounds(const CGRect& bounds) {
     const CGPoint old = this->bounds().origin;
@@ -50,7 +52,9 @@ void UIScrollView::setContentInset(const UIEdgeInsets& insets) {
     contentOffsetDidChange();
 }
 
-CGPoint UIScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
+CGPoint UIScrollView::minimumContentOffset() const {
+    return {-contentInset_.left, -contentInset_.top};
+}
 
 CGPoint UIScrollView::maximumContentOffset() const {
     const CGRect b = bounds();
@@ -75,10 +79,14 @@ CGPoint UIScrollView::pagedOffset(const CGPoint& offset) const {
 void UIScrollView::scrollRectToVisible(const CGRect& rect, bool animated) {
     const CGRect b = bounds();
     CGPoint offset = b.origin;
-    if (rect.origin.x < offset.x) offset.x = rect.origin.x;
-    else if (CGRectGetMaxX(rect) > offset.x + b.size.width) offset.x = std::min(rect.origin.x, CGRectGetMaxX(rect) - b.size.width);
-    if (rect.origin.y < offset.y) offset.y = rect.origin.y;
-    else if (CGRectGetMaxY(rect) > offset.y + b.size.height) offset.y = std::min(rect.origin.y, CGRectGetMaxY(rect) - b.size.height);
+    if (rect.origin.x < offset.x)
+        offset.x = rect.origin.x;
+    else if (CGRectGetMaxX(rect) > offset.x + b.size.width)
+        offset.x = std::min(rect.origin.x, CGRectGetMaxX(rect) - b.size.width);
+    if (rect.origin.y < offset.y)
+        offset.y = rect.origin.y;
+    else if (CGRectGetMaxY(rect) > offset.y + b.size.height)
+        offset.y = std::min(rect.origin.y, CGRectGetMaxY(rect) - b.size.height);
     offset = clampedOffset(offset);
     if (!(offset == b.origin)) setContentOffset(offset, animated);
 }
@@ -136,7 +144,8 @@ void UIScrollView::pinchBy(CGFloat scale) {
     setZoomScale(zoomScale_ * scale, false);
     zooming_ = false;
     auto d = delegate();
-    if (auto view = d ? d->viewForZoomingInScrollView(*this) : nullptr) d->scrollViewDidEndZooming(*this, view, zoomScale_);
+    if (auto view = d ? d->viewForZoomingInScrollView(*this) : nullptr)
+        d->scrollViewDidEndZooming(*this, view, zoomScale_);
 }
 
 void UIScrollView::touchesBegan(const UITouchSet& touches, UIEvent*) {
@@ -169,8 +178,11 @@ void UIScrollView::touchesEnded(const UITouchSet&, UIEvent*) {
     endDrag();
 }
 
-void UIScrollView::touchesCancelled(const UITouchSet& touches, UIEvent* event) { touchesEnded(touches, event); }
+void UIScrollView::touchesCancelled(const UITouchSet& touches, UIEvent* event) {
+    touchesEnded(touches, event);
+}
 
 std::vector<std::pair<std::string, std::string>> UIScrollView::inspectionAttributes() const {
-    return {{"contentOffset", NSStringFromCGPoint(contentOffset())}, {"contentSize", NSStringFromCGSize(contentSize_)}};
+    return {{"contentOffset", NSStringFromCGPoint(contentOffset())},
+            {"contentSize", NSStringFromCGSize(contentSize_)}};
 }

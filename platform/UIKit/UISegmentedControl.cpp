@@ -3,7 +3,8 @@
 #include "UIButton.h"
 #include "UILabel.h"
 
-UISegmentedControl::UISegmentedControl(std::vector<std::string> items) : UIControl(CGRectZero), titles_(std::move(items)) {
+UISegmentedControl::UISegmentedControl(std::vector<std::string> items)
+    : UIControl(CGRectZero), titles_(std::move(items)) {
     rebuild();
 }
 
@@ -41,7 +42,8 @@ void UISegmentedControl::setTitleTextAttributes(std::shared_ptr<UIFont> font, st
     restyle();
 }
 
-void UISegmentedControl::setBorder(UISegmentedControlBorderType type, CGFloat width, std::shared_ptr<UIColor> color) {
+void UISegmentedControl::setBorder(UISegmentedControlBorderType type, CGFloat width,
+                                   std::shared_ptr<UIColor> color) {
     borderType_ = type;
     borderWidth_ = width;
     borderColor_ = std::move(color);
@@ -70,7 +72,8 @@ void UISegmentedControl::rebuild() {
         // weak reference to the control exists).
         button->addTarget(
             [i](UIControl& b) {
-                if (auto* self = dynamic_cast<UISegmentedControl*>(b.superviewPointer())) self->tapSegmentAtIndex(i);
+                if (auto* self = dynamic_cast<UISegmentedControl*>(b.superviewPointer()))
+                    self->tapSegmentAtIndex(i);
             },
             UIControlEventTouchUpInside);
         buttons_.push_back(button);
@@ -87,7 +90,8 @@ void UISegmentedControl::restyle() {
         b->setTitle(titles_[i], UIControlStateNormal);
         b->setSelected(selected);
         b->setTitleColor(color_ ? color_ : tint, UIControlStateNormal);
-        b->setTitleColor(selectedColor_ ? selectedColor_ : (stripeColor_ ? tint : UIColor::whiteColor()), UIControlStateSelected);
+        b->setTitleColor(selectedColor_ ? selectedColor_ : (stripeColor_ ? tint : UIColor::whiteColor()),
+                         UIControlStateSelected);
         b->titleLabel()->setFont(selected && selectedFont_ ? selectedFont_ : font_);
         // The platform look fills the selected segment; the stripe look leaves it clear.
         b->setBackgroundColor(selected && !stripeColor_ && !selectedColor_ ? tint : nullptr);
@@ -123,7 +127,8 @@ void UISegmentedControl::layoutSubviews() {
     std::vector<CGFloat> widths(n, b.size.width / static_cast<CGFloat>(n));
     if (dynamicWidth_) {
         for (long i = 0; i < n; ++i) {
-            widths[i] = buttons_[i]->titleLabel()->intrinsicContentSize().width + segmentInsets_.left + segmentInsets_.right;
+            widths[i] = buttons_[i]->titleLabel()->intrinsicContentSize().width + segmentInsets_.left +
+                        segmentInsets_.right;
         }
     }
     CGFloat x = 0;
@@ -137,11 +142,13 @@ void UISegmentedControl::layoutSubviews() {
             }
             sx += stripeInsets_.left;
             w -= stripeInsets_.left + stripeInsets_.right;
-            stripe_->setFrame({{sx, b.size.height - stripeHeight_ - stripeInsets_.bottom}, {std::max<CGFloat>(0, w), stripeHeight_}});
+            stripe_->setFrame({{sx, b.size.height - stripeHeight_ - stripeInsets_.bottom},
+                               {std::max<CGFloat>(0, w), stripeHeight_}});
             bringSubviewToFront(stripe_);
         }
         x += widths[i];
     }
     if (topBorder_) topBorder_->setFrame({{0, 0}, {b.size.width, borderWidth_}});
-    if (bottomBorder_) bottomBorder_->setFrame({{0, b.size.height - borderWidth_}, {b.size.width, borderWidth_}});
+    if (bottomBorder_)
+        bottomBorder_->setFrame({{0, b.size.height - borderWidth_}, {b.size.width, borderWidth_}});
 }

@@ -40,14 +40,33 @@ public:
     void setIndexChangeBlock(std::function<void(long)> block) { indexChangeBlock_ = std::move(block); }
 
     // Look.
-    void setTitleTextAttributes(std::shared_ptr<UIFont> font, std::shared_ptr<UIColor> color, UIControlState state);
-    void setSelectionIndicatorColor(std::shared_ptr<UIColor> color) { stripeColor_ = std::move(color); setNeedsLayout(); }
-    void setSelectionIndicatorHeight(CGFloat height) { stripeHeight_ = height; setNeedsLayout(); }
-    void setSelectionStyle(UISegmentedControlSelectionStyle style) { stripeStyle_ = style; setNeedsLayout(); }
-    void setSelectionIndicatorEdgeInsets(const UIEdgeInsets& insets) { stripeInsets_ = insets; setNeedsLayout(); }
-    void setSegmentEdgeInset(const UIEdgeInsets& insets) { segmentInsets_ = insets; setNeedsLayout(); }
+    void setTitleTextAttributes(std::shared_ptr<UIFont> font, std::shared_ptr<UIColor> color,
+                                UIControlState state);
+    void setSelectionIndicatorColor(std::shared_ptr<UIColor> color) {
+        stripeColor_ = std::move(color);
+        setNeedsLayout();
+    }
+    void setSelectionIndicatorHeight(CGFloat height) {
+        stripeHeight_ = height;
+        setNeedsLayout();
+    }
+    void setSelectionStyle(UISegmentedControlSelectionStyle style) {
+        stripeStyle_ = style;
+        setNeedsLayout();
+    }
+    void setSelectionIndicatorEdgeInsets(const UIEdgeInsets& insets) {
+        stripeInsets_ = insets;
+        setNeedsLayout();
+    }
+    void setSegmentEdgeInset(const UIEdgeInsets& insets) {
+        segmentInsets_ = insets;
+        setNeedsLayout();
+    }
     // Segments as wide as their titles (plus insets) instead of equal parts.
-    void setDynamicSegmentWidth(bool dynamic) { dynamicWidth_ = dynamic; setNeedsLayout(); }
+    void setDynamicSegmentWidth(bool dynamic) {
+        dynamicWidth_ = dynamic;
+        setNeedsLayout();
+    }
     void setBorder(UISegmentedControlBorderType type, CGFloat width, std::shared_ptr<UIColor> color);
     void setUserDraggable(bool draggable) { userDraggable_ = draggable; }
     bool isUserDraggable() const { return userDraggable_; }

@@ -17,12 +17,14 @@ void UISwipeGestureRecognizer::touchesMoved(const UITouchSet& touches, UIEvent*)
     CGFloat along = std::max(std::fabs(dx), std::fabs(dy));
     if (along < kUISwipeMinimumDistance) return;
     CGFloat across = std::min(std::fabs(dx), std::fabs(dy));
-    UISwipeGestureRecognizerDirection way = std::fabs(dx) >= std::fabs(dy)
-        ? (dx > 0 ? UISwipeGestureRecognizerDirectionRight : UISwipeGestureRecognizerDirectionLeft)
-        : (dy > 0 ? UISwipeGestureRecognizerDirectionDown : UISwipeGestureRecognizerDirectionUp);
+    UISwipeGestureRecognizerDirection way =
+        std::fabs(dx) >= std::fabs(dy)
+            ? (dx > 0 ? UISwipeGestureRecognizerDirectionRight : UISwipeGestureRecognizerDirectionLeft)
+            : (dy > 0 ? UISwipeGestureRecognizerDirectionDown : UISwipeGestureRecognizerDirectionUp);
     // A diagonal stroke is not a swipe either way.
     bool straight = across <= along / 2;
-    setState(straight && (way & direction_) ? UIGestureRecognizerState::Ended : UIGestureRecognizerState::Failed);
+    setState(straight && (way & direction_) ? UIGestureRecognizerState::Ended
+                                            : UIGestureRecognizerState::Failed);
 }
 
 void UISwipeGestureRecognizer::touchesEnded(const UITouchSet&, UIEvent*) {

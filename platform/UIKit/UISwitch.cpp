@@ -15,9 +15,15 @@ UISwitch::UISwitch(const CGRect& frame) : UIControl({frame.origin, kSwitchSize})
     setOn(false);
 }
 
-void UISwitch::setFrame(const CGRect& frame) { UIControl::setFrame({frame.origin, kSwitchSize}); }
-CGSize UISwitch::sizeThatFits(const CGSize&) { return kSwitchSize; }
-CGSize UISwitch::intrinsicContentSize() { return kSwitchSize; }
+void UISwitch::setFrame(const CGRect& frame) {
+    UIControl::setFrame({frame.origin, kSwitchSize});
+}
+CGSize UISwitch::sizeThatFits(const CGSize&) {
+    return kSwitchSize;
+}
+CGSize UISwitch::intrinsicContentSize() {
+    return kSwitchSize;
+}
 
 void UISwitch::setOn(bool on, bool) {
     on_ = on;

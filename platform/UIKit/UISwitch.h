@@ -10,7 +10,9 @@
 class UISwitch : public UIControl {
 public:
     explicit UISwitch(const CGRect& frame = CGRectZero);
-    static std::shared_ptr<UISwitch> create(const CGRect& frame = CGRectZero) { return std::make_shared<UISwitch>(frame); }
+    static std::shared_ptr<UISwitch> create(const CGRect& frame = CGRectZero) {
+        return std::make_shared<UISwitch>(frame);
+    }
 
     bool isOn() const { return on_; }
     // From code: no value-changed. Animated or not, the new look applies at once.

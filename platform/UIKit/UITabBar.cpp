@@ -3,7 +3,9 @@
 #include "UIButton.h"
 #include "UILabel.h"
 
-UITabBar::UITabBar(const CGRect& frame) : UIView(frame) { setBackgroundColor(UIColor::colorWithRGB(247, 247, 247)); }
+UITabBar::UITabBar(const CGRect& frame) : UIView(frame) {
+    setBackgroundColor(UIColor::colorWithRGB(247, 247, 247));
+}
 
 void UITabBar::setItems(std::vector<std::shared_ptr<UITabBarItem>> items) {
     items_ = std::move(items);
@@ -48,15 +50,20 @@ void UITabBar::refresh() {
         const bool selected = static_cast<long>(i) == selected_;
         button->setSelected(selected);
         button->setTitle(item->title(), UIControlStateNormal);
-        button->setTitleColor(item->titleColor(false) ? item->titleColor(false) : UIColor::colorWithRGB(146, 146, 146),
-                              UIControlStateNormal);
-        button->setTitleColor(item->titleColor(true) ? item->titleColor(true) : UIColor::colorWithRGB(0, 122, 255),
-                              UIControlStateSelected);
-        button->titleLabel()->setFont(item->titleFont(selected) ? item->titleFont(selected) : UIFont::systemFontOfSize(10));
+        button->setTitleColor(
+            item->titleColor(false) ? item->titleColor(false) : UIColor::colorWithRGB(146, 146, 146),
+            UIControlStateNormal);
+        button->setTitleColor(
+            item->titleColor(true) ? item->titleColor(true) : UIColor::colorWithRGB(0, 122, 255),
+            UIControlStateSelected);
+        button->titleLabel()->setFont(item->titleFont(selected) ? item->titleFont(selected)
+                                                                : UIFont::systemFontOfSize(10));
         button->setImage(item->image(), UIControlStateNormal);
-        button->setImage(item->selectedImage() ? item->selectedImage() : item->image(), UIControlStateSelected);
-        button->setTitleEdgeInsets({item->titlePositionAdjustment().vertical, item->titlePositionAdjustment().horizontal,
-                                    -item->titlePositionAdjustment().vertical, -item->titlePositionAdjustment().horizontal});
+        button->setImage(item->selectedImage() ? item->selectedImage() : item->image(),
+                         UIControlStateSelected);
+        button->setTitleEdgeInsets(
+            {item->titlePositionAdjustment().vertical, item->titlePositionAdjustment().horizontal,
+             -item->titlePositionAdjustment().vertical, -item->titlePositionAdjustment().horizontal});
         if (item->badgeValue()) {
             auto badge = UILabel::create();
             badge->setText(*item->badgeValue());

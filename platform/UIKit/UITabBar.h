@@ -23,7 +23,10 @@ public:
     std::shared_ptr<UITabBarItem> selectedItem() const;
     void setSelectedIndex(long index);
     std::shared_ptr<UIColor> barTintColor() const { return barTintColor_; }
-    void setBarTintColor(std::shared_ptr<UIColor> color) { barTintColor_ = color; setBackgroundColor(std::move(color)); }
+    void setBarTintColor(std::shared_ptr<UIColor> color) {
+        barTintColor_ = color;
+        setBackgroundColor(std::move(color));
+    }
     std::shared_ptr<UIImage> backgroundImage() const { return backgroundImage_; }
     void setBackgroundImage(std::shared_ptr<UIImage> image) { backgroundImage_ = std::move(image); }
     std::shared_ptr<UIImage> shadowImage() const { return shadowImage_; }

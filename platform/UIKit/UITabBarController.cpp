@@ -7,7 +7,8 @@ const std::shared_ptr<UITabBar>& UITabBarController::tabBar() {
         tabBar_ = std::make_shared<UITabBar>();
         std::weak_ptr<UIViewController> weak = sharedController();
         tabBar_->setOnTap([weak](long index) {
-            if (auto tab = std::static_pointer_cast<UITabBarController>(weak.lock())) tab->tapTabAtIndex(index);
+            if (auto tab = std::static_pointer_cast<UITabBarController>(weak.lock()))
+                tab->tapTabAtIndex(index);
         });
         view()->addSubview(tabBar_);
         layoutSelected();
@@ -21,10 +22,12 @@ std::vector<std::shared_ptr<UIViewController>> UITabBarController::childrenForAp
 }
 
 std::shared_ptr<UIViewController> UITabBarController::selectedViewController() const {
-    return selectedIndex_ >= 0 && selectedIndex_ < static_cast<long>(tabs_.size()) ? tabs_[selectedIndex_] : nullptr;
+    return selectedIndex_ >= 0 && selectedIndex_ < static_cast<long>(tabs_.size()) ? tabs_[selectedIndex_]
+                                                                                   : nullptr;
 }
 
-void UITabBarController::setViewControllers(std::vector<std::shared_ptr<UIViewController>> controllers, bool) {
+void UITabBarController::setViewControllers(std::vector<std::shared_ptr<UIViewController>> controllers,
+                                            bool) {
     std::erase(controllers, nullptr);
     auto old = selectedViewController();
     if (old && isOnScreen()) {
@@ -82,9 +85,13 @@ bool UITabBarController::tapTabAtIndex(long index) {
     return true;
 }
 
-void UITabBarController::updateTabBarVisibility() { layoutSelected(); }
+void UITabBarController::updateTabBarVisibility() {
+    layoutSelected();
+}
 
-void UITabBarController::viewDidLayoutSubviews() { layoutSelected(); }
+void UITabBarController::viewDidLayoutSubviews() {
+    layoutSelected();
+}
 
 void UITabBarController::layoutSelected() {
     if (!isViewLoaded() || !tabBar_) return;
@@ -92,7 +99,8 @@ void UITabBarController::layoutSelected() {
     bool hidden = false;
     if (auto nav = std::dynamic_pointer_cast<UINavigationController>(selectedViewController())) {
         const auto& stack = nav->viewControllers();
-        for (std::size_t i = 1; i < stack.size(); ++i) hidden = hidden || stack[i]->hidesBottomBarWhenPushed();
+        for (std::size_t i = 1; i < stack.size(); ++i)
+            hidden = hidden || stack[i]->hidesBottomBarWhenPushed();
     }
     tabBar_->setHidden(hidden);
     tabBar_->setFrame({{0, b.size.height - UITabBar::kHeight}, {b.size.width, UITabBar::kHeight}});

@@ -16,7 +16,9 @@ class UITabBarController;
 class UITabBarControllerDelegate {
 public:
     virtual ~UITabBarControllerDelegate() = default;
-    virtual bool shouldSelectViewController(UITabBarController&, const std::shared_ptr<UIViewController>&) { return true; }
+    virtual bool shouldSelectViewController(UITabBarController&, const std::shared_ptr<UIViewController>&) {
+        return true;
+    }
     virtual void didSelectViewController(UITabBarController&, const std::shared_ptr<UIViewController>&) {}
 };
 
@@ -25,7 +27,8 @@ public:
     UITabBarController() = default;
 
     const std::vector<std::shared_ptr<UIViewController>>& viewControllers() const { return tabs_; }
-    void setViewControllers(std::vector<std::shared_ptr<UIViewController>> controllers, bool animated = false);
+    void setViewControllers(std::vector<std::shared_ptr<UIViewController>> controllers,
+                            bool animated = false);
     long selectedIndex() const { return selectedIndex_; }
     void setSelectedIndex(long index);
     std::shared_ptr<UIViewController> selectedViewController() const;

@@ -40,7 +40,9 @@ public:
         (selected ? selectedFont_ : font_) = std::move(font);
         (selected ? selectedColor_ : color_) = std::move(color);
     }
-    std::shared_ptr<UIFont> titleFont(bool selected) const { return selected && selectedFont_ ? selectedFont_ : font_; }
+    std::shared_ptr<UIFont> titleFont(bool selected) const {
+        return selected && selectedFont_ ? selectedFont_ : font_;
+    }
     std::shared_ptr<UIColor> titleColor(bool selected) const { return selected ? selectedColor_ : color_; }
 
 private:

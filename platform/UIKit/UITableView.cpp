@@ -18,8 +18,10 @@ constexpr CGFloat kDeleteButtonWidth = 74;
 UITableView::UITableView(const CGRect& frame, UITableViewStyle style)
     : UIScrollView(frame),
       style_(style),
-      sectionHeaderHeight_(style == UITableViewStyle::Grouped ? kGroupedDefaultSupplementHeight : kPlainDefaultSupplementHeight),
-      sectionFooterHeight_(style == UITableViewStyle::Grouped ? kGroupedDefaultSupplementHeight : kPlainDefaultSupplementHeight),
+      sectionHeaderHeight_(style == UITableViewStyle::Grouped ? kGroupedDefaultSupplementHeight
+                                                              : kPlainDefaultSupplementHeight),
+      sectionFooterHeight_(style == UITableViewStyle::Grouped ? kGroupedDefaultSupplementHeight
+                                                              : kPlainDefaultSupplementHeight),
       separatorColor_(UIColor::colorWithRGB(200, 199, 204)) {
     setAlwaysBounceVertical(true);
     setBackgroundColor(style == UITableViewStyle::Grouped ? UIColor::groupTableViewBackgroundColor()
@@ -86,7 +88,8 @@ void UITableView::registerClassForCellReuseIdentifier(CellFactory factory, const
     factories_[identifier] = std::move(factory);
 }
 
-std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
+std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(
+    const std::string& identifier) {
     auto& pool = pool_[identifier];
     if (!pool.empty()) {
         auto cell = pool.back();
@@ -99,10 +102,11 @@ std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(
     return nullptr;
 }
 
-std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(const std::string& identifier,
-                                                                                const NSIndexPath& indexPath) {
+std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(
+    const std::string& identifier, const NSIndexPath& indexPath) {
     if (auto cell = dequeueReusableCellWithIdentifier(identifier)) return cell;
-    QLOG_ERROR("UITableView: no cell class registered for \"" + identifier + "\" (row " + indexPath.description() + ")");
+    QLOG_ERROR("UITableView: no cell class registered for \"" + identifier + "\" (row " +
+               indexPath.description() + ")");
     return UITableViewCell::create(UITableViewCellStyle::Default, identifier);
 }
 
@@ -148,7 +152,8 @@ void UITableView::reloadSections(const std::set<long>& sections, UITableViewRowA
     layoutVisibleContent();
 }
 
-void UITableView::reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, UITableViewRowAnimation) {
+void UITableView::reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
+                                         UITableViewRowAnimation) {
     for (const auto& ip : indexPaths) {
         auto it = visible_.find(ip);
         if (it != visible_.end()) {
@@ -168,12 +173,13 @@ void UITableView::checkCountsAfterUpdate(long expectedDelta, long section) {
     if (after != before + expectedDelta) {
         // The platform stops the app here; we log the broken update and show what the data source says.
         QLOG_ERROR("UITableView: invalid update in section " + std::to_string(section) + ": " +
-                   std::to_string(before) + " rows before, " + std::to_string(expectedDelta) + " changed, but " +
-                   std::to_string(after) + " rows after");
+                   std::to_string(before) + " rows before, " + std::to_string(expectedDelta) +
+                   " changed, but " + std::to_string(after) + " rows after");
     }
 }
 
-void UITableView::insertRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, UITableViewRowAnimation) {
+void UITableView::insertRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
+                                         UITableViewRowAnimation) {
     std::map<long, long> delta;
     for (const auto& ip : indexPaths) ++delta[ip.section];
     for (auto [section, count] : delta) checkCountsAfterUpdate(count, section);
@@ -184,7 +190,8 @@ void UITableView::insertRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPa
     layoutVisibleContent();
 }
 
-void UITableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, UITableViewRowAnimation) {
+void UITableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
+                                         UITableViewRowAnimation) {
     std::map<long, long> delta;
     for (const auto& ip : indexPaths) --delta[ip.section];
     for (auto [section, count] : delta) checkCountsAfterUpdate(count, section);
@@ -195,9 +202,15 @@ void UITableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPa
     layoutVisibleContent();
 }
 
-void UITableView::insertSections(const std::set<long>&, UITableViewRowAnimation) { reloadData(); }
-void UITableView::deleteSections(const std::set<long>&, UITableViewRowAnimation) { reloadData(); }
-void UITableView::beginUpdates() { ++updateDepth_; }
+void UITableView::insertSections(const std::set<long>&, UITableViewRowAnimation) {
+    reloadData();
+}
+void UITableView::deleteSections(const std::set<long>&, UITableViewRowAnimation) {
+    reloadData();
+}
+void UITableView::beginUpdates() {
+    ++updateDepth_;
+}
 void UITableView::endUpdates() {
     if (updateDepth_ > 0) --updateDepth_;
     if (updateDepth_ == 0) {
@@ -305,7 +318,9 @@ std::shared_ptr<UIView> UITableView::makeTitleView(const std::string& title, boo
     return view;
 }
 
-CGFloat UITableView::contentRowsTop() const { return tableHeaderView_ ? tableHeaderView_->frame().size.height : 0; }
+CGFloat UITableView::contentRowsTop() const {
+    return tableHeaderView_ ? tableHeaderView_->frame().size.height : 0;
+}
 
 void UITableView::computePositions() {
     CGFloat y = contentRowsTop();
@@ -403,7 +418,8 @@ std::shared_ptr<UIView> UITableView::footerViewForSection(long section) {
     return sections_[section].footerView;
 }
 
-void UITableView::scrollToRowAtIndexPath(const NSIndexPath& ip, UITableViewScrollPosition position, bool animated) {
+void UITableView::scrollToRowAtIndexPath(const NSIndexPath& ip, UITableViewScrollPosition position,
+                                         bool animated) {
     CGRect rect = rectForRowAtIndexPath(ip);
     if (rect.size.height == 0 && rect.origin.y == 0 && !(ip.section == 0 && ip.row == 0)) {
         QLOG_WARN("UITableView: scroll to a missing row " + ip.description());
@@ -412,9 +428,15 @@ void UITableView::scrollToRowAtIndexPath(const NSIndexPath& ip, UITableViewScrol
     const CGFloat h = bounds().size.height;
     CGFloat y = contentOffset().y;
     switch (position) {
-        case UITableViewScrollPosition::Top: y = rect.origin.y - contentInset().top; break;
-        case UITableViewScrollPosition::Middle: y = CGRectGetMidY(rect) - h / 2; break;
-        case UITableViewScrollPosition::Bottom: y = CGRectGetMaxY(rect) - h + contentInset().bottom; break;
+        case UITableViewScrollPosition::Top:
+            y = rect.origin.y - contentInset().top;
+            break;
+        case UITableViewScrollPosition::Middle:
+            y = CGRectGetMidY(rect) - h / 2;
+            break;
+        case UITableViewScrollPosition::Bottom:
+            y = CGRectGetMaxY(rect) - h + contentInset().bottom;
+            break;
         case UITableViewScrollPosition::None:
             scrollRectToVisible(rect, animated);
             return;
@@ -438,7 +460,9 @@ void UITableView::setFrame(const CGRect& frame) {
     layoutVisibleContent();
 }
 
-void UITableView::contentOffsetDidChange() { layoutVisibleContent(); }
+void UITableView::contentOffsetDidChange() {
+    layoutVisibleContent();
+}
 
 void UITableView::layoutSubviews() {
     UIScrollView::layoutSubviews();
@@ -497,8 +521,10 @@ void UITableView::layoutVisibleContent() {
                     cell = UITableViewCell::create(UITableViewCellStyle::Default, "");
                 }
                 visible_[ip] = cell;
-                if (backgroundView_) insertSubview(cell, 1);
-                else insertSubview(cell, 0);
+                if (backgroundView_)
+                    insertSubview(cell, 1);
+                else
+                    insertSubview(cell, 0);
                 if (selected_ && *selected_ == ip) cell->setSelected(true, false);
                 applyCellLook(*cell, ip);
                 if (auto d = tableDelegate()) d->willDisplayCell(*this, cell, ip);
@@ -543,7 +569,8 @@ void UITableView::layoutVisibleContent() {
     }
     if (deleteButton_ && deleteRow_) {
         CGRect r = rectForRowAtIndexPath(*deleteRow_);
-        deleteButton_->setFrame({{width - kDeleteButtonWidth, r.origin.y}, {kDeleteButtonWidth, r.size.height}});
+        deleteButton_->setFrame(
+            {{width - kDeleteButtonWidth, r.origin.y}, {kDeleteButtonWidth, r.size.height}});
         bringSubviewToFront(deleteButton_);
     }
     laying_ = false;
@@ -570,16 +597,19 @@ void UITableView::placeSupplementary(long section, bool header, CGFloat visibleT
     if (view->superviewPointer() != this) addSubview(view);
     bringSubviewToFront(view);
     view->setFrame(rect);
-    if (auto label = std::dynamic_pointer_cast<UILabel>(view->viewWithTag(1)); label && label->superviewPointer() == view.get()) {
+    if (auto label = std::dynamic_pointer_cast<UILabel>(view->viewWithTag(1));
+        label && label->superviewPointer() == view.get()) {
         label->setFrame(CGRectMake(15, 0, std::max<CGFloat>(0, width - 30), rect.size.height));
     }
 }
 
 // ---- Selection ----
 
-void UITableView::selectRowAtIndexPath(const std::optional<NSIndexPath>& ip, bool animated, UITableViewScrollPosition position) {
+void UITableView::selectRowAtIndexPath(const std::optional<NSIndexPath>& ip, bool animated,
+                                       UITableViewScrollPosition position) {
     if (selected_) {
-        if (auto it = visible_.find(*selected_); it != visible_.end()) it->second->setSelected(false, animated);
+        if (auto it = visible_.find(*selected_); it != visible_.end())
+            it->second->setSelected(false, animated);
     }
     selected_ = ip;
     if (!ip) return;
@@ -628,7 +658,8 @@ void UITableView::touchesBegan(const UITouchSet& touches, UIEvent* event) {
     if (touchRow_ && allowsSelection_ && !deleteRow_) {
         auto d = tableDelegate();
         if (!d || d->shouldHighlightRowAtIndexPath(*this, *touchRow_)) {
-            if (auto it = visible_.find(*touchRow_); it != visible_.end()) it->second->setHighlighted(true, false);
+            if (auto it = visible_.find(*touchRow_); it != visible_.end())
+                it->second->setHighlighted(true, false);
         }
     }
 }
@@ -636,7 +667,8 @@ void UITableView::touchesBegan(const UITouchSet& touches, UIEvent* event) {
 void UITableView::touchesMoved(const UITouchSet& touches, UIEvent* event) {
     UIScrollView::touchesMoved(touches, event);
     if (isTouchDragging() && touchRow_) {
-        if (auto it = visible_.find(*touchRow_); it != visible_.end()) it->second->setHighlighted(false, false);
+        if (auto it = visible_.find(*touchRow_); it != visible_.end())
+            it->second->setHighlighted(false, false);
         touchRow_.reset();
     }
 }
@@ -651,7 +683,8 @@ void UITableView::touchesEnded(const UITouchSet& touches, UIEvent* event) {
 void UITableView::touchesCancelled(const UITouchSet& touches, UIEvent* event) {
     UIScrollView::touchesCancelled(touches, event);
     if (touchRow_) {
-        if (auto it = visible_.find(*touchRow_); it != visible_.end()) it->second->setHighlighted(false, false);
+        if (auto it = visible_.find(*touchRow_); it != visible_.end())
+            it->second->setHighlighted(false, false);
     }
     touchRow_.reset();
 }
@@ -670,7 +703,8 @@ bool UITableView::swipeToRevealDeleteAtIndexPath(const NSIndexPath& ip) {
     cell->setShowingDeleteConfirmation(true);
     deleteButton_ = std::make_shared<UIButton>();
     deleteButton_->setBackgroundColor(UIColor::colorWithRGB(255, 59, 48));
-    deleteButton_->setTitle(d ? d->titleForDeleteConfirmationButton(*this, ip) : "Delete", UIControlStateNormal);
+    deleteButton_->setTitle(d ? d->titleForDeleteConfirmationButton(*this, ip) : "Delete",
+                            UIControlStateNormal);
     deleteButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     std::weak_ptr<UIView> weak = weakSelf();
     deleteButton_->addTarget(
@@ -691,7 +725,8 @@ bool UITableView::swipeToRevealDeleteAtIndexPath(const NSIndexPath& ip) {
 
 void UITableView::hideDeleteButton() {
     if (deleteRow_) {
-        if (auto it = visible_.find(*deleteRow_); it != visible_.end()) it->second->setShowingDeleteConfirmation(false);
+        if (auto it = visible_.find(*deleteRow_); it != visible_.end())
+            it->second->setShowingDeleteConfirmation(false);
     }
     deleteRow_.reset();
     if (deleteButton_) {

@@ -48,7 +48,9 @@ public:
 class UITableViewDelegate : public UIScrollViewDelegate {
 public:
     // UITableViewAutomaticDimension (the default answer): the table's own setting.
-    virtual CGFloat heightForRowAtIndexPath(UITableView&, const NSIndexPath&) { return UITableViewAutomaticDimension; }
+    virtual CGFloat heightForRowAtIndexPath(UITableView&, const NSIndexPath&) {
+        return UITableViewAutomaticDimension;
+    }
     virtual CGFloat heightForHeaderInSection(UITableView&, long) { return UITableViewAutomaticDimension; }
     virtual CGFloat heightForFooterInSection(UITableView&, long) { return UITableViewAutomaticDimension; }
     virtual std::shared_ptr<UIView> viewForHeaderInSection(UITableView&, long) { return nullptr; }
@@ -60,7 +62,9 @@ public:
     virtual UITableViewCellEditingStyle editingStyleForRowAtIndexPath(UITableView&, const NSIndexPath&) {
         return UITableViewCellEditingStyle::Delete;
     }
-    virtual std::string titleForDeleteConfirmationButton(UITableView&, const NSIndexPath&) { return "Delete"; }
+    virtual std::string titleForDeleteConfirmationButton(UITableView&, const NSIndexPath&) {
+        return "Delete";
+    }
 };
 
 class UITableView : public UIScrollView {
@@ -68,7 +72,8 @@ public:
     using CellFactory = std::function<std::shared_ptr<UITableViewCell>(const std::string& reuseIdentifier)>;
 
     explicit UITableView(const CGRect& frame = CGRectZero, UITableViewStyle style = UITableViewStyle::Plain);
-    static std::shared_ptr<UITableView> create(const CGRect& frame, UITableViewStyle style = UITableViewStyle::Plain) {
+    static std::shared_ptr<UITableView> create(const CGRect& frame,
+                                               UITableViewStyle style = UITableViewStyle::Plain) {
         return std::make_shared<UITableView>(frame, style);
     }
     UITableViewStyle style() const { return style_; }
@@ -81,13 +86,22 @@ public:
 
     // Heights.
     CGFloat rowHeight() const { return rowHeight_; }
-    void setRowHeight(CGFloat height) { rowHeight_ = height; setNeedsReload(); }
+    void setRowHeight(CGFloat height) {
+        rowHeight_ = height;
+        setNeedsReload();
+    }
     CGFloat estimatedRowHeight() const { return estimatedRowHeight_; }
     void setEstimatedRowHeight(CGFloat height) { estimatedRowHeight_ = height; }
     CGFloat sectionHeaderHeight() const { return sectionHeaderHeight_; }
-    void setSectionHeaderHeight(CGFloat height) { sectionHeaderHeight_ = height; setNeedsReload(); }
+    void setSectionHeaderHeight(CGFloat height) {
+        sectionHeaderHeight_ = height;
+        setNeedsReload();
+    }
     CGFloat sectionFooterHeight() const { return sectionFooterHeight_; }
-    void setSectionFooterHeight(CGFloat height) { sectionFooterHeight_ = height; setNeedsReload(); }
+    void setSectionFooterHeight(CGFloat height) {
+        sectionFooterHeight_ = height;
+        setNeedsReload();
+    }
 
     // Look.
     UITableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
@@ -99,9 +113,15 @@ public:
     std::shared_ptr<UIColor> sectionIndexColor() const { return sectionIndexColor_; }
     void setSectionIndexColor(std::shared_ptr<UIColor> c) { sectionIndexColor_ = std::move(c); }
     std::shared_ptr<UIColor> sectionIndexBackgroundColor() const { return sectionIndexBackgroundColor_; }
-    void setSectionIndexBackgroundColor(std::shared_ptr<UIColor> c) { sectionIndexBackgroundColor_ = std::move(c); }
-    std::shared_ptr<UIColor> sectionIndexTrackingBackgroundColor() const { return sectionIndexTrackingColor_; }
-    void setSectionIndexTrackingBackgroundColor(std::shared_ptr<UIColor> c) { sectionIndexTrackingColor_ = std::move(c); }
+    void setSectionIndexBackgroundColor(std::shared_ptr<UIColor> c) {
+        sectionIndexBackgroundColor_ = std::move(c);
+    }
+    std::shared_ptr<UIColor> sectionIndexTrackingBackgroundColor() const {
+        return sectionIndexTrackingColor_;
+    }
+    void setSectionIndexTrackingBackgroundColor(std::shared_ptr<UIColor> c) {
+        sectionIndexTrackingColor_ = std::move(c);
+    }
     // What the data source answered at the last reload.
     const std::vector<std::string>& sectionIndexTitles() const { return sectionIndexTitles_; }
     std::shared_ptr<UIView> backgroundView() const { return backgroundView_; }
@@ -119,7 +139,8 @@ public:
     template <class Cell>
     void registerCellClass(const std::string& identifier) {
         registerClassForCellReuseIdentifier(
-            [](const std::string& id) { return std::make_shared<Cell>(UITableViewCellStyle::Default, id); }, identifier);
+            [](const std::string& id) { return std::make_shared<Cell>(UITableViewCellStyle::Default, id); },
+            identifier);
     }
     // A pooled cell, else a new one of the registered class, else nullptr.
     std::shared_ptr<UITableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
@@ -130,9 +151,12 @@ public:
     // Data.
     virtual void reloadData();
     void reloadSections(const std::set<long>& sections, UITableViewRowAnimation animation);
-    void reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, UITableViewRowAnimation animation);
-    void insertRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, UITableViewRowAnimation animation);
-    void deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, UITableViewRowAnimation animation);
+    void reloadRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
+                                UITableViewRowAnimation animation);
+    void insertRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
+                                UITableViewRowAnimation animation);
+    void deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
+                                UITableViewRowAnimation animation);
     void insertSections(const std::set<long>& sections, UITableViewRowAnimation animation);
     void deleteSections(const std::set<long>& sections, UITableViewRowAnimation animation);
     void beginUpdates();
@@ -152,7 +176,8 @@ public:
     std::vector<NSIndexPath> indexPathsForVisibleRows();
     std::shared_ptr<UIView> headerViewForSection(long section);
     std::shared_ptr<UIView> footerViewForSection(long section);
-    void scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableViewScrollPosition position, bool animated);
+    void scrollToRowAtIndexPath(const NSIndexPath& indexPath, UITableViewScrollPosition position,
+                                bool animated);
 
     // Selection.
     bool allowsSelection() const { return allowsSelection_; }
@@ -189,8 +214,8 @@ private:
         long rows = 0;
         CGFloat headerHeight = 0;
         CGFloat footerHeight = 0;
-        std::vector<CGFloat> heights;       // known or estimated
-        std::vector<bool> measured;         // automatic heights taken from a built cell
+        std::vector<CGFloat> heights;  // known or estimated
+        std::vector<bool> measured;    // automatic heights taken from a built cell
         std::optional<std::string> headerTitle, footerTitle;
         std::shared_ptr<UIView> headerView, footerView;
         CGFloat top = 0;  // content y of the header

@@ -38,8 +38,10 @@ std::shared_ptr<UILabel> UITableViewCell::detailTextLabel() {
         detailTextLabel_ = UILabel::create();
         const bool small = style_ == UITableViewCellStyle::Subtitle || style_ == UITableViewCellStyle::Value2;
         detailTextLabel_->setFont(UIFont::systemFontOfSize(small ? 12 : 17));
-        if (style_ == UITableViewCellStyle::Value1) detailTextLabel_->setTextColor(UIColor::colorWithRGB(142, 142, 147));
-        if (style_ == UITableViewCellStyle::Value1) detailTextLabel_->setTextAlignment(NSTextAlignment::Right);
+        if (style_ == UITableViewCellStyle::Value1)
+            detailTextLabel_->setTextColor(UIColor::colorWithRGB(142, 142, 147));
+        if (style_ == UITableViewCellStyle::Value1)
+            detailTextLabel_->setTextAlignment(NSTextAlignment::Right);
         contentView()->addSubview(detailTextLabel_);
         setNeedsLayout();
     }
@@ -65,8 +67,9 @@ void UITableViewCell::setAccessoryType(UITableViewCellAccessoryType type) {
         auto mark = UILabel::create();
         mark->setText(type == UITableViewCellAccessoryType::Checkmark ? "✓" : "›");
         mark->setFont(UIFont::systemFontOfSize(20));
-        mark->setTextColor(type == UITableViewCellAccessoryType::Checkmark ? UIColor::colorWithRGB(0, 122, 255)
-                                                                            : UIColor::colorWithRGB(199, 199, 204));
+        mark->setTextColor(type == UITableViewCellAccessoryType::Checkmark
+                               ? UIColor::colorWithRGB(0, 122, 255)
+                               : UIColor::colorWithRGB(199, 199, 204));
         mark->setTextAlignment(NSTextAlignment::Center);
         builtinAccessory_ = mark;
         addSubview(builtinAccessory_);
@@ -122,7 +125,8 @@ void UITableViewCell::updateSelectionLook() {
         }
         look = defaultSelectedBackground_;
     }
-    if (defaultSelectedBackground_ && look != defaultSelectedBackground_) defaultSelectedBackground_->removeFromSuperview();
+    if (defaultSelectedBackground_ && look != defaultSelectedBackground_)
+        defaultSelectedBackground_->removeFromSuperview();
     if (!look) return;
     if (show) {
         if (look->superviewPointer() != this) {
@@ -142,7 +146,8 @@ CGFloat UITableViewCell::accessoryWidth() const {
     return builtinAccessory_ ? kAccessoryWidth : 0;
 }
 
-void UITableViewCell::setSeparatorLook(bool visible, std::shared_ptr<UIColor> color, const UIEdgeInsets& tableInset) {
+void UITableViewCell::setSeparatorLook(bool visible, std::shared_ptr<UIColor> color,
+                                       const UIEdgeInsets& tableInset) {
     if (!hasOwnSeparatorInset_) separatorInset_ = tableInset;
     if (!separatorLine_) {
         separatorLine_ = UIView::create();
@@ -160,15 +165,19 @@ void UITableViewCell::layoutSubviews() {
     const CGFloat accessory = accessoryWidth();
     contentView()->setFrame({{0, 0}, {std::max<CGFloat>(0, b.size.width - accessory), b.size.height}});
     if (backgroundView_) backgroundView_->setFrame(b);
-    if (selectedBackgroundView_ && selectedBackgroundView_->superviewPointer() == this) selectedBackgroundView_->setFrame(b);
+    if (selectedBackgroundView_ && selectedBackgroundView_->superviewPointer() == this)
+        selectedBackgroundView_->setFrame(b);
     if (accessoryView_) {
         CGSize s = accessoryView_->frame().size;
         accessoryView_->setFrame({{b.size.width - 15 - s.width, (b.size.height - s.height) / 2}, s});
     }
-    if (builtinAccessory_) builtinAccessory_->setFrame({{b.size.width - kAccessoryWidth, 0}, {kAccessoryWidth - 10, b.size.height}});
+    if (builtinAccessory_)
+        builtinAccessory_->setFrame(
+            {{b.size.width - kAccessoryWidth, 0}, {kAccessoryWidth - 10, b.size.height}});
     if (separatorLine_) {
         const CGFloat left = separatorInset_.left;
-        separatorLine_->setFrame({{left, b.size.height - 0.5}, {std::max<CGFloat>(0, b.size.width - left - separatorInset_.right), 0.5}});
+        separatorLine_->setFrame({{left, b.size.height - 0.5},
+                                  {std::max<CGFloat>(0, b.size.width - left - separatorInset_.right), 0.5}});
         bringSubviewToFront(separatorLine_);
     }
 
@@ -199,7 +208,8 @@ void UITableViewCell::layoutSubviews() {
                 break;
             case UITableViewCellStyle::Subtitle: {
                 CGSize d = detailTextLabel_ ? detailTextLabel_->intrinsicContentSize() : CGSizeZero;
-                textLabel_->setFrame({{x, (h - t.height - d.height) / 2}, {std::max<CGFloat>(0, right - x), t.height}});
+                textLabel_->setFrame(
+                    {{x, (h - t.height - d.height) / 2}, {std::max<CGFloat>(0, right - x), t.height}});
                 break;
             }
         }
@@ -207,10 +217,12 @@ void UITableViewCell::layoutSubviews() {
     if (detailTextLabel_) {
         CGSize d = detailTextLabel_->intrinsicContentSize();
         switch (style_) {
-            case UITableViewCellStyle::Default: break;
+            case UITableViewCellStyle::Default:
+                break;
             case UITableViewCellStyle::Value1: {
                 const CGFloat textRight =
-                    textLabel_ ? textLabel_->frame().origin.x + textLabel_->intrinsicContentSize().width + 8 : x;
+                    textLabel_ ? textLabel_->frame().origin.x + textLabel_->intrinsicContentSize().width + 8
+                               : x;
                 const CGFloat w = std::min(d.width, std::max<CGFloat>(0, right - textRight));
                 detailTextLabel_->setFrame({{right - w, (h - d.height) / 2}, {w, d.height}});
                 // The title keeps the whole width left of the detail, so a font or text set after this pass
@@ -224,7 +236,8 @@ void UITableViewCell::layoutSubviews() {
                 break;
             }
             case UITableViewCellStyle::Value2:
-                detailTextLabel_->setFrame({{x + 82, (h - d.height) / 2}, {std::max<CGFloat>(0, right - x - 82), d.height}});
+                detailTextLabel_->setFrame(
+                    {{x + 82, (h - d.height) / 2}, {std::max<CGFloat>(0, right - x - 82), d.height}});
                 break;
             case UITableViewCellStyle::Subtitle: {
                 const CGFloat top = textLabel_ ? CGRectGetMaxY(textLabel_->frame()) : (h - d.height) / 2;
@@ -239,6 +252,7 @@ std::string UITableViewCell::accessibilityLabel() const {
     std::string own = UIView::accessibilityLabel();
     if (!own.empty()) return own;
     std::string text = textLabel_ ? textLabel_->text() : "";
-    if (detailTextLabel_ && !detailTextLabel_->text().empty()) text += (text.empty() ? "" : " ") + detailTextLabel_->text();
+    if (detailTextLabel_ && !detailTextLabel_->text().empty())
+        text += (text.empty() ? "" : " ") + detailTextLabel_->text();
     return text;
 }

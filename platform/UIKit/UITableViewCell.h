@@ -14,7 +14,13 @@ class UILabel;
 class UIImageView;
 
 enum class UITableViewCellStyle { Default, Value1, Value2, Subtitle };
-enum class UITableViewCellAccessoryType { None, DisclosureIndicator, DetailDisclosureButton, Checkmark, DetailButton };
+enum class UITableViewCellAccessoryType {
+    None,
+    DisclosureIndicator,
+    DetailDisclosureButton,
+    Checkmark,
+    DetailButton
+};
 enum class UITableViewCellSelectionStyle { None, Blue, Gray, Default };
 enum class UITableViewCellSeparatorStyle { None, SingleLine, SingleLineEtched };
 
@@ -22,7 +28,8 @@ class UITableViewCell : public UIView {
 public:
     explicit UITableViewCell(UITableViewCellStyle style = UITableViewCellStyle::Default,
                              std::string reuseIdentifier = "");
-    static std::shared_ptr<UITableViewCell> create(UITableViewCellStyle style, const std::string& reuseIdentifier) {
+    static std::shared_ptr<UITableViewCell> create(UITableViewCellStyle style,
+                                                   const std::string& reuseIdentifier) {
         return std::make_shared<UITableViewCell>(style, reuseIdentifier);
     }
 
@@ -45,9 +52,16 @@ public:
     std::shared_ptr<UIView> selectedBackgroundView() const { return selectedBackgroundView_; }
     void setSelectedBackgroundView(std::shared_ptr<UIView> view);
     UIEdgeInsets separatorInset() const { return separatorInset_; }
-    void setSeparatorInset(const UIEdgeInsets& insets) { separatorInset_ = insets; hasOwnSeparatorInset_ = true; setNeedsLayout(); }
+    void setSeparatorInset(const UIEdgeInsets& insets) {
+        separatorInset_ = insets;
+        hasOwnSeparatorInset_ = true;
+        setNeedsLayout();
+    }
     UIEdgeInsets layoutMargins() const { return layoutMargins_; }
-    void setLayoutMargins(const UIEdgeInsets& margins) { layoutMargins_ = margins; setNeedsLayout(); }
+    void setLayoutMargins(const UIEdgeInsets& margins) {
+        layoutMargins_ = margins;
+        setNeedsLayout();
+    }
     bool preservesSuperviewLayoutMargins() const { return preservesSuperviewLayoutMargins_; }
     void setPreservesSuperviewLayoutMargins(bool v) { preservesSuperviewLayoutMargins_ = v; }
 

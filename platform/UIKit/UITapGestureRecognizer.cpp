@@ -9,7 +9,9 @@ namespace {
 // How far a finger may wander during a tap, and how far apart the taps of a multi-tap may land.
 constexpr CGFloat kTapSlop = 10;
 constexpr CGFloat kMultiTapSlop = 45;
-CGFloat distance(const CGPoint& a, const CGPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+CGFloat distance(const CGPoint& a, const CGPoint& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 }  // namespace
 
 void UITapGestureRecognizer::touchesBegan(const UITouchSet& touches, UIEvent* event) {
@@ -26,7 +28,8 @@ void UITapGestureRecognizer::touchesBegan(const UITouchSet& touches, UIEvent* ev
 
 void UITapGestureRecognizer::touchesMoved(const UITouchSet& touches, UIEvent*) {
     if (state() != UIGestureRecognizerState::Possible || touches.empty()) return;
-    if (distance(touches.front()->locationInView(nullptr), start_) > kTapSlop) setState(UIGestureRecognizerState::Failed);
+    if (distance(touches.front()->locationInView(nullptr), start_) > kTapSlop)
+        setState(UIGestureRecognizerState::Failed);
 }
 
 void UITapGestureRecognizer::touchesEnded(const UITouchSet&, UIEvent*) {

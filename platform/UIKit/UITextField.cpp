@@ -15,10 +15,10 @@ bool gKeyboardVisible = false;
 
 Value keyboardInfo() {
     const CGRect f = UIKeyboard::frame();
-    return Value::dictionary({{UIKeyboardFrameEndUserInfoKey,
-                               Value::array({f.origin.x, f.origin.y, f.size.width, f.size.height})},
-                              {UIKeyboardAnimationDurationUserInfoKey, kKeyboardDuration},
-                              {UIKeyboardAnimationCurveUserInfoKey, 7}});
+    return Value::dictionary(
+        {{UIKeyboardFrameEndUserInfoKey, Value::array({f.origin.x, f.origin.y, f.size.width, f.size.height})},
+         {UIKeyboardAnimationDurationUserInfoKey, kKeyboardDuration},
+         {UIKeyboardAnimationCurveUserInfoKey, 7}});
 }
 }  // namespace
 
@@ -26,7 +26,9 @@ CGRect UIKeyboard::frame() {
     const CGRect screen = UIScreen::mainScreen().bounds();
     return {{0, screen.size.height - kKeyboardHeight}, {screen.size.width, kKeyboardHeight}};
 }
-bool UIKeyboard::isVisible() { return gKeyboardVisible; }
+bool UIKeyboard::isVisible() {
+    return gKeyboardVisible;
+}
 void UIKeyboard::show() {
     auto& center = NSNotificationCenter::defaultCenter();
     center.post(UIKeyboardWillShowNotification, nullptr, keyboardInfo());
@@ -50,8 +52,15 @@ UITextField::UITextField(const CGRect& frame) : UIControl(frame) {
     refresh();
 }
 
-void UITextField::setText(const std::string& text) { text_ = text; refresh(); }
-void UITextField::setPlaceholder(const std::string& p) { placeholder_ = p; attributedPlaceholder_.reset(); refresh(); }
+void UITextField::setText(const std::string& text) {
+    text_ = text;
+    refresh();
+}
+void UITextField::setPlaceholder(const std::string& p) {
+    placeholder_ = p;
+    attributedPlaceholder_.reset();
+    refresh();
+}
 void UITextField::setAttributedPlaceholder(std::shared_ptr<NSAttributedString> p) {
     attributedPlaceholder_ = std::move(p);
     placeholder_ = attributedPlaceholder_ ? attributedPlaceholder_->string() : "";
@@ -67,9 +76,18 @@ void UITextField::setFont(std::shared_ptr<UIFont> font) {
 CGSize UITextField::intrinsicContentSize() {
     return {UIViewNoIntrinsicMetric, font_ ? std::ceil(font_->lineHeight()) : UIViewNoIntrinsicMetric};
 }
-void UITextField::setTextColor(std::shared_ptr<UIColor> color) { textColor_ = std::move(color); refresh(); }
-void UITextField::setTextAlignment(NSTextAlignment a) { alignment_ = a; refresh(); }
-void UITextField::setSecureTextEntry(bool secure) { secure_ = secure; refresh(); }
+void UITextField::setTextColor(std::shared_ptr<UIColor> color) {
+    textColor_ = std::move(color);
+    refresh();
+}
+void UITextField::setTextAlignment(NSTextAlignment a) {
+    alignment_ = a;
+    refresh();
+}
+void UITextField::setSecureTextEntry(bool secure) {
+    secure_ = secure;
+    refresh();
+}
 
 void UITextField::setLeftView(std::shared_ptr<UIView> view) {
     if (leftView_) leftView_->removeFromSuperview();
@@ -111,10 +129,14 @@ void UITextField::refresh() {
 
 bool UITextField::viewShown(UITextFieldViewMode mode) const {
     switch (mode) {
-        case UITextFieldViewMode::Never: return false;
-        case UITextFieldViewMode::Always: return true;
-        case UITextFieldViewMode::WhileEditing: return editing_;
-        case UITextFieldViewMode::UnlessEditing: return !editing_;
+        case UITextFieldViewMode::Never:
+            return false;
+        case UITextFieldViewMode::Always:
+            return true;
+        case UITextFieldViewMode::WhileEditing:
+            return editing_;
+        case UITextFieldViewMode::UnlessEditing:
+            return !editing_;
     }
     return false;
 }
@@ -139,7 +161,9 @@ CGRect UITextField::textRectForBounds(const CGRect& b) {
     return {{left, 0}, {std::max<CGFloat>(0, right - left), b.size.height}};
 }
 
-CGRect UITextField::editingRectForBounds(const CGRect& b) { return textRectForBounds(b); }
+CGRect UITextField::editingRectForBounds(const CGRect& b) {
+    return textRectForBounds(b);
+}
 
 void UITextField::layoutSubviews() {
     UIControl::layoutSubviews();
@@ -152,7 +176,8 @@ void UITextField::layoutSubviews() {
         rightView_->setHidden(!viewShown(rightViewMode_));
         rightView_->setFrame(rightViewRectForBounds(b));
     }
-    label_->setFrame(text_.empty() ? placeholderRectForBounds(b) : (editing_ ? editingRectForBounds(b) : textRectForBounds(b)));
+    label_->setFrame(text_.empty() ? placeholderRectForBounds(b)
+                                   : (editing_ ? editingRectForBounds(b) : textRectForBounds(b)));
     caret_->setHidden(!editing_);
     if (editing_) placeCaret();
 }
@@ -169,8 +194,10 @@ void UITextField::placeCaret() {
     } else {
         const CGFloat height = std::ceil((font_ ? font_ : UIFont::systemFontOfSize(17))->lineHeight());
         CGFloat x = area.origin.x;
-        if (alignment_ == NSTextAlignment::Center) x = CGRectGetMidX(area);
-        else if (alignment_ == NSTextAlignment::Right) x = CGRectGetMaxX(area);
+        if (alignment_ == NSTextAlignment::Center)
+            x = CGRectGetMidX(area);
+        else if (alignment_ == NSTextAlignment::Right)
+            x = CGRectGetMaxX(area);
         insertion = {{x, area.origin.y + (area.size.height - height) / 2}, {0, height}};
     }
     caret_->placeAt(insertion, area);
@@ -187,7 +214,8 @@ bool UITextField::becomeFirstResponder() {
     refresh();
     if (d) d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(UIControlEventEditingDidBegin);
-    NSNotificationCenter::defaultCenter().post(UITextFieldTextDidBeginEditingNotification, shared_from_this());
+    NSNotificationCenter::defaultCenter().post(UITextFieldTextDidBeginEditingNotification,
+                                               shared_from_this());
     if (!UIKeyboard::isVisible()) UIKeyboard::show();
     return true;
 }
@@ -214,9 +242,11 @@ bool UITextField::resignFirstResponder() {
 
 bool UITextField::replace(long location, long length, const std::string& replacement) {
     auto keepAlive = shared_from_this();
-    if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, location, length, replacement)) return false;
+    if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, location, length, replacement))
+        return false;
     std::u16string units = utf8ToUtf16(text_);
-    units.replace(static_cast<std::size_t>(location), static_cast<std::size_t>(length), utf8ToUtf16(replacement));
+    units.replace(static_cast<std::size_t>(location), static_cast<std::size_t>(length),
+                  utf8ToUtf16(replacement));
     text_ = utf16ToUtf8(units);
     refresh();
     sendActionsForControlEvents(UIControlEventEditingChanged);
@@ -229,7 +259,8 @@ void UITextField::insertText(const std::string& text) {
     if (text == "\n") {
         auto keepAlive = shared_from_this();
         auto d = delegate();
-        if (!d || d->textFieldShouldReturn(*this)) sendActionsForControlEvents(UIControlEventEditingDidEndOnExit);
+        if (!d || d->textFieldShouldReturn(*this))
+            sendActionsForControlEvents(UIControlEventEditingDidEndOnExit);
         return;
     }
     replace(static_cast<long>(utf16Length(text_)), 0, text);

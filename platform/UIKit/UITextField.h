@@ -1,9 +1,9 @@
 #pragma once
 // A one-line text field: text, placeholder (plain or attributed), font and colour, secure entry,
 // keyboard type, clear button, left and right views. Its natural height is its font's line height
-// rounded up (no natural width), so constraints need not give it one. Becoming first responder shows the keyboard
-// (UIKeyboardWillShow/DidShow with its frame), resigning hides it (UIKeyboardWillHide/DidHide). Typed
-// text (insertText, deleteBackward) asks the delegate first, then changes the text, sends
+// rounded up (no natural width), so constraints need not give it one. Becoming first responder shows the
+// keyboard (UIKeyboardWillShow/DidShow with its frame), resigning hides it (UIKeyboardWillHide/DidHide).
+// Typed text (insertText, deleteBackward) asks the delegate first, then changes the text, sends
 // editing-changed and posts UITextFieldTextDidChangeNotification; "\n" asks shouldReturn. While it is
 // first responder a caret in the tint colour stands after the text (typing always appends).
 //
@@ -19,13 +19,25 @@ class UITextField;
 class UILabel;
 class TextCaretView;
 
-enum class UIKeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad, EmailAddress, DecimalPad };
+enum class UIKeyboardType {
+    Default,
+    ASCIICapable,
+    NumbersAndPunctuation,
+    URL,
+    NumberPad,
+    PhonePad,
+    NamePhonePad,
+    EmailAddress,
+    DecimalPad
+};
 enum class UITextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 enum class UIReturnKeyType { Default, Go, Next, Done, Search, Send };
 
 inline const std::string UITextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
-inline const std::string UITextFieldTextDidBeginEditingNotification = "UITextFieldTextDidBeginEditingNotification";
-inline const std::string UITextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
+inline const std::string UITextFieldTextDidBeginEditingNotification =
+    "UITextFieldTextDidBeginEditingNotification";
+inline const std::string UITextFieldTextDidEndEditingNotification =
+    "UITextFieldTextDidEndEditingNotification";
 inline const std::string UIKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
 inline const std::string UIKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
 inline const std::string UIKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
@@ -51,8 +63,11 @@ public:
     virtual bool textFieldShouldEndEditing(UITextField&) { return true; }
     virtual void textFieldDidEndEditing(UITextField&) {}
     // `location`/`length` in UTF-16 units of the text before the change, as the platform counts.
-    virtual bool shouldChangeCharactersInRange(UITextField&, long location, long length, const std::string& replacement) {
-        (void)location; (void)length; (void)replacement;
+    virtual bool shouldChangeCharactersInRange(UITextField&, long location, long length,
+                                               const std::string& replacement) {
+        (void)location;
+        (void)length;
+        (void)replacement;
         return true;
     }
     virtual bool textFieldShouldClear(UITextField&) { return true; }
@@ -62,7 +77,9 @@ public:
 class UITextField : public UIControl {
 public:
     explicit UITextField(const CGRect& frame = CGRectZero);
-    static std::shared_ptr<UITextField> create(const CGRect& frame = CGRectZero) { return std::make_shared<UITextField>(frame); }
+    static std::shared_ptr<UITextField> create(const CGRect& frame = CGRectZero) {
+        return std::make_shared<UITextField>(frame);
+    }
 
     const std::string& text() const { return text_; }
     // From code: no delegate, no events, no notification.
@@ -84,15 +101,24 @@ public:
     UIReturnKeyType returnKeyType() const { return returnKeyType_; }
     void setReturnKeyType(UIReturnKeyType type) { returnKeyType_ = type; }
     UITextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
-    void setClearButtonMode(UITextFieldViewMode mode) { clearButtonMode_ = mode; setNeedsLayout(); }
+    void setClearButtonMode(UITextFieldViewMode mode) {
+        clearButtonMode_ = mode;
+        setNeedsLayout();
+    }
     std::shared_ptr<UIView> leftView() const { return leftView_; }
     void setLeftView(std::shared_ptr<UIView> view);
     UITextFieldViewMode leftViewMode() const { return leftViewMode_; }
-    void setLeftViewMode(UITextFieldViewMode mode) { leftViewMode_ = mode; setNeedsLayout(); }
+    void setLeftViewMode(UITextFieldViewMode mode) {
+        leftViewMode_ = mode;
+        setNeedsLayout();
+    }
     std::shared_ptr<UIView> rightView() const { return rightView_; }
     void setRightView(std::shared_ptr<UIView> view);
     UITextFieldViewMode rightViewMode() const { return rightViewMode_; }
-    void setRightViewMode(UITextFieldViewMode mode) { rightViewMode_ = mode; setNeedsLayout(); }
+    void setRightViewMode(UITextFieldViewMode mode) {
+        rightViewMode_ = mode;
+        setNeedsLayout();
+    }
     bool isEditing() const { return editing_; }
 
     std::shared_ptr<UITextFieldDelegate> delegate() const { return delegate_.lock(); }
@@ -138,7 +164,8 @@ private:
     UIReturnKeyType returnKeyType_ = UIReturnKeyType::Default;
     UITextFieldViewMode clearButtonMode_ = UITextFieldViewMode::Never;
     std::shared_ptr<UIView> leftView_, rightView_;
-    UITextFieldViewMode leftViewMode_ = UITextFieldViewMode::Never, rightViewMode_ = UITextFieldViewMode::Never;
+    UITextFieldViewMode leftViewMode_ = UITextFieldViewMode::Never,
+                        rightViewMode_ = UITextFieldViewMode::Never;
     std::weak_ptr<UITextFieldDelegate> delegate_;
     std::shared_ptr<UILabel> label_;
     std::shared_ptr<TextCaretView> caret_;

@@ -26,7 +26,9 @@ UITextView::UITextView(const CGRect& frame) : UIScrollView(frame) {
     addSubview(caret_);
 }
 
-std::string UITextView::text() const { return label_->text(); }
+std::string UITextView::text() const {
+    return label_->text();
+}
 
 void UITextView::setText(const std::string& text) {
     label_->setText(text);
@@ -64,7 +66,9 @@ void UITextView::setEditable(bool editable) {
     if (!editable_ && editing_) resignFirstResponder();
 }
 
-bool UITextView::hasText() const { return !label_->text().empty(); }
+bool UITextView::hasText() const {
+    return !label_->text().empty();
+}
 
 CGSize UITextView::measureText(CGFloat width) const {
     CGSize size = label_->sizeThatFits({std::max<CGFloat>(1, width), 0});
@@ -85,7 +89,8 @@ void UITextView::layoutSubviews() {
     const CGSize text = measureText(width - 2 * kTextSide);
     label_->setFrame({{kTextSide, kTextTop}, {std::max<CGFloat>(0, width - 2 * kTextSide), text.height}});
     const CGSize content{width, text.height + kTextTop + kTextBottom};
-    if (content.width != contentSize().width || content.height != contentSize().height) setContentSize(content);
+    if (content.width != contentSize().width || content.height != contentSize().height)
+        setContentSize(content);
     caret_->setHidden(!editing_);
     if (editing_) {
         // After the last character; an empty text has its caret at the start of the first line.
@@ -100,7 +105,8 @@ void UITextView::layoutSubviews() {
         } else if (alignment_ == NSTextAlignment::Right) {
             insertion.origin.x = CGRectGetMaxX(line);
         }
-        caret_->placeAt(insertion, {{line.origin.x - kTextSide, line.origin.y}, {line.size.width + 2 * kTextSide, line.size.height}});
+        caret_->placeAt(insertion, {{line.origin.x - kTextSide, line.origin.y},
+                                    {line.size.width + 2 * kTextSide, line.size.height}});
     }
 }
 
@@ -133,9 +139,11 @@ bool UITextView::resignFirstResponder() {
 // Typing yields plain text in the view's font and colour.
 bool UITextView::replace(long location, long length, const std::string& replacement) {
     auto keepAlive = shared_from_this();
-    if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, location, length, replacement)) return false;
+    if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, location, length, replacement))
+        return false;
     std::u16string units = utf8ToUtf16(text());
-    units.replace(static_cast<std::size_t>(location), static_cast<std::size_t>(length), utf8ToUtf16(replacement));
+    units.replace(static_cast<std::size_t>(location), static_cast<std::size_t>(length),
+                  utf8ToUtf16(replacement));
     setText(utf16ToUtf8(units));
     // The delegate may trim the text first, so observers see what stays.
     if (auto d = delegate()) d->textViewDidChange(*this);

@@ -1,10 +1,11 @@
 #pragma once
 // A scrollable multi-line text view: plain or attributed text in one font, colour and alignment, laid
-// out inside a small text margin (font and colour set later apply over attributed text too) and scrolled when it is taller than the view. An editable text view
-// becomes first responder when tapped, which shows the keyboard (the keyboard notifications of
-// UITextField.h); typed text (insertText, deleteBackward) asks the delegate first, then changes the
-// text, tells the delegate and posts UITextViewTextDidChangeNotification. Text set from code does none
-// of this. While it is first responder a caret in the tint colour stands after the text.
+// out inside a small text margin (font and colour set later apply over attributed text too) and scrolled when
+// it is taller than the view. An editable text view becomes first responder when tapped, which shows the
+// keyboard (the keyboard notifications of UITextField.h); typed text (insertText, deleteBackward) asks the
+// delegate first, then changes the text, tells the delegate and posts UITextViewTextDidChangeNotification.
+// Text set from code does none of this. While it is first responder a caret in the tint colour stands after
+// the text.
 //
 // Threading: main thread only.
 #include <memory>
@@ -26,8 +27,11 @@ public:
     virtual void textViewDidBeginEditing(UITextView&) {}
     virtual void textViewDidEndEditing(UITextView&) {}
     // `location`/`length` in UTF-16 units of the text before the change, as the platform counts.
-    virtual bool shouldChangeTextInRange(UITextView&, long location, long length, const std::string& replacement) {
-        (void)location; (void)length; (void)replacement;
+    virtual bool shouldChangeTextInRange(UITextView&, long location, long length,
+                                         const std::string& replacement) {
+        (void)location;
+        (void)length;
+        (void)replacement;
         return true;
     }
     virtual void textViewDidChange(UITextView&) {}

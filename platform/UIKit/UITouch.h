@@ -25,7 +25,9 @@ public:
     CGPoint locationInView(const std::shared_ptr<UIView>& view) const;
     CGPoint previousLocationInView(const std::shared_ptr<UIView>& view) const;
     // The recognisers this touch is delivered to (the hit view's and its ancestors').
-    const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
+    const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const {
+        return recognizers_;
+    }
 
 private:
     friend class UIWindow;

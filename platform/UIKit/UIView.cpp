@@ -22,14 +22,21 @@ struct LayoutObserver {
 };
 std::vector<LayoutObserver> layoutObservers;
 std::uint64_t nextLayoutObserverToken = 1;
-constexpr UIView::LayoutObserverToken kSetterObserverToken = ~UIView::LayoutObserverToken{0};  // the setter's slot
+constexpr UIView::LayoutObserverToken kSetterObserverToken =
+    ~UIView::LayoutObserverToken{0};  // the setter's slot
 int layoutDepth = 0;
 }  // namespace
 
-std::uint64_t UIView::layoutGeneration() { return layoutGenerationCounter.load(); }
-void UIView::markLayoutChanged() { layoutGenerationCounter.fetch_add(1); }
+std::uint64_t UIView::layoutGeneration() {
+    return layoutGenerationCounter.load();
+}
+void UIView::markLayoutChanged() {
+    layoutGenerationCounter.fetch_add(1);
+}
 
-UIView::UIView(const CGRect& frame) : layer_(std::make_shared<CALayer>()) { init(frame); }
+UIView::UIView(const CGRect& frame) : layer_(std::make_shared<CALayer>()) {
+    init(frame);
+}
 
 UIView::UIView(const CGRect& frame, std::shared_ptr<CALayer> layer) : layer_(std::move(layer)) {
     if (!layer_) layer_ = std::make_shared<CALayer>();
@@ -63,7 +70,8 @@ void UIView::setFrame(const CGRect& frame) {
 void UIView::setBounds(const CGRect& bounds) {
     CGSize oldSize = this->bounds().size;
     CGRect b = bounds;
-    if (std::isnan(b.origin.x) || std::isnan(b.origin.y) || std::isnan(b.size.width) || std::isnan(b.size.height)) {
+    if (std::isnan(b.origin.x) || std::isnan(b.origin.y) || std::isnan(b.size.width) ||
+        std::isnan(b.size.height)) {
         QLOG_WARN("view bounds with NaN were ignored");
         return;
     }
@@ -85,7 +93,9 @@ void UIView::setCenter(const CGPoint& center) {
     if (!LayoutEngine::isApplying()) markLayoutChanged();
 }
 
-void UIView::setTransform(const CGAffineTransform& transform) { layer_->setAffineTransform(transform); }
+void UIView::setTransform(const CGAffineTransform& transform) {
+    layer_->setAffineTransform(transform);
+}
 
 void UIView::resizeSubviewsForOldSize(CGSize oldSize) {
     if (!autoresizesSubviews_) return;
@@ -95,8 +105,8 @@ void UIView::resizeSubviewsForOldSize(CGSize oldSize) {
         unsigned m = sub->autoresizingMask_;
         if (m == UIViewAutoresizingNone || !sub->constraints_.empty()) continue;
         CGRect f = sub->frame();
-        auto distribute = [](CGFloat delta, bool flexLead, bool flexSize, bool flexTrail, CGFloat lead, CGFloat size,
-                             CGFloat trail, CGFloat& newLead, CGFloat& newSize) {
+        auto distribute = [](CGFloat delta, bool flexLead, bool flexSize, bool flexTrail, CGFloat lead,
+                             CGFloat size, CGFloat trail, CGFloat& newLead, CGFloat& newSize) {
             CGFloat flexible = (flexLead ? lead : 0) + (flexSize ? size : 0) + (flexTrail ? trail : 0);
             int count = int(flexLead) + int(flexSize) + int(flexTrail);
             newLead = lead;
@@ -122,9 +132,15 @@ void UIView::resizeSubviewsForOldSize(CGSize oldSize) {
 
 // ---- Look ----------------------------------------------------------------------------------------
 
-void UIView::setAlpha(CGFloat alpha) { layer_->setOpacity(float(alpha)); }
-void UIView::setHidden(bool hidden) { layer_->setHidden(hidden); }
-void UIView::setBackgroundColor(std::shared_ptr<UIColor> color) { layer_->setBackgroundColor(std::move(color)); }
+void UIView::setAlpha(CGFloat alpha) {
+    layer_->setOpacity(float(alpha));
+}
+void UIView::setHidden(bool hidden) {
+    layer_->setHidden(hidden);
+}
+void UIView::setBackgroundColor(std::shared_ptr<UIColor> color) {
+    layer_->setBackgroundColor(std::move(color));
+}
 void UIView::setContentMode(UIViewContentMode mode) {
     contentMode_ = mode;
     setNeedsDisplay();
@@ -174,8 +190,10 @@ std::shared_ptr<UIResponder> UIView::nextResponder() const {
 
 void UIView::notifyWindowChange(UIWindow* oldWindow, UIWindow* newWindow, bool after) {
     if (oldWindow == newWindow) return;
-    if (after) didMoveToWindow();
-    else willMoveToWindow(newWindow);
+    if (after)
+        didMoveToWindow();
+    else
+        willMoveToWindow(newWindow);
     std::vector<std::shared_ptr<UIView>> subviews = subviews_;
     for (const auto& sub : subviews) sub->notifyWindowChange(oldWindow, newWindow, after);
 }
@@ -230,16 +248,21 @@ void UIView::attachSubview(const std::shared_ptr<UIView>& view, std::size_t inde
 
 void UIView::moveLayerToMatchIndex(std::size_t index) {
     const auto& layer = subviews_[index]->layer_;
-    if (index + 1 < subviews_.size()) layer_->insertSublayerBelow(layer, subviews_[index + 1]->layer_);
-    else if (index > 0) layer_->insertSublayerAbove(layer, subviews_[index - 1]->layer_);
-    else layer_->addSublayer(layer);
+    if (index + 1 < subviews_.size())
+        layer_->insertSublayerBelow(layer, subviews_[index + 1]->layer_);
+    else if (index > 0)
+        layer_->insertSublayerAbove(layer, subviews_[index - 1]->layer_);
+    else
+        layer_->addSublayer(layer);
 }
 
 void UIView::addSubview(const std::shared_ptr<UIView>& view) {
     if (view && view->superview_ == this) return bringSubviewToFront(view);
     attachSubview(view, subviews_.size());
 }
-void UIView::insertSubview(const std::shared_ptr<UIView>& view, std::size_t index) { attachSubview(view, index); }
+void UIView::insertSubview(const std::shared_ptr<UIView>& view, std::size_t index) {
+    attachSubview(view, index);
+}
 void UIView::insertSubviewBelow(const std::shared_ptr<UIView>& view, const std::shared_ptr<UIView>& sibling) {
     auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
     attachSubview(view, it == subviews_.end() ? 0 : std::size_t(it - subviews_.begin()));
@@ -262,9 +285,10 @@ void UIView::removeFromSuperview() {
     if (!parent) return;
     auto keep = shared();  // the parent's vector may hold the last reference
     UIWindow* oldWindow = windowOf(this);
-    if (isFirstResponder() || (UIResponder::currentFirstResponder() &&
-                               dynamic_cast<UIView*>(UIResponder::currentFirstResponder().get()) &&
-                               static_cast<UIView*>(UIResponder::currentFirstResponder().get())->isDescendantOfView(this)))
+    if (isFirstResponder() ||
+        (UIResponder::currentFirstResponder() &&
+         dynamic_cast<UIView*>(UIResponder::currentFirstResponder().get()) &&
+         static_cast<UIView*>(UIResponder::currentFirstResponder().get())->isDescendantOfView(this)))
         UIResponder::currentFirstResponder()->resignFirstResponder();
     willMoveToSuperview(nullptr);
     notifyWindowChange(oldWindow, nullptr, false);
@@ -282,7 +306,9 @@ void UIView::removeFromSuperview() {
 
 // ---- Interaction ---------------------------------------------------------------------------------
 
-bool UIView::pointInside(const CGPoint& point, UIEvent*) const { return CGRectContainsPoint(bounds(), point); }
+bool UIView::pointInside(const CGPoint& point, UIEvent*) const {
+    return CGRectContainsPoint(bounds(), point);
+}
 
 std::shared_ptr<UIView> UIView::hitTest(const CGPoint& point, UIEvent* event) {
     if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01 - 1e-6) return nullptr;  // alpha is a float
@@ -329,8 +355,8 @@ bool UIView::endEditing(bool force) {
 CGAffineTransform UIView::transformToSuperview() const {
     // bounds point p -> superview: center + T * (p - boundsCenter)
     CGRect b = bounds();
-    CGAffineTransform t = CGAffineTransformMakeTranslation(-(b.origin.x + b.size.width / 2),
-                                                           -(b.origin.y + b.size.height / 2));
+    CGAffineTransform t =
+        CGAffineTransformMakeTranslation(-(b.origin.x + b.size.width / 2), -(b.origin.y + b.size.height / 2));
     t = CGAffineTransformConcat(t, transform());
     CGPoint c = center();
     return CGAffineTransformConcat(t, CGAffineTransformMakeTranslation(c.x, c.y));
@@ -385,8 +411,10 @@ CGRect UIView::convertRectToView(const CGRect& rect, const std::shared_ptr<UIVie
 
 CGRect UIView::convertRectFromView(const CGRect& rect, const std::shared_ptr<UIView>& view) const {
     CGAffineTransform t;
-    if (view) t = view->transformToRoot(nullptr);
-    else if (auto w = window()) t = w->transformToRoot(nullptr);
+    if (view)
+        t = view->transformToRoot(nullptr);
+    else if (auto w = window())
+        t = w->transformToRoot(nullptr);
     t = CGAffineTransformConcat(t, CGAffineTransformInvert(transformToRoot(nullptr)));
     return CGRectApplyAffineTransform(rect, t);
 }
@@ -413,7 +441,8 @@ void UIView::layoutSubviews() {}
 UIView::LayoutObserverToken UIView::addLayoutSubviewsObserver(std::function<void(UIView&)> observer) {
     if (!observer) return 0;  // 0 names no observer
     const LayoutObserverToken token = nextLayoutObserverToken++;
-    layoutObservers.push_back({token, std::make_shared<const std::function<void(UIView&)>>(std::move(observer))});
+    layoutObservers.push_back(
+        {token, std::make_shared<const std::function<void(UIView&)>>(std::move(observer))});
     return token;
 }
 
@@ -424,13 +453,15 @@ void UIView::removeLayoutSubviewsObserver(LayoutObserverToken token) {
 void UIView::setLayoutSubviewsObserver(std::function<void(UIView&)> observer) {
     for (auto& o : layoutObservers) {
         if (o.token != kSetterObserverToken) continue;
-        if (observer) o.call = std::make_shared<const std::function<void(UIView&)>>(std::move(observer));
-        else removeLayoutSubviewsObserver(kSetterObserverToken);
+        if (observer)
+            o.call = std::make_shared<const std::function<void(UIView&)>>(std::move(observer));
+        else
+            removeLayoutSubviewsObserver(kSetterObserverToken);
         return;
     }
     if (observer)
-        layoutObservers.push_back(
-            {kSetterObserverToken, std::make_shared<const std::function<void(UIView&)>>(std::move(observer))});
+        layoutObservers.push_back({kSetterObserverToken, std::make_shared<const std::function<void(UIView&)>>(
+                                                             std::move(observer))});
 }
 
 void UIView::layoutSubtree() {
@@ -469,7 +500,9 @@ void UIView::layoutIfNeeded() {
     --layoutDepth;
 }
 
-CGSize UIView::sizeThatFits(const CGSize&) { return bounds().size; }
+CGSize UIView::sizeThatFits(const CGSize&) {
+    return bounds().size;
+}
 
 void UIView::sizeToFit() {
     CGSize size = sizeThatFits(bounds().size);
@@ -477,9 +510,13 @@ void UIView::sizeToFit() {
     setFrame({f.origin, size});
 }
 
-CGSize UIView::intrinsicContentSize() { return {UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric}; }
+CGSize UIView::intrinsicContentSize() {
+    return {UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric};
+}
 
-CGSize UIView::intrinsicContentSizeForWidth(CGFloat) { return intrinsicContentSize(); }
+CGSize UIView::intrinsicContentSizeForWidth(CGFloat) {
+    return intrinsicContentSize();
+}
 
 void UIView::invalidateIntrinsicContentSize() {
     markLayoutChanged();
@@ -487,7 +524,9 @@ void UIView::invalidateIntrinsicContentSize() {
     setNeedsLayout();
 }
 
-float UIView::contentHuggingPriorityForAxis(UILayoutConstraintAxis axis) const { return hugging_[int(axis)]; }
+float UIView::contentHuggingPriorityForAxis(UILayoutConstraintAxis axis) const {
+    return hugging_[int(axis)];
+}
 void UIView::setContentHuggingPriority(float priority, UILayoutConstraintAxis axis) {
     hugging_[int(axis)] = priority;
     markLayoutChanged();
@@ -500,7 +539,8 @@ void UIView::setContentCompressionResistancePriority(float priority, UILayoutCon
     markLayoutChanged();
 }
 
-CGSize UIView::systemLayoutSizeFittingSize(const CGSize& targetSize, float horizontalPriority, float verticalPriority) {
+CGSize UIView::systemLayoutSizeFittingSize(const CGSize& targetSize, float horizontalPriority,
+                                           float verticalPriority) {
     return LayoutEngine::fittingSize(*this, targetSize, horizontalPriority, verticalPriority);
 }
 
@@ -591,7 +631,8 @@ namespace {
 // A view that shows a fixed image of another view.
 class SnapshotView : public UIView {
 public:
-    SnapshotView(const CGRect& frame, std::shared_ptr<UIImage> image) : UIView(frame), image_(std::move(image)) {}
+    SnapshotView(const CGRect& frame, std::shared_ptr<UIImage> image)
+        : UIView(frame), image_(std::move(image)) {}
     void drawRect(const CGRect& rect) override {
         if (image_) image_->drawInRect(rect);
     }
@@ -617,21 +658,25 @@ void UIView::animateWithDuration(double duration, const std::function<void()>& a
     animateWithDuration(duration, 0, UIViewAnimationOptionNone, animations, std::move(completion));
 }
 
-void UIView::animateWithDuration(double duration, double delay, unsigned, const std::function<void()>& animations,
+void UIView::animateWithDuration(double duration, double delay, unsigned,
+                                 const std::function<void()>& animations,
                                  std::function<void(bool)> completion) {
     if (animations) animations();
     if (!completion) return;
-    double total = std::max(0.0, std::isnan(duration) ? 0.0 : duration) + std::max(0.0, std::isnan(delay) ? 0.0 : delay);
+    double total =
+        std::max(0.0, std::isnan(duration) ? 0.0 : duration) + std::max(0.0, std::isnan(delay) ? 0.0 : delay);
     DispatchQueue::main()->after(total, [completion = std::move(completion)] { completion(true); });
 }
 
 void UIView::animateWithDuration(double duration, double delay, double, double, unsigned options,
-                                 const std::function<void()>& animations, std::function<void(bool)> completion) {
+                                 const std::function<void()>& animations,
+                                 std::function<void(bool)> completion) {
     animateWithDuration(duration, delay, options, animations, std::move(completion));
 }
 
 void UIView::transitionWithView(const std::shared_ptr<UIView>&, double duration, unsigned options,
-                                const std::function<void()>& animations, std::function<void(bool)> completion) {
+                                const std::function<void()>& animations,
+                                std::function<void(bool)> completion) {
     animateWithDuration(duration, 0, options, animations, std::move(completion));
 }
 

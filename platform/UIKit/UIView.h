@@ -114,7 +114,9 @@ public:
     // This view or the first descendant (depth first) with the tag.
     std::shared_ptr<UIView> viewWithTag(long tag);
     const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
-    void setAccessibilityIdentifier(std::string identifier) { accessibilityIdentifier_ = std::move(identifier); }
+    void setAccessibilityIdentifier(std::string identifier) {
+        accessibilityIdentifier_ = std::move(identifier);
+    }
     // The text a person (or the screen driver) reads for this view: set explicitly, or what the view
     // shows (a label's text).
     virtual std::string accessibilityLabel() const { return accessibilityLabel_; }
@@ -130,7 +132,9 @@ public:
     // The deepest visible, interactive descendant containing `point` (in this view's coordinates).
     virtual std::shared_ptr<UIView> hitTest(const CGPoint& point, UIEvent* event);
     virtual bool pointInside(const CGPoint& point, UIEvent* event) const;
-    const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
+    const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const {
+        return recognizers_;
+    }
     void addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
     void removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
     // Resigns the first responder if it is this view or inside it. True when nothing is left editing.
@@ -213,7 +217,9 @@ public:
     void makeConstraints(const std::function<void(ConstraintMaker&)>& block);
     void updateConstraints(const std::function<void(ConstraintMaker&)>& block);
     void remakeConstraints(const std::function<void(ConstraintMaker&)>& block);
-    const std::vector<std::shared_ptr<LayoutConstraint>>& installedConstraints() const { return constraints_; }
+    const std::vector<std::shared_ptr<LayoutConstraint>>& installedConstraints() const {
+        return constraints_;
+    }
     void addConstraint(const std::shared_ptr<LayoutConstraint>& constraint);
     void removeConstraint(const std::shared_ptr<LayoutConstraint>& constraint);
     void removeAllConstraints();

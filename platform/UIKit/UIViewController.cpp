@@ -69,7 +69,9 @@ const std::shared_ptr<UITabBarItem>& UIViewController::tabBarItem() {
     return tabBarItem_;
 }
 
-void UIViewController::setTabBarItem(std::shared_ptr<UITabBarItem> item) { tabBarItem_ = std::move(item); }
+void UIViewController::setTabBarItem(std::shared_ptr<UITabBarItem> item) {
+    tabBarItem_ = std::move(item);
+}
 
 void UIViewController::setNeedsStatusBarAppearanceUpdate() {
     UIApplication::sharedApplication().setStatusBarStyle(preferredStatusBarStyle());
@@ -125,7 +127,8 @@ std::shared_ptr<UIResponder> UIViewController::nextResponder() const {
 std::vector<std::shared_ptr<UIViewController>> UIViewController::childrenForAppearance() {
     std::vector<std::shared_ptr<UIViewController>> shown;
     for (const auto& child : children_) {
-        if (child->isViewLoaded() && view_ && child->view()->isDescendantOfView(view_.get())) shown.push_back(child);
+        if (child->isViewLoaded() && view_ && child->view()->isDescendantOfView(view_.get()))
+            shown.push_back(child);
     }
     return shown;
 }
@@ -168,8 +171,8 @@ void UIViewController::afterTransition(bool animated, std::function<void()> bloc
     DispatchQueue::main()->after(kUIViewControllerTransitionDuration, std::move(block));
 }
 
-void UIViewController::presentViewController(const std::shared_ptr<UIViewController>& controller, bool animated,
-                                             std::function<void()> completion) {
+void UIViewController::presentViewController(const std::shared_ptr<UIViewController>& controller,
+                                             bool animated, std::function<void()> completion) {
     if (!controller) return;
     if (presented_) {
         QLOG_WARN("UIViewController: already presenting a controller; the new presentation is ignored");
@@ -229,7 +232,8 @@ void UIViewController::dismissViewControllerAnimated(bool animated, std::functio
 
 // ---- Windows ----
 
-void setRootViewController(const std::shared_ptr<UIWindow>& window, const std::shared_ptr<UIViewController>& controller) {
+void setRootViewController(const std::shared_ptr<UIWindow>& window,
+                           const std::shared_ptr<UIViewController>& controller) {
     if (window) window->setRootViewController(controller);
 }
 

@@ -98,7 +98,9 @@ protected:
     // the child it shows into its own view here, so children given before the view existed still show.
     virtual void installChildViews() {}
     void setParent(const std::shared_ptr<UIViewController>& parent) { parent_ = parent; }
-    bool isOnScreen() const { return appearance_ == Appearance::Appeared || appearance_ == Appearance::Appearing; }
+    bool isOnScreen() const {
+        return appearance_ == Appearance::Appeared || appearance_ == Appearance::Appearing;
+    }
     static void afterTransition(bool animated, std::function<void()> block);
     friend class UINavigationController;
     friend class UITabBarController;
@@ -113,6 +115,7 @@ private:
     bool hidesBottomBarWhenPushed_ = false;
     bool interactivePopDisabled_ = false;
     std::weak_ptr<UIViewController> parent_;
+
 protected:
     std::vector<std::shared_ptr<UIViewController>> children_;
 
@@ -130,7 +133,8 @@ using UIViewControllerPtr = std::shared_ptr<UIViewController>;
 
 // The same as the window's own rootViewController / setRootViewController / topViewController, for
 // callers that hold only the window pointer (null windows answer nullptr).
-void setRootViewController(const std::shared_ptr<UIWindow>& window, const std::shared_ptr<UIViewController>& controller);
+void setRootViewController(const std::shared_ptr<UIWindow>& window,
+                           const std::shared_ptr<UIViewController>& controller);
 std::shared_ptr<UIViewController> rootViewController(const std::shared_ptr<UIWindow>& window);
 // The controller a person sees on top: the window's root, through what it presents, the selected tab
 // and the top of navigation stacks.

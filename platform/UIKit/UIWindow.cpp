@@ -15,11 +15,15 @@ std::weak_ptr<UIWindow> keyWindowRef;
 std::uint64_t nextOrder = 1;
 }  // namespace
 
-UIWindow::UIWindow(const CGRect& frame) : UIView(frame) { UIView::setHidden(true); }
+UIWindow::UIWindow(const CGRect& frame) : UIView(frame) {
+    UIView::setHidden(true);
+}
 UIWindow::UIWindow() : UIWindow(UIScreen::mainScreen().bounds()) {}
 UIWindow::~UIWindow() = default;
 
-std::shared_ptr<UIWindow> UIWindow::create(const CGRect& frame) { return std::make_shared<UIWindow>(frame); }
+std::shared_ptr<UIWindow> UIWindow::create(const CGRect& frame) {
+    return std::make_shared<UIWindow>(frame);
+}
 
 std::shared_ptr<UIWindow> UIWindow::window() const {
     return std::static_pointer_cast<UIWindow>(const_cast<UIWindow*>(this)->weak_from_this().lock());
@@ -27,8 +31,9 @@ std::shared_ptr<UIWindow> UIWindow::window() const {
 
 void UIWindow::registerWindow() {
     auto self = std::static_pointer_cast<UIWindow>(shared_from_this());
-    registry.erase(std::remove_if(registry.begin(), registry.end(), [](const auto& w) { return w.expired(); }),
-                   registry.end());
+    registry.erase(
+        std::remove_if(registry.begin(), registry.end(), [](const auto& w) { return w.expired(); }),
+        registry.end());
     for (const auto& w : registry)
         if (w.lock() == self) return;
     order_ = nextOrder++;
@@ -40,7 +45,9 @@ void UIWindow::setWindowLevel(UIWindowLevel level) {
     CALayer::markDisplayChanged();
 }
 
-bool UIWindow::isKeyWindow() const { return keyWindowRef.lock().get() == this; }
+bool UIWindow::isKeyWindow() const {
+    return keyWindowRef.lock().get() == this;
+}
 
 void UIWindow::makeKeyWindow() {
     registerWindow();
@@ -100,7 +107,9 @@ std::vector<std::shared_ptr<UIWindow>> UIWindow::visibleWindows() {
     return all;
 }
 
-std::shared_ptr<UIWindow> UIWindow::keyWindow() { return keyWindowRef.lock(); }
+std::shared_ptr<UIWindow> UIWindow::keyWindow() {
+    return keyWindowRef.lock();
+}
 
 std::shared_ptr<UIWindow> UIWindow::windowForTouchAtPoint(const CGPoint& point) {
     auto visible = visibleWindows();
@@ -130,7 +139,8 @@ void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controlle
     rootViewController_ = controller;
     if (old) {
         old->beginAppearanceTransition(false, false);
-        if (old->isViewLoaded() && old->view()->superviewPointer() == this) old->view()->removeFromSuperview();
+        if (old->isViewLoaded() && old->view()->superviewPointer() == this)
+            old->view()->removeFromSuperview();
         if (rootView_ && old->isViewLoaded() && rootView_ == old->view()) rootView_.reset();
         old->endAppearanceTransition();
     }
@@ -152,9 +162,11 @@ std::shared_ptr<UIViewController> UIWindow::topViewController() const {
     while (top) {
         if (auto presented = top->presentedViewController()) {
             top = presented;
-        } else if (auto nav = std::dynamic_pointer_cast<UINavigationController>(top); nav && nav->topViewController()) {
+        } else if (auto nav = std::dynamic_pointer_cast<UINavigationController>(top);
+                   nav && nav->topViewController()) {
             top = nav->topViewController();
-        } else if (auto tab = std::dynamic_pointer_cast<UITabBarController>(top); tab && tab->selectedViewController()) {
+        } else if (auto tab = std::dynamic_pointer_cast<UITabBarController>(top);
+                   tab && tab->selectedViewController()) {
             top = tab->selectedViewController();
         } else {
             break;
@@ -171,7 +183,7 @@ void UIWindow::layoutSubviews() {
 // ---- Touches -------------------------------------------------------------------------------------
 
 std::shared_ptr<UITouch> UIWindow::makeTouch(const std::shared_ptr<UIView>& hit, const CGPoint& local,
-                                            double timestamp, int tapCount) {
+                                             double timestamp, int tapCount) {
     auto touch = std::make_shared<UITouch>();
     touch->phase_ = UITouchPhase::Began;
     touch->view_ = hit;
@@ -185,7 +197,8 @@ std::shared_ptr<UITouch> UIWindow::makeTouch(const std::shared_ptr<UIView>& hit,
     for (UIView* v = hit.get(); v; v = v->superviewPointer())
         for (const auto& r : v->gestureRecognizers()) {
             if (!r->isEnabled() || r->isAwaitingFailure()) continue;
-            if (r->state() != UIGestureRecognizerState::Possible && !r->isTrackingActiveTouch()) r->reset();  // stale
+            if (r->state() != UIGestureRecognizerState::Possible && !r->isTrackingActiveTouch())
+                r->reset();  // stale
             if (onControl && v != hit.get() && !r->receivesTouchesOnControls()) continue;
             if (!r->shouldReceiveTouch(*touch)) continue;
             touch->recognizers_.push_back(r);
@@ -291,11 +304,19 @@ void UIWindow::sendEvent(UIEvent& event) {
                 continue;
             }
             switch (touch->phase()) {
-                case UITouchPhase::Began: r->touchesBegan(touches, &event); break;
+                case UITouchPhase::Began:
+                    r->touchesBegan(touches, &event);
+                    break;
                 case UITouchPhase::Moved:
-                case UITouchPhase::Stationary: r->touchesMoved(touches, &event); break;
-                case UITouchPhase::Ended: r->touchesEnded(touches, &event); break;
-                case UITouchPhase::Cancelled: r->touchesCancelled(touches, &event); break;
+                case UITouchPhase::Stationary:
+                    r->touchesMoved(touches, &event);
+                    break;
+                case UITouchPhase::Ended:
+                    r->touchesEnded(touches, &event);
+                    break;
+                case UITouchPhase::Cancelled:
+                    r->touchesCancelled(touches, &event);
+                    break;
             }
             auto state = r->state();
             if ((state == UIGestureRecognizerState::Began || state == UIGestureRecognizerState::Ended ||
@@ -310,11 +331,19 @@ void UIWindow::sendEvent(UIEvent& event) {
                 view->touchesCancelled(touches, &event);
             } else {
                 switch (touch->phase()) {
-                    case UITouchPhase::Began: view->touchesBegan(touches, &event); break;
+                    case UITouchPhase::Began:
+                        view->touchesBegan(touches, &event);
+                        break;
                     case UITouchPhase::Moved:
-                    case UITouchPhase::Stationary: view->touchesMoved(touches, &event); break;
-                    case UITouchPhase::Ended: view->touchesEnded(touches, &event); break;
-                    case UITouchPhase::Cancelled: view->touchesCancelled(touches, &event); break;
+                    case UITouchPhase::Stationary:
+                        view->touchesMoved(touches, &event);
+                        break;
+                    case UITouchPhase::Ended:
+                        view->touchesEnded(touches, &event);
+                        break;
+                    case UITouchPhase::Cancelled:
+                        view->touchesCancelled(touches, &event);
+                        break;
                 }
             }
         }

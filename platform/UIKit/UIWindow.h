@@ -74,8 +74,8 @@ public:
 
 private:
     void registerWindow();
-    std::shared_ptr<UITouch> makeTouch(const std::shared_ptr<UIView>& hit, const CGPoint& local, double timestamp,
-                                       int tapCount);
+    std::shared_ptr<UITouch> makeTouch(const std::shared_ptr<UIView>& hit, const CGPoint& local,
+                                       double timestamp, int tapCount);
     static void chooseKeyWindowAfterHiding(UIWindow* hidden);
 
     UIWindowLevel windowLevel_ = UIWindowLevelNormal;

@@ -24,8 +24,10 @@ std::u16string utf8ToUtf16(const std::string& text) {
         }
         bool ok = true;
         for (std::size_t k = 1; ok && k <= extra; ++k) {
-            if (i + k >= n || (s[i + k] & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (s[i + k] & 0x3F);
+            if (i + k >= n || (s[i + k] & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (s[i + k] & 0x3F);
         }
         if (!ok) {
             out.push_back(0xFFFD);
@@ -49,7 +51,8 @@ std::string utf16ToUtf8(const std::u16string& text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp < 0xE000) {
@@ -74,4 +77,6 @@ std::string utf16ToUtf8(const std::u16string& text) {
     return out;
 }
 
-std::size_t utf16Length(const std::string& text) { return utf8ToUtf16(text).size(); }
+std::size_t utf16Length(const std::string& text) {
+    return utf8ToUtf16(text).size();
+}

@@ -3,7 +3,9 @@
 #ifndef QUILLON_HAVE_SDL2
 #include "Log.h"
 
-bool windowFrontEndAvailable() { return false; }
+bool windowFrontEndAvailable() {
+    return false;
+}
 
 int runWindowFrontEnd(std::shared_ptr<UIWindow>) {
     QLOG_ERROR("this build has no window front end (SDL2 was not found when it was configured)");

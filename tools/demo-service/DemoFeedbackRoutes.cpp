@@ -9,7 +9,8 @@
 
 namespace {
 std::int64_t nowMilliseconds() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -25,7 +26,8 @@ bool insertReply(DemoDatabase& database, const std::string& accountId, const std
 void DemoFeedbackRoutes::add(DemoServer& server) {
     server.router().add("GET", "/v1/feedback/replies", [&server](DemoRequest& request) {
         auto rows = server.database().query(
-            "SELECT id, content, created_at FROM feedback_reply WHERE account_id = ? ORDER BY id", {request.accountId});
+            "SELECT id, content, created_at FROM feedback_reply WHERE account_id = ? ORDER BY id",
+            {request.accountId});
         nlohmann::json replies = nlohmann::json::array();
         for (const auto& row : rows) {
             replies.push_back({{"replyId", "fb-" + DemoDatabase::text(row, "id")},
@@ -36,8 +38,11 @@ void DemoFeedbackRoutes::add(DemoServer& server) {
     });
 }
 
-bool DemoFeedbackRoutes::addReply(DemoServer& server, const std::string& accountId, const std::string& content) {
+bool DemoFeedbackRoutes::addReply(DemoServer& server, const std::string& accountId,
+                                  const std::string& content) {
     return insertReply(server.database(), accountId, content);
 }
 
-void DemoFeedbackRoutes::seed(DemoDatabase& database) { insertReply(database, "10001", seededReply); }
+void DemoFeedbackRoutes::seed(DemoDatabase& database) {
+    insertReply(database, "10001", seededReply);
+}

@@ -18,5 +18,6 @@ struct DemoFeedbackRoutes {
     static bool addReply(DemoServer& server, const std::string& accountId, const std::string& content);
     // The seed's reply (DemoSeed).
     static void seed(DemoDatabase& database);
-    static constexpr const char* seededReply = "你好，感谢你的建议！错题本导出的问题我们已经记录，会在下个版本改进。";
+    static constexpr const char* seededReply =
+        "你好，感谢你的建议！错题本导出的问题我们已经记录，会在下个版本改进。";
 };

@@ -43,7 +43,8 @@ DemoResponse getAddrByName(DemoServer& server, DemoRequest& request) {
 }
 
 DemoResponse downloadImage(DemoServer& server, DemoRequest& request) {
-    auto bytes = DemoObjectStoreRoutes::read(server, DemoObjectStoreRoutes::bucket, request.paramOr("attachmentId"));
+    auto bytes =
+        DemoObjectStoreRoutes::read(server, DemoObjectStoreRoutes::bucket, request.paramOr("attachmentId"));
     DemoResponse response;
     if (!bytes) {
         response.status = 404;
@@ -62,8 +63,10 @@ void DemoNameServiceRoutes::add(DemoServer& server) {
     auto& router = server.router();
     router.add(
         "GET", "/nameservice/getAddrByName",
-        [&server](DemoRequest& request) { return getAddrByName(server, request); }, DemoRouter::Access::Public);
+        [&server](DemoRequest& request) { return getAddrByName(server, request); },
+        DemoRouter::Access::Public);
     router.add(
         "GET", "/nameservice/downloadImage",
-        [&server](DemoRequest& request) { return downloadImage(server, request); }, DemoRouter::Access::Public);
+        [&server](DemoRequest& request) { return downloadImage(server, request); },
+        DemoRouter::Access::Public);
 }

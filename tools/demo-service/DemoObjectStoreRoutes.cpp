@@ -66,16 +66,18 @@ std::optional<std::time_t> parseHttpDate(const std::string& text) {
     return timegm(&tm);
 }
 
-std::string authorizationFor(const std::string& method, const std::string& date, const std::string& resource) {
+std::string authorizationFor(const std::string& method, const std::string& date,
+                             const std::string& resource) {
     const std::string text = method + "\n\n" + contentType + "\n" + date + "\n" + resource;
     const std::string& key = signingKey();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
-         text.size(), digest, &length);
+    HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()),
+         reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest, &length);
     unsigned char encoded[64];
     int encodedLength = EVP_EncodeBlock(encoded, digest, static_cast<int>(length));
-    return std::string("KSS ") + accessKeyId + ":" + std::string(reinterpret_cast<char*>(encoded), encodedLength);
+    return std::string("KSS ") + accessKeyId + ":" +
+           std::string(reinterpret_cast<char*>(encoded), encodedLength);
 }
 
 // Signatures are compared in constant time, like passwords.
@@ -100,7 +102,8 @@ std::filesystem::path objectFolder(const DemoServer& server) {
     return std::filesystem::path(server.options().dataPath + ".objects");
 }
 
-std::filesystem::path objectPath(const DemoServer& server, const std::string& bucketName, const std::string& key) {
+std::filesystem::path objectPath(const DemoServer& server, const std::string& bucketName,
+                                 const std::string& key) {
     return objectFolder(server) / (hex(bucketName) + "_" + hex(key));
 }
 
@@ -125,8 +128,8 @@ bool signedFor(const DemoRequest& request, const std::string& resource) {
     if (!when) return false;
     const double age = std::difftime(std::time(nullptr), *when);
     if (age < -60 || age > DemoObjectStoreRoutes::signatureLifetime) return false;
-    return sameText(request.header("Authorization"), authorizationFor(request.method == "HEAD" ? "GET" : request.method,
-                                                                     date, resource));
+    return sameText(request.header("Authorization"),
+                    authorizationFor(request.method == "HEAD" ? "GET" : request.method, date, resource));
 }
 
 DemoResponse putObject(DemoServer& server, DemoRequest& request) {
@@ -166,7 +169,8 @@ DemoResponse getObject(DemoServer& server, DemoRequest& request) {
 
 }  // namespace
 
-DemoObjectStoreRoutes::Signature DemoObjectStoreRoutes::sign(const std::string& method, const std::string& resource) {
+DemoObjectStoreRoutes::Signature DemoObjectStoreRoutes::sign(const std::string& method,
+                                                             const std::string& resource) {
     Signature signature;
     signature.date = httpDate(std::time(nullptr));
     signature.authorization = authorizationFor(method, signature.date, resource);
@@ -177,7 +181,8 @@ std::string DemoObjectStoreRoutes::storeAddress(const DemoServer& server) {
     return "localhost:" + std::to_string(server.httpPort()) + "/objectstore";
 }
 
-std::optional<std::string> DemoObjectStoreRoutes::read(const DemoServer& server, const std::string& bucketName,
+std::optional<std::string> DemoObjectStoreRoutes::read(const DemoServer& server,
+                                                       const std::string& bucketName,
                                                        const std::string& key) {
     std::ifstream in(objectPath(server, bucketName, key), std::ios::binary);
     if (!in) return std::nullopt;

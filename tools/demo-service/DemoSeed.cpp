@@ -162,9 +162,10 @@ const Account accounts[] = {
     // A bound student with free subject choice and ranks hidden.
     {"10004", nullptr, "13800000004", "lihua@example.com", "123456", 1, "2014020302", "李华", 2, nullptr,
      "001011", "高中", "2018", 3, R"(["物理","化学","生物"])", true, 2},
-    // A school-assigned account ("-" in its name, no phone yet), bound to 张思远; activated by binding a phone.
-    {"10005", "qm-2014020303", nullptr, nullptr, "123456", 1, "2014020303", nullptr, 0, nullptr, nullptr, nullptr,
-     nullptr, 0, nullptr, false, 1},
+    // A school-assigned account ("-" in its name, no phone yet), bound to 张思远; activated by binding a
+    // phone.
+    {"10005", "qm-2014020303", nullptr, nullptr, "123456", 1, "2014020303", nullptr, 0, nullptr, nullptr,
+     nullptr, nullptr, 0, nullptr, false, 1},
 };
 
 Value textOrNull(const char* text) {

@@ -410,7 +410,8 @@ DemoResponse DemoServer::Impl::admin(DemoServer& server, DemoRequest& request) {
         }
         if (what == "feedback-reply" && request.method == "POST") {
             if (!DemoFeedbackRoutes::addReply(server, body.value("userId", ""), body.value("content", "")))
-                return DemoResponse::envelope(1, "\"userId\" must name an account and \"content\" must not be empty");
+                return DemoResponse::envelope(
+                    1, "\"userId\" must name an account and \"content\" must not be empty");
             return DemoResponse::success();
         }
     } catch (const std::exception& error) {

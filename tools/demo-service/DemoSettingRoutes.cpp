@@ -6,7 +6,8 @@
 #include "DemoServer.h"
 
 const std::string DemoSettingRoutes::groupNumber = "512340678";
-const std::string DemoSettingRoutes::groupKey = "6f1d0c2a9b8e7d6c5b4a39281706f5e4d3c2b1a0918273645f6e7d8c9b0a1f2e";
+const std::string DemoSettingRoutes::groupKey =
+    "6f1d0c2a9b8e7d6c5b4a39281706f5e4d3c2b1a0918273645f6e7d8c9b0a1f2e";
 
 void DemoSettingRoutes::add(DemoServer& server) {
     server.router().add(

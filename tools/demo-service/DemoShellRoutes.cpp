@@ -9,8 +9,8 @@ namespace {
 DemoResponse page(const std::string& title, const std::string& text) {
     DemoResponse response;
     response.contentType = "text/html; charset=utf-8";
-    response.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><h1>" +
-                    title + "</h1><p>" + text + "</p></body></html>";
+    response.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+                    "</title></head><body><h1>" + title + "</h1><p>" + text + "</p></body></html>";
     return response;
 }
 }  // namespace
@@ -25,13 +25,14 @@ void DemoShellRoutes::add(DemoServer& server) {
         },
         DemoRouter::Access::Session);
     router.add(
-        "GET", "/v1/config/boot-page/?",
-        [](DemoRequest&) { return DemoResponse::envelope(1, "暂无启动页"); }, DemoRouter::Access::Session);
+        "GET", "/v1/config/boot-page/?", [](DemoRequest&) { return DemoResponse::envelope(1, "暂无启动页"); },
+        DemoRouter::Access::Session);
     router.add(
         "GET", "/fe(/.*)?",
         [](DemoRequest&) {
-            return page("Veltrasco", "登录或注册遇到问题？请确认帐号为手机号或学校分配的帐号，密码区分大小写。"
-                                     "忘记密码可在登录页点击“忘记密码？”找回。");
+            return page("Veltrasco",
+                        "登录或注册遇到问题？请确认帐号为手机号或学校分配的帐号，密码区分大小写。"
+                        "忘记密码可在登录页点击“忘记密码？”找回。");
         },
         DemoRouter::Access::Public);
 }

@@ -11,8 +11,8 @@ std::string KSManager::URLEncodedString(const std::string& text) {
     static const char digits[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
             out += static_cast<char>(c);
         } else if (c == ' ') {
             out += '+';
@@ -26,8 +26,8 @@ std::string KSManager::URLEncodedString(const std::string& text) {
 }
 
 std::string KSManager::objectURL(const std::string& key, const Value& metaInfo) {
-    return "http://" + URLEncodedString(metaInfo["Bucket"].stringValue()) + "." + metaInfo["KsUrl"].stringValue() +
-           "/" + URLEncodedString(key);
+    return "http://" + URLEncodedString(metaInfo["Bucket"].stringValue()) + "." +
+           metaInfo["KsUrl"].stringValue() + "/" + URLEncodedString(key);
 }
 
 bool KSManager::post2Ks(const std::string& key, const Value& metaInfo, const Bytes& data) {

@@ -1,10 +1,11 @@
-#include "NSDate+RFC1123.h"
+#include <locale.h>
 
 #include <clocale>
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <locale.h>
+
+#include "NSDate+RFC1123.h"
 
 namespace {
 locale_t cLocale() {

@@ -1,11 +1,10 @@
-#include "NSDictionary+PLXAddition.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
 #include "Dispatch.h"
 #include "NSDate+RFC1123.h"
+#include "NSDictionary+PLXAddition.h"
 #include "PLXLog.h"
 
 namespace {
@@ -14,7 +13,9 @@ std::string lowercase(std::string text) {
     return text;
 }
 
-bool equalsIgnoringCase(const std::string& a, const std::string& b) { return lowercase(a) == lowercase(b); }
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+    return lowercase(a) == lowercase(b);
+}
 
 void setField(HTTPHeaderFields& headers, const std::string& name, const std::string& value) {
     for (auto& field : headers) {
@@ -35,7 +36,8 @@ constexpr double kLastModifiedFactor = 0.2;
 constexpr double kMaximumLifetime = 86400;
 }  // namespace
 
-std::optional<std::string> plx_objectForInsensitiveKey(const HTTPHeaderFields& headers, const std::string& key) {
+std::optional<std::string> plx_objectForInsensitiveKey(const HTTPHeaderFields& headers,
+                                                       const std::string& key) {
     for (const auto& [name, value] : headers) {
         if (equalsIgnoringCase(name, key)) return value;
     }
@@ -95,19 +97,22 @@ std::optional<double> plx_LastModified(const HTTPHeaderFields& headers) {
 
 std::optional<double> plx_cacheExpireDate(const HTTPHeaderFields& headers) {
     if (auto expires = plx_Expires(headers)) return expires;
-    if (auto maxAge = plx_MaxAge(headers)) return Clock::current().wallNow() + std::strtod(maxAge->c_str(), nullptr);
+    if (auto maxAge = plx_MaxAge(headers))
+        return Clock::current().wallNow() + std::strtod(maxAge->c_str(), nullptr);
     return std::nullopt;
 }
 
 bool plx_isCacheable(const HTTPHeaderFields& headers) {
     if (auto control = plx_objectForInsensitiveKey(headers, "Cache-Control")) {
         std::string lower = lowercase(*control);
-        if (lower.find("no-cache") != std::string::npos || lower.find("no-store") != std::string::npos) return false;
+        if (lower.find("no-cache") != std::string::npos || lower.find("no-store") != std::string::npos)
+            return false;
     }
     // An unparseable Date compares as equal to every other date.
     auto date = plx_Date(headers);
     if (auto expires = plx_Expires(headers); expires && date && *date > *expires) return false;
-    if (auto maxAge = plx_MaxAge(headers); maxAge && std::strtoll(maxAge->c_str(), nullptr, 10) < 1) return false;
+    if (auto maxAge = plx_MaxAge(headers); maxAge && std::strtoll(maxAge->c_str(), nullptr, 10) < 1)
+        return false;
     if (auto lastModified = plx_LastModified(headers)) return !date || *date >= *lastModified;
     return true;
 }
@@ -118,14 +123,18 @@ std::optional<HTTPHeaderFields> plx_headersForCaching(const HTTPHeaderFields& or
     auto date = plx_Date(headers);
     std::optional<double> lifetime;
     if (!plx_hasHTTPCacheHeaders(headers)) {
-        PLX_LOG("PLXNetWork : HTTP Response header have not any Cache-Control or Etag or Last-modified or Expires, "
-                "this mode of Cache would provide a default expiration duration, in this case, you should try any "
-                "other mode of cache");
+        PLX_LOG(
+            "PLXNetWork : HTTP Response header have not any Cache-Control or Etag or Last-modified or "
+            "Expires, "
+            "this mode of Cache would provide a default expiration duration, in this case, you should try "
+            "any "
+            "other mode of cache");
         lifetime = kDefaultLifetime;
     } else if (!plx_cacheExpireDate(headers)) {
-        PLX_LOG("PLXNetwork : HTTP Response header have not any Max-Age or Expires, if response header provide "
-                "Last-Modified, this framework will adopt LM-Factor algorithm to caculate expire date, otherwise "
-                "default expiration");
+        PLX_LOG(
+            "PLXNetwork : HTTP Response header have not any Max-Age or Expires, if response header provide "
+            "Last-Modified, this framework will adopt LM-Factor algorithm to caculate expire date, otherwise "
+            "default expiration");
         lifetime = kDefaultLifetime;
         if (auto lastModified = plx_LastModified(headers)) {
             double seconds = date ? kLastModifiedFactor * (*date - *lastModified) : 0;

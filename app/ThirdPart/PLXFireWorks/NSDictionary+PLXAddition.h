@@ -10,7 +10,8 @@
 #include "NSURLRequest.h"
 
 // The value of the first field, in order, whose name equals `key` ignoring case.
-std::optional<std::string> plx_objectForInsensitiveKey(const HTTPHeaderFields& headers, const std::string& key);
+std::optional<std::string> plx_objectForInsensitiveKey(const HTTPHeaderFields& headers,
+                                                       const std::string& key);
 bool plx_isContentTypeImage(const HTTPHeaderFields& headers);
 // Any of Cache-Control, Etag, Last-Modified, Expires.
 bool plx_hasHTTPCacheHeaders(const HTTPHeaderFields& headers);

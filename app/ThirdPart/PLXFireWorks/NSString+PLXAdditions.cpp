@@ -1,8 +1,9 @@
+#include "Crypto.h"
 #include "NSString+PLXAdditions.h"
 
-#include "Crypto.h"
-
-std::string plx_Base64EncodedStringFromString(const std::string& text) { return base64Encode(std::string_view(text)); }
+std::string plx_Base64EncodedStringFromString(const std::string& text) {
+    return base64Encode(std::string_view(text));
+}
 
 std::string plx_urlEncodedStringFromString(const std::string& text) {
     return percentEncode(text, kURLPathCharacterSet);
@@ -32,4 +33,6 @@ std::string plx_urlStringWithOriginUrlString(const std::string& url, const Value
     return url + "?" + query.substr(1);
 }
 
-std::string plx_md5StringFromString(const std::string& text) { return md5Hex(std::string_view(text)); }
+std::string plx_md5StringFromString(const std::string& text) {
+    return md5Hex(std::string_view(text));
+}

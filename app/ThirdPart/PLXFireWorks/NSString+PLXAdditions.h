@@ -13,7 +13,8 @@
 
 // Standard Base64 (padded, no line breaks) of the text's UTF-8 bytes.
 std::string plx_Base64EncodedStringFromString(const std::string& text);
-// Percent-encodes every character outside the URL-path set (letters, digits and ! $ & ' ( ) * + , - . / : = @ _ ~).
+// Percent-encodes every character outside the URL-path set (letters, digits and ! $ & ' ( ) * + , - . / : = @
+// _ ~).
 std::string plx_urlEncodedStringFromString(const std::string& text);
 // Percent-encodes everything but the RFC 3986 unreserved characters (used for query keys and values).
 std::string plx_urlComponentEncodedStringFromString(const std::string& text);

@@ -1,10 +1,12 @@
 #include "PLXBatchFirework.h"
 
 PLXBatchFirework::PLXBatchFirework(FireworkList fireworks, bool shouldCancelAllFireworkIfOneFireworkFailed)
-    : internalFireworkArr_(std::move(fireworks)), shouldCancelAllFirework_(shouldCancelAllFireworkIfOneFireworkFailed) {}
+    : internalFireworkArr_(std::move(fireworks)),
+      shouldCancelAllFirework_(shouldCancelAllFireworkIfOneFireworkFailed) {}
 
 PLXBatchFirework::~PLXBatchFirework() {
-    // Members no longer hold the batch once it can be destroyed; cancelling keeps stray requests from running on.
+    // Members no longer hold the batch once it can be destroyed; cancelling keeps stray requests from running
+    // on.
     for (const auto& firework : internalFireworkArr_) firework->cancel();
 }
 

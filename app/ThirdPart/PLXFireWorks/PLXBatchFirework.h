@@ -20,11 +20,13 @@ public:
                                      const std::vector<std::shared_ptr<PLXFirework>>&) {}
 };
 
-class PLXBatchFirework : public PLXFireworkInternalDelegate, public std::enable_shared_from_this<PLXBatchFirework> {
+class PLXBatchFirework : public PLXFireworkInternalDelegate,
+                         public std::enable_shared_from_this<PLXBatchFirework> {
 public:
     using FireworkList = std::vector<std::shared_ptr<PLXFirework>>;
     using SuccessBlock = std::function<void(const std::shared_ptr<PLXBatchFirework>&)>;
-    using FailureBlock = std::function<void(const std::shared_ptr<PLXBatchFirework>&, const FireworkList& failed)>;
+    using FailureBlock =
+        std::function<void(const std::shared_ptr<PLXBatchFirework>&, const FireworkList& failed)>;
 
     static std::shared_ptr<PLXBatchFirework> create(FireworkList fireworks, bool shouldCancelAllFirework) {
         return std::make_shared<PLXBatchFirework>(std::move(fireworks), shouldCancelAllFirework);

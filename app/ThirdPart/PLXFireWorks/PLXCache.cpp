@@ -9,7 +9,8 @@ std::shared_ptr<PLXCache> PLXCache::create(const std::string& directory, unsigne
     return cache;
 }
 
-PLXCache::PLXCache(const std::string& directory, unsigned long memoryCacheCapacity, std::int64_t diskCacheCapacity)
+PLXCache::PLXCache(const std::string& directory, unsigned long memoryCacheCapacity,
+                   std::int64_t diskCacheCapacity)
     : directory_(directory),
       memoryCache_(PLXMemoryCache::create(memoryCacheCapacity == 0 ? 10 : memoryCacheCapacity)),
       diskCache_(PLXDiskCache::create(directory, diskCacheCapacity)),
@@ -18,7 +19,9 @@ PLXCache::PLXCache(const std::string& directory, unsigned long memoryCacheCapaci
                                                       [this](const NSNotification&) { sync(); });
 }
 
-PLXCache::~PLXCache() { NSNotificationCenter::defaultCenter().removeObserver(this); }
+PLXCache::~PLXCache() {
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void PLXCache::setObject(const Value& object, const std::string& key) {
     memoryCache_->setObject(object, key);

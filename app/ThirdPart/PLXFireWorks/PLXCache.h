@@ -25,7 +25,8 @@ class PLXCache : public std::enable_shared_from_this<PLXCache> {
 public:
     // Memory capacity 0 means the memory cache's default (10 entries); disk capacity 0 means no limit.
     // A disk level that cannot be opened leaves a memory-only cache.
-    static std::shared_ptr<PLXCache> create(const std::string& directory, unsigned long memoryCacheCapacity = 0,
+    static std::shared_ptr<PLXCache> create(const std::string& directory,
+                                            unsigned long memoryCacheCapacity = 0,
                                             std::int64_t diskCacheCapacity = 0);
     PLXCache(const std::string& directory, unsigned long memoryCacheCapacity, std::int64_t diskCacheCapacity);
     ~PLXCache();

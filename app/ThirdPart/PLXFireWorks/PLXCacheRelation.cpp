@@ -9,12 +9,14 @@ PLXCacheRelation::PLXCacheRelation(const Value& row) {
 }
 
 ValueArray PLXCacheRelation::parasArr() const {
-    return {Value(cacheId), Value::data(cacheContent), Value(leastUsedTime), Value(size), Value(modificationTime)};
+    return {Value(cacheId), Value::data(cacheContent), Value(leastUsedTime), Value(size),
+            Value(modificationTime)};
 }
 
 const std::string& PLXCacheRelation::creatTable() {
     static const std::string sql =
-        "create table if not exists plxcache (cacheId text, cacheContent blob, leastUsedTime integer, size integer, "
+        "create table if not exists plxcache (cacheId text, cacheContent blob, leastUsedTime integer, size "
+        "integer, "
         "modificationTime integer, primary key(cacheId)); create index if not exists leastUsedTime on "
         "plxcache(leastUsedTime);";
     return sql;
@@ -25,13 +27,15 @@ const std::string& PLXCacheRelation::sumSize() {
 }
 const std::string& PLXCacheRelation::insertOrReplace() {
     static const std::string sql =
-        "insert or replace into plxcache (cacheId, cacheContent, leastUsedTime, size, modificationTime) values (?, "
+        "insert or replace into plxcache (cacheId, cacheContent, leastUsedTime, size, modificationTime) "
+        "values (?, "
         "?, ?, ?, ?);";
     return sql;
 }
 const std::string& PLXCacheRelation::query() {
     static const std::string sql =
-        "select cacheId, cacheContent, leastUsedTime, size, modificationTime from plxcache where cacheId = ?;";
+        "select cacheId, cacheContent, leastUsedTime, size, modificationTime from plxcache where cacheId = "
+        "?;";
     return sql;
 }
 const std::string& PLXCacheRelation::updateLeastUsedTime() {
@@ -44,7 +48,8 @@ const std::string& PLXCacheRelation::deleteRow() {
 }
 const std::string& PLXCacheRelation::orderByLeastUsedTime() {
     static const std::string sql =
-        "select cacheId, cacheContent, leastUsedTime, size, modificationTime from plxcache order by leastUsedTime "
+        "select cacheId, cacheContent, leastUsedTime, size, modificationTime from plxcache order by "
+        "leastUsedTime "
         "desc";
     return sql;
 }

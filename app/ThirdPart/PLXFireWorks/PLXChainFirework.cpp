@@ -3,9 +3,13 @@
 PLXChainFirework::PLXChainFirework(std::vector<std::shared_ptr<PLXFirework>> fireworks)
     : internalFireworkArr_(std::move(fireworks)) {}
 
-void PLXChainFirework::resume() { fireNextFirework(); }
+void PLXChainFirework::resume() {
+    fireNextFirework();
+}
 
-void PLXChainFirework::cancel() { cancelAllFirework(); }
+void PLXChainFirework::cancel() {
+    cancelAllFirework();
+}
 
 std::shared_ptr<PLXFirework> PLXChainFirework::runningFirework() const {
     std::lock_guard<std::mutex> lock(mutex_);

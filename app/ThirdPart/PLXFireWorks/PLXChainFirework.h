@@ -18,14 +18,16 @@ class PLXChainFireworkDelegate {
 public:
     virtual ~PLXChainFireworkDelegate() = default;
     virtual void chainFireworkFinished(const std::shared_ptr<PLXChainFirework>&) {}
-    virtual void chainFireworkFailed(const std::shared_ptr<PLXChainFirework>&, const std::shared_ptr<PLXFirework>&) {}
+    virtual void chainFireworkFailed(const std::shared_ptr<PLXChainFirework>&,
+                                     const std::shared_ptr<PLXFirework>&) {}
 };
 
-class PLXChainFirework : public PLXFireworkInternalDelegate, public std::enable_shared_from_this<PLXChainFirework> {
+class PLXChainFirework : public PLXFireworkInternalDelegate,
+                         public std::enable_shared_from_this<PLXChainFirework> {
 public:
     using SuccessBlock = std::function<void(const std::shared_ptr<PLXChainFirework>&)>;
-    using FailureBlock =
-        std::function<void(const std::shared_ptr<PLXChainFirework>&, const std::shared_ptr<PLXFirework>& failed)>;
+    using FailureBlock = std::function<void(const std::shared_ptr<PLXChainFirework>&,
+                                            const std::shared_ptr<PLXFirework>& failed)>;
 
     static std::shared_ptr<PLXChainFirework> create(std::vector<std::shared_ptr<PLXFirework>> fireworks) {
         return std::make_shared<PLXChainFirework>(std::move(fireworks));

@@ -18,11 +18,15 @@ void PLXStatement::close() {
     stmt_ = nullptr;
 }
 
-std::shared_ptr<PLXDataBase> PLXDataBase::create(std::string path) { return std::make_shared<PLXDataBase>(std::move(path)); }
+std::shared_ptr<PLXDataBase> PLXDataBase::create(std::string path) {
+    return std::make_shared<PLXDataBase>(std::move(path));
+}
 
 PLXDataBase::PLXDataBase(std::string path) : path_(std::move(path)) {}
 
-PLXDataBase::~PLXDataBase() { close(); }
+PLXDataBase::~PLXDataBase() {
+    close();
+}
 
 bool PLXDataBase::open() {
     if (db_) return true;
@@ -59,7 +63,8 @@ bool PLXDataBase::close() {
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
         while (sqlite3_stmt* stmt = sqlite3_next_stmt(db_, nullptr)) sqlite3_finalize(stmt);
         rc = sqlite3_close(db_);
-        if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED) PLX_LOG("PLXDatabase: error occur database closing");
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            PLX_LOG("PLXDatabase: error occur database closing");
     } else if (rc != SQLITE_OK) {
         PLX_LOG("PLXDatabase: error occur database closing");
     }
@@ -68,11 +73,17 @@ bool PLXDataBase::close() {
     return true;
 }
 
-bool PLXDataBase::dbIsAvialable() const { return db_ && !dbIsClosing_; }
+bool PLXDataBase::dbIsAvialable() const {
+    return db_ && !dbIsClosing_;
+}
 
-int PLXDataBase::lastErrorCode() const { return db_ ? sqlite3_errcode(db_) : SQLITE_MISUSE; }
+int PLXDataBase::lastErrorCode() const {
+    return db_ ? sqlite3_errcode(db_) : SQLITE_MISUSE;
+}
 
-std::string PLXDataBase::lastErrorMsg() const { return db_ ? sqlite3_errmsg(db_) : "database is closed"; }
+std::string PLXDataBase::lastErrorMsg() const {
+    return db_ ? sqlite3_errmsg(db_) : "database is closed";
+}
 
 std::shared_ptr<PLXStatement> PLXDataBase::prepareStatementWithSql(const std::string& sql) {
     if (!db_) return nullptr;
@@ -129,7 +140,8 @@ void PLXDataBase::bindParameters(sqlite3_stmt* stmt, const ValueArray& parameter
     int count = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= count; ++i) {
         // A shorter array leaves the remaining parameters NULL rather than reading past its end.
-        bindObject(static_cast<std::size_t>(i - 1) < parameters.size() ? parameters[i - 1] : Value(), i, stmt);
+        bindObject(static_cast<std::size_t>(i - 1) < parameters.size() ? parameters[i - 1] : Value(), i,
+                   stmt);
     }
 }
 
@@ -173,8 +185,8 @@ bool PLXDataBase::excuteUpdate(const std::string& sql, const ValueArray& paramet
     // Reset at once so the statement holds no read lock or bound blob between calls.
     sqlite3_reset(statement->stmt());
     if (rc == SQLITE_DONE) return true;
-    PLX_LOG("PLXDatabase: error occur update excuting errorcode " + std::to_string(lastErrorCode()) + " errorMsg " +
-            lastErrorMsg());
+    PLX_LOG("PLXDatabase: error occur update excuting errorcode " + std::to_string(lastErrorCode()) +
+            " errorMsg " + lastErrorMsg());
     return false;
 }
 

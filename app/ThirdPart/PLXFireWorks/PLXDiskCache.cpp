@@ -11,7 +11,9 @@
 #include "PLXResultSet.h"
 
 namespace {
-std::int32_t wholeSecondsNow() { return static_cast<std::int32_t>(std::floor(Clock::current().wallNow())); }
+std::int32_t wholeSecondsNow() {
+    return static_cast<std::int32_t>(std::floor(Clock::current().wallNow()));
+}
 
 // Holds the semaphore for a scope.
 class SemaphoreHold {
@@ -24,9 +26,12 @@ private:
 };
 }  // namespace
 
-std::string PLXDiskCache::cacheIdForKey(const std::string& key) { return plx_md5StringFromString(key); }
+std::string PLXDiskCache::cacheIdForKey(const std::string& key) {
+    return plx_md5StringFromString(key);
+}
 
-std::shared_ptr<PLXDiskCache> PLXDiskCache::create(const std::string& directoryPath, std::int64_t diskCapacity) {
+std::shared_ptr<PLXDiskCache> PLXDiskCache::create(const std::string& directoryPath,
+                                                   std::int64_t diskCapacity) {
     auto cache = std::make_shared<PLXDiskCache>(directoryPath, diskCapacity);
     if (!cache->setUp()) return nullptr;
     return cache;
@@ -101,9 +106,11 @@ std::optional<Value> PLXDiskCache::objectForKey(const std::string& key) {
         if (!rs || !rs->next()) return std::nullopt;
         row = PLXCacheRelation(rs->resultDic());
         rs->close();
-        plxDataBase_->excuteUpdate(PLXCacheRelation::updateLeastUsedTime(), {Value(wholeSecondsNow()), Value(cacheId)});
+        plxDataBase_->excuteUpdate(PLXCacheRelation::updateLeastUsedTime(),
+                                   {Value(wholeSecondsNow()), Value(cacheId)});
     }
-    return Value::fromJSON(std::string_view(reinterpret_cast<const char*>(row.cacheContent.data()), row.cacheContent.size()));
+    return Value::fromJSON(
+        std::string_view(reinterpret_cast<const char*>(row.cacheContent.data()), row.cacheContent.size()));
 }
 
 void PLXDiskCache::setLeastUsedDate(double date, const std::string& key) {
@@ -112,7 +119,8 @@ void PLXDiskCache::setLeastUsedDate(double date, const std::string& key) {
 }
 
 bool PLXDiskCache::setLeastUsedDateUnLockFile(double date, const std::string& key) {
-    return plxDataBase_->excuteUpdate(PLXCacheRelation::updateLeastUsedTime(), {Value(date), Value(cacheIdForKey(key))});
+    return plxDataBase_->excuteUpdate(PLXCacheRelation::updateLeastUsedTime(),
+                                      {Value(date), Value(cacheIdForKey(key))});
 }
 
 std::optional<double> PLXDiskCache::dateColumn(const std::string& key, const char* column) {
@@ -124,7 +132,9 @@ std::optional<double> PLXDiskCache::dateColumn(const std::string& key, const cha
     return date;
 }
 
-std::optional<double> PLXDiskCache::leastUsedDateWithKey(const std::string& key) { return dateColumn(key, "leastUsedTime"); }
+std::optional<double> PLXDiskCache::leastUsedDateWithKey(const std::string& key) {
+    return dateColumn(key, "leastUsedTime");
+}
 
 std::optional<double> PLXDiskCache::modificationDateWithKey(const std::string& key) {
     return dateColumn(key, "modificationTime");
@@ -171,7 +181,8 @@ void PLXDiskCache::trimToCapacity(std::int64_t) {
         if (self->diskCapacity_ == 0 || self->diskUsage_ <= self->diskCapacity_) return;
         std::vector<std::pair<std::string, std::int64_t>> rows;  // most recently used first
         if (auto rs = self->plxDataBase_->excuteQuery(PLXCacheRelation::orderByLeastUsedTime())) {
-            while (rs->next()) rows.emplace_back(rs->stringForColumnIndex(0).value_or(""), rs->longLongForColumnIndex(3));
+            while (rs->next())
+                rows.emplace_back(rs->stringForColumnIndex(0).value_or(""), rs->longLongForColumnIndex(3));
         }
         while (!rows.empty()) {
             auto [cacheId, size] = rows.back();

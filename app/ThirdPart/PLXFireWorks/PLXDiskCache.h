@@ -20,7 +20,8 @@ class PLXDataBase;
 class PLXDiskCache : public std::enable_shared_from_this<PLXDiskCache> {
 public:
     // None when the directory or the database cannot be set up. Capacity 0 means no limit.
-    static std::shared_ptr<PLXDiskCache> create(const std::string& directoryPath, std::int64_t diskCapacity = 0);
+    static std::shared_ptr<PLXDiskCache> create(const std::string& directoryPath,
+                                                std::int64_t diskCapacity = 0);
     PLXDiskCache(std::string directoryPath, std::int64_t diskCapacity);
     ~PLXDiskCache();
     PLXDiskCache(const PLXDiskCache&) = delete;

@@ -2,7 +2,8 @@
 
 #include "PLXFireworkHost.h"
 
-PLXDownloadFirework::PLXDownloadFirework(std::string downloadUrl, Value parameters, std::string destinationPath)
+PLXDownloadFirework::PLXDownloadFirework(std::string downloadUrl, Value parameters,
+                                         std::string destinationPath)
     : PLXFirework(downloadUrl, std::move(parameters), PLXRequestMethodGET),
       downloadUrlStr_(std::move(downloadUrl)),
       destinationPath_(std::move(destinationPath)) {}

@@ -20,7 +20,9 @@ void PLXFirework::resume() {
     PLXFireworkHost::sharedInstance().resumeFirework(shared_from_this());
 }
 
-void PLXFirework::cancel() { PLXFireworkHost::sharedInstance().cancelFirework(shared_from_this()); }
+void PLXFirework::cancel() {
+    PLXFireworkHost::sharedInstance().cancelFirework(shared_from_this());
+}
 
 void PLXFirework::suspend() {
     if (dataTask_) dataTask_->suspend();
@@ -84,7 +86,9 @@ unsigned long PLXFirework::sendMark() const {
     return sendMark_;
 }
 
-unsigned long PLXFirework::currentSendMark() { return sendings.load(); }
+unsigned long PLXFirework::currentSendMark() {
+    return sendings.load();
+}
 
 unsigned long PLXFirework::generation() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -120,7 +124,8 @@ Value PLXFirework::cachedJSONObject() {
     if (adapter.requestSerializerType() == 0) adapter.setRequestSerializerType(1);
     auto requestSerializer = PLXFireworkHost::requestSerializerOfType(adapter.requestSerializerType());
     NSError error;
-    auto request = requestSerializer->requestWithMethod(PLXRequestMethodName(httpMethod()), urlString(), parameters(), &error);
+    auto request = requestSerializer->requestWithMethod(PLXRequestMethodName(httpMethod()), urlString(),
+                                                        parameters(), &error);
     if (!request) {
         PLX_LOG("PLXFireWork Request Serialization Error occur : " + error.localizedDescription());
         return Value();
@@ -131,7 +136,8 @@ Value PLXFirework::cachedJSONObject() {
     auto responseSerializer = PLXFireworkHost::responseSerializerOfType(adapter.responseSerializerType());
     NSError parseError;
     parseError.code = 0;
-    Value object = responseSerializer->responseObjectForResponse(cached->response(), cached->data(), &parseError);
+    Value object =
+        responseSerializer->responseObjectForResponse(cached->response(), cached->data(), &parseError);
     if (parseError.code != 0) {
         PLX_LOG("PLXFireWork Response Serialization Error occur : " + parseError.localizedDescription());
         return Value();
@@ -145,5 +151,6 @@ std::string PLXFirework::description() const {
 }
 
 void PLXFirework::breakChain() {
-    if (auto chain = std::dynamic_pointer_cast<PLXChainFirework>(internalDelegate())) chain->cancelAfterwardFirework();
+    if (auto chain = std::dynamic_pointer_cast<PLXChainFirework>(internalDelegate()))
+        chain->cancelAfterwardFirework();
 }

@@ -11,14 +11,33 @@ PLXFireworkAdapter::PLXFireworkAdapter() = default;
 
 #define PLX_GUARD std::lock_guard<std::mutex> lock(mutex_)
 
-PLXFireworkAdapterDelegate* PLXFireworkAdapter::delegate() const { PLX_GUARD; return delegate_; }
-void PLXFireworkAdapter::setDelegate(PLXFireworkAdapterDelegate* delegate) { PLX_GUARD; delegate_ = delegate; }
-std::string PLXFireworkAdapter::baseUrl() const { PLX_GUARD; return baseUrl_; }
-void PLXFireworkAdapter::setBaseUrl(std::string url) { PLX_GUARD; baseUrl_ = std::move(url); }
-std::string PLXFireworkAdapter::CDNUrl() const { PLX_GUARD; return CDNUrl_; }
-void PLXFireworkAdapter::setCDNUrl(std::string url) { PLX_GUARD; CDNUrl_ = std::move(url); }
+PLXFireworkAdapterDelegate* PLXFireworkAdapter::delegate() const {
+    PLX_GUARD;
+    return delegate_;
+}
+void PLXFireworkAdapter::setDelegate(PLXFireworkAdapterDelegate* delegate) {
+    PLX_GUARD;
+    delegate_ = delegate;
+}
+std::string PLXFireworkAdapter::baseUrl() const {
+    PLX_GUARD;
+    return baseUrl_;
+}
+void PLXFireworkAdapter::setBaseUrl(std::string url) {
+    PLX_GUARD;
+    baseUrl_ = std::move(url);
+}
+std::string PLXFireworkAdapter::CDNUrl() const {
+    PLX_GUARD;
+    return CDNUrl_;
+}
+void PLXFireworkAdapter::setCDNUrl(std::string url) {
+    PLX_GUARD;
+    CDNUrl_ = std::move(url);
+}
 
-void PLXFireworkAdapter::enableCacheWithHttpCachePatternDirectory(std::string directory, unsigned long memoryCapacity,
+void PLXFireworkAdapter::enableCacheWithHttpCachePatternDirectory(std::string directory,
+                                                                  unsigned long memoryCapacity,
                                                                   unsigned long diskCapacity) {
     PLX_GUARD;
     httpCacheDirectory_ = std::move(directory);
@@ -33,44 +52,98 @@ void PLXFireworkAdapter::enableCacheWithFreshnessCachePatternDirectory(std::stri
     freshnessMemoryCount_ = memoryCount;
     freshnessDiskCapacity_ = diskCapacity;
 }
-std::string PLXFireworkAdapter::freshnessCacheDirectory() const { PLX_GUARD; return freshnessCacheDirectory_; }
-std::string PLXFireworkAdapter::httpCacheDirectory() const { PLX_GUARD; return httpCacheDirectory_; }
-unsigned long PLXFireworkAdapter::freshnessMemoryCount() const { PLX_GUARD; return freshnessMemoryCount_; }
-unsigned long PLXFireworkAdapter::freshnessDiskCapacity() const { PLX_GUARD; return freshnessDiskCapacity_; }
-unsigned long PLXFireworkAdapter::httpMemoryCapacity() const { PLX_GUARD; return httpMemoryCapacity_; }
-unsigned long PLXFireworkAdapter::httpDiskCapacity() const { PLX_GUARD; return httpDiskCapacity_; }
+std::string PLXFireworkAdapter::freshnessCacheDirectory() const {
+    PLX_GUARD;
+    return freshnessCacheDirectory_;
+}
+std::string PLXFireworkAdapter::httpCacheDirectory() const {
+    PLX_GUARD;
+    return httpCacheDirectory_;
+}
+unsigned long PLXFireworkAdapter::freshnessMemoryCount() const {
+    PLX_GUARD;
+    return freshnessMemoryCount_;
+}
+unsigned long PLXFireworkAdapter::freshnessDiskCapacity() const {
+    PLX_GUARD;
+    return freshnessDiskCapacity_;
+}
+unsigned long PLXFireworkAdapter::httpMemoryCapacity() const {
+    PLX_GUARD;
+    return httpMemoryCapacity_;
+}
+unsigned long PLXFireworkAdapter::httpDiskCapacity() const {
+    PLX_GUARD;
+    return httpDiskCapacity_;
+}
 
-PLXValidateBlock PLXFireworkAdapter::validateBlock() const { PLX_GUARD; return validateBlock_; }
-void PLXFireworkAdapter::setValidateBlock(PLXValidateBlock block) { PLX_GUARD; validateBlock_ = std::move(block); }
-PLXCustomCacheResponseBlock PLXFireworkAdapter::customCacheResponse() const { PLX_GUARD; return customCacheResponse_; }
+PLXValidateBlock PLXFireworkAdapter::validateBlock() const {
+    PLX_GUARD;
+    return validateBlock_;
+}
+void PLXFireworkAdapter::setValidateBlock(PLXValidateBlock block) {
+    PLX_GUARD;
+    validateBlock_ = std::move(block);
+}
+PLXCustomCacheResponseBlock PLXFireworkAdapter::customCacheResponse() const {
+    PLX_GUARD;
+    return customCacheResponse_;
+}
 void PLXFireworkAdapter::setCustomCacheResponse(PLXCustomCacheResponseBlock block) {
     PLX_GUARD;
     customCacheResponse_ = std::move(block);
 }
 
-std::vector<std::shared_ptr<PLXUrlAdapterProtocol>> PLXFireworkAdapter::urlAdapters() const { PLX_GUARD; return urlAdapters_; }
+std::vector<std::shared_ptr<PLXUrlAdapterProtocol>> PLXFireworkAdapter::urlAdapters() const {
+    PLX_GUARD;
+    return urlAdapters_;
+}
 void PLXFireworkAdapter::addUrlAdapters(std::shared_ptr<PLXUrlAdapterProtocol> adapter) {
     if (!adapter) return;
     PLX_GUARD;
     urlAdapters_.push_back(std::move(adapter));
 }
-std::shared_ptr<PLXParametersAdapterProtocol> PLXFireworkAdapter::paramterAdapters() const { PLX_GUARD; return paramterAdapters_; }
+std::shared_ptr<PLXParametersAdapterProtocol> PLXFireworkAdapter::paramterAdapters() const {
+    PLX_GUARD;
+    return paramterAdapters_;
+}
 void PLXFireworkAdapter::addParamterAdapters(std::shared_ptr<PLXParametersAdapterProtocol> adapter) {
     PLX_GUARD;
     paramterAdapters_ = std::move(adapter);
 }
 
-long PLXFireworkAdapter::requestSerializerType() const { PLX_GUARD; return requestSerializerType_; }
-void PLXFireworkAdapter::setRequestSerializerType(long type) { PLX_GUARD; requestSerializerType_ = type; }
-long PLXFireworkAdapter::responseSerializerType() const { PLX_GUARD; return responseSerializerType_; }
-void PLXFireworkAdapter::setResponseSerializerType(long type) { PLX_GUARD; responseSerializerType_ = type; }
-std::optional<std::set<std::string>> PLXFireworkAdapter::acceptableContentTypes() const { PLX_GUARD; return acceptableContentTypes_; }
+long PLXFireworkAdapter::requestSerializerType() const {
+    PLX_GUARD;
+    return requestSerializerType_;
+}
+void PLXFireworkAdapter::setRequestSerializerType(long type) {
+    PLX_GUARD;
+    requestSerializerType_ = type;
+}
+long PLXFireworkAdapter::responseSerializerType() const {
+    PLX_GUARD;
+    return responseSerializerType_;
+}
+void PLXFireworkAdapter::setResponseSerializerType(long type) {
+    PLX_GUARD;
+    responseSerializerType_ = type;
+}
+std::optional<std::set<std::string>> PLXFireworkAdapter::acceptableContentTypes() const {
+    PLX_GUARD;
+    return acceptableContentTypes_;
+}
 void PLXFireworkAdapter::setAcceptableContentTypes(std::optional<std::set<std::string>> types) {
     PLX_GUARD;
     acceptableContentTypes_ = std::move(types);
 }
-bool PLXFireworkAdapter::allowInvalidCertificates() const { PLX_GUARD; return allowInvalidCertificates_; }
-void PLXFireworkAdapter::setAllowInvalidCertificates(bool allow) { PLX_GUARD; allowInvalidCertificates_ = allow; }
+bool PLXFireworkAdapter::allowInvalidCertificates() const {
+    PLX_GUARD;
+    return allowInvalidCertificates_;
+}
+void PLXFireworkAdapter::setAllowInvalidCertificates(bool allow) {
+    PLX_GUARD;
+    allowInvalidCertificates_ = allow;
+}
 
 void PLXFireworkAdapter::purgeInMemoryCache() {
     if (auto* d = delegate()) d->purgeInMemoryCache();
@@ -78,8 +151,10 @@ void PLXFireworkAdapter::purgeInMemoryCache() {
 void PLXFireworkAdapter::purgeAllCache() {
     if (auto* d = delegate()) d->purgeAllCache();
 }
-void PLXFireworkAdapter::cancelAllPLXFireworkInConfigurationTpye(long sessionType, bool allowOutstandingTaskFinish) {
-    if (auto* d = delegate()) d->cancelAllPLXFireworkInConfigurationTpye(sessionType, allowOutstandingTaskFinish);
+void PLXFireworkAdapter::cancelAllPLXFireworkInConfigurationTpye(long sessionType,
+                                                                 bool allowOutstandingTaskFinish) {
+    if (auto* d = delegate())
+        d->cancelAllPLXFireworkInConfigurationTpye(sessionType, allowOutstandingTaskFinish);
 }
 
 void PLXFireworkAdapter::setCookieWithProperties(const Value& properties) {

@@ -36,7 +36,8 @@ public:
 class PLXFireworkAdapterDelegate {
 public:
     virtual ~PLXFireworkAdapterDelegate() = default;
-    virtual void cancelAllPLXFireworkInConfigurationTpye(long sessionType, bool allowOutstandingTaskFinish) = 0;
+    virtual void cancelAllPLXFireworkInConfigurationTpye(long sessionType,
+                                                         bool allowOutstandingTaskFinish) = 0;
     virtual void purgeInMemoryCache() = 0;
     virtual void purgeAllCache() = 0;
 };
@@ -101,8 +102,8 @@ public:
 
     // Cookies of the shared cookie store.
     void setCookieWithProperties(const Value& properties);
-    void setCookieWithCookieDomain(const std::string& domain, const std::string& originUrl, const std::string& name,
-                                   const std::string& value, const std::string& path,
+    void setCookieWithCookieDomain(const std::string& domain, const std::string& originUrl,
+                                   const std::string& name, const std::string& value, const std::string& path,
                                    const std::optional<int>& version, const std::optional<double>& expires);
     std::optional<NSHTTPCookie> cookieWithcookieName(const std::string& name) const;
 

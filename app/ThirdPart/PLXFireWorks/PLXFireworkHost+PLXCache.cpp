@@ -7,10 +7,14 @@
 #include "PLXFireworkHost.h"
 
 namespace {
-bool isPlainDownload(const PLXFirework& firework) { return typeid(firework) == typeid(PLXDownloadFirework); }
+bool isPlainDownload(const PLXFirework& firework) {
+    return typeid(firework) == typeid(PLXDownloadFirework);
+}
 }  // namespace
 
-std::string PLXFireworkHost::cacheKeyForFirework(const PLXFirework& firework) { return std::to_string(firework.hash()); }
+std::string PLXFireworkHost::cacheKeyForFirework(const PLXFirework& firework) {
+    return std::to_string(firework.hash());
+}
 
 void PLXFireworkHost::setCacheResponeForFirework(const std::shared_ptr<PLXFirework>& firework,
                                                  const std::shared_ptr<PLXHTTPSessionManager>& manager) {
@@ -35,8 +39,8 @@ std::optional<NSCachedURLResponse> PLXFireworkHost::cacheResponseWithProposedRes
     if (auto custom = adapter_.customCacheResponse()) return custom(proposedResponse);
     auto amended = plx_headersForCaching(headers);
     if (!amended) return std::nullopt;
-    NSHTTPURLResponse response(proposedResponse.response().URL(), proposedResponse.response().statusCode(), "HTTP/1.1",
-                               *amended);
+    NSHTTPURLResponse response(proposedResponse.response().URL(), proposedResponse.response().statusCode(),
+                               "HTTP/1.1", *amended);
     return NSCachedURLResponse(response, proposedResponse.data(), proposedResponse.userInfo(),
                                proposedResponse.storagePolicy());
 }
@@ -48,7 +52,8 @@ std::shared_ptr<PLXFirework> PLXFireworkHost::retrieveCachedFireworkWithFirework
     std::string key = cacheKeyForFirework(*firework);
     auto modified = cache->diskCacheModificationDateWithKey(key);
     if (!modified) return nullptr;
-    if (*modified + static_cast<double>(firework->cacheFreshnessInSecond()) <= Clock::current().wallNow()) return nullptr;
+    if (*modified + static_cast<double>(firework->cacheFreshnessInSecond()) <= Clock::current().wallNow())
+        return nullptr;
     firework->setResponseJSONObject(cache->objectForKey(key).value_or(Value()));
     return firework;
 }
@@ -58,5 +63,6 @@ void PLXFireworkHost::cacheFirework(const std::shared_ptr<PLXFirework>& firework
         isPlainDownload(*firework) || firework->cachePattern() != PLXCachePatternFreshness) {
         return;
     }
-    if (auto cache = responseObjectCache()) cache->setObject(firework->responseJSONObject(), cacheKeyForFirework(*firework));
+    if (auto cache = responseObjectCache())
+        cache->setObject(firework->responseJSONObject(), cacheKeyForFirework(*firework));
 }

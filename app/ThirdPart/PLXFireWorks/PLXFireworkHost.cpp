@@ -9,10 +9,13 @@
 #include "PLXUploadFirework.h"
 
 namespace {
-bool isExactly(const PLXFirework& firework, const std::type_info& type) { return typeid(firework) == type; }
+bool isExactly(const PLXFirework& firework, const std::type_info& type) {
+    return typeid(firework) == type;
+}
 
 NSURLRequestNetworkServiceType serviceType(unsigned long type) {
-    return type <= 4 ? static_cast<NSURLRequestNetworkServiceType>(type) : NSURLRequestNetworkServiceType::Default;
+    return type <= 4 ? static_cast<NSURLRequestNetworkServiceType>(type)
+                     : NSURLRequestNetworkServiceType::Default;
 }
 }  // namespace
 
@@ -25,8 +28,8 @@ PLXFireworkHost::PLXFireworkHost() : adapter_(PLXFireworkAdapter::sharedInstance
     adapter_.setDelegate(this);
     std::string httpDirectory = adapter_.httpCacheDirectory();
     if (!httpDirectory.empty()) {
-        NSURLCache::setSharedURLCache(std::make_shared<NSURLCache>(adapter_.httpMemoryCapacity(),
-                                                                   adapter_.httpDiskCapacity(), httpDirectory));
+        NSURLCache::setSharedURLCache(std::make_shared<NSURLCache>(
+            adapter_.httpMemoryCapacity(), adapter_.httpDiskCapacity(), httpDirectory));
     }
 }
 
@@ -44,22 +47,26 @@ std::shared_ptr<PLXCache> PLXFireworkHost::responseObjectCache() {
     return responseObjectCache_;
 }
 
-std::shared_ptr<PLXHTTPSessionManager> PLXFireworkHost::managerOnce(std::once_flag& once,
-                                                                    std::shared_ptr<PLXHTTPSessionManager>& slot,
-                                                                    const NSURLSessionConfiguration& configuration) {
-    std::call_once(once, [&] { slot = std::make_shared<PLXHTTPSessionManager>(std::string(), configuration); });
+std::shared_ptr<PLXHTTPSessionManager> PLXFireworkHost::managerOnce(
+    std::once_flag& once, std::shared_ptr<PLXHTTPSessionManager>& slot,
+    const NSURLSessionConfiguration& configuration) {
+    std::call_once(once,
+                   [&] { slot = std::make_shared<PLXHTTPSessionManager>(std::string(), configuration); });
     return slot;
 }
 
 std::shared_ptr<PLXHTTPSessionManager> PLXFireworkHost::defaultManager() {
-    return managerOnce(defaultOnce_, defaultManager_, NSURLSessionConfiguration::defaultSessionConfiguration());
+    return managerOnce(defaultOnce_, defaultManager_,
+                       NSURLSessionConfiguration::defaultSessionConfiguration());
 }
 std::shared_ptr<PLXHTTPSessionManager> PLXFireworkHost::emphermalManager() {
-    return managerOnce(ephemeralOnce_, emphermalManager_, NSURLSessionConfiguration::ephemeralSessionConfiguration());
+    return managerOnce(ephemeralOnce_, emphermalManager_,
+                       NSURLSessionConfiguration::ephemeralSessionConfiguration());
 }
 std::shared_ptr<PLXHTTPSessionManager> PLXFireworkHost::backgroundManager() {
-    return managerOnce(backgroundOnce_, backgroundManager_,
-                       NSURLSessionConfiguration::backgroundSessionConfigurationWithIdentifier("PLXFirework"));
+    return managerOnce(
+        backgroundOnce_, backgroundManager_,
+        NSURLSessionConfiguration::backgroundSessionConfigurationWithIdentifier("PLXFirework"));
 }
 
 std::shared_ptr<PLXHTTPSessionManager> PLXFireworkHost::managerForType(long sessionType) {
@@ -112,7 +119,8 @@ void PLXFireworkHost::resumeFirework(const std::shared_ptr<PLXFirework>& firewor
 void PLXFireworkHost::AddDefaultSettingForFirework(const std::shared_ptr<PLXFirework>& firework,
                                                    const std::shared_ptr<PLXHTTPSessionManager>& manager) {
     if (auto parameterAdapter = adapter_.paramterAdapters()) {
-        firework->setParameters(parameterAdapter->adaptedParametersWithOriginalParameters(firework->parameters()));
+        firework->setParameters(
+            parameterAdapter->adaptedParametersWithOriginalParameters(firework->parameters()));
     }
     setCacheResponeForFirework(firework, manager);
     if (adapter_.requestSerializerType() == 0) adapter_.setRequestSerializerType(1);
@@ -177,10 +185,14 @@ void PLXFireworkHost::send(const std::shared_ptr<PLXFirework>& firework,
     auto requestSerializer = requestSerializerOfType(adapter_.requestSerializerType());
     for (const auto& name : firework->changedObserveKeyPaths()) {
         if (name == "timeoutInterval") requestSerializer->setTimeoutInterval(firework->timeoutInterval());
-        if (name == "networkServiceType") requestSerializer->setNetworkServiceType(serviceType(firework->networkServiceType()));
-        if (name == "allowsCellularAccess") requestSerializer->setAllowsCellularAccess(firework->allowsCellularAccess());
-        if (name == "HTTPShouldHandleCookies") requestSerializer->setHTTPShouldHandleCookies(firework->HTTPShouldHandleCookies());
-        if (name == "HTTPShouldUsePipelining") requestSerializer->setHTTPShouldUsePipelining(firework->HTTPShouldUsePipelining());
+        if (name == "networkServiceType")
+            requestSerializer->setNetworkServiceType(serviceType(firework->networkServiceType()));
+        if (name == "allowsCellularAccess")
+            requestSerializer->setAllowsCellularAccess(firework->allowsCellularAccess());
+        if (name == "HTTPShouldHandleCookies")
+            requestSerializer->setHTTPShouldHandleCookies(firework->HTTPShouldHandleCookies());
+        if (name == "HTTPShouldUsePipelining")
+            requestSerializer->setHTTPShouldUsePipelining(firework->HTTPShouldUsePipelining());
     }
     for (const auto& [name, value] : firework->httpHeaders()) requestSerializer->setValue(value, name);
     auto responseSerializer = responseSerializerOfType(adapter_.responseSerializerType());
@@ -190,7 +202,9 @@ void PLXFireworkHost::send(const std::shared_ptr<PLXFirework>& firework,
 
     const std::string url = firework->urlString();
     const Value& parameters = firework->parameters();
-    auto onSuccess = [succeed](const AFHTTPSessionManager::DataTaskPtr&, const Value& object) { succeed(object); };
+    auto onSuccess = [succeed](const AFHTTPSessionManager::DataTaskPtr&, const Value& object) {
+        succeed(object);
+    };
     auto onFailure = [fail](const AFHTTPSessionManager::DataTaskPtr&, const NSError& error) { fail(error); };
     AFHTTPSessionManager::DataTaskPtr task;
     switch (firework->httpMethod()) {
@@ -203,7 +217,9 @@ void PLXFireworkHost::send(const std::shared_ptr<PLXFirework>& firework,
                     [weakDownload](const NSProgress& progress) {
                         if (auto d = weakDownload.lock()) d->setDownloadProgress(progress);
                     },
-                    [succeed](const AFHTTPSessionManager::TaskPtr&, const std::string& path) { succeed(Value(path)); },
+                    [succeed](const AFHTTPSessionManager::TaskPtr&, const std::string& path) {
+                        succeed(Value(path));
+                    },
                     [fail](const AFHTTPSessionManager::TaskPtr&, const NSError& error) { fail(error); });
                 if (auto dataTask = std::dynamic_pointer_cast<NSURLSessionDataTask>(started)) {
                     download->setDataTask(dataTask);
@@ -233,8 +249,9 @@ void PLXFireworkHost::send(const std::shared_ptr<PLXFirework>& firework,
             task = manager->POST(url, parameters, onSuccess, onFailure);
             break;
         case PLXRequestMethodHEAD:
-            task = manager->HEAD(url, parameters, [succeed](const AFHTTPSessionManager::DataTaskPtr&) { succeed(Value()); },
-                                 onFailure);
+            task = manager->HEAD(
+                url, parameters, [succeed](const AFHTTPSessionManager::DataTaskPtr&) { succeed(Value()); },
+                onFailure);
             break;
         case PLXRequestMethodPUT:
             task = manager->PUT(url, parameters, onSuccess, onFailure);
@@ -256,7 +273,8 @@ void PLXFireworkHost::cancelFirework(const std::shared_ptr<PLXFirework>& firewor
     firework->beginGeneration();
     if (isExactly(*firework, typeid(PLXDownloadFirework))) {
         auto download = std::static_pointer_cast<PLXDownloadFirework>(firework);
-        if (download->downLoadTask()) download->downLoadTask()->cancelByProducingResumeData([](const Bytes&) {});
+        if (download->downLoadTask())
+            download->downLoadTask()->cancelByProducingResumeData([](const Bytes&) {});
         if (download->dataTask()) download->dataTask()->cancel();
     } else if (firework->dataTask()) {
         firework->dataTask()->cancel();
@@ -277,7 +295,8 @@ long PLXFireworkHost::validateResponse(const std::shared_ptr<PLXFirework>& firew
 void PLXFireworkHost::handleFireworkResponse(const std::shared_ptr<PLXFirework>& firework, bool isFromCache) {
     firework->setDataSource(isFromCache ? 2 : 1);
     bool success;
-    if (isExactly(*firework, typeid(PLXDownloadFirework)) || isExactly(*firework, typeid(PLXUploadFirework))) {
+    if (isExactly(*firework, typeid(PLXDownloadFirework)) ||
+        isExactly(*firework, typeid(PLXUploadFirework))) {
         success = !firework->responseError().has_value();
     } else {
         long result = validateResponse(firework);
@@ -309,14 +328,18 @@ void PLXFireworkHost::handleFireworkResponse(const std::shared_ptr<PLXFirework>&
     if (firework->generation() == generation) firework->clearRetainCycle();
 }
 
-std::optional<std::string> PLXFireworkHost::downloadedContentPathWithFirework(const std::shared_ptr<PLXFirework>& firework) {
-    auto manager = managerForType(firework->sessionConfigurationType() == 0 ? 1 : firework->sessionConfigurationType());
+std::optional<std::string> PLXFireworkHost::downloadedContentPathWithFirework(
+    const std::shared_ptr<PLXFirework>& firework) {
+    auto manager =
+        managerForType(firework->sessionConfigurationType() == 0 ? 1 : firework->sessionConfigurationType());
     if (!manager) return std::nullopt;
     return manager->downloadedContentPathWithURLString(manager->resolveURL(firework->urlString()));
 }
 
-void PLXFireworkHost::cancelAllPLXFireworkInConfigurationTpye(long sessionType, bool allowOutstandingTaskFinish) {
-    if (auto manager = managerForType(sessionType)) manager->invalidateSessionCancelingTasks(allowOutstandingTaskFinish);
+void PLXFireworkHost::cancelAllPLXFireworkInConfigurationTpye(long sessionType,
+                                                              bool allowOutstandingTaskFinish) {
+    if (auto manager = managerForType(sessionType))
+        manager->invalidateSessionCancelingTasks(allowOutstandingTaskFinish);
 }
 
 void PLXFireworkHost::purgeInMemoryCache() {

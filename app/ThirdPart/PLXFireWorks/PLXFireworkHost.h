@@ -39,11 +39,13 @@ public:
     std::shared_ptr<PLXHTTPSessionManager> managerForType(long sessionType);
 
     void resumeFirework(const std::shared_ptr<PLXFirework>& firework);
-    void resumeFirework(const std::shared_ptr<PLXFirework>& firework, const std::shared_ptr<PLXHTTPSessionManager>& manager);
+    void resumeFirework(const std::shared_ptr<PLXFirework>& firework,
+                        const std::shared_ptr<PLXHTTPSessionManager>& manager);
     void cancelFirework(const std::shared_ptr<PLXFirework>& firework);
     long validateResponse(const std::shared_ptr<PLXFirework>& firework);
     void handleFireworkResponse(const std::shared_ptr<PLXFirework>& firework, bool isFromCache);
-    std::optional<std::string> downloadedContentPathWithFirework(const std::shared_ptr<PLXFirework>& firework);
+    std::optional<std::string> downloadedContentPathWithFirework(
+        const std::shared_ptr<PLXFirework>& firework);
 
     // PLXFireworkAdapterDelegate. A true `allowOutstandingTaskFinish` cancels the running tasks (it is
     // handed on as the client's cancel-pending-tasks choice).
@@ -54,10 +56,12 @@ public:
     // Cache rules.
     void setCacheResponeForFirework(const std::shared_ptr<PLXFirework>& firework,
                                     const std::shared_ptr<PLXHTTPSessionManager>& manager);
-    std::optional<NSCachedURLResponse> cacheResponseWithProposedResponse(const NSCachedURLResponse& proposedResponse);
+    std::optional<NSCachedURLResponse> cacheResponseWithProposedResponse(
+        const NSCachedURLResponse& proposedResponse);
     // The same request with the cached JSON, or none on a miss (an entry exactly as old as the freshness
     // period is a miss).
-    std::shared_ptr<PLXFirework> retrieveCachedFireworkWithFirework(const std::shared_ptr<PLXFirework>& firework);
+    std::shared_ptr<PLXFirework> retrieveCachedFireworkWithFirework(
+        const std::shared_ptr<PLXFirework>& firework);
     void cacheFirework(const std::shared_ptr<PLXFirework>& firework);
     static std::string cacheKeyForFirework(const PLXFirework& firework);
 
@@ -68,8 +72,10 @@ private:
     PLXFireworkHost();
     void AddDefaultSettingForFirework(const std::shared_ptr<PLXFirework>& firework,
                                       const std::shared_ptr<PLXHTTPSessionManager>& manager);
-    void send(const std::shared_ptr<PLXFirework>& firework, const std::shared_ptr<PLXHTTPSessionManager>& manager);
-    std::shared_ptr<PLXHTTPSessionManager> managerOnce(std::once_flag& once, std::shared_ptr<PLXHTTPSessionManager>& slot,
+    void send(const std::shared_ptr<PLXFirework>& firework,
+              const std::shared_ptr<PLXHTTPSessionManager>& manager);
+    std::shared_ptr<PLXHTTPSessionManager> managerOnce(std::once_flag& once,
+                                                       std::shared_ptr<PLXHTTPSessionManager>& slot,
                                                        const NSURLSessionConfiguration& configuration);
 
     PLXFireworkAdapter& adapter_;

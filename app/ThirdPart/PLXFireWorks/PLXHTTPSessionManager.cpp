@@ -24,8 +24,9 @@ bool isSuccessStatus(const std::optional<NSHTTPURLResponse>& response) {
 NSError badStatusError(const std::optional<NSHTTPURLResponse>& response) {
     long status = response ? response->statusCode() : 0;
     Value info = Value::emptyDictionary();
-    info.set(NSLocalizedDescriptionKey, "Request failed: " + NSHTTPURLResponse::localizedStringForStatusCode(status) +
-                                            " (" + std::to_string(status) + ")");
+    info.set(NSLocalizedDescriptionKey,
+             "Request failed: " + NSHTTPURLResponse::localizedStringForStatusCode(status) + " (" +
+                 std::to_string(status) + ")");
     info.set(NSURLResponseSerializationStatusCodeKey, status);
     return NSError(NSURLResponseSerializationErrorDomain, NSURLErrorBadServerResponse, info);
 }
@@ -47,14 +48,16 @@ bool removeIfPresent(const std::string& path, const char* message) {
 }
 }  // namespace
 
-PLXHTTPSessionManager::PLXHTTPSessionManager(std::string baseURL, std::optional<NSURLSessionConfiguration> configuration)
+PLXHTTPSessionManager::PLXHTTPSessionManager(std::string baseURL,
+                                             std::optional<NSURLSessionConfiguration> configuration)
     : AFHTTPSessionManager(std::move(baseURL), std::move(configuration)) {}
 
 std::string PLXHTTPSessionManager::cacheDirectory() {
     static std::mutex mutex;
     static std::string directory;
     std::lock_guard<std::mutex> lock(mutex);
-    std::string path = stringByAppendingPathComponent(AppContainer::temporaryPath(), "kPLXIncompleteDownLoadPath");
+    std::string path =
+        stringByAppendingPathComponent(AppContainer::temporaryPath(), "kPLXIncompleteDownLoadPath");
     if (!NSFileManager::defaultManager().createDirectoryAtPath(path, true)) {
         PLX_LOG("PLXNetWork creat directory failed:" + path);
         directory.clear();
@@ -98,7 +101,8 @@ void PLXHTTPSessionManager::setDownloadedContentPath(const std::string& url, con
     semaphoreUnlock();
 }
 
-std::optional<std::string> PLXHTTPSessionManager::downloadedContentPathWithURLString(const std::string& URLString) {
+std::optional<std::string> PLXHTTPSessionManager::downloadedContentPathWithURLString(
+    const std::string& URLString) {
     semaphoreLock();
     auto it = downloadedContentPath_.find(URLString);
     std::optional<std::string> path;
@@ -107,12 +111,15 @@ std::optional<std::string> PLXHTTPSessionManager::downloadedContentPathWithURLSt
     return path;
 }
 
-AFHTTPSessionManager::TaskPtr PLXHTTPSessionManager::GET(const std::string& URLString, const Value& parameters,
+AFHTTPSessionManager::TaskPtr PLXHTTPSessionManager::GET(const std::string& URLString,
+                                                         const Value& parameters,
                                                          const std::string& destinationPath,
-                                                         bool isProvidedETagOrLastModified, const Progress& progress,
-                                                         DownloadSuccess success, DownloadFailure failure) {
+                                                         bool isProvidedETagOrLastModified,
+                                                         const Progress& progress, DownloadSuccess success,
+                                                         DownloadFailure failure) {
     NSError buildError;
-    auto request = requestSerializer()->requestWithMethod("GET", resolveURL(URLString), parameters, &buildError);
+    auto request =
+        requestSerializer()->requestWithMethod("GET", resolveURL(URLString), parameters, &buildError);
     std::string directory = cacheDirectory();
     if (!request || directory.empty()) {
         if (request) buildError = NSError::make(NSCocoaErrorDomain, 512, "PLXNetWork creat directory failed");
@@ -128,7 +135,8 @@ AFHTTPSessionManager::TaskPtr PLXHTTPSessionManager::GET(const std::string& URLS
     download->isProvidedETagOrLastModified = isProvidedETagOrLastModified;
 
     if (isProvidedETagOrLastModified) {
-        auto completion = [download, success, failure](const NSHTTPURLResponse&, const std::string&, const NSError* error) {
+        auto completion = [download, success, failure](const NSHTTPURLResponse&, const std::string&,
+                                                       const NSError* error) {
             TaskPtr task = download->task.lock();
             if (download->failure) {
                 if (failure) failure(task, *download->failure);
@@ -138,7 +146,9 @@ AFHTTPSessionManager::TaskPtr PLXHTTPSessionManager::GET(const std::string& URLS
                 success(task, download->destinationPath);
             }
         };
-        auto destination = [download](const std::string&, const NSHTTPURLResponse&) { return download->destinationPath; };
+        auto destination = [download](const std::string&, const NSHTTPURLResponse&) {
+            return download->destinationPath;
+        };
         DownloadTaskPtr task;
         auto resumeData = NSFileManager::defaultManager().contentsAtPath(download->cachePath);
         if (resumeData && !resumeData->empty()) {
@@ -157,12 +167,16 @@ AFHTTPSessionManager::TaskPtr PLXHTTPSessionManager::GET(const std::string& URLS
     bool append = shouldResumeAtPath(download->cachePath, *request);
     download->outputStream = std::make_unique<NSOutputStream>(download->cachePath, append);
     download->outputStream->open();
-    auto completion = [download, success, failure](const NSHTTPURLResponse&, const Value&, const NSError* error) {
+    auto completion = [download, success, failure](const NSHTTPURLResponse&, const Value&,
+                                                   const NSError* error) {
         if (download->failure) {
             if (failure) failure(nullptr, *download->failure);
         } else if (!download->finished) {
-            if (failure) failure(nullptr, error ? *error : NSError::make(NSURLErrorDomain, NSURLErrorNetworkConnectionLost,
-                                                                          "The download ended before its content was complete."));
+            if (failure)
+                failure(nullptr, error
+                                     ? *error
+                                     : NSError::make(NSURLErrorDomain, NSURLErrorNetworkConnectionLost,
+                                                     "The download ended before its content was complete."));
         } else if (success) {
             success(nullptr, download->destinationPath);
         }
@@ -176,7 +190,8 @@ AFHTTPSessionManager::TaskPtr PLXHTTPSessionManager::GET(const std::string& URLS
     return task;
 }
 
-NSURLSessionResponseDisposition PLXHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr& dataTask,
+NSURLSessionResponseDisposition PLXHTTPSessionManager::URLSession(NSURLSession& session,
+                                                                  const DataTaskPtr& dataTask,
                                                                   const NSHTTPURLResponse& response) {
     auto disposition = AFHTTPSessionManager::URLSession(session, dataTask, response);
     auto download = dataTask ? recordFor(dataTask->taskIdentifier()) : nullptr;
@@ -191,7 +206,8 @@ NSURLSessionResponseDisposition PLXHTTPSessionManager::URLSession(NSURLSession& 
         download->queue()->async([download] {
             Value info = Value::emptyDictionary();
             info.set(NSLocalizedDescriptionKey, "Http Header did not contain Content-Length.");
-            info.set(NSLocalizedFailureReasonErrorKey, "Resume DownLoadTask must provide Content-Length in Http Header.");
+            info.set(NSLocalizedFailureReasonErrorKey,
+                     "Resume DownLoadTask must provide Content-Length in Http Header.");
             info.set(NSLocalizedRecoverySuggestionErrorKey, "Please provide Content_length in Http Header");
             download->failure = NSError(NSCocoaErrorDomain, 303, info);
         });
@@ -221,12 +237,15 @@ NSURLSessionResponseDisposition PLXHTTPSessionManager::URLSession(NSURLSession& 
         if (fileSizeForPath(download->cachePath) != start) {
             if (download->outputStream) download->outputStream->close();
             if (start == 0) {
-                PLX_LOG("this is not a range http response, resume downloadTask will just download it again, there is "
-                        "no resume");
+                PLX_LOG(
+                    "this is not a range http response, resume downloadTask will just download it again, "
+                    "there is "
+                    "no resume");
                 download->outputStream = std::make_unique<NSOutputStream>(download->cachePath, false);
             } else {
                 if (::truncate(download->cachePath.c_str(), static_cast<off_t>(start)) != 0) {
-                    download->failure = NSError::make(NSCocoaErrorDomain, 512, "PLXNetWork could not truncate the partial file");
+                    download->failure = NSError::make(NSCocoaErrorDomain, 512,
+                                                      "PLXNetWork could not truncate the partial file");
                 }
                 download->outputStream = std::make_unique<NSOutputStream>(download->cachePath, true);
             }
@@ -236,7 +255,8 @@ NSURLSessionResponseDisposition PLXHTTPSessionManager::URLSession(NSURLSession& 
     return disposition;
 }
 
-void PLXHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr& dataTask, const Bytes& data) {
+void PLXHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr& dataTask,
+                                       const Bytes& data) {
     auto download = dataTask ? recordFor(dataTask->taskIdentifier()) : nullptr;
     if (!download || download->isProvidedETagOrLastModified) {
         AFHTTPSessionManager::URLSession(session, dataTask, data);
@@ -252,13 +272,14 @@ void PLXHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr&
             written += static_cast<std::size_t>(n);
         }
         if (written < data.size()) {
-            download->failure = NSError::make(NSCocoaErrorDomain, 512,
-                                              "PLXNetWork write failed: " + download->outputStream->streamError());
+            download->failure = NSError::make(
+                NSCocoaErrorDomain, 512, "PLXNetWork write failed: " + download->outputStream->streamError());
             dataTask->cancel();
             return;
         }
         download->totalBytesWritten += written;
-        if (download->totalBytesWritten >= download->totalBytesExpectedToWrite) self->finishDataTaskDownload(*download);
+        if (download->totalBytesWritten >= download->totalBytesExpectedToWrite)
+            self->finishDataTaskDownload(*download);
     });
 }
 
@@ -306,8 +327,8 @@ void PLXHTTPSessionManager::URLSession(NSURLSession& session, const DownloadTask
         }
         NSError error = moveError(temporary, download->destinationPath);
         download->failure = error;
-        NSNotificationCenter::defaultCenter().post(AFURLSessionDownloadTaskDidFailToMoveFileNotification, self,
-                                                   error.userInfo);
+        NSNotificationCenter::defaultCenter().post(AFURLSessionDownloadTaskDidFailToMoveFileNotification,
+                                                   self, error.userInfo);
         if (!removeIfPresent(download->cachePath, "PLXNetWork remove path failed:")) return;
         if (!files.moveItemAtPath(temporary, download->cachePath)) {
             PLX_LOG("PLXNetWork move file to url failed:" + download->cachePath);
@@ -331,8 +352,8 @@ void PLXHTTPSessionManager::URLSession(NSURLSession& session, const TaskPtr& tas
         self->plxResumeDownloadTaskDic_.erase(download->taskIdentifier());
         self->semaphoreUnlock();
         if (download->outputStream) download->outputStream->close();
-        if (!download->isProvidedETagOrLastModified && !failure && !download->finished && !download->failure &&
-            download->totalBytesWritten >= download->totalBytesExpectedToWrite) {
+        if (!download->isProvidedETagOrLastModified && !failure && !download->finished &&
+            !download->failure && download->totalBytesWritten >= download->totalBytesExpectedToWrite) {
             self->finishDataTaskDownload(*download);  // an empty body never reached the write step
         }
         if (download->isProvidedETagOrLastModified && failure) {

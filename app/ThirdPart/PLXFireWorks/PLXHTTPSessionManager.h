@@ -25,7 +25,9 @@ public:
     using DownloadSuccess = std::function<void(const TaskPtr& task, const std::string& filePath)>;
     using DownloadFailure = std::function<void(const TaskPtr& task, const NSError& error)>;
 
-    static std::shared_ptr<PLXHTTPSessionManager> manager() { return std::make_shared<PLXHTTPSessionManager>(); }
+    static std::shared_ptr<PLXHTTPSessionManager> manager() {
+        return std::make_shared<PLXHTTPSessionManager>();
+    }
     explicit PLXHTTPSessionManager(std::string baseURL = {},
                                    std::optional<NSURLSessionConfiguration> configuration = std::nullopt);
 
@@ -49,7 +51,8 @@ public:
     NSURLSessionResponseDisposition URLSession(NSURLSession& session, const DataTaskPtr& dataTask,
                                                const NSHTTPURLResponse& response) override;
     void URLSession(NSURLSession& session, const DataTaskPtr& dataTask, const Bytes& data) override;
-    void URLSession(NSURLSession& session, const DownloadTaskPtr& downloadTask, const std::string& location) override;
+    void URLSession(NSURLSession& session, const DownloadTaskPtr& downloadTask,
+                    const std::string& location) override;
     void URLSession(NSURLSession& session, const TaskPtr& task, const NSError* error) override;
 
 private:

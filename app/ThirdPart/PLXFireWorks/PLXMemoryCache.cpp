@@ -12,7 +12,9 @@ PLXMemoryCache::PLXMemoryCache(unsigned long memoryCapacity)
                                                       [this](const NSNotification&) { removeAllObjects(); });
 }
 
-PLXMemoryCache::~PLXMemoryCache() { NSNotificationCenter::defaultCenter().removeObserver(this); }
+PLXMemoryCache::~PLXMemoryCache() {
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void PLXMemoryCache::setObject(Value object, const std::string& key) {
     {

@@ -19,15 +19,19 @@ PLXQueuePool::PLXQueuePool(std::string basicQueueName, unsigned long basicQueueC
     : basicQueueName_(std::move(basicQueueName)), basicQueueCount_(basicQueueCount), qos_(qos) {}
 
 std::shared_ptr<PLXQueuePool> PLXQueuePool::create(const std::string& basicQueueName,
-                                                   const std::vector<std::string>& uniqueQueueNameArr, int qos) {
+                                                   const std::vector<std::string>& uniqueQueueNameArr,
+                                                   int qos) {
     unsigned long processors = std::max(1u, std::thread::hardware_concurrency());
     // A machine with many processors must still get a pool: keep within the 32-queue bound.
-    unsigned long room = uniqueQueueNameArr.size() < kMaximumQueueCount ? kMaximumQueueCount - uniqueQueueNameArr.size() : 0;
+    unsigned long room =
+        uniqueQueueNameArr.size() < kMaximumQueueCount ? kMaximumQueueCount - uniqueQueueNameArr.size() : 0;
     return create(basicQueueName, std::min(processors, room), uniqueQueueNameArr, qos);
 }
 
-std::shared_ptr<PLXQueuePool> PLXQueuePool::create(const std::string& basicQueueName, unsigned long basicQueueCount,
-                                                   const std::vector<std::string>& uniqueQueueNameArr, int qos) {
+std::shared_ptr<PLXQueuePool> PLXQueuePool::create(const std::string& basicQueueName,
+                                                   unsigned long basicQueueCount,
+                                                   const std::vector<std::string>& uniqueQueueNameArr,
+                                                   int qos) {
     if (basicQueueCount == 0 && uniqueQueueNameArr.empty()) return nullptr;
     if (basicQueueCount + uniqueQueueNameArr.size() > kMaximumQueueCount) return nullptr;
     auto pool = std::make_shared<PLXQueuePool>(basicQueueName, basicQueueCount, qos);
@@ -55,10 +59,12 @@ std::shared_ptr<DispatchQueue> PLXQueuePool::uniqueQueueWithQueueName(const std:
     return DispatchQueue::serial(name, qos_);
 }
 
-void PLXQueuePool::dispatchSync(const std::shared_ptr<DispatchQueue>& queue, const Block& block, bool deadLockSafe) {
+void PLXQueuePool::dispatchSync(const std::shared_ptr<DispatchQueue>& queue, const Block& block,
+                                bool deadLockSafe) {
     if (!queue) return;
     if (deadLockSafe) {
-        auto current = std::static_pointer_cast<std::string>(DispatchQueue::getCurrentSpecific(&kQueueNameKey));
+        auto current =
+            std::static_pointer_cast<std::string>(DispatchQueue::getCurrentSpecific(&kQueueNameKey));
         auto target = std::static_pointer_cast<std::string>(queue->getSpecific(&kQueueNameKey));
         if (current && target && *current == *target) {
             block();

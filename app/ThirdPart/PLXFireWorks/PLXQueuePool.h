@@ -21,7 +21,8 @@ public:
     static std::shared_ptr<PLXQueuePool> create(const std::string& basicQueueName,
                                                 const std::vector<std::string>& uniqueQueueNameArr, int qos);
     // None when there are no queues at all, or more than 32.
-    static std::shared_ptr<PLXQueuePool> create(const std::string& basicQueueName, unsigned long basicQueueCount,
+    static std::shared_ptr<PLXQueuePool> create(const std::string& basicQueueName,
+                                                unsigned long basicQueueCount,
                                                 const std::vector<std::string>& uniqueQueueNameArr, int qos);
 
     // The next basic queue in turn: name_1, name_2, ... name_N, name_1, ...
@@ -36,7 +37,8 @@ public:
 
     // Runs the block synchronously on the queue, or at once on the caller's thread when the caller already
     // runs on a queue with the target's name.
-    static void dispatchSync(const std::shared_ptr<DispatchQueue>& queue, const Block& block, bool deadLockSafe);
+    static void dispatchSync(const std::shared_ptr<DispatchQueue>& queue, const Block& block,
+                             bool deadLockSafe);
 
     PLXQueuePool(std::string basicQueueName, unsigned long basicQueueCount, int qos);
 

@@ -22,7 +22,8 @@ std::string PLXRequestMethodName(PLXRequestMethod method) {
     return {};
 }
 
-PLXRequest::PLXRequest(std::string relativeUrl) : PLXRequest(std::move(relativeUrl), Value(), PLXRequestMethodGET) {}
+PLXRequest::PLXRequest(std::string relativeUrl)
+    : PLXRequest(std::move(relativeUrl), Value(), PLXRequestMethodGET) {}
 
 PLXRequest::PLXRequest(std::string relativeUrl, PLXRequestMethod method)
     : PLXRequest(std::move(relativeUrl), Value(), method) {}
@@ -87,8 +88,10 @@ std::string PLXRequest::identityText() const {
     text += '\n';
     text += PLXRequestMethodName(httpMethod_);
     text += '\n';
-    if (!parameters_.isNull()) text += parameters_.isDictionary() ? plx_urlParametersStringFromParameters(parameters_)
-                                                                  : plx_urlComponentEncodedStringFromString(parameters_.description());
+    if (!parameters_.isNull())
+        text += parameters_.isDictionary()
+                    ? plx_urlParametersStringFromParameters(parameters_)
+                    : plx_urlComponentEncodedStringFromString(parameters_.description());
     text += '\n';
     for (const auto& [name, value] : headers_) {
         text += '&';

@@ -13,7 +13,9 @@ std::shared_ptr<PLXResultSet> PLXResultSet::resultSetWithStatement(std::shared_p
 PLXResultSet::PLXResultSet(std::shared_ptr<PLXStatement> statement, std::shared_ptr<PLXDataBase> db)
     : db_(std::move(db)), statement_(std::move(statement)) {}
 
-PLXResultSet::~PLXResultSet() { close(); }
+PLXResultSet::~PLXResultSet() {
+    close();
+}
 
 bool PLXResultSet::next() {
     if (!db_ || !statement_ || !statement_->stmt()) return false;
@@ -38,10 +40,14 @@ void PLXResultSet::close() {
 }
 
 namespace {
-sqlite3_stmt* handle(const std::shared_ptr<PLXStatement>& statement) { return statement ? statement->stmt() : nullptr; }
+sqlite3_stmt* handle(const std::shared_ptr<PLXStatement>& statement) {
+    return statement ? statement->stmt() : nullptr;
+}
 }  // namespace
 
-int PLXResultSet::intForColumnIndex(int index) const { return handle(statement_) ? sqlite3_column_int(handle(statement_), index) : 0; }
+int PLXResultSet::intForColumnIndex(int index) const {
+    return handle(statement_) ? sqlite3_column_int(handle(statement_), index) : 0;
+}
 unsigned int PLXResultSet::unsignedIntForColumnIndex(int index) const {
     return static_cast<unsigned int>(longLongForColumnIndex(index));
 }
@@ -51,7 +57,9 @@ long long PLXResultSet::longLongForColumnIndex(int index) const {
 unsigned long long PLXResultSet::unsignedLongLongForColumnIndex(int index) const {
     return static_cast<unsigned long long>(longLongForColumnIndex(index));
 }
-bool PLXResultSet::boolForColumnIndex(int index) const { return longLongForColumnIndex(index) != 0; }
+bool PLXResultSet::boolForColumnIndex(int index) const {
+    return longLongForColumnIndex(index) != 0;
+}
 double PLXResultSet::doubleForColumnIndex(int index) const {
     return handle(statement_) ? sqlite3_column_double(handle(statement_), index) : 0;
 }

@@ -3,7 +3,8 @@
 #include "PLXLog.h"
 
 PLXUploadFirework::PLXUploadFirework(std::string uploadUrl, Value parameters)
-    : PLXFirework(uploadUrl, std::move(parameters), PLXRequestMethodPOST), uploadUrlStr_(std::move(uploadUrl)) {}
+    : PLXFirework(uploadUrl, std::move(parameters), PLXRequestMethodPOST),
+      uploadUrlStr_(std::move(uploadUrl)) {}
 
 void PLXUploadFirework::setConstructingBlock(ConstructingBlock block) {
     std::lock_guard<std::mutex> lock(blockMutex_);
@@ -42,19 +43,21 @@ void PLXUploadFirework::uploadWithInputStream(std::shared_ptr<std::istream> stre
     });
 }
 
-void PLXUploadFirework::uploadWithFileData(const Bytes& data, const std::string& name, const std::string& fileName,
-                                           const std::string& mimeType) {
+void PLXUploadFirework::uploadWithFileData(const Bytes& data, const std::string& name,
+                                           const std::string& fileName, const std::string& mimeType) {
     setConstructingBlock([data, name, fileName, mimeType](AFMultipartFormData& form) {
         form.appendPartWithFileData(data, name, fileName, mimeType);
     });
 }
 
 void PLXUploadFirework::uploadWithFormData(const Bytes& data, const std::string& name) {
-    setConstructingBlock([data, name](AFMultipartFormData& form) { form.appendPartWithFormData(data, name); });
+    setConstructingBlock(
+        [data, name](AFMultipartFormData& form) { form.appendPartWithFormData(data, name); });
 }
 
 void PLXUploadFirework::uploadWithHeaders(const HTTPHeaderFields& headers, const Bytes& body) {
-    setConstructingBlock([headers, body](AFMultipartFormData& form) { form.appendPartWithHeaders(headers, body); });
+    setConstructingBlock(
+        [headers, body](AFMultipartFormData& form) { form.appendPartWithHeaders(headers, body); });
 }
 
 void PLXUploadFirework::clearRetainCycle() {

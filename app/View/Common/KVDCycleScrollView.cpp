@@ -8,7 +8,9 @@
 
 namespace {
 constexpr double kAdvanceInterval = 4.0;
-CGFloat screenWidth() { return UIScreen::mainScreen().bounds().size.width; }
+CGFloat screenWidth() {
+    return UIScreen::mainScreen().bounds().size.width;
+}
 }  // namespace
 
 KVDCycleScrollView::KVDCycleScrollView(const CGRect& frame) : UIView(frame) {
@@ -30,7 +32,9 @@ std::shared_ptr<KVDCycleScrollView> KVDCycleScrollView::create(const CGRect& fra
     return banner;
 }
 
-KVDCycleScrollView::~KVDCycleScrollView() { stopTimer(); }
+KVDCycleScrollView::~KVDCycleScrollView() {
+    stopTimer();
+}
 
 void KVDCycleScrollView::stopTimer() {
     if (timer_) timer_->invalidate();
@@ -66,7 +70,8 @@ void KVDCycleScrollView::setImages(std::vector<Picture> images) {
     // One picture: shown alone, without endless paging.
     currentIndex_ = 0;
     rootScrollView_->setDelegate(std::weak_ptr<UIScrollViewDelegate>());
-    for (const auto& view : std::vector<std::shared_ptr<UIView>>(rootScrollView_->subviews())) view->removeFromSuperview();
+    for (const auto& view : std::vector<std::shared_ptr<UIView>>(rootScrollView_->subviews()))
+        view->removeFromSuperview();
     curViews_.clear();
     rootScrollView_->setContentOffset({0, 0});
     rootScrollView_->setContentSize({W, h});
@@ -89,8 +94,8 @@ void KVDCycleScrollView::getDisplayImagesWithCurpage(long page) {
     if (n == 0) return;
     const long previous = page == 0 ? n - 1 : page - 1;
     const long next = page == n - 1 ? 0 : page + 1;
-    currentImagesArray_ = {images_[static_cast<std::size_t>(previous)], images_[static_cast<std::size_t>(page)],
-                           images_[static_cast<std::size_t>(next)]};
+    currentImagesArray_ = {images_[static_cast<std::size_t>(previous)],
+                           images_[static_cast<std::size_t>(page)], images_[static_cast<std::size_t>(next)]};
 }
 
 std::shared_ptr<UIImageView> KVDCycleScrollView::makePictureView(const CGRect& frame) {
@@ -114,10 +119,12 @@ void KVDCycleScrollView::reloadData() {
     if (images_.empty()) return;
     pageControl_->setCurrentPage(currentIndex_);
     getDisplayImagesWithCurpage(currentIndex_);
-    for (const auto& view : std::vector<std::shared_ptr<UIView>>(rootScrollView_->subviews())) view->removeFromSuperview();
+    for (const auto& view : std::vector<std::shared_ptr<UIView>>(rootScrollView_->subviews()))
+        view->removeFromSuperview();
     const CGFloat W = screenWidth(), h = frame().size.height;
     for (std::size_t i = 0; i < 3; ++i) {
-        if (curViews_.size() <= i) curViews_.push_back(makePictureView({{static_cast<CGFloat>(i) * W, 0}, {W, h}}));
+        if (curViews_.size() <= i)
+            curViews_.push_back(makePictureView({{static_cast<CGFloat>(i) * W, 0}, {W, h}}));
         const auto& view = curViews_[i];
         show(view, currentImagesArray_[i]);
         view->setUserInteractionEnabled(true);

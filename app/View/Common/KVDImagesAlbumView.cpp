@@ -11,8 +11,12 @@
 
 namespace {
 
-CGFloat screenWidth() { return UIScreen::mainScreen().bounds().size.width; }
-CGFloat screenHeight() { return UIScreen::mainScreen().bounds().size.height; }
+CGFloat screenWidth() {
+    return UIScreen::mainScreen().bounds().size.width;
+}
+CGFloat screenHeight() {
+    return UIScreen::mainScreen().bounds().size.height;
+}
 
 // Shows a loaded picture on its page: full screen width at its own aspect ratio, a tall one from its
 // top (scrolling inside the page), a short one centred.
@@ -54,14 +58,17 @@ std::shared_ptr<KVDImagesAlbumView> KVDImagesAlbumView::create(const CGRect& fra
     return view;
 }
 
-void KVDImagesAlbumView::setImages(const std::vector<std::string>& images) { buildPages(images, nullptr); }
+void KVDImagesAlbumView::setImages(const std::vector<std::string>& images) {
+    buildPages(images, nullptr);
+}
 
 void KVDImagesAlbumView::setImages(const std::vector<std::string>& images,
                                    const std::shared_ptr<UIColor>& imageBackgroundColor) {
     buildPages(images, imageBackgroundColor);
 }
 
-void KVDImagesAlbumView::buildPages(const std::vector<std::string>& images, const std::shared_ptr<UIColor>& color) {
+void KVDImagesAlbumView::buildPages(const std::vector<std::string>& images,
+                                    const std::shared_ptr<UIColor>& color) {
     if (built_ && images == images_) return;
     built_ = true;
     images_ = images;
@@ -90,7 +97,8 @@ void KVDImagesAlbumView::buildPages(const std::vector<std::string>& images, cons
                 },
                 nullptr);
         } else {
-            setImageWithURL(page->imageView(), entry, UIImage::imageNamed("error_placeholder_picture_default_full"),
+            setImageWithURL(page->imageView(), entry,
+                            UIImage::imageNamed("error_placeholder_picture_default_full"),
                             [weakPage, color](std::shared_ptr<UIImage> image) {
                                 auto target = weakPage.lock();
                                 if (target && image) fitPicture(*target, image, color);
@@ -121,7 +129,8 @@ std::shared_ptr<KVDZoomingContentView> KVDImagesAlbumView::pageAtIndex(long inde
 
 void KVDImagesAlbumView::dismiss() {
     for (const auto& view : rootScrollView_->subviews())
-        if (auto page = std::dynamic_pointer_cast<KVDZoomingContentView>(view)) page->setZoomScale(1.0, false);
+        if (auto page = std::dynamic_pointer_cast<KVDZoomingContentView>(view))
+            page->setZoomScale(1.0, false);
     removeFromSuperview();
 }
 

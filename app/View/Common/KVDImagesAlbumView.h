@@ -31,7 +31,8 @@ public:
     // Rebuilds the pages, unless the list equals the current one (then pages, pictures and zooms stay).
     void setImages(const std::vector<std::string>& images);
     // The same, each picture drawn over a canvas of its own size filled with the colour.
-    void setImages(const std::vector<std::string>& images, const std::shared_ptr<UIColor>& imageBackgroundColor);
+    void setImages(const std::vector<std::string>& images,
+                   const std::shared_ptr<UIColor>& imageBackgroundColor);
     long currentIndex() const { return currentIndex_; }
     // Stores the index and updates the label; does not move the pager.
     void setCurrentIndex(long index);

@@ -56,7 +56,9 @@ std::shared_ptr<KVDZoomingContentView> KVDZoomingContentView::create(const CGRec
     return page;
 }
 
-void KVDZoomingContentView::resetDoubleTapStateForTesting() { gZoomedInByDoubleTap = false; }
+void KVDZoomingContentView::resetDoubleTapStateForTesting() {
+    gZoomedInByDoubleTap = false;
+}
 
 void KVDZoomingContentView::dismiss() {
     if (auto root = rootView()) root->dismiss();
@@ -75,7 +77,8 @@ void KVDZoomingContentView::doubleTap() {
 void KVDZoomingContentView::save(bool began) {
     if (!began || !imageView_->image()) return;
     auto self = std::static_pointer_cast<KVDZoomingContentView>(shared());
-    auto sheet = UIActionSheet::create("保存到相册", std::static_pointer_cast<UIActionSheetDelegate>(self), "取消", "保存");
+    auto sheet = UIActionSheet::create("保存到相册", std::static_pointer_cast<UIActionSheetDelegate>(self),
+                                       "取消", "保存");
     sheet->showInView(self);
 }
 

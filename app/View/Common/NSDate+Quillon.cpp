@@ -1,11 +1,10 @@
-#include "NSDate+Quillon.h"
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 
 #include "NSCalendar.h"
+#include "NSDate+Quillon.h"
 #include "NSDateFormatter.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "NSString+Pinyin.h"
-
 #include <cstdint>
 #include <map>
+
+#include "NSString+Pinyin.h"
 
 namespace {
 
@@ -46,7 +46,9 @@ const std::map<char32_t, char32_t>& markedLetters() {
     return table;
 }
 
-bool isCombiningMark(char32_t cp) { return cp >= 0x300 && cp <= 0x36F; }
+bool isCombiningMark(char32_t cp) {
+    return cp >= 0x300 && cp <= 0x36F;
+}
 
 bool isWhitespace(char32_t cp) {
     return cp == ' ' || (cp >= 0x09 && cp <= 0x0D) || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
@@ -55,11 +57,15 @@ bool isWhitespace(char32_t cp) {
 }
 
 // The platform's Mandarin-to-Latin transform; see the header.
-std::string mandarinToLatin(const std::string& text) { return text; }
+std::string mandarinToLatin(const std::string& text) {
+    return text;
+}
 
 }  // namespace
 
-std::string pinyinWithPhoneticSymbol(const std::string& text) { return mandarinToLatin(text); }
+std::string pinyinWithPhoneticSymbol(const std::string& text) {
+    return mandarinToLatin(text);
+}
 
 std::string pinyin(const std::string& text) {
     const std::string marked = pinyinWithPhoneticSymbol(text);

@@ -20,7 +20,8 @@ void QPAlbumController::viewWillAppear(bool animated) {
 }
 
 void QPAlbumController::loadata() {
-    std::weak_ptr<QPAlbumController> weakSelf = std::static_pointer_cast<QPAlbumController>(shared_from_this());
+    std::weak_ptr<QPAlbumController> weakSelf =
+        std::static_pointer_cast<QPAlbumController>(shared_from_this());
     albumManager().fetchAlbumListWithHandle([weakSelf](std::vector<std::shared_ptr<QPAlbumModel>> list) {
         auto self = weakSelf.lock();
         if (!self) return;
@@ -45,10 +46,12 @@ const std::shared_ptr<UITableView>& QPAlbumController::tableView() {
     return tableView_;
 }
 
-long QPAlbumController::numberOfRowsInSection(UITableView&, long) { return static_cast<long>(albumList_.size()); }
+long QPAlbumController::numberOfRowsInSection(UITableView&, long) {
+    return static_cast<long>(albumList_.size());
+}
 
 std::shared_ptr<UITableViewCell> QPAlbumController::cellForRowAtIndexPath(UITableView& tableView,
-                                                                         const NSIndexPath& indexPath) {
+                                                                          const NSIndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<QPAlbumCell>(tableView.dequeueReusableCellWithIdentifier("cell"));
     if (!cell) cell = std::make_shared<QPAlbumCell>();
     cell->setAlbum(albumList_.at(static_cast<std::size_t>(indexPath.row)));

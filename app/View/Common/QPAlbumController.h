@@ -12,7 +12,9 @@
 
 class QPAlbumModel;
 
-class QPAlbumController : public QPBasicViewController, public UITableViewDataSource, public UITableViewDelegate {
+class QPAlbumController : public QPBasicViewController,
+                          public UITableViewDataSource,
+                          public UITableViewDelegate {
 public:
     const std::vector<std::shared_ptr<QPAlbumModel>>& albumList() const { return albumList_; }
     void setAlbumList(std::vector<std::shared_ptr<QPAlbumModel>> list) { albumList_ = std::move(list); }
@@ -25,7 +27,8 @@ public:
 
     long numberOfRowsInSection(UITableView&, long section) override;
     CGFloat heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return 86; }
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView,
+                                                           const NSIndexPath& indexPath) override;
     void didSelectRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override;
 
 private:

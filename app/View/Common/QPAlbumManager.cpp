@@ -23,8 +23,9 @@ void QPAlbumManager::fetchAlbumListWithHandle(
 void QPAlbumManager::imageFromAsset(const std::shared_ptr<PHAsset>&, CGSize,
                                     const std::function<void(std::shared_ptr<UIImage>)>&) {}
 
-void QPAlbumManager::imagesFromAssets(const std::vector<std::shared_ptr<PHAsset>>& assets,
-                                      const std::function<void(std::vector<std::shared_ptr<UIImage>>)>& handle) {
+void QPAlbumManager::imagesFromAssets(
+    const std::vector<std::shared_ptr<PHAsset>>& assets,
+    const std::function<void(std::vector<std::shared_ptr<UIImage>>)>& handle) {
     if (!handle) return;
     // None of the requests can deliver; an empty request list completes at once.
     if (assets.empty()) DispatchQueue::main()->async([handle] { handle({}); });

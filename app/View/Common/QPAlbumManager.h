@@ -38,7 +38,8 @@ public:
     // The photos of the chosen collection (or of the user library); called at once.
     void fetchPhotosWithHandle(const std::function<void(std::vector<std::shared_ptr<QPPhotoModel>>)>& handle);
     // Collections holding images, newest first; called at once.
-    void fetchAlbumListWithHandle(const std::function<void(std::vector<std::shared_ptr<QPAlbumModel>>)>& handle);
+    void fetchAlbumListWithHandle(
+        const std::function<void(std::vector<std::shared_ptr<QPAlbumModel>>)>& handle);
     // An image of the asset at the size; not called when the library has none.
     void imageFromAsset(const std::shared_ptr<PHAsset>& asset, CGSize size,
                         const std::function<void(std::shared_ptr<UIImage>)>& handle);

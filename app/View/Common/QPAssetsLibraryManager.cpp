@@ -44,8 +44,8 @@ void QPAssetsLibraryManager::fetchPhotosWithHandle(const PhotosHandle& handle) {
                 return;
             }
             group->setAssetsFilter(ALAssetsGroup::Filter::AllPhotos);
-            const bool matches = chosen.empty() ? group->type() == ALAssetsGroupSavedPhotos
-                                                : group->persistentID() == chosen;
+            const bool matches =
+                chosen.empty() ? group->type() == ALAssetsGroupSavedPhotos : group->persistentID() == chosen;
             if (!matches) return;
             *result = fetchPhotosWithGroup(group);
             *stop = true;
@@ -87,7 +87,8 @@ void QPAssetsLibraryManager::fetchAlbumListWithHandle(const AlbumsHandle& handle
         [](const NSError&) {});
 }
 
-std::shared_ptr<UIImage> QPAssetsLibraryManager::fetchThumbnailWithAsset(const std::shared_ptr<ALAsset>& asset) {
+std::shared_ptr<UIImage> QPAssetsLibraryManager::fetchThumbnailWithAsset(
+    const std::shared_ptr<ALAsset>& asset) {
     if (!asset) return nullptr;
     auto thumbnail = asset->aspectRatioThumbnail();
     return thumbnail ? UIImage::imageWithCGImage(thumbnail) : nullptr;

@@ -36,7 +36,8 @@ public:
     // The photos of the chosen album, or of the camera roll when none is chosen.
     void fetchPhotosWithHandle(const PhotosHandle& handle);
     // The group's photos (as its filter allows), in the library's order, unselected.
-    std::vector<std::shared_ptr<QPPhotoModel>> fetchPhotosWithGroup(const std::shared_ptr<ALAssetsGroup>& group);
+    std::vector<std::shared_ptr<QPPhotoModel>> fetchPhotosWithGroup(
+        const std::shared_ptr<ALAssetsGroup>& group);
     // The albums and the camera roll, in reverse enumeration order; counts include videos.
     void fetchAlbumListWithHandle(const AlbumsHandle& handle);
     // The asset's aspect-ratio thumbnail (nullptr for a video).

@@ -12,16 +12,21 @@
 #include "UIScreen.h"
 
 namespace {
-CGFloat screenWidth() { return UIScreen::mainScreen().bounds().size.width; }
+CGFloat screenWidth() {
+    return UIScreen::mainScreen().bounds().size.width;
+}
 constexpr CGFloat kBarHeight = 56;
 constexpr CGFloat kToolbarHeight = 44;
 }  // namespace
 
-QPAssetsLibraryManager& QPBasicViewController::albumManager() { return QPAssetsLibraryManager::shareManager(); }
+QPAssetsLibraryManager& QPBasicViewController::albumManager() {
+    return QPAssetsLibraryManager::shareManager();
+}
 
 const std::shared_ptr<UIView>& QPBasicViewController::bottomBar() {
     if (!bottomBar_) {
-        bottomBar_ = UIView::create({{0, view()->frame().size.height - kBarHeight}, {screenWidth(), kBarHeight}});
+        bottomBar_ =
+            UIView::create({{0, view()->frame().size.height - kBarHeight}, {screenWidth(), kBarHeight}});
         bottomBar_->setBackgroundColor(UIColor::whiteColor());
         bottomBar_->addSubview(compeletButton());
     }
@@ -34,10 +39,12 @@ const std::shared_ptr<UIButton>& QPBasicViewController::compeletButton() {
         button->setTitle("完成", UIControlStateNormal);
         button->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
         button->setTitleColor(UIColor::whiteColor(), UIControlStateDisabled);
-        button->setBackgroundImage(imageWithColor(UIColor::colorWithRed(238 / 255.0, 107 / 255.0, 82 / 255.0), {73, 36}),
-                                   UIControlStateNormal);
-        button->setBackgroundImage(imageWithColor(UIColor::colorWithRed(241 / 255.0, 85 / 255.0, 67 / 255.0), {73, 36}),
-                                   UIControlStateHighlighted);
+        button->setBackgroundImage(
+            imageWithColor(UIColor::colorWithRed(238 / 255.0, 107 / 255.0, 82 / 255.0), {73, 36}),
+            UIControlStateNormal);
+        button->setBackgroundImage(
+            imageWithColor(UIColor::colorWithRed(241 / 255.0, 85 / 255.0, 67 / 255.0), {73, 36}),
+            UIControlStateHighlighted);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(15));
         std::weak_ptr<QPBasicViewController> weakSelf =
             std::static_pointer_cast<QPBasicViewController>(shared_from_this());
@@ -66,7 +73,8 @@ const std::shared_ptr<QPNumberView>& QPBasicViewController::numberView() {
 
 void QPBasicViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
-    std::weak_ptr<QPBasicViewController> weakSelf = std::static_pointer_cast<QPBasicViewController>(shared_from_this());
+    std::weak_ptr<QPBasicViewController> weakSelf =
+        std::static_pointer_cast<QPBasicViewController>(shared_from_this());
     navigationItem().setRightBarButtonItem(
         std::make_shared<UIBarButtonItem>("取消", UIBarButtonItemStyle::Done, [weakSelf](UIBarButtonItem&) {
             if (auto self = weakSelf.lock()) self->dismissVc();

@@ -46,7 +46,8 @@ void QPPhotoBrowserController::viewDidLayoutSubviews() {
         layoutPager();
         if (currentIdx_ >= 0 && currentIdx_ < static_cast<long>(photos().size()))
             collectionView_->scrollToItemAtIndexPath(NSIndexPath::indexPathForItem(currentIdx_, 0),
-                                                     UICollectionViewScrollPositionCenteredHorizontally, false);
+                                                     UICollectionViewScrollPositionCenteredHorizontally,
+                                                     false);
     }
 }
 
@@ -88,13 +89,15 @@ void QPPhotoBrowserController::layoutPager() {
     const CGRect frame = view()->frame();
     pageSize_ = frame.size;
     collectionView_->collectionViewLayout()->setItemSize(pageSize_);
-    collectionView_->setFrame({{frame.origin.x - kGap / 2, frame.origin.y}, {frame.size.width + kGap, frame.size.height}});
+    collectionView_->setFrame(
+        {{frame.origin.x - kGap / 2, frame.origin.y}, {frame.size.width + kGap, frame.size.height}});
 }
 
 const std::shared_ptr<UIButton>& QPPhotoBrowserController::selectBtn() {
     if (!selectBtn_) {
         selectBtn_ = std::make_shared<UIButton>(CGRect{{0, 0}, {30, 30}});
-        selectBtn_->setImage(UIImage::imageNamed("QPPickerIcon.bundle/icon_select_d.png"), UIControlStateNormal);
+        selectBtn_->setImage(UIImage::imageNamed("QPPickerIcon.bundle/icon_select_d.png"),
+                             UIControlStateNormal);
         selectBtn_->setImage(UIImage::imageNamed("list_select_selected"), UIControlStateSelected);
         selectBtn_->setAccessibilityIdentifier("icon_select_d");
         std::weak_ptr<QPPhotoBrowserController> weakSelf =
@@ -143,8 +146,8 @@ long QPPhotoBrowserController::numberOfItemsInSection(UICollectionView&, long) {
     return static_cast<long>(photos().size());
 }
 
-std::shared_ptr<UICollectionViewCell> QPPhotoBrowserController::cellForItemAtIndexPath(UICollectionView& collectionView,
-                                                                                       const NSIndexPath& indexPath) {
+std::shared_ptr<UICollectionViewCell> QPPhotoBrowserController::cellForItemAtIndexPath(
+    UICollectionView& collectionView, const NSIndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<QPPhotoCell>(
         collectionView.dequeueReusableCellWithReuseIdentifier("photoCell", indexPath));
     cell->setIsPerview(true);

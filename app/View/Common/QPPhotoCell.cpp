@@ -41,7 +41,8 @@ const std::shared_ptr<UIImageView>& QPPhotoCell::photoView() {
 const std::shared_ptr<UIButton>& QPPhotoCell::selectBtn() {
     if (!selectBtn_) {
         selectBtn_ = std::make_shared<UIButton>();
-        selectBtn_->setImage(UIImage::imageNamed("QPPickerIcon.bundle/icon_select_d.png"), UIControlStateNormal);
+        selectBtn_->setImage(UIImage::imageNamed("QPPickerIcon.bundle/icon_select_d.png"),
+                             UIControlStateNormal);
         selectBtn_->setImage(UIImage::imageNamed("list_select_selected"), UIControlStateSelected);
         selectBtn_->setAccessibilityIdentifier("icon_select_d");
         // The button is this cell's own subview, so it never acts after the cell is gone.
@@ -119,18 +120,22 @@ void QPPhotoCell::setPhotoMod(std::shared_ptr<QPPhotoModel> model) {
 void QPPhotoCell::setImageAsset(std::shared_ptr<PHAsset> asset) {
     imageAsset_ = std::move(asset);
     std::weak_ptr<QPPhotoCell> weakSelf = std::static_pointer_cast<QPPhotoCell>(shared_from_this());
-    QPAlbumManager::shareManager().imageFromAsset(imageAsset_, bounds().size, [weakSelf](std::shared_ptr<UIImage> image) {
-        if (auto self = weakSelf.lock()) self->setImage(image);
-    });
+    QPAlbumManager::shareManager().imageFromAsset(imageAsset_, bounds().size,
+                                                  [weakSelf](std::shared_ptr<UIImage> image) {
+                                                      if (auto self = weakSelf.lock()) self->setImage(image);
+                                                  });
 }
 
 void QPPhotoCell::setAlAsset(std::shared_ptr<ALAsset> asset) {
     alAsset_ = std::move(asset);
     auto& library = QPAssetsLibraryManager::shareManager();
-    setImage(isPerview_ ? library.fetchullResolutionImageWithAsset(alAsset_) : library.fetchThumbnailWithAsset(alAsset_));
+    setImage(isPerview_ ? library.fetchullResolutionImageWithAsset(alAsset_)
+                        : library.fetchThumbnailWithAsset(alAsset_));
 }
 
-std::shared_ptr<UIView> QPPhotoCell::viewForZoomingInScrollView(UIScrollView&) { return photoView(); }
+std::shared_ptr<UIView> QPPhotoCell::viewForZoomingInScrollView(UIScrollView&) {
+    return photoView();
+}
 
 void QPPhotoCell::scrollViewDidZoom(UIScrollView& scrollView) {
     CGRect frame = photoView()->frame();

@@ -39,8 +39,8 @@ std::shared_ptr<QPPhotoManagerController> QPPhotoManagerController::showPickerWi
 }
 
 std::shared_ptr<QPPhotoManagerController> QPPhotoManagerController::showBrowserWithImages(
-    const std::vector<std::shared_ptr<UIImage>>& images, const std::vector<std::string>& assetIDs, long currentIdx,
-    CompletionHandle handle) {
+    const std::vector<std::shared_ptr<UIImage>>& images, const std::vector<std::string>& assetIDs,
+    long currentIdx, CompletionHandle handle) {
     std::vector<std::shared_ptr<QPPhotoModel>> photos;
     // A picture without an identifier could not be handed back in step with the others: it stays out.
     for (std::size_t i = 0; i < images.size() && i < assetIDs.size(); ++i) {

@@ -20,14 +20,13 @@ public:
     using CompletionHandle = QPBasicViewController::CompletionHandle;
 
     // The album list, with the grid on top (preselecting `ids`, at most `maxPickerCount`, 0 meaning 9).
-    static std::shared_ptr<QPPhotoManagerController> showPickerWithSelectAssetIDs(std::vector<std::string> ids,
-                                                                                 long maxPickerCout,
-                                                                                 CompletionHandle handle);
+    static std::shared_ptr<QPPhotoManagerController> showPickerWithSelectAssetIDs(
+        std::vector<std::string> ids, long maxPickerCout, CompletionHandle handle);
     // The browser over ready images (all selected) with their identifiers (at least as many as images),
     // at `currentIdx`.
     static std::shared_ptr<QPPhotoManagerController> showBrowserWithImages(
-        const std::vector<std::shared_ptr<UIImage>>& images, const std::vector<std::string>& assetIDs, long currentIdx,
-        CompletionHandle handle);
+        const std::vector<std::shared_ptr<UIImage>>& images, const std::vector<std::string>& assetIDs,
+        long currentIdx, CompletionHandle handle);
 
     const CompletionHandle& compeletionHandle() const { return compeletionHandle_; }
     void setCompeletionHandle(CompletionHandle handle) { compeletionHandle_ = std::move(handle); }
@@ -37,7 +36,9 @@ public:
     void setMaxPickerCount(long count) { maxPickerCount_ = count; }
     // The grid; the album list pushes this same screen when an album is chosen.
     const std::shared_ptr<QPPhotoPickerController>& pickerVc() const { return pickerVc_; }
-    void setPickerVc(std::shared_ptr<QPPhotoPickerController> controller) { pickerVc_ = std::move(controller); }
+    void setPickerVc(std::shared_ptr<QPPhotoPickerController> controller) {
+        pickerVc_ = std::move(controller);
+    }
 
     // A grid from this controller's completion, identifiers and limit, pushed without animation.
     void setupPhotoPicker();

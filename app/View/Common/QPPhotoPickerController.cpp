@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "QPAssetsLibraryManager.h"
+#include "QPNumberView.h"
 #include "QPPhotoBrowserController.h"
 #include "QPPhotoCell.h"
-#include "QPNumberView.h"
 #include "QPPhotoModel.h"
 #include "UINavigationBar+AlphaBar.h"
 #include "UINavigationController.h"
@@ -59,7 +59,8 @@ void QPPhotoPickerController::setupUI() {
     layout->setSectionInset(UIEdgeInsetsMake(kSpacing, kSpacing, kSpacing, kSpacing));
     layout->setItemSize({side, side});
 
-    auto grid = UICollectionView::create({{0, 64}, {screen.size.width, screen.size.height - 64 - kBarHeight}}, layout);
+    auto grid = UICollectionView::create({{0, 64}, {screen.size.width, screen.size.height - 64 - kBarHeight}},
+                                         layout);
     grid->setBackgroundColor(UIColor::whiteColor());
     grid->setAlwaysBounceVertical(true);
     auto self = std::static_pointer_cast<QPPhotoPickerController>(shared_from_this());
@@ -68,8 +69,11 @@ void QPPhotoPickerController::setupUI() {
     view()->addSubview(grid);
     collectionView_ = grid;
     // Cells are made at the item size: the check button's place depends on it.
-    grid->registerClassForCellWithReuseIdentifier([side] { return std::make_shared<QPPhotoCell>(CGRect{{0, 0}, {side, side}}); },
-                                                  "photoCell");
+    grid->registerClassForCellWithReuseIdentifier(
+        [side] {
+            return std::make_shared<QPPhotoCell>(CGRect{{0, 0}, {side, side}});
+        },
+        "photoCell");
 
     std::weak_ptr<QPPhotoPickerController> weakSelf = self;
     navigationItem().setRightBarButtonItem(
@@ -81,7 +85,8 @@ void QPPhotoPickerController::setupUI() {
 }
 
 void QPPhotoPickerController::loadSourceData() {
-    std::weak_ptr<QPPhotoPickerController> weakSelf = std::static_pointer_cast<QPPhotoPickerController>(shared_from_this());
+    std::weak_ptr<QPPhotoPickerController> weakSelf =
+        std::static_pointer_cast<QPPhotoPickerController>(shared_from_this());
     albumManager().fetchPhotosWithHandle([weakSelf](std::vector<std::shared_ptr<QPPhotoModel>> photos) {
         if (auto self = weakSelf.lock()) self->photosDidLoad(std::move(photos));
     });
@@ -90,7 +95,8 @@ void QPPhotoPickerController::loadSourceData() {
 void QPPhotoPickerController::photosDidLoad(std::vector<std::shared_ptr<QPPhotoModel>> photos) {
     for (const auto& id : selectedAssetIDs_)
         for (const auto& photo : photos)
-            if ((!photo->url().empty() && id == photo->url()) || id == photo->localIdentifier()) photo->setIsSelect(true);
+            if ((!photo->url().empty() && id == photo->url()) || id == photo->localIdentifier())
+                photo->setIsSelect(true);
     setPhotos(std::move(photos));
     updataToolBar();
     if (!collectionView_) return;
@@ -154,14 +160,15 @@ long QPPhotoPickerController::numberOfItemsInSection(UICollectionView&, long) {
     return static_cast<long>(photos().size());
 }
 
-std::shared_ptr<UICollectionViewCell> QPPhotoPickerController::cellForItemAtIndexPath(UICollectionView& collectionView,
-                                                                                      const NSIndexPath& indexPath) {
+std::shared_ptr<UICollectionViewCell> QPPhotoPickerController::cellForItemAtIndexPath(
+    UICollectionView& collectionView, const NSIndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<QPPhotoCell>(
         collectionView.dequeueReusableCellWithReuseIdentifier("photoCell", indexPath));
     auto model = photos().at(static_cast<std::size_t>(indexPath.item()));
     cell->setPhotoMod(model);
     cell->setIsSelected(model->isSelect());
-    std::weak_ptr<QPPhotoPickerController> weakSelf = std::static_pointer_cast<QPPhotoPickerController>(shared_from_this());
+    std::weak_ptr<QPPhotoPickerController> weakSelf =
+        std::static_pointer_cast<QPPhotoPickerController>(shared_from_this());
     cell->setSelectAction([weakSelf, model](bool) {
         auto self = weakSelf.lock();
         if (!self) return false;

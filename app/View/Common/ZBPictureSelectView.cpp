@@ -26,7 +26,8 @@ std::string limitMessage(int limit) {
 
 }  // namespace
 
-void ZBPictureSelectView::setPhotos(std::vector<std::shared_ptr<UIImage>> photos, std::vector<std::string> urls) {
+void ZBPictureSelectView::setPhotos(std::vector<std::shared_ptr<UIImage>> photos,
+                                    std::vector<std::string> urls) {
     // The lists describe the same pictures index by index; unmatched tails are dropped together.
     const std::size_t n = std::min(photos.size(), urls.size());
     photos.resize(n);
@@ -85,7 +86,8 @@ void ZBPictureSelectView::layoutPhotos() {
             },
             UIControlEventTouchUpInside);
         thumbnail->addSubview(badge);
-        if (photos_[i]) thumbnail->setImage(imageFillSize(photos_[i], {S * scale, S * scale}), UIControlStateNormal);
+        if (photos_[i])
+            thumbnail->setImage(imageFillSize(photos_[i], {S * scale, S * scale}), UIControlStateNormal);
         thumbnail->addTarget(
             [weakSelf, index](UIControl&) {
                 if (auto self = weakSelf.lock()) self->tapImage(index);
@@ -185,10 +187,12 @@ void ZBPictureSelectView::dismissCamera() {
     });
 }
 
-void ZBPictureSelectView::imagePickerControllerDidCancel(UIImagePickerController&) { dismissCamera(); }
+void ZBPictureSelectView::imagePickerControllerDidCancel(UIImagePickerController&) {
+    dismissCamera();
+}
 
-void ZBPictureSelectView::imagePickerControllerDidFinishPickingMediaWithInfo(UIImagePickerController&,
-                                                                             const UIImagePickerMediaInfo& info) {
+void ZBPictureSelectView::imagePickerControllerDidFinishPickingMediaWithInfo(
+    UIImagePickerController&, const UIImagePickerMediaInfo& info) {
     const auto image = info.originalImage;
     if (static_cast<long>(photos_.size()) >= maxPictures_) {
         UIAlertView::create("提示", limitMessage(maxPictures_), {}, "确定")->show();
@@ -220,7 +224,8 @@ bool ZBPictureSelectView::albumButtonTapped() {
     }
     std::weak_ptr<ZBPictureSelectView> weakSelf = std::static_pointer_cast<ZBPictureSelectView>(shared());
     auto picker = QPPhotoManagerController::showPickerWithSelectAssetIDs(
-        photoUrls_, maxPhotosNumber_, [weakSelf](std::vector<std::shared_ptr<UIImage>> images, std::vector<std::string> ids) {
+        photoUrls_, maxPhotosNumber_,
+        [weakSelf](std::vector<std::shared_ptr<UIImage>> images, std::vector<std::string> ids) {
             if (auto self = weakSelf.lock()) self->selectionDidFinish(std::move(images), std::move(ids));
         });
     if (auto target = targetVc())
@@ -233,7 +238,8 @@ void ZBPictureSelectView::tapImage(long index) {
     if (!target || index < 0 || static_cast<std::size_t>(index) >= photos_.size()) return;
     std::weak_ptr<ZBPictureSelectView> weakSelf = std::static_pointer_cast<ZBPictureSelectView>(shared());
     auto browser = QPPhotoManagerController::showBrowserWithImages(
-        photos_, photoUrls_, index, [weakSelf](std::vector<std::shared_ptr<UIImage>> images, std::vector<std::string> ids) {
+        photos_, photoUrls_, index,
+        [weakSelf](std::vector<std::shared_ptr<UIImage>> images, std::vector<std::string> ids) {
             if (auto self = weakSelf.lock()) self->selectionDidFinish(std::move(images), std::move(ids));
         });
     target->presentViewController(browser, true);

@@ -150,9 +150,9 @@ TEST_F(BindingScreensTest, SchoolAssignedAccountIsActivatedByBindingAPhone) {
     struct Case {
         const char *phone, *code, *message;
     };
-    for (const Case& c : {Case{"1390000012", "123456", "输入手机格式有误"},
-                          Case{"13900000123", "12345", "验证码必须为6位"},
-                          Case{"13900000123", "1234567", "验证码必须为6位"}}) {
+    for (const Case& c :
+         {Case{"1390000012", "123456", "输入手机格式有误"}, Case{"13900000123", "12345", "验证码必须为6位"},
+          Case{"13900000123", "1234567", "验证码必须为6位"}}) {
         SCOPED_TRACE(c.code);
         screen->phoneNumberTextField()->setText(c.phone);
         screen->validatorTextField()->setText(c.code);

@@ -5,11 +5,11 @@
 #include "AccountTestSupport.h"
 #include "AnalyticsClient.h"
 #include "AppConfig.h"
-#include "UIScreen.h"
-#include "ScreenDriver.h"
-#include "UIWindow.h"
 #include "PLXFireworkAdapter.h"
+#include "ScreenDriver.h"
+#include "UIScreen.h"
 #include "UISwitch.h"
+#include "UIWindow.h"
 #include "ZBAccountCredentialStore.h"
 #include "ZBAnonymousView.h"
 #include "ZBApplicationContext.h"
@@ -30,8 +30,10 @@ protected:
         ZBApplicationContext::sharedInstance().resetFlagsForTesting();
         AnalyticsClient::sharedInstance().reset();
         auto& notifications = NSNotificationCenter::defaultCenter();
-        notifications.addObserver(this, ZBHideLoginPageNotification, [this](const NSNotification&) { ++hidePosts_; });
-        notifications.addObserver(this, ZBReloginFinishedNotification, [this](const NSNotification&) { ++reloginPosts_; });
+        notifications.addObserver(this, ZBHideLoginPageNotification,
+                                  [this](const NSNotification&) { ++hidePosts_; });
+        notifications.addObserver(this, ZBReloginFinishedNotification,
+                                  [this](const NSNotification&) { ++reloginPosts_; });
     }
     void TearDown() override {
         NSNotificationCenter::defaultCenter().removeObserver(this);
@@ -141,7 +143,8 @@ TEST_F(LoginScreenTest, RecentAccountsFillTheNameAndAMaskedPasswordAndSignInWith
     ASSERT_TRUE(driver_.tapText("登录"));
     ASSERT_TRUE(waitFor([&] { return hidePosts_ == 1; }));
     EXPECT_EQ(center().account()->userId(), "10002");
-    for (const auto& request : demo().requests()) EXPECT_EQ(request.body.find(ZBLoginViewController::storedPasswordPlaceholder), std::string::npos);
+    for (const auto& request : demo().requests())
+        EXPECT_EQ(request.body.find(ZBLoginViewController::storedPasswordPlaceholder), std::string::npos);
 }
 
 TEST_F(LoginScreenTest, DeletingAnAccountRemovesOnlyItsRecordsAndDatabase) {
@@ -165,7 +168,8 @@ TEST_F(LoginScreenTest, DeletingAnAccountRemovesOnlyItsRecordsAndDatabase) {
     EXPECT_TRUE(center().fetchAccountProperty("userId", "10002").isNull());
     EXPECT_TRUE(ZBAccountCredentialStore::credentialsForUserId("10002").isNull());
     EXPECT_FALSE(ZBAccountCredentialStore::credentialsForUserId("10001").isNull());
-    EXPECT_EQ(center().listAllAccountId(), (std::vector<std::string>{"10001", AuthorizationCenter::deviceMarker}));
+    EXPECT_EQ(center().listAllAccountId(),
+              (std::vector<std::string>{"10001", AuthorizationCenter::deviceMarker}));
     EXPECT_EQ(screen->tableView()->alpha(), 1);
 
     // Deleting the last one, whose name is in the field, empties the fields and removes list and arrow,
@@ -199,7 +203,8 @@ TEST_F(LoginScreenTest, EnvironmentPanelOnlyInADevelopmentBuildAndItsSwitchChoos
 
     // A development build: the panel lies in the content area, at the bottom, with the version.
     const std::string profile = container_ + "/embedded.mobileprovision";
-    ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(profile, std::string("<key>get-task-allow</key>\n<true/>")));
+    ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(
+        profile, std::string("<key>get-task-allow</key>\n<true/>")));
     ZVEnv::checkDevelopmentEnv(profile);
     env.setEnvironmentParams();
     ZBNetworkUtil::configNetWorkAdapater();

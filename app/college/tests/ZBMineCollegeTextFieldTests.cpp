@@ -47,18 +47,14 @@ TEST(ZBMineCollegeTextField, DrawsOneBottomLineInsetTenPoints) {
             int x, y;
             RGBA colour;
         } checks[] = {
-            {"line, middle, upper row", w / 2, h - 3, line},
-            {"line, middle, lower row", w / 2, h - 2, line},
-            {"line, first pixel", left, h - 2, line},
-            {"line, last pixel", right - 1, h - 2, line},
-            {"left of the line", left - 1, h - 2, white},
-            {"right of the line", right, h - 2, white},
-            {"below the line", w / 2, h - 1, white},
-            {"above the line", w / 2, h - 4, white},
-            {"middle of the field", w / 2, h / 2, white},
-            {"top left corner", 0, 0, white},
+            {"line, middle, upper row", w / 2, h - 3, line}, {"line, middle, lower row", w / 2, h - 2, line},
+            {"line, first pixel", left, h - 2, line},        {"line, last pixel", right - 1, h - 2, line},
+            {"left of the line", left - 1, h - 2, white},    {"right of the line", right, h - 2, white},
+            {"below the line", w / 2, h - 1, white},         {"above the line", w / 2, h - 4, white},
+            {"middle of the field", w / 2, h / 2, white},    {"top left corner", 0, 0, white},
         };
-        for (const auto& check : checks) expectNear(pixel(image, check.x, check.y), check.colour, check.where);
+        for (const auto& check : checks)
+            expectNear(pixel(image, check.x, check.y), check.colour, check.where);
     }
 }
 

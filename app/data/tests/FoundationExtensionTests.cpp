@@ -31,9 +31,9 @@ TEST(FoundationExtensions, UrlEncoding) {
 
 TEST(FoundationExtensions, MobileNumbers) {
     const std::vector<std::tuple<std::string, bool, bool>> cases = {
-        {"13812345678", false, true},  {"12812345678", false, false}, {"1381234567", false, false},
-        {"14512345678", false, true},  {"14612345678", false, false}, {"15412345678", false, false},
-        {"17012345678", false, true},  {"17912345678", false, false}, {"18912345678", false, true},
+        {"13812345678", false, true},   {"12812345678", false, false}, {"1381234567", false, false},
+        {"14512345678", false, true},   {"14612345678", false, false}, {"15412345678", false, false},
+        {"17012345678", false, true},   {"17912345678", false, false}, {"18912345678", false, true},
         {"138123456789", false, false}, {"11111111abc", false, false}, {"11111111abc", true, true},
         {"1381234567x", true, false}};
     for (const auto& [text, development, expected] : cases) {

@@ -35,46 +35,84 @@ namespace {
 
 // The 21 record classes (naming them here also links them into the test).
 const std::vector<const ClassInfo*>& recordClasses() {
-    static const std::vector<const ClassInfo*> classes = {
-        &ZBPracticeHistoryModel::cls(), &ZBPracticeProblemAnswerModel::cls(), &ZBTutorModel::cls(),
-        &ZBPracticeModel::cls(), &ZBKnowledgePointModel::cls(), &ZBQASingleReportStatusModel::cls(),
-        &ZBQASingleReportDetailModel::cls(), &ZBQAAllReportModel::cls(), &ZBQASingleReportModel::cls(),
-        &ZBWQSubjectsModel::cls(), &ZBWQExamInfoModel::cls(), &ZBWQQuestionModel::cls(), &ZBQASubjectsModel::cls(),
-        &ZBQAExamInfoModel::cls(), &ZBQAQuestionModel::cls(), &ZBMineCollegeTargetCollege::cls(), &ZBNotice::cls(),
-        &ZBQQGroup::cls(), &ZBExamModel::cls(), &ZBSubjectScoreModel::cls(), &ZBOtherClassIndexModel::cls()};
+    static const std::vector<const ClassInfo*> classes = {&ZBPracticeHistoryModel::cls(),
+                                                          &ZBPracticeProblemAnswerModel::cls(),
+                                                          &ZBTutorModel::cls(),
+                                                          &ZBPracticeModel::cls(),
+                                                          &ZBKnowledgePointModel::cls(),
+                                                          &ZBQASingleReportStatusModel::cls(),
+                                                          &ZBQASingleReportDetailModel::cls(),
+                                                          &ZBQAAllReportModel::cls(),
+                                                          &ZBQASingleReportModel::cls(),
+                                                          &ZBWQSubjectsModel::cls(),
+                                                          &ZBWQExamInfoModel::cls(),
+                                                          &ZBWQQuestionModel::cls(),
+                                                          &ZBQASubjectsModel::cls(),
+                                                          &ZBQAExamInfoModel::cls(),
+                                                          &ZBQAQuestionModel::cls(),
+                                                          &ZBMineCollegeTargetCollege::cls(),
+                                                          &ZBNotice::cls(),
+                                                          &ZBQQGroup::cls(),
+                                                          &ZBExamModel::cls(),
+                                                          &ZBSubjectScoreModel::cls(),
+                                                          &ZBOtherClassIndexModel::cls()};
     return classes;
 }
 
-const std::set<std::string> kIndexesAt240 = {
-    "ZBQAExamInfoModelIndex", "ZBQAQuestionModelIndex", "ZBWQSubjectNameIndex", "ZBWQExamInfoModelIndex",
-    "ZBWQQuestionIndex", "ZBExamModelIndex", "ZBSubjectScoreModelIndex", "ZBOtherClassIndexModelIndex",
-    "ZBNoticeIndex", "ZBQASubjectsModelIndex", "ZBQASingleReportModelIndex", "ZBQAAllReportModelIndex",
-    "ZBQASingleReportDetailModelIndex", "ZBQASingleReportStatusModelIndex", "ZBPracticeModelIndex",
-    "ZBKnowledgePointModelIndex", "ZBTutorModelIndex", "ZBPracticeAnswerModelIndex", "ZBPracticeId"};
+const std::set<std::string> kIndexesAt240 = {"ZBQAExamInfoModelIndex",
+                                             "ZBQAQuestionModelIndex",
+                                             "ZBWQSubjectNameIndex",
+                                             "ZBWQExamInfoModelIndex",
+                                             "ZBWQQuestionIndex",
+                                             "ZBExamModelIndex",
+                                             "ZBSubjectScoreModelIndex",
+                                             "ZBOtherClassIndexModelIndex",
+                                             "ZBNoticeIndex",
+                                             "ZBQASubjectsModelIndex",
+                                             "ZBQASingleReportModelIndex",
+                                             "ZBQAAllReportModelIndex",
+                                             "ZBQASingleReportDetailModelIndex",
+                                             "ZBQASingleReportStatusModelIndex",
+                                             "ZBPracticeModelIndex",
+                                             "ZBKnowledgePointModelIndex",
+                                             "ZBTutorModelIndex",
+                                             "ZBPracticeAnswerModelIndex",
+                                             "ZBPracticeId"};
 
 // Columns each step adds (table → columns), as a file of an older version lacks them.
 const std::map<int, std::map<std::string, std::vector<std::string>>> kAddedColumns = {
     {140,
-     {{"ZBSubjectScoreModel", {"compareClassAvg", "compareGradeAvg", "comparePreviousScore", "classRankChange", "gradeRankPersent"}},
-      {"ZBExamModel", {"compareClassAvg", "compareGradeAvg", "name", "classStudentNum", "gradeStudentNum", "gradeRankPersent"}}}},
-    {150, {{"ZBExamModel", {"scoreMedal", "progressMedal"}}, {"ZBSubjectScoreModel", {"scoreMedal", "progressMedal"}}}},
+     {{"ZBSubjectScoreModel",
+       {"compareClassAvg", "compareGradeAvg", "comparePreviousScore", "classRankChange", "gradeRankPersent"}},
+      {"ZBExamModel",
+       {"compareClassAvg", "compareGradeAvg", "name", "classStudentNum", "gradeStudentNum",
+        "gradeRankPersent"}}}},
+    {150,
+     {{"ZBExamModel", {"scoreMedal", "progressMedal"}},
+      {"ZBSubjectScoreModel", {"scoreMedal", "progressMedal"}}}},
     {200,
-     {{"ZBQAQuestionModel", {"knowledge", "classNum", "classScore", "classManfen", "gradeNum", "gradeScore", "gradeManfen", "cellHeight"}},
+     {{"ZBQAQuestionModel",
+       {"knowledge", "classNum", "classScore", "classManfen", "gradeNum", "gradeScore", "gradeManfen",
+        "cellHeight"}},
       {"ZBQASubjectsModel", {"paperId", "realScore", "reportType", "examId"}},
       {"ZBQAExamInfoModel", {"subjectsArray"}},
-      {"ZBSubjectScoreModel", {"score", "paperId", "classMaxScore", "gradeMaxScore", "time", "classRankPersent", "visible",
-                               "classDefeatPercent", "gradeDefeatPercent"}},
-      {"ZBWQQuestionModel", {"name", "examTime", "score", "realScore", "classNum", "classScore", "classManfen", "gradeNum",
-                             "gradeScore", "gradeManfen", "cellImageHeight"}},
+      {"ZBSubjectScoreModel",
+       {"score", "paperId", "classMaxScore", "gradeMaxScore", "time", "classRankPersent", "visible",
+        "classDefeatPercent", "gradeDefeatPercent"}},
+      {"ZBWQQuestionModel",
+       {"name", "examTime", "score", "realScore", "classNum", "classScore", "classManfen", "gradeNum",
+        "gradeScore", "gradeManfen", "cellImageHeight"}},
       {"ZBExamModel", {"gradeDefeatPercent", "classDefeatPercent"}}}},
     {210, {{"ZBSubjectScoreModel", {"classNum", "gradeNum"}}}},
     {220, {{"ZBExamModel", {"advantageSubject", "disAdvantageSubject"}}}},
     {240,
      {{"ZBWQSubjectsModel", {"wrongNum", "showFlag", "isPractice", "noReviewCount"}},
-      {"ZBWQQuestionModel", {"timestamp", "shortName", "pictureArrString", "myAnswerString", "xbAnswerArrString", "noteText",
-                             "notePicsArrString"}},
-      {"ZBQAQuestionModel", {"pictureArrString", "myAnswerString", "xbAnswerArrString", "remarkString", "remark2String",
-                             "noteText", "notePicsArrString"}},
+      {"ZBWQQuestionModel",
+       {"timestamp", "shortName", "pictureArrString", "myAnswerString", "xbAnswerArrString", "noteText",
+        "notePicsArrString"}},
+      {"ZBQAQuestionModel",
+       {"pictureArrString", "myAnswerString", "xbAnswerArrString", "remarkString", "remark2String",
+        "noteText", "notePicsArrString"}},
       {"ZBSubjectScoreModel", {"commentNum"}}}},
 };
 
@@ -96,8 +134,10 @@ std::map<std::string, std::pair<std::string, std::vector<std::string>>> indexesB
         indexes["ZBQASubjectsModelIndex"] = {"ZBQASubjectsModel", {"paperId"}};
         indexes["ZBQASingleReportModelIndex"] = {"ZBQASingleReportModel", {"paperId"}};
         indexes["ZBQAAllReportModelIndex"] = {"ZBQAAllReportModel", {"examId"}};
-        indexes["ZBQASingleReportDetailModelIndex"] = {"ZBQASingleReportDetailModel", {"paperId", "questionType"}};
-        indexes["ZBQASingleReportStatusModelIndex"] = {"ZBQASingleReportStatusModel", {"paperId", "questionId"}};
+        indexes["ZBQASingleReportDetailModelIndex"] = {"ZBQASingleReportDetailModel",
+                                                       {"paperId", "questionType"}};
+        indexes["ZBQASingleReportStatusModelIndex"] = {"ZBQASingleReportStatusModel",
+                                                       {"paperId", "questionId"}};
     }
     if (version > 220) {
         indexes["ZBPracticeModelIndex"] = {"ZBPracticeModel", {"practiceId"}};
@@ -127,14 +167,16 @@ void buildOldFile(const std::string& path, int version) {
                 for (const auto& [step, tables] : kAddedColumns) {
                     auto found = tables.find(cls->name());
                     if (step >= version && found != tables.end() &&
-                        std::find(found->second.begin(), found->second.end(), column) != found->second.end()) {
+                        std::find(found->second.begin(), found->second.end(), column) !=
+                            found->second.end()) {
                         later = true;
                     }
                 }
                 if (!later) columns.push_back(column);
             }
             ASSERT_TRUE(db.executeUpdate("create table " + ModelObject::quoted(cls->name()) +
-                                         "(Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL," + quotedList(columns) + ")"))
+                                         "(Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL," +
+                                         quotedList(columns) + ")"))
                 << db.lastErrorMessage();
         }
         for (const auto& [name, target] : indexesBefore(version)) {
@@ -143,8 +185,9 @@ void buildOldFile(const std::string& path, int version) {
         }
         ASSERT_TRUE(db.executeUpdate("insert into ZBExamModel (examId, realScore, type) values (?, ?, ?)",
                                      {Value("e1"), Value(586), Value(3)}));
-        ASSERT_TRUE(db.executeUpdate("insert into ZBSubjectScoreModel (examId, subject, realScore) values (?, ?, ?)",
-                                     {Value("e1"), Value("数学"), Value(118.5)}));
+        ASSERT_TRUE(
+            db.executeUpdate("insert into ZBSubjectScoreModel (examId, subject, realScore) values (?, ?, ?)",
+                             {Value("e1"), Value("数学"), Value(118.5)}));
         ASSERT_TRUE(db.executeUpdate("pragma user_version=" + std::to_string(version)));
     });
 }
@@ -197,7 +240,8 @@ TEST_F(AccountDatabaseTest, TheDevelopmentSwitchGivesASeparateFile) {
     ASSERT_TRUE(exam->insertOrReplace());
     ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount("u_1", true));
     EXPECT_EQ(ZBExamModel::count(), 0);
-    EXPECT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(container_.documentsFile("Test_u_1.sqlite")));
+    EXPECT_TRUE(
+        NSFileManager::defaultManager().fileExistsAtPath(container_.documentsFile("Test_u_1.sqlite")));
     ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount("u_1", false));
     EXPECT_EQ(ZBExamModel::count(), 1);
 }
@@ -248,7 +292,8 @@ TEST_F(AccountDatabaseTest, RunningTheSetUpAgainChangesNothing) {
 
     ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount("again", false));
     EXPECT_EQ(schemaDump(path), before);
-    EXPECT_NE(ZBDatabaseManager::sharedManager().connectionWithClassName("ZBNotice"), queueBefore);  // a fresh queue
+    EXPECT_NE(ZBDatabaseManager::sharedManager().connectionWithClassName("ZBNotice"),
+              queueBefore);  // a fresh queue
     auto notices = ZBNotice::listAllObjects();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0]->title(), "标题");
@@ -256,8 +301,8 @@ TEST_F(AccountDatabaseTest, RunningTheSetUpAgainChangesNothing) {
 
 TEST_F(AccountDatabaseTest, UnfitUserIdsOpenNothing) {
     ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount("first", false));
-    const std::vector<std::string> unfit = {"", "../escape", "a/b", "a b", "id.sqlite", std::string(65, 'x'), "名字",
-                                            "x' OR '1'='1"};
+    const std::vector<std::string> unfit = {"",          "../escape",          "a/b",  "a b",
+                                            "id.sqlite", std::string(65, 'x'), "名字", "x' OR '1'='1"};
     for (const std::string& userId : unfit) {
         SCOPED_TRACE(userId);
         EXPECT_FALSE(ZBDataBaseUtility::databasePath(userId, false).has_value());

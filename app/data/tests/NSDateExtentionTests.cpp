@@ -35,9 +35,11 @@ TEST_F(NSDateExtentionTest, ComponentsAndWeekdays) {
 }
 
 TEST(NSDateExtention, WeekdayNamesByCalendarNumber) {
-    const std::pair<int, const char*> cases[] = {{0, ""},     {1, "周日"}, {2, "周一"}, {3, "周二"}, {4, "周三"},
-                                                 {5, "周四"}, {6, "周五"}, {7, "周六"}, {8, ""},     {-1, ""}};
-    for (const auto& [number, name] : cases) EXPECT_EQ(NSDateExtention::getWeekDayString(number), name) << number;
+    const std::pair<int, const char*> cases[] = {{0, ""},     {1, "周日"}, {2, "周一"}, {3, "周二"},
+                                                 {4, "周三"}, {5, "周四"}, {6, "周五"}, {7, "周六"},
+                                                 {8, ""},     {-1, ""}};
+    for (const auto& [number, name] : cases)
+        EXPECT_EQ(NSDateExtention::getWeekDayString(number), name) << number;
     const std::string abbreviations[] = {"MON", "TUE", "WEN", "THU", "FRI", "SAT", "SUN"};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(NSDateExtention::weekdayStrings()[i], abbreviations[i]);
 }
@@ -48,16 +50,16 @@ TEST_F(NSDateExtentionTest, WeekAndQuarterParts) {
         const char* date;
         int ordinal, quarter, weekOfMonth, weekOfYear, yearForWeekOfYear;
     } cases[] = {
-        {"2026-01-01 00:00:00", 1, 1, 1, 1, 2026},   // a Thursday
-        {"2026-01-03 23:59:59", 1, 1, 1, 1, 2026},   // Saturday: still the first week
-        {"2026-01-04 00:00:00", 1, 1, 2, 2, 2026},   // Sunday starts the second
+        {"2026-01-01 00:00:00", 1, 1, 1, 1, 2026},  // a Thursday
+        {"2026-01-03 23:59:59", 1, 1, 1, 1, 2026},  // Saturday: still the first week
+        {"2026-01-04 00:00:00", 1, 1, 2, 2, 2026},  // Sunday starts the second
         {"2026-03-31 12:00:00", 5, 1, 5, 14, 2026},
         {"2026-04-01 12:00:00", 1, 2, 1, 14, 2026},  // a new quarter and month, the same week
         {"2026-05-31 12:00:00", 5, 2, 6, 23, 2026},  // a sixth week of the month
         {"2026-09-30 12:00:00", 5, 3, 5, 40, 2026},
         {"2026-12-13 09:05:07", 2, 4, 3, 51, 2026},
         {"2026-12-26 23:59:59", 4, 4, 4, 52, 2026},
-        {"2026-12-27 00:00:00", 4, 4, 5, 1, 2027},   // the week of 1 January 2027
+        {"2026-12-27 00:00:00", 4, 4, 5, 1, 2027},  // the week of 1 January 2027
         {"2026-12-31 12:00:00", 5, 4, 5, 1, 2027},
         {"2027-01-02 12:00:00", 1, 1, 1, 1, 2027},
         {"2022-12-31 12:00:00", 5, 4, 5, 53, 2022},  // 1 January 2023 is a Sunday: a 53rd week
@@ -81,14 +83,14 @@ TEST_F(NSDateExtentionTest, WholeElapsedDaysAndSameDay) {
         const char* to;
         long long days;
     } cases[] = {
-        {"2026-12-12 23:00:00", "2026-12-13 01:00:00", 0},   // a date change is not a day
-        {"2026-12-10 10:00:00", "2026-12-13 09:59:59", 2},
-        {"2026-12-10 10:00:00", "2026-12-13 10:00:00", 3},
+        {"2026-12-12 23:00:00", "2026-12-13 01:00:00", 0},  // a date change is not a day
+        {"2026-12-10 10:00:00", "2026-12-13 09:59:59", 2},  {"2026-12-10 10:00:00", "2026-12-13 10:00:00", 3},
         {"2026-12-13 10:00:00", "2026-12-10 10:00:01", -2},  // truncated toward zero
         {"2024-02-28 12:00:00", "2024-03-01 12:00:00", 2},   // leap day
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(NSDateExtention::numberOfDaysFromDate(at(c.to), at(c.from)), c.days) << c.from << " → " << c.to;
+        EXPECT_EQ(NSDateExtention::numberOfDaysFromDate(at(c.to), at(c.from)), c.days)
+            << c.from << " → " << c.to;
         EXPECT_EQ(NSDateExtention::diffDays(at(c.from), at(c.to)), c.days) << c.from << " → " << c.to;
     }
     EXPECT_TRUE(NSDateExtention::isSameDay(at("2026-12-13 00:00:00"), at("2026-12-13 23:59:59")));
@@ -98,7 +100,7 @@ TEST_F(NSDateExtentionTest, WholeElapsedDaysAndSameDay) {
 TEST_F(NSDateExtentionTest, DaysInMonthAndUnfitText) {
     struct Case {
         int year, month, days;
-    } cases[] = {{2026, 1, 31}, {2026, 4, 30}, {2024, 2, 29}, {1900, 2, 28}, {2000, 2, 29},
+    } cases[] = {{2026, 1, 31}, {2026, 4, 30}, {2024, 2, 29},  {1900, 2, 28}, {2000, 2, 29},
                  {2026, 2, 28}, {2026, 0, 30}, {2026, -3, 30}, {2026, 13, 30}};
     for (const auto& c : cases) EXPECT_EQ(NSDateExtention::numberOfDaysInYear(c.year, c.month), c.days);
     EXPECT_FALSE(NSDateExtention::dateFromString("2026/12/13").has_value());

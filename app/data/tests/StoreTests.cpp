@@ -78,8 +78,10 @@ TEST_F(StoreTest, EveryKindReadsBackAsWritten) {
     EXPECT_EQ(readCollege[0]->label(), Value::array({"985", "211"}));
     EXPECT_TRUE(readCollege[0]->isTarget());
     // Collections are stored as JSON text.
-    EXPECT_EQ(ZBMineCollegeTargetCollege::excuteQueryWithSql("select label from ZBMineCollegeTargetCollege")[0].at("label"),
-              Value("[\"985\",\"211\"]"));
+    EXPECT_EQ(
+        ZBMineCollegeTargetCollege::excuteQueryWithSql("select label from ZBMineCollegeTargetCollege")[0].at(
+            "label"),
+        Value("[\"985\",\"211\"]"));
 }
 
 TEST_F(StoreTest, InsertOrReplaceKeepsOneRowPerUniqueKeyWithANewId) {
@@ -109,7 +111,8 @@ TEST_F(StoreTest, OperationsOnRows) {
     };
     auto seed = [] {
         ZBExamModel::removeAll();
-        for (int i = 1; i <= 4; ++i) ASSERT_TRUE(exam("e" + std::to_string(i), i, Value(100 * i))->insertOrReplace());
+        for (int i = 1; i <= 4; ++i)
+            ASSERT_TRUE(exam("e" + std::to_string(i), i, Value(100 * i))->insertOrReplace());
     };
     const std::vector<Case> cases = {
         {"insert", [] { ASSERT_TRUE(exam("e9", 9, Value(1))->insert()); }, 5, [] {}},
@@ -119,14 +122,19 @@ TEST_F(StoreTest, OperationsOnRows) {
              record->setName("renamed");
              ASSERT_TRUE(record->update());
          },
-         4, [] { EXPECT_EQ(ZBExamModel::findObjectsByProperty("examId", Value("e2"))[0]->name(), "renamed"); }},
+         4,
+         [] { EXPECT_EQ(ZBExamModel::findObjectsByProperty("examId", Value("e2"))[0]->name(), "renamed"); }},
         {"updateProperty",
-         [] { ASSERT_TRUE(ZBExamModel::findObjectsByProperty("examId", Value("e3"))[0]->updateProperty("type", Value(6))); },
+         [] {
+             ASSERT_TRUE(ZBExamModel::findObjectsByProperty("examId", Value("e3"))[0]->updateProperty(
+                 "type", Value(6)));
+         },
          4, [] { EXPECT_EQ(ZBExamModel::findObjectsByProperty("examId", Value("e3"))[0]->type(), 6); }},
         {"updateValuesForProprtiesWithDictionary",
          [] {
              auto record = ZBExamModel::findObjectsByProperty("examId", Value("e1"))[0];
-             ASSERT_TRUE(record->updateValuesForProprtiesWithDictionary({{"name", Value("n")}, {"score", Value(750)}}));
+             ASSERT_TRUE(record->updateValuesForProprtiesWithDictionary(
+                 {{"name", Value("n")}, {"score", Value(750)}}));
          },
          4,
          [] {
@@ -134,11 +142,13 @@ TEST_F(StoreTest, OperationsOnRows) {
              EXPECT_EQ(record->name(), "n");
              EXPECT_EQ(record->score(), Value(750));
          }},
-        {"remove", [] { ASSERT_TRUE(ZBExamModel::findObjectsByProperty("examId", Value("e4"))[0]->remove()); }, 3,
+        {"remove",
+         [] { ASSERT_TRUE(ZBExamModel::findObjectsByProperty("examId", Value("e4"))[0]->remove()); }, 3,
          [] { EXPECT_TRUE(ZBExamModel::findObjectsByProperty("examId", Value("e4")).empty()); }},
-        {"removeObjectWithId", [] { ASSERT_TRUE(ZBExamModel::removeObjectWithId(ZBExamModel::maxId())); }, 3, [] {}},
-        {"removeObjectsWithProperty", [] { ASSERT_TRUE(ZBExamModel::removeObjectsWithProperty("type", Value(2))); }, 3,
+        {"removeObjectWithId", [] { ASSERT_TRUE(ZBExamModel::removeObjectWithId(ZBExamModel::maxId())); }, 3,
          [] {}},
+        {"removeObjectsWithProperty",
+         [] { ASSERT_TRUE(ZBExamModel::removeObjectsWithProperty("type", Value(2))); }, 3, [] {}},
         {"removeAll resets the sequence",
          [] {
              ASSERT_TRUE(ZBExamModel::removeAll());
@@ -158,7 +168,8 @@ TEST_F(StoreTest, OperationsOnRows) {
 }
 
 TEST_F(StoreTest, CountsFindsAndOrders) {
-    for (int i : {3, 1, 4, 2}) ASSERT_TRUE(exam("e" + std::to_string(i), i % 2, Value(100 * i))->insertOrReplace());
+    for (int i : {3, 1, 4, 2})
+        ASSERT_TRUE(exam("e" + std::to_string(i), i % 2, Value(100 * i))->insertOrReplace());
     auto ids = [](const ZBExamModel::List& list) {
         std::vector<std::string> result;
         for (const auto& record : list) result.push_back(record->examId().value_or(""));
@@ -171,9 +182,12 @@ TEST_F(StoreTest, CountsFindsAndOrders) {
     EXPECT_EQ(ids(ZBExamModel::findObjectsByProperty("type", Value(0), "realScore desc")),
               (std::vector<std::string>{"e4", "e2"}));
     EXPECT_EQ(ids(ZBExamModel::findObjectsByProperty("type", Value(0), "")).size(), 2u);
-    EXPECT_EQ(ids(ZBExamModel::listAllObjectsOrderby("realScore")), (std::vector<std::string>{"e1", "e2", "e3", "e4"}));
-    EXPECT_EQ(ids(ZBExamModel::listAllObjectsDescOrderby("realScore")), (std::vector<std::string>{"e4", "e3", "e2", "e1"}));
-    EXPECT_EQ(ids(ZBExamModel::listAllObjectsFrom(1, 2, "realScore asc")), (std::vector<std::string>{"e2", "e3"}));
+    EXPECT_EQ(ids(ZBExamModel::listAllObjectsOrderby("realScore")),
+              (std::vector<std::string>{"e1", "e2", "e3", "e4"}));
+    EXPECT_EQ(ids(ZBExamModel::listAllObjectsDescOrderby("realScore")),
+              (std::vector<std::string>{"e4", "e3", "e2", "e1"}));
+    EXPECT_EQ(ids(ZBExamModel::listAllObjectsFrom(1, 2, "realScore asc")),
+              (std::vector<std::string>{"e2", "e3"}));
     EXPECT_EQ(ZBExamModel::listAllIdsFrom(0, 10).size(), 4u);
     EXPECT_TRUE(ZBExamModel::listAllObjectsDescOrderby("noSuchColumn").empty());
 }
@@ -181,13 +195,16 @@ TEST_F(StoreTest, CountsFindsAndOrders) {
 TEST_F(StoreTest, RawQueriesAnswerRowsAndCriteriaQueriesAnswerRecords) {
     ASSERT_TRUE(exam("e1", 1, Value(90))->insertOrReplace());
     ASSERT_TRUE(exam("e2", 1, Value(10))->insertOrReplace());
-    auto rows = ZBExamModel::excuteQueryWithSql("select sum(realScore), examId from ZBExamModel where type = ?", {Value(1)});
+    auto rows = ZBExamModel::excuteQueryWithSql(
+        "select sum(realScore), examId from ZBExamModel where type = ?", {Value(1)});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].at("sum(realScore)"), Value(100));
-    auto records = ZBExamModel::excuteQueryWithCriteria("where realScore < ? order by realScore", {Value(50)});
+    auto records =
+        ZBExamModel::excuteQueryWithCriteria("where realScore < ? order by realScore", {Value(50)});
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]->examId(), "e2");
-    EXPECT_TRUE(ZBExamModel::excuteUpdateWithSql("update ZBExamModel set name = ? where examId = ?", {Value("x"), Value("e1")}));
+    EXPECT_TRUE(ZBExamModel::excuteUpdateWithSql("update ZBExamModel set name = ? where examId = ?",
+                                                 {Value("x"), Value("e1")}));
     EXPECT_FALSE(ZBExamModel::excuteUpdateWithSql("update nothing here"));
 }
 
@@ -247,7 +264,8 @@ TEST_F(StoreTest, HostileTextChangesNothing) {
     EXPECT_TRUE(ZBExamModel::listAllIdsFrom(0, 5, drop).empty());
     auto record = ZBExamModel::listAllObjects()[0];
     EXPECT_FALSE(record->updateProperty("name = 'x', type", Value(1)));
-    EXPECT_FALSE(record->updateValuesForProprtiesWithDictionary({{"name", Value("ok")}, {"type=1 --", Value(2)}}));
+    EXPECT_FALSE(
+        record->updateValuesForProprtiesWithDictionary({{"name", Value("ok")}, {"type=1 --", Value(2)}}));
     EXPECT_FALSE(ZBExamModel::removeObjectsWithProperty("1=1 or examId", Value("e1")));
     EXPECT_EQ(ZBExamModel::countOfProperty("*) from sqlite_master --"), 0);
     EXPECT_FALSE(ZBExamModel::addColumb("x; DROP TABLE ZBExamModel"));
@@ -277,7 +295,8 @@ TEST_F(StoreTest, OperationsFromManyThreadsAreSerialised) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
-            for (int i = 0; i < 25; ++i) exam("t" + std::to_string(t) + "-" + std::to_string(i), t, Value(i))->insertOrReplace();
+            for (int i = 0; i < 25; ++i)
+                exam("t" + std::to_string(t) + "-" + std::to_string(i), t, Value(i))->insertOrReplace();
         });
     }
     for (auto& thread : threads) thread.join();
@@ -309,8 +328,11 @@ TEST(StoreWithoutDatabase, AnUnregisteredClassAnswersDefaultsAndTouchesNoFile) {
 }
 
 TEST(StoreRecords, DictionariesFillKnownKeysAndNullUnsets) {
-    auto record = ZBExamModel::initWithDictionary(
-        {{"examId", Value("e1")}, {"type", Value(2)}, {"unknownKey", Value("x")}, {"name", Value()}, {"Id", Value(7)}});
+    auto record = ZBExamModel::initWithDictionary({{"examId", Value("e1")},
+                                                   {"type", Value(2)},
+                                                   {"unknownKey", Value("x")},
+                                                   {"name", Value()},
+                                                   {"Id", Value(7)}});
     EXPECT_EQ(record->examId(), "e1");
     EXPECT_EQ(record->type(), 2);
     EXPECT_FALSE(record->name().has_value());
@@ -323,7 +345,8 @@ TEST(StoreRecords, DictionariesFillKnownKeysAndNullUnsets) {
     EXPECT_EQ(json.at("type"), Value(2));
 
     // A row's NULL column keeps the property as it was; unknown columns are ignored.
-    auto filled = ZBExamModel::initWithProperties({{"examId", Value()}, {"Id", Value(3)}, {"other", Value(1)}});
+    auto filled =
+        ZBExamModel::initWithProperties({{"examId", Value()}, {"Id", Value(3)}, {"other", Value(1)}});
     EXPECT_EQ(filled->Id(), 3);
     EXPECT_FALSE(filled->examId().has_value());
 }

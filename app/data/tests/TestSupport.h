@@ -32,7 +32,8 @@ private:
 };
 
 // Reads a file through its own queue (not the registry's), so a test sees what is really stored.
-inline std::vector<ValueDictionary> rowsOf(const std::string& path, const std::string& sql, const ValueArray& args = {}) {
+inline std::vector<ValueDictionary> rowsOf(const std::string& path, const std::string& sql,
+                                           const ValueArray& args = {}) {
     std::vector<ValueDictionary> rows;
     auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(path);
     if (!queue) return rows;
@@ -45,8 +46,9 @@ inline std::vector<ValueDictionary> rowsOf(const std::string& path, const std::s
 
 inline std::set<std::string> namesOf(const std::string& path, const std::string& type) {
     std::set<std::string> names;
-    for (const auto& row : rowsOf(path, "select name from sqlite_master where type = ? and name not like 'sqlite_%'",
-                                  {Value(type)})) {
+    for (const auto& row :
+         rowsOf(path, "select name from sqlite_master where type = ? and name not like 'sqlite_%'",
+                {Value(type)})) {
         names.insert(row.at("name").string());
     }
     return names;
@@ -54,7 +56,8 @@ inline std::set<std::string> namesOf(const std::string& path, const std::string&
 
 inline std::vector<std::string> columnsOf(const std::string& path, const std::string& table) {
     std::vector<std::string> columns;
-    for (const auto& row : rowsOf(path, "select name from pragma_table_info(?) order by cid", {Value(table)})) {
+    for (const auto& row :
+         rowsOf(path, "select name from pragma_table_info(?) order by cid", {Value(table)})) {
         columns.push_back(row.at("name").string());
     }
     return columns;

@@ -1,6 +1,5 @@
 // The second HTTP utility, the blocking calls and the error model's user texts, against the demo service.
 #include <gtest/gtest.h>
-
 #include <strings.h>
 
 #include <future>
@@ -31,8 +30,8 @@ const Bytes kFileBytes = {'P', 'N', 'G', 0, 1, 2, 0xFF, 'z'};
 
 void multipartForm(const std::string& path, const Value& params, ZBHttpUtility::Success success,
                    ZBHttpUtility::Failure failure) {
-    ZBHttpUtility::POSTMutipartForm(path, params, kFileBytes, "file", "answer.png", "image/png", std::move(success),
-                                    std::move(failure));
+    ZBHttpUtility::POSTMutipartForm(path, params, kFileBytes, "file", "answer.png", "image/png",
+                                    std::move(success), std::move(failure));
 }
 
 class ZBHttpUtilityTest : public RequestPolicyFixture {
@@ -58,10 +57,10 @@ protected:
         return result;
     }
     void signIn() {
-        auto result = run(&ZBHttpUtility::POST, ZBNetworkUtil::loginPath,
-                          Value::dictionary({{"account", "13800000001"},
-                                             {"pass", DemoPasswords::md5Hex("123456")},
-                                             {"deviceType", 2}}));
+        auto result = run(
+            &ZBHttpUtility::POST, ZBNetworkUtil::loginPath,
+            Value::dictionary(
+                {{"account", "13800000001"}, {"pass", DemoPasswords::md5Hex("123456")}, {"deviceType", 2}}));
         ASSERT_EQ(result->successes, 1);
     }
 };
@@ -73,14 +72,14 @@ TEST_F(ZBHttpUtilityTest, EnvelopeCodesPerVerb) {
         bool getSucceeds, othersSucceed, relogin;
     };
     const std::vector<Case> cases = {
-        {"0", true, true, false},      {"9999", true, true, false},  {"10", false, true, false},
-        {"11", false, true, false},    {"9928", true, true, false},  {"9936", true, true, false},
-        {"3001", false, false, true},  {"3004", false, false, true}, {"1", false, false, false},
+        {"0", true, true, false},       {"9999", true, true, false},    {"10", false, true, false},
+        {"11", false, true, false},     {"9928", true, true, false},    {"9936", true, true, false},
+        {"3001", false, false, true},   {"3004", false, false, true},   {"1", false, false, false},
         {"10000", false, false, false}, {"\"0\"", false, false, false},
     };
     const std::vector<std::pair<const char*, Verb>> verbs = {
-        {"GET", &ZBHttpUtility::GET},     {"POST", &ZBHttpUtility::POST},
-        {"PUT", &ZBHttpUtility::PUT},     {"PATCH", &ZBHttpUtility::PATCH},
+        {"GET", &ZBHttpUtility::GET},       {"POST", &ZBHttpUtility::POST},
+        {"PUT", &ZBHttpUtility::PUT},       {"PATCH", &ZBHttpUtility::PATCH},
         {"DELETE", &ZBHttpUtility::DELETE}, {"multipart POST", &multipartForm},
     };
     for (const auto& [name, verb] : verbs) {
@@ -111,7 +110,8 @@ TEST_F(ZBHttpUtilityTest, ExpiredSessionReloginsOnceForEveryWaitingCall) {
     demo().clearRequests();
     std::vector<std::shared_ptr<Result>> results;
     for (int i = 0; i < 3; ++i) {
-        results.push_back(start(&ZBHttpUtility::GET, "/mapi/v1/user-center/account-info", Value::dictionary({{"i", i}})));
+        results.push_back(
+            start(&ZBHttpUtility::GET, "/mapi/v1/user-center/account-info", Value::dictionary({{"i", i}})));
     }
     ASSERT_TRUE(waitFor([&] { return results[0]->done() && results[1]->done() && results[2]->done(); }));
     RunLoop::main().runUntilIdle();
@@ -130,8 +130,9 @@ TEST_F(ZBHttpUtilityTest, MultipartReloginResendsTheSameFilePart) {
             for (const auto& part : request.parts) {
                 if (part.filename.empty()) continue;
                 if (data.back() == '}') data += ",";
-                data += "{\"name\":\"" + part.name + "\",\"filename\":\"" + part.filename + "\",\"contentType\":\"" +
-                        part.contentType + "\",\"md5\":\"" + DemoPasswords::md5Hex(part.content) + "\"}";
+                data += "{\"name\":\"" + part.name + "\",\"filename\":\"" + part.filename +
+                        "\",\"contentType\":\"" + part.contentType + "\",\"md5\":\"" +
+                        DemoPasswords::md5Hex(part.content) + "\"}";
             }
             return DemoResponse::success(data + "]}");
         },
@@ -152,7 +153,8 @@ TEST_F(ZBHttpUtilityTest, MultipartReloginResendsTheSameFilePart) {
     EXPECT_EQ(file["name"].stringValue(), "file");
     EXPECT_EQ(file["filename"].stringValue(), "answer.png");
     EXPECT_EQ(file["contentType"].stringValue(), "image/png");
-    EXPECT_EQ(file["md5"].stringValue(), DemoPasswords::md5Hex(std::string(kFileBytes.begin(), kFileBytes.end())));
+    EXPECT_EQ(file["md5"].stringValue(),
+              DemoPasswords::md5Hex(std::string(kFileBytes.begin(), kFileBytes.end())));
     // The refused first send and the resend carried forms of the same length (the service keeps no
     // multipart body in its log; the answer above shows what the resend held).
     std::vector<DemoServer::LoggedRequest> sends;
@@ -165,7 +167,8 @@ TEST_F(ZBHttpUtilityTest, MultipartReloginResendsTheSameFilePart) {
         return std::string();
     };
     for (const auto& send : sends)
-        EXPECT_EQ(header(send, "Content-Type").rfind("multipart/form-data", 0), 0u) << header(send, "Content-Type");
+        EXPECT_EQ(header(send, "Content-Type").rfind("multipart/form-data", 0), 0u)
+            << header(send, "Content-Type");
     EXPECT_FALSE(header(sends[0], "Content-Length").empty());
     EXPECT_EQ(header(sends[0], "Content-Length"), header(sends[1], "Content-Length"));
 }
@@ -176,7 +179,8 @@ TEST_F(ZBHttpUtilityTest, FailedReloginAndMissingRecordFailTheCall) {
     setLoginRecord("13800000001", DemoPasswords::md5Hex("wrong"));
     demo().clearRequests();
     std::vector<std::shared_ptr<Result>> results;
-    for (int i = 0; i < 3; ++i) results.push_back(start(&ZBHttpUtility::GET, "/mapi/v1/user-center/account-info"));
+    for (int i = 0; i < 3; ++i)
+        results.push_back(start(&ZBHttpUtility::GET, "/mapi/v1/user-center/account-info"));
     ASSERT_TRUE(waitFor([&] { return results[0]->done() && results[1]->done() && results[2]->done(); }));
     for (auto& r : results) {
         EXPECT_EQ(r->failures, 1);
@@ -195,7 +199,8 @@ TEST_F(ZBHttpUtilityTest, FailedReloginAndMissingRecordFailTheCall) {
 TEST_F(ZBHttpUtilityTest, AbsoluteUrlsTransportErrorsAndBodiesWithoutEnvelope) {
     EXPECT_EQ(ZBHttpUtility::addBaseUrl("/x"), demo().baseURL() + "/x");
     EXPECT_EQ(ZBHttpUtility::addBaseUrl("http://other/x"), "http://other/x");
-    auto absolute = run(&ZBHttpUtility::GET, demo().baseURL() + "/test/echo", Value::dictionary({{"b", "x y"}}));
+    auto absolute =
+        run(&ZBHttpUtility::GET, demo().baseURL() + "/test/echo", Value::dictionary({{"b", "x y"}}));
     EXPECT_EQ(absolute->successes, 1);
     EXPECT_EQ(absolute->response["data"]["query"]["b"].stringValue(), "x y");
 
@@ -232,24 +237,37 @@ TEST_F(ZBHttpUtilityTest, BlockingCalls) {
     EXPECT_EQ(data["headers"]["connection"].stringValue() + data["headers"]["Connection"].stringValue(),
               "keep-alive");
 
-    auto number = offMain([&] { return NetworkUtils::syncGet(base + "/test/respond?body=5", Value(), Value()); });
+    auto number =
+        offMain([&] { return NetworkUtils::syncGet(base + "/test/respond?body=5", Value(), Value()); });
     ASSERT_TRUE(number);
     EXPECT_EQ(number->intValue(), 5);
-    EXPECT_FALSE(offMain([&] { return NetworkUtils::syncGet(base + "/test/respond?body=nope", Value(), Value()); }));
-    auto request = NetworkUtils::createSyncGetRequest(base + "/x?k=1", Value::dictionary({{"a", 1}}), Value());
+    EXPECT_FALSE(
+        offMain([&] { return NetworkUtils::syncGet(base + "/test/respond?body=nope", Value(), Value()); }));
+    auto request =
+        NetworkUtils::createSyncGetRequest(base + "/x?k=1", Value::dictionary({{"a", 1}}), Value());
     EXPECT_EQ(request.URL(), base + "/x?k=1&a=1");
-    EXPECT_EQ(NetworkUtils::createSyncGetRequest(base + "/x", Value::emptyDictionary(), Value()).URL(), base + "/x");
+    EXPECT_EQ(NetworkUtils::createSyncGetRequest(base + "/x", Value::emptyDictionary(), Value()).URL(),
+              base + "/x");
 
     Bytes body = {'h', 'i'};
     auto posted = offMain([&] { return NetworkUtils::syncPost(base + "/test/echo", Value(), "f", body); });
     ASSERT_TRUE(posted);
-    EXPECT_EQ(Value::fromJSON(std::string(posted->begin(), posted->end()))->operator[]("data")["body"].stringValue(),
+    EXPECT_EQ(Value::fromJSON(std::string(posted->begin(), posted->end()))
+                  ->
+                  operator[]("data")["body"]
+                  .stringValue(),
               "hi");
     // An error page is not data.
-    EXPECT_FALSE(offMain([&] { return NetworkUtils::syncPost(base + "/test/respond?status=500&body=oops", Value(), "", body); }));
-    EXPECT_TRUE(offMain([&] { return NetworkUtils::syncPut(base + "/test/respond?status=200", Value(), body); }));
-    EXPECT_FALSE(offMain([&] { return NetworkUtils::syncPut(base + "/test/respond?status=201", Value(), body); }));
-    EXPECT_EQ(NetworkUtils::createSyncPutRequest(base, Value(), body).valueForHTTPHeaderField("Content-Length"), "2");
+    EXPECT_FALSE(offMain([&] {
+        return NetworkUtils::syncPost(base + "/test/respond?status=500&body=oops", Value(), "", body);
+    }));
+    EXPECT_TRUE(
+        offMain([&] { return NetworkUtils::syncPut(base + "/test/respond?status=200", Value(), body); }));
+    EXPECT_FALSE(
+        offMain([&] { return NetworkUtils::syncPut(base + "/test/respond?status=201", Value(), body); }));
+    EXPECT_EQ(
+        NetworkUtils::createSyncPutRequest(base, Value(), body).valueForHTTPHeaderField("Content-Length"),
+        "2");
     // The main thread is refused rather than frozen.
     EXPECT_FALSE(NetworkUtils::syncPut(base + "/test/respond?status=200", Value(), body));
 }
@@ -276,9 +294,9 @@ TEST(ZBNetWorkErrorTest, UserTexts) {
     };
     for (const auto& c : cases) {
         AuthorizationCenter::defaultCenter().setNetworkState(c.networkState);
-        ZBNetWorkError error = c.code.isNull()
-                                   ? ZBNetWorkError(NSError::errorWithDomain(NSURLErrorDomain, -1009))
-                                   : ZBNetWorkError(Value::dictionary({{"errorCode", c.code}, {"msg", c.msg}}));
+        ZBNetWorkError error =
+            c.code.isNull() ? ZBNetWorkError(NSError::errorWithDomain(NSURLErrorDomain, -1009))
+                            : ZBNetWorkError(Value::dictionary({{"errorCode", c.code}, {"msg", c.msg}}));
         EXPECT_EQ(error.localizedDescription(), c.expected) << c.code.description();
     }
     AuthorizationCenter::defaultCenter().setNetworkState(2);

@@ -31,7 +31,8 @@ public:
         if (found != photos.end()) return completion(found->second, std::nullopt);
         completion(nullptr, NSError::make("ALAssetsLibraryErrorDomain", -3300, "找不到照片"));
     }
-    void downloadImageWithURL(const std::string& url, std::function<void(std::shared_ptr<UIImage>)> completion) override {
+    void downloadImageWithURL(const std::string& url,
+                              std::function<void(std::shared_ptr<UIImage>)> completion) override {
         auto found = remote.find(url);
         auto image = found == remote.end() ? nullptr : found->second;
         DispatchQueue::main()->async([completion, image] { completion(image); });
@@ -67,13 +68,15 @@ protected:
     // The bytes at an address, fetched off the main thread with the blocking send.
     std::string download(const std::string& url) {
         EXPECT_EQ(url.rfind(demo().baseURL(), 0), 0u) << url;
-        return std::async(std::launch::async, [url] {
-                   NSHTTPURLResponse response;
-                   NSError error;
-                   auto bytes = NSURLConnection::sendSynchronousRequest(NSURLRequest(url), &response, &error);
-                   if (!bytes || response.statusCode() != 200) return std::string("<missing>");
-                   return std::string(bytes->begin(), bytes->end());
-               })
+        return std::async(std::launch::async,
+                          [url] {
+                              NSHTTPURLResponse response;
+                              NSError error;
+                              auto bytes = NSURLConnection::sendSynchronousRequest(NSURLRequest(url),
+                                                                                   &response, &error);
+                              if (!bytes || response.statusCode() != 200) return std::string("<missing>");
+                              return std::string(bytes->begin(), bytes->end());
+                          })
             .get();
     }
     std::shared_ptr<FakePlatform> platform;
@@ -128,14 +131,16 @@ TEST_F(ZBImageServiceTest, BatchReportsOnceInInputOrderOrWithTheError) {
     ASSERT_EQ(successes, 1);
     EXPECT_EQ(failures, 0);
     ASSERT_EQ(addresses.size(), 3u);
-    const char* order[] = {"assets-library://asset/3.JPG", "assets-library://asset/1.JPG", "assets-library://asset/2.JPG"};
+    const char* order[] = {"assets-library://asset/3.JPG", "assets-library://asset/1.JPG",
+                           "assets-library://asset/2.JPG"};
     for (int i = 0; i < 3; ++i) {
         Bytes expected = ZBImageService::compressedJPEGData(platform->photos[order[i]]);
         EXPECT_EQ(download(addresses[i]), std::string(expected.begin(), expected.end())) << i;
     }
 
     // A photo that is not in the library fails the batch once with the library's error.
-    batch({"assets-library://asset/1.JPG", "assets-library://asset/missing.JPG", "assets-library://asset/2.JPG"});
+    batch({"assets-library://asset/1.JPG", "assets-library://asset/missing.JPG",
+           "assets-library://asset/2.JPG"});
     EXPECT_EQ(successes, 0);
     EXPECT_EQ(failures, 1);
     ASSERT_TRUE(error);
@@ -195,18 +200,21 @@ protected:
     void SetUp() override {
         ZBImageServiceTest::SetUp();
         ZBImageService::setPlatform(nullptr);
-        const auto folder = std::filesystem::path(ALAssetsLibrary::libraryPath()) / ALAssetsLibrarySavedPhotosFolder;
+        const auto folder =
+            std::filesystem::path(ALAssetsLibrary::libraryPath()) / ALAssetsLibrarySavedPhotosFolder;
         std::filesystem::create_directories(folder);
-        Bytes png = UIImagePNGRepresentation(UIImage::imageWithColor(UIColor::colorWithRGB(200, 60, 30), CGSize{600, 400}));
+        Bytes png = UIImagePNGRepresentation(
+            UIImage::imageWithColor(UIColor::colorWithRGB(200, 60, 30), CGSize{600, 400}));
         ASSERT_FALSE(png.empty());
-        std::ofstream(folder / "IMG_0001.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                                       static_cast<std::streamsize>(png.size()));
+        std::ofstream(folder / "IMG_0001.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
         ALAssetsLibrary().enumerateGroupsWithTypes(
             ALAssetsGroupSavedPhotos,
             [this](std::shared_ptr<ALAssetsGroup> group, bool*) {
-                if (group) group->enumerateAssetsUsingBlock([this](std::shared_ptr<ALAsset> found, long, bool*) {
-                    if (found) asset = found;
-                });
+                if (group)
+                    group->enumerateAssetsUsingBlock([this](std::shared_ptr<ALAsset> found, long, bool*) {
+                        if (found) asset = found;
+                    });
             },
             [](const NSError&) {});
         RunLoop::main().runUntilIdle();
@@ -306,7 +314,8 @@ TEST(ZBImageServiceRules, QualityAddressesAndCacheKey) {
     EXPECT_DOUBLE_EQ(ZBImageService::compressionQualityForSizeInMiB(0.6), 0.5);
     EXPECT_DOUBLE_EQ(ZBImageService::compressionQualityForSizeInMiB(0.2), 1.0);
     EXPECT_DOUBLE_EQ(ZBImageService::compressionQualityForSizeInMiB(0.3), 1.0);
-    EXPECT_EQ(ZBImageService::getCacheUrlStringWithArray({"http://h.example/a/1.png", "https://o.example/b/2.png?x=1"}),
+    EXPECT_EQ(ZBImageService::getCacheUrlStringWithArray(
+                  {"http://h.example/a/1.png", "https://o.example/b/2.png?x=1"}),
               "http://h.example/a/1.png/b/2.png/cache");
     EXPECT_FALSE(ZBImageService::getCacheUrlStringWithArray({}));
     ZBImageService::setAvatarImageBaseURL("http://cdn.example/avatar");

@@ -44,10 +44,10 @@ protected:
     }
 
     void signIn() {
-        auto outcome = run(ZBNetworkUtil::loginPath, PLXRequestMethodPOST,
-                           Value::dictionary({{"account", "13800000001"},
-                                              {"pass", DemoPasswords::md5Hex("123456")},
-                                              {"deviceType", 2}}));
+        auto outcome = run(
+            ZBNetworkUtil::loginPath, PLXRequestMethodPOST,
+            Value::dictionary(
+                {{"account", "13800000001"}, {"pass", DemoPasswords::md5Hex("123456")}, {"deviceType", 2}}));
         ASSERT_EQ(outcome->successes, 1);
     }
 };
@@ -58,9 +58,9 @@ TEST_F(ZBNetworkUtilTest, EnvelopeCodesDecideSuccessFailureOrOneRelogin) {
         enum { Success, Failure, Relogin } expected;
     };
     const std::vector<Case> cases = {
-        {"0", Case::Success},     {"9999", Case::Success}, {"10", Case::Success},    {"11", Case::Success},
-        {"9928", Case::Success},  {"9936", Case::Success}, {"3001", Case::Relogin},  {"3004", Case::Relogin},
-        {"1", Case::Failure},     {"10000", Case::Failure}, {"\"0\"", Case::Failure},
+        {"0", Case::Success},    {"9999", Case::Success},  {"10", Case::Success},    {"11", Case::Success},
+        {"9928", Case::Success}, {"9936", Case::Success},  {"3001", Case::Relogin},  {"3004", Case::Relogin},
+        {"1", Case::Failure},    {"10000", Case::Failure}, {"\"0\"", Case::Failure},
     };
     for (PLXRequestMethod method : {PLXRequestMethodGET, PLXRequestMethodPOST}) {
         for (const auto& c : cases) {
@@ -134,9 +134,10 @@ TEST_F(ZBNetworkUtilTest, ARequestSentBeforeTheReloginFinishedIsResentWithoutAno
     slow.delaySeconds = 0.4;
     demo().setFault("/v1/student", slow);
     demo().clearRequests();
-    auto slowOutcome = start("/v1/student", PLXRequestMethodGET,
-                             Value::dictionary({{"roleType", 1}, {"studentName", "王小明"}, {"identityType", 1},
-                                                {"identity", "x"}}));
+    auto slowOutcome =
+        start("/v1/student", PLXRequestMethodGET,
+              Value::dictionary(
+                  {{"roleType", 1}, {"studentName", "王小明"}, {"identityType", 1}, {"identity", "x"}}));
     auto fastOutcome = start("/mapi/v1/user-center/account-info");
     ASSERT_TRUE(waitFor([&] { return slowOutcome->done() && fastOutcome->done(); }));
     RunLoop::main().runUntilIdle();

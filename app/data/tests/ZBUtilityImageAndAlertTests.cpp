@@ -27,7 +27,9 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c) {
 }
 const Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kYellow{255, 255, 0};
 
-std::shared_ptr<UIColor> color(const Rgb& c) { return UIColor::colorWithRGB(c.r, c.g, c.b); }
+std::shared_ptr<UIColor> color(const Rgb& c) {
+    return UIColor::colorWithRGB(c.r, c.g, c.b);
+}
 
 // The colour at a point (in points) of the image.
 Rgb pixelAt(const UIImage& image, CGFloat x, CGFloat y) {
@@ -147,11 +149,28 @@ TEST(ZBUtilityImages, ComposeStacksHeaderContentAndFooterAtTheContentWidth) {
         std::vector<Probe> probes;
     };
     const Case cases[] = {
-        {"no section", {}, 40 + 300 + 20, {{1, kRed}, {39, kRed}, {41, kBlue}, {189, kBlue}, {191, kYellow},
-                                           {339, kYellow}, {341, kGreen}, {359, kGreen}}},
+        {"no section",
+         {},
+         40 + 300 + 20,
+         {{1, kRed},
+          {39, kRed},
+          {41, kBlue},
+          {189, kBlue},
+          {191, kYellow},
+          {339, kYellow},
+          {341, kGreen},
+          {359, kGreen}}},
         // Cutting out content rows 100 to 200 joins blue row 99 to yellow row 200.
-        {"one section", {CGRectMake(0, 100, 200, 100)}, 40 + 200 + 20,
-         {{39, kRed}, {41, kBlue}, {139, kBlue}, {141, kYellow}, {239, kYellow}, {241, kGreen}, {259, kGreen}}},
+        {"one section",
+         {CGRectMake(0, 100, 200, 100)},
+         40 + 200 + 20,
+         {{39, kRed},
+          {41, kBlue},
+          {139, kBlue},
+          {141, kYellow},
+          {239, kYellow},
+          {241, kGreen},
+          {259, kGreen}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -43,27 +43,31 @@ TEST(ZBUtility, SubjectIcons) {
 
 TEST(ZBUtility, ExamTypeNames) {
     const std::vector<std::pair<long long, std::string>> cases = {
-        {1, "期中考试"}, {2, "期末考试"}, {3, "月考"}, {4, "竞赛"}, {5, "普通考试"}, {6, "联考"}, {0, ""}, {7, ""}, {-1, ""}};
+        {1, "期中考试"}, {2, "期末考试"}, {3, "月考"}, {4, "竞赛"}, {5, "普通考试"},
+        {6, "联考"},     {0, ""},         {7, ""},     {-1, ""}};
     for (const auto& [code, name] : cases) EXPECT_EQ(ZBUtility::getExamTypeString(code), name) << code;
 }
 
 TEST(ZBUtility, ExamLevels) {
     const std::vector<std::pair<double, std::string>> cases = {
         {1.0, "A档"}, {0.81, "A档"}, {0.8, "B档"}, {0.61, "B档"}, {0.6, "C档"}, {0.41, "C档"},
-        {0.4, "D档"}, {0.21, "D档"}, {0.2, "E档"}, {0.0, "E档"}, {-1, "E档"}};
+        {0.4, "D档"}, {0.21, "D档"}, {0.2, "E档"}, {0.0, "E档"},  {-1, "E档"}};
     for (const auto& [share, level] : cases) EXPECT_EQ(ZBUtility::getExamLevel(share), level) << share;
 }
 
 TEST(ZBUtility, Medals) {
     const std::vector<std::pair<float, std::optional<std::string>>> score = {
-        {0.0f, std::nullopt}, {-0.1f, std::nullopt}, {0.01f, "shen_big_icon"}, {0.05f, "shen_big_icon"},
-        {0.06f, "ba_big_icon"}, {0.15f, "ba_big_icon"}, {0.3f, "you_big_icon"}, {0.5f, "liang_big_icon"},
-        {0.51f, std::nullopt}};
-    for (const auto& [fraction, image] : score) EXPECT_EQ(ZBUtility::getScoreMedalImage(fraction), image) << fraction;
+        {0.0f, std::nullopt},     {-0.1f, std::nullopt},    {0.01f, "shen_big_icon"},
+        {0.05f, "shen_big_icon"}, {0.06f, "ba_big_icon"},   {0.15f, "ba_big_icon"},
+        {0.3f, "you_big_icon"},   {0.5f, "liang_big_icon"}, {0.51f, std::nullopt}};
+    for (const auto& [fraction, image] : score)
+        EXPECT_EQ(ZBUtility::getScoreMedalImage(fraction), image) << fraction;
     const std::vector<std::pair<float, std::optional<std::string>>> progress = {
-        {4.9f, std::nullopt}, {5, "copper_icon"}, {9, "copper_icon"}, {9.5f, std::nullopt}, {10, "silver_icon"},
-        {14, "silver_icon"}, {14.5f, std::nullopt}, {15, "gold_icon"}, {40, "gold_icon"}, {-6, std::nullopt}};
-    for (const auto& [gain, image] : progress) EXPECT_EQ(ZBUtility::getProgressMedalImage(gain), image) << gain;
+        {4.9f, std::nullopt}, {5, "copper_icon"},  {9, "copper_icon"},    {9.5f, std::nullopt},
+        {10, "silver_icon"},  {14, "silver_icon"}, {14.5f, std::nullopt}, {15, "gold_icon"},
+        {40, "gold_icon"},    {-6, std::nullopt}};
+    for (const auto& [gain, image] : progress)
+        EXPECT_EQ(ZBUtility::getProgressMedalImage(gain), image) << gain;
 }
 
 TEST(ZBUtility, CollegeTypesAndExamSubjects) {
@@ -77,8 +81,9 @@ TEST(ZBUtility, CollegeTypesAndExamSubjects) {
     }
     EXPECT_EQ(ZBUtility::getAllCollegeTypeIndexs().size(), types.size());
     EXPECT_EQ(ZBUtility::getAllCollegeTypeArray(), names);
-    EXPECT_EQ(ZBUtility::examSubjectIndexs(),
-              (std::vector<std::string>{"语文", "数学", "英语", "物理", "化学", "生物", "历史", "政治", "地理"}));
+    EXPECT_EQ(
+        ZBUtility::examSubjectIndexs(),
+        (std::vector<std::string>{"语文", "数学", "英语", "物理", "化学", "生物", "历史", "政治", "地理"}));
 }
 
 TEST(ZBUtility, RoundingAccountNamesAndIds) {

@@ -52,7 +52,8 @@ protected:
         button->sendActionsForControlEvents(UIControlEventTouchDown);
         driver_.settle();
         advance(seconds);
-        button->sendActionsForControlEvents(releaseInside ? UIControlEventTouchUpInside : UIControlEventTouchUpOutside);
+        button->sendActionsForControlEvents(releaseInside ? UIControlEventTouchUpInside
+                                                          : UIControlEventTouchUpOutside);
         driver_.settle();
     }
 
@@ -98,7 +99,8 @@ TEST(FeedbackTexts, SendableLengthAndTrimming) {
                  {std::string(2000, 'x'), true},
                  {std::string(2001, 'x'), false},
                  {"  " + std::string(2000, 'x') + "\n", true}};
-    for (const auto& c : cases) EXPECT_EQ(ZBFeedbackViewController::isSendableText(c.text), c.sendable) << c.text.size();
+    for (const auto& c : cases)
+        EXPECT_EQ(ZBFeedbackViewController::isSendableText(c.text), c.sendable) << c.text.size();
     EXPECT_EQ(ZBFeedbackViewController::contentOfText("\t word\n "), "word\n");
 }
 
@@ -107,8 +109,11 @@ TEST(FeedbackTexts, TimeOfARecord) {
     struct {
         double age;
         std::string text;
-    } cases[] = {{59, "Just now"}, {61 * 60, "1 hours ago"}, {5 * 60 + 3, "5 minutes ago"},
-                 {30 * 3600, "Yesterday"}, {50 * 3600, "The day before yesterday"}};
+    } cases[] = {{59, "Just now"},
+                 {61 * 60, "1 hours ago"},
+                 {5 * 60 + 3, "5 minutes ago"},
+                 {30 * 3600, "Yesterday"},
+                 {50 * 3600, "The day before yesterday"}};
     for (const auto& c : cases)
         EXPECT_EQ(ZBFeedbackViewController::timeText((now - c.age) * 1000, now), c.text) << c.age;
     std::string older = ZBFeedbackViewController::timeText((now - 80 * 3600) * 1000, now);
@@ -168,7 +173,9 @@ TEST_F(FeedbackScreenTest, PictureMessageShowsItsThumbnail) {
     EXPECT_TRUE(client_->pictureWithId(records()[0]["pic_id"].stringValue()));
     auto row = cellAt(0);
     ASSERT_TRUE(row);
-    auto thumbs = driver_.findViews([](UIView& v) { return dynamic_cast<UIButton*>(&v) && v.tag() == 0 && !v.isHidden() && v.frame().size.width == 49; });
+    auto thumbs = driver_.findViews([](UIView& v) {
+        return dynamic_cast<UIButton*>(&v) && v.tag() == 0 && !v.isHidden() && v.frame().size.width == 49;
+    });
     EXPECT_FALSE(thumbs.empty());
 }
 
@@ -190,7 +197,8 @@ TEST_F(FeedbackScreenTest, ReplyFromTheStaffAppears) {
 }
 
 TEST_F(FeedbackScreenTest, ContactHeaderColoursAndEditing) {
-    client_->updateUserInfo(Value{{"contact", Value{{"qq", "12345"}, {"phone", ""}, {"email", ""}, {"plain", ""}}}});
+    client_->updateUserInfo(
+        Value{{"contact", Value{{"qq", "12345"}, {"phone", ""}, {"email", ""}, {"plain", ""}}}});
     screen_->viewWillAppear(false);
     driver_.settle();
     EXPECT_EQ(screen_->infoLabel()->text(), "QQ: 12345 Phone:  \nEmail:  Other: ");

@@ -76,7 +76,8 @@ protected:
     }
 
     // Signs in locally as `userId` (the database opens through the delegate).
-    std::shared_ptr<ZBAccount> signInLocally(const std::string& userId = "u1001", const std::string& nickname = "") {
+    std::shared_ptr<ZBAccount> signInLocally(const std::string& userId = "u1001",
+                                             const std::string& nickname = "") {
         auto account = std::make_shared<ZBAccount>();
         account->setUserId(userId);
         account->setNickname(nickname);
@@ -127,7 +128,9 @@ protected:
         tearDownEnvironment();
         DemoServiceFixture::TearDown();
     }
-    static bool waitFor(const std::function<bool()>& predicate) { return RunLoop::main().runUntil(predicate, 10); }
+    static bool waitFor(const std::function<bool()>& predicate) {
+        return RunLoop::main().runUntil(predicate, 10);
+    }
 
     // Signs in to the demo service as a seeded student (the database opens through the delegate).
     bool signInToDemo() {

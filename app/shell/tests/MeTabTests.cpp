@@ -31,7 +31,8 @@ std::shared_ptr<UIViewController> marker(const std::string& name) {
 }
 
 const std::vector<std::string> kForeignScreens = {"ZBMedalViewController", "ZBPracticeHistoryViewController",
-                                                   "ZBNoticeCenterViewController", "ZBMineCollegeViewController"};
+                                                  "ZBNoticeCenterViewController",
+                                                  "ZBMineCollegeViewController"};
 
 template <class Screen>
 bool isA(const std::shared_ptr<UIViewController>& screen) {
@@ -41,7 +42,8 @@ bool isA(const std::shared_ptr<UIViewController>& screen) {
 void storeNotices(int count, const std::string& mode, bool read) {
     for (int i = 0; i < count; ++i) {
         auto notice = std::make_shared<ZBNotice>();
-        notice->setNoticeId(mode + (read ? "r" : "u") + std::to_string(i) + "-" + std::to_string(ZBNotice::count()));
+        notice->setNoticeId(mode + (read ? "r" : "u") + std::to_string(i) + "-" +
+                            std::to_string(ZBNotice::count()));
         notice->setMode(mode);
         notice->setIsRead(read);
         ASSERT_TRUE(notice->insertOrReplace());
@@ -52,7 +54,8 @@ class MeTabTest : public MeScreenTest {
 protected:
     void SetUp() override {
         MeScreenTest::SetUp();
-        for (const auto& name : kForeignScreens) ZBScreenRegistry::registerScreen(name, [name] { return marker(name); });
+        for (const auto& name : kForeignScreens)
+            ZBScreenRegistry::registerScreen(name, [name] { return marker(name); });
     }
     void TearDown() override {
         for (const auto& name : kForeignScreens) ZBScreenRegistry::unregisterScreen(name);
@@ -98,7 +101,9 @@ TEST_F(MeTabTest, RowsOpenTheirScreensAndRecordTheirEvents) {
     auto account = signInLocally();
     showMeTab();
     auto titled = [](const std::string& title) {
-        return [title](const std::shared_ptr<UIViewController>& screen) { return screen && screen->title() == title; };
+        return [title](const std::shared_ptr<UIViewController>& screen) {
+            return screen && screen->title() == title;
+        };
     };
     struct Case {
         std::string row;
@@ -119,7 +124,8 @@ TEST_F(MeTabTest, RowsOpenTheirScreensAndRecordTheirEvents) {
         ASSERT_TRUE(driver_.tapText(c.row));
         driver_.pass(1);
         EXPECT_TRUE(c.opens(navigation_->topViewController()));
-        EXPECT_EQ(analyticsEvents(), c.event.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.event});
+        EXPECT_EQ(analyticsEvents(),
+                  c.event.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.event});
         EXPECT_EQ(UIApplication::sharedApplication().statusBarStyle(), UIStatusBarStyle::Default);
         navigation_->popToRootViewControllerAnimated(false);
         driver_.settle();

@@ -1,6 +1,6 @@
 // Notice routing, the splash advertisement's jump table, the web screen's title rule and its bridge.
-#include "ShellTestSupport.h"
 #include "NSKeyedArchiver.h"
+#include "ShellTestSupport.h"
 #include "ZBAboutViewController.h"
 #include "ZBTabBarController.h"
 #include "ZBViewController.h"
@@ -11,7 +11,8 @@ namespace {
 class RoutingTest : public ShellFixture {
 protected:
     std::shared_ptr<UINavigationController> selectedStack(const std::shared_ptr<AppDelegate>& delegate) {
-        return std::dynamic_pointer_cast<UINavigationController>(delegate->tabBarController()->selectedViewController());
+        return std::dynamic_pointer_cast<UINavigationController>(
+            delegate->tabBarController()->selectedViewController());
     }
 };
 
@@ -36,14 +37,14 @@ TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
     };
     const std::string page = ZBEnvManager::sharedInstance().feBaseURL() + "/#/notice";
     const std::vector<Case> cases = {
-        {Value(0), Value(page), Case::Web},         {Value("0"), Value("127.0.0.1:1/x"), Case::Web},
-        {Value(0), Value(), Case::Nothing},         {Value(1), Value(), Case::Nothing},
-        {Value(2), Value(), Case::Nothing},         {Value(3), Value(), Case::Nothing},
-        {Value("4"), Value(), Case::Nothing},       {Value(5), Value(), Case::Nothing},
-        {Value(6), Value(), Case::Nothing},         {Value(7), Value(), Case::Nothing},
-        {Value(8), Value(), Case::Nothing},         {Value(9), Value(), Case::Nothing},
-        {Value(10), Value(), Case::About},          {Value(11), Value("no-such-exam"), Case::Nothing},
-        {Value(12), Value(), Case::Nothing},        {Value(-1), Value(), Case::Nothing},
+        {Value(0), Value(page), Case::Web},     {Value("0"), Value("127.0.0.1:1/x"), Case::Web},
+        {Value(0), Value(), Case::Nothing},     {Value(1), Value(), Case::Nothing},
+        {Value(2), Value(), Case::Nothing},     {Value(3), Value(), Case::Nothing},
+        {Value("4"), Value(), Case::Nothing},   {Value(5), Value(), Case::Nothing},
+        {Value(6), Value(), Case::Nothing},     {Value(7), Value(), Case::Nothing},
+        {Value(8), Value(), Case::Nothing},     {Value(9), Value(), Case::Nothing},
+        {Value(10), Value(), Case::About},      {Value(11), Value("no-such-exam"), Case::Nothing},
+        {Value(12), Value(), Case::Nothing},    {Value(-1), Value(), Case::Nothing},
         {Value("abc"), Value(), Case::Nothing},
     };
     for (const auto& c : cases) {
@@ -98,7 +99,8 @@ TEST_F(RoutingTest, TitleRuleAndBridgeHostCheck) {
     auto web = ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp");
     stack->pushViewController(web, false);
     driver_.settle();
-    ASSERT_TRUE(waitFor([&] { return web->webView()->estimatedProgress() >= 1 && !web->webView()->isLoading(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return web->webView()->estimatedProgress() >= 1 && !web->webView()->isLoading(); }));
     driver_.settle();
     EXPECT_EQ(web->titleLabel()->text(), "Veltrasco");
     // A given title stays.
@@ -106,7 +108,8 @@ TEST_F(RoutingTest, TitleRuleAndBridgeHostCheck) {
     titled->setNavTitle("登录注册帮助");
     stack->pushViewController(titled, false);
     driver_.settle();
-    ASSERT_TRUE(waitFor([&] { return titled->webView()->estimatedProgress() >= 1 && !titled->webView()->isLoading(); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return titled->webView()->estimatedProgress() >= 1 && !titled->webView()->isLoading(); }));
     driver_.settle();
     EXPECT_EQ(titled->titleLabel()->text(), "登录注册帮助");
 
@@ -124,12 +127,14 @@ TEST_F(RoutingTest, TitleRuleAndBridgeHostCheck) {
     auto foreign = ZBWebViewController::create(other + "/fe/#/elsewhere");
     stack->pushViewController(foreign, false);
     driver_.settle();
-    ASSERT_TRUE(waitFor([&] { return foreign->webView()->estimatedProgress() >= 1 && !foreign->webView()->isLoading(); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return foreign->webView()->estimatedProgress() >= 1 && !foreign->webView()->isLoading(); }));
     foreign->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value("xArchives")}}));
     driver_.settle();
     EXPECT_FALSE(toastShown());
     // ...unless its host is on the settings' allow-list.
-    ZBEnvManager::sharedInstance().applySettings(Value::dictionary({{"bridgeAllowedHosts", Value::array({"localhost"})}}));
+    ZBEnvManager::sharedInstance().applySettings(
+        Value::dictionary({{"bridgeAllowedHosts", Value::array({"localhost"})}}));
     foreign->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value("xArchives")}}));
     driver_.settle();
     EXPECT_TRUE(toastShown());
@@ -138,17 +143,22 @@ TEST_F(RoutingTest, TitleRuleAndBridgeHostCheck) {
 TEST_F(RoutingTest, AdvertisementJumpTableAndCountdown) {
     auto& defaults = NSUserDefaults::standardUserDefaults();
     // Mode 0 keeps its address; a later mode keeps the earlier address; 11 is not in this table.
-    ZBAdvertisementService::saveJumpModeWithDic(Value::dictionary({{"mode", Value(0)}, {"data", Value("http://127.0.0.1/ad")}}));
-    ZBAdvertisementService::saveJumpModeWithDic(Value::dictionary({{"mode", Value(3)}, {"data", Value("ignored")}}));
-    auto url = NSKeyedUnarchiver::unarchiveObjectWithData(*defaults.dataForKey(ZBAdvertisementService::jumpURLKey));
+    ZBAdvertisementService::saveJumpModeWithDic(
+        Value::dictionary({{"mode", Value(0)}, {"data", Value("http://127.0.0.1/ad")}}));
+    ZBAdvertisementService::saveJumpModeWithDic(
+        Value::dictionary({{"mode", Value(3)}, {"data", Value("ignored")}}));
+    auto url =
+        NSKeyedUnarchiver::unarchiveObjectWithData(*defaults.dataForKey(ZBAdvertisementService::jumpURLKey));
     EXPECT_EQ(url->stringValue(), "http://127.0.0.1/ad");
     // Without a recent account no screen.
-    ZBAdvertisementService::saveJumpModeWithDic(Value::dictionary({{"mode", Value(0)}, {"data", Value("http://127.0.0.1/ad")}}));
+    ZBAdvertisementService::saveJumpModeWithDic(
+        Value::dictionary({{"mode", Value(0)}, {"data", Value("http://127.0.0.1/ad")}}));
     EXPECT_FALSE(ZBAdvertisementService::advertisememtTapAction());
 
     // A stored image is shown only when the version is the stored one, for 4 ticks, then fades.
     defaults.setString(AppConfig::version(), "appVersion");
-    auto png = NSFileManager::defaultManager().contentsAtPath(UIImage::imagesDirectory() + "/daoliu_bg@2x.png");
+    auto png =
+        NSFileManager::defaultManager().contentsAtPath(UIImage::imagesDirectory() + "/daoliu_bg@2x.png");
     ASSERT_TRUE(png);
     NSFileManager::defaultManager().writeAtomically(ZBAdvertisementService::filePath(), *png);
     launch();

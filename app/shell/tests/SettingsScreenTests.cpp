@@ -1,6 +1,7 @@
 // The settings screen with the QQ group invitation and the exit button, and the cache screen.
 #include <gtest/gtest.h>
 
+#include "DemoSettingRoutes.h"
 #include "MeScreensTestSupport.h"
 #include "NSNotificationCenter.h"
 #include "RemoteImageCache.h"
@@ -16,7 +17,6 @@
 #include "ZBQQGroupService.h"
 #include "ZBSettingViewController.h"
 #include "ZBShellNotifications.h"
-#include "DemoSettingRoutes.h"
 
 namespace {
 
@@ -52,9 +52,7 @@ protected:
         driver_.settle();
         return settings_;
     }
-    std::string cacheRowDetail() {
-        return settings_->tableItems().at(0).at(1)->detailText();
-    }
+    std::string cacheRowDetail() { return settings_->tableItems().at(0).at(1)->detailText(); }
     // Waits for the background clearing of the image cache to come back to the main queue.
     bool waitForMain(const std::function<bool()>& predicate) {
         bool done = RunLoop::main().runUntil(predicate, 5);
@@ -68,7 +66,8 @@ protected:
 
 TEST_F(SettingsScreenTest, RowsInOrderWithTheCacheSize) {
     auto& cache = RemoteImageLoader::sharedLoader().imageCache();
-    cache.storeImage(imageWithColor(UIColor::redColor(), CGSizeMake(1, 1)), Bytes(1572864, 7), "http://img/1");
+    cache.storeImage(imageWithColor(UIColor::redColor(), CGSizeMake(1, 1)), Bytes(1572864, 7),
+                     "http://img/1");
     pushSettings();
     EXPECT_EQ(settings_->titleLabel()->text(), "设置");
     std::vector<std::string> titles;
@@ -81,7 +80,8 @@ TEST_F(SettingsScreenTest, RowsInOrderWithTheCacheSize) {
 
 TEST_F(SettingsScreenTest, QuestionCacheClearingEmptiesTheCachesAndUpdatesBothScreens) {
     auto& cache = RemoteImageLoader::sharedLoader().imageCache();
-    cache.storeImage(imageWithColor(UIColor::redColor(), CGSizeMake(1, 1)), Bytes(1572864, 7), "http://img/1");
+    cache.storeImage(imageWithColor(UIColor::redColor(), CGSizeMake(1, 1)), Bytes(1572864, 7),
+                     "http://img/1");
     pushSettings();
     ASSERT_TRUE(driver_.tapText("清除缓存"));
     driver_.pass(1);
@@ -100,8 +100,9 @@ TEST_F(SettingsScreenTest, QuestionCacheClearingEmptiesTheCachesAndUpdatesBothSc
     ASSERT_TRUE(waitForMain([&] { return clear->itemsArray().at(1)->detailText() == "0.00M"; }));
     EXPECT_EQ(cache.getSize(), 0u);
     EXPECT_TRUE(driver_.findViewWithText("0.00M"));
-    EXPECT_EQ(analyticsEvents(), (std::vector<std::string>{"click_mine_clearcache", "click_mine_clearcache_system",
-                                                           "click_mine_clearcache_question"}));
+    EXPECT_EQ(analyticsEvents(),
+              (std::vector<std::string>{"click_mine_clearcache", "click_mine_clearcache_system",
+                                        "click_mine_clearcache_question"}));
 
     // Back on the settings screen the row reads the new size.
     navigation_->popViewControllerAnimated(false);
@@ -235,8 +236,13 @@ TEST_F(SettingsScreenTest, FirstUseOfflineFallsBackToTheConfiguredGroup) {
 
 TEST(QQJoinURL, MadeOnlyFromDigitsAndHex) {
     EXPECT_EQ(ZBQQGroupService::joinURLWithGroup("123", "ab12"), joinURL("123", "ab12"));
-    for (const auto& [number, key] : std::vector<std::pair<std::string, std::string>>{
-             {"", "ab"}, {"12", ""}, {"1 2", "ab"}, {"12", "ab&x=1"}, {"١٢", "ab"}, {std::string(21, '1'), "ab"}})
+    for (const auto& [number, key] :
+         std::vector<std::pair<std::string, std::string>>{{"", "ab"},
+                                                          {"12", ""},
+                                                          {"1 2", "ab"},
+                                                          {"12", "ab&x=1"},
+                                                          {"١٢", "ab"},
+                                                          {std::string(21, '1'), "ab"}})
         EXPECT_FALSE(ZBQQGroupService::joinURLWithGroup(number, key)) << number << " / " << key;
 }
 

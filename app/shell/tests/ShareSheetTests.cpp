@@ -26,7 +26,8 @@ protected:
     }
     std::vector<long> shownTags(const ZBShareAlertView& sheet) {
         std::vector<long> tags;
-        for (const auto& view : const_cast<ZBShareAlertView&>(sheet).groupView()->containViews()) tags.push_back(view->tag());
+        for (const auto& view : const_cast<ZBShareAlertView&>(sheet).groupView()->containViews())
+            tags.push_back(view->tag());
         return tags;
     }
     std::shared_ptr<UIImage> capture() { return ScreenRenderer::snapshotView(screen_->view()); }
@@ -53,7 +54,8 @@ TEST_F(ShareTest, TargetsWhoseAppIsMissingAreLeftOut) {
         auto sheet = ZBShareAlertView::create(screen_->view()->bounds());
         EXPECT_EQ(shownTags(*sheet), c.tags);
         // An owner sharing a web page narrows the targets: no Weibo.
-        sheet->setShowShareButtons({sheet->qqFriendsButton(), sheet->weChatFriendsButton(), sheet->weChatMomentButton()});
+        sheet->setShowShareButtons(
+            {sheet->qqFriendsButton(), sheet->weChatFriendsButton(), sheet->weChatMomentButton()});
         std::vector<long> narrowed;
         for (long tag : c.tags)
             if (tag == 1 || tag == 3 || tag == 4) narrowed.push_back(tag);
@@ -102,7 +104,8 @@ TEST_F(ShareTest, OutcomesOfThePost) {
         auto sheet = util_->shareAlertView();
         ASSERT_TRUE(driver_.tapText("QQ好友"));
         driver_.settle();
-        EXPECT_EQ(SocialShareClient::sharedInstance().posts().back().platforms, std::vector<std::string>{"qq"});
+        EXPECT_EQ(SocialShareClient::sharedInstance().posts().back().platforms,
+                  std::vector<std::string>{"qq"});
         if (c.toast) {
             EXPECT_TRUE(driver_.findViewWithText(c.toast));
         }
@@ -119,8 +122,10 @@ TEST_F(ShareTest, MaskOrCancelHidesTheSheetWithoutPosting) {
         util_->beginShareWithImage(capture());
         advance(0.3);
         auto sheet = util_->shareAlertView();
-        if (std::string(how) == "mask") ASSERT_TRUE(driver_.tapPoint(CGPointMake(187, 100)));
-        else ASSERT_TRUE(driver_.tapText("取消"));
+        if (std::string(how) == "mask")
+            ASSERT_TRUE(driver_.tapPoint(CGPointMake(187, 100)));
+        else
+            ASSERT_TRUE(driver_.tapText("取消"));
         advance(0.3);
         EXPECT_EQ(sheet->superview(), nullptr);
     }

@@ -18,8 +18,10 @@ TEST(ZBLogFormatterTest, LineFormatAndGlyphs) {
     LogLine line{LogLevel::Warning, 1546257600.25, "/src/app/shell/ZBAppController.cpp", 42, "hello"};
     std::string text = formatter.formatLogMessage(line);
     EXPECT_EQ(text.substr(0, 5), "2018-");
-    EXPECT_NE(text.find(" Ⓦ/ZBAppController.cpp: [ZBAppController|42]: \"hello\""), std::string::npos) << text;
-    for (auto [flag, glyph] : std::vector<std::pair<int, std::string>>{{1, "Ⓔ"}, {2, "Ⓦ"}, {4, "Ⓘ"}, {8, "Ⓓ"}, {16, "Ⓥ"}, {0, "Ⓥ"}})
+    EXPECT_NE(text.find(" Ⓦ/ZBAppController.cpp: [ZBAppController|42]: \"hello\""), std::string::npos)
+        << text;
+    for (auto [flag, glyph] : std::vector<std::pair<int, std::string>>{
+             {1, "Ⓔ"}, {2, "Ⓦ"}, {4, "Ⓘ"}, {8, "Ⓓ"}, {16, "Ⓥ"}, {0, "Ⓥ"}})
         EXPECT_EQ(ZBLogFormatter::levelForLogWithFlag(flag), glyph) << flag;
 }
 
@@ -61,7 +63,8 @@ TEST_F(EnvironmentTest, SettingsFileReplacesDefaultsAndTheTestSetNeedsADevelopme
     EXPECT_FALSE(env.usesTestValues());
     // A development build with the switch on: the test set.
     std::string profile = container_ + "/embedded.mobileprovision";
-    NSFileManager::defaultManager().writeAtomically(profile, std::string("<key>get-task-allow</key>\n  <true/>"));
+    NSFileManager::defaultManager().writeAtomically(profile,
+                                                    std::string("<key>get-task-allow</key>\n  <true/>"));
     ZVEnv::checkDevelopmentEnv(profile);
     env.setEnvironmentParams();
     EXPECT_TRUE(env.usesTestValues());

@@ -76,7 +76,9 @@ protected:
         return delegate;
     }
     // Runs the main loop until the predicate holds (false after 10 s of real time).
-    static bool waitFor(const std::function<bool()>& predicate) { return RunLoop::main().runUntil(predicate, 10); }
+    static bool waitFor(const std::function<bool()>& predicate) {
+        return RunLoop::main().runUntil(predicate, 10);
+    }
 
     std::size_t requestsTo(const std::string& path) {
         std::size_t n = 0;
@@ -90,7 +92,8 @@ protected:
         return arguments;
     }
     // Signs the demo student in through the login screen on show, by typing and tapping.
-    bool signInOnLoginScreen(const std::string& login = "13800000001", const std::string& password = "123456") {
+    bool signInOnLoginScreen(const std::string& login = "13800000001",
+                             const std::string& password = "123456") {
         auto& coordinator = ZBAppController::defaultController();
         if (auto intro = coordinator.introView()) intro->hideWithFadeOutDuration(0);
         driver_.pass(0.1);
@@ -100,8 +103,10 @@ protected:
         driver_.typeText(password);
         if (!driver_.tapText("登录")) return false;
         // The account information arrives, then the login window fades out over 0.3 s.
-        if (!waitFor([&] { return AuthorizationCenter::defaultCenter().account() &&
-                                  ZBApplicationContext::sharedInstance().isManuallyLogInSuccess(); }))
+        if (!waitFor([&] {
+                return AuthorizationCenter::defaultCenter().account() &&
+                       ZBApplicationContext::sharedInstance().isManuallyLogInSuccess();
+            }))
             return false;
         driver_.pass(0.4);
         return !coordinator.loginWindow();
@@ -110,7 +115,9 @@ protected:
         auto window = ZBAppController::defaultController().loginWindow();
         if (!window) return nullptr;
         auto navigation = std::dynamic_pointer_cast<UINavigationController>(window->rootViewController());
-        return navigation ? std::dynamic_pointer_cast<ZBLoginViewController>(navigation->viewControllers().front()) : nullptr;
+        return navigation
+                   ? std::dynamic_pointer_cast<ZBLoginViewController>(navigation->viewControllers().front())
+                   : nullptr;
     }
 
     std::string container_;

@@ -10,16 +10,17 @@ class StartUpTest : public ShellFixture {};
 
 TEST_F(StartUpTest, FirstLaunchRunsTheStepsInOrderAndShowsTheLoginWindowAndIntroPages) {
     auto delegate = launch();
-    const std::vector<std::string> expected = {"tableMargins", "setupEnvironment", "monitorNetworkStatus",
-                                               "registerThirdPart", "sessionDelegate", "setupTabBarController",
-                                               "setupLoginModule", "setupLocalAccount", "setupPlugins",
-                                               "showClickJump"};
+    const std::vector<std::string> expected = {
+        "tableMargins",    "setupEnvironment",      "monitorNetworkStatus", "registerThirdPart",
+        "sessionDelegate", "setupTabBarController", "setupLoginModule",     "setupLocalAccount",
+        "setupPlugins",    "showClickJump"};
     EXPECT_EQ(delegate->launchTrace(), expected);
 
     // What each step leaves behind.
     EXPECT_TRUE(AnalyticsClient::sharedInstance().isStarted());
     EXPECT_EQ(AnalyticsClient::sharedInstance().reportPolicy(), 1);
-    EXPECT_EQ(WeChatLinkClient::sharedInstance().registeredAppId(), ZBEnvManager::sharedInstance().clientCredentials().wechatAppId);
+    EXPECT_EQ(WeChatLinkClient::sharedInstance().registeredAppId(),
+              ZBEnvManager::sharedInstance().clientCredentials().wechatAppId);
     EXPECT_EQ(SocialShareClient::sharedInstance().supportedInterfaceOrientations(), 30);
     EXPECT_EQ(AuthorizationCenter::defaultCenter().delegate(), delegate);
     auto tabBar = std::dynamic_pointer_cast<ZBTabBarController>(delegate->window()->rootViewController());
@@ -50,10 +51,13 @@ TEST_F(StartUpTest, IntroPagesOnlyWhenTheStoredVersionDiffers) {
     for (const Case& c : {Case{"3.1.0", true}, Case{nullptr, true}, Case{"", true}}) {
         resetApp();
         auto& defaults = NSUserDefaults::standardUserDefaults();
-        if (c.stored) defaults.setString(c.stored, "appVersion");
-        else defaults.removeObjectForKey("appVersion");
+        if (c.stored)
+            defaults.setString(c.stored, "appVersion");
+        else
+            defaults.removeObjectForKey("appVersion");
         launch();
-        EXPECT_EQ(ZBAppController::defaultController().introView() != nullptr, c.intro) << (c.stored ? c.stored : "none");
+        EXPECT_EQ(ZBAppController::defaultController().introView() != nullptr, c.intro)
+            << (c.stored ? c.stored : "none");
     }
     resetApp();
     NSUserDefaults::standardUserDefaults().setString(AppConfig::version(), "appVersion");
@@ -68,7 +72,8 @@ TEST_F(StartUpTest, ManualThenAutomaticSignInRunTheHooks) {
     auto account = AuthorizationCenter::defaultCenter().account();
     ASSERT_TRUE(account);
     EXPECT_EQ(account->userId(), "10001");
-    EXPECT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(AppConfig::documentPath() + "/10001.sqlite"));
+    EXPECT_TRUE(
+        NSFileManager::defaultManager().fileExistsAtPath(AppConfig::documentPath() + "/10001.sqlite"));
     EXPECT_TRUE(ZBNotice::isTableExists());
     EXPECT_EQ(pushCalls("start").size(), 1u);
     EXPECT_EQ(pushCalls("bindAlias"), std::vector<std::string>{"10001"});
@@ -88,10 +93,10 @@ TEST_F(StartUpTest, ManualThenAutomaticSignInRunTheHooks) {
     bool autoFinished = false, productConfig = false;
     int observer = 0;
     auto& notifications = NSNotificationCenter::defaultCenter();
-    notifications.addObserver(&observer, ZBAutoLoginFinishedNotification, [&](const NSNotification&) { autoFinished = true; });
-    notifications.addObserver(&observer, ZBProductConfigURLNotification, [&](const NSNotification& n) {
-        productConfig = n.userInfo["url"].isString();
-    });
+    notifications.addObserver(&observer, ZBAutoLoginFinishedNotification,
+                              [&](const NSNotification&) { autoFinished = true; });
+    notifications.addObserver(&observer, ZBProductConfigURLNotification,
+                              [&](const NSNotification& n) { productConfig = n.userInfo["url"].isString(); });
     // The login answer is held back a moment so that what happens before it can be seen.
     DemoServer::Fault slowLogin;
     slowLogin.delaySeconds = 1.5;
@@ -161,17 +166,20 @@ TEST_F(StartUpTest, LifeCycleEvents) {
     driver_.settle();
     application.setApplicationIconBadgeNumber(0);
     int completions = 0;
-    application.receiveRemoteNotification(Value::dictionary({{"aps", Value::emptyDictionary()}}),
-                                          [&](UIBackgroundFetchResult r) { completions += r == UIBackgroundFetchResult::NoData; });
+    application.receiveRemoteNotification(
+        Value::dictionary({{"aps", Value::emptyDictionary()}}),
+        [&](UIBackgroundFetchResult r) { completions += r == UIBackgroundFetchResult::NoData; });
     EXPECT_EQ(application.applicationIconBadgeNumber(), 1);
     application.resignActive();
-    application.receiveRemoteNotification(Value::dictionary({{"aps", Value::emptyDictionary()}}),
-                                          [&](UIBackgroundFetchResult r) { completions += r == UIBackgroundFetchResult::NoData; });
+    application.receiveRemoteNotification(
+        Value::dictionary({{"aps", Value::emptyDictionary()}}),
+        [&](UIBackgroundFetchResult r) { completions += r == UIBackgroundFetchResult::NoData; });
     EXPECT_EQ(application.applicationIconBadgeNumber(), 1);
     EXPECT_EQ(completions, 2);
 
     // URLs: the share client answers handleOpenURL.
-    EXPECT_TRUE(application.receiveURL(ZBEnvManager::sharedInstance().clientCredentials().wechatAppId + "://oauth"));
+    EXPECT_TRUE(
+        application.receiveURL(ZBEnvManager::sharedInstance().clientCredentials().wechatAppId + "://oauth"));
     EXPECT_EQ(WeChatLinkClient::sharedInstance().handledURLs().size(), 1u);
 
     // Termination writes the version only when it changed.

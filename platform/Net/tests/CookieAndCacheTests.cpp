@@ -15,8 +15,10 @@ namespace {
 
 NSHTTPCookie cookie(const std::string& name, const std::string& value, const std::string& domain,
                     const std::string& path = "/") {
-    auto c = NSHTTPCookie::cookieWithProperties(Value::dictionary(
-        {{NSHTTPCookieName, name}, {NSHTTPCookieValue, value}, {NSHTTPCookieDomain, domain}, {NSHTTPCookiePath, path}}));
+    auto c = NSHTTPCookie::cookieWithProperties(Value::dictionary({{NSHTTPCookieName, name},
+                                                                   {NSHTTPCookieValue, value},
+                                                                   {NSHTTPCookieDomain, domain},
+                                                                   {NSHTTPCookiePath, path}}));
     EXPECT_TRUE(c);
     return *c;
 }
@@ -38,14 +40,15 @@ TEST(NSHTTPCookieTest, DomainAndPathMatching) {
         {"127.0.0.1", "/", "http://127.0.0.1:8080/x", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(cookie("n", "v", c.domain, c.path).matchesURL(c.url), c.matches) << c.domain << c.path << " " << c.url;
+        EXPECT_EQ(cookie("n", "v", c.domain, c.path).matchesURL(c.url), c.matches)
+            << c.domain << c.path << " " << c.url;
 }
 
 TEST(NSHTTPCookieTest, StoreReplacesByNameDomainAndPathAndKeepsOrder) {
     NSHTTPCookieStorage storage;
     storage.setCookie(cookie("region", "001011", ".school.example"));
     storage.setCookie(cookie("vlt-session-id", "one", "api.school.example"));
-    storage.setCookie(cookie("region", "002", ".school.example"));       // replaces in place
+    storage.setCookie(cookie("region", "002", ".school.example"));           // replaces in place
     storage.setCookie(cookie("region", "other", ".school.example", "/v1"));  // another path: a new cookie
     auto all = storage.cookies();
     ASSERT_EQ(all.size(), 3u);
@@ -53,7 +56,8 @@ TEST(NSHTTPCookieTest, StoreReplacesByNameDomainAndPathAndKeepsOrder) {
     EXPECT_EQ(all[1].name(), "vlt-session-id");
     EXPECT_EQ(all[2].value(), "other");
     // Longer paths first in the Cookie header.
-    auto header = NSHTTPCookie::requestHeaderFieldsWithCookies(storage.cookiesForURL("http://api.school.example/v1/x"));
+    auto header =
+        NSHTTPCookie::requestHeaderFieldsWithCookies(storage.cookiesForURL("http://api.school.example/v1/x"));
     ASSERT_EQ(header.size(), 1u);
     EXPECT_EQ(header[0].second, "region=other; region=002; vlt-session-id=one");
 }
@@ -81,16 +85,18 @@ TEST(NSHTTPCookieTest, SetCookieIntake) {
     NSHTTPCookieStorage storage;
     storage.setCookiesFromResponseHeaderFields({{"Set-Cookie", "sid=x; Path=/"}}, url);
     ASSERT_EQ(storage.cookies().size(), 1u);
-    storage.setCookiesFromResponseHeaderFields({{"Set-Cookie", "sid=; Path=/; Expires=Thu, 01 Jan 1970 00:00:00 GMT"}}, url);
+    storage.setCookiesFromResponseHeaderFields(
+        {{"Set-Cookie", "sid=; Path=/; Expires=Thu, 01 Jan 1970 00:00:00 GMT"}}, url);
     EXPECT_TRUE(storage.cookies().empty());
 }
 
 TEST(NSHTTPCookieTest, PropertiesRoundTripAndIncompleteOnesMakeNoCookie) {
-    auto original = NSHTTPCookie::cookieWithProperties(Value::dictionary({{NSHTTPCookieName, "vlt-session-id"},
-                                                                          {NSHTTPCookieValue, "abc"},
-                                                                          {NSHTTPCookieDomain, ".school.example"},
-                                                                          {NSHTTPCookiePath, "/"},
-                                                                          {NSHTTPCookieExpires, 4102444800.0}}));
+    auto original =
+        NSHTTPCookie::cookieWithProperties(Value::dictionary({{NSHTTPCookieName, "vlt-session-id"},
+                                                              {NSHTTPCookieValue, "abc"},
+                                                              {NSHTTPCookieDomain, ".school.example"},
+                                                              {NSHTTPCookiePath, "/"},
+                                                              {NSHTTPCookieExpires, 4102444800.0}}));
     ASSERT_TRUE(original);
     auto copy = NSHTTPCookie::cookieWithProperties(original->properties());
     ASSERT_TRUE(copy);
@@ -98,11 +104,12 @@ TEST(NSHTTPCookieTest, PropertiesRoundTripAndIncompleteOnesMakeNoCookie) {
     EXPECT_EQ(copy->value(), "abc");
     EXPECT_EQ(copy->expiresDate(), original->expiresDate());
     EXPECT_FALSE(NSHTTPCookie::cookieWithProperties(Value()));
-    EXPECT_FALSE(NSHTTPCookie::cookieWithProperties(Value::dictionary({{NSHTTPCookieName, "n"}, {NSHTTPCookieValue, "v"}})));
     EXPECT_FALSE(NSHTTPCookie::cookieWithProperties(
-        Value::dictionary({{NSHTTPCookieName, "n"}, {NSHTTPCookieValue, "v\r\nX: y"}, {NSHTTPCookieDomain, "a"}})));
-    auto fromOrigin = NSHTTPCookie::cookieWithProperties(
-        Value::dictionary({{NSHTTPCookieName, "n"}, {NSHTTPCookieValue, "v"}, {NSHTTPCookieOriginURL, "http://a.example/x"}}));
+        Value::dictionary({{NSHTTPCookieName, "n"}, {NSHTTPCookieValue, "v"}})));
+    EXPECT_FALSE(NSHTTPCookie::cookieWithProperties(Value::dictionary(
+        {{NSHTTPCookieName, "n"}, {NSHTTPCookieValue, "v\r\nX: y"}, {NSHTTPCookieDomain, "a"}})));
+    auto fromOrigin = NSHTTPCookie::cookieWithProperties(Value::dictionary(
+        {{NSHTTPCookieName, "n"}, {NSHTTPCookieValue, "v"}, {NSHTTPCookieOriginURL, "http://a.example/x"}}));
     ASSERT_TRUE(fromOrigin);
     EXPECT_EQ(fromOrigin->domain(), "a.example");
 }
@@ -110,8 +117,10 @@ TEST(NSHTTPCookieTest, PropertiesRoundTripAndIncompleteOnesMakeNoCookie) {
 TEST(SerializerTest, PercentEncodingAndQueryShapes) {
     EXPECT_EQ(AFHTTPRequestSerializer::percentEscapedString("a b&c=d+é"), "a%20b%26c%3Dd%2B%C3%A9");
     EXPECT_EQ(AFHTTPRequestSerializer::percentEscapedString("A-z_0.9~"), "A-z_0.9~");
-    Value nested = Value::dictionary({{"b", Value::array({1, 2})}, {"a", Value::dictionary({{"x", "y z"}})}, {"c", true}});
-    EXPECT_EQ(AFHTTPRequestSerializer::queryStringFromParameters(nested), "a%5Bx%5D=y%20z&b%5B%5D=1&b%5B%5D=2&c=1");
+    Value nested = Value::dictionary(
+        {{"b", Value::array({1, 2})}, {"a", Value::dictionary({{"x", "y z"}})}, {"c", true}});
+    EXPECT_EQ(AFHTTPRequestSerializer::queryStringFromParameters(nested),
+              "a%5Bx%5D=y%20z&b%5B%5D=1&b%5B%5D=2&c=1");
 
     AFHTTPRequestSerializer form;
     form.setValue("utf-8", "Charset");
@@ -123,7 +132,8 @@ TEST(SerializerTest, PercentEncodingAndQueryShapes) {
     EXPECT_EQ(get->timeoutInterval(), 180);
     EXPECT_FALSE(form.requestWithMethod("GET", "not a url", Value()));
 
-    auto plist = AFPropertyListRequestSerializer().requestWithMethod("POST", "http://h/p", Value::dictionary({{"k", 5}}));
+    auto plist = AFPropertyListRequestSerializer().requestWithMethod("POST", "http://h/p",
+                                                                     Value::dictionary({{"k", 5}}));
     ASSERT_TRUE(plist);
     EXPECT_EQ(plist->valueForHTTPHeaderField("Content-Type"), "application/x-plist");
     EXPECT_EQ(PropertyList::fromBytes(plist->HTTPBody()).value_or(Value()), Value::dictionary({{"k", 5}}));
@@ -142,7 +152,8 @@ TEST(SerializerTest, ResponseSerializersCheckStatusTypeAndBody) {
         plistResponse, text(PropertyList::toXML(Value::dictionary({{"a", "b"}}))), &error);
     EXPECT_EQ(plistValue["a"].string(), "b");
     NSHTTPURLResponse png("http://h/", 200, "HTTP/1.1", {{"Content-Type", "image/png"}});
-    EXPECT_EQ(AFImageResponseSerializer().responseObjectForResponse(png, Bytes{1, 2}, &error), Value::data(Bytes{1, 2}));
+    EXPECT_EQ(AFImageResponseSerializer().responseObjectForResponse(png, Bytes{1, 2}, &error),
+              Value::data(Bytes{1, 2}));
     NSError refused;
     AFImageResponseSerializer().responseObjectForResponse(json, Bytes{1}, &refused);
     EXPECT_EQ(refused.code, NSURLErrorCannotDecodeContentData);
@@ -152,7 +163,8 @@ TEST(NSURLCacheTest, FreshnessByExpiresAndCapacity) {
     auto entry = [](const std::string& expires, std::size_t size) {
         HTTPHeaderFields headers;
         if (!expires.empty()) headers.emplace_back("Expires", expires);
-        return NSCachedURLResponse(NSHTTPURLResponse("http://h/", 200, "HTTP/1.1", headers), Bytes(size, 'x'));
+        return NSCachedURLResponse(NSHTTPURLResponse("http://h/", 200, "HTTP/1.1", headers),
+                                   Bytes(size, 'x'));
     };
     const double now = 1704067200;  // Mon, 01 Jan 2024 00:00:00 GMT
     EXPECT_TRUE(NSURLCache::isFresh(entry("Mon, 01 Jan 2024 00:00:01 GMT", 1), now));
@@ -175,7 +187,8 @@ TEST(NSURLCacheTest, FreshnessByExpiresAndCapacity) {
 TEST(ReachabilityTest, LoopbackIsWiFiAndForcedChangesAreReported) {
     auto& reachability = AFNetworkReachabilityManager::sharedManager();
     std::vector<int> blockStatuses, notified;
-    reachability.setReachabilityStatusChangeBlock([&](AFNetworkReachabilityStatus s) { blockStatuses.push_back(static_cast<int>(s)); });
+    reachability.setReachabilityStatusChangeBlock(
+        [&](AFNetworkReachabilityStatus s) { blockStatuses.push_back(static_cast<int>(s)); });
     auto token = NSNotificationCenter::defaultCenter().addObserver(
         nullptr, AFNetworkingReachabilityDidChangeNotification, [&](const NSNotification& n) {
             notified.push_back(n.userInfo[AFNetworkingReachabilityNotificationStatusItem].intValue());

@@ -9,7 +9,9 @@
 #include "Value.h"
 
 namespace {
-std::string json(const Value& v) { return v.toJSON(); }
+std::string json(const Value& v) {
+    return v.toJSON();
+}
 std::string hex(const std::string& bytes) {
     static const char* const digits = "0123456789abcdef";
     std::string out;
@@ -75,8 +77,9 @@ void FixtureServer::routes() {
     s.Get("/envelope", [this](const httplib::Request&, httplib::Response& res) {
         count("/envelope");
         res.set_header("Set-Cookie", "vlt-session-id=s3cr3t; Path=/; HttpOnly");
-        res.set_content(json(Value::dictionary({{"code", 0}, {"msg", "成功"}, {"data", Value::dictionary({{"n", 7}})}})),
-                        "application/json;charset=UTF-8");
+        res.set_content(
+            json(Value::dictionary({{"code", 0}, {"msg", "成功"}, {"data", Value::dictionary({{"n", 7}})}})),
+            "application/json;charset=UTF-8");
     });
     s.Get("/whoami", [this](const httplib::Request& req, httplib::Response& res) {
         count("/whoami");
@@ -93,12 +96,13 @@ void FixtureServer::routes() {
                                                {"type", file.content_type},
                                                {"hex", hex(file.content)}}));
         }
-        res.set_content(json(Value::dictionary({{"method", req.method},
-                                                {"params", params},
-                                                {"files", files},
-                                                {"contentType", req.get_header_value("Content-Type")},
-                                                {"body", req.is_multipart_form_data() ? std::string() : req.body}})),
-                        "application/json");
+        res.set_content(
+            json(Value::dictionary({{"method", req.method},
+                                    {"params", params},
+                                    {"files", files},
+                                    {"contentType", req.get_header_value("Content-Type")},
+                                    {"body", req.is_multipart_form_data() ? std::string() : req.body}})),
+            "application/json");
     };
     s.Get("/echo", echo);
     s.Post("/echo", echo);
@@ -169,7 +173,9 @@ void FixtureServer::routes() {
     });
     s.Post("/sync", [this](const httplib::Request& req, httplib::Response& res) {
         count("/sync");
-        res.status = req.get_header_value("X-Status").empty() ? 200 : std::atoi(req.get_header_value("X-Status").c_str());
+        res.status = req.get_header_value("X-Status").empty()
+                         ? 200
+                         : std::atoi(req.get_header_value("X-Status").c_str());
         res.set_content(json(Value::dictionary({{"length", req.get_header_value("Content-Length")},
                                                 {"charset", req.get_header_value("Charset")},
                                                 {"body", req.body}})),

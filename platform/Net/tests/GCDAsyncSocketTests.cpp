@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <asio.hpp>
-
 #include <chrono>
 #include <thread>
 
@@ -45,7 +44,9 @@ struct Peer {
     }
 };
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 TEST(GCDAsyncSocketTest, RefusedConnectIsReportedOnceWithTheCause) {
     std::uint16_t closedPort;

@@ -98,10 +98,11 @@ TEST_F(HTTPClientTest, FormEncodedParametersArriveDecodedIntactForEveryVerb) {
     Value parameters = Value::dictionary({{"text", tricky}, {tricky, "key"}});
     using Call = AFHTTPSessionManager::DataTaskPtr (AFHTTPSessionManager::*)(
         const std::string&, const Value&, AFHTTPSessionManager::Success, AFHTTPSessionManager::Failure);
-    const std::vector<std::pair<std::string, Call>> verbs = {
-        {"GET", &AFHTTPSessionManager::GET},     {"POST", &AFHTTPSessionManager::POST},
-        {"PUT", &AFHTTPSessionManager::PUT},     {"PATCH", &AFHTTPSessionManager::PATCH},
-        {"DELETE", &AFHTTPSessionManager::DELETE}};
+    const std::vector<std::pair<std::string, Call>> verbs = {{"GET", &AFHTTPSessionManager::GET},
+                                                             {"POST", &AFHTTPSessionManager::POST},
+                                                             {"PUT", &AFHTTPSessionManager::PUT},
+                                                             {"PATCH", &AFHTTPSessionManager::PATCH},
+                                                             {"DELETE", &AFHTTPSessionManager::DELETE}};
     for (const auto& [method, call] : verbs) {
         Outcome o;
         ((*manager).*call)(server.url("/echo"), parameters, succeed(o), fail(o));
@@ -126,7 +127,8 @@ TEST_F(HTTPClientTest, JSONBodyArrivesAsJSON) {
 TEST_F(HTTPClientTest, MultipartBodyWithFileAndFieldsIsParsedByTheServer) {
     TemporaryFolder folder;
     std::string photo = folder.path + "/photo.jpg";
-    std::ofstream(photo, std::ios::binary) << std::string("\xff\xd8\xff\xe0 jpeg bytes\r\n--not a boundary", 32);
+    std::ofstream(photo, std::ios::binary)
+        << std::string("\xff\xd8\xff\xe0 jpeg bytes\r\n--not a boundary", 32);
     std::string missing = folder.path + "/missing.png";
     Outcome o;
     bool missingRefused = false;
@@ -135,7 +137,8 @@ TEST_F(HTTPClientTest, MultipartBodyWithFileAndFieldsIsParsedByTheServer) {
         [&](AFMultipartFormData& form) {
             ASSERT_TRUE(form.appendPartWithFileURL("file://" + photo, "file"));
             NSError error;
-            missingRefused = !form.appendPartWithFileURL(missing, "gone", &error) && !error.localizedFailureReason().empty();
+            missingRefused = !form.appendPartWithFileURL(missing, "gone", &error) &&
+                             !error.localizedFailureReason().empty();
             form.appendPartWithFileData(Bytes{1, 2, 3}, "blob", "b.bin", "application/octet-stream");
             form.appendPartWithFormData(std::string("值"), "field");
         },
@@ -161,11 +164,12 @@ TEST_F(HTTPClientTest, DownloadCutAtHalfResumesFromResumeDataWithTheSameBytes) {
 
     bool done = false;
     std::optional<NSError> failure;
-    auto first = manager->downloadTaskWithRequest(NSURLRequest(server.url("/file?cut=1")), nullptr, toDestination,
-                                                  [&](const NSHTTPURLResponse&, const std::string&, const NSError* e) {
-                                                      done = true;
-                                                      if (e) failure = *e;
-                                                  });
+    auto first =
+        manager->downloadTaskWithRequest(NSURLRequest(server.url("/file?cut=1")), nullptr, toDestination,
+                                         [&](const NSHTTPURLResponse&, const std::string&, const NSError* e) {
+                                             done = true;
+                                             if (e) failure = *e;
+                                         });
     first->resume();
     ASSERT_TRUE(wait(done));
     ASSERT_TRUE(failure);
@@ -177,12 +181,13 @@ TEST_F(HTTPClientTest, DownloadCutAtHalfResumesFromResumeDataWithTheSameBytes) {
     done = false;
     std::string filePath;
     std::optional<NSError> secondError;
-    auto second = manager->downloadTaskWithResumeData(resumeData->bytes(), nullptr, toDestination,
-                                                      [&](const NSHTTPURLResponse&, const std::string& path, const NSError* e) {
-                                                          done = true;
-                                                          filePath = path;
-                                                          if (e) secondError = *e;
-                                                      });
+    auto second = manager->downloadTaskWithResumeData(
+        resumeData->bytes(), nullptr, toDestination,
+        [&](const NSHTTPURLResponse&, const std::string& path, const NSError* e) {
+            done = true;
+            filePath = path;
+            if (e) secondError = *e;
+        });
     second->resume();
     ASSERT_TRUE(wait(done));
     ASSERT_FALSE(secondError) << secondError->localizedDescription();
@@ -208,7 +213,8 @@ TEST_F(HTTPClientTest, CancelledDownloadProducesResumeDataThatFinishesIt) {
                     produced = true;
                 });
         },
-        nullptr, [&](const NSHTTPURLResponse&, const std::string&, const NSError* e) {
+        nullptr,
+        [&](const NSHTTPURLResponse&, const std::string&, const NSError* e) {
             cancelledReported = e && e->code == NSURLErrorCancelled;
         });
     task->resume();
@@ -219,12 +225,13 @@ TEST_F(HTTPClientTest, CancelledDownloadProducesResumeDataThatFinishesIt) {
 
     bool done = false;
     bool ok = false;
-    manager->downloadTaskWithResumeData(resumeData, nullptr,
-                                        [&](const std::string&, const NSHTTPURLResponse&) { return destination; },
-                                        [&](const NSHTTPURLResponse&, const std::string&, const NSError* e) {
-                                            done = true;
-                                            ok = e == nullptr;
-                                        })
+    manager
+        ->downloadTaskWithResumeData(
+            resumeData, nullptr, [&](const std::string&, const NSHTTPURLResponse&) { return destination; },
+            [&](const NSHTTPURLResponse&, const std::string&, const NSError* e) {
+                done = true;
+                ok = e == nullptr;
+            })
         ->resume();
     ASSERT_TRUE(wait(done));
     EXPECT_TRUE(ok);
@@ -238,11 +245,13 @@ TEST_F(HTTPClientTest, RangeRequestGetsThePartialContent) {
     bool done = false;
     Value object;
     std::optional<NSHTTPURLResponse> response;
-    manager->dataTaskWithRequest(request, [&](const NSHTTPURLResponse& r, const Value& v, const NSError*) {
-               done = true;
-               object = v;
-               response = r;
-           })
+    manager
+        ->dataTaskWithRequest(request,
+                              [&](const NSHTTPURLResponse& r, const Value& v, const NSError*) {
+                                  done = true;
+                                  object = v;
+                                  response = r;
+                              })
         ->resume();
     ASSERT_TRUE(wait(done));
     EXPECT_EQ(response->statusCode(), 206);
@@ -269,16 +278,18 @@ TEST_F(HTTPClientTest, ServerErrorsAndMalformedJSONFailAndAreNeverCached) {
         std::string domain;
         long code;
     };
-    for (const Case& c : {Case{"/fail500", NSURLResponseSerializationErrorDomain, NSURLErrorBadServerResponse},
-                          Case{"/malformed", NSCocoaErrorDomain, NSPropertyListReadCorruptError},
-                          Case{"/text", NSURLResponseSerializationErrorDomain, NSURLErrorCannotDecodeContentData}}) {
+    for (const Case& c :
+         {Case{"/fail500", NSURLResponseSerializationErrorDomain, NSURLErrorBadServerResponse},
+          Case{"/malformed", NSCocoaErrorDomain, NSPropertyListReadCorruptError},
+          Case{"/text", NSURLResponseSerializationErrorDomain, NSURLErrorCannotDecodeContentData}}) {
         Outcome o;
         manager->GET(server.url(c.path), Value(), succeed(o), fail(o));
         ASSERT_TRUE(wait(o.done)) << c.path;
         ASSERT_TRUE(o.error) << c.path;
         EXPECT_EQ(o.error->domain, c.domain) << c.path;
         EXPECT_EQ(o.error->code, c.code) << c.path;
-        EXPECT_FALSE(NSURLCache::sharedURLCache()->cachedResponseForRequest(NSURLRequest(server.url(c.path)))) << c.path;
+        EXPECT_FALSE(NSURLCache::sharedURLCache()->cachedResponseForRequest(NSURLRequest(server.url(c.path))))
+            << c.path;
     }
     EXPECT_EQ(NSURLCache::sharedURLCache()->count(), 0u);
 }
@@ -296,11 +307,12 @@ TEST_F(HTTPClientTest, FreshCachedAnswerIsServedWithoutTheNetworkAndTheHookDecid
     // A hook that refuses keeps the cache empty.
     NSURLCache::sharedURLCache()->removeAllCachedResponses();
     int asked = 0;
-    manager->setDataTaskWillCacheResponseBlock([&](NSURLSession&, const auto&, const NSCachedURLResponse& proposed) {
-        ++asked;
-        EXPECT_EQ(proposed.response().statusCode(), 200);
-        return std::optional<NSCachedURLResponse>();
-    });
+    manager->setDataTaskWillCacheResponseBlock(
+        [&](NSURLSession&, const auto&, const NSCachedURLResponse& proposed) {
+            ++asked;
+            EXPECT_EQ(proposed.response().statusCode(), 200);
+            return std::optional<NSCachedURLResponse>();
+        });
     Outcome third;
     manager->GET(server.url("/cacheable"), Value(), succeed(third), fail(third));
     ASSERT_TRUE(wait(third.done));
@@ -323,7 +335,8 @@ TEST_F(HTTPClientTest, SelfSignedServerIsRefusedUnlessTheTestCAIsTrusted) {
     manager->GET(secure.url("/envelope"), Value(), succeed(refused), fail(refused));
     ASSERT_TRUE(wait(refused.done));
     ASSERT_TRUE(refused.error);
-    EXPECT_EQ(refused.error->code, NSURLErrorServerCertificateUntrusted) << refused.error->localizedDescription();
+    EXPECT_EQ(refused.error->code, NSURLErrorServerCertificateUntrusted)
+        << refused.error->localizedDescription();
     EXPECT_EQ(secure.hits("/envelope"), 0);
 
     NSURLSessionConfiguration::setTestCertificateAuthorityFile(certificate.certFile);
@@ -358,7 +371,8 @@ TEST_F(HTTPClientTest, TaskStatesSuspendResumeAndCancel) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, NSURLErrorCancelled);
     other->cancel();  // never resumed: reported cancelled too
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return other->state() == NSURLSessionTaskState::Completed; }, 5));
+    ASSERT_TRUE(
+        RunLoop::main().runUntil([&] { return other->state() == NSURLSessionTaskState::Completed; }, 5));
     EXPECT_TRUE(manager->tasks().empty());
 }
 

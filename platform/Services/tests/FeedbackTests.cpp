@@ -170,10 +170,11 @@ protected:
     }
     std::string folder() const { return root_ + "/Library/Feedback"; }
     void signIn(const std::string& accountId) {
-        auto cookie = NSHTTPCookie::cookieWithProperties(Value{{NSHTTPCookieName, demo().sessionCookieName()},
-                                                               {NSHTTPCookieValue, demo().sessions().create(accountId)},
-                                                               {NSHTTPCookieDomain, "127.0.0.1"},
-                                                               {NSHTTPCookiePath, "/"}});
+        auto cookie =
+            NSHTTPCookie::cookieWithProperties(Value{{NSHTTPCookieName, demo().sessionCookieName()},
+                                                     {NSHTTPCookieValue, demo().sessions().create(accountId)},
+                                                     {NSHTTPCookieDomain, "127.0.0.1"},
+                                                     {NSHTTPCookiePath, "/"}});
         ASSERT_TRUE(cookie);
         NSHTTPCookieStorage::sharedHTTPCookieStorage().setCookie(*cookie);
     }
@@ -249,7 +250,8 @@ TEST_F(FeedbackServiceTest, AFailedFetchIsReportedAndTheConversationStays) {
 
 TEST_F(FeedbackTest, ContactInformationIsStoredAndMarkedWhenItsUploadFails) {
     Value info = client->userInfo();
-    for (const char* key : {"qq", "phone", "email", "plain"}) EXPECT_EQ(info["contact"][key].string(), "") << key;
+    for (const char* key : {"qq", "phone", "email", "plain"})
+        EXPECT_EQ(info["contact"][key].string(), "") << key;
     EXPECT_FALSE(info["is_failed"].boolValue());
 
     info.set("contact", Value{{"qq", "12345"}, {"phone", "13800000000"}, {"email", ""}, {"plain", "下午"}});
@@ -276,7 +278,10 @@ TEST_F(FeedbackTest, AnUnreadableStoreIsSetAsideAndAFreshConversationStarts) {
 
 TEST_F(FeedbackTest, RecordingsShorterThanOneSecondHoldNoAudio) {
     ScopedManualClock clock;
-    struct Case { double seconds; bool hasData; };
+    struct Case {
+        double seconds;
+        bool hasData;
+    };
     for (const Case& c : {Case{0.9, false}, Case{1.0, true}, Case{2.5, true}}) {
         record(clock, c.seconds);
         auto recorder = client->recorder();

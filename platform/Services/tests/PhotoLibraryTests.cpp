@@ -36,8 +36,10 @@ protected:
         library.enumerateGroupsWithTypes(
             types,
             [&](std::shared_ptr<ALAssetsGroup> group, bool*) {
-                if (group) list.push_back(group);
-                else ++endCount;
+                if (group)
+                    list.push_back(group);
+                else
+                    ++endCount;
             },
             [](const NSError&) { ADD_FAILURE() << "unexpected failure"; });
         EXPECT_TRUE(list.empty()) << "results must come after the call returns";
@@ -126,10 +128,10 @@ TEST_F(PhotoLibraryTest, AssetsAreFoundByTheirURLAndOnlyByThem) {
         EXPECT_EQ(found->url(), asset->url());
     }
     EXPECT_NE(assets[0]->url(), assets[1]->url());
-    for (const std::string& url : std::vector<std::string>{"assets-library://asset/asset.PNG?id=0000&ext=PNG",
-                            "assets-library://asset/asset.PNG?id=../Camera Roll/IMG_0001.png&ext=PNG",
-                            "assets-library://asset/asset.PNG", "file:///etc/passwd",
-                            "http://x/" + assets[0]->url()}) {
+    for (const std::string& url : std::vector<std::string>{
+             "assets-library://asset/asset.PNG?id=0000&ext=PNG",
+             "assets-library://asset/asset.PNG?id=../Camera Roll/IMG_0001.png&ext=PNG",
+             "assets-library://asset/asset.PNG", "file:///etc/passwd", "http://x/" + assets[0]->url()}) {
         EXPECT_FALSE(lookup(url)) << url;
     }
 }
@@ -137,7 +139,9 @@ TEST_F(PhotoLibraryTest, AssetsAreFoundByTheirURLAndOnlyByThem) {
 TEST_F(PhotoLibraryTest, ThumbnailsKeepTheAspectRatioAndFullImagesTheirPixels) {
     auto assets = assetsOf(*groups(ALAssetsGroupSavedPhotos).at(0));
     ASSERT_EQ(assets.size(), 3u);
-    struct Case { int thumbW, thumbH, fullW, fullH; };
+    struct Case {
+        int thumbW, thumbH, fullW, fullH;
+    };
     const Case cases[] = {{256, 192, 640, 480}, {192, 256, 480, 640}, {256, 256, 600, 600}};
     for (std::size_t i = 0; i < 3; ++i) {
         auto thumb = assets[i]->aspectRatioThumbnail();
@@ -199,9 +203,11 @@ TEST_F(PhotoLibraryTest, DeniedAccessFailsEnumerationLookupAndSaving) {
         std::vector<long> codes;
         auto failure = [&](const NSError& e) { codes.push_back(e.code); };
         library.enumerateGroupsWithTypes(
-            ALAssetsGroupAll, [](std::shared_ptr<ALAssetsGroup>, bool*) { ADD_FAILURE() << "no groups"; }, failure);
-        library.assetForURL("assets-library://asset/asset.PNG?id=1&ext=PNG",
-                            [](std::shared_ptr<ALAsset>) { ADD_FAILURE() << "no result"; }, failure);
+            ALAssetsGroupAll, [](std::shared_ptr<ALAssetsGroup>, bool*) { ADD_FAILURE() << "no groups"; },
+            failure);
+        library.assetForURL(
+            "assets-library://asset/asset.PNG?id=1&ext=PNG",
+            [](std::shared_ptr<ALAsset>) { ADD_FAILURE() << "no result"; }, failure);
         library.writeImageToSavedPhotosAlbum(solidImage(4, 4), UIImageOrientation::Up,
                                              [&](const std::string& url, const std::optional<NSError>& e) {
                                                  EXPECT_TRUE(url.empty());

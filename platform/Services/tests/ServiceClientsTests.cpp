@@ -76,7 +76,8 @@ public:
 TEST_F(ServiceClientsTest, PushClientRecordsStartTokenAndAliasesAndDeliversPayloads) {
     auto& push = PushServiceClient::sharedInstance();
     auto delegate = std::make_shared<RecordingPushDelegate>();
-    const std::string id = "AbCdEfGhIjKlMnOpQrStUv", key = "0123456789ABCDEFabcdef", secret = "SecretSecretSecret1234";
+    const std::string id = "AbCdEfGhIjKlMnOpQrStUv", key = "0123456789ABCDEFabcdef",
+                      secret = "SecretSecretSecret1234";
     push.startWithAppId(id, key, secret, delegate);
     push.registerDeviceToken("a1b2c3");
     push.bindAlias("10086");
@@ -119,7 +120,10 @@ TEST_F(ServiceClientsTest, WeChatLinkHandlesOnlyURLsOfItsRegisteredId) {
     EXPECT_FALSE(wechat.registerApp(""));
     EXPECT_TRUE(wechat.registerApp("wx0123456789abcdef"));
     EXPECT_EQ(wechat.registeredAppId(), "wx0123456789abcdef");
-    struct Case { const char* url; bool handled; };
+    struct Case {
+        const char* url;
+        bool handled;
+    };
     const Case cases[] = {{"wx0123456789abcdef://platformId=wechat", true},
                           {"WX0123456789ABCDEF://pay", true},
                           {"wx0123456789abcdee://oauth", false},
@@ -139,7 +143,10 @@ TEST_F(ServiceClientsTest, ShareTargetsOfMissingAppsAreHiddenOnlyWhenAskedTo) {
     EXPECT_FALSE(share.canOpenURL("mqq://"));
     EXPECT_EQ(share.visiblePlatforms(all), all);  // nothing hidden yet
     share.hideNotInstalledPlatforms({"qq", "qzone", "wxsession", "wxtimeline"});
-    struct Case { std::set<std::string> installed; std::vector<std::string> visible; };
+    struct Case {
+        std::set<std::string> installed;
+        std::vector<std::string> visible;
+    };
     const Case cases[] = {
         {{}, {"sina"}},
         {{"weixin"}, {"wxsession", "wxtimeline", "sina"}},
@@ -166,7 +173,8 @@ TEST_F(ServiceClientsTest, SharePostsRecordTheirDataAndCompleteWithTheChosenCode
     share.post({"qq"}, "Veltrasco", nullptr, nullptr, nullptr, record);
     share.setResponseCodeForTesting(SocialShareResponseCancel);
     share.defaultShareData().qzoneData.url = "http://cdn/y.jpg";  // later changes do not alter the first post
-    auto resource = std::make_shared<SocialShareURLResource>(SocialShareURLResource{SocialShareURLResource::Image, "http://b/badge.png"});
+    auto resource = std::make_shared<SocialShareURLResource>(
+        SocialShareURLResource{SocialShareURLResource::Image, "http://b/badge.png"});
     share.post({"qzone"}, "text", nullptr, resource, nullptr, record);
     share.setResponseCodeForTesting(5000);
     share.post({"wxsession"}, "text", nullptr, nullptr, nullptr, record);
@@ -198,7 +206,10 @@ TEST_F(ServiceClientsTest, ShareClientKeepsItsSetUpAndClaimsOnlyItsPlatformsURLs
     share.setQQWithAppId("1104567890", "AbCdEfGh12345678", "http://maker");
     EXPECT_TRUE(share.isConfiguredWithAppKey("0123456789abcdef01234567"));
     EXPECT_EQ(share.supportedInterfaceOrientations(), 30);
-    struct Case { const char* url; bool handled; };
+    struct Case {
+        const char* url;
+        bool handled;
+    };
     const Case cases[] = {{"wx0123456789abcdef://oauth", true},
                           {"tencent1104567890://qzapp", true},
                           {"wb1234567890://response", true},

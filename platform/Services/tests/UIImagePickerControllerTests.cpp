@@ -1,7 +1,5 @@
 // The camera screen: what it shows for the camera stand-in's picture or its absence, and what its
 // delegate hears from "使用照片" and "取消".
-#include "UIImagePickerController.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -11,6 +9,7 @@
 #include "UIButton.h"
 #include "UIGraphics.h"
 #include "UIImage.h"
+#include "UIImagePickerController.h"
 #include "UILabel.h"
 #include "UIScreen.h"
 
@@ -47,7 +46,8 @@ protected:
         CameraStandIn::sharedInstance().reset();
         TemporaryContainerTest::TearDown();
     }
-    std::shared_ptr<UIImagePickerController> present(const std::shared_ptr<UIImagePickerControllerDelegate>& delegate) {
+    std::shared_ptr<UIImagePickerController> present(
+        const std::shared_ptr<UIImagePickerControllerDelegate>& delegate) {
         auto camera = std::make_shared<UIImagePickerController>();
         camera->setDelegate(delegate);
         host_->presentViewController(camera, true);
@@ -99,7 +99,8 @@ TEST_F(CameraScreenTest, WithoutAPictureItSaysSoAndOffersOnlyCancel) {
     };
     const Case cases[] = {
         {"nothing chosen", [](CameraStandIn&) {}, "没有相机照片"},
-        {"unreadable file", [this](CameraStandIn& c) { c.setChosenImagePath(root_ + "/missing.png"); }, "没有相机照片"},
+        {"unreadable file", [this](CameraStandIn& c) { c.setChosenImagePath(root_ + "/missing.png"); },
+         "没有相机照片"},
         {"no camera",
          [](CameraStandIn& c) {
              c.setChosenImage(UIImage::imageWithColor(UIColor::redColor(), CGSizeMake(4, 4)));
@@ -129,7 +130,8 @@ TEST_F(CameraScreenTest, WithoutAPictureItSaysSoAndOffersOnlyCancel) {
 }
 
 TEST_F(CameraScreenTest, AScreenWhoseDelegateIsGoneDismissesItself) {
-    CameraStandIn::sharedInstance().setChosenImage(UIImage::imageWithColor(UIColor::redColor(), CGSizeMake(4, 4)));
+    CameraStandIn::sharedInstance().setChosenImage(
+        UIImage::imageWithColor(UIColor::redColor(), CGSizeMake(4, 4)));
     auto delegate = std::make_shared<RecordingDelegate>();
     auto camera = present(delegate);
     delegate.reset();

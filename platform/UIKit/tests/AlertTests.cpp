@@ -14,10 +14,14 @@ TEST(Alert, TappedActionRunsItsHandlerOnce) {
     setRootViewController(window, root);
 
     int confirmed = 0, cancelled = 0;
-    auto alert = UIAlertController::alertControllerWithTitle("提示", "确定删除吗？", UIAlertControllerStyle::Alert);
-    alert->addAction(UIAlertAction::actionWithTitle("取消", UIAlertActionStyle::Cancel, [&](UIAlertAction&) { ++cancelled; }));
-    alert->addAction(UIAlertAction::actionWithTitle("确定", UIAlertActionStyle::Default, [&](UIAlertAction&) { ++confirmed; }));
-    alert->addAction(UIAlertAction::actionWithTitle("再取消", UIAlertActionStyle::Cancel));  // logged, ignored
+    auto alert =
+        UIAlertController::alertControllerWithTitle("提示", "确定删除吗？", UIAlertControllerStyle::Alert);
+    alert->addAction(UIAlertAction::actionWithTitle("取消", UIAlertActionStyle::Cancel,
+                                                    [&](UIAlertAction&) { ++cancelled; }));
+    alert->addAction(UIAlertAction::actionWithTitle("确定", UIAlertActionStyle::Default,
+                                                    [&](UIAlertAction&) { ++confirmed; }));
+    alert->addAction(
+        UIAlertAction::actionWithTitle("再取消", UIAlertActionStyle::Cancel));  // logged, ignored
     EXPECT_EQ(alert->actions().size(), 2u);
     root->presentViewController(alert, true);
     clock.advance(1);

@@ -111,8 +111,8 @@ TEST_F(ApplicationTest, LifeCycleUrlsAndLaunchFromNotification) {
     app.enterBackground();
     app.enterForeground();
     app.terminate();
-    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"launch(local)", "active", "resign", "background", "foreground",
-                                                         "active", "terminate"}));
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"launch(local)", "active", "resign", "background",
+                                                         "foreground", "active", "terminate"}));
     EXPECT_FALSE(app.canOpenURL("weixin://"));
     EXPECT_FALSE(app.openURL("weixin://"));
     app.registerInstalledScheme("weixin");
@@ -129,7 +129,8 @@ TEST_F(ApplicationTest, VendorIdentifierIsKeptInTheContainerAndPasteboardHoldsTe
     const std::string first = UIDevice::currentDevice().identifierForVendor();
     EXPECT_EQ(first.size(), 36u);
     EXPECT_EQ(UIDevice::currentDevice().identifierForVendor(), first);
-    auto bytes = NSFileManager::defaultManager().contentsAtPath(AppContainer::libraryPath() + "/identifierForVendor");
+    auto bytes =
+        NSFileManager::defaultManager().contentsAtPath(AppContainer::libraryPath() + "/identifierForVendor");
     ASSERT_TRUE(bytes);
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), first);
     UIPasteboard::generalPasteboard().setString("邀请码 1234");

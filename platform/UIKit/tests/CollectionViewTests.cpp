@@ -18,22 +18,27 @@ struct Source : UICollectionViewDataSource, UICollectionViewDelegate {
     std::set<UICollectionViewCell*> made;
     std::function<CGSize(const NSIndexPath&)> size;
     long numberOfSectionsInCollectionView(UICollectionView&) override { return long(counts.size()); }
-    long numberOfItemsInSection(UICollectionView&, long section) override { return counts[std::size_t(section)]; }
-    std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& cv, const NSIndexPath& ip) override {
+    long numberOfItemsInSection(UICollectionView&, long section) override {
+        return counts[std::size_t(section)];
+    }
+    std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& cv,
+                                                                 const NSIndexPath& ip) override {
         asked.push_back(ip);
         auto cell = cv.dequeueReusableCellWithReuseIdentifier("cell", ip);
         made.insert(cell.get());
         return cell;
     }
-    std::shared_ptr<UICollectionReusableView> viewForSupplementaryElementOfKind(UICollectionView& cv,
-                                                                                const std::string& kind,
-                                                                                const NSIndexPath& ip) override {
+    std::shared_ptr<UICollectionReusableView> viewForSupplementaryElementOfKind(
+        UICollectionView& cv, const std::string& kind, const NSIndexPath& ip) override {
         return cv.dequeueReusableSupplementaryViewOfKind(kind, "header", ip);
     }
-    CGSize sizeForItemAtIndexPath(UICollectionView& cv, UICollectionViewFlowLayout& layout, const NSIndexPath& ip) override {
+    CGSize sizeForItemAtIndexPath(UICollectionView& cv, UICollectionViewFlowLayout& layout,
+                                  const NSIndexPath& ip) override {
         return size ? size(ip) : UICollectionViewDelegate::sizeForItemAtIndexPath(cv, layout, ip);
     }
-    void didSelectItemAtIndexPath(UICollectionView&, const NSIndexPath& ip) override { selected.push_back(ip); }
+    void didSelectItemAtIndexPath(UICollectionView&, const NSIndexPath& ip) override {
+        selected.push_back(ip);
+    }
 };
 
 struct Grid {
@@ -45,7 +50,8 @@ struct Grid {
     explicit Grid(CGRect frame = CGRectMake(0, 0, 300, 400)) {
         view = UICollectionView::create(frame, layout);
         view->registerCellClass<UICollectionViewCell>("cell");
-        view->registerSupplementaryClass<UICollectionReusableView>(UICollectionElementKindSectionHeader, "header");
+        view->registerSupplementaryClass<UICollectionReusableView>(UICollectionElementKindSectionHeader,
+                                                                   "header");
         view->setDataSource(source);
         view->setDelegate(source);
         window->makeKeyAndVisible();
@@ -53,7 +59,9 @@ struct Grid {
         view->layoutIfNeeded();
     }
     ~Grid() { window->setHidden(true); }
-    CGRect frame(long item, long section = 0) { return *view->frameForItemAtIndexPath(NSIndexPath::indexPathForItem(item, section)); }
+    CGRect frame(long item, long section = 0) {
+        return *view->frameForItemAtIndexPath(NSIndexPath::indexPathForItem(item, section));
+    }
 };
 }  // namespace
 
@@ -133,9 +141,11 @@ TEST(CollectionView, TapSelectsAndTellsTheDelegateCodeDoesNot) {
     EXPECT_EQ(g.source->selected[0], NSIndexPath::indexPathForItem(4, 0));
     EXPECT_TRUE(g.view->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(4, 0))->isSelected());
 
-    g.view->selectItemAtIndexPath(NSIndexPath::indexPathForItem(0, 0), false, UICollectionViewScrollPositionNone);
+    g.view->selectItemAtIndexPath(NSIndexPath::indexPathForItem(0, 0), false,
+                                  UICollectionViewScrollPositionNone);
     EXPECT_EQ(g.source->selected.size(), 1u);
-    EXPECT_EQ(g.view->indexPathsForSelectedItems(), std::vector<NSIndexPath>{NSIndexPath::indexPathForItem(0, 0)});
+    EXPECT_EQ(g.view->indexPathsForSelectedItems(),
+              std::vector<NSIndexPath>{NSIndexPath::indexPathForItem(0, 0)});
     EXPECT_FALSE(g.view->cellForItemAtIndexPath(NSIndexPath::indexPathForItem(4, 0))->isSelected());
 }
 
@@ -158,7 +168,8 @@ TEST(CollectionView, ScrollsToItemsAndPages) {
         g.view->scrollToItemAtIndexPath(NSIndexPath::indexPathForItem(c.item, 0), c.position, false);
         EXPECT_EQ(g.view->contentOffset().y, c.y) << c.item << " at " << c.position;
     }
-    g.view->scrollToItemAtIndexPath(NSIndexPath::indexPathForItem(99, 0), UICollectionViewScrollPositionTop, false);
+    g.view->scrollToItemAtIndexPath(NSIndexPath::indexPathForItem(99, 0), UICollectionViewScrollPositionTop,
+                                    false);
     EXPECT_EQ(g.view->contentOffset().y, 0);  // a missing item is logged and ignored
 
     // A horizontal pager snaps to whole pages.

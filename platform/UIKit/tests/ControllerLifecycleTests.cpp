@@ -52,19 +52,28 @@ struct Case {
 
 TEST(ControllerLifecycle, OrderOfAppearanceCalls) {
     const std::vector<Case> cases = {
-        {"push", nullptr, [](Scene& s) { s.nav->pushViewController(s.b, true); },
+        {"push",
+         nullptr,
+         [](Scene& s) { s.nav->pushViewController(s.b, true); },
          {"B.load", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear"}},
-        {"pop", [](Scene& s) { s.nav->pushViewController(s.b, false); },
+        {"pop",
+         [](Scene& s) { s.nav->pushViewController(s.b, false); },
          [](Scene& s) { s.nav->popViewControllerAnimated(true); },
          {"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear"}},
-        {"present", nullptr, [](Scene& s) { s.a->presentViewController(s.b, true); },
+        {"present",
+         nullptr,
+         [](Scene& s) { s.a->presentViewController(s.b, true); },
          {"B.load", "A.willDisappear", "B.willAppear", "B.didAppear", "A.didDisappear"}},
-        {"dismiss", [](Scene& s) { s.a->presentViewController(s.b, false); },
+        {"dismiss",
+         [](Scene& s) { s.a->presentViewController(s.b, false); },
          [](Scene& s) { s.b->dismissViewControllerAnimated(true); },
          {"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear"}},
-        {"tab switch", nullptr, [](Scene& s) { s.tabs->tapTabAtIndex(1); },
+        {"tab switch",
+         nullptr,
+         [](Scene& s) { s.tabs->tapTabAtIndex(1); },
          {"T.load", "A.willDisappear", "T.willAppear", "A.didDisappear", "T.didAppear"}},
-        {"pop to root", [](Scene& s) {
+        {"pop to root",
+         [](Scene& s) {
              s.nav->pushViewController(s.b, false);
              s.nav->pushViewController(std::make_shared<Probe>("C"), false);
          },
@@ -158,11 +167,20 @@ TEST(ControllerLifecycle, StackSetBeforeTheViewLoadsShowsItsTopScreen) {
     const std::vector<StackCase> cases = {
         {"root, made a window's root", false, false, false, {"A.load", "A.willAppear", "A.didAppear"}},
         {"stack, made a window's root", false, true, false, {"B.load", "B.willAppear", "B.didAppear"}},
-        {"root, presented", false, false, true,
+        {"root, presented",
+         false,
+         false,
+         true,
          {"A.load", "P.willDisappear", "A.willAppear", "A.didAppear", "P.didDisappear"}},
-        {"stack, presented", false, true, true,
+        {"stack, presented",
+         false,
+         true,
+         true,
          {"B.load", "P.willDisappear", "B.willAppear", "B.didAppear", "P.didDisappear"}},
-        {"subclass adds the root itself", true, false, false,
+        {"subclass adds the root itself",
+         true,
+         false,
+         false,
          {"nav.load", "A.load", "A.willAppear", "A.didAppear"}},
     };
     for (const auto& c : cases) {
@@ -175,15 +193,21 @@ TEST(ControllerLifecycle, StackSetBeforeTheViewLoadsShowsItsTopScreen) {
         auto a = std::make_shared<Probe>("A");
         auto b = std::make_shared<Probe>("B");
         std::shared_ptr<UINavigationController> nav;
-        if (c.selfInstalling) nav = UINavigationController::createWithRoot<SelfInstallingNavigation>(a);
-        else nav = std::make_shared<UINavigationController>();
-        if (c.twoScreens) nav->setViewControllers({a, b}, false);
-        else if (!c.selfInstalling) nav->initWithRootViewController(a);
+        if (c.selfInstalling)
+            nav = UINavigationController::createWithRoot<SelfInstallingNavigation>(a);
+        else
+            nav = std::make_shared<UINavigationController>();
+        if (c.twoScreens)
+            nav->setViewControllers({a, b}, false);
+        else if (!c.selfInstalling)
+            nav->initWithRootViewController(a);
         ASSERT_FALSE(nav->isViewLoaded());
         gLog.clear();
 
-        if (c.present) presenter->presentViewController(nav, true);
-        else setRootViewController(window, nav);
+        if (c.present)
+            presenter->presentViewController(nav, true);
+        else
+            setRootViewController(window, nav);
         clock.advance(1);
 
         EXPECT_EQ(gLog, c.expected);

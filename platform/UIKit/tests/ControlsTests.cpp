@@ -55,7 +55,8 @@ TEST(Controls, ButtonTitlesColoursAndTargets) {
     button->sendActionsForControlEvents(UIControlEventTouchUpInside);
     button->setSelected(true);
     EXPECT_EQ(button->currentTitle(), "已保存");
-    EXPECT_EQ(button->currentTitleColor(), button->titleColorForState(UIControlStateNormal));  // selected falls back
+    EXPECT_EQ(button->currentTitleColor(),
+              button->titleColorForState(UIControlStateNormal));  // selected falls back
     button->removeTarget(&owner);
     button->sendActionsForControlEvents(UIControlEventTouchUpInside);
     EXPECT_EQ(taps, 1);
@@ -65,8 +66,9 @@ TEST(Controls, SegmentedControlFiresOnTapNotOnCode) {
     auto control = UISegmentedControl::create({"模拟成绩", "班级穿越"});
     control->setFrame(CGRectMake(0, 0, 170, 30));
     std::vector<long> changes;
-    control->addTarget([&](UIControl& c) { changes.push_back(static_cast<UISegmentedControl&>(c).selectedSegmentIndex()); },
-                       UIControlEventValueChanged);
+    control->addTarget(
+        [&](UIControl& c) { changes.push_back(static_cast<UISegmentedControl&>(c).selectedSegmentIndex()); },
+        UIControlEventValueChanged);
     std::vector<long> blocks;
     control->setIndexChangeBlock([&](long i) { blocks.push_back(i); });
     control->setSelectedSegmentIndex(0);
@@ -87,7 +89,8 @@ class DigitsOnly : public UITextFieldDelegate {
 public:
     std::vector<std::string> seenBefore;
     bool returned = false;
-    bool shouldChangeCharactersInRange(UITextField& field, long, long, const std::string& replacement) override {
+    bool shouldChangeCharactersInRange(UITextField& field, long, long,
+                                       const std::string& replacement) override {
         seenBefore.push_back(field.text());
         return replacement.find_first_not_of("0123456789") == std::string::npos;
     }
@@ -105,8 +108,8 @@ TEST(Controls, TextFieldDelegateVetoKeyboardAndNotifications) {
     std::vector<std::string> posted;
     int observer = 0;
     auto& center = NSNotificationCenter::defaultCenter();
-    for (const auto& name : {UIKeyboardWillShowNotification, UIKeyboardDidShowNotification, UIKeyboardWillHideNotification,
-                             UITextFieldTextDidChangeNotification}) {
+    for (const auto& name : {UIKeyboardWillShowNotification, UIKeyboardDidShowNotification,
+                             UIKeyboardWillHideNotification, UITextFieldTextDidChangeNotification}) {
         center.addObserver(&observer, name, [&](const NSNotification& n) { posted.push_back(n.name); });
     }
     int changed = 0;
@@ -126,8 +129,9 @@ TEST(Controls, TextFieldDelegateVetoKeyboardAndNotifications) {
     EXPECT_TRUE(delegate->returned);
     EXPECT_EQ(field->text(), "12");
     ASSERT_TRUE(field->resignFirstResponder());
-    EXPECT_EQ(posted, (std::vector<std::string>{UIKeyboardWillShowNotification, UIKeyboardDidShowNotification,
-                                                UITextFieldTextDidChangeNotification, UITextFieldTextDidChangeNotification,
-                                                UITextFieldTextDidChangeNotification, UIKeyboardWillHideNotification}));
+    EXPECT_EQ(posted, (std::vector<std::string>{
+                          UIKeyboardWillShowNotification, UIKeyboardDidShowNotification,
+                          UITextFieldTextDidChangeNotification, UITextFieldTextDidChangeNotification,
+                          UITextFieldTextDidChangeNotification, UIKeyboardWillHideNotification}));
     center.removeObserver(&observer);
 }

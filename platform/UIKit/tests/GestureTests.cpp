@@ -30,7 +30,9 @@ struct Stage {
     ~Stage() { window->setHidden(true); }
     // An action that records "name:state".
     UIGestureRecognizer::Action record(const std::string& name) {
-        return [this, name](UIGestureRecognizer& r) { log.push_back(name + ":" + std::to_string(int(r.state()))); };
+        return [this, name](UIGestureRecognizer& r) {
+            log.push_back(name + ":" + std::to_string(int(r.state())));
+        };
     }
 };
 constexpr int kBegan = int(UIGestureRecognizerState::Began);
@@ -85,8 +87,9 @@ TEST(Gestures, ParametersTravelWithButtonsAndRecognizers) {
     button->setParameters(row);
     row = NSIndexPath::indexPathForRow(0, 0);  // the button keeps its own copy
     std::optional<NSIndexPath> got;
-    button->addTarget([&](UIControl& c) { got = std::any_cast<NSIndexPath>(static_cast<UIButton&>(c).parameters()); },
-                      UIControlEventTouchUpInside);
+    button->addTarget(
+        [&](UIControl& c) { got = std::any_cast<NSIndexPath>(static_cast<UIButton&>(c).parameters()); },
+        UIControlEventTouchUpInside);
     s.pad->addSubview(button);
     EXPECT_TRUE(s.driver.tap(button));
     ASSERT_TRUE(got);
@@ -125,7 +128,8 @@ TEST(Gestures, TapOnAButtonBelongsToTheButtonUnlessTheDelegateSaysOtherwise) {
     s.pad->addGestureRecognizer(press);
     s.driver.longPress(button);
     EXPECT_EQ(presses, 1);
-    EXPECT_EQ(s.log, (std::vector<std::string>{"press:" + std::to_string(kBegan), "press:" + std::to_string(kEnded)}));
+    EXPECT_EQ(s.log, (std::vector<std::string>{"press:" + std::to_string(kBegan),
+                                               "press:" + std::to_string(kEnded)}));
 
     // Refused by the delegate: nothing; turned off: nothing.
     s.log.clear();
@@ -157,8 +161,9 @@ TEST(Gestures, LongPressNeedsTimeAndStillness) {
     s.clock.advance(0.6);
     s.window->touchMoved({110, 200}, 3.7);
     s.window->touchEnded({110, 200}, 3.8);
-    EXPECT_EQ(s.log, (std::vector<std::string>{"press:" + std::to_string(kBegan), "press:" + std::to_string(kChanged),
-                                              "press:" + std::to_string(kEnded)}));
+    EXPECT_EQ(s.log, (std::vector<std::string>{"press:" + std::to_string(kBegan),
+                                               "press:" + std::to_string(kChanged),
+                                               "press:" + std::to_string(kEnded)}));
 }
 
 TEST(Gestures, PanReportsTranslationAndCanBeReset) {
@@ -178,7 +183,7 @@ TEST(Gestures, PanReportsTranslationAndCanBeReset) {
     s.window->touchMoved({130, 190}, 0.03);
     s.window->touchEnded({130, 190}, 0.04);
     ASSERT_EQ(translations.size(), 3u);
-    EXPECT_EQ(translations[0], CGPointMake(20, 0));   // Began, from where the finger went down
+    EXPECT_EQ(translations[0], CGPointMake(20, 0));    // Began, from where the finger went down
     EXPECT_EQ(translations[1], CGPointMake(10, -10));  // Changed, since the reset
     EXPECT_EQ(translations[2], CGPointZero);           // Ended right after the reset
     EXPECT_EQ(pan->state(), UIGestureRecognizerState::Possible);
@@ -228,9 +233,8 @@ TEST(Gestures, SwipeRecognisesOnlyItsDirections) {
 TEST(Gestures, PinchScaleAndSimultaneousRecognition) {
     Stage s;
     std::vector<CGFloat> scales;
-    auto pinch = UIPinchGestureRecognizer::create([&](UIGestureRecognizer& r) {
-        scales.push_back(static_cast<UIPinchGestureRecognizer&>(r).scale());
-    });
+    auto pinch = UIPinchGestureRecognizer::create(
+        [&](UIGestureRecognizer& r) { scales.push_back(static_cast<UIPinchGestureRecognizer&>(r).scale()); });
     s.pad->addGestureRecognizer(pinch);
     ASSERT_TRUE(s.driver.pinch(s.pad, 2));
     ASSERT_FALSE(scales.empty());
@@ -245,7 +249,8 @@ TEST(Gestures, FirstRecogniserTakesTheTouchUnlessSharingIsAllowed) {
     Stage s;
     struct Share : UIGestureRecognizerDelegate {
         bool share = false;
-        bool shouldRecognizeSimultaneouslyWithGestureRecognizer(UIGestureRecognizer&, UIGestureRecognizer&) override {
+        bool shouldRecognizeSimultaneouslyWithGestureRecognizer(UIGestureRecognizer&,
+                                                                UIGestureRecognizer&) override {
             return share;
         }
     };

@@ -14,14 +14,17 @@
 #include "Utf.h"
 
 namespace {
-// Keeps the text at most `limit` UTF-16 units (as the note composer does) and refuses any "x", logging what it hears.
+// Keeps the text at most `limit` UTF-16 units (as the note composer does) and refuses any "x", logging what
+// it hears.
 struct LimitingDelegate : UITextViewDelegate {
     std::size_t limit = 100;
     std::vector<std::string> log;
     void textViewDidBeginEditing(UITextView&) override { log.push_back("begin"); }
     void textViewDidEndEditing(UITextView&) override { log.push_back("end"); }
-    bool shouldChangeTextInRange(UITextView&, long location, long length, const std::string& replacement) override {
-        log.push_back("should " + std::to_string(location) + "," + std::to_string(length) + " " + replacement);
+    bool shouldChangeTextInRange(UITextView&, long location, long length,
+                                 const std::string& replacement) override {
+        log.push_back("should " + std::to_string(location) + "," + std::to_string(length) + " " +
+                      replacement);
         return replacement != "x";
     }
     void textViewDidChange(UITextView& view) override {
@@ -46,11 +49,11 @@ TEST(TextView, TypingAsksTheDelegateAndTheKeyboardFollowsFocus) {
     auto& center = NSNotificationCenter::defaultCenter();
     const int tag = 0;
     center.addObserver(&tag, UITextViewTextDidChangeNotification,
-                                      [&](const NSNotification&) { seen.push_back(textView->text()); });
+                       [&](const NSNotification&) { seen.push_back(textView->text()); });
     center.addObserver(&tag, UIKeyboardDidShowNotification,
-                                    [&](const NSNotification&) { keyboard.push_back("shown"); });
+                       [&](const NSNotification&) { keyboard.push_back("shown"); });
     center.addObserver(&tag, UIKeyboardWillHideNotification,
-                                     [&](const NSNotification&) { keyboard.push_back("hidden"); });
+                       [&](const NSNotification&) { keyboard.push_back("hidden"); });
 
     textView->setText("code");  // from code: nobody hears it
     EXPECT_TRUE(delegate->log.empty());
@@ -61,13 +64,14 @@ TEST(TextView, TypingAsksTheDelegateAndTheKeyboardFollowsFocus) {
     EXPECT_TRUE(driver.tap(textView));
     EXPECT_TRUE(textView->isEditing());
     EXPECT_TRUE(driver.typeText("a"));
-    EXPECT_TRUE(driver.typeText("x"));  // vetoed
+    EXPECT_TRUE(driver.typeText("x"));     // vetoed
     EXPECT_TRUE(driver.typeText("好cd"));  // cut back by the delegate before observers hear of it
     textView->deleteBackward();
     EXPECT_EQ(textView->text(), "a好");
     EXPECT_TRUE(textView->resignFirstResponder());
-    EXPECT_EQ(delegate->log, (std::vector<std::string>{"begin", "should 0,0 a", "did a", "should 1,0 x", "should 1,0 好cd",
-                                                       "did a好cd", "should 2,1 ", "did a好", "end"}));
+    EXPECT_EQ(delegate->log,
+              (std::vector<std::string>{"begin", "should 0,0 a", "did a", "should 1,0 x", "should 1,0 好cd",
+                                        "did a好cd", "should 2,1 ", "did a好", "end"}));
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "a好c", "a好"}));
     EXPECT_EQ(keyboard, (std::vector<std::string>{"shown", "hidden"}));
 
@@ -94,7 +98,8 @@ TEST(TextView, SizeThatFitsGrowsWithTheLines) {
     const CGSize six = textView->sizeThatFits({200, 1000});
     EXPECT_EQ(three.width, 200);
     EXPECT_GT(three.height, 2.5 * (empty.height - 16));
-    EXPECT_NEAR(six.height - three.height, three.height - 16, 2.0) << "three more lines add three lines' height";
+    EXPECT_NEAR(six.height - three.height, three.height - 16, 2.0)
+        << "three more lines add three lines' height";
     // A long line wraps at a narrower width into more height.
     textView->setText(std::string(60, 'w'));
     EXPECT_GT(textView->sizeThatFits({100, 1000}).height, textView->sizeThatFits({400, 1000}).height);
@@ -153,7 +158,8 @@ TEST(ProgressAndPages, ValuesStayInRange) {
     dots->setCurrentPage(3);
     dots->setNumberOfPages(2);
     EXPECT_EQ(dots->currentPage(), 1) << "fewer pages pull the current page back";
-    EXPECT_DOUBLE_EQ(CGRectGetMidX(dots->indicatorRectForPage(0)) + CGRectGetMidX(dots->indicatorRectForPage(1)), 200)
+    EXPECT_DOUBLE_EQ(
+        CGRectGetMidX(dots->indicatorRectForPage(0)) + CGRectGetMidX(dots->indicatorRectForPage(1)), 200)
         << "the dots are centred";
     dots->setNumberOfPages(1);
     EXPECT_GT(dots->indicatorRectForPage(0).size.width, 0);

@@ -62,7 +62,8 @@ TEST(SwipeBack, ARightwardDragAnywherePopsUnlessTurnedOffOrTakenByAScrollView) {
         {"the screen turned it off", "swipe right",
          [](UINavigationController&, UIViewController& s) { s.setInteractivePopDisabled(true); }, false},
         {"the navigation controller turned it off", "swipe right",
-         [](UINavigationController& n, UIViewController&) { n.setInteractivePopGestureEnabled(false); }, false},
+         [](UINavigationController& n, UIViewController&) { n.setInteractivePopGestureEnabled(false); },
+         false},
         {"leftward", "swipe left", nullptr, false},
         {"downward", "swipe down", nullptr, false},
         {"starting on a button, which does not fire", "swipe right",
@@ -130,7 +131,8 @@ public:
     std::set<long> asked;
     std::vector<long> selected;
     long numberOfRowsInSection(UITableView&, long) override { return 100; }
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table, const NSIndexPath& ip) override {
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table,
+                                                           const NSIndexPath& ip) override {
         asked.insert(ip.row);
         auto cell = table.dequeueReusableCellWithIdentifier("row");
         if (!cell) cell = UITableViewCell::create(UITableViewCellStyle::Default, "row");
@@ -166,7 +168,8 @@ TEST(DriverScrollsTo, ATextTheTableHasNotBuiltThenTapsIt) {
     EXPECT_TRUE(stage.driver.scrollToText("Row 3"));
     EXPECT_TRUE(stage.driver.findViewWithText("Row 3"));
 
-    EXPECT_EQ(stage.driver.execute("scrollto Row 100"), "error: no view with text \"Row 100\" after scrolling");
+    EXPECT_EQ(stage.driver.execute("scrollto Row 100"),
+              "error: no view with text \"Row 100\" after scrolling");
     EXPECT_EQ(table->contentOffset().y, table->minimumContentOffset().y);  // searched both ways
     EXPECT_EQ(stage.driver.execute("scrollto"), "error: scrollto needs a text");
 }
@@ -189,7 +192,8 @@ TEST(DriverScrollsTo, AViewFarDownEvenWhenAButtonCoversTheScrollView) {
     EXPECT_FALSE(stage.driver.findViewWithText("到底了"));
     EXPECT_TRUE(stage.driver.scrollToView(label));
     const CGRect shown = label->convertRectToScreen(label->bounds());
-    EXPECT_TRUE(CGRectContainsRect(scroll->convertRectToScreen(scroll->bounds()), shown)) << NSStringFromCGRect(shown);
+    EXPECT_TRUE(CGRectContainsRect(scroll->convertRectToScreen(scroll->bounds()), shown))
+        << NSStringFromCGRect(shown);
     EXPECT_EQ(taps, 0);
 }
 
@@ -203,7 +207,8 @@ std::array<int, 4> pixel(const UIImage& image, int x, int y) {
 }
 
 // The pixels (screen scale) of `image` inside `rect` (points) that have exactly this colour.
-std::vector<std::array<int, 2>> pixelsOfColour(const UIImage& image, const CGRect& rect, std::array<int, 4> colour) {
+std::vector<std::array<int, 2>> pixelsOfColour(const UIImage& image, const CGRect& rect,
+                                               std::array<int, 4> colour) {
     const CGFloat scale = UIScreen::mainScreen().scale();
     std::vector<std::array<int, 2>> found;
     for (int y = int(rect.origin.y * scale); y < int(CGRectGetMaxY(rect) * scale); ++y)
@@ -218,7 +223,8 @@ int rightmostInk(const UIImage& image, const CGRect& rect) {
     int right = -1;
     for (int y = int(rect.origin.y * scale); y < int(CGRectGetMaxY(rect) * scale); ++y)
         for (int x = int(rect.origin.x * scale); x < int(CGRectGetMaxX(rect) * scale); ++x)
-            if (auto p = pixel(image, x, y); p[0] < 100 && p[1] < 100 && p[2] < 100) right = std::max(right, x);
+            if (auto p = pixel(image, x, y); p[0] < 100 && p[1] < 100 && p[2] < 100)
+                right = std::max(right, x);
     return right;
 }
 }  // namespace

@@ -4,10 +4,10 @@
 #include <set>
 
 #include "UIButton.h"
+#include "UIFont.h"
 #include "UILabel.h"
 #include "UITableView.h"
 #include "UITableViewCell.h"
-#include "UIFont.h"
 
 namespace {
 class Source : public UITableViewDataSource, public UITableViewDelegate {
@@ -20,7 +20,8 @@ public:
 
     long numberOfSectionsInTableView(UITableView&) override { return sections; }
     long numberOfRowsInSection(UITableView&, long) override { return rows; }
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table, const NSIndexPath& ip) override {
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table,
+                                                           const NSIndexPath& ip) override {
         asked.insert(ip);
         auto cell = table.dequeueReusableCellWithIdentifier("row");
         if (!cell) {
@@ -56,7 +57,7 @@ TEST(TableView, BuildsOnlyVisibleRowsAndReusesCellsOnScroll) {
     EXPECT_EQ(f.table->contentSize().height, 2 * (30 + 50 * 44));
     const int createdBefore = f.source->created;
     f.table->setContentOffset(CGPointMake(0, 44 * 20));
-    EXPECT_EQ(f.table->visibleCells().size(), 11u);  // the header is off screen: rows 20..30 show
+    EXPECT_EQ(f.table->visibleCells().size(), 11u);   // the header is off screen: rows 20..30 show
     EXPECT_EQ(f.source->created, createdBefore + 1);  // the rest came back from the pool
     EXPECT_FALSE(f.source->asked.count({0, 40}));
     auto cell = f.table->cellForRowAtIndexPath({0, 20});
@@ -81,7 +82,9 @@ TEST(TableView, SectionsWithHeadersAndPinnedPlainHeader) {
 TEST(TableView, GroupedZeroHeightMeansDefaultAndTinyHeightMeansNone) {
     struct Heights : Source {
         CGFloat header = 0;
-        std::optional<std::string> titleForHeaderInSection(UITableView&, long) override { return std::nullopt; }
+        std::optional<std::string> titleForHeaderInSection(UITableView&, long) override {
+            return std::nullopt;
+        }
         CGFloat heightForHeaderInSection(UITableView&, long) override { return header; }
     };
     auto source = std::make_shared<Heights>();
@@ -114,12 +117,15 @@ TEST(TableView, BrokenUpdateIsLoggedNotFatalAndSwipeDeleteCommits) {
     struct Editable : Source {
         std::vector<NSIndexPath> deleted;
         bool canEditRowAtIndexPath(UITableView&, const NSIndexPath&) override { return true; }
-        void commitEditingStyle(UITableView& table, UITableViewCellEditingStyle, const NSIndexPath& ip) override {
+        void commitEditingStyle(UITableView& table, UITableViewCellEditingStyle,
+                                const NSIndexPath& ip) override {
             deleted.push_back(ip);
             --rows;
             table.deleteRowsAtIndexPaths({ip}, UITableViewRowAnimation::Left);
         }
-        std::string titleForDeleteConfirmationButton(UITableView&, const NSIndexPath&) override { return "删除"; }
+        std::string titleForDeleteConfirmationButton(UITableView&, const NSIndexPath&) override {
+            return "删除";
+        }
     };
     auto source = std::make_shared<Editable>();
     auto table = UITableView::create(CGRectMake(0, 0, 375, 440));

@@ -15,7 +15,8 @@ TEST(Animation, CompletionFiresAfterTheDurationNeverBefore) {
     ScopedManualClock clock;
     auto view = UIView::create(CGRectMake(0, 0, 10, 10));
     std::vector<bool> done;
-    UIView::animateWithDuration(0.3, [&] { view->setAlpha(0); }, [&](bool finished) { done.push_back(finished); });
+    UIView::animateWithDuration(
+        0.3, [&] { view->setAlpha(0); }, [&](bool finished) { done.push_back(finished); });
     EXPECT_EQ(view->alpha(), 0);  // final values at once
     RunLoop::main().runUntilIdle();
     EXPECT_TRUE(done.empty());
@@ -27,8 +28,8 @@ TEST(Animation, CompletionFiresAfterTheDurationNeverBefore) {
 
     // Delay counts too; a spring behaves the same.
     int springs = 0;
-    UIView::animateWithDuration(0.25, 0.2, 0.5, 0, 0, [&] { view->setFrame(CGRectMake(5, 5, 20, 20)); },
-                                [&](bool) { ++springs; });
+    UIView::animateWithDuration(
+        0.25, 0.2, 0.5, 0, 0, [&] { view->setFrame(CGRectMake(5, 5, 20, 20)); }, [&](bool) { ++springs; });
     EXPECT_EQ(view->frame(), CGRectMake(5, 5, 20, 20));
     clock.advance(0.44);
     EXPECT_EQ(springs, 0);

@@ -31,7 +31,11 @@ TEST(Constraints, TableOfLayouts) {
     };
     std::vector<Case> cases = {
         {"edges with insets",
-         [](Scene& s) { s.a->makeConstraints([&](ConstraintMaker& make) { make.edges().equalTo(s.root).insets(UIEdgeInsetsMake(10, 20, 30, 40)); }); },
+         [](Scene& s) {
+             s.a->makeConstraints([&](ConstraintMaker& make) {
+                 make.edges().equalTo(s.root).insets(UIEdgeInsetsMake(10, 20, 30, 40));
+             });
+         },
          [](Scene& s) { return s.a; }, CGRectMake(20, 10, 315, 627)},
         {"pinned edges with offsets and a fixed size",
          [](Scene& s) {
@@ -44,7 +48,12 @@ TEST(Constraints, TableOfLayouts) {
          },
          [](Scene& s) { return s.a; }, CGRectMake(260, 603, 100, 44)},
         {"centred",
-         [](Scene& s) { s.a->makeConstraints([&](ConstraintMaker& make) { make.center().equalTo(s.root); make.size().equalTo(CGSizeMake(100, 50)); }); },
+         [](Scene& s) {
+             s.a->makeConstraints([&](ConstraintMaker& make) {
+                 make.center().equalTo(s.root);
+                 make.size().equalTo(CGSizeMake(100, 50));
+             });
+         },
          [](Scene& s) { return s.a; }, CGRectMake(137.5, 308.5, 100, 50)},
         {"chained siblings",
          [](Scene& s) {
@@ -71,7 +80,12 @@ TEST(Constraints, TableOfLayouts) {
          },
          [](Scene& s) { return s.a; }, CGRectMake(0, 0, 200, 10)},
         {"label takes its intrinsic size",
-         [](Scene& s) { s.label->makeConstraints([&](ConstraintMaker& make) { make.left().equalTo(s.root).offset(15); make.top().equalTo(s.root).offset(20); }); },
+         [](Scene& s) {
+             s.label->makeConstraints([&](ConstraintMaker& make) {
+                 make.left().equalTo(s.root).offset(15);
+                 make.top().equalTo(s.root).offset(20);
+             });
+         },
          [](Scene& s) { return s.label; }, CGRectMake(15, 20, 68, 25)},
         {"priorities decide a conflict",
          [](Scene& s) {
@@ -167,7 +181,10 @@ TEST(Constraints, FittingSizeAndDistribution) {
     for (int i = 0; i < 3; ++i) {
         items.push_back(UIView::create());
         root->addSubview(items.back());
-        items.back()->makeConstraints([&](ConstraintMaker& make) { make.top().equalTo(root); make.height().equalTo(30); });
+        items.back()->makeConstraints([&](ConstraintMaker& make) {
+            make.top().equalTo(root);
+            make.height().equalTo(30);
+        });
     }
     distributeViewsAlongAxis(items, UILayoutConstraintAxis::Horizontal, 10, 15, 15);
     root->layoutIfNeeded();
@@ -180,7 +197,10 @@ TEST(Constraints, FittingSizeAndDistribution) {
     for (int i = 0; i < 3; ++i) {
         dots.push_back(UIView::create());
         row->addSubview(dots.back());
-        dots.back()->makeConstraints([&](ConstraintMaker& make) { make.top().equalTo(row); make.height().equalTo(10); });
+        dots.back()->makeConstraints([&](ConstraintMaker& make) {
+            make.top().equalTo(row);
+            make.height().equalTo(10);
+        });
     }
     distributeViewsAlongAxisWithFixedItemLength(dots, UILayoutConstraintAxis::Horizontal, 20, 10, 10);
     row->layoutIfNeeded();
@@ -205,7 +225,10 @@ TEST(Constraints, LayoutSubviewsRunsAfterTheSolveAndUpdateConstraintsHookRuns) {
     auto root = UIView::create(CGRectMake(0, 0, 200, 200));
     auto panel = std::make_shared<Panel>();
     root->addSubview(panel);
-    panel->makeConstraints([&](ConstraintMaker& make) { make.left().top().equalTo(root); make.size().equalTo(CGSizeMake(100, 60)); });
+    panel->makeConstraints([&](ConstraintMaker& make) {
+        make.left().top().equalTo(root);
+        make.size().equalTo(CGSizeMake(100, 60));
+    });
     root->layoutIfNeeded();
     EXPECT_EQ(panel->updates, 1);
     EXPECT_EQ(panel->seen, CGRectMake(4, 4, 92, 52));

@@ -50,10 +50,12 @@ TEST(Rendering, SmallTreeToScreenPixels) {
     EXPECT_EQ(image->CGImage()->width(), 750);
     EXPECT_EQ(image->CGImage()->height(), 1334);
     EXPECT_EQ(pixel(*image, 120, 120), (std::array<int, 4>{238, 107, 82, 255}));  // inside the filled view
-    EXPECT_EQ(pixel(*image, 500, 120), (std::array<int, 4>{0, 0, 255, 255}));     // middle of the rounded view
-    EXPECT_EQ(pixel(*image, 402, 22), (std::array<int, 4>{255, 255, 255, 255}));  // its corner, outside the radius
-    EXPECT_EQ(pixel(*image, 60, 650), (std::array<int, 4>{255, 255, 255, 255}));  // the hidden view is not drawn
-    EXPECT_EQ(pixel(*image, 60, 840), (std::array<int, 4>{0, 255, 0, 255}));      // the shape layer's oval
+    EXPECT_EQ(pixel(*image, 500, 120), (std::array<int, 4>{0, 0, 255, 255}));  // middle of the rounded view
+    EXPECT_EQ(pixel(*image, 402, 22),
+              (std::array<int, 4>{255, 255, 255, 255}));  // its corner, outside the radius
+    EXPECT_EQ(pixel(*image, 60, 650),
+              (std::array<int, 4>{255, 255, 255, 255}));                      // the hidden view is not drawn
+    EXPECT_EQ(pixel(*image, 60, 840), (std::array<int, 4>{0, 255, 0, 255}));  // the shape layer's oval
     EXPECT_EQ(pixel(*image, 22, 802), (std::array<int, 4>{255, 255, 255, 255}));  // outside the oval
     // Text is present where the label is: some dark pixels in its rows, none just below it.
     int dark = 0, darkBelow = 0;
@@ -95,14 +97,23 @@ TEST(Rendering, BitmapContextBlendModesAndOrientation) {
     };
     std::vector<Case> cases = {
         {"normal", UIImageOrientation::Up, kCGBlendModeNormal, {255, 255, 255, 255}, {255, 0, 0, 255}},
-        {"mirrored", UIImageOrientation::UpMirrored, kCGBlendModeNormal, {255, 255, 255, 255}, {0, 0, 255, 255}},
+        {"mirrored",
+         UIImageOrientation::UpMirrored,
+         kCGBlendModeNormal,
+         {255, 255, 255, 255},
+         {0, 0, 255, 255}},
         {"upside down", UIImageOrientation::Down, kCGBlendModeNormal, {255, 255, 255, 255}, {0, 0, 255, 255}},
-        {"multiply on grey", UIImageOrientation::Up, kCGBlendModeMultiply, {128, 128, 128, 255}, {128, 0, 0, 255}},
+        {"multiply on grey",
+         UIImageOrientation::Up,
+         kCGBlendModeMultiply,
+         {128, 128, 128, 255},
+         {128, 0, 0, 255}},
     };
     for (const auto& c : cases) {
         UIGraphicsBeginImageContextWithOptions(CGSizeMake(2, 1), true, 1);
-        CGContextSetFillColorWithColor(UIGraphicsGetCurrentContext(),
-                                       UIColor::colorWithRGB(c.background[0], c.background[1], c.background[2]));
+        CGContextSetFillColorWithColor(
+            UIGraphicsGetCurrentContext(),
+            UIColor::colorWithRGB(c.background[0], c.background[1], c.background[2]));
         CGContextFillRect(UIGraphicsGetCurrentContext(), CGRectMake(0, 0, 2, 1));
         UIImage(source->CGImage(), 1, c.orientation).drawInRect(CGRectMake(0, 0, 2, 1), c.mode, 1);
         auto out = UIGraphicsGetImageFromCurrentImageContext();

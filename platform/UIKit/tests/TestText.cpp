@@ -3,9 +3,9 @@
 
 #include "NSMutableAttributedString.h"
 #include "TextEngine.h"
+#include "UIGraphics.h"
 #include "UIImage.h"
 #include "UILabel.h"
-#include "UIGraphics.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ TEST(TextMeasurement, LineSpacingLimitsAndTruncation) {
     auto style = std::make_shared<NSMutableParagraphStyle>();
     style->setLineSpacing(6);
     auto font = UIFont::systemFontOfSize(12);
-    NSAttributedString spaced("一二三四五六七八九十", {{NSFontAttributeName, font}, {NSParagraphStyleAttributeName, style}});
+    NSAttributedString spaced("一二三四五六七八九十",
+                              {{NSFontAttributeName, font}, {NSParagraphStyleAttributeName, style}});
     CGRect r = spaced.boundingRectWithSize(CGSizeMake(60, 1000));
     EXPECT_NEAR(r.size.height, 2 * font->lineHeight() + 6, 0.01);
 
@@ -59,7 +60,8 @@ TEST(TextMeasurement, LineSpacingLimitsAndTruncation) {
 TEST(AttributedText, RangesCountUTF16AndAttachmentsAreOneCharacter) {
     NSMutableAttributedString text("分数：", {{NSFontAttributeName, UIFont::systemFontOfSize(12)}});
     EXPECT_EQ(text.length(), 3u);
-    text.appendAttributedString(NSAttributedString("98😀", {{NSForegroundColorAttributeName, UIColor::redColor()}}));
+    text.appendAttributedString(
+        NSAttributedString("98😀", {{NSForegroundColorAttributeName, UIColor::redColor()}}));
     EXPECT_EQ(text.length(), 7u);  // the emoji is two UTF-16 units
     auto attachment = std::make_shared<NSTextAttachment>();
     attachment->setBounds(CGRectMake(0, -2, 12, 12));
@@ -85,7 +87,8 @@ TEST(AttributedText, RangesCountUTF16AndAttachmentsAreOneCharacter) {
 TEST(TextMeasurement, ResultsFollowChangesToTheTextItsStyleAndTheWidth) {
     auto style = std::make_shared<NSMutableParagraphStyle>();
     auto font = UIFont::systemFontOfSize(12);
-    NSAttributedString text("一二三四五六七八九十", {{NSFontAttributeName, font}, {NSParagraphStyleAttributeName, style}});
+    NSAttributedString text("一二三四五六七八九十",
+                            {{NSFontAttributeName, font}, {NSParagraphStyleAttributeName, style}});
     CGFloat tight = text.boundingRectWithSize(CGSizeMake(60, 1000)).size.height;
     EXPECT_NEAR(tight, 2 * font->lineHeight(), 0.01);
     // The same text object, its (shared, mutable) style changed in place.

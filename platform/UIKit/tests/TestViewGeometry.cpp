@@ -22,7 +22,7 @@ TEST(HitTest, TableOfCases) {
     struct Case {
         const char* name;
         std::function<void(Tree&)> setup;
-        CGPoint point;  // in root coordinates
+        CGPoint point;         // in root coordinates
         const char* expected;  // "root", "panel", "child", "overhang", "none"
     };
     std::vector<Case> cases = {
@@ -34,18 +34,41 @@ TEST(HitTest, TableOfCases) {
         {"hidden child", [](Tree& t) { t.child->setHidden(true); }, {35, 115}, "panel"},
         {"nearly transparent child", [](Tree& t) { t.child->setAlpha(0.005); }, {35, 115}, "panel"},
         {"alpha 0.01 still hits", [](Tree& t) { t.child->setAlpha(0.01); }, {35, 115}, "child"},
-        {"no interaction on child", [](Tree& t) { t.child->setUserInteractionEnabled(false); }, {35, 115}, "panel"},
-        {"no interaction on panel blocks its subtree", [](Tree& t) { t.panel->setUserInteractionEnabled(false); }, {35, 115}, "root"},
-        {"later sibling on top", [](Tree& t) { t.overhang->setFrame(CGRectMake(0, 0, 100, 100)); }, {35, 115}, "overhang"},
-        {"brought to front", [](Tree& t) { t.overhang->setFrame(CGRectMake(0, 0, 100, 100)); t.panel->bringSubviewToFront(t.child); }, {35, 115}, "child"},
-        {"scaled panel grows", [](Tree& t) { t.panel->setTransform(CGAffineTransformMakeScale(2, 2)); }, {250, 20}, "panel"},
+        {"no interaction on child",
+         [](Tree& t) { t.child->setUserInteractionEnabled(false); },
+         {35, 115},
+         "panel"},
+        {"no interaction on panel blocks its subtree",
+         [](Tree& t) { t.panel->setUserInteractionEnabled(false); },
+         {35, 115},
+         "root"},
+        {"later sibling on top",
+         [](Tree& t) { t.overhang->setFrame(CGRectMake(0, 0, 100, 100)); },
+         {35, 115},
+         "overhang"},
+        {"brought to front",
+         [](Tree& t) {
+             t.overhang->setFrame(CGRectMake(0, 0, 100, 100));
+             t.panel->bringSubviewToFront(t.child);
+         },
+         {35, 115},
+         "child"},
+        {"scaled panel grows",
+         [](Tree& t) { t.panel->setTransform(CGAffineTransformMakeScale(2, 2)); },
+         {250, 20},
+         "panel"},
         {"outside everything", [](Tree&) {}, {400, 10}, "none"},
     };
     for (auto& c : cases) {
         Tree t;
         c.setup(t);
         auto hit = t.root->hitTest(c.point, nullptr);
-        std::string name = !hit ? "none" : hit == t.root ? "root" : hit == t.panel ? "panel" : hit == t.child ? "child" : hit == t.overhang ? "overhang" : "?";
+        std::string name = !hit                ? "none"
+                           : hit == t.root     ? "root"
+                           : hit == t.panel    ? "panel"
+                           : hit == t.child    ? "child"
+                           : hit == t.overhang ? "overhang"
+                                               : "?";
         EXPECT_EQ(name, c.expected) << c.name;
     }
 }
@@ -116,7 +139,8 @@ TEST(ViewTree, SubviewOrderHooksAndWeakSuperview) {
     probe->removeFromSuperview();
     EXPECT_EQ(probe->superview(), nullptr);
     EXPECT_EQ(probe->window(), nullptr);
-    EXPECT_EQ(probe->windowMoves, 2);  // into the window, then out; re-parenting inside it is no window change
+    EXPECT_EQ(probe->windowMoves,
+              2);  // into the window, then out; re-parenting inside it is no window change
 
     // A parent going away leaves the child without a superview, not with a dangling one.
     auto parent = UIView::create();

@@ -41,7 +41,8 @@ TEST(Window, RootControllerAppearsWithTheWindow) {
     log.clear();
     auto b = std::make_shared<Probe>("B", &log);
     setRootViewController(window, b);
-    EXPECT_EQ(log, (std::vector<std::string>{"A.willDisappear", "A.didDisappear", "B.willAppear", "B.didAppear"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"A.willDisappear", "A.didDisappear", "B.willAppear", "B.didAppear"}));
     EXPECT_EQ(a->view()->superview(), nullptr);
     log.clear();
     window->setHidden(true);
@@ -56,14 +57,21 @@ TEST(Window, OlderAlertViewAndActionSheetAnswerByTitle) {
     window->makeKeyAndVisible();
     struct Listener : UIAlertViewDelegate, UIActionSheetDelegate {
         std::vector<std::string> log;
-        void clickedButtonAtIndex(UIAlertView& a, long i) override { log.push_back("alert " + a.buttonTitleAtIndex(i)); }
-        void didDismissWithButtonIndex(UIAlertView&, long i) override { log.push_back("alert gone " + std::to_string(i)); }
-        void clickedButtonAtIndex(UIActionSheet& s, long i) override { log.push_back("sheet " + s.buttonTitleAtIndex(i)); }
+        void clickedButtonAtIndex(UIAlertView& a, long i) override {
+            log.push_back("alert " + a.buttonTitleAtIndex(i));
+        }
+        void didDismissWithButtonIndex(UIAlertView&, long i) override {
+            log.push_back("alert gone " + std::to_string(i));
+        }
+        void clickedButtonAtIndex(UIActionSheet& s, long i) override {
+            log.push_back("sheet " + s.buttonTitleAtIndex(i));
+        }
     };
     auto listener = std::make_shared<Listener>();
     ScreenDriver driver;
 
-    UIAlertView::create("提示", "确定退出吗？", listener, "取消", {"确定"})->show();  // kept alive while shown
+    UIAlertView::create("提示", "确定退出吗？", listener, "取消", {"确定"})
+        ->show();  // kept alive while shown
     EXPECT_TRUE(driver.findViewWithText("确定退出吗？"));
     EXPECT_EQ(driver.execute("answer 没有"), "error: no alert with a button \"没有\"");
     EXPECT_EQ(driver.execute("answer 确定"), "ok");
@@ -107,7 +115,8 @@ TEST(ScreenDriverVerbs, BackTabAndTop) {
     log.clear();
     EXPECT_EQ(driver.execute("tab 1"), "ok");
     EXPECT_EQ(driver.topTitle(), "我的");
-    EXPECT_EQ(log, (std::vector<std::string>{"首页.willDisappear", "我的.willAppear", "首页.didDisappear", "我的.didAppear"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"首页.willDisappear", "我的.willAppear", "首页.didDisappear",
+                                             "我的.didAppear"}));
     EXPECT_EQ(driver.execute("tab 7"), "error: no tab 7");
     EXPECT_EQ(driver.execute("tab x"), "error: tab needs an index");
     EXPECT_EQ(driver.execute("idle"), "ok");

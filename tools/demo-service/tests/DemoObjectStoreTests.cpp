@@ -32,8 +32,8 @@ protected:
     // The object store is addressed as "<bucket>.<ksaddr>"; the client connects to loopback and names
     // the bucket's host in the Host header, as a resolver of "*.localhost" would.
     httplib::Headers storeHeaders(const json& data, const std::string& bucket = "") {
-        std::string host = (bucket.empty() ? data["bucket"].get<std::string>() : bucket) + ".localhost:" +
-                           std::to_string(demo().httpPort());
+        std::string host = (bucket.empty() ? data["bucket"].get<std::string>() : bucket) +
+                           ".localhost:" + std::to_string(demo().httpPort());
         return {{"Host", host},
                 {"Date", data["signDate"].get<std::string>()},
                 {"Authorization", data["signature"].get<std::string>()}};

@@ -31,21 +31,28 @@ protected:
         auto promise = std::make_shared<std::promise<Report>>();
         auto future = promise->get_future();
         IMServerCommunicator::sharedInstance().postAttachment(
-            id, data, [promise](const std::string& answered) { promise->set_value({true, 0, answered}); },
-            [promise](long code, const std::string& message) { promise->set_value({false, code, message}); });
+            id, data,
+            [promise](const std::string& answered) {
+                promise->set_value({true, 0, answered});
+            },
+            [promise](long code, const std::string& message) {
+                promise->set_value({false, code, message});
+            });
         EXPECT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
         return future.get();
     }
 
     std::string stored(const std::string& id) {
         const std::string url = demo().baseURL() + "/nameservice/downloadImage?attachmentId=" + id;
-        return std::async(std::launch::async, [url] {
-                   NSHTTPURLResponse response;
-                   NSError error;
-                   auto bytes = NSURLConnection::sendSynchronousRequest(NSURLRequest(url), &response, &error);
-                   if (!bytes || response.statusCode() != 200) return std::string("<missing>");
-                   return std::string(bytes->begin(), bytes->end());
-               })
+        return std::async(std::launch::async,
+                          [url] {
+                              NSHTTPURLResponse response;
+                              NSError error;
+                              auto bytes = NSURLConnection::sendSynchronousRequest(NSURLRequest(url),
+                                                                                   &response, &error);
+                              if (!bytes || response.statusCode() != 200) return std::string("<missing>");
+                              return std::string(bytes->begin(), bytes->end());
+                          })
             .get();
     }
 };
@@ -90,7 +97,8 @@ TEST(KSManagerTest, SignedRequestAndEncoding) {
     EXPECT_EQ(KSManager::URLEncodedString("a b/\xC3\xA9-._~"), "a+b%2F%C3%A9-._~");
     Value reply = Value::dictionary(
         {{"code", 1},
-         {"data", Value::dictionary({{"signDate", "D"}, {"bucket", "b k"}, {"signature", "S"}, {"ksaddr", "h:1/p"}})}});
+         {"data", Value::dictionary(
+                      {{"signDate", "D"}, {"bucket", "b k"}, {"signature", "S"}, {"ksaddr", "h:1/p"}})}});
     auto meta = IMServerCommunicator::extractMetaDataForKs(reply);
     ASSERT_TRUE(meta);
     EXPECT_EQ((*meta)["Authorization"].stringValue(), "S");

@@ -18,7 +18,9 @@ void drain(const std::shared_ptr<DispatchQueue>& queue) {
 }
 
 // A value whose archive is exactly `bytes` long: a JSON text "xxxx" of bytes - 2 characters.
-Value valueOfArchiveSize(std::size_t bytes) { return Value(std::string(bytes - 2, 'x')); }
+Value valueOfArchiveSize(std::size_t bytes) {
+    return Value(std::string(bytes - 2, 'x'));
+}
 }  // namespace
 
 TEST(PLXMemoryCache, KeepsItsCountBoundByRecentUse) {
@@ -156,7 +158,7 @@ TEST(PLXCache, WritesBehindAtThreeKeysOrFiveSecondsAndReadsMemoryFirst) {
     auto cache = PLXCache::create(folder.path(), 10, 2097152);
     ASSERT_TRUE(cache->diskCache());
     cache->setObject(Value("1"), "a");
-    EXPECT_EQ(*cache->objectForKey("a"), Value("1"));  // from memory
+    EXPECT_EQ(*cache->objectForKey("a"), Value("1"));            // from memory
     EXPECT_FALSE(cache->diskCacheModificationDateWithKey("a"));  // not on disk yet
     clock.advance(4.9);
     drain(cache->queue());

@@ -72,7 +72,8 @@ TEST_F(PLXFireworkHostTest, DeliversExactlyOneBlockOnTheMainQueuePerValidationRe
         std::string path;
         int successes, failures;
     };
-    for (const Case& c : std::vector<Case>{{"/test/echo?r=1", 1, 0}, {"/test/echo?r=2", 0, 1}, {"/test/echo?r=3", 0, 0}}) {
+    for (const Case& c :
+         std::vector<Case>{{"/test/echo?r=1", 1, 0}, {"/test/echo?r=2", 0, 1}, {"/test/echo?r=3", 0, 0}}) {
         Outcome outcome;
         auto firework = PLXFirework::create(c.path);
         start(firework, outcome);
@@ -132,7 +133,9 @@ TEST_F(PLXFireworkHostTest, ChainStopsAtFirstFailureAndOnBreakChain) {
     int chainSuccesses = 0;
     PLXChainFirework::create(fireworks)->resumeWithSuccessBlock(
         [&](const std::shared_ptr<PLXChainFirework>&) { ++chainSuccesses; },
-        [&](const std::shared_ptr<PLXChainFirework>&, const std::shared_ptr<PLXFirework>& failed) { failedMember = failed; });
+        [&](const std::shared_ptr<PLXChainFirework>&, const std::shared_ptr<PLXFirework>& failed) {
+            failedMember = failed;
+        });
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return failedMember != nullptr; }, 10));
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(failedMember, fireworks[1]);
@@ -151,8 +154,9 @@ TEST_F(PLXFireworkHostTest, ChainStopsAtFirstFailureAndOnBreakChain) {
             self->breakChain();
         },
         nullptr);
-    PLXChainFirework::create({first, second})->resumeWithSuccessBlock(
-        [&](const std::shared_ptr<PLXChainFirework>&) { ++chainSuccesses; }, nullptr);
+    PLXChainFirework::create({first, second})
+        ->resumeWithSuccessBlock([&](const std::shared_ptr<PLXChainFirework>&) { ++chainSuccesses; },
+                                 nullptr);
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return firstDone; }, 10));
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(chainSuccesses, 0);
@@ -164,9 +168,10 @@ TEST_F(PLXFireworkHostTest, ChainWaitsForAHeldBackMember) {
     auto held = PLXFirework::create("/test/echo?held=1");
     auto next = PLXFirework::create("/test/echo?next=1");
     int chainSuccesses = 0, chainFailures = 0;
-    PLXChainFirework::create({held, next})->resumeWithSuccessBlock(
-        [&](const std::shared_ptr<PLXChainFirework>&) { ++chainSuccesses; },
-        [&](const std::shared_ptr<PLXChainFirework>&, const std::shared_ptr<PLXFirework>&) { ++chainFailures; });
+    PLXChainFirework::create({held, next})
+        ->resumeWithSuccessBlock([&](const std::shared_ptr<PLXChainFirework>&) { ++chainSuccesses; },
+                                 [&](const std::shared_ptr<PLXChainFirework>&,
+                                     const std::shared_ptr<PLXFirework>&) { ++chainFailures; });
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return held->state() == 3; }, 10));
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(chainSuccesses + chainFailures, 0);  // neither failed nor succeeded yet
@@ -181,22 +186,26 @@ TEST_F(PLXFireworkHostTest, BatchReportsOnceAfterAllMembers) {
     results_ = {{"fail=1", 2}};
     int successes = 0, failures = 0;
     std::size_t failedCount = 0;
-    PLXBatchFirework::create({PLXFirework::create("/test/echo?a=1"), PLXFirework::create("/test/echo?b=1")}, false)
-        ->resumeWithSuccessBlock([&](const std::shared_ptr<PLXBatchFirework>& batch) {
-            ++successes;
-            EXPECT_EQ(batch->excutedCount(), 2);
-        }, nullptr);
+    PLXBatchFirework::create({PLXFirework::create("/test/echo?a=1"), PLXFirework::create("/test/echo?b=1")},
+                             false)
+        ->resumeWithSuccessBlock(
+            [&](const std::shared_ptr<PLXBatchFirework>& batch) {
+                ++successes;
+                EXPECT_EQ(batch->excutedCount(), 2);
+            },
+            nullptr);
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return successes > 0; }, 10));
 
     demo().setFault("/test/respond", fault([](DemoServer::Fault& f) { f.delaySeconds = 0.3; }));
     auto slow = PLXFirework::create("/test/respond?status=200&contentType=application/json&body=%7B%7D");
     PLXBatchFirework::create({PLXFirework::create("/test/echo?fail=1"), slow}, false)
-        ->resumeWithSuccessBlock([&](const std::shared_ptr<PLXBatchFirework>&) { ++successes; },
-                                 [&](const std::shared_ptr<PLXBatchFirework>&, const PLXBatchFirework::FireworkList& failed) {
-                                     ++failures;
-                                     failedCount = failed.size();
-                                     EXPECT_EQ(slow->state(), 3);  // reported only after the slow member ended
-                                 });
+        ->resumeWithSuccessBlock(
+            [&](const std::shared_ptr<PLXBatchFirework>&) { ++successes; },
+            [&](const std::shared_ptr<PLXBatchFirework>&, const PLXBatchFirework::FireworkList& failed) {
+                ++failures;
+                failedCount = failed.size();
+                EXPECT_EQ(slow->state(), 3);  // reported only after the slow member ended
+            });
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return failures > 0; }, 10));
     RunLoop::main().runUntil([] { return false; }, 0.5);
     EXPECT_EQ(successes, 1);
@@ -239,7 +248,8 @@ struct DownloadForm {
     bool resumeData;
     const char* name;
 };
-class PLXResumableDownloadTest : public PLXFireworkHostTest, public ::testing::WithParamInterface<DownloadForm> {};
+class PLXResumableDownloadTest : public PLXFireworkHostTest,
+                                 public ::testing::WithParamInterface<DownloadForm> {};
 }  // namespace
 
 TEST_P(PLXResumableDownloadTest, ACutDownloadResumesWithIdenticalBytes) {

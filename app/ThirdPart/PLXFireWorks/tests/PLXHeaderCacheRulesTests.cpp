@@ -8,7 +8,9 @@
 namespace {
 // 1994-11-06 10:00:00 GMT.
 const double kTen = 784116000;
-std::string http(double date) { return *plx_RFC1123String(date); }
+std::string http(double date) {
+    return *plx_RFC1123String(date);
+}
 }  // namespace
 
 TEST(PLXHttpDates, ParseTheThreeFormsAndWriteGmt) {
@@ -34,21 +36,41 @@ TEST(PLXHttpCacheRules, DecideWhatIsStoredAndItsExpires) {
     const std::vector<Case> cases = {
         {"no cache headers: Date + 180 s", {{"Date", date}}, true, http(kTen + 180)},
         {"no cache headers, no Date: now + 180 s", {}, true, http(kTen + 5 + 180)},
-        {"Last-Modified one hour before: 0.2 factor", {{"Date", date}, {"Last-Modified", http(kTen - 3600)}}, true,
+        {"Last-Modified one hour before: 0.2 factor",
+         {{"Date", date}, {"Last-Modified", http(kTen - 3600)}},
+         true,
          http(kTen + 720)},
         {"Last-Modified ten days before: capped at 86,400 s",
-         {{"Date", date}, {"Last-Modified", http(kTen - 10 * 86400)}}, true, http(kTen + 86400)},
-        {"Last-Modified unparseable with ETag: 180 s", {{"Date", date}, {"Etag", "\"v1\""}}, true, http(kTen + 180)},
-        {"Date before Last-Modified", {{"Date", date}, {"Last-Modified", http(kTen + 60)}}, false, std::nullopt},
-        {"Expires kept even with max-age", {{"Date", date}, {"Expires", http(kTen + 50)}, {"Cache-Control", "max-age=9"}},
-         true, http(kTen + 50)},
+         {{"Date", date}, {"Last-Modified", http(kTen - 10 * 86400)}},
+         true,
+         http(kTen + 86400)},
+        {"Last-Modified unparseable with ETag: 180 s",
+         {{"Date", date}, {"Etag", "\"v1\""}},
+         true,
+         http(kTen + 180)},
+        {"Date before Last-Modified",
+         {{"Date", date}, {"Last-Modified", http(kTen + 60)}},
+         false,
+         std::nullopt},
+        {"Expires kept even with max-age",
+         {{"Date", date}, {"Expires", http(kTen + 50)}, {"Cache-Control", "max-age=9"}},
+         true,
+         http(kTen + 50)},
         {"Expires already past", {{"Date", date}, {"Expires", http(kTen - 1)}}, false, std::nullopt},
         {"max-age=0", {{"Date", date}, {"Cache-Control", "max-age=0"}}, false, std::nullopt},
-        {"max-age kept without Expires", {{"Date", date}, {"Cache-Control", "public, max-age = 60"}}, true, std::nullopt},
-        {"upper-case MAX-AGE is not seen", {{"Date", date}, {"Cache-Control", "MAX-AGE=0"}}, true, http(kTen + 180)},
+        {"max-age kept without Expires",
+         {{"Date", date}, {"Cache-Control", "public, max-age = 60"}},
+         true,
+         std::nullopt},
+        {"upper-case MAX-AGE is not seen",
+         {{"Date", date}, {"Cache-Control", "MAX-AGE=0"}},
+         true,
+         http(kTen + 180)},
         {"No-Cache in mixed case", {{"Date", date}, {"Cache-Control", "No-Cache"}}, false, std::nullopt},
         {"no-store", {{"Date", date}, {"cache-control", "private, NO-STORE"}}, false, std::nullopt},
-        {"unparseable Date removes Expires", {{"Date", "yesterday"}, {"Etag", "x"}, {"Expires", "soon"}}, true,
+        {"unparseable Date removes Expires",
+         {{"Date", "yesterday"}, {"Etag", "x"}, {"Expires", "soon"}},
+         true,
          std::nullopt},
         {"Date in RFC 850 form", {{"Date", "Sunday, 06-Nov-94 10:00:00 GMT"}}, true, http(kTen + 180)},
     };
@@ -75,6 +97,7 @@ TEST(PLXJsonCheck, MatchesShapes) {
     EXPECT_FALSE(plx_checkJson(Value{{"code", 0}}, Value{{"code", "NSString"}}));
     EXPECT_FALSE(plx_checkJson(Value{{"msg", "x"}}, validator));
     EXPECT_TRUE(plx_checkJson(Value{{"code", Value()}}, validator));
-    EXPECT_TRUE(plx_checkJson(Value::array({Value{{"code", 1}}, Value{{"code", 2}}}), Value::array({validator})));
+    EXPECT_TRUE(
+        plx_checkJson(Value::array({Value{{"code", 1}}, Value{{"code", 2}}}), Value::array({validator})));
     EXPECT_FALSE(plx_checkJson(Value::array({Value{{"code", "1"}}}), Value::array({validator})));
 }

@@ -30,7 +30,8 @@ TEST_F(PLXRequestTest, NewRequestHasItsDefaults) {
     EXPECT_TRUE(request.httpHeaders().empty());
     request.setTimeoutInterval(30);
     request.setAllowsCellularAccess(false);  // the default value still counts as set
-    EXPECT_EQ(request.changedObserveKeyPaths(), (std::set<std::string>{"timeoutInterval", "allowsCellularAccess"}));
+    EXPECT_EQ(request.changedObserveKeyPaths(),
+              (std::set<std::string>{"timeoutInterval", "allowsCellularAccess"}));
 }
 
 TEST_F(PLXRequestTest, UrlIsBuiltFromBaseOrCdnAndFixedOnceRead) {
@@ -63,7 +64,8 @@ TEST_F(PLXRequestTest, IdentityTellsRequestsApartAndIsStable) {
         {Value{{"ab", "c"}}, Value{{"a", "bc"}}},
     };
     for (const auto& pair : distinct) {
-        EXPECT_NE(make(pair.left).hash(), make(pair.right).hash()) << pair.left.toJSON() << " vs " << pair.right.toJSON();
+        EXPECT_NE(make(pair.left).hash(), make(pair.right).hash())
+            << pair.left.toJSON() << " vs " << pair.right.toJSON();
     }
     EXPECT_NE(make(Value()).hash(), make(Value(), PLXRequestMethodPOST).hash());
     PLXRequest headerA = make(Value());
@@ -72,7 +74,8 @@ TEST_F(PLXRequestTest, IdentityTellsRequestsApartAndIsStable) {
     headerB.setHeaderField(Value{{"a", "bc"}});
     EXPECT_NE(headerA.hash(), headerB.hash());
     // The same text hashes the same in every run: the stored cache keys depend on it.
-    EXPECT_EQ(PLXRequest("http://h.test/p").hash(), 0xd4b2b7e7f58c4a28ull) << std::hex << PLXRequest("http://h.test/p").hash();
+    EXPECT_EQ(PLXRequest("http://h.test/p").hash(), 0xd4b2b7e7f58c4a28ull)
+        << std::hex << PLXRequest("http://h.test/p").hash();
 }
 
 TEST_F(PLXRequestTest, HeaderFieldsAreAddedAllOrNothing) {
@@ -81,7 +84,9 @@ TEST_F(PLXRequestTest, HeaderFieldsAreAddedAllOrNothing) {
     EXPECT_TRUE(request.setHeaderField(Value{{"A", "1"}}));
     EXPECT_FALSE(request.setHeaderField(Value{{"B", "2"}, {"C", 3}}));
     EXPECT_EQ(request.httpHeaders(), (PLXHeaderFields{{"A", "1"}}));
-    EXPECT_EQ(log.countContaining("PLXNetWork Error: class of key/value in headerFieldValueDictionary should be NSString."), 1u);
+    EXPECT_EQ(log.countContaining(
+                  "PLXNetWork Error: class of key/value in headerFieldValueDictionary should be NSString."),
+              1u);
 }
 
 TEST(PLXStringAdditions, QueryBuildingEncodesKeysAndValues) {

@@ -1,10 +1,9 @@
 // The endless banner on the manual clock: advancing every 4 seconds with wrap-around, swiping both ways
 // past the ends, a single picture shown alone, taps reported with the current index.
-#include "KVDCycleScrollView.h"
-
 #include <gtest/gtest.h>
 
 #include "CommonTestSupport.h"
+#include "KVDCycleScrollView.h"
 
 namespace {
 
@@ -21,7 +20,8 @@ protected:
         banner_ = KVDCycleScrollView::create({{0, 100}, {W_, 150}});
         banner_->setDelegate(recorder_);
         window_->addSubview(banner_);
-        for (int i = 0; i < 3; ++i) pictures_.push_back(UIImage::imageWithColor(UIColor::blackColor(), {10.0 + i, 10}));
+        for (int i = 0; i < 3; ++i)
+            pictures_.push_back(UIImage::imageWithColor(UIColor::blackColor(), {10.0 + i, 10}));
     }
     // The picture in the middle page.
     std::shared_ptr<UIImage> shown() { return banner_->curViews().at(1)->image(); }

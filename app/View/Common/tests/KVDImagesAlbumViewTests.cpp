@@ -1,7 +1,5 @@
 // The full-screen viewer over library photos: opening at a start page, paging, zoom by double tap,
 // closing on a single tap, keeping pages for an equal list, and saving a picture.
-#include "KVDImagesAlbumView.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,6 +7,7 @@
 
 #include "ALAssetsLibrary.h"
 #include "Dispatch.h"
+#include "KVDImagesAlbumView.h"
 #include "KVDZoomingContentView.h"
 #include "NSFileManager.h"
 #include "QPAssetsLibraryManager.h"
@@ -201,7 +200,8 @@ TEST_F(KVDImagesAlbumViewTest, SavingPutsThePictureAsShownIntoSavedPhotos) {
     RunLoop::main().runUntilIdle();
     ASSERT_EQ(roll.size(), 4u);
     // The page shows the library's aspect-ratio thumbnail, and that is what was saved.
-    const auto saved = QPAssetsLibraryManager::shareManager().fetchullResolutionImageWithAsset(roll.back()->alAsset());
+    const auto saved =
+        QPAssetsLibraryManager::shareManager().fetchullResolutionImageWithAsset(roll.back()->alAsset());
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->size().width, page->imageView()->image()->size().width);
 }

@@ -1,8 +1,7 @@
-#include "NSDate+Quillon.h"
-
 #include <gtest/gtest.h>
 
 #include "NSCalendar.h"
+#include "NSDate+Quillon.h"
 #include "NSString+Pinyin.h"
 #include "NSTimeZone.h"
 #include "ZBContactIndexs.h"
@@ -46,7 +45,8 @@ TEST_F(RelativeDateTexts, TableUnderFixedClock) {
         {"61 min ago, still today", now, now - 61 * 60, "1小时前", "今天 06:59:00", "今天"},
         {"just after midnight", now, at(2024, 3, 15, 0, 0, 5), "7小时前", "今天 00:00:05", "今天"},
         {"yesterday 23:00, 9 h ago (d = 0)", now, at(2024, 3, 14, 23, 0), "昨天", "昨天 23:00", "昨天"},
-        {"two dates back at 20:00, 36 h ago (d = 1)", now, at(2024, 3, 13, 20, 0), "昨天", "昨天 20:00", "昨天"},
+        {"two dates back at 20:00, 36 h ago (d = 1)", now, at(2024, 3, 13, 20, 0), "昨天", "昨天 20:00",
+         "昨天"},
         {"49 h ago (d = 2)", now, at(2024, 3, 13, 7, 0), "2天前", "前天 07:00", "2天前"},
         {"three days ago", now, at(2024, 3, 11, 9, 30), "03月11日", "03月11日 09:30", "03月11日"},
         {"earlier this year", now, at(2024, 1, 1, 0, 0), "01月01日", "01月01日 00:00", "01月01日"},

@@ -1,7 +1,5 @@
 // The picker's library access over a temporary photo library: the album list, the photos of the
 // current album, the remembered album choice, refusal and full-resolution images.
-#include "QPAssetsLibraryManager.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,6 +8,7 @@
 
 #include "Dispatch.h"
 #include "NSFileManager.h"
+#include "QPAssetsLibraryManager.h"
 #include "QPPhotoModel.h"
 
 namespace {
@@ -23,9 +22,11 @@ protected:
         AppContainer::setRoot(root_);
         manager().setSelectAlbumID("");
         // The first use seeds the library: three photos in the camera roll, two in "Quillon".
-        ALAssetsLibrary().enumerateGroupsWithTypes(ALAssetsGroupAll, [](auto, bool*) {}, [](const NSError&) {});
+        ALAssetsLibrary().enumerateGroupsWithTypes(
+            ALAssetsGroupAll, [](auto, bool*) {}, [](const NSError&) {});
         RunLoop::main().runUntilIdle();
-        std::ofstream(std::filesystem::path(ALAssetsLibrary::libraryPath()) / "Quillon" / "clip.mov") << "video";
+        std::ofstream(std::filesystem::path(ALAssetsLibrary::libraryPath()) / "Quillon" / "clip.mov")
+            << "video";
     }
     void TearDown() override {
         RunLoop::main().runUntilIdle();
@@ -130,7 +131,8 @@ TEST_F(QPAssetsLibraryManagerTest, ImagesFromAssetsFullResolutionInOrderAndThumb
 
 TEST(QPPhotoModelTest, SettingAnAssetSetsIdentifierAndUrl) {
     auto model = QPPhotoModel::create();
-    model->setAlAsset(std::make_shared<ALAsset>("/nowhere.png", "assets-library://asset/asset.PNG?id=AB&ext=PNG",
+    model->setAlAsset(std::make_shared<ALAsset>("/nowhere.png",
+                                                "assets-library://asset/asset.PNG?id=AB&ext=PNG",
                                                 ALAssetTypePhoto, UIImageOrientation::Up));
     EXPECT_EQ(model->localIdentifier(), model->url());
     EXPECT_EQ(model->url(), "assets-library://asset/asset.PNG?id=AB&ext=PNG");

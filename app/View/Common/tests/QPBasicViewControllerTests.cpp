@@ -1,7 +1,5 @@
 // The picker's shared done step and limit: images with their identifiers in album order, the limit
 // alert, "取消" without a completion, and the count badge.
-#include "QPBasicViewController.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,6 +8,7 @@
 #include "Dispatch.h"
 #include "NSFileManager.h"
 #include "QPAssetsLibraryManager.h"
+#include "QPBasicViewController.h"
 #include "QPNumberView.h"
 #include "QPPhotoModel.h"
 #include "UIAlertController.h"
@@ -99,7 +98,10 @@ TEST_F(QPBasicViewControllerTest, LimitAlertAtTheLimitAndCancelCallsNothing) {
     std::vector<std::shared_ptr<QPPhotoModel>> many;
     for (int i = 0; i < 10; ++i) many.push_back(QPPhotoModel::create());
     const Case cases[] = {
-        {0, 8, false, ""}, {0, 9, true, "最多只能选择9张图片"}, {3, 2, false, ""}, {3, 3, true, "最多只能选择3张图片"},
+        {0, 8, false, ""},
+        {0, 9, true, "最多只能选择9张图片"},
+        {3, 2, false, ""},
+        {3, 3, true, "最多只能选择3张图片"},
         {2, 3, true, "最多只能选择2张图片"},  // preselected beyond a lowered limit
     };
     for (const auto& c : cases) {

@@ -33,9 +33,11 @@ protected:
         AppContainer::setRoot(root_);
         QPAssetsLibraryManager::shareManager().setSelectAlbumID("");
         // Seeds the library (three photos in the camera roll, two in "Quillon"), then adds a video.
-        ALAssetsLibrary().enumerateGroupsWithTypes(ALAssetsGroupAll, [](auto, bool*) {}, [](const NSError&) {});
+        ALAssetsLibrary().enumerateGroupsWithTypes(
+            ALAssetsGroupAll, [](auto, bool*) {}, [](const NSError&) {});
         RunLoop::main().runUntilIdle();
-        std::ofstream(std::filesystem::path(ALAssetsLibrary::libraryPath()) / "Quillon" / "clip.mov") << "video";
+        std::ofstream(std::filesystem::path(ALAssetsLibrary::libraryPath()) / "Quillon" / "clip.mov")
+            << "video";
         host_ = std::make_shared<UIViewController>();
         // The container's view first: one loaded after its stack is set does not show its top screen.
         auto nav = std::make_shared<UINavigationController>();
@@ -53,9 +55,8 @@ protected:
 
     void openPicker(std::vector<std::string> ids, long limit) {
         picker_ = QPPhotoManagerController::showPickerWithSelectAssetIDs(
-            std::move(ids), limit, [this](auto images, auto ids) {
-                images_ = images, ids_ = ids, ++completions_;
-            });
+            std::move(ids), limit,
+            [this](auto images, auto ids) { images_ = images, ids_ = ids, ++completions_; });
         host_->presentViewController(picker_, true);
         advance(1);
     }
@@ -63,7 +64,8 @@ protected:
     // The grid's (or browser's) visible cells by item.
     std::vector<std::shared_ptr<QPPhotoCell>> cells(const std::shared_ptr<UICollectionView>& view) {
         std::vector<std::shared_ptr<QPPhotoCell>> result;
-        for (const auto& cell : view->visibleCells()) result.push_back(std::dynamic_pointer_cast<QPPhotoCell>(cell));
+        for (const auto& cell : view->visibleCells())
+            result.push_back(std::dynamic_pointer_cast<QPPhotoCell>(cell));
         std::sort(result.begin(), result.end(), [&](const auto& a, const auto& b) {
             return view->indexPathForCell(a.get())->item() < view->indexPathForCell(b.get())->item();
         });
@@ -96,7 +98,8 @@ TEST_F(QPPhotoPickerTest, OpensOnTheCameraRollWithTheAlbumListOneStepBack) {
     // Newest group last in the enumeration, first in the list; the count includes the video.
     auto albums = driver_.findViewsOfClass<QPAlbumCell>();
     ASSERT_EQ(albums.size(), 2u);
-    std::sort(albums.begin(), albums.end(), [](auto& a, auto& b) { return a->frame().origin.y < b->frame().origin.y; });
+    std::sort(albums.begin(), albums.end(),
+              [](auto& a, auto& b) { return a->frame().origin.y < b->frame().origin.y; });
     EXPECT_EQ(albums[0]->nameLab()->text(), "Quillon");
     EXPECT_EQ(albums[0]->countLab()->text(), "3");
     EXPECT_EQ(albums[1]->nameLab()->text(), "Camera Roll");
@@ -201,10 +204,10 @@ TEST_F(QPPhotoPickerTest, PreselectedIdentifiersAndTheBrowserShareTheGridsSelect
 TEST_F(QPPhotoPickerTest, BrowserOverReadyPicturesReturnsThoseStillSelected) {
     std::vector<std::shared_ptr<UIImage>> pictures;
     const std::vector<std::string> urls{"assets-library://a", "assets-library://b", "assets-library://c"};
-    for (int i = 0; i < 3; ++i) pictures.push_back(UIImage::imageWithColor(UIColor::blackColor(), {10.0 + i, 10}));
-    picker_ = QPPhotoManagerController::showBrowserWithImages(pictures, urls, 1, [this](auto images, auto ids) {
-        images_ = images, ids_ = ids, ++completions_;
-    });
+    for (int i = 0; i < 3; ++i)
+        pictures.push_back(UIImage::imageWithColor(UIColor::blackColor(), {10.0 + i, 10}));
+    picker_ = QPPhotoManagerController::showBrowserWithImages(
+        pictures, urls, 1, [this](auto images, auto ids) { images_ = images, ids_ = ids, ++completions_; });
     host_->presentViewController(picker_, true);
     advance(1);
     ASSERT_TRUE(browser());

@@ -62,8 +62,9 @@ protected:
         advance(1);
     }
     std::shared_ptr<QPPhotoManagerController> presented() {
-        return std::dynamic_pointer_cast<QPPhotoManagerController>(
-            nav_->presentedViewController() ? nav_->presentedViewController() : host_->presentedViewController());
+        return std::dynamic_pointer_cast<QPPhotoManagerController>(nav_->presentedViewController()
+                                                                       ? nav_->presentedViewController()
+                                                                       : host_->presentedViewController());
     }
 
     std::shared_ptr<UIImagePickerController> presentedCamera() {
@@ -180,14 +181,16 @@ TEST_F(ZBPictureSelectViewScreensTest, CameraScreenCancelAddsNothing) {
         } else {
             ASSERT_TRUE(note) << c.what;
             EXPECT_TRUE(driver_.isVisible(*note));
-            EXPECT_NE(std::dynamic_pointer_cast<UILabel>(note)->text().find("没有相机照片"), std::string::npos);
+            EXPECT_NE(std::dynamic_pointer_cast<UILabel>(note)->text().find("没有相机照片"),
+                      std::string::npos);
             EXPECT_FALSE(driver_.findViewWithText("使用照片")) << c.what;
         }
         ASSERT_TRUE(driver_.tapText("取消")) << c.what;
         advance(1);
         EXPECT_FALSE(host_->presentedViewController()) << c.what;
         EXPECT_EQ(nav_->navigationBar()->barStyle(), UIBarStyle::Black) << c.what;
-        EXPECT_EQ(UIApplication::sharedApplication().statusBarStyle(), UIStatusBarStyle::LightContent) << c.what;
+        EXPECT_EQ(UIApplication::sharedApplication().statusBarStyle(), UIStatusBarStyle::LightContent)
+            << c.what;
         EXPECT_TRUE(row_->photos().empty()) << c.what;
         EXPECT_TRUE(row_->photoUrls().empty()) << c.what;
     }

@@ -1,7 +1,5 @@
 // The picture row: its geometry, and the two lists kept in step through camera photos, the picker's
 // and the browser's results and deletions, with the limit.
-#include "ZBPictureSelectView.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -14,6 +12,7 @@
 #include "UIAlertView.h"
 #include "UIGraphics.h"
 #include "UIWindow.h"
+#include "ZBPictureSelectView.h"
 
 namespace {
 
@@ -59,7 +58,8 @@ protected:
     void takePhoto() { useCameraPicture(picture(40, 30)); }
     std::shared_ptr<UIButton> addButton() const {
         for (const auto& view : row_->subviews())
-            if (view->accessibilityIdentifier() == "add_normal") return std::dynamic_pointer_cast<UIButton>(view);
+            if (view->accessibilityIdentifier() == "add_normal")
+                return std::dynamic_pointer_cast<UIButton>(view);
         return nullptr;
     }
     std::string root_;
@@ -76,11 +76,9 @@ TEST_F(ZBPictureSelectViewTest, GeometryByPictureCount) {
         bool add;
     };
     const Row rows[] = {
-        {0, S + 14, true},
-        {3, S + 14, true},
-        {4, 2 * (S + 14), true},  // the add button starts the second line
-        {8, 3 * (S + 14), true},
-        {9, 3 * (S + 14) + 14, false},  // at the limit: no add button
+        {0, S + 14, true},       {3, S + 14, true},
+        {4, 2 * (S + 14), true},                                 // the add button starts the second line
+        {8, 3 * (S + 14), true}, {9, 3 * (S + 14) + 14, false},  // at the limit: no add button
     };
     for (const auto& r : rows) {
         std::vector<std::shared_ptr<UIImage>> images(r.count, picture(10, 10));
@@ -109,7 +107,8 @@ TEST_F(ZBPictureSelectViewTest, CameraPhotoSavedThenAppendedWithItsUrlAndDeletes
 
     // The URL really names the stored photo.
     std::shared_ptr<ALAsset> stored;
-    ALAssetsLibrary().assetForURL(row_->photoUrls()[1], [&](auto asset) { stored = asset; }, nullptr);
+    ALAssetsLibrary().assetForURL(
+        row_->photoUrls()[1], [&](auto asset) { stored = asset; }, nullptr);
     RunLoop::main().runUntilIdle();
     EXPECT_TRUE(stored);
 
@@ -173,8 +172,10 @@ TEST_F(ZBPictureSelectViewTest, RefusalsExplainThemselves) {
     const Case cases[] = {
         {"no camera", [] { CameraStandIn::sharedInstance().setCameraAvailable(false); },
          [this] { row_->cameraButtonTapped(); }, "设备不支持拍照"},
-        {"camera denied", [] { CameraStandIn::sharedInstance().setAuthorizationStatus(AVAuthorizationStatusDenied); },
-         [this] { row_->cameraButtonTapped(); }, "请在iPhone的\"设置－隐私－相机\"选项中，允许Quillon访问你的相机"},
+        {"camera denied",
+         [] { CameraStandIn::sharedInstance().setAuthorizationStatus(AVAuthorizationStatusDenied); },
+         [this] { row_->cameraButtonTapped(); },
+         "请在iPhone的\"设置－隐私－相机\"选项中，允许Quillon访问你的相机"},
         {"library denied", [] { ALAssetsLibrary::setAuthorizationStatus(ALAuthorizationStatusDenied); },
          [this] { EXPECT_FALSE(row_->albumButtonTapped()); },
          "请在iPhone的\"设置－隐私－照片\"选项中，允许Quillon访问你的手机相册"},

@@ -1,8 +1,7 @@
-#include "ZBStackView.h"
-
 #include <gtest/gtest.h>
 
 #include "ZBGroupStackView.h"
+#include "ZBStackView.h"
 
 namespace {
 
@@ -54,13 +53,37 @@ TEST(ZBStackViewTest, LayoutsByAxisAndStyle) {
     using D = ZBStackView::DirectionStyle;
     using S = ZBStackView::LayoutStyle;
     const StackCase cases[] = {
-        {"row of three, margins 10, space 5", D::Horizontal, S::equalWidth, 3, {4, 10, 6, 10}, 5, {210, 50},
+        {"row of three, margins 10, space 5",
+         D::Horizontal,
+         S::equalWidth,
+         3,
+         {4, 10, 6, 10},
+         5,
+         {210, 50},
          {{{10, 4}, {60, 40}}, {{75, 4}, {60, 40}}, {{140, 4}, {60, 40}}}},
-        {"column of two with space", D::Vertical, S::equalWidth, 2, {10, 5, 10, 5}, 20, {100, 220},
+        {"column of two with space",
+         D::Vertical,
+         S::equalWidth,
+         2,
+         {10, 5, 10, 5},
+         20,
+         {100, 220},
          {{{5, 10}, {90, 90}}, {{5, 120}, {90, 90}}}},
-        {"single view in a row", D::Horizontal, S::equalWidth, 1, {1, 2, 3, 4}, 9, {100, 50},
+        {"single view in a row",
+         D::Horizontal,
+         S::equalWidth,
+         1,
+         {1, 2, 3, 4},
+         9,
+         {100, 50},
          {{{2, 1}, {94, 46}}}},
-        {"single view in a column, equalMargin", D::Vertical, S::equalMargin, 1, {1, 2, 3, 4}, 9, {100, 50},
+        {"single view in a column, equalMargin",
+         D::Vertical,
+         S::equalMargin,
+         1,
+         {1, 2, 3, 4},
+         9,
+         {100, 50},
          {{{2, 1}, {94, 46}}}},
     };
     for (const auto& c : cases) {
@@ -83,8 +106,8 @@ TEST(ZBStackViewTest, EqualMarginRowSharesTheRestBetweenSpacers) {
     auto stack = ZBStackView::create();
     stack->setStyle(ZBStackView::LayoutStyle::equalMargin);
     stack->setSpace(7);  // no effect in a row of this style
-    const std::vector<std::shared_ptr<UIView>> views{std::make_shared<SizedView>(40), std::make_shared<SizedView>(60),
-                                                     std::make_shared<SizedView>(20)};
+    const std::vector<std::shared_ptr<UIView>> views{
+        std::make_shared<SizedView>(40), std::make_shared<SizedView>(60), std::make_shared<SizedView>(20)};
     stack->setContainViews(views);
     std::shared_ptr<UIView> root;
     layOut(stack, {200, 30}, root);
@@ -143,14 +166,42 @@ struct GridCase {
 
 TEST(ZBGroupStackViewTest, GridLayouts) {
     const GridCase cases[] = {
-        {"5 views in 2 columns: 3 rows", 2, 5, 10, 0, {}, {210, 320},
-         {{{0, 0}, {100, 100}}, {{110, 0}, {100, 100}}, {{0, 110}, {100, 100}}, {{110, 110}, {100, 100}},
+        {"5 views in 2 columns: 3 rows",
+         2,
+         5,
+         10,
+         0,
+         {},
+         {210, 320},
+         {{{0, 0}, {100, 100}},
+          {{110, 0}, {100, 100}},
+          {{0, 110}, {100, 100}},
+          {{110, 110}, {100, 100}},
           {{0, 220}, {100, 100}}}},
-        {"4 views in 4 columns fill one row inside the margins", 4, 4, 8, 0, {5, 10, 5, 10}, {364, 60},
+        {"4 views in 4 columns fill one row inside the margins",
+         4,
+         4,
+         8,
+         0,
+         {5, 10, 5, 10},
+         {364, 60},
          {{{10, 5}, {80, 50}}, {{98, 5}, {80, 50}}, {{186, 5}, {80, 50}}, {{274, 5}, {80, 50}}}},
-        {"vertical space 25 wins over space", 1, 2, 8, 25, {}, {100, 125},
+        {"vertical space 25 wins over space",
+         1,
+         2,
+         8,
+         25,
+         {},
+         {100, 125},
          {{{0, 0}, {100, 50}}, {{0, 75}, {100, 50}}}},
-        {"column 0 counts as one column", 0, 2, 0, 0, {}, {100, 100}, {{{0, 0}, {100, 50}}, {{0, 50}, {100, 50}}}},
+        {"column 0 counts as one column",
+         0,
+         2,
+         0,
+         0,
+         {},
+         {100, 100},
+         {{{0, 0}, {100, 50}}, {{0, 50}, {100, 50}}}},
         {"negative column counts as one column", -3, 1, 0, 0, {}, {100, 100}, {{{0, 0}, {100, 100}}}},
     };
     for (const auto& c : cases) {
