@@ -1,5 +1,6 @@
 #include "ChartViewBase.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ChartData.h"
@@ -90,11 +91,21 @@ std::string ChartViewBase::valueText(const ChartDataSet& set, double value) {
 }
 
 void ChartViewBase::addNoDataText(ChartDrawing& drawing, CGSize size) const {
+    if (noDataText_.empty()) return;
     auto font = UIFont::systemFontOfSize(12);
     CGSize text = textSize(noDataText_, font);
-    CGRect bounds = CGRectMake(0, 0, size.width, size.height);
-    addText(drawing, ChartItemKind::NoDataText, noDataText_, font, UIColor::colorWithRGB(247, 189, 51),
-            CGPointMake((size.width - text.width) / 2, (size.height - text.height) / 2), bounds);
+    // Centred; a text wider or higher than the view is cut at its edges.
+    ChartItem item;
+    item.kind = ChartItemKind::NoDataText;
+    item.frame = CGRectMake(std::max<CGFloat>(0, (size.width - text.width) / 2),
+                            std::max<CGFloat>(0, (size.height - text.height) / 2),
+                            std::min(text.width, size.width), std::min(text.height, size.height));
+    item.text = noDataText_;
+    item.font = font;
+    item.fill = UIColor::colorWithRGB(247, 189, 51);
+    item.clipped = true;
+    item.clip = CGRectMake(0, 0, size.width, size.height);
+    drawing.items.push_back(std::move(item));
 }
 
 void ChartViewBase::addDescription(ChartDrawing& drawing, CGSize size) const {
