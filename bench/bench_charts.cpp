@@ -1,10 +1,10 @@
 // links: Charts UIKit Foundation Dispatch UIKitHostDeps
 // The chart gallery's first screen (the sample charts that fit 375 x 667 in gallery order at their screens'
 // sizes: band bars with the marker, grouped bars, horizontal bars; scale 2), laid out and rendered by the
-// charts, against drawing the same
-// primitives, taken once from each chart's ChartDrawing, with Cairo and Pango by hand in the same program.
-// The two run interleaved, frame for frame; the medians and their ratio are printed (goal: ratio <= 1.5,
-// and the chart screen under 16.7 ms). Also the line graph at 200 points, without a goal.
+// charts, against drawing the same primitives, taken once from each chart's ChartDrawing, with Cairo and
+// Pango by hand in the same program. The two run interleaved, frame for frame; the medians and their ratio
+// are printed (goal: ratio <= 1.5, and the chart screen under 16.7 ms). Also the line graph at 200 points,
+// without a goal.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
