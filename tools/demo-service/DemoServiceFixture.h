@@ -3,7 +3,8 @@
 //
 // SetUp starts a DemoServiceRunner (temporary folder with the data file, free loopback port); TearDown
 // stops it and removes the folder. Override `demoOptions()` to change the options (the data path is
-// filled in). Use from the test's thread; the server itself runs on its own threads.
+// filled in, and the request log and fault switches are on). Use from the test's thread; the server
+// itself runs on its own threads.
 //
 //   class MyTest : public DemoServiceFixture {};
 //   TEST_F(MyTest, SignsIn) { auto url = demo().baseURL(); ... }

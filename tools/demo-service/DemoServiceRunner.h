@@ -2,7 +2,8 @@
 // DemoServiceRunner: a fresh demo service for one test, on a free loopback port, with its data file in a
 // temporary folder of its own.
 //
-// `start` makes the folder and starts a DemoServer with the given options (the data path is filled in);
+// `start` makes the folder and starts a DemoServer with the given options (the data path is filled in,
+// and the request log and fault switches are on, for tests to read and set);
 // the destructor stops the server and removes the folder. Use from the test's thread; the server itself
 // runs on its own threads. `DemoServiceFixture` wraps one for the service's own tests; the app's tests get
 // one through their shared fixture.
@@ -60,6 +61,7 @@ private:
         auto options = options_;
         options.dataPath = dataPath();
         options.reset = options.reset || reset;
+        options.testSwitches = true;  // tests read the request log and set faults
         server_ = std::make_unique<DemoServer>(options);
         if (server_->start()) return true;
         error_ = server_->lastError();
