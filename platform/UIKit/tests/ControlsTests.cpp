@@ -135,3 +135,30 @@ TEST(Controls, TextFieldDelegateVetoKeyboardAndNotifications) {
                           UITextFieldTextDidChangeNotification, UIKeyboardWillHideNotification}));
     center.removeObserver(&observer);
 }
+
+// The view mode decides whether a side view is in the field; a view its owner hid stays hidden.
+TEST(Controls, TextFieldViewModesPlaceSideViewsWithoutUnhidingThem) {
+    auto field = UITextField::create(CGRectMake(0, 0, 200, 40));
+    auto left = UIView::create(CGRectMake(0, 0, 30, 20));
+    auto right = UIView::create(CGRectMake(0, 0, 20, 20));
+    left->setHidden(true);
+    field->setLeftView(left);
+    field->setLeftViewMode(UITextFieldViewMode::Always);
+    field->setRightView(right);
+    field->setRightViewMode(UITextFieldViewMode::WhileEditing);
+    field->layoutIfNeeded();
+    EXPECT_EQ(left->superview(), field);
+    EXPECT_TRUE(left->isHidden());
+    EXPECT_EQ(right->superview(), nullptr);
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->layoutIfNeeded();
+    EXPECT_EQ(right->superview(), field);
+    EXPECT_FALSE(right->isHidden());
+    EXPECT_EQ(right->frame(), CGRectMake(180, 10, 20, 20));
+    EXPECT_TRUE(left->isHidden());
+
+    ASSERT_TRUE(field->resignFirstResponder());
+    field->layoutIfNeeded();
+    EXPECT_EQ(right->superview(), nullptr);
+}
