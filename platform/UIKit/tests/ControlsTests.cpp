@@ -1,6 +1,7 @@
 // Buttons, segmented control and text field behaviour that screens rely on.
 #include <gtest/gtest.h>
 
+#include "CALayer.h"
 #include "NSNotificationCenter.h"
 #include "UIButton.h"
 #include "UIImage.h"
@@ -161,4 +162,31 @@ TEST(Controls, TextFieldViewModesPlaceSideViewsWithoutUnhidingThem) {
     ASSERT_TRUE(field->resignFirstResponder());
     field->layoutIfNeeded();
     EXPECT_EQ(right->superview(), nullptr);
+}
+
+// Without a stripe the control draws the platform's outline and a divider between segments, in the tint.
+TEST(Controls, SegmentedControlDrawsItsOutlineAndDividers) {
+    auto control = UISegmentedControl::create({"准考证号", "学籍证号", "学号"});
+    const auto tint = UIColor::colorWithRGB(238, 107, 82);
+    control->setTintColor(tint);
+    control->setSelectedSegmentIndex(0);
+    control->setFrame(CGRectMake(0, 0, 210, 29));
+    control->layoutIfNeeded();
+    EXPECT_EQ(control->layer()->borderWidth(), 1);
+    EXPECT_EQ(*control->layer()->borderColor(), *tint);
+    EXPECT_GT(control->layer()->cornerRadius(), 0);
+    std::vector<CGFloat> dividers;
+    for (const auto& view : control->subviews()) {
+        if (std::dynamic_pointer_cast<UIButton>(view) || view->frame().size.width != 1) continue;
+        EXPECT_EQ(*view->backgroundColor(), *tint);
+        EXPECT_EQ(view->frame().size.height, 29);
+        dividers.push_back(CGRectGetMidX(view->frame()));
+    }
+    EXPECT_EQ(dividers, (std::vector<CGFloat>{70, 140}));
+
+    // The stripe look has no dividers.
+    control->setSelectionIndicatorColor(tint);
+    control->layoutIfNeeded();
+    for (const auto& view : control->subviews())
+        EXPECT_FALSE(!std::dynamic_pointer_cast<UIButton>(view) && view->frame().size.width == 1);
 }
