@@ -17,6 +17,7 @@
 #include <string>
 
 #include "DemoServer.h"
+#include "DemoSessions.h"
 
 class DemoServiceFixture : public ::testing::Test {
 protected:
@@ -39,6 +40,11 @@ protected:
     }
 
     DemoServer& demo() { return *demo_; }
+    // A Set-Cookie value of a new session of the account, as a sign-in answers it; for clients that need a
+    // signed-in user without going through the sign-in.
+    std::string signedInSetCookie(const std::string& accountId = "10001") {
+        return demo().sessionCookieName() + "=" + demo().sessions().create(accountId) + "; Path=/";
+    }
     std::string dataPath() const { return folder_ + "/demo-service.sqlite"; }
 
     // Stops the running service (if any) and starts a new one on the same data file.
