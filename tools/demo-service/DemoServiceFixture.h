@@ -14,6 +14,7 @@
 #include <string>
 
 #include "DemoServiceRunner.h"
+#include "DemoSessions.h"
 
 class DemoServiceFixture : public ::testing::Test {
 protected:
@@ -23,6 +24,11 @@ protected:
     void TearDown() override { runner_.stop(); }
 
     DemoServer& demo() { return runner_.server(); }
+    // A Set-Cookie value of a new session of the account, as a sign-in answers it; for clients that need a
+    // signed-in user without going through the sign-in.
+    std::string signedInSetCookie(const std::string& accountId = "10001") {
+        return demo().sessionCookieName() + "=" + demo().sessions().create(accountId) + "; Path=/";
+    }
     std::string dataPath() const { return runner_.dataPath(); }
 
     // Stops the running service (if any) and starts a new one on the same data file.

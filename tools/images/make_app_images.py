@@ -334,7 +334,8 @@ def guide_page(kind, number, width, height):
 
 
 def guide_images():
-    for kind, width, height in (("big", 375, 667), ("small", 320, 480)):
+    # Phones of 4.7 inches and up, the small ones, and large screens (the iPad's portrait points).
+    for kind, width, height in (("big", 375, 667), ("small", 320, 480), ("iPad", 768, 1024)):
         for number in ("one", "two", "three"):
             guide_page(kind, number, width, height)
     c = Canvas(120, 40)
