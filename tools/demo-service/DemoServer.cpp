@@ -18,6 +18,7 @@
 
 #include "DemoDatabase.h"
 #include "DemoFeedbackRoutes.h"
+#include "DemoScoreRoutes.h"
 #include "DemoRequest.h"
 #include "DemoResponse.h"
 #include "DemoRouteTable.h"
@@ -406,6 +407,12 @@ DemoResponse DemoServer::Impl::admin(DemoServer& server, DemoRequest& request) {
         }
         if (what == "reset" && request.method == "POST") {
             server.reset();
+            return DemoResponse::success();
+        }
+        if (what == "full-score" && request.method == "POST") {
+            const json answer = body.contains("answer") ? body["answer"] : json();
+            if (!DemoScoreRoutes::setAnswer(server, body.value("userId", ""), answer.dump()))
+                return DemoResponse::envelope(1, "\"userId\" must name an account");
             return DemoResponse::success();
         }
         if (what == "feedback-reply" && request.method == "POST") {
