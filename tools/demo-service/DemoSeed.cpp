@@ -5,6 +5,7 @@
 
 #include "DemoDatabase.h"
 #include "DemoFeedbackRoutes.h"
+#include "DemoScoreRoutes.h"
 #include "DemoPasswords.h"
 
 // The demo school. Every name, number and address here is made up.
@@ -261,6 +262,7 @@ void DemoSeed::reseed(DemoDatabase& database) {
         seedStudents(database);
         seedAccounts(database);
         DemoFeedbackRoutes::seed(database);
+        DemoScoreRoutes::seed(database);
         database.executeScript("PRAGMA user_version = " + std::to_string(version) + ";");
     });
 }

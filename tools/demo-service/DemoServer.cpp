@@ -16,6 +16,7 @@
 #include "DemoDatabase.h"
 #include "DemoFeedbackRoutes.h"
 #include "DemoRedaction.h"
+#include "DemoScoreRoutes.h"
 #include "DemoRequest.h"
 #include "DemoResponse.h"
 #include "DemoRouteTable.h"
@@ -447,6 +448,12 @@ DemoResponse DemoServer::Impl::admin(DemoServer& server, DemoRequest& request) {
         }
         if (what == "reset" && request.method == "POST") {
             server.reset();
+            return DemoResponse::success();
+        }
+        if (what == "full-score" && request.method == "POST") {
+            const json answer = body.contains("answer") ? body["answer"] : json();
+            if (!DemoScoreRoutes::setAnswer(server, body.value("userId", ""), answer.dump()))
+                return DemoResponse::envelope(1, "\"userId\" must name an account");
             return DemoResponse::success();
         }
         if (what == "feedback-reply" && request.method == "POST") {

@@ -10,7 +10,7 @@
 // so in DemoRouteTable.cpp; a test may add its own). The same switches are reachable over HTTP for the
 // standalone program: POST "/__demo/fault", DELETE "/__demo/fault", POST "/__demo/expire",
 // GET/DELETE "/__demo/requests", POST "/__demo/reset", and the staff's side of the feedback service,
-// POST "/__demo/feedback-reply" (DemoFeedbackRoutes). These are neither logged nor subject to faults.
+// POST "/__demo/feedback-reply" (DemoFeedbackRoutes), POST "/__demo/full-score" (DemoScoreRoutes). These are neither logged nor subject to faults.
 
 #include <cstddef>
 #include <map>
