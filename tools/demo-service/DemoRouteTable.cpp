@@ -8,6 +8,9 @@
 #include "DemoSettingRoutes.h"
 #include "DemoShellRoutes.h"
 #include "DemoTestRoutes.h"
+#include "DemoReportRoutes.h"
+#include "DemoQuestionRoutes.h"
+#include "DemoWrongBookRoutes.h"
 
 void DemoRouteTable::addAll(DemoServer& server) {
     DemoTestRoutes::add(server);
@@ -18,4 +21,7 @@ void DemoRouteTable::addAll(DemoServer& server) {
     DemoSettingRoutes::add(server);
     DemoShellRoutes::add(server);
     DemoFeedbackRoutes::add(server);
+    DemoReportRoutes::add(server);
+    DemoQuestionRoutes::add(server);
+    DemoWrongBookRoutes::add(server);
 }

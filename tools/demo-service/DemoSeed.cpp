@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoAnalysisData.h"
 #include "DemoDatabase.h"
 #include "DemoFeedbackRoutes.h"
 #include "DemoPasswords.h"
@@ -255,6 +256,7 @@ void DemoSeed::reseed(DemoDatabase& database) {
         seedStudents(database);
         seedAccounts(database);
         DemoFeedbackRoutes::seed(database);
+        DemoAnalysisData::seed(database);
         database.executeScript("PRAGMA user_version = " + std::to_string(version) + ";");
     });
 }
