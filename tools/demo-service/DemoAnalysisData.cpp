@@ -35,6 +35,7 @@ CREATE TABLE IF NOT EXISTS analysis_exam (
     position   INTEGER NOT NULL,
     time       TEXT NOT NULL,
     type       INTEGER NOT NULL,
+    total      REAL NOT NULL,               -- the student's total, which places them in a band
     PRIMARY KEY (account_id, exam_id)
 );
 CREATE TABLE IF NOT EXISTS analysis_deep_report (
@@ -320,10 +321,11 @@ void DemoAnalysisData::seed(DemoDatabase& database) {
             const json& exam = account.exams[e];
             const std::string examId = exam.value("examId", "");
             database.execute(
-                "INSERT INTO analysis_exam (account_id, exam_id, position, time, type) VALUES (?, ?, ?, ?, "
-                "?)",
+                "INSERT INTO analysis_exam (account_id, exam_id, position, time, type, total) VALUES (?, ?, "
+                "?, ?, ?, ?)",
                 {account.id, examId, std::int64_t{e}, exam.value("time", ""),
-                 std::int64_t{static_cast<long long>(number(exam.value("type", json(0))))}});
+                 std::int64_t{static_cast<long long>(number(exam.value("type", json(0))))},
+                 number(exam.value("realScore", json(0)))});
             database.execute(
                 "INSERT INTO analysis_deep_report (exam_id, account_id, report_json) VALUES (?, ?, ?)",
                 {examId, account.id, deepReport(exam, e == examCount - 1).dump()});

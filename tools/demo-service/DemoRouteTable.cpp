@@ -5,11 +5,11 @@
 #include "DemoFeedbackRoutes.h"
 #include "DemoNameServiceRoutes.h"
 #include "DemoObjectStoreRoutes.h"
+#include "DemoQuestionRoutes.h"
+#include "DemoReportRoutes.h"
 #include "DemoSettingRoutes.h"
 #include "DemoShellRoutes.h"
 #include "DemoTestRoutes.h"
-#include "DemoReportRoutes.h"
-#include "DemoQuestionRoutes.h"
 #include "DemoWrongBookRoutes.h"
 
 void DemoRouteTable::addAll(DemoServer& server) {

@@ -18,9 +18,9 @@
 
 #include "DemoDatabase.h"
 #include "DemoFeedbackRoutes.h"
+#include "DemoReportRoutes.h"
 #include "DemoRequest.h"
 #include "DemoResponse.h"
-#include "DemoReportRoutes.h"
 #include "DemoRouteTable.h"
 #include "DemoRouter.h"
 #include "DemoSeed.h"

@@ -85,13 +85,13 @@ TEST_F(QuestionAnalysisServiceTest, DetailFillsTheStoredRowWithAnswersMarksAndNo
     ASSERT_EQ(refreshQuestions("数学", "E3").successes, 1);
     const std::string paper = "P-E3-数学";
     EXPECT_FALSE(Service::fetchQuestionDetailInfoFromDBWithPaperId(paper, DemoAnalysisData::notedQuestionId));
-    auto detail = [&](const std::string& questionId) {
+    auto detail = [&](const std::string& questionId, const std::string& paperId = "P-E3-数学") {
         Outcome outcome;
         run(outcome, [&](Outcome& o) {
-            Service::getQuestionDetailInfoWithPaperId(paper, questionId, o.success(), o.failure());
+            Service::getQuestionDetailInfoWithPaperId(paperId, questionId, o.success(), o.failure());
         });
         EXPECT_EQ(outcome.successes, 1);
-        return Service::fetchQuestionDetailInfoFromDBWithPaperId(paper, questionId);
+        return Service::fetchQuestionDetailInfoFromDBWithPaperId(paperId, questionId);
     };
     auto noted = detail(DemoAnalysisData::notedQuestionId);
     ASSERT_TRUE(noted);
@@ -120,8 +120,9 @@ TEST_F(QuestionAnalysisServiceTest, DetailFillsTheStoredRowWithAnswersMarksAndNo
     EXPECT_EQ(choice->xbAnswer(), choice->answer());
     EXPECT_NE(choice->myAnswer(), choice->answer());
 
-    // A question that is not stored changes nothing and still succeeds.
-    EXPECT_FALSE(detail(paper + "-Q99"));
+    // A question that is not stored (its paper was not listed) changes nothing and still succeeds.
+    EXPECT_FALSE(detail("P-E3-语文-Q1", "P-E3-语文"));
+    EXPECT_EQ(ZBQAQuestionModel::countWithCriteria("where paperId = ?", {Value("P-E3-语文")}), 0);
 }
 
 TEST_F(QuestionAnalysisServiceTest, StatisticsSumTheLostPointsByDifficultyWithTheSummary) {

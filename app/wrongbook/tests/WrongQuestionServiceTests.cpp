@@ -142,8 +142,10 @@ TEST_F(WrongQuestionServiceTest, NotesRoundTripThroughWrongItemsAndTheQuestionDe
     Outcome posted;
     run(posted, [&](Outcome& o) { Service::postNoteWithQuestionId(id, {}, "先画图再列式", o.success(), o.failure()); });
     ASSERT_EQ(posted.successes, 1);
-    const auto& note = demo().requests().back();
-    EXPECT_NE(note.body.find("pictures=&"), std::string::npos);  // no pictures: an empty text
+    std::string body;
+    for (const auto& request : demo().requests())
+        if (request.method == "POST" && request.path == Service::notePath) body = request.body;
+    EXPECT_NE(body.find("pictures=&"), std::string::npos) << body;  // no pictures: an empty text
 
     ASSERT_EQ(refreshQuestions("数学").successes, 1);
     ASSERT_TRUE(question(id));

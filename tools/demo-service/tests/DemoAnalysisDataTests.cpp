@@ -28,8 +28,9 @@ protected:
     json send(const std::string& method, const std::string& path, const httplib::Params& params = {}) {
         httplib::Client client("127.0.0.1", demo().httpPort());
         const std::string body = httplib::detail::params_to_query_str(params);
-        auto result = method == "POST" ? client.Post(path, headers(), body, "application/x-www-form-urlencoded")
-                                       : client.Delete(path, headers());
+        auto result = method == "POST"
+                          ? client.Post(path, headers(), body, "application/x-www-form-urlencoded")
+                          : client.Delete(path, headers());
         if (result) {
             for (const auto& [name, value] : result->headers)
                 if (name == "Set-Cookie" && value.rfind("vlt-test-session-id=", 0) == 0)
@@ -39,8 +40,8 @@ protected:
     }
     void signIn(const std::string& account) {
         cookie_.clear();
-        ASSERT_EQ(send("POST", "/v1/user/user-session", {{"account", account}, {"pass", DemoPasswords::md5Hex("123456")}})
-                      ["code"],
+        ASSERT_EQ(send("POST", "/v1/user/user-session",
+                       {{"account", account}, {"pass", DemoPasswords::md5Hex("123456")}})["code"],
                   0);
     }
     httplib::Headers headers() const {
@@ -97,11 +98,11 @@ TEST_F(DemoAnalysisDataTest, PapersAddUpAndSpanEveryDifficulty) {
 
 TEST_F(DemoAnalysisDataTest, OwnBandIsNeverEmpty) {
     auto& database = demo().database();
-    for (const auto& row : database.query(
-             "SELECT r.report_json, e.exam_json FROM analysis_deep_report r JOIN score_exam e ON e.exam_id = r.exam_id")) {
+    for (const auto& row : database.query("SELECT r.report_json, e.total FROM analysis_deep_report r JOIN "
+                                          "analysis_exam e ON e.exam_id = r.exam_id "
+                                          "AND e.account_id = r.account_id")) {
         const json report = json::parse(DemoDatabase::text(row, "report_json"));
-        const json exam = json::parse(DemoDatabase::text(row, "exam_json"));
-        const int band = static_cast<int>(std::trunc(exam["realScore"].get<double>())) / 20;
+        const int band = static_cast<int>(std::trunc(std::stod(DemoDatabase::text(row, "total")))) / 20;
         ASSERT_LT(band, static_cast<int>(report["grade"].size()));
         EXPECT_GT(report["grade"][band].get<int>(), 0);
     }
@@ -111,7 +112,8 @@ TEST_F(DemoAnalysisDataTest, WrongBookMarksAndNotesBelongToTheAccount) {
     signIn("13800000001");
     json subjects = get("/mapi/v1/wrong-info")["data"];
     ASSERT_EQ(subjects.size(), 3u);
-    const json& math = *std::find_if(subjects.begin(), subjects.end(), [](const json& s) { return s["subject"] == "数学"; });
+    const json& math =
+        *std::find_if(subjects.begin(), subjects.end(), [](const json& s) { return s["subject"] == "数学"; });
     EXPECT_EQ(math["semesterList"].size(), 2u);
     json items = get("/v1/wrong-items", {{"subject", "数学"}, {"index", "-1"}})["data"]["questions"];
     int mastered = 0, wrong = 0;
@@ -120,18 +122,25 @@ TEST_F(DemoAnalysisDataTest, WrongBookMarksAndNotesBelongToTheAccount) {
     EXPECT_EQ(math["noReview"], wrong - mastered);
 
     const std::string id = DemoAnalysisData::notedQuestionId;
-    EXPECT_EQ(send("POST", "/v1/wrong-items/mark", {{"questionId", id}, {"subject", "数学"}, {"master", "1"}})["code"], 0);
-    EXPECT_EQ(send("POST", "/mapi/v1/wrong-info/note", {{"questionId", id}, {"pictures", "http://x/1.png,http://x/2.png"}, {"text", "改"}})["code"], 0);
+    EXPECT_EQ(send("POST", "/v1/wrong-items/mark",
+                   {{"questionId", id}, {"subject", "数学"}, {"master", "1"}})["code"],
+              0);
+    EXPECT_EQ(
+        send("POST", "/mapi/v1/wrong-info/note",
+             {{"questionId", id}, {"pictures", "http://x/1.png,http://x/2.png"}, {"text", "改"}})["code"],
+        0);
     json detail = get("/v1/analysis/question", {{"paperId", "P-E3-数学"}, {"questionId", id}})["data"];
     EXPECT_EQ(detail["noteText"], "改");
     EXPECT_EQ(detail["notePics"], json::array({"http://x/1.png", "http://x/2.png"}));
     EXPECT_EQ(detail["picture"].get<std::string>().rfind(demo().baseURL() + "/pic/", 0), 0u);
     EXPECT_EQ(get("/mapi/v1/wrong-info")["data"][1]["noReview"], math["noReview"].get<int>() - 1);
     // Another account does not see them; a question that is not one's own is refused.
-    EXPECT_EQ(send("POST", "/v1/wrong-items/mark", {{"questionId", "P-L8-数学-Q1"}, {"subject", "数学"}, {"master", "1"}})["code"],
+    EXPECT_EQ(send("POST", "/v1/wrong-items/mark",
+                   {{"questionId", "P-L8-数学-Q1"}, {"subject", "数学"}, {"master", "1"}})["code"],
               10007);
     EXPECT_EQ(send("DELETE", "/mapi/v1/wrong-info/note/" + id)["code"], 0);
-    EXPECT_EQ(get("/v1/analysis/question", {{"paperId", "P-E3-数学"}, {"questionId", id}})["data"]["noteText"], "");
+    EXPECT_EQ(
+        get("/v1/analysis/question", {{"paperId", "P-E3-数学"}, {"questionId", id}})["data"]["noteText"], "");
 }
 
 TEST_F(DemoAnalysisDataTest, BindingCodesAndTheSchoolSwitch) {
@@ -144,12 +153,13 @@ TEST_F(DemoAnalysisDataTest, BindingCodesAndTheSchoolSwitch) {
     signIn("13800000001");
     EXPECT_EQ(get("/v1/config/school")["data"]["classRank"], true);
     httplib::Client client("127.0.0.1", demo().httpPort());
-    auto result = client.Post("/__demo/school-config", R"({"userId":"10001","classRank":false,"gradeAvg":false})",
-                              "application/json");
+    auto result = client.Post("/__demo/school-config",
+                              R"({"userId":"10001","classRank":false,"gradeAvg":false})", "application/json");
     ASSERT_TRUE(result);
     EXPECT_EQ(json::parse(result->body)["code"], 0);
     json flags = get("/v1/config/school")["data"];
-    EXPECT_EQ(flags, (json{{"classAvg", true}, {"classRank", false}, {"gradeAvg", false}, {"gradeRank", true}}));
+    EXPECT_EQ(flags,
+              (json{{"classAvg", true}, {"classRank", false}, {"gradeAvg", false}, {"gradeRank", true}}));
     result = client.Post("/__demo/school-config", R"({"schoolId":"nowhere"})", "application/json");
     EXPECT_EQ(json::parse(result->body)["code"], 1);
 }
