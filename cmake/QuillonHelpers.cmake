@@ -38,3 +38,20 @@ function(quillon_folder name)
     quillon_tests(${name}Tests SOURCES ${tests} DEPS ${name} ${ARG_TEST_DEPS})
   endif()
 endfunction()
+
+# quillon_proto_library(NAME PROTOS ... [DEPS ...])
+# Compiles the .proto files into the static library NAME. The generated sources land flat in one build
+# folder (imports by plain file name, as the .proto files write them), which is on the library's include
+# path; include the generated "X.pb.h" from .cpp files only, so that the protobuf headers stay out of
+# the widely included ones.
+function(quillon_proto_library name)
+  cmake_parse_arguments(ARG "" "" "PROTOS;DEPS" ${ARGN})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${name}-generated)
+  file(MAKE_DIRECTORY ${out})
+  add_library(${name} STATIC ${ARG_PROTOS})
+  protobuf_generate(TARGET ${name} LANGUAGE cpp APPEND_PATH PROTOC_OUT_DIR ${out})
+  target_include_directories(${name} SYSTEM PUBLIC ${out})
+  target_link_libraries(${name} PUBLIC protobuf::libprotobuf ${ARG_DEPS})
+  # Generated code is not ours to warn about.
+  target_compile_options(${name} PRIVATE -w)
+endfunction()

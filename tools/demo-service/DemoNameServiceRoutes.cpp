@@ -33,6 +33,12 @@ json storeSignature(const DemoServer& server, const std::string& method, const s
 DemoResponse getAddrByName(DemoServer& server, DemoRequest& request) {
     const std::string name = request.paramOr("name");
     const std::string bucket = DemoObjectStoreRoutes::bucket;
+    // The store's signatures are for signed-in users only.
+    if ((name == "KSCloudUpload" || name == "KSCloudDownload") && !server.accountIdOf(request)) {
+        auto refused = unknown("not signed in");
+        refused.status = 403;
+        return refused;
+    }
     if (name == "KSCloudUpload") return reply(storeSignature(server, "PUT", "/" + bucket + "/"));
     if (name == "KSCloudDownload") {
         const std::string attachmentId = request.paramOr("attachmentId");
@@ -46,7 +52,9 @@ DemoResponse downloadImage(DemoServer& server, DemoRequest& request) {
     auto bytes =
         DemoObjectStoreRoutes::read(server, DemoObjectStoreRoutes::bucket, request.paramOr("attachmentId"));
     DemoResponse response;
-    if (!bytes) {
+    // Pictures are public (shared pictures and avatars are addressed by this link); other attachments
+    // need a signed download.
+    if (!bytes || !DemoObjectStoreRoutes::isPicture(*bytes)) {
         response.status = 404;
         response.contentType = "text/plain; charset=utf-8";
         response.body = "no such image";

@@ -73,7 +73,13 @@ CREATE TABLE verify_code (
     account_id   TEXT NOT NULL DEFAULT '',
     code         TEXT NOT NULL,
     created_at   INTEGER NOT NULL,
+    attempts     INTEGER NOT NULL DEFAULT 0, -- wrong guesses so far
     PRIMARY KEY (phone_number, purpose, account_id)
+);
+-- Wrong SMS codes entered per number, so that guessing stops after a few tries whatever the code.
+CREATE TABLE verify_failure (
+    phone_number TEXT NOT NULL,
+    failed_at    INTEGER NOT NULL
 );
 -- Tokens of a checked recovery code, good for one password reset.
 CREATE TABLE phone_token (

@@ -3,7 +3,8 @@
 //
 // SetUp makes a temporary folder with the data file and starts a DemoServer on a free loopback port;
 // TearDown stops it and removes the folder. Override `demoOptions()` to change the options (the data
-// path is filled in). Use from the test's thread; the server itself runs on its own threads.
+// path is filled in, and the request log and fault switches are on). Use from the test's thread; the server
+// itself runs on its own threads.
 //
 //   class MyTest : public DemoServiceFixture {};
 //   TEST_F(MyTest, SignsIn) { auto url = demo().baseURL(); ... }
@@ -51,6 +52,7 @@ private:
         auto options = demoOptions();
         options.dataPath = dataPath();
         options.reset = options.reset || reset;
+        options.testSwitches = true;  // tests read the request log and set faults
         demo_ = std::make_unique<DemoServer>(options);
         ASSERT_TRUE(demo_->start()) << demo_->lastError();
     }

@@ -15,12 +15,13 @@ namespace {
 int usage(const char* program) {
     std::cerr
         << "usage: " << program
-        << " [--port N] [--data FILE] [--reset] [--port-file FILE] [--production-cookie]\n"
+        << " [--port N] [--data FILE] [--reset] [--port-file FILE] [--production-cookie] [--test-switches]\n"
            "  --port N            HTTP port on 127.0.0.1 (0, the default, chooses a free one)\n"
            "  --data FILE         the SQLite data file (default quillon-demo-service.sqlite)\n"
            "  --reset             re-seed the data file\n"
            "  --port-file FILE    write the chosen port there once ready\n"
-           "  --production-cookie name the session cookie \"vlt-session-id\" (default: the test name)\n";
+           "  --production-cookie name the session cookie \"vlt-session-id\" (default: the test name)\n"
+           "  --test-switches     keep a request log and take fault switches under /__demo/ (tests only)\n";
     return 2;
 }
 
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
             portFile = value;
         } else if (argument == "--production-cookie") {
             options.testEnvironment = false;
+        } else if (argument == "--test-switches") {
+            options.testSwitches = true;
         } else {
             return usage(argv[0]);
         }
