@@ -58,13 +58,17 @@ TEST_F(AnalysisReportServiceTest, StatisticsHandOnTheDataUnchanged) {
 
     failHTTP(Service::questionStatPath);
     Outcome failed;
-    run(failed, [](Outcome& o) { Service::getAnalysisReportWithPaperId("P-E3-数学", [&o](const Value*) { o.success()(); }, o.failure()); });
+    run(failed, [](Outcome& o) {
+        Service::getAnalysisReportWithPaperId(
+            "P-E3-数学", [&o](const Value*) { o.success()(); }, o.failure());
+    });
     EXPECT_EQ(failed.failures, 1);
 }
 
 TEST_F(AnalysisReportServiceTest, ChainBlocksRunInTheirOrderAndTheFinalOneOnce) {
     Value deep, config;
-    EXPECT_EQ(chain("E3", &deep, &config), (std::vector<std::string>{"deepSuccess", "configSuccess", "final"}));
+    EXPECT_EQ(chain("E3", &deep, &config),
+              (std::vector<std::string>{"deepSuccess", "configSuccess", "final"}));
     EXPECT_TRUE(deep["grade"].isArray());
     EXPECT_EQ(config["classAvg"], Value(true));
 
