@@ -6,9 +6,12 @@
 #include "DemoScoreRoutes.h"
 #include "DemoNameServiceRoutes.h"
 #include "DemoObjectStoreRoutes.h"
+#include "DemoQuestionRoutes.h"
+#include "DemoReportRoutes.h"
 #include "DemoSettingRoutes.h"
 #include "DemoShellRoutes.h"
 #include "DemoTestRoutes.h"
+#include "DemoWrongBookRoutes.h"
 
 void DemoRouteTable::addAll(DemoServer& server) {
     DemoTestRoutes::add(server);
@@ -20,4 +23,7 @@ void DemoRouteTable::addAll(DemoServer& server) {
     DemoShellRoutes::add(server);
     DemoFeedbackRoutes::add(server);
     DemoScoreRoutes::add(server);
+    DemoReportRoutes::add(server);
+    DemoQuestionRoutes::add(server);
+    DemoWrongBookRoutes::add(server);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoAnalysisData.h"
 #include "DemoDatabase.h"
 #include "DemoFeedbackRoutes.h"
 #include "DemoScoreRoutes.h"
@@ -263,6 +264,7 @@ void DemoSeed::reseed(DemoDatabase& database) {
         seedAccounts(database);
         DemoFeedbackRoutes::seed(database);
         DemoScoreRoutes::seed(database);
+        DemoAnalysisData::seed(database);
         database.executeScript("PRAGMA user_version = " + std::to_string(version) + ";");
     });
 }

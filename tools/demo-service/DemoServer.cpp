@@ -17,6 +17,7 @@
 #include "DemoFeedbackRoutes.h"
 #include "DemoRedaction.h"
 #include "DemoScoreRoutes.h"
+#include "DemoReportRoutes.h"
 #include "DemoRequest.h"
 #include "DemoResponse.h"
 #include "DemoRouteTable.h"
@@ -460,6 +461,11 @@ DemoResponse DemoServer::Impl::admin(DemoServer& server, DemoRequest& request) {
             if (!DemoFeedbackRoutes::addReply(server, body.value("userId", ""), body.value("content", "")))
                 return DemoResponse::envelope(
                     1, "\"userId\" must name an account and \"content\" must not be empty");
+            return DemoResponse::success();
+        }
+        if (what == "school-config" && request.method == "POST") {
+            if (!DemoReportRoutes::setSchoolConfig(server, request.body))
+                return DemoResponse::envelope(1, "\"schoolId\" or \"userId\" must name a school");
             return DemoResponse::success();
         }
     } catch (const std::exception& error) {
