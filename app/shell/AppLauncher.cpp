@@ -60,6 +60,7 @@ std::string AppLauncher::usage() {
            "  --service URL        the service base, e.g. the demo service's http://127.0.0.1:PORT\n"
            "  --service-file FILE  a file holding the demo service's port (its --port-file) or a base URL\n"
            "  --login, --password  when the login screen shows, sign in there with these\n"
+           "  --link-credential-file FILE  the message link's connect credential, read from FILE\n"
            "  --window             show the app in a desktop window (needs a display)\n"
            "  --tour DIR           headless: visit each screen, write a PNG of each into DIR, print the "
            "paths\n"
@@ -90,6 +91,8 @@ bool AppLauncher::parseArguments(int argc, char** argv, Options& options, std::s
             if (!takeValue(argc, argv, i, options.serviceURL, error)) return false;
         } else if (argument == "--service-file") {
             if (!takeValue(argc, argv, i, options.serviceFile, error)) return false;
+        } else if (argument == "--link-credential-file") {
+            if (!takeValue(argc, argv, i, options.linkCredentialFile, error)) return false;
         } else if (argument == "--tour") {
             if (!takeValue(argc, argv, i, options.tourDirectory, error)) return false;
         } else if (argument == "--login") {
@@ -248,6 +251,17 @@ int AppLauncher::run(const Options& options, int argc, char** argv) {
         return 2;
     }
     if (!url.empty()) useService(url);
+    if (!options.linkCredentialFile.empty()) {
+        // From a file, so that the credential never shows in the process list; never logged.
+        std::ifstream in(options.linkCredentialFile);
+        std::string credential;
+        if (!std::getline(in, credential) || trim(credential).empty()) {
+            std::cerr << "quillon: no credential in " << options.linkCredentialFile << "\n";
+            return 2;
+        }
+        ZBEnvManager::sharedInstance().applySettings(Value::dictionary(
+            {{"clients", Value::dictionary({{"messageLinkCredential", trim(credential)}})}}));
+    }
 
     launch();
     auto& coordinator = ZBAppController::defaultController();

@@ -3,6 +3,7 @@
 #include "DemoAccountCentreRoutes.h"
 #include "DemoAccountRoutes.h"
 #include "DemoFeedbackRoutes.h"
+#include "DemoMessageBoxRoutes.h"
 #include "DemoNameServiceRoutes.h"
 #include "DemoObjectStoreRoutes.h"
 #include "DemoSettingRoutes.h"
@@ -18,4 +19,5 @@ void DemoRouteTable::addAll(DemoServer& server) {
     DemoSettingRoutes::add(server);
     DemoShellRoutes::add(server);
     DemoFeedbackRoutes::add(server);
+    DemoMessageBoxRoutes::add(server);
 }

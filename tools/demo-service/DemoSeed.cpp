@@ -5,6 +5,7 @@
 
 #include "DemoDatabase.h"
 #include "DemoFeedbackRoutes.h"
+#include "DemoMessageBox.h"
 #include "DemoPasswords.h"
 
 // The demo school. Every name, number and address here is made up.
@@ -255,6 +256,7 @@ void DemoSeed::reseed(DemoDatabase& database) {
         seedStudents(database);
         seedAccounts(database);
         DemoFeedbackRoutes::seed(database);
+        DemoMessageBox::seed(database);
         database.executeScript("PRAGMA user_version = " + std::to_string(version) + ";");
     });
 }
