@@ -78,6 +78,7 @@ bool readPasswordFile(const std::string& path, std::string& password, std::strin
 std::string AppLauncher::usage() {
     return "usage: quillon [--home DIR] [--service URL | --service-file FILE] [--login NAME "
            "[--password-file FILE]]\n"
+           "               [--link-credential-file FILE]\n"
            "               [--window] [--tour DIR] [--first-frame | --empty-frame] [--help]\n"
            "  --home DIR           the app's container (documents, settings, user defaults); also "
            "$QUILLON_HOME\n"
@@ -87,6 +88,7 @@ std::string AppLauncher::usage() {
            "                       of $QUILLON_PASSWORD, or of the first line of --password-file FILE\n"
            "                       (readable by its owner only); never on the command line, where\n"
            "                       every user of the machine could read it\n"
+           "  --link-credential-file FILE  the message link's connect credential, read from FILE\n"
            "  --window             show the app in a desktop window (needs a display)\n"
            "  --tour DIR           headless: visit each screen, write a PNG of each into DIR, print the "
            "paths\n"
@@ -117,6 +119,8 @@ bool AppLauncher::parseArguments(int argc, char** argv, Options& options, std::s
             if (!takeValue(argc, argv, i, options.serviceURL, error)) return false;
         } else if (argument == "--service-file") {
             if (!takeValue(argc, argv, i, options.serviceFile, error)) return false;
+        } else if (argument == "--link-credential-file") {
+            if (!takeValue(argc, argv, i, options.linkCredentialFile, error)) return false;
         } else if (argument == "--tour") {
             if (!takeValue(argc, argv, i, options.tourDirectory, error)) return false;
         } else if (argument == "--login") {
@@ -282,6 +286,17 @@ int AppLauncher::run(const Options& options, int argc, char** argv) {
         return 2;
     }
     if (!url.empty()) useService(url);
+    if (!options.linkCredentialFile.empty()) {
+        // From a file, so that the credential never shows in the process list; never logged.
+        std::ifstream in(options.linkCredentialFile);
+        std::string credential;
+        if (!std::getline(in, credential) || trim(credential).empty()) {
+            std::cerr << "quillon: no credential in " << options.linkCredentialFile << "\n";
+            return 2;
+        }
+        ZBEnvManager::sharedInstance().applySettings(Value::dictionary(
+            {{"clients", Value::dictionary({{"messageLinkCredential", trim(credential)}})}}));
+    }
 
     launch();
     auto& coordinator = ZBAppController::defaultController();

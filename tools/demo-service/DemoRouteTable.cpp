@@ -4,6 +4,7 @@
 #include "DemoAccountRoutes.h"
 #include "DemoFeedbackRoutes.h"
 #include "DemoScoreRoutes.h"
+#include "DemoMessageBoxRoutes.h"
 #include "DemoNameServiceRoutes.h"
 #include "DemoObjectStoreRoutes.h"
 #include "DemoQuestionRoutes.h"
@@ -26,4 +27,5 @@ void DemoRouteTable::addAll(DemoServer& server) {
     DemoReportRoutes::add(server);
     DemoQuestionRoutes::add(server);
     DemoWrongBookRoutes::add(server);
+    DemoMessageBoxRoutes::add(server);
 }

@@ -7,6 +7,7 @@
 #include "DemoDatabase.h"
 #include "DemoFeedbackRoutes.h"
 #include "DemoScoreRoutes.h"
+#include "DemoMessageBox.h"
 #include "DemoPasswords.h"
 
 // The demo school. Every name, number and address here is made up.
@@ -265,6 +266,7 @@ void DemoSeed::reseed(DemoDatabase& database) {
         DemoFeedbackRoutes::seed(database);
         DemoScoreRoutes::seed(database);
         DemoAnalysisData::seed(database);
+        DemoMessageBox::seed(database);
         database.executeScript("PRAGMA user_version = " + std::to_string(version) + ";");
     });
 }
