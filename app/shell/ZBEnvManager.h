@@ -10,7 +10,8 @@
 //                   "PING_INTERVAL": 60, …any value of the table},
 //    "test": {…the same keys…},
 //    "clients": {"wechatAppId": …, "pushProductionAppKey": …, …see ClientCredentials},
-//    "bridgeAllowedHosts": ["host", …]}
+//    "bridgeAllowedHosts": ["host", …],
+//    "appReviewURL": "the app's review page in the store"}
 // The launcher may also replace the hosts (setProductionHosts / setTestHosts), e.g. for the demo service.
 // Keys and secrets of the outside clients are handed to the clients only: never logged, never shown.
 //
@@ -38,6 +39,8 @@ public:
         std::string weiboAppKey, weiboAppSecret, weiboRedirectURL;
         std::string qqAppId, qqAppKey;
         std::string makerPageURL;
+        // The official QQ group offered when nothing is stored yet: decimal number and hexadecimal join key.
+        std::string qqGroupNumber, qqGroupKey;
     };
 
     static ZBEnvManager& sharedInstance();
@@ -79,6 +82,8 @@ public:
     ClientCredentials clientCredentials() const;
     // Hosts besides the web front end's whose pages may drive the script bridge.
     std::vector<std::string> bridgeAllowedHosts() const;
+    // The store's review page of the app; empty when the deployment names none.
+    std::string appReviewURL() const;
 
     // Registers the WeChat app id with the WeChat link client, then setUpServiceClients.
     static void registerThirdPart();
@@ -105,6 +110,7 @@ private:
     Value productionOverrides_, testOverrides_;
     ClientCredentials credentials_;
     std::vector<std::string> bridgeAllowedHosts_;
+    std::string appReviewURL_;
     Values values_;
     bool usesTestValues_ = false;
 };
