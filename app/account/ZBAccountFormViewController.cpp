@@ -4,7 +4,6 @@
 #include "UIFont.h"
 #include "UIScreen.h"
 #include "ZBAccountScreenSupport.h"
-#include "ZBTableViewCell.h"
 
 using ZBAccountScreens::rgb;
 
@@ -50,7 +49,8 @@ void ZBAccountFormViewController::addConstraint() {
 
 std::shared_ptr<UITableViewCell> ZBAccountFormViewController::cellForRowAtIndexPath(
     UITableView&, const NSIndexPath& indexPath) {
-    auto cell = std::make_shared<ZBTableViewCell>(UITableViewCellStyle::Default, "");
+    // A plain cell: the app's cell would restyle the title at every layout.
+    auto cell = UITableViewCell::create(UITableViewCellStyle::Default, "");
     cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(rows_.size())) return cell;
     const Row& row = rows_[indexPath.row];

@@ -10,9 +10,9 @@
 #include "ConstraintMaker.h"
 #include "Dispatch.h"
 #include "Log.h"
-#include "NSFileManager.h"
 #include "UIApplication.h"
 #include "UIColor.h"
+#include "UIControl+WeakTarget.h"
 #include "UIFont.h"
 #include "UIImage.h"
 #include "UINavigationController.h"
@@ -25,7 +25,6 @@
 #include "ZBAnonymousView.h"
 #include "ZBAppController.h"
 #include "ZBApplicationContext.h"
-#include "ZBDataBaseUtility.h"
 #include "ZBEnvManager.h"
 #include "ZBLogInAndOutService.h"
 #include "ZBMineForegetPasswordViewController.h"
@@ -34,6 +33,7 @@
 #include "ZBToast.h"
 #include "ZBWebViewController.h"
 #include "ZVEnv.h"
+#include "UIResponder+WeakSelf.h"
 
 const std::string ZBLoginViewController::storedPasswordPlaceholder = "********";
 
@@ -84,8 +84,7 @@ double ZBLoginViewController::headerHeight() {
 
 void ZBLoginViewController::viewDidLoad() {
     ZBViewController::viewDidLoad();
-    std::weak_ptr<ZBLoginViewController> weakSelf = std::static_pointer_cast<ZBLoginViewController>(
-        std::static_pointer_cast<UIViewController>(shared_from_this()));
+    auto weakSelf = weakSelfOf(this);
     auto tap = UITapGestureRecognizer::create([weakSelf](UIGestureRecognizer&) {
         if (auto self = weakSelf.lock()) self->hideKeyboard();
     });
@@ -222,24 +221,26 @@ const std::shared_ptr<UIButton>& ZBLoginViewController::forgetPasswordButton() {
 
 void ZBLoginViewController::setupSubviews() {
     view()->setBackgroundColor(UIColor::colorWithWhite(1, 1));
-    auto self = std::static_pointer_cast<ZBLoginViewController>(
-        std::static_pointer_cast<UIViewController>(shared_from_this()));
-    std::weak_ptr<ZBLoginViewController> weakSelf = self;
-    auto content = contentView();
-    const CGFloat width = screenWidth();
-    const CGFloat header = headerHeight();
-
     // Development builds only: the switch between the production and the test environment.
     if (ZVEnv::isDevelopmentEnv()) {
         anonymousView_ = ZBAnonymousView::create();
-        content->addSubview(anonymousView_);
+        contentView()->addSubview(anonymousView_);
     }
+    setUpHeader();
+    CGFloat y = setUpFields(headerHeight() + 31);
+    setUpButtons(y);
+    if (!dataSource_.empty()) setUpRecentAccounts();
+}
+
+void ZBLoginViewController::setUpHeader() {
+    const CGFloat width = screenWidth();
+    const CGFloat header = headerHeight();
     headerView_ = std::make_shared<UIImageView>(CGRectMake(0, 0, width, header));
     headerView_->setImage(UIImage::imageNamed("login_bg"));
     headerView_->setContentMode(UIViewContentMode::ScaleAspectFill);
     headerView_->setBackgroundColor(accent());
     headerView_->setClipsToBounds(true);
-    content->addSubview(headerView_);
+    contentView()->addSubview(headerView_);
     auto logo = UIImage::imageNamed("login_veltrasco_logo");
     CGSize logoSize =
         logo ? CGSizeMake(logo->size().width * headerScale(), logo->size().height * headerScale())
@@ -248,10 +249,13 @@ void ZBLoginViewController::setupSubviews() {
                                                                20 + (header - 20 - logoSize.height) / 2,
                                                                logoSize.width, logoSize.height));
     headerLogoView_->setImage(logo);
-    content->addSubview(headerLogoView_);
+    contentView()->addSubview(headerLogoView_);
+}
 
-    const CGFloat fieldWidth = width - 2 * kSideInset;
-    CGFloat y = header + 31;
+CGFloat ZBLoginViewController::setUpFields(CGFloat y) {
+    auto content = contentView();
+    auto self = sharedSelfOf(this);
+    const CGFloat fieldWidth = screenWidth() - 2 * kSideInset;
     auto& name = loginNameTextField();
     name->setFrame(CGRectMake(kSideInset, y, fieldWidth, kFieldHeight));
     name->setDelegate(std::static_pointer_cast<UITextFieldDelegate>(self));
@@ -262,68 +266,55 @@ void ZBLoginViewController::setupSubviews() {
     password->setFrame(CGRectMake(kSideInset, y, fieldWidth, kFieldHeight));
     password->setDelegate(std::static_pointer_cast<UITextFieldDelegate>(self));
     passwordClearButton_ = clearButton(CGRectMake(0, 0, 29, 40));
-    passwordClearButton_->addTarget(
-        [weakSelf](UIControl&) {
-            if (auto s = weakSelf.lock()) {
-                s->passwordTextField()->setText("");
-                s->storedDigest_.clear();
-            }
-        },
-        UIControlEventTouchUpInside);
+    passwordClearButton_->setAccessibilityIdentifier("passwordClearButton");
+    addWeakTarget(passwordClearButton_, weakSelfOf(this), [](ZBLoginViewController& s) {
+        s.passwordTextField()->setText("");
+        s.storedDigest_.clear();
+    });
     password->setRightView(passwordClearButton_);
     password->setRightViewMode(UITextFieldViewMode::Always);
     content->addSubview(password);
     content->addSubview(underline(y + kFieldHeight - 1));
-    y += kFieldHeight + 30;
+    return y + kFieldHeight + 30;
+}
 
+void ZBLoginViewController::setUpButtons(CGFloat y) {
+    auto content = contentView();
+    auto weakSelf = weakSelfOf(this);
+    const CGFloat width = screenWidth();
+    const CGFloat fieldWidth = width - 2 * kSideInset;
     loginButton()->setFrame(CGRectMake(kSideInset, y, fieldWidth, kButtonHeight));
-    loginButton()->addTarget(
-        [weakSelf](UIControl&) {
-            if (auto s = weakSelf.lock()) s->loginAction();
-        },
-        UIControlEventTouchUpInside);
+    addWeakTarget(loginButton(), weakSelf, &ZBLoginViewController::loginAction);
     content->addSubview(loginButton());
     y += kButtonHeight + 15;
     registerButton()->setFrame(CGRectMake(kSideInset, y, fieldWidth, kButtonHeight));
-    registerButton()->addTarget(
-        [weakSelf](UIControl&) {
-            if (auto s = weakSelf.lock()) s->registerButtonAction();
-        },
-        UIControlEventTouchUpInside);
+    addWeakTarget(registerButton(), weakSelf, &ZBLoginViewController::registerButtonAction);
     content->addSubview(registerButton());
     y += kButtonHeight + 6.5;
     helpButton()->setFrame(CGRectMake(width / 2 - 6 - 80, y, 80, 44));
-    helpButton()->addTarget(
-        [weakSelf](UIControl&) {
-            if (auto s = weakSelf.lock()) s->helpButtonAction();
-        },
-        UIControlEventTouchUpInside);
+    addWeakTarget(helpButton(), weakSelf, &ZBLoginViewController::helpButtonAction);
     content->addSubview(helpButton());
     forgetPasswordButton()->setFrame(CGRectMake(width / 2 + 12, y, 80, 44));
-    forgetPasswordButton()->addTarget(
-        [weakSelf](UIControl&) {
-            if (auto s = weakSelf.lock()) s->forgetPasswordButtonAction();
-        },
-        UIControlEventTouchUpInside);
+    addWeakTarget(forgetPasswordButton(), weakSelf, &ZBLoginViewController::forgetPasswordButtonAction);
     content->addSubview(forgetPasswordButton());
     cutView_ = std::make_shared<UIView>(CGRectMake(width / 2 + 3 - 0.25, y + (44 - 13) / 2, 0.5, 13));
     cutView_->setBackgroundColor(UIColor::colorWithRGB(191, 178, 176));
     content->addSubview(cutView_);
+}
 
-    if (dataSource_.empty()) return;
+// The name field's clear button and arrow, and the drop-down of the remembered accounts, which starts
+// filled with the most recent one.
+void ZBLoginViewController::setUpRecentAccounts() {
+    auto self = sharedSelfOf(this);
+    auto weakSelf = weakSelfOf(this);
+    auto& name = loginNameTextField();
     nameRightView_ = std::make_shared<UIView>(CGRectMake(0, 0, 58, 40));
     nameClearButton_ = clearButton(CGRectMake(0, 0, 29, 40));
-    nameClearButton_->addTarget(
-        [weakSelf](UIControl&) {
-            if (auto s = weakSelf.lock()) s->loginNameTextField()->setText("");
-        },
-        UIControlEventTouchUpInside);
+    nameClearButton_->setAccessibilityIdentifier("nameClearButton");
+    addWeakTarget(nameClearButton_, weakSelf,
+                  [](ZBLoginViewController& s) { s.loginNameTextField()->setText(""); });
     nameRightView_->addSubview(nameClearButton_);
-    pullButton()->addTarget(
-        [weakSelf](UIControl&) {
-            if (auto s = weakSelf.lock()) s->pullButtonAction();
-        },
-        UIControlEventTouchUpInside);
+    addWeakTarget(pullButton(), weakSelf, &ZBLoginViewController::pullButtonAction);
     nameRightView_->addSubview(pullButton());
     name->setRightView(nameRightView_);
     name->setRightViewMode(UITextFieldViewMode::Always);
@@ -340,7 +331,7 @@ void ZBLoginViewController::setupSubviews() {
     layoutTableView();
     setCenterY(tableView_, name->frame().origin.y + dataSource_.size() * kRowHeight / 2);
     // On top of the form; transparent (and so untouchable) while hidden.
-    content->addSubview(tableView_);
+    contentView()->addSubview(tableView_);
     name->setText(dataSource_.front().loginName);
     fillPasswordWithStoredDigestOf(0);
 }
@@ -387,8 +378,7 @@ std::shared_ptr<UITableViewCell> ZBLoginViewController::cellForRowAtIndexPath(UI
     }
     remove->setTag(row);
     remove->setAccessibilityIdentifier("removeAccount_" + std::to_string(row));
-    std::weak_ptr<ZBLoginViewController> weakSelf = std::static_pointer_cast<ZBLoginViewController>(
-        std::static_pointer_cast<UIViewController>(shared_from_this()));
+    auto weakSelf = weakSelfOf(this);
     remove->addTarget(
         [weakSelf](UIControl& control) {
             // After the touch: the deletion rebuilds the rows, this button among them.
@@ -445,8 +435,7 @@ void ZBLoginViewController::pullButtonAction() {
 
 void ZBLoginViewController::showTableView() {
     if (!tableView_) return;
-    auto self = std::static_pointer_cast<ZBLoginViewController>(
-        std::static_pointer_cast<UIViewController>(shared_from_this()));
+    auto self = sharedSelfOf(this);
     pullButton()->setEnabled(false);
     tableView_->setHidden(false);
     const CGFloat centre = loginNameTextField()->frame().origin.y + 40 + dataSource_.size() * kRowHeight / 2;
@@ -465,8 +454,7 @@ void ZBLoginViewController::showTableView() {
 
 void ZBLoginViewController::hideTableView() {
     if (!tableView_) return;
-    auto self = std::static_pointer_cast<ZBLoginViewController>(
-        std::static_pointer_cast<UIViewController>(shared_from_this()));
+    auto self = sharedSelfOf(this);
     pullButton()->setEnabled(false);
     const CGFloat centre = loginNameTextField()->frame().origin.y + dataSource_.size() * kRowHeight / 2;
     UIView::animateWithDuration(
@@ -487,13 +475,7 @@ void ZBLoginViewController::hideTableView() {
 void ZBLoginViewController::removeButtonAction(long row) {
     if (row < 0 || row >= static_cast<long>(dataSource_.size())) return;
     const RecentAccount account = dataSource_[row];
-    auto& center = AuthorizationCenter::defaultCenter();
-    center.removeAccountWithAccountId(account.accountId);
-    // The same name the data layer gives the account's database; an unfit id has no file.
-    if (auto path = ZBDataBaseUtility::databasePath(account.accountId, center.isDevelopmentInEffect())) {
-        if (NSFileManager::defaultManager().fileExistsAtPath(*path))
-            NSFileManager::defaultManager().removeItemAtPath(*path);
-    }
+    ZBLogInAndOutService::removeRememberedAccount(account.accountId);
     if (account.loginName == loginNameTextField()->text()) {
         loginNameTextField()->setText("");
         passwordTextField()->setText("");
@@ -524,8 +506,7 @@ void ZBLoginViewController::loginAction() {
         return;
     }
     showLoadingView();
-    auto strongSelf = std::static_pointer_cast<ZBLoginViewController>(
-        std::static_pointer_cast<UIViewController>(shared_from_this()));
+    auto strongSelf = sharedSelfOf(this);
     std::weak_ptr<ZBLoginViewController> weakSelf = strongSelf;
     auto loginSuccess = [weakSelf] {
         AnalyticsClient::sharedInstance().event("click_loginbutton", {{"loginState", "login_success"}});
@@ -542,10 +523,10 @@ void ZBLoginViewController::loginAction() {
         AnalyticsClient::sharedInstance().event("click_loginoutbutton", {{"loginState", "login_fail"}});
         DispatchQueue::main()->async([weakSelf, error] {
             if (!weakSelf.lock()) return;
-            if (error.msg() == ZBLogInAndOutService::selfDefinedErrorMessage) {
+            if (ZBLogInAndOutService::isParentAccountRefusal(error)) {
                 ZBToast::showInfo("家长账号无法登录学生端哦！");
             } else if (error.hasErrorCode() &&
-                       (error.errorCode().intValue() == 9901 || error.errorCode().intValue() == 9902)) {
+                       ZBNetWorkError::wrongCredentialsCode().count(error.errorCode().intValue())) {
                 auto alert = ZBAlertView::create(1);
                 alert->contentLabel()->setText(error.localizedDescription());
                 alert->show();
@@ -621,8 +602,7 @@ bool ZBLoginViewController::shouldChangeCharactersInRange(UITextField& field, lo
 void ZBLoginViewController::viewWillAppear(bool animated) {
     ZBViewController::viewWillAppear(animated);
     auto& center = NSNotificationCenter::defaultCenter();
-    std::weak_ptr<ZBLoginViewController> weakSelf = std::static_pointer_cast<ZBLoginViewController>(
-        std::static_pointer_cast<UIViewController>(shared_from_this()));
+    auto weakSelf = weakSelfOf(this);
     keyboardShowToken_ =
         center.addObserver(this, UIKeyboardWillShowNotification, [weakSelf](const NSNotification& note) {
             auto self = weakSelf.lock();

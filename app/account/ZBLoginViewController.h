@@ -94,6 +94,11 @@ public:
 private:
     void setUpModel();
     void setupSubviews();
+    void setUpHeader();
+    // The two fields from `y`; answers where the buttons start.
+    CGFloat setUpFields(CGFloat y);
+    void setUpButtons(CGFloat y);
+    void setUpRecentAccounts();
     void layoutTableView();
     void setActionButtonsEnabled(bool enabled);
     void fillPasswordWithStoredDigestOf(long row);

@@ -2,6 +2,7 @@
 
 #include "AnalyticsClient.h"
 #include "AuthorizationCenter.h"
+#include "ConstraintMaker.h"
 #include "Dispatch.h"
 #include "RemoteImageLoader.h"
 #include "UIApplication.h"
@@ -72,8 +73,13 @@ std::shared_ptr<UITableViewCell> ZBProfileViewController::cellForRowAtIndexPath(
             avatar->setImage(imageHolder_);
         else
             setImageWithURL(avatar, URLEncode::encodeURL(url), imageHolder_);
-        // The accessory view sits 14 pt inside the right edge and centred vertically.
-        cell->setAccessoryView(avatar);
+        // Centred vertically, its right edge 14 pt inside the cell's (an accessory view would sit at 15).
+        cell->contentView()->addSubview(avatar);
+        avatar->makeConstraints([&](ConstraintMaker& make) {
+            make.centerY().equalTo(cell->contentView());
+            make.right().equalTo(cell->contentView()).offset(-14);
+            make.width().height().equalTo(64);
+        });
     } else {
         cell->setAccessoryView(arrowView());
     }

@@ -1,13 +1,14 @@
 #include "ZBAboutViewController.h"
 
-#include <cstdlib>
 #include <optional>
 
 #include "CALayer.h"
 #include "UIApplication.h"
 #include "UIImageView.h"
 #include "UIScreen.h"
+#include "ZBEnvManager.h"
 #include "ZBTableViewCell.h"
+#include "UIResponder+WeakSelf.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ const std::shared_ptr<UIColor>& accent() {
 
 std::string ZBAboutViewController::reviewPageURL() {
     if (configuredReviewPage()) return *configuredReviewPage();
-    const char* text = std::getenv("QUILLON_APP_REVIEW_URL");
-    return text ? text : "";
+    return ZBEnvManager::sharedInstance().appReviewURL();
 }
 
 void ZBAboutViewController::setReviewPageURL(std::string url) {
@@ -109,7 +109,7 @@ const std::shared_ptr<ZBAboutHeaderView>& ZBAboutViewController::headerView() {
 const std::shared_ptr<ZBTableView>& ZBAboutViewController::tableView() {
     if (!tableView_) {
         tableView_ = ZBTableView::create(CGRectZero, UITableViewStyle::Grouped);
-        auto self = std::static_pointer_cast<ZBAboutViewController>(shared_from_this());
+        auto self = sharedSelfOf(this);
         tableView_->setDataSource(self);
         tableView_->setDelegate(self);
     }

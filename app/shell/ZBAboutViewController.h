@@ -1,8 +1,8 @@
 #pragma once
 // ZBAboutViewController: the "关于我们" screen: a tall accent-coloured header with the logo and the
 // version, which stretches as the list is pulled down, and one row "给个好评" that opens the app's
-// review page in the store (an address of the deployment: QUILLON_APP_REVIEW_URL, or set here; nothing
-// opens while it is empty).
+// review page in the store (an address of the deployment: ZBEnvManager's appReviewURL, or set here;
+// nothing opens while it is empty).
 //
 // Threading: main thread only.
 #include <memory>

@@ -3,6 +3,7 @@
 #include "AFNetworkReachabilityManager.h"
 #include "AuthorizationCenter.h"
 #include "NSNotificationCenter.h"
+#include "NSUserDefaults.h"
 #include "ZBShellNotifications.h"
 #include "ZBToast.h"
 
@@ -80,4 +81,12 @@ void ZBApplicationContext::monitorNetworkStatus() {
         }
     });
     manager.startMonitoring();
+}
+
+bool ZBApplicationContext::isAudioAuthAlreadyRequested() {
+    return NSUserDefaults::standardUserDefaults().boolForKey(audioAuthKey);
+}
+
+void ZBApplicationContext::setAudioAuthAlreadyRequested() {
+    NSUserDefaults::standardUserDefaults().setBool(true, audioAuthKey);
 }

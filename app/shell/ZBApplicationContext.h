@@ -38,6 +38,12 @@ public:
     bool isTutorialFinished() const { return isTutorialFinished_; }
     void setIsTutorialFinished(bool value);
 
+    // Whether the microphone permission has been asked for once (kept in the user defaults under
+    // "audioAuthAlreadyRequested"); the feedback screen stops recording on leaving only after that.
+    static bool isAudioAuthAlreadyRequested();
+    static void setAudioAuthAlreadyRequested();
+    static constexpr const char* audioAuthKey = "audioAuthAlreadyRequested";
+
     // Starts the shared reachability monitor: unknown or not reachable shows "网络异常，请检查网络设置！"
     // and sets the session centre's network state 0; mobile 1; Wi-Fi 2.
     static void monitorNetworkStatus();

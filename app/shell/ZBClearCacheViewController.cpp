@@ -11,6 +11,7 @@
 #include "UIImageView.h"
 #include "UIScreen.h"
 #include "ZBTableViewCell.h"
+#include "UIResponder+WeakSelf.h"
 
 std::string ZBClearCacheViewController::imageCacheSizeText() {
     char text[32];
@@ -45,7 +46,7 @@ const std::shared_ptr<ZBTableView>& ZBClearCacheViewController::tableView() {
         auto screen = UIScreen::mainScreen().bounds().size;
         tableView_ = ZBTableView::create(CGRectMake(0, 0, screen.width, screen.height - 20 - 44),
                                          UITableViewStyle::Grouped);
-        auto self = std::static_pointer_cast<ZBClearCacheViewController>(shared_from_this());
+        auto self = sharedSelfOf(this);
         tableView_->setDataSource(self);
         tableView_->setDelegate(self);
     }
@@ -82,8 +83,7 @@ void ZBClearCacheViewController::didSelectRowAtIndexPath(UITableView& tableView,
         AnalyticsClient::sharedInstance().event("click_mine_clearcache_question");
         showLoadingView();
         PLXFireworkAdapter::sharedInstance().purgeAllCache();
-        std::weak_ptr<ZBClearCacheViewController> weakSelf =
-            std::static_pointer_cast<ZBClearCacheViewController>(shared_from_this());
+        auto weakSelf = weakSelfOf(this);
         DispatchQueue::global()->async([weakSelf] {
             RemoteImageLoader::sharedLoader().imageCache().clearDisk();
             DispatchQueue::main()->async([weakSelf] {

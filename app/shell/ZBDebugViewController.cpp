@@ -8,6 +8,7 @@
 #include "ZBScreenRegistry.h"
 #include "ZBTestViewController.h"
 #include "ZBWebViewController.h"
+#include "UIResponder+WeakSelf.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void ZBDebugViewController::viewDidLoad() {
 const std::shared_ptr<UITableView>& ZBDebugViewController::tableView() {
     if (!tableView_) {
         tableView_ = UITableView::create(CGRectZero, UITableViewStyle::Grouped);
-        auto self = std::static_pointer_cast<ZBDebugViewController>(shared_from_this());
+        auto self = sharedSelfOf(this);
         tableView_->setDataSource(self);
         tableView_->setDelegate(self);
     }

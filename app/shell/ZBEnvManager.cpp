@@ -72,6 +72,7 @@ void ZBEnvManager::resetToDefaults() {
     testOverrides_ = Value();
     credentials_ = defaultCredentials();
     bridgeAllowedHosts_.clear();
+    appReviewURL_.clear();
     usesTestValues_ = false;
     values_ = productionValues();
 }
@@ -188,12 +189,15 @@ void ZBEnvManager::applySettings(const Value& settings) {
         readText(clients, "qqAppKey", c.qqAppKey);
         readText(clients, "makerPageURL", c.makerPageURL);
         readText(clients, "messageLinkCredential", c.messageLinkCredential);
+        readText(clients, "qqGroupNumber", c.qqGroupNumber);
+        readText(clients, "qqGroupKey", c.qqGroupKey);
     }
     if (settings["bridgeAllowedHosts"].isArray()) {
         bridgeAllowedHosts_.clear();
         for (const auto& host : settings["bridgeAllowedHosts"].array())
             if (host.isString() && !host.string().empty()) bridgeAllowedHosts_.push_back(host.string());
     }
+    readText(settings, "appReviewURL", appReviewURL_);
 }
 
 ZBEnvManager::ClientCredentials ZBEnvManager::clientCredentials() const {
@@ -204,6 +208,11 @@ ZBEnvManager::ClientCredentials ZBEnvManager::clientCredentials() const {
 std::vector<std::string> ZBEnvManager::bridgeAllowedHosts() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return bridgeAllowedHosts_;
+}
+
+std::string ZBEnvManager::appReviewURL() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return appReviewURL_;
 }
 
 void ZBEnvManager::registerThirdPart() {

@@ -10,7 +10,8 @@
 //                   "PING_INTERVAL": 60, …any value of the table},
 //    "test": {…the same keys…},
 //    "clients": {"wechatAppId": …, "pushProductionAppKey": …, …see ClientCredentials},
-//    "bridgeAllowedHosts": ["host", …]}
+//    "bridgeAllowedHosts": ["host", …],
+//    "appReviewURL": "the app's review page in the store"}
 // The launcher may also replace the hosts (setProductionHosts / setTestHosts), e.g. for the demo service.
 // Keys and secrets of the outside clients are handed to the clients only: never logged, never shown.
 //
@@ -41,6 +42,8 @@ public:
         // What the message link's connect carries, shared with the message server. No default: without
         // it the app does not connect.
         std::string messageLinkCredential;
+        // The official QQ group offered when nothing is stored yet: decimal number and hexadecimal join key.
+        std::string qqGroupNumber, qqGroupKey;
     };
 
     static ZBEnvManager& sharedInstance();
@@ -82,6 +85,8 @@ public:
     ClientCredentials clientCredentials() const;
     // Hosts besides the web front end's whose pages may drive the script bridge.
     std::vector<std::string> bridgeAllowedHosts() const;
+    // The store's review page of the app; empty when the deployment names none.
+    std::string appReviewURL() const;
 
     // Registers the WeChat app id with the WeChat link client, then setUpServiceClients.
     static void registerThirdPart();
@@ -108,6 +113,7 @@ private:
     Value productionOverrides_, testOverrides_;
     ClientCredentials credentials_;
     std::vector<std::string> bridgeAllowedHosts_;
+    std::string appReviewURL_;
     Values values_;
     bool usesTestValues_ = false;
 };

@@ -13,12 +13,13 @@
 #include "ZBMeTableViewCell.h"
 #include "ZBMineAccountCenterBindingStudentViewController.h"
 #include "ZBMineRegisterBindingStudentViewController.h"
-#include "ZBNotice.h"
+#include "ZBNoticeService.h"
 #include "ZBProfileViewController.h"
 #include "ZBScreenRegistry.h"
 #include "ZBSettingViewController.h"
 #include "ZBShellNotifications.h"
 #include "ZBTabBarController.h"
+#include "UIResponder+WeakSelf.h"
 
 namespace {
 
@@ -55,15 +56,15 @@ std::string ZBMeViewController::badgeText(long unread) {
     return unread >= 99 ? "99+" : std::to_string(unread);
 }
 
-long ZBMeViewController::unreadNoticeCount() {
-    return ZBNotice::countWithCriteria("where mode = '0' and isRead=0");
+void ZBMeViewController::reloadNotices() {
+    unreadNoticeCount_ = ZBNoticeService::unreadNoticeCenterCount();
+    tableView()->reloadData();
 }
 
 void ZBMeViewController::viewDidLoad() {
     ZBViewController::viewDidLoad();
     setUpViews();
-    std::weak_ptr<ZBMeViewController> weakSelf =
-        std::static_pointer_cast<ZBMeViewController>(shared_from_this());
+    auto weakSelf = weakSelfOf(this);
     NSNotificationCenter::defaultCenter().addObserver(this, ZBRefreshBadgeNotification,
                                                       [weakSelf](const NSNotification&) {
                                                           if (auto self = weakSelf.lock())
@@ -84,7 +85,7 @@ void ZBMeViewController::viewWillAppear(bool animated) {
     ZBViewController::viewWillAppear(animated);
     setStatusBarStyle(UIStatusBarStyle::LightContent, false);
     setupData();
-    tableView()->reloadData();
+    reloadNotices();
 }
 
 void ZBMeViewController::viewDidAppear(bool animated) {
@@ -121,8 +122,7 @@ void ZBMeViewController::setupData() {
                               UIImage::imageNamed("default_avatar"));
     std::string nickname = account ? account->nickname() : "";
     header->nameLabel()->setText(nickname.empty() ? "未设置昵称" : nickname);
-    std::weak_ptr<ZBMeViewController> weakSelf =
-        std::static_pointer_cast<ZBMeViewController>(shared_from_this());
+    auto weakSelf = weakSelfOf(this);
     header->avatarButton()->removeTarget(this, UIControlEventTouchUpInside);
     header->avatarButton()->addTarget(
         [weakSelf](UIControl&) {
@@ -132,7 +132,7 @@ void ZBMeViewController::setupData() {
 }
 
 void ZBMeViewController::changeBadge() {
-    tableView()->reloadData();
+    reloadNotices();
 }
 
 void ZBMeViewController::profileEditAction() {
@@ -153,7 +153,7 @@ const std::shared_ptr<ZBTableView>& ZBMeViewController::tableView() {
         auto screen = UIScreen::mainScreen().bounds().size;
         tableView_ = ZBTableView::create(CGRectMake(0, 0, screen.width, screen.height - 49),
                                          UITableViewStyle::Grouped);
-        auto self = std::static_pointer_cast<ZBMeViewController>(shared_from_this());
+        auto self = sharedSelfOf(this);
         tableView_->setDataSource(self);
         tableView_->setDelegate(self);
         tableView_->setTableHeaderView(meHeaderView());
@@ -199,7 +199,7 @@ std::shared_ptr<UITableViewCell> ZBMeViewController::cellForRowAtIndexPath(UITab
         BadgeView::clearBadge(detail);
         return cell;
     }
-    long unread = unreadNoticeCount();
+    const long unread = unreadNoticeCount_;
     if (unread <= 0) {
         BadgeView::clearBadge(detail);
         if (auto tabBar = std::dynamic_pointer_cast<ZBTabBarController>(tabBarController()))

@@ -24,6 +24,7 @@ public:
     void viewDidAppear(bool animated) override;
 
     void setupData();
+    // Counts the unread notices once (ZBNoticeService) and redraws the rows with that count.
     void changeBadge();
     void profileEditAction();
     void animationForTableView();
@@ -35,8 +36,6 @@ public:
 
     // The badge text of an unread count: the count up to 98, "99+" from 99 on ("" for none).
     static std::string badgeText(long unread);
-    // Unread notices of mode "0" (0 without a notice table).
-    static long unreadNoticeCount();
 
     long numberOfSectionsInTableView(UITableView&) override { return static_cast<long>(tableItems_.size()); }
     long numberOfRowsInSection(UITableView&, long section) override;
@@ -48,8 +47,10 @@ public:
 
 private:
     void setUpViews();
+    void reloadNotices();
     std::shared_ptr<ZBTableView> tableView_;
     std::shared_ptr<ZBMeHeaderView> meHeaderView_;
     std::shared_ptr<UIView> tableHeaderBackGroudView_;
     std::vector<std::vector<std::shared_ptr<ZBTableItem>>> tableItems_;
+    long unreadNoticeCount_ = 0;
 };

@@ -1,9 +1,8 @@
 #include "ZBQQGroupService.h"
 
-#include <cstdlib>
-
 #include "PLXFirework.h"
 #include "URLEncode.h"
+#include "ZBEnvManager.h"
 #include "ZBNetworkUtil.h"
 
 namespace {
@@ -16,11 +15,6 @@ struct BuiltIn {
 BuiltIn& builtIn() {
     static BuiltIn value;
     return value;
-}
-
-std::string environment(const char* name) {
-    const char* text = std::getenv(name);
-    return text ? text : "";
 }
 
 bool allOf(const std::string& text, const char* characters, std::size_t maximum) {
@@ -65,8 +59,9 @@ std::shared_ptr<ZBQQGroup> ZBQQGroupService::builtInGroup() {
         group->setGroupNumber(builtIn().number);
         group->setGroupKey(builtIn().key);
     } else {
-        group->setGroupNumber(environment("QUILLON_QQ_GROUP_NUMBER"));
-        group->setGroupKey(environment("QUILLON_QQ_GROUP_KEY"));
+        const auto credentials = ZBEnvManager::sharedInstance().clientCredentials();
+        group->setGroupNumber(credentials.qqGroupNumber);
+        group->setGroupKey(credentials.qqGroupKey);
     }
     return group;
 }

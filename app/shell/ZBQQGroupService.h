@@ -32,8 +32,8 @@ public:
     // The stored groups (synchronously); the failure block runs when there is none.
     static void fetchQQGroupWithSuccess(SuccessBlock success, std::function<void()> failure);
 
-    // The configured group: from the deployment settings QUILLON_QQ_GROUP_NUMBER and QUILLON_QQ_GROUP_KEY
-    // (environment), unless set here; empty texts when neither is there.
+    // The configured group: from the deployment settings (ZBEnvManager's qqGroupNumber and qqGroupKey),
+    // unless set here; empty texts when neither is there.
     static std::shared_ptr<ZBQQGroup> builtInGroup();
     static void setBuiltInGroup(std::string groupNumber, std::string groupKey);
 

@@ -19,6 +19,7 @@
 #include "ZBShellNotifications.h"
 #include "ZBTableViewCell.h"
 #include "ZBToast.h"
+#include "UIResponder+WeakSelf.h"
 
 namespace {
 
@@ -63,8 +64,7 @@ void ZBSettingViewController::viewWillDisappear(bool animated) {
 }
 
 void ZBSettingViewController::getQQGroup() {
-    std::weak_ptr<ZBSettingViewController> weakSelf =
-        std::static_pointer_cast<ZBSettingViewController>(shared_from_this());
+    auto weakSelf = weakSelfOf(this);
     ZBQQGroupService::getQQGroupWithSuccess(
         [weakSelf](const ZBQQGroupService::GroupList& groups, bool) {
             if (auto self = weakSelf.lock(); self && !groups.empty()) self->qqGroup_ = groups.front();
@@ -84,15 +84,30 @@ void ZBSettingViewController::setupData() {
     study->setDestVC([] { return std::make_shared<ZBInfoSettingViewController>(); });
     auto cache = row("清除缓存", "click_mine_clearcache");
     cache->setDetailText(ZBClearCacheViewController::imageCacheSizeText());
+    cache->setDestVC([] { return std::make_shared<ZBClearCacheViewController>(); });
+    auto weakSelf = weakSelfOf(this);
+    auto feedback = row("产品建议", "click_mine_feedback");
+    feedback->setDestVC([weakSelf]() -> std::shared_ptr<UIViewController> {
+        auto self = weakSelf.lock();
+        if (!self) return nullptr;
+        self->feedBackVC_ = std::make_shared<ZBFeedbackViewController>();
+        self->feedBackVC_->refreshData();
+        self->feedBackVC_->setTitleColor(UIColor::colorWithRGB(238, 107, 82));
+        return self->feedBackVC_;
+    });
+    auto invitation = row("用户反馈", "");
+    invitation->setAction([weakSelf] {
+        if (auto self = weakSelf.lock()) self->showJoinGroupInvitation();
+    });
     auto about = row("关于我们", "click_mine_aboutus");
     about->setDestVC([] { return std::make_shared<ZBAboutViewController>(); });
-    tableItems_.push_back({study, cache, row("产品建议", "click_mine_feedback"), row("用户反馈", ""), about});
+    tableItems_.push_back({study, cache, feedback, invitation, about});
 }
 
 const std::shared_ptr<ZBTableView>& ZBSettingViewController::tableView() {
     if (!tableView_) {
         tableView_ = ZBTableView::create(CGRectZero, UITableViewStyle::Grouped);
-        auto self = std::static_pointer_cast<ZBSettingViewController>(shared_from_this());
+        auto self = sharedSelfOf(this);
         tableView_->setDataSource(self);
         tableView_->setDelegate(self);
     }
@@ -119,8 +134,7 @@ const std::shared_ptr<ZBButton>& ZBSettingViewController::exitButton() {
         exitButton_ = ZBButton::create(5);
         exitButton_->setTitle("退出", UIControlStateNormal);
         exitButton_->titleLabel()->setFont(UIFont::systemFontOfSize(17));
-        std::weak_ptr<ZBSettingViewController> weakSelf =
-            std::static_pointer_cast<ZBSettingViewController>(shared_from_this());
+        auto weakSelf = weakSelfOf(this);
         exitButton_->addTarget(
             [weakSelf](UIControl&) {
                 if (auto self = weakSelf.lock()) self->logoutActin();
@@ -156,21 +170,12 @@ void ZBSettingViewController::didSelectRowAtIndexPath(UITableView& tableView, co
     tableView.deselectRowAtIndexPath(indexPath, true);
     auto item = tableItems_[indexPath.section][indexPath.row];
     auto navigation = navigationController();
-    if (item->text() == "清除缓存" && navigation)
-        navigation->pushViewController(std::make_shared<ZBClearCacheViewController>(), true);
     if (!item->clickEventName().empty()) AnalyticsClient::sharedInstance().event(item->clickEventName());
     if (item->destVC()) {
         if (auto screen = item->destVC()(); screen && navigation)
             navigation->pushViewController(screen, true);
     }
-    if (item->text() == "产品建议") {
-        feedBackVC_ = std::make_shared<ZBFeedbackViewController>();
-        feedBackVC_->refreshData();
-        feedBackVC_->setTitleColor(UIColor::colorWithRGB(238, 107, 82));
-        if (navigation) navigation->pushViewController(feedBackVC_, true);
-    } else if (item->text() == "用户反馈") {
-        showJoinGroupInvitation();
-    }
+    if (item->action()) item->action()();
 }
 
 void ZBSettingViewController::showJoinGroupInvitation() {
@@ -183,8 +188,7 @@ void ZBSettingViewController::showJoinGroupInvitation() {
     auto alert =
         UIAlertController::alertControllerWithTitle(std::nullopt, message, UIAlertControllerStyle::Alert);
     alert->addAction(UIAlertAction::actionWithTitle("取消", UIAlertActionStyle::Cancel));
-    std::weak_ptr<ZBSettingViewController> weakSelf =
-        std::static_pointer_cast<ZBSettingViewController>(shared_from_this());
+    auto weakSelf = weakSelfOf(this);
     alert->addAction(UIAlertAction::actionWithTitle(
         "一键加群", UIAlertActionStyle::Default, [weakSelf, number, key](UIAlertAction&) {
             auto self = weakSelf.lock();

@@ -15,7 +15,7 @@
 #include "ZBApplicationContext.h"
 #include "ZBMeViewController.h"
 #include "ZBNavigationController.h"
-#include "ZBNotice.h"
+#include "ZBNoticeService.h"
 #include "ZBViewController.h"
 #include "ZBWebViewController.h"
 
@@ -119,7 +119,7 @@ const std::shared_ptr<UIImageView>& ZBTabBarController::upgradeWarnningImageView
 
 void ZBTabBarController::changeBadge() {
     // Every unread notice counts, whatever its mode.
-    long count = static_cast<long>(ZBNotice::excuteQueryWithCriteria("where isRead=0").size());
+    long count = ZBNoticeService::unreadNoticeCount();
     badgeView()->setAlpha(count > 0 ? 1 : 0);
     UIApplication::sharedApplication().setApplicationIconBadgeNumber(count > 0 ? count : 0);
 }

@@ -11,6 +11,7 @@
 #include "ZBEnvManager.h"
 #include "ZBExamModel.h"
 #include "ZBToast.h"
+#include "UIResponder+WeakSelf.h"
 
 namespace {
 bool startsWith(const std::string& text, const std::string& prefix) {
@@ -106,8 +107,7 @@ void ZBWebViewController::viewDidLoad() {
     titleLabel()->setTextColor(UIColor::colorWithRGB(118, 104, 100));
     titleLabel()->setFont(UIFont::systemFontOfSize(18));
     if (navTitle_) setTitle(*navTitle_);
-    std::weak_ptr<ZBWebViewController> weakSelf = std::static_pointer_cast<ZBWebViewController>(
-        std::static_pointer_cast<UIViewController>(shared_from_this()));
+    auto weakSelf = weakSelfOf(this);
     // The bridge becomes the web view's delegate and passes every event on to this screen.
     bridge_ = ScriptBridge::bridgeForWebView(
         webView_, weakSelf, [weakSelf](const Value& data, const ScriptBridge::ResponseCallback&) {

@@ -1,6 +1,8 @@
 #pragma once
 // Internal to Foundation: proleptic Gregorian day arithmetic (H. Hinnant's civil-date algorithms),
 // shared by NSCalendar, NSDateFormatter and the HTTP dates. Days count from 1970-01-01.
+//
+// Threading: pure functions, safe from any thread.
 #include <cstdint>
 
 namespace gregorian {

@@ -2,6 +2,8 @@
 // Errors as values (the platform's NSError): a domain, a code and a user-info dictionary, with the
 // localized texts read from the user info under the platform's keys. And NSException, thrown only for
 // programming errors (an internal inconsistency), never across a module boundary as a result.
+//
+// Threading: plain values, safe to copy between threads.
 #include <stdexcept>
 #include <string>
 

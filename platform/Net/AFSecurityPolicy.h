@@ -4,7 +4,7 @@
 // anything: https always verifies the server's certificate chain and host name (see
 // NSURLSessionConfiguration for the one test-only CA override).
 //
-// A plain value.
+// Threading: a plain value, safe to copy between threads.
 class AFSecurityPolicy {
 public:
     static AFSecurityPolicy defaultPolicy() { return AFSecurityPolicy(); }

@@ -1,5 +1,7 @@
 #pragma once
 // NSProgress: how far a transfer has come (units are bytes). Handed to progress callbacks by value.
+//
+// Threading: a plain value, safe to copy between threads.
 #include <cstdint>
 
 struct NSProgress {

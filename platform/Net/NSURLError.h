@@ -1,6 +1,8 @@
 #pragma once
 // The network's error vocabulary on top of Foundation's NSError: the URL-loading error codes, the
 // serializers' domain and the user-info keys Net fills in (resume data, refused status and body).
+//
+// Threading: constants, safe to read from any thread.
 #include <string>
 
 #include "NSError.h"

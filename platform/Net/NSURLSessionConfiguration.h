@@ -8,7 +8,8 @@
 // exception is for tests: setTestCertificateAuthorityFile names a CA certificate file (PEM) to trust in
 // place of the system store, process-wide. Nothing else turns verification off.
 //
-// A plain value, copied into the session when it is made.
+// Threading: a plain value, copied into the session when it is made; the test CA file is guarded and may
+// be set from any thread.
 #include <memory>
 #include <string>
 

@@ -5,6 +5,8 @@
 //
 // The calls are overloads of one name, `URLSession`, as the platform names them by their first piece; a
 // subclass that overrides some of them should add `using Base::URLSession;` so the others stay visible.
+//
+// Threading: every call comes on the session's delegate queue, one at a time.
 #include <cstdint>
 #include <memory>
 #include <optional>

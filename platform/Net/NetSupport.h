@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers shared by the Net sources (not part of the library's interface): URL pieces, case-blind
 // header names and HTTP dates.
+//
+// Threading: pure functions, safe from any thread.
 #include <optional>
 #include <string>
 

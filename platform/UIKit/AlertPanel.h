@@ -1,6 +1,8 @@
 #pragma once
 // Internal: the panel every alert draws (dimmed screen, a rounded box with title, message and one button per
 // entry), shared by the alert controller and the older alert view and action sheet.
+//
+// Threading: main thread only.
 #include <functional>
 #include <memory>
 #include <optional>

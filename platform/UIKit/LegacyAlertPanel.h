@@ -1,5 +1,7 @@
 #pragma once
 // Internal: what the older alert view and action sheet share: the alert panel on a window of its own.
+//
+// Threading: main thread only.
 #include <functional>
 #include <optional>
 #include <string>

@@ -7,6 +7,9 @@
 //
 // The staff write through `addReply` (tests) or the loopback switch POST /__demo/feedback-reply
 // {"userId": "10001", "content": "…"}. The seed holds one reply to the demo student (10001).
+//
+// Threading: added to the router once, before the server starts; the handlers run on the server's
+// worker threads and keep their state in the database only. `addReply` is safe from any thread.
 #include <string>
 
 class DemoDatabase;

@@ -4,7 +4,9 @@
 // `version` names the shape of schema plus seed; a data file of another version (or an empty one) is
 // rebuilt at start, so a change of the seed reaches every developer's file without a manual reset.
 // Later features add their tables and rows in DemoSeed.cpp, each in its own section, and bump
-// `version`. Called with the database idle (at start, or from the reset switch).
+// `version`.
+//
+// Threading: called with the database idle (at start, or from the reset switch), on one thread.
 
 class DemoDatabase;
 

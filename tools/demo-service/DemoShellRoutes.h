@@ -3,6 +3,9 @@
 // (GET /v1/config/event-url), the splash boot page (GET /v1/config/boot-page/; none in the demo school:
 // envelope code 1) and the web front end's pages under /fe (a small HTML page with a title; the app's
 // pages are addressed by fragment, "/fe/#/registerhelp").
+//
+// Threading: added to the router once, before the server starts; the handlers keep no state and are
+// safe on the server's worker threads.
 #include <string>
 
 class DemoServer;

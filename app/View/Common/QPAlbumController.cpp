@@ -6,6 +6,7 @@
 #include "QPPhotoModel.h"
 #include "QPPhotoPickerController.h"
 #include "UINavigationBar+AlphaBar.h"
+#include "UIResponder+WeakSelf.h"
 
 void QPAlbumController::viewDidLoad() {
     QPBasicViewController::viewDidLoad();
@@ -20,8 +21,7 @@ void QPAlbumController::viewWillAppear(bool animated) {
 }
 
 void QPAlbumController::loadata() {
-    std::weak_ptr<QPAlbumController> weakSelf =
-        std::static_pointer_cast<QPAlbumController>(shared_from_this());
+    auto weakSelf = weakSelfOf(this);
     albumManager().fetchAlbumListWithHandle([weakSelf](std::vector<std::shared_ptr<QPAlbumModel>> list) {
         auto self = weakSelf.lock();
         if (!self) return;
@@ -35,7 +35,7 @@ const std::shared_ptr<UITableView>& QPAlbumController::tableView() {
         tableView_ = UITableView::create(view()->bounds(), UITableViewStyle::Grouped);
         tableView_->setContentInset(UIEdgeInsetsMake(-15, 0, 0, 0));
         tableView_->setTableFooterView(UIView::create());
-        auto self = std::static_pointer_cast<QPAlbumController>(shared_from_this());
+        auto self = sharedSelfOf(this);
         tableView_->setDataSource(self);
         tableView_->setDelegate(self);
         tableView_->setSeparatorColor(UIColor::colorWithRGB(230, 230, 230));

@@ -10,6 +10,7 @@
 #include "UIImage+Ext.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
+#include "UIResponder+WeakSelf.h"
 
 namespace {
 CGFloat screenWidth() {
@@ -46,8 +47,7 @@ const std::shared_ptr<UIButton>& QPBasicViewController::compeletButton() {
             imageWithColor(UIColor::colorWithRed(241 / 255.0, 85 / 255.0, 67 / 255.0), {73, 36}),
             UIControlStateHighlighted);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(15));
-        std::weak_ptr<QPBasicViewController> weakSelf =
-            std::static_pointer_cast<QPBasicViewController>(shared_from_this());
+        auto weakSelf = weakSelfOf(this);
         button->addTarget(
             [weakSelf](UIControl&) {
                 if (auto self = weakSelf.lock()) self->compeletAction();
@@ -73,8 +73,7 @@ const std::shared_ptr<QPNumberView>& QPBasicViewController::numberView() {
 
 void QPBasicViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
-    std::weak_ptr<QPBasicViewController> weakSelf =
-        std::static_pointer_cast<QPBasicViewController>(shared_from_this());
+    auto weakSelf = weakSelfOf(this);
     navigationItem().setRightBarButtonItem(
         std::make_shared<UIBarButtonItem>("取消", UIBarButtonItemStyle::Done, [weakSelf](UIBarButtonItem&) {
             if (auto self = weakSelf.lock()) self->dismissVc();

@@ -8,6 +8,7 @@
 #include "UINavigationBar+AlphaBar.h"
 #include "UINavigationController.h"
 #include "UITapGestureRecognizer.h"
+#include "UIResponder+WeakSelf.h"
 
 namespace {
 constexpr CGFloat kGap = 20;
@@ -63,7 +64,7 @@ void QPPhotoBrowserController::setupUI() {
     pager->setAlwaysBounceHorizontal(true);
     pager->setPagingEnabled(true);
     pager->setShowsHorizontalScrollIndicator(false);
-    auto self = std::static_pointer_cast<QPPhotoBrowserController>(shared_from_this());
+    auto self = sharedSelfOf(this);
     pager->setDataSource(self);
     pager->setDelegate(self);
     view()->addSubview(pager);
@@ -100,8 +101,7 @@ const std::shared_ptr<UIButton>& QPPhotoBrowserController::selectBtn() {
                              UIControlStateNormal);
         selectBtn_->setImage(UIImage::imageNamed("list_select_selected"), UIControlStateSelected);
         selectBtn_->setAccessibilityIdentifier("icon_select_d");
-        std::weak_ptr<QPPhotoBrowserController> weakSelf =
-            std::static_pointer_cast<QPPhotoBrowserController>(shared_from_this());
+        auto weakSelf = weakSelfOf(this);
         selectBtn_->addTarget(
             [weakSelf](UIControl&) {
                 if (auto self = weakSelf.lock()) self->selectBtnAction();

@@ -5,6 +5,7 @@
 #include "QPAlbumManager.h"
 #include "QPAssetsLibraryManager.h"
 #include "QPPhotoModel.h"
+#include "UIResponder+WeakSelf.h"
 
 namespace {
 // The check button's pop: from a tenth of its size back to full size on a spring.
@@ -55,7 +56,7 @@ const std::shared_ptr<UIButton>& QPPhotoCell::selectBtn() {
 const std::shared_ptr<UIScrollView>& QPPhotoCell::scrollView() {
     if (!scrollView_) {
         scrollView_ = std::make_shared<UIScrollView>();
-        scrollView_->setDelegate(std::static_pointer_cast<QPPhotoCell>(shared_from_this()));
+        scrollView_->setDelegate(sharedSelfOf(this));
         scrollView_->setMinimumZoomScale(1);
         scrollView_->setMaximumZoomScale(3);
         scrollView_->setShowsHorizontalScrollIndicator(false);
@@ -119,7 +120,7 @@ void QPPhotoCell::setPhotoMod(std::shared_ptr<QPPhotoModel> model) {
 
 void QPPhotoCell::setImageAsset(std::shared_ptr<PHAsset> asset) {
     imageAsset_ = std::move(asset);
-    std::weak_ptr<QPPhotoCell> weakSelf = std::static_pointer_cast<QPPhotoCell>(shared_from_this());
+    auto weakSelf = weakSelfOf(this);
     QPAlbumManager::shareManager().imageFromAsset(imageAsset_, bounds().size,
                                                   [weakSelf](std::shared_ptr<UIImage> image) {
                                                       if (auto self = weakSelf.lock()) self->setImage(image);

@@ -11,6 +11,7 @@
 #include "UINavigationBar+AlphaBar.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
+#include "UIResponder+WeakSelf.h"
 
 namespace {
 constexpr CGFloat kBarHeight = 56;
@@ -63,7 +64,7 @@ void QPPhotoPickerController::setupUI() {
                                          layout);
     grid->setBackgroundColor(UIColor::whiteColor());
     grid->setAlwaysBounceVertical(true);
-    auto self = std::static_pointer_cast<QPPhotoPickerController>(shared_from_this());
+    auto self = sharedSelfOf(this);
     grid->setDataSource(self);
     grid->setDelegate(self);
     view()->addSubview(grid);
@@ -85,8 +86,7 @@ void QPPhotoPickerController::setupUI() {
 }
 
 void QPPhotoPickerController::loadSourceData() {
-    std::weak_ptr<QPPhotoPickerController> weakSelf =
-        std::static_pointer_cast<QPPhotoPickerController>(shared_from_this());
+    auto weakSelf = weakSelfOf(this);
     albumManager().fetchPhotosWithHandle([weakSelf](std::vector<std::shared_ptr<QPPhotoModel>> photos) {
         if (auto self = weakSelf.lock()) self->photosDidLoad(std::move(photos));
     });
@@ -126,8 +126,7 @@ const std::shared_ptr<UIButton>& QPPhotoPickerController::perViewButton() {
         auto icon = std::make_shared<UIImageView>(UIImage::imageNamed("photo_preview"));
         icon->setFrame({{15, 18}, {20, 20}});
         button->addSubview(icon);
-        std::weak_ptr<QPPhotoPickerController> weakSelf =
-            std::static_pointer_cast<QPPhotoPickerController>(shared_from_this());
+        auto weakSelf = weakSelfOf(this);
         button->addTarget(
             [weakSelf](UIControl&) {
                 if (auto self = weakSelf.lock()) self->perviewAction();
@@ -167,8 +166,7 @@ std::shared_ptr<UICollectionViewCell> QPPhotoPickerController::cellForItemAtInde
     auto model = photos().at(static_cast<std::size_t>(indexPath.item()));
     cell->setPhotoMod(model);
     cell->setIsSelected(model->isSelect());
-    std::weak_ptr<QPPhotoPickerController> weakSelf =
-        std::static_pointer_cast<QPPhotoPickerController>(shared_from_this());
+    auto weakSelf = weakSelfOf(this);
     cell->setSelectAction([weakSelf, model](bool) {
         auto self = weakSelf.lock();
         if (!self) return false;

@@ -170,31 +170,9 @@ void ZBAlertView::setUpConstraints() {
     if (!standardForm_) return;
     const CGFloat W = screenWidth(), Hs = screenHeight();
     const CGFloat T = isShowTitle_ ? 47 : 0;
-    const CGFloat measureWidth = W - 84;
-    CGFloat body = 0, textHeight = 0, labelHeight = 0;
-    if (textView_) {
-        auto font = UIFont::systemFontOfSize(16);
-        auto style = std::make_shared<NSMutableParagraphStyle>();
-        style->setLineSpacing(5);
-        auto text = std::make_shared<NSAttributedString>(
-            textView_->text(), NSAttributes{{NSParagraphStyleAttributeName, style},
-                                            {NSFontAttributeName, font},
-                                            {NSForegroundColorAttributeName, textColor()}});
-        textView_->setAttributedText(text);
-        CGFloat needed = textView_->sizeThatFits(CGSizeMake(measureWidth, Hs)).height;
-        textHeight = std::min<CGFloat>(needed, 216);
-        body = textHeight + 15;
-    } else {
-        auto label = contentLabel();
-        NSAttributes attributes{{NSFontAttributeName, label->font()}};
-        labelHeight = boundingRectWithSize(label->text(), CGSizeMake(measureWidth, 100000),
-                                           NSStringDrawingUsesLineFragmentOrigin, attributes)
-                          .size.height;
-        if (label->text().empty()) labelHeight = 0;
-        label->setTextAlignment(labelHeight <= label->font()->lineHeight() ? NSTextAlignment::Center
-                                                                           : NSTextAlignment::Left);
-        body = labelHeight + 18;
-    }
+    // The message's height; the body adds the room above it.
+    const CGFloat messageHeight = textView_ ? measureTextView(W - 84) : measureContentLabel(W - 84);
+    const CGFloat body = messageHeight + (textView_ ? 15 : 18);
     const CGFloat gap = isShowTitle_ ? 18 : 40;
     const CGFloat buttonGap = isShowTitle_ ? 18 : 38;
     const CGFloat H = T + body + gap + 44 + buttonGap;
@@ -208,43 +186,74 @@ void ZBAlertView::setUpConstraints() {
         make.top().equalTo(self).offset(-(Hs - H) / 2);
         make.bottom().equalTo(self).offset((Hs - H) / 2);
     });
-    if (isShowTitle_) {
-        titleLabel()->remakeConstraints([&](ConstraintMaker& make) {
-            make.left().top().right().equalTo(self);
-            make.height().equalTo(47);
-        });
-        auto mask = CAShapeLayer::layer();
-        mask->setFrame(CGRectMake(0, 0, W - 40, 47));
-        mask->setPath(UIBezierPath::bezierPathWithRoundedRect(CGRectMake(0, 0, W - 40, 47),
-                                                              UIRectCornerTopLeft | UIRectCornerTopRight,
-                                                              CGSizeMake(6, 6))
-                          ->CGPath());
-        titleLabel()->layer()->setMask(mask);
-    }
-    std::shared_ptr<UIView> message;
-    if (textView_) {
-        message = textView_;
-        textView_->remakeConstraints([&](ConstraintMaker& make) {
-            if (isShowTitle_)
-                make.top().equalTo(titleLabel(), Attribute::Bottom).offset(15);
-            else
-                make.top().equalTo(self).offset(15);
-            make.left().equalTo(self).offset(22);
-            make.right().equalTo(self).offset(-22);
-            make.height().equalTo(textHeight);
-        });
-    } else {
-        message = contentLabel();
-        contentLabel()->remakeConstraints([&](ConstraintMaker& make) {
-            if (isShowTitle_)
-                make.top().equalTo(titleLabel(), Attribute::Bottom).offset(18);
-            else
-                make.top().equalTo(self).offset(40);
-            make.left().equalTo(self).offset(22);
-            make.right().equalTo(self).offset(-22);
-            make.height().equalTo(labelHeight + 1);
-        });
-    }
+    if (isShowTitle_) constrainTitle(W - 40);
+    constrainButtons(constrainMessage(messageHeight), buttonGap);
+}
+
+// The text view's message in its attributed look; its height, at most 216.
+CGFloat ZBAlertView::measureTextView(CGFloat width) {
+    auto style = std::make_shared<NSMutableParagraphStyle>();
+    style->setLineSpacing(5);
+    auto text = std::make_shared<NSAttributedString>(
+        textView_->text(), NSAttributes{{NSParagraphStyleAttributeName, style},
+                                        {NSFontAttributeName, UIFont::systemFontOfSize(16)},
+                                        {NSForegroundColorAttributeName, textColor()}});
+    textView_->setAttributedText(text);
+    const CGFloat needed = textView_->sizeThatFits(CGSizeMake(width, screenHeight())).height;
+    return std::min<CGFloat>(needed, 216);
+}
+
+// The label's wrapped height (0 without text); one line is centred, more are left-aligned.
+CGFloat ZBAlertView::measureContentLabel(CGFloat width) {
+    auto label = contentLabel();
+    NSAttributes attributes{{NSFontAttributeName, label->font()}};
+    CGFloat height = boundingRectWithSize(label->text(), CGSizeMake(width, 100000),
+                                          NSStringDrawingUsesLineFragmentOrigin, attributes)
+                         .size.height;
+    if (label->text().empty()) height = 0;
+    label->setTextAlignment(height <= label->font()->lineHeight() ? NSTextAlignment::Center
+                                                                  : NSTextAlignment::Left);
+    return height;
+}
+
+// The title band with its top corners rounded.
+void ZBAlertView::constrainTitle(CGFloat width) {
+    auto self = shared();
+    titleLabel()->remakeConstraints([&](ConstraintMaker& make) {
+        make.left().top().right().equalTo(self);
+        make.height().equalTo(47);
+    });
+    auto mask = CAShapeLayer::layer();
+    mask->setFrame(CGRectMake(0, 0, width, 47));
+    mask->setPath(UIBezierPath::bezierPathWithRoundedRect(CGRectMake(0, 0, width, 47),
+                                                          UIRectCornerTopLeft | UIRectCornerTopRight,
+                                                          CGSizeMake(6, 6))
+                      ->CGPath());
+    titleLabel()->layer()->setMask(mask);
+}
+
+// The text view or the label under the title (or the top); answers the one placed.
+std::shared_ptr<UIView> ZBAlertView::constrainMessage(CGFloat messageHeight) {
+    auto self = shared();
+    std::shared_ptr<UIView> message = textView_ ? std::shared_ptr<UIView>(textView_) : contentLabel();
+    const CGFloat below = textView_ ? 15 : 18;
+    const CGFloat top = textView_ ? 15 : 40;
+    const CGFloat height = textView_ ? messageHeight : messageHeight + 1;
+    message->remakeConstraints([&](ConstraintMaker& make) {
+        if (isShowTitle_)
+            make.top().equalTo(titleLabel(), Attribute::Bottom).offset(below);
+        else
+            make.top().equalTo(self).offset(top);
+        make.left().equalTo(self).offset(22);
+        make.right().equalTo(self).offset(-22);
+        make.height().equalTo(height);
+    });
+    return message;
+}
+
+// Two buttons side by side, or the confirm button alone across the panel.
+void ZBAlertView::constrainButtons(const std::shared_ptr<UIView>& message, CGFloat buttonGap) {
+    auto self = shared();
     if (buttonCount_ == 2) {
         cancelButton()->remakeConstraints([&](ConstraintMaker& make) {
             make.top().equalTo(message, Attribute::Bottom).offset(buttonGap);

@@ -80,6 +80,12 @@ private:
     void close(std::function<void()> block);
     // Ends the countdown: confirm enabled again under the title it had before.
     void stopCountDown();
+    // The steps of setUpConstraints.
+    CGFloat measureTextView(CGFloat width);
+    CGFloat measureContentLabel(CGFloat width);
+    void constrainTitle(CGFloat width);
+    std::shared_ptr<UIView> constrainMessage(CGFloat messageHeight);
+    void constrainButtons(const std::shared_ptr<UIView>& message, CGFloat buttonGap);
 
     std::shared_ptr<ZBAlertLabel> titleLabel_, contentLabel_;
     std::shared_ptr<ZBRedButton> confirmButton_;

@@ -1,8 +1,8 @@
 #pragma once
 // The row model of settings-like tables: the texts a row shows and their colours, a few flags, an icon
 // name (or, where the screen says so, a remote image URL), the analytics event a tap logs (none when
-// empty) and the screen a tap opens (none when unset). Texts and colours are values: changing the
-// caller's string afterwards does not change the item.
+// empty), the screen a tap opens and what else a tap does (none when unset). Texts and colours are values:
+// changing the caller's string afterwards does not change the item.
 //
 // Threading: main thread only.
 #include <functional>
@@ -17,6 +17,7 @@ class ZBTableItem {
 public:
     // Makes the screen a tap opens.
     using DestinationFactory = std::function<std::shared_ptr<UIViewController>()>;
+    using Action = std::function<void()>;
 
     const std::string& text() const { return text_; }
     void setText(std::string v) { text_ = std::move(v); }
@@ -63,6 +64,8 @@ public:
     void setClickEventName(std::string v) { clickEventName_ = std::move(v); }
     const DestinationFactory& destVC() const { return destVC_; }
     void setDestVC(DestinationFactory v) { destVC_ = std::move(v); }
+    const Action& action() const { return action_; }
+    void setAction(Action v) { action_ = std::move(v); }
 
 private:
     std::string text_, detailText_, additionTextOne_, additionTextTwo_, additionTextThree_, additionTextFour_;
@@ -72,4 +75,5 @@ private:
          additionFourEnable_ = false, isShow_ = false, additionJudge_ = false;
     std::string imageName_, clickEventName_;
     DestinationFactory destVC_;
+    Action action_;
 };

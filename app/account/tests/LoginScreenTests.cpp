@@ -9,6 +9,7 @@
 #include "ScreenDriver.h"
 #include "UIScreen.h"
 #include "UISwitch.h"
+#include "UITableViewCell.h"
 #include "UIWindow.h"
 #include "ZBAccountCredentialStore.h"
 #include "ZBAnonymousView.h"
@@ -105,7 +106,7 @@ TEST_F(LoginScreenTest, FailuresAndAnEmptyName) {
     ASSERT_TRUE(driver_.tapText("登录"));
     ASSERT_TRUE(waitFor([&] { return requestsTo("/v1/user/user-session") == 1; }));
     RunLoop::main().runUntil([&] { return driver_.findViewWithText("确定") != nullptr; }, 5);
-    EXPECT_TRUE(driver_.answerAlert("确定") || driver_.tapText("确定"));
+    EXPECT_TRUE(driver_.tapText("确定"));
     driver_.pass(0.5);
     EXPECT_EQ(screen->loginNameTextField()->text(), "13800000001");
     EXPECT_EQ(hidePosts_, 0);
@@ -116,10 +117,7 @@ TEST_F(LoginScreenTest, RecentAccountsFillTheNameAndAMaskedPasswordAndSignInWith
     remember("13800000002");
     remember("13800000001");
     auto screen = show();
-    // Most recent first; the password field never holds the stored secret.
-    ASSERT_EQ(screen->dataSource().size(), 2u);
-    EXPECT_EQ(screen->dataSource()[0].accountId, "10001");
-    EXPECT_EQ(screen->dataSource()[1].accountId, "10002");
+    // The most recent fills the name; the password field never holds the stored secret.
     EXPECT_EQ(screen->loginNameTextField()->text(), "13800000001");
     EXPECT_EQ(screen->passwordTextField()->text(), ZBLoginViewController::storedPasswordPlaceholder);
     ASSERT_TRUE(screen->tableView());
@@ -130,6 +128,19 @@ TEST_F(LoginScreenTest, RecentAccountsFillTheNameAndAMaskedPasswordAndSignInWith
     driver_.pass(0.4);
     EXPECT_EQ(screen->tableView()->alpha(), 1);
     EXPECT_FALSE(screen->loginButton()->isEnabled());
+    // Most recent first.
+    const auto rowTop = [&](const std::string& name) {
+        // The row's label, not the name field's own.
+        auto label = driver_.findView([&](UIView& v) {
+            if (v.accessibilityLabel() != name || !dynamic_cast<UILabel*>(&v)) return false;
+            for (auto* up = v.superviewPointer(); up; up = up->superviewPointer())
+                if (dynamic_cast<UITableViewCell*>(up)) return true;
+            return false;
+        });
+        return label ? label->convertRectToScreen(label->bounds()).origin.y : -1;
+    };
+    EXPECT_GE(rowTop("13800000001"), 0);
+    EXPECT_GT(rowTop("13800000002"), rowTop("13800000001"));
     ASSERT_TRUE(driver_.tapText("13800000002"));
     driver_.pass(0.4);
     EXPECT_EQ(screen->loginNameTextField()->text(), "13800000002");
@@ -142,6 +153,31 @@ TEST_F(LoginScreenTest, RecentAccountsFillTheNameAndAMaskedPasswordAndSignInWith
     EXPECT_EQ(center().account()->userId(), "10002");
     for (const auto& request : demo().requests())
         EXPECT_EQ(request.body.find(ZBLoginViewController::storedPasswordPlaceholder), std::string::npos);
+}
+
+TEST_F(LoginScreenTest, ClearButtonsShowOnlyWhileTheirFieldIsEdited) {
+    remember("13800000001");
+    show();
+    const auto visible = [&](const std::string& identifier) {
+        return driver_.findViewWithAccessibilityIdentifier(identifier) != nullptr;
+    };
+    EXPECT_FALSE(visible("passwordClearButton"));
+    EXPECT_FALSE(visible("nameClearButton"));
+
+    ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("passwordTextField")));
+    driver_.settle();
+    EXPECT_TRUE(visible("passwordClearButton"));
+    EXPECT_FALSE(visible("nameClearButton"));
+    // The masked password is drawn as dots; the button empties the field.
+    EXPECT_TRUE(driver_.findViewContainingText("•"));
+    ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("passwordClearButton")));
+    driver_.settle();
+    EXPECT_FALSE(driver_.findViewContainingText("•"));
+
+    ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("loginNameTextField")));
+    driver_.settle();
+    EXPECT_TRUE(visible("nameClearButton"));
+    EXPECT_FALSE(visible("passwordClearButton"));
 }
 
 TEST_F(LoginScreenTest, DeletingAnAccountRemovesOnlyItsRecordsAndDatabase) {

@@ -2,8 +2,10 @@
 // screen (the new password signs in), the change of a signed-in password, and their checks.
 #include "AccountScreenTestSupport.h"
 #include "ZBLoginViewController.h"
+#include "ZBMineBindingTelephoneNumberViewController.h"
 #include "ZBMineEditPasswordViewController.h"
 #include "ZBMineForegetPasswordViewController.h"
+#include "ZBMineRegisterBindingStudentViewController.h"
 #include "ZBMineResetPasswordViewController.h"
 
 namespace {
@@ -145,6 +147,32 @@ TEST_F(PasswordScreensTest, ChangePasswordChecksInOrderThenStoresTheNewDigest) {
     again->redButtonAction();
     settle();
     EXPECT_EQ(alertMessage(), "原密码输入错误");
+}
+
+// Every form screen draws its row titles in 15 pt, (153,138,135).
+TEST_F(PasswordScreensTest, FormRowTitlesInTheirSizeAndColour) {
+    signIn("13800000002");
+    struct Case {
+        std::function<std::shared_ptr<UIViewController>()> make;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {[] { return std::make_shared<ZBMineEditPasswordViewController>(); },
+         {"原密码", "新密码", "确认密码"}},
+        {[] { return std::make_shared<ZBMineBindingTelephoneNumberViewController>(); }, {"手机", "验证"}},
+        {[] { return std::make_shared<ZBMineRegisterBindingStudentViewController>(); },
+         {"姓名", "类型", "证件号码"}},
+    };
+    for (const auto& c : cases) {
+        showStack({std::make_shared<ZBViewController>(), c.make()});
+        for (const auto& title : c.titles) {
+            SCOPED_TRACE(title);
+            auto label = std::dynamic_pointer_cast<UILabel>(driver_.findViewWithText(title));
+            ASSERT_TRUE(label);
+            EXPECT_EQ(label->font()->pointSize(), 15);
+            EXPECT_EQ(*label->textColor(), *UIColor::colorWithRGB(153, 138, 135));
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "AccountScreenTestSupport.h"
 #include "PhotoAlbumMultiPicker.h"
+#include "UIScreen.h"
 #include "ZBEnvManager.h"
 #include "ZBExamTimeViewController.h"
 #include "ZBGenderEditViewController.h"
@@ -117,6 +118,20 @@ TEST_F(ProfileScreensTest, PickedAvatarIsScaledUploadedAndSet) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front().name, "click_mine_avatar");
     env.resetToDefaults();
+}
+
+// The avatar: a 64 pt circle centred in its row, 14 pt inside the screen's right edge.
+TEST_F(ProfileScreensTest, AvatarSitsInItsRowFourteenPointsFromTheRight) {
+    signIn("13800000001");
+    openProfile();
+    auto avatar = driver_.findViewWithAccessibilityIdentifier("profileAvatar");
+    ASSERT_TRUE(avatar);
+    const CGRect shown = avatar->convertRectToScreen(avatar->bounds());
+    EXPECT_EQ(shown.size, CGSizeMake(64, 64));
+    EXPECT_EQ(CGRectGetMaxX(shown), UIScreen::mainScreen().bounds().size.width - 14);
+    auto title = driver_.findViewWithText("我的头像");
+    ASSERT_TRUE(title);
+    EXPECT_NEAR(CGRectGetMidY(shown), CGRectGetMidY(title->convertRectToScreen(title->bounds())), 0.5);
 }
 
 TEST_F(ProfileScreensTest, ExamYearsFollowTheBaseYearAndJuly) {

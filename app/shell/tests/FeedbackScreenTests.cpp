@@ -43,7 +43,7 @@ protected:
         screen_->inputTextField()->setText(text);
         screen_->inputTextField()->sendActionsForControlEvents(UIControlEventEditingChanged);
         driver_.settle();
-        screen_->sendButtonPressed();
+        ASSERT_TRUE(driver_.tapText("Send"));
         driver_.settle();
     }
     // Holds the record button for `seconds` of the run-loop clock, then lets go on it.
@@ -224,6 +224,21 @@ TEST_F(FeedbackScreenTest, ContactHeaderColoursAndEditing) {
     typeAndSend("联系方式改了");
     advance(0.1);
     EXPECT_EQ(*screen_->infoLabel()->textColor(), *UIColor::colorWithRGB(238, 107, 82));
+}
+
+// Both lines of the contact header are drawn inside its grey band.
+TEST_F(FeedbackScreenTest, ContactHeaderShowsBothLines) {
+    client_->updateUserInfo(
+        Value{{"contact", Value{{"qq", "12345"}, {"phone", ""}, {"email", "a@example.com"}, {"plain", ""}}}});
+    navigation_->popViewControllerAnimated(false);
+    navigation_->pushViewController(screen_, false);
+    driver_.settle();
+    auto label = std::dynamic_pointer_cast<UILabel>(driver_.findViewContainingText("Email: a@example.com"));
+    ASSERT_TRUE(label);
+    const CGRect shown = label->convertRectToScreen(label->bounds());
+    EXPECT_GE(std::ceil(shown.size.height), std::ceil(label->sizeThatFits({shown.size.width, 1000}).height));
+    const CGRect band = label->superview()->convertRectToScreen(label->superview()->bounds());
+    EXPECT_LE(CGRectGetMaxY(shown), CGRectGetMaxY(band));
 }
 
 TEST_F(FeedbackScreenTest, VoiceShorterThanOneSecondIsRefused) {

@@ -110,6 +110,34 @@ TEST_F(SettingsScreenTest, QuestionCacheClearingEmptiesTheCachesAndUpdatesBothSc
     EXPECT_EQ(cacheRowDetail(), "0.00M");
 }
 
+// Each footer holds its whole text, wrapped, inside its own band above the next section's row.
+TEST_F(SettingsScreenTest, CacheFootersHoldTheirWholeText) {
+    showRoot(std::make_shared<ZBClearCacheViewController>());
+    driver_.settle();
+    const auto screenRect = [](const UIView& view) { return view.convertRectToScreen(view.bounds()); };
+    const auto cellOf = [](std::shared_ptr<UIView> view) {
+        while (view && !std::dynamic_pointer_cast<UITableViewCell>(view)) view = view->superview();
+        return view;
+    };
+    const std::string footers[] = {"系统缓存主要包括通知信息，查看过的大学详情内的信息",
+                                   "缓存过的试题可再断网的情况下查看，清空缓存候，需要流量加载"};
+    for (const auto& text : footers) {
+        SCOPED_TRACE(text);
+        auto label = std::dynamic_pointer_cast<UILabel>(driver_.findViewWithText(text));
+        ASSERT_TRUE(label);
+        const CGRect shown = screenRect(*label);
+        EXPECT_GE(std::ceil(shown.size.height),
+                  std::ceil(label->sizeThatFits({shown.size.width, 10000}).height));
+        const CGRect band = screenRect(*label->superview());
+        EXPECT_GE(shown.origin.y, band.origin.y);
+        EXPECT_LE(CGRectGetMaxY(shown), CGRectGetMaxY(band));
+    }
+    auto firstFooter = driver_.findViewWithText(footers[0]);
+    auto nextRow = cellOf(driver_.findViewWithText("试题缓存"));
+    ASSERT_TRUE(nextRow);
+    EXPECT_LE(CGRectGetMaxY(screenRect(*firstFooter)), screenRect(*nextRow).origin.y);
+}
+
 TEST_F(SettingsScreenTest, LeavingWhileTheCacheClearsChangesNothing) {
     auto clear = std::make_shared<ZBClearCacheViewController>();
     showRoot(clear);

@@ -7,8 +7,10 @@
 #include "AppTest.h"
 #include "AuthorizationCenter.h"
 #include "NSFileManager.h"
+#include "ZBAboutViewController.h"
 #include "ZBEnvManager.h"
 #include "ZBLogFormatter.h"
+#include "ZBQQGroupService.h"
 #include "ZVEnv.h"
 
 namespace {
@@ -65,6 +67,18 @@ TEST_F(EnvironmentTest, SettingsFileReplacesDefaultsAndTheTestSetNeedsADevelopme
     EXPECT_EQ(env.PING_INTERVAL(), 50);
     EXPECT_EQ(env.cookieAuthName(), "vlt-test-session-id");
     EXPECT_EQ(AppConfig::appVersionWithBuild(), AppConfig::version() + "." + AppConfig::build() + "(测试)");
+}
+
+TEST_F(EnvironmentTest, ConfiguredGroupAndReviewPageComeFromTheSettingsFile) {
+    auto& env = ZBEnvManager::sharedInstance();
+    EXPECT_EQ(ZBAboutViewController::reviewPageURL(), "");
+    EXPECT_EQ(ZBQQGroupService::builtInGroup()->groupNumber().value_or(""), "");
+    env.applySettings(*Value::fromJSON(R"({"appReviewURL": "https://apps.example.com/review",
+                                           "clients": {"qqGroupNumber": "12345", "qqGroupKey": "ab12"}})"));
+    EXPECT_EQ(ZBAboutViewController::reviewPageURL(), "https://apps.example.com/review");
+    auto group = ZBQQGroupService::builtInGroup();
+    EXPECT_EQ(group->groupNumber().value_or(""), "12345");
+    EXPECT_EQ(group->groupKey().value_or(""), "ab12");
 }
 
 TEST_F(EnvironmentTest, AppInformation) {
