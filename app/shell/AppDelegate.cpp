@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "AppConfig.h"
+#include "Dispatch.h"
 #include "Log.h"
 #include "NSNotificationCenter.h"
 #include "NSUserDefaults.h"
@@ -15,6 +16,7 @@
 #include "ZBApplicationContext.h"
 #include "ZBDataBaseUtility.h"
 #include "ZBEnvManager.h"
+#include "ZBIMService.h"
 #include "ZBNetworkUtil.h"
 #include "ZBRecordClasses.h"
 #include "ZBServiceConfigUtil.h"
@@ -49,6 +51,11 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
     launchTrace_.push_back("registerThirdPart");
     AuthorizationCenter::defaultCenter().setDelegate(
         std::static_pointer_cast<AuthorizationCenterDelegate>(shared_from_this()));
+    AuthorizationCenter::defaultCenter().setMessageLinkDisconnector(&ZBIMService::disconnectIM);
+    ZBIMService::setTokenSource([weakSelf = weak_from_this()] {
+        auto self = weakSelf.lock();
+        return self ? self->deviceToken_ : std::string();
+    });
     launchTrace_.push_back("sessionDelegate");
     tabBarController_ = coordinator.setupTabBarController(window());
     launchTrace_.push_back("setupTabBarController");
@@ -89,7 +96,7 @@ void AppDelegate::accountDidSignedIn(const std::shared_ptr<ZBAccount>& account) 
     ZBEnvManager::sharedInstance().setEnvironmentParams();
     ZBNetworkUtil::configNetWorkAdapater();
     setUpDatabaseForAccount(*account);
-    // The message link (identity, connect, observer) joins these steps with the messages feature.
+    connectMessageLink(*account);
     auto& application = UIApplication::sharedApplication();
     application.registerUserNotificationSettings(UIUserNotificationTypeAlert | UIUserNotificationTypeBadge |
                                                  UIUserNotificationTypeSound);
@@ -108,6 +115,15 @@ void AppDelegate::accountDidSignedIn(const std::shared_ptr<ZBAccount>& account) 
     ZBServiceConfigUtil::configurationAfterStartApp();
 }
 
+void AppDelegate::connectMessageLink(const ZBAccount& account) {
+    auto& link = IMServerCommunicator::sharedInstance();
+    link.addObserver(std::static_pointer_cast<IMMessageDelegate>(shared_from_this()));
+    link.setUser(account.bindingStudentName(), account.userId(), AppConfig::deviceId());
+    ZBIMService::imConnect();
+}
+
+void AppDelegate::onSyncMessageRecv(const std::vector<QueryMsgData>&) {}
+
 void AppDelegate::accountDidSignedOut(const std::shared_ptr<ZBAccount>& account) {
     // Every local notification of the app, not only the review reminder.
     UIApplication::sharedApplication().cancelAllLocalNotifications();
@@ -115,12 +131,15 @@ void AppDelegate::accountDidSignedOut(const std::shared_ptr<ZBAccount>& account)
 }
 
 void AppDelegate::applicationWillEnterForeground(UIApplication&) {
+    IMServerCommunicator::sharedInstance().addObserver(
+        std::static_pointer_cast<IMMessageDelegate>(shared_from_this()));
     if (tabBarController_) tabBarController_->changeBadge();
+    if (auto account = AuthorizationCenter::defaultCenter().account()) connectMessageLink(*account);
     NSNotificationCenter::defaultCenter().post(ZBDidReturnToForegroundNotification);
 }
 
 void AppDelegate::applicationDidEnterBackground(UIApplication&) {
-    // The message link closes here once the messages feature is built.
+    IMServerCommunicator::sharedInstance().disconnectSocket();
 }
 
 void AppDelegate::applicationDidBecomeActive(UIApplication&) {
@@ -150,8 +169,31 @@ bool AppDelegate::handleOpenURL(UIApplication&, const std::string& url) {
 }
 
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(UIApplication&, const Bytes& token) {
-    PushServiceClient::sharedInstance().registerDeviceToken(hexToken(token));
-    // Keeping the token and reconnecting the message link come with the messages feature.
+    const std::string text = hexToken(token);
+    PushServiceClient::sharedInstance().registerDeviceToken(text);
+    const std::string previous = deviceToken_;
+    // Held for the run; the next connect carries it.
+    deviceToken_ = text;
+    auto account = AuthorizationCenter::defaultCenter().account();
+    if (!account) return;
+    auto& link = IMServerCommunicator::sharedInstance();
+    if (text != previous && link.isServerConnected()) {
+        // The link carries the old token: close it in order and connect again once it is down.
+        link.setUser(account->bindingStudentName(), account->userId(), AppConfig::deviceId());
+        std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+        link.disconnect(
+            ZBIMService::connectQos,
+            [weakSelf] {
+                DispatchQueue::main()->async([weakSelf] {
+                    auto self = weakSelf.lock();
+                    auto current = AuthorizationCenter::defaultCenter().account();
+                    if (self && current) self->connectMessageLink(*current);
+                });
+            },
+            [](long, const std::string&) {});
+        return;
+    }
+    connectMessageLink(*account);
 }
 
 void AppDelegate::handleReceiveRemoteNotification(UIApplication& application, const Value& userInfo) {

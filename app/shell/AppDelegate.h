@@ -5,7 +5,9 @@
 // the launch notification), hands the application's events to the services that act on them, and, as
 // the session centre's delegate, runs the app-wide hooks of every sign-in (environment, request
 // configuration, account database, remote-notification registration, push client, badge, alias, server
-// configuration) and sign-out (local notifications cancelled, alias unbound).
+// configuration, message link) and sign-out (local notifications cancelled, alias unbound; the session
+// centre drops the message link). The message link also closes in the background, comes back in the
+// foreground, and reconnects when the push token changes.
 //
 // The account database is set up once per user and environment: a second sign-in of the same account
 // (the automatic sign-in's second hook) keeps the open database, and the set-up runs on the
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "AuthorizationCenter.h"
+#include "IMServerCommunicator.h"
 #include "PushServiceClient.h"
 #include "UIApplication.h"
 #include "ZBTabBarController.h"
@@ -25,6 +28,7 @@
 class AppDelegate : public UIApplicationDelegate,
                     public AuthorizationCenterDelegate,
                     public PushServiceClientDelegate,
+                    public IMMessageDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
     static std::shared_ptr<AppDelegate> create() { return std::make_shared<AppDelegate>(); }
@@ -49,6 +53,9 @@ public:
 
     void accountDidSignedIn(const std::shared_ptr<ZBAccount>& account) override;
     void accountDidSignedOut(const std::shared_ptr<ZBAccount>& account) override;
+    // The message box's synced messages; storing them as notices comes with the notice store, so the
+    // list is left as it is.
+    void onSyncMessageRecv(const std::vector<QueryMsgData>& messages) override;
 
     const std::shared_ptr<ZBTabBarController>& tabBarController() const { return tabBarController_; }
     // The launch steps as they ran, by name (start-up diagnostics and tests).
@@ -59,8 +66,12 @@ public:
 private:
     void handleReceiveRemoteNotification(UIApplication& application, const Value& userInfo);
     void setUpDatabaseForAccount(const ZBAccount& account);
+    // Observer first, so that no sync of the coming link goes unobserved; then the identity and connect.
+    void connectMessageLink(const ZBAccount& account);
 
     std::shared_ptr<ZBTabBarController> tabBarController_;
     std::vector<std::string> launchTrace_;
-    std::optional<std::string> databaseKey_;  // "<userId>|<test environment>" of the open database
+    std::optional<std::string> databaseKey_;
+    std::string deviceToken_;  // the push token delivered last in this run ("" before one comes)  //
+                               // "<userId>|<test environment>" of the open database
 };

@@ -14,14 +14,17 @@
 class AppLauncher {
 public:
     struct Options {
-        std::string home;             // --home DIR (the container; also QUILLON_HOME)
-        std::string serviceURL;       // --service URL
-        std::string serviceFile;      // --service-file FILE (the demo service's port file or a URL)
-        std::string tourDirectory;    // --tour DIR
-        std::string login, password;  // --login NAME --password TEXT: sign in on the login screen
-        bool window = false;          // --window
-        bool firstFrame = false;      // --first-frame: start, render the first frame, say what it shows, exit
-        bool emptyFrame = false;      // --empty-frame: render an empty screen-sized window only, exit
+        std::string home;           // --home DIR (the container; also QUILLON_HOME)
+        std::string serviceURL;     // --service URL
+        std::string serviceFile;    // --service-file FILE (the demo service's port file or a URL)
+        std::string tourDirectory;  // --tour DIR
+        std::string linkCredentialFile;  // --link-credential-file FILE: the message link's connect credential
+        // --login NAME: sign in on the login screen, with the password of $QUILLON_PASSWORD or of
+        // --password-file FILE (never a command-line argument, which every local user can read)
+        std::string login, password;
+        bool window = false;      // --window
+        bool firstFrame = false;  // --first-frame: start, render the first frame, say what it shows, exit
+        bool emptyFrame = false;  // --empty-frame: render an empty screen-sized window only, exit
         bool help = false;
     };
     static bool parseArguments(int argc, char** argv, Options& options, std::string& error);

@@ -187,6 +187,7 @@ void ZBEnvManager::applySettings(const Value& settings) {
         readText(clients, "qqAppId", c.qqAppId);
         readText(clients, "qqAppKey", c.qqAppKey);
         readText(clients, "makerPageURL", c.makerPageURL);
+        readText(clients, "messageLinkCredential", c.messageLinkCredential);
     }
     if (settings["bridgeAllowedHosts"].isArray()) {
         bridgeAllowedHosts_.clear();

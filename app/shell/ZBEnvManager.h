@@ -38,6 +38,9 @@ public:
         std::string weiboAppKey, weiboAppSecret, weiboRedirectURL;
         std::string qqAppId, qqAppKey;
         std::string makerPageURL;
+        // What the message link's connect carries, shared with the message server. No default: without
+        // it the app does not connect.
+        std::string messageLinkCredential;
     };
 
     static ZBEnvManager& sharedInstance();

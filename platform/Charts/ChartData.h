@@ -82,6 +82,8 @@ public:
     using FillFormatter = std::function<double()>;
     const FillFormatter& fillFormatter() const { return fillFormatter_; }
     void setFillFormatter(FillFormatter formatter) { fillFormatter_ = std::move(formatter); }
+    // Kept for the screens that switch it off; charts take no touches, so no highlight line is drawn.
+    bool drawHorizontalHighlightIndicatorEnabled() const { return drawHorizontalHighlight_; }
     void setDrawHorizontalHighlightIndicator(bool draw) { drawHorizontalHighlight_ = draw; }
 
     // ---- Pie ----

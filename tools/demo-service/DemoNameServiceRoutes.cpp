@@ -39,6 +39,11 @@ DemoResponse getAddrByName(DemoServer& server, DemoRequest& request) {
         refused.status = 403;
         return refused;
     }
+    if (name == "CMSlave") {
+        if (request.paramOr("userId").empty()) return unknown("userId is missing");
+        return reply("127.0.0.1:" + std::to_string(server.messagePort()));
+    }
+    if (name == "Msgbox" || name == "Addressbook") return reply(server.baseURL());
     if (name == "KSCloudUpload") return reply(storeSignature(server, "PUT", "/" + bucket + "/"));
     if (name == "KSCloudDownload") {
         const std::string attachmentId = request.paramOr("attachmentId");

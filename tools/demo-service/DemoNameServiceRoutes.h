@@ -4,6 +4,8 @@
 //
 //   GET /nameservice/getAddrByName?name=<name>[&attachmentId=<id>]
 //       {"code": 1, "data": ...} for a known name, {"code": 0, "msg": ..., "data": null} otherwise:
+//       CMSlave          "127.0.0.1:<message port>" (DemoMessageServer), for a userId (required)
+//       Msgbox, Addressbook  the service's base URL
 //       KSCloudUpload    {signDate, bucket, signature, ksaddr}: a PUT signature for any key of the bucket
 //       KSCloudDownload  the same for a GET of the object named by attachmentId
 //       Both need the session cookie of a signed-in user (403 with code 0 otherwise).

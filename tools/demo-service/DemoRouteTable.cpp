@@ -3,6 +3,8 @@
 #include "DemoAccountCentreRoutes.h"
 #include "DemoAccountRoutes.h"
 #include "DemoFeedbackRoutes.h"
+#include "DemoScoreRoutes.h"
+#include "DemoMessageBoxRoutes.h"
 #include "DemoNameServiceRoutes.h"
 #include "DemoObjectStoreRoutes.h"
 #include "DemoQuestionRoutes.h"
@@ -21,7 +23,9 @@ void DemoRouteTable::addAll(DemoServer& server) {
     DemoSettingRoutes::add(server);
     DemoShellRoutes::add(server);
     DemoFeedbackRoutes::add(server);
+    DemoScoreRoutes::add(server);
     DemoReportRoutes::add(server);
     DemoQuestionRoutes::add(server);
     DemoWrongBookRoutes::add(server);
+    DemoMessageBoxRoutes::add(server);
 }

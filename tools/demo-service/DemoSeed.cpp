@@ -6,6 +6,8 @@
 #include "DemoAnalysisData.h"
 #include "DemoDatabase.h"
 #include "DemoFeedbackRoutes.h"
+#include "DemoScoreRoutes.h"
+#include "DemoMessageBox.h"
 #include "DemoPasswords.h"
 
 // The demo school. Every name, number and address here is made up.
@@ -262,7 +264,9 @@ void DemoSeed::reseed(DemoDatabase& database) {
         seedStudents(database);
         seedAccounts(database);
         DemoFeedbackRoutes::seed(database);
+        DemoScoreRoutes::seed(database);
         DemoAnalysisData::seed(database);
+        DemoMessageBox::seed(database);
         database.executeScript("PRAGMA user_version = " + std::to_string(version) + ";");
     });
 }

@@ -16,7 +16,10 @@
 #include "DemoDatabase.h"
 #include "DemoFeedbackRoutes.h"
 #include "DemoRedaction.h"
+#include "DemoScoreRoutes.h"
 #include "DemoReportRoutes.h"
+#include "DemoMessageBoxRoutes.h"
+#include "DemoMessageServer.h"
 #include "DemoRequest.h"
 #include "DemoResponse.h"
 #include "DemoRouteTable.h"
@@ -35,6 +38,7 @@ constexpr std::size_t maximumLoggedBody = 64u * 1024u;
 constexpr std::size_t maximumLoggedBytes = 16u * 1024u * 1024u;
 // A client has this long to send each piece of its request.
 constexpr time_t readTimeoutSeconds = 5;
+constexpr std::size_t maxBoxBody = 1u << 20;  // a message-box request is a few hundred bytes
 
 bool isLoopback(const std::string& address) {
     return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
@@ -50,6 +54,7 @@ struct DemoServer::Impl {
     DemoRouter router;
     DemoSessions sessions;
     std::unique_ptr<httplib::Server> http;
+    std::unique_ptr<DemoMessageServer> messages;
     std::thread listener;
     int port = 0;
     std::string lastError;
@@ -127,6 +132,22 @@ bool DemoServer::start() {
             return httplib::Server::HandlerResponse::Handled;
         }));
     http.Get(".*", handler);
+    // The message box's calls carry raw protobuf under "multipart/form-data" without a boundary, which
+    // the HTTP library would refuse before any route runs: their bodies are read as plain bytes.
+    http.Post("/msg_box/.*", [&d](const httplib::Request& request, httplib::Response& response,
+                                  const httplib::ContentReader& reader) {
+        auto& raw = const_cast<httplib::Request&>(request);
+        const std::string contentType = raw.get_header_value("Content-Type");
+        raw.headers.erase("Content-Type");
+        std::string body;
+        reader([&body](const char* data, std::size_t length) {
+            body.append(data, length);
+            return body.size() <= maxBoxBody;
+        });
+        raw.headers.emplace("Content-Type", contentType);
+        raw.body = std::move(body);
+        d.serve(raw, response);
+    });
     http.Post(".*", handler);
     http.Put(".*", handler);
     http.Patch(".*", handler);
@@ -147,6 +168,16 @@ bool DemoServer::start() {
         return false;
     }
     d.connections.watch(d.port);
+    d.messages = std::make_unique<DemoMessageServer>(
+        d.database, DemoMessageServer::Options{d.options.messagePort, d.options.messageCredential, false});
+    if (!d.messages->start()) {
+        d.lastError = "cannot listen on 127.0.0.1:" + std::to_string(d.options.messagePort) + " for messages";
+        d.messages.reset();
+        d.http.reset();
+        d.database.close();
+        d.port = 0;
+        return false;
+    }
     d.listener = std::thread([&http] { http.listen_after_bind(); });
     // bind has already made the socket listening; wait for the accept loop to be up as well.
     while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -156,6 +187,7 @@ bool DemoServer::start() {
 void DemoServer::stop() {
     auto& d = *impl_;
     if (!d.http) return;
+    if (d.messages) d.messages->stop();
     d.http->stop();
     // Idle keep-alive connections would otherwise hold their worker until their timeout.
     d.connections.stopWatching();
@@ -167,6 +199,7 @@ void DemoServer::stop() {
     d.wake.notify_all();
     if (d.listener.joinable()) d.listener.join();
     d.http.reset();
+    d.messages.reset();
     d.database.close();
     d.port = 0;
 }
@@ -216,6 +249,14 @@ void DemoServer::reset() {
 DemoDatabase& DemoServer::database() {
     return impl_->database;
 }
+int DemoServer::messagePort() const {
+    return impl_->messages ? impl_->messages->port() : 0;
+}
+
+DemoMessageServer& DemoServer::messageServer() {
+    return *impl_->messages;
+}
+
 DemoRouter& DemoServer::router() {
     return impl_->router;
 }
@@ -450,6 +491,12 @@ DemoResponse DemoServer::Impl::admin(DemoServer& server, DemoRequest& request) {
             server.reset();
             return DemoResponse::success();
         }
+        if (what == "full-score" && request.method == "POST") {
+            const json answer = body.contains("answer") ? body["answer"] : json();
+            if (!DemoScoreRoutes::setAnswer(server, body.value("userId", ""), answer.dump()))
+                return DemoResponse::envelope(1, "\"userId\" must name an account");
+            return DemoResponse::success();
+        }
         if (what == "feedback-reply" && request.method == "POST") {
             if (!DemoFeedbackRoutes::addReply(server, body.value("userId", ""), body.value("content", "")))
                 return DemoResponse::envelope(
@@ -461,6 +508,7 @@ DemoResponse DemoServer::Impl::admin(DemoServer& server, DemoRequest& request) {
                 return DemoResponse::envelope(1, "\"schoolId\" or \"userId\" must name a school");
             return DemoResponse::success();
         }
+        if (DemoResponse answer; DemoMessageBoxRoutes::admin(server, what, request, answer)) return answer;
     } catch (const std::exception& error) {
         return DemoResponse::envelope(1, error.what());
     }

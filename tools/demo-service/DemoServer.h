@@ -10,7 +10,7 @@
 // so in DemoRouteTable.cpp; a test may add its own). The same switches are reachable over HTTP for the
 // standalone program: POST "/__demo/fault", DELETE "/__demo/fault", POST "/__demo/expire",
 // GET/DELETE "/__demo/requests", POST "/__demo/reset", and the staff's side of the feedback service,
-// POST "/__demo/feedback-reply" (DemoFeedbackRoutes). These are neither logged nor subject to faults.
+// POST "/__demo/feedback-reply" (DemoFeedbackRoutes), POST "/__demo/full-score" (DemoScoreRoutes). These are neither logged nor subject to faults.
 
 #include <cstddef>
 #include <map>
@@ -20,6 +20,7 @@
 #include <vector>
 
 class DemoDatabase;
+class DemoMessageServer;
 class DemoRouter;
 class DemoSessions;
 class DemoRequest;
@@ -32,6 +33,9 @@ public:
         bool reset = false;
         bool testEnvironment = true;  // session cookie "vlt-test-session-id" rather than "vlt-session-id"
         bool testSwitches = false;    // the request log and the fault switches, for tests only
+        bool testEnvironment = true;    // session cookie "vlt-test-session-id" rather than "vlt-session-id"
+        int messagePort = 0;            // the message server's TCP port; 0: a free port is chosen
+        std::string messageCredential;  // what a link's connect must carry; empty refuses every connect
     };
     explicit DemoServer(Options options);
     ~DemoServer();  // stops
@@ -42,6 +46,7 @@ public:
     void stop();
     int httpPort() const;
     std::string baseURL() const;  // "http://127.0.0.1:PORT"
+    int messagePort() const;      // the message server (DemoMessageServer), started with the HTTP port
     // Why `start` failed.
     std::string lastError() const;
 
@@ -78,6 +83,7 @@ public:
     DemoDatabase& database();
     DemoRouter& router();
     DemoSessions& sessions();
+    DemoMessageServer& messageServer();
     const Options& options() const;
     std::string sessionCookieName() const;  // "vlt-test-session-id" or "vlt-session-id"
     // The account signed in by the request's session cookie, when the session is valid.

@@ -16,12 +16,16 @@ int usage(const char* program) {
     std::cerr
         << "usage: " << program
         << " [--port N] [--data FILE] [--reset] [--port-file FILE] [--production-cookie] [--test-switches]\n"
+        << "       [--message-port N] [--credential-file FILE]\n"
            "  --port N            HTTP port on 127.0.0.1 (0, the default, chooses a free one)\n"
            "  --data FILE         the SQLite data file (default quillon-demo-service.sqlite)\n"
            "  --reset             re-seed the data file\n"
            "  --port-file FILE    write the chosen port there once ready\n"
            "  --production-cookie name the session cookie \"vlt-session-id\" (default: the test name)\n"
-           "  --test-switches     keep a request log and take fault switches under /__demo/ (tests only)\n";
+           "  --test-switches     keep a request log and take fault switches under /__demo/ (tests only)\n"
+           "  --message-port N    the message server's TCP port (0, the default, chooses a free one)\n"
+           "  --credential-file FILE  the message link's connect credential, read from FILE (without it\n"
+           "                      every connect is refused)\n";
     return 2;
 }
 
@@ -63,6 +67,22 @@ int main(int argc, char** argv) {
             const char* value = next();
             if (!value) return usage(argv[0]);
             portFile = value;
+        } else if (argument == "--message-port") {
+            const char* value = next();
+            if (!value) return usage(argv[0]);
+            char* end = nullptr;
+            long port = std::strtol(value, &end, 10);
+            if (*end != '\0' || port < 0 || port > 65535) return usage(argv[0]);
+            options.messagePort = static_cast<int>(port);
+        } else if (argument == "--credential-file") {
+            const char* value = next();
+            if (!value) return usage(argv[0]);
+            // Read from a file so that the credential never shows in the process list.
+            std::ifstream in(value);
+            if (!std::getline(in, options.messageCredential) || options.messageCredential.empty()) {
+                std::cerr << "quillon-demo-service: no credential in " << value << "\n";
+                return 1;
+            }
         } else if (argument == "--production-cookie") {
             options.testEnvironment = false;
         } else if (argument == "--test-switches") {
@@ -88,7 +108,8 @@ int main(int argc, char** argv) {
         std::cerr << "quillon-demo-service: cannot write " << portFile << "\n";
         return 1;
     }
-    std::cout << "quillon-demo-service listening on " << server.baseURL() << std::endl;
+    std::cout << "quillon-demo-service listening on " << server.baseURL() << ", messages on port "
+              << server.messagePort() << std::endl;
 
     int received = 0;
     sigwait(&signals, &received);

@@ -1,60 +1,420 @@
 #include "IMServerCommunicator.h"
 
+#include <arpa/inet.h>
+
+#include "Crypto.h"
 #include "Dispatch.h"
+#include "IMGCDLinkSocket.h"
+#include "ImPbmsg.pb.h"
 #include "KSManager.h"
+#include "Log.h"
+#include "NSKeyedArchiver.h"
+#include "NSNotificationCenter.h"
+#include "NSUserDefaults.h"
 #include "NetworkUtils.h"
+#include "PbEncoder.h"
 #include "ZBEnvManager.h"
 
-IMServerCommunicator& IMServerCommunicator::sharedInstance() {
-    static IMServerCommunicator communicator;
-    return communicator;
+const std::string IM2_DISCONNECT_NOTIFICATION = "IM2_DISCONNECT_NOTIFICATION";
+const std::string IM2_USER_KICKOFF_NOTIFICATION = "IM2_USER_KICKOFF_NOTIFICATION";
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const char* blanks = " \t\r\n\v\f";
+    auto first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-std::string IMServerCommunicator::nameServiceUrl() const {
-    std::lock_guard lock(mutex_);
-    return nameServiceUrl_;
-}
-
-void IMServerCommunicator::setNameServiceUrl(std::string url) {
-    std::lock_guard lock(mutex_);
-    nameServiceUrl_ = std::move(url);
-}
-
-std::optional<Value> IMServerCommunicator::extractMetaDataForKs(const std::optional<Value>& reply) {
-    if (!reply || !reply->isDictionary()) return std::nullopt;
-    const Value& code = (*reply)["code"];
-    // "Reads as the integer 1": a number or a numeric text.
-    bool isOne = code.isNumber() ? code.longLongValue() == 1 && !code.isBool()
-                                 : code.isString() && code.string() == "1";
-    if (!isOne) return std::nullopt;
-    const Value& data = (*reply)["data"];
-    if (!data.isDictionary()) return std::nullopt;
-    for (const char* key : {"signDate", "bucket", "signature", "ksaddr"}) {
-        const Value* value = data.find(key);
-        if (!value || value->isNull()) return std::nullopt;
+bool isHostName(const std::string& host) {
+    if (host.empty() || host.size() > 253) return false;
+    std::size_t start = 0;
+    while (start <= host.size()) {
+        std::size_t end = host.find('.', start);
+        if (end == std::string::npos) end = host.size();
+        const std::size_t length = end - start;
+        if (length == 0 || length > 63 || host[start] == '-' || host[end - 1] == '-') return false;
+        for (std::size_t i = start; i < end; ++i) {
+            const unsigned char c = static_cast<unsigned char>(host[i]);
+            if (!std::isalnum(c) && c != '-') return false;
+        }
+        start = end + 1;
     }
-    return Value::dictionary({{"Date", data["signDate"].stringValue()},
-                              {"Bucket", data["bucket"].stringValue()},
-                              {"Authorization", data["signature"].stringValue()},
-                              {"KsUrl", data["ksaddr"].stringValue()}});
+    return true;
 }
 
-void IMServerCommunicator::postAttachment(const std::string& attachmentId, const Bytes& data,
-                                          AttachmentSuccess success, Failure failure) {
+bool isIPLiteral(const std::string& host) {
+    unsigned char buffer[16];
+    return inet_pton(AF_INET, host.c_str(), buffer) == 1 || inet_pton(AF_INET6, host.c_str(), buffer) == 1;
+}
+
+bool readsAsOne(const Value& code) {
+    if (code.isBool()) return false;
+    if (code.isNumber()) return code.longLongValue() == 1 && code.doubleValue() == 1;
+    return code.isString() && trimmed(code.string()) == "1";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Making.
+
+IMServerCommunicator::IMServerCommunicator() : socketQueue_(DispatchQueue::serial("IM_SOCKET_QUEUE")) {}
+
+IMServerCommunicator::~IMServerCommunicator() = default;
+
+std::shared_ptr<IMServerCommunicator> IMServerCommunicator::create(SocketFactory factory) {
+    std::shared_ptr<IMServerCommunicator> client(new IMServerCommunicator());
+    if (!factory) {
+        factory = [](const std::shared_ptr<IMLinkSocketDelegate>& delegate,
+                     const std::shared_ptr<DispatchQueue>& queue) -> std::shared_ptr<IMLinkSocket> {
+            return std::make_shared<IMGCDLinkSocket>(delegate, queue);
+        };
+    }
+    client->socket_ = factory(client, client->socketQueue_);
+    client->socketQueue_->sync([&client] { client->refreshAttributes(); });
+    return client;
+}
+
+IMServerCommunicator& IMServerCommunicator::sharedInstance() {
+    // Lives for the whole run; never destroyed, so no exit-time close races the socket thread.
+    static auto* client = new std::shared_ptr<IMServerCommunicator>(create());
+    return **client;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connect procedure.
+
+void IMServerCommunicator::setUser(const std::string& userName, const std::string& userId,
+                                   const std::string& deviceId) {
+    std::lock_guard lock(mutex_);
+    userName_ = userName;
+    userId_ = userId;
+    deviceId_ = deviceId;
+}
+
+void IMServerCommunicator::connect(const std::string& iOSToken, const std::string& cookie, int qos,
+                                   SuccessBlock success, FailureBlock failure) {
+    {
+        std::lock_guard lock(mutex_);
+        iOSToken_ = iOSToken;
+        cookie_ = cookie;
+        connectQos_ = qos;
+        connectSuccessBlock_ = std::move(success);
+        connectFailureBlock_ = std::move(failure);
+    }
+    std::int64_t idle = IMConnectStateIdle;
+    if (!connectState_.compare_exchange_strong(idle, IMConnectStateConnecting)) return;
+    std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
+    DispatchQueue::global()->async([weakSelf] {
+        if (auto self = weakSelf.lock()) self->runConnectProcedure();
+    });
+}
+
+std::string IMServerCommunicator::lookupURL() const {
+    return nameServiceUrl() + "/nameservice/getAddrByName";
+}
+
+void IMServerCommunicator::loadCachedUrls() {
+    auto data = NSUserDefaults::standardUserDefaults().dataForKey(nameServiceCacheKey);
+    if (!data) return;
+    auto cache = NSKeyedUnarchiver::unarchiveObjectWithData(*data);
+    if (!cache || !cache->isDictionary()) return;
+    std::lock_guard lock(mutex_);
+    msgBoxUrl_ = (*cache)["msgBoxUrl"].isString() ? (*cache)["msgBoxUrl"].string() : "";
+    addressbookUrl_ = (*cache)["addressbookUrl"].isString() ? (*cache)["addressbookUrl"].string() : "";
+}
+
+void IMServerCommunicator::reportConnectFailure(long code, const std::string& text) {
+    FailureBlock failure;
+    {
+        std::lock_guard lock(mutex_);
+        failure = connectFailureBlock_;
+    }
+    if (failure) failure(code, text);
+}
+
+void IMServerCommunicator::runConnectProcedure() {
     setNameServiceUrl(ZBEnvManager::sharedInstance().NAME_SERVICE_URL());
-    const std::string lookupURL = nameServiceUrl() + "/nameservice/getAddrByName";
-    DispatchQueue::global()->async(
-        [attachmentId, data, lookupURL, success = std::move(success), failure = std::move(failure)] {
-            auto fail = [&failure](const std::string& message) {
-                if (failure) failure(-6, message);
-            };
-            // Both are required; without them there is nothing to name or to store.
-            if (attachmentId.empty() || data.empty()) return fail("invalid attachment");
-            auto meta = extractMetaDataForKs(
-                NetworkUtils::syncGet(lookupURL, Value::dictionary({{"name", "KSCloudUpload"}}), Value()));
-            if (!meta) return fail("invalid response from nameservice");
-            if (!KSManager::sharedInstance().post2Ks(attachmentId, *meta, data))
-                return fail("fail to upload normal image");
-            if (success) success(attachmentId);
-        });
+    loadCachedUrls();
+    if (msgBoxUrl().empty() || addressbookUrl().empty()) refreshUrls();
+    std::string userId;
+    {
+        std::lock_guard lock(mutex_);
+        userId = userId_;
+    }
+    auto reply = getServiceValue(lookupURL(), Value::dictionary({{"name", "CMSlave"}, {"userId", userId}}));
+    if (msgBoxUrl().empty() || addressbookUrl().empty() || !reply || !reply->isString() ||
+        reply->string().empty()) {
+        connectState_ = IMConnectStateIdle;
+        return reportConnectFailure(-5, "fail to connect to basic service");
+    }
+    auto parts = getValidIpPort(reply->string());
+    auto address = parts ? hostAndPort(*parts) : std::nullopt;
+    if (!address) {
+        connectState_ = IMConnectStateIdle;
+        return reportConnectFailure(-6, "fail to get to cmslave service");
+    }
+    {
+        std::lock_guard lock(mutex_);
+        cmslaveUrl_ = address->first;
+        cmslavePort_ = address->second;
+    }
+    const double timeout = ZBEnvManager::sharedInstance().TCP_CONN_TIMEOUT();
+    std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
+    socketQueue_->async([weakSelf, address = *address, timeout] {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        self->pbDecoder_.clear();
+        self->reading_ = false;
+        NSError error;
+        if (self->socket_->connectToHost(address.first, address.second, timeout, &error)) return;
+        self->connectState_ = IMConnectStateIdle;
+        auto& defaults = NSUserDefaults::standardUserDefaults();
+        defaults.removeObjectForKey(nameServiceCacheKey);
+        defaults.synchronize();
+        {
+            std::lock_guard lock(self->mutex_);
+            self->msgBoxUrl_.clear();
+            self->addressbookUrl_.clear();
+        }
+        self->reportConnectFailure(-5, "fail to connect to cm slave");
+    });
+}
+
+void IMServerCommunicator::refreshUrls() {
+    {
+        std::lock_guard lock(mutex_);
+        if (refreshCount_ >= 4) return;
+    }
+    setNameServiceUrl(ZBEnvManager::sharedInstance().NAME_SERVICE_URL());
+    auto textOf = [](const std::optional<Value>& value) {
+        return value && value->isString() ? value->string() : std::string();
+    };
+    std::string addressbook =
+        textOf(getServiceValue(lookupURL(), Value::dictionary({{"name", "Addressbook"}})));
+    std::string msgBox = textOf(getServiceValue(lookupURL(), Value::dictionary({{"name", "Msgbox"}})));
+    bool both = !addressbook.empty() && !msgBox.empty();
+    {
+        std::lock_guard lock(mutex_);
+        addressbookUrl_ = addressbook;
+        msgBoxUrl_ = msgBox;
+        refreshCount_ = both ? 0 : refreshCount_ + 1;
+    }
+    if (!both) return;
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setData(NSKeyedArchiver::archivedDataWithRootObject(
+                         Value::dictionary({{"msgBoxUrl", msgBox}, {"addressbookUrl", addressbook}})),
+                     nameServiceCacheKey);
+    defaults.synchronize();
+}
+
+std::string IMServerCommunicator::msgBoxUrl() const {
+    std::lock_guard lock(mutex_);
+    return msgBoxUrl_;
+}
+
+std::string IMServerCommunicator::addressbookUrl() const {
+    std::lock_guard lock(mutex_);
+    return addressbookUrl_;
+}
+
+std::optional<Value> IMServerCommunicator::getServiceValue(const std::string& url, const Value& params) {
+    auto reply = NetworkUtils::syncGet(url, params, Value());
+    if (!reply || !reply->isDictionary() || !readsAsOne((*reply)["code"])) return std::nullopt;
+    const Value* data = reply->find("data");
+    if (!data) return std::nullopt;
+    return *data;
+}
+
+std::optional<std::vector<std::string>> IMServerCommunicator::getValidIpPort(
+    const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t colon = text->find(':', start);
+        parts.push_back(
+            trimmed(text->substr(start, colon == std::string::npos ? std::string::npos : colon - start)));
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    if (parts.size() < 2) return std::nullopt;
+    for (const auto& part : parts)
+        if (part.empty()) return std::nullopt;
+    return parts;
+}
+
+std::optional<std::pair<std::string, std::uint16_t>> IMServerCommunicator::hostAndPort(
+    const std::vector<std::string>& parts) {
+    if (parts.size() < 2) return std::nullopt;
+    const std::string& host = parts[0];
+    if (!isIPLiteral(host) && !isHostName(host)) return std::nullopt;
+    const std::string& portText = parts[1];
+    if (portText.empty() || portText.size() > 5) return std::nullopt;
+    unsigned port = 0;
+    for (char c : portText) {
+        if (c < '0' || c > '9') return std::nullopt;
+        port = port * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (port < 1 || port > 65535) return std::nullopt;
+    return std::make_pair(host, static_cast<std::uint16_t>(port));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Observers and notifications.
+
+bool IMServerCommunicator::isServerConnected() const {
+    return connectState_.load() == IMConnectStateConnected;
+}
+
+void IMServerCommunicator::addObserver(const std::shared_ptr<IMMessageDelegate>& observer) {
+    if (!observer) return;
+    std::lock_guard lock(mutex_);
+    for (const auto& existing : observerArray_)
+        if (existing == observer) return;
+    observerArray_.push_back(observer);
+}
+
+void IMServerCommunicator::removeObserver(const std::shared_ptr<IMMessageDelegate>& observer) {
+    std::lock_guard lock(mutex_);
+    std::erase(observerArray_, observer);
+}
+
+void IMServerCommunicator::clearObservers() {
+    std::lock_guard lock(mutex_);
+    observerArray_.clear();
+}
+
+std::vector<std::shared_ptr<IMMessageDelegate>> IMServerCommunicator::getObserverArray() const {
+    std::lock_guard lock(mutex_);
+    return observerArray_;
+}
+
+void IMServerCommunicator::informUser(const std::string& name) {
+    NSNotificationCenter::defaultCenter().post(name);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The socket's delegate: reading, writing and the close.
+
+void IMServerCommunicator::writeMessage(const IMMessage& message) {
+    const std::string payload = message.SerializePartialAsString();
+    socket_->writeData(PbEncoder::encodeData(payload.size(), payload));
+    // One read is always pending once the first message went out; each delivery asks for the next.
+    if (!reading_) {
+        reading_ = true;
+        socket_->readData();
+    }
+}
+
+void IMServerCommunicator::linkSocketDidRead(const Bytes& data) {
+    socket_->readData();
+    pbDecoder_.appendData(data);
+    std::string_view payload;
+    while (true) {
+        auto status = pbDecoder_.nextMsgData(payload);
+        if (status == PbDecoder::Status::NeedMore) return;
+        if (status == PbDecoder::Status::Broken) {
+            QLOG_WARN("Message link: the server's byte stream is broken; closing");
+            return treatServerAsBroken();
+        }
+        IMMessage message;
+        if (!message.ParseFromArray(payload.data(), static_cast<int>(payload.size()))) {
+            QLOG_WARN("Message link: a message from the server does not parse; closing");
+            treatServerAsBroken();
+            continue;
+        }
+        handleMessage(message);
+    }
+}
+
+void IMServerCommunicator::handleMessage(const IMMessage& message) {
+    switch (message.msgtype()) {
+        case IMMsgTypeActive:
+            return onActiveMsgRecv();
+        case IMMsgTypeAck:
+            return onACKMsgRecv(message);
+        case IMMsgTypeRec:
+            return onRECMsgRecv(message);
+        case IMMsgTypeComp:
+            return onCompMsgRecv(message);
+        case IMMsgTypePong:
+            return onPongMsgRecv(message);
+        case IMMsgTypeLogout:
+            return onLogoutMsgRecv();
+        case IMMsgTypeError:
+            return onErrorMsgRecv(message);
+        default:
+            return;  // what only the client sends
+    }
+}
+
+void IMServerCommunicator::treatServerAsBroken() {
+    connectState_ = IMConnectStateConnected;
+    isActiveDisconnect_ = false;
+    invalidateAllTimers();
+    socket_->disconnect();
+}
+
+void IMServerCommunicator::closeAsked() {
+    invalidateAllTimers();
+    socket_->disconnect();
+}
+
+void IMServerCommunicator::linkSocketDidDisconnect(const NSError* error) {
+    const bool wasConnected = connectState_.load() == IMConnectStateConnected;
+    SuccessBlock disconnectSuccess;
+    {
+        std::lock_guard lock(mutex_);
+        disconnectSuccess = disconnectSuccessBlock_;
+    }
+    // Content still waiting for its answer hears of the loss once.
+    std::vector<FailureBlock> lostContent;
+    for (const auto& [msgId, record] : msgTravelDict_) {
+        const auto state = record->travelState;
+        if (state >= IMTravelStateContentWaitAck && state <= IMTravelStateContentWaitComp &&
+            record->sendMsgFailureBlock)
+            lostContent.push_back(record->sendMsgFailureBlock);
+    }
+    const bool activeDisconnect = isActiveDisconnect_;
+    const bool kickOff = isKickOff_;
+
+    if (error && !wasConnected) reportConnectFailure(-6, "fail to connect to server");
+    refreshAttributes();
+    if (error) {
+        if (wasConnected) informUser(IM2_DISCONNECT_NOTIFICATION);
+    } else if (activeDisconnect) {
+        if (disconnectSuccess) disconnectSuccess();
+    } else if (kickOff) {
+        informUser(IM2_USER_KICKOFF_NOTIFICATION);
+    } else if (wasConnected) {
+        informUser(IM2_DISCONNECT_NOTIFICATION);
+    }
+    for (const auto& failure : lostContent) failure(-5, "network is lost");
+}
+
+void IMServerCommunicator::refreshAttributes() {
+    invalidateAllTimers();
+    {
+        std::lock_guard lock(mutex_);
+        version_.reset();
+        cmslaveUrl_.clear();
+        cmslavePort_ = 0;
+        msgBoxUrl_.clear();
+        addressbookUrl_.clear();
+        connectSuccessBlock_ = nullptr;
+        connectFailureBlock_ = nullptr;
+        disconnectSuccessBlock_ = nullptr;
+        disconnectFailureBlock_ = nullptr;
+        observerArray_.clear();
+        random_.seed(static_cast<std::uint_fast32_t>(Clock::current().wallNow() * 1000));
+    }
+    connectState_ = IMConnectStateIdle;
+    isActiveDisconnect_ = false;
+    isKickOff_ = false;
+    msgTravelDict_.clear();
+    pbDecoder_.clear();
+    reading_ = false;
 }

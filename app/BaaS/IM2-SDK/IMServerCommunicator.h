@@ -1,39 +1,223 @@
 #pragma once
-// IMServerCommunicator: the app's message-link client. This part carries its attachment upload: it asks
-// the name service (the environment's NAME_SERVICE_URL) for a signed upload to the cloud object store
-// and puts the bytes there through KSManager. (The TCP link, the message box and the address book are
-// built on the same client elsewhere.)
+// IMServerCommunicator: the app's message-link client. It finds the message server through the name
+// service, keeps one TCP connection to it carrying length-prefixed link messages (PbEncoder, PbDecoder),
+// confirms its own messages by quality of service (0: none; 1: acknowledgement; 2: received, release,
+// complete), resends them on answer timers, keeps the link alive with ping and pong, syncs the message
+// box over HTTP after each link-up and each active hint and hands the result to its observers, and
+// posts IM2_DISCONNECT_NOTIFICATION / IM2_USER_KICKOFF_NOTIFICATION when the link is lost or the user
+// is kicked off. It also keeps the message-box and address-book base URLs (cached in the user defaults
+// under "com.quillon.nameservice"), the per-user message-box version, and does the attachment upload.
 //
-// Threading: postAttachment returns at once; its work and both of its blocks run on a global background
-// queue, not on the main queue. The name-service base is guarded; any thread may call.
+// Every close resets the link: state idle, the in-flight table, the observer list and every timer go,
+// so nothing of one connection reaches the next; content still waiting hears (-5, "network is lost").
+//
+// Threading: every public call is safe from any thread. The connect procedure (with its blocking
+// name-service calls) runs on a global queue; socket callbacks, answers, answer timers, the keep-alive
+// and the close handling run one at a time on the serial socket queue "IM_SOCKET_QUEUE", which alone
+// touches the in-flight table; connect blocks and timer-driven failure blocks are called there too.
+// Observers are called on the main queue. Timers follow the Dispatch clock (a manual clock steps them).
+// The message-box calls block their calling thread (never the main thread) and call their blocks on it.
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "ChatMsgData.h"
+#include "IMLinkSocket.h"
+#include "MsgRequest.h"
+#include "PbDecoder.h"
+#include "QueryMsgData.h"
+#include "TravelMessage.h"
 #include "Value.h"
 
-class IMServerCommunicator {
+class DispatchQueue;
+class IMMessage;
+
+extern const std::string IM2_DISCONNECT_NOTIFICATION;    // "IM2_DISCONNECT_NOTIFICATION"
+extern const std::string IM2_USER_KICKOFF_NOTIFICATION;  // "IM2_USER_KICKOFF_NOTIFICATION"
+
+enum IMConnectState : std::int64_t {
+    IMConnectStateIdle = 0,
+    IMConnectStateConnecting = 1,
+    IMConnectStateConnected = 2,
+};
+
+// An observer of the link: told, on the main queue, the messages of each message-box sync.
+class IMMessageDelegate {
 public:
+    virtual ~IMMessageDelegate() = default;
+    virtual void onSyncMessageRecv(const std::vector<QueryMsgData>& messages) = 0;
+};
+
+class IMServerCommunicator : public IMLinkSocketDelegate,
+                             public std::enable_shared_from_this<IMServerCommunicator> {
+public:
+    using SuccessBlock = std::function<void()>;
+    using FailureBlock = std::function<void(long code, const std::string& text)>;
     using AttachmentSuccess = std::function<void(const std::string& attachmentId)>;
-    using Failure = std::function<void(long code, const std::string& message)>;
+    using Failure = FailureBlock;
+    using SocketFactory = std::function<std::shared_ptr<IMLinkSocket>(
+        const std::shared_ptr<IMLinkSocketDelegate>& delegate, const std::shared_ptr<DispatchQueue>& queue)>;
+
+    static constexpr const char* nameServiceCacheKey = "com.quillon.nameservice";
+    static constexpr std::size_t maxContentLength = 5000;  // UTF-16 code units
 
     static IMServerCommunicator& sharedInstance();
+    // A client of its own (tests, the fuzz target, the benchmark); the factory makes its socket
+    // (default: GCDAsyncSocket).
+    static std::shared_ptr<IMServerCommunicator> create(SocketFactory factory = {});
+    ~IMServerCommunicator() override;
 
+    // --- Connection
+    void setUser(const std::string& userName, const std::string& userId, const std::string& deviceId);
+    // Stores the token, credential, QoS and blocks (replacing an earlier call's), then, when the link is
+    // idle, connects on a global queue. Returns at once.
+    void connect(const std::string& iOSToken, const std::string& cookie, int qos, SuccessBlock success,
+                 FailureBlock failure);
+    // Orderly close with a disconnect message. QoS 0 closes at once; 1 and 2 close on the answer, or
+    // at the answer timer. The success block runs when the socket has closed. On an idle link there
+    // is nothing to close: the success block runs at once.
+    void disconnect(int qos, SuccessBlock success, FailureBlock failure);
+    // Closes the TCP connection without telling the server; no block is called.
+    void disconnectSocket();
+    bool isServerConnected() const;
+    std::int64_t connectState() const { return connectState_.load(); }
+
+    // --- Content
+    // YES when the message was built and handed to the link; NO after calling failure with (-5,
+    // "network is lost"), (-2, "发送内容过长"), (-3, "no msg id provided") or (-7, "fail to compose msg").
+    bool send(const ChatMsgData& message, int qos, SuccessBlock success, FailureBlock failure);
+
+    // --- Observers (held strongly; the same object is added once)
+    void addObserver(const std::shared_ptr<IMMessageDelegate>& observer);
+    void removeObserver(const std::shared_ptr<IMMessageDelegate>& observer);
+    void clearObservers();
+    std::vector<std::shared_ptr<IMMessageDelegate>> getObserverArray() const;
+
+    // --- Name service
+    // Looks up "Addressbook" and "Msgbox" again (only while fewer than 4 refreshes in a row failed to
+    // give both); both found: cached in the user defaults.
+    void refreshUrls();
+    std::string msgBoxUrl() const;
+    std::string addressbookUrl() const;
+    // The "data" of a name-service reply whose "code" reads as 1; none otherwise.
+    static std::optional<Value> getServiceValue(const std::string& url, const Value& params);
+    // "host:port" split at ":" with the parts trimmed; none when fewer than two parts or one is empty.
+    static std::optional<std::vector<std::string>> getValidIpPort(const std::optional<std::string>& text);
+    // The host (an IP literal or a host name) and the port (1 to 65535) of split parts, or none.
+    static std::optional<std::pair<std::string, std::uint16_t>> hostAndPort(
+        const std::vector<std::string>& parts);
+
+    // --- Message box (blocking; see the threading note)
+    std::vector<QueryMsgData> pullMessage(const std::optional<std::string>& fromVersion);
+    void pullMessage(const MsgRequest& request, std::function<void(const std::vector<QueryMsgData>&)> success,
+                     std::function<void(const std::string&)> failure);
+    void deleteMessages(const std::vector<std::string>& msgIds, SuccessBlock success,
+                        std::function<void(const std::string&)> failure);
+    // The current user's box version: cached, else read from the user defaults ("<userId>_im2_version_key").
+    std::optional<std::string> version();
+    // Caches the value; a value is also stored for the current user and written out at once.
+    void setVersion(const std::optional<std::string>& value);
+    static std::string versionKey(const std::string& userId) { return userId + "_im2_version_key"; }
+
+    // --- Attachment upload
     // Uploads `data` as the object named `attachmentId`. Success gets the id as given; failure gets -6
     // with "invalid response from nameservice" (unusable name-service answer), "fail to upload normal
     // image" (the store did not answer 200) or "invalid attachment" (no id or no bytes: nothing is sent).
+    // Its work and both blocks run on a global queue.
     void postAttachment(const std::string& attachmentId, const Bytes& data, AttachmentSuccess success,
                         Failure failure);
     // The signed-request dictionary {"Date", "Bucket", "Authorization", "KsUrl"} of a name-service reply,
     // or none unless "code" reads as 1 and "data" holds all of "signDate", "bucket", "signature", "ksaddr".
     static std::optional<Value> extractMetaDataForKs(const std::optional<Value>& reply);
-
     std::string nameServiceUrl() const;
     void setNameServiceUrl(std::string url);
 
+    std::shared_ptr<DispatchQueue> socketQueue() const { return socketQueue_; }
+
+    // --- The socket's delegate (socket queue only)
+    void linkSocketDidConnect() override;
+    void linkSocketDidRead(const Bytes& data) override;
+    void linkSocketDidDisconnect(const NSError* error) override;
+
 private:
-    IMServerCommunicator() = default;
+    IMServerCommunicator();
+    using Record = std::shared_ptr<TravelMessage>;
+
+    // Connect procedure (global queue).
+    void runConnectProcedure();
+    void loadCachedUrls();
+    void reportConnectFailure(long code, const std::string& text);
+    std::string lookupURL() const;
+
+    // Socket queue.
+    void writeMessage(const IMMessage& message);
+    void handleMessage(const IMMessage& message);
+    void onActiveMsgRecv();
+    void onACKMsgRecv(const IMMessage& message);
+    void onRECMsgRecv(const IMMessage& message);
+    void onCompMsgRecv(const IMMessage& message);
+    void onPongMsgRecv(const IMMessage& message);
+    void onLogoutMsgRecv();
+    void onErrorMsgRecv(const IMMessage& message);
+    Record validRecord(const IMMessage& message) const;
+    void connectCompleted(const Record& record);
+    void finishContent(const std::string& msgId, const Record& record);
+    void closeAsked();
+    void treatServerAsBroken();
+    void syncAndNotifyObservers();
+    void refreshAttributes();
+
+    void informServerAboutDisconnect(int qos);
+    std::shared_ptr<IMMessage> composeMsg(const ChatMsgData& message, int qos);
+    void sendComposed(std::shared_ptr<IMMessage> message, int qos, SuccessBlock success,
+                      FailureBlock failure);
+
+    // Timers (socket queue).
+    void addIntoTimer(const Record& record, int timeout);
+    void onTimeUp(const Record& record);
+    void invalidateTimer(const Record& record) { record->timer = 0; }
+    void invalidateAllTimers();
+    void startPingTimer();
+    void onPingTimeup();
+    const Record& pingTrMsg();
+
+    void informUser(const std::string& name);
+    std::optional<Bytes> postToBox(const char* path, const char* contentType, const std::string& body);
+
+    std::shared_ptr<DispatchQueue> socketQueue_;
+    std::shared_ptr<IMLinkSocket> socket_;
+    std::atomic<std::int64_t> connectState_{IMConnectStateIdle};
+
+    // Guarded by mutex_: what callers on any thread and the connect procedure share with the socket queue.
     mutable std::mutex mutex_;
-    std::string nameServiceUrl_;
+    std::string userName_, userId_, deviceId_, iOSToken_, cookie_;
+    int connectQos_ = 2;
+    SuccessBlock connectSuccessBlock_;
+    FailureBlock connectFailureBlock_;
+    SuccessBlock disconnectSuccessBlock_;
+    FailureBlock disconnectFailureBlock_;  // stored, never called
+    int disconnectQos_ = 0;
+    std::string nameServiceUrl_, cmslaveUrl_, msgBoxUrl_, addressbookUrl_;
+    int cmslavePort_ = 0;
+    std::uint64_t refreshCount_ = 0;
+    std::optional<std::string> version_;
+    std::vector<std::shared_ptr<IMMessageDelegate>> observerArray_;
+    std::minstd_rand random_;
+
+    // Socket queue only.
+    std::map<std::string, Record> msgTravelDict_;
+    Record pingTrMsg_;
+    std::uint64_t pingTimer_ = 0;  // serial of the pending keep-alive interval, 0 when none
+    std::uint64_t timerSerial_ = 0;
+    bool isActiveDisconnect_ = false;
+    bool isKickOff_ = false;
+    bool reading_ = false;
+    PbDecoder pbDecoder_;
 };

@@ -100,6 +100,7 @@ TEST_F(LoginServiceTest, ParentAccountIsRefusedAndNothingIsKept) {
     EXPECT_EQ(outcome.login.successes, 0);
     ASSERT_TRUE(outcome.login.error);
     EXPECT_EQ(outcome.login.error->msg(), ZBLogInAndOutService::selfDefinedErrorMessage);
+    EXPECT_TRUE(ZBLogInAndOutService::isParentAccountRefusal(*outcome.login.error));
     RunLoop::main().runUntil([] { return false; }, 0.2);
     EXPECT_EQ(outcome.info.successes + outcome.info.failures, 0);
     EXPECT_EQ(requestsTo("/mapi/v1/user-center/account-info"), 0u);
@@ -114,6 +115,7 @@ TEST_F(LoginServiceTest, WrongPasswordShowsTheServiceText) {
     login("13800000001", "654321", outcome);
     ASSERT_EQ(outcome.login.failures, 1);
     EXPECT_EQ(outcome.login.error->code(), 9901);
+    EXPECT_FALSE(ZBLogInAndOutService::isParentAccountRefusal(*outcome.login.error));
     EXPECT_EQ(outcome.login.error->localizedDescription(), "用户名或密码错误");
     EXPECT_FALSE(center().account());
     EXPECT_TRUE(center().listAllAccountId().empty());

@@ -307,6 +307,13 @@ TEST(ChartLayout, PieWedgesAreSharesOfTheSumWithRepeatingColours) {
     CGPoint start = wedges[0]->path->elements().front().points[0];
     EXPECT_NEAR(start.x, 90, 0.01);
     EXPECT_LT(start.y, 90);
+
+    // Nothing to share out: the no-data text instead of an empty ring.
+    chart->setData(std::make_shared<ChartData>(labels(2), std::vector{setOf({0, -3})}));
+    chart->setNoDataText("没有有效数据");
+    ChartDrawing empty = chart->layoutDrawing();
+    EXPECT_EQ(empty.count(Kind::Wedge), 0u);
+    EXPECT_EQ(empty.textsOfKind(Kind::NoDataText), std::vector<std::string>{"没有有效数据"});
 }
 
 TEST(ChartLayout, PieBuildUpFollowsTheClockAndAnimationsOffDrawTheEnd) {

@@ -1,0 +1,411 @@
+// IMServerCommunicator: the delivery handshakes of connect, disconnect and content, their answer
+// timers, and the keep-alive.
+#include <chrono>
+
+#include "Crypto.h"
+#include "Dispatch.h"
+#include "IMServerCommunicator.h"
+#include "ImPbmsg.pb.h"
+#include "ZBEnvManager.h"
+
+namespace {
+
+std::size_t utf16Length(const std::string& text) {
+    std::size_t units = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) == 0x80) continue;  // continuation byte
+        units += c >= 0xF0 ? 2 : 1;        // four-byte sequences are surrogate pairs
+    }
+    return units;
+}
+
+bool waitsForAnswer(int qos) {
+    return qos == 1 || qos == 2;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Connect.
+
+void IMServerCommunicator::linkSocketDidConnect() {
+    auto message = std::make_shared<IMMessage>();
+    int qos;
+    {
+        std::lock_guard lock(mutex_);
+        message->set_msgid(uuidString());
+        message->set_msgtype(IMMsgTypeConnect);
+        message->set_sendername(userName_);
+        message->set_sender(userId_);
+        message->set_deviceid(deviceId_);
+        message->set_iostoken(iOSToken_);
+        message->set_cookie(cookie_);
+        qos = connectQos_;
+        message->set_qos(static_cast<std::uint32_t>(qos));
+    }
+    if (waitsForAnswer(qos)) {
+        auto record = std::make_shared<TravelMessage>(
+            qos == 1 ? IMTravelStateConnectWaitAck : IMTravelStateConnectWaitRec, message, 0);
+        msgTravelDict_[message->msgid()] = record;
+        addIntoTimer(record, ZBEnvManager::sharedInstance().IM_CONN_TIMEOUT());
+    }
+    writeMessage(*message);
+}
+
+void IMServerCommunicator::connectCompleted(const Record& record) {
+    connectState_ = IMConnectStateConnected;
+    SuccessBlock success;
+    {
+        std::lock_guard lock(mutex_);
+        success = connectSuccessBlock_;
+    }
+    if (success) success();
+    // The ping speaks for the user of this link.
+    {
+        std::lock_guard lock(mutex_);
+        pingTrMsg()->msg->set_sender(userId_);
+    }
+    startPingTimer();
+    syncAndNotifyObservers();
+    msgTravelDict_.erase(record->msg->msgid());
+}
+
+void IMServerCommunicator::syncAndNotifyObservers() {
+    auto messages = pullMessage(version());
+    auto observers = getObserverArray();
+    DispatchQueue::main()->async([observers = std::move(observers), messages = std::move(messages)] {
+        for (const auto& observer : observers) observer->onSyncMessageRecv(messages);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Answers from the server.
+
+IMServerCommunicator::Record IMServerCommunicator::validRecord(const IMMessage& message) const {
+    if (message.msgid().empty()) return nullptr;
+    auto found = msgTravelDict_.find(message.msgid());
+    return found == msgTravelDict_.end() ? nullptr : found->second;
+}
+
+void IMServerCommunicator::finishContent(const std::string& msgId, const Record& record) {
+    msgTravelDict_.erase(msgId);
+    if (record->sendMsgSuccessBlock) record->sendMsgSuccessBlock();
+}
+
+void IMServerCommunicator::onACKMsgRecv(const IMMessage& message) {
+    auto record = validRecord(message);
+    if (!record) return;
+    // An answer that does not fit the record's exchange is ignored; its timer keeps running.
+    switch (record->travelState) {
+        case IMTravelStateConnectWaitAck:
+            invalidateTimer(record);
+            return connectCompleted(record);
+        case IMTravelStateDisconnectWaitAck:
+            return closeAsked();
+        case IMTravelStateContentWaitAck:
+            invalidateTimer(record);
+            return finishContent(message.msgid(), record);
+        default:
+            return;
+    }
+}
+
+void IMServerCommunicator::onRECMsgRecv(const IMMessage& message) {
+    auto record = validRecord(message);
+    if (!record) return;
+    std::int64_t next;
+    int timeout;
+    auto& env = ZBEnvManager::sharedInstance();
+    switch (record->travelState) {
+        case IMTravelStateConnectWaitRec:
+            next = IMTravelStateConnectWaitComp;
+            timeout = env.IM_CONN_TIMEOUT();
+            break;
+        case IMTravelStateDisconnectWaitRec:
+            next = IMTravelStateDisconnectWaitComp;
+            timeout = env.IM_DISCONN_TIMEOUT();
+            break;
+        case IMTravelStateContentWaitRec:
+            next = IMTravelStateContentWaitComp;
+            timeout = env.CONTENT_TIMEOUT();
+            break;
+        default:
+            return;
+    }
+    invalidateTimer(record);
+    auto release = std::make_shared<IMMessage>(*record->msg);
+    release->set_msgtype(IMMsgTypeRel);
+    release->set_msgcontent("");
+    record->msg = release;
+    record->travelState = next;
+    addIntoTimer(record, timeout);
+    writeMessage(*release);
+}
+
+void IMServerCommunicator::onCompMsgRecv(const IMMessage& message) {
+    auto record = validRecord(message);
+    if (!record) return;
+    switch (record->travelState) {
+        case IMTravelStateConnectWaitComp:
+            invalidateTimer(record);
+            return connectCompleted(record);
+        case IMTravelStateDisconnectWaitComp:
+            return closeAsked();
+        case IMTravelStateContentWaitComp:
+            invalidateTimer(record);
+            return finishContent(message.msgid(), record);
+        default:
+            return;
+    }
+}
+
+void IMServerCommunicator::onPongMsgRecv(const IMMessage& message) {
+    if (!pingTrMsg_ || message.msgid() != pingTrMsg_->msg->msgid()) return;
+    invalidateTimer(pingTrMsg_);
+    startPingTimer();
+}
+
+void IMServerCommunicator::onActiveMsgRecv() {
+    syncAndNotifyObservers();
+}
+
+void IMServerCommunicator::onLogoutMsgRecv() {
+    isKickOff_ = true;
+    closeAsked();
+}
+
+void IMServerCommunicator::onErrorMsgRecv(const IMMessage& message) {
+    auto record = validRecord(message);
+    if (!record) return;
+    if (message.errorcode() == -1 && (record->travelState == IMTravelStateConnectWaitAck ||
+                                      record->travelState == IMTravelStateConnectWaitRec))
+        reportConnectFailure(-1, "cookie invalid");
+    closeAsked();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Answer timers and the keep-alive. Each timer is an `after` block on the socket queue carrying the
+// serial it was armed with; stopping a timer clears the serial, so a stopped timer's block does nothing.
+
+void IMServerCommunicator::addIntoTimer(const Record& record, int timeout) {
+    const std::uint64_t serial = ++timerSerial_;
+    record->timer = serial;
+    std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
+    socketQueue_->after(timeout, [weakSelf, record, serial] {
+        auto self = weakSelf.lock();
+        if (!self || record->timer != serial) return;
+        record->timer = 0;
+        self->onTimeUp(record);
+    });
+}
+
+void IMServerCommunicator::invalidateAllTimers() {
+    pingTimer_ = 0;
+    if (pingTrMsg_) invalidateTimer(pingTrMsg_);
+    for (auto& [msgId, record] : msgTravelDict_) invalidateTimer(record);
+}
+
+void IMServerCommunicator::onTimeUp(const Record& record) {
+    auto& env = ZBEnvManager::sharedInstance();
+    auto resend = [this, &record](int timeout) {
+        writeMessage(*record->msg);
+        record->tryCount += 1;
+        addIntoTimer(record, timeout);
+    };
+    switch (record->travelState) {
+        case IMTravelStateConnectWaitAck:
+        case IMTravelStateConnectWaitRec:
+        case IMTravelStateConnectWaitComp:
+            if (record->tryCount <= env.CONNECT_RETRY()) return resend(env.IM_CONN_TIMEOUT());
+            // Used up: report once, close, and go idle so that the next connect starts over.
+            reportConnectFailure(-5, "connect failed");
+            {
+                std::lock_guard lock(mutex_);
+                connectSuccessBlock_ = nullptr;
+                connectFailureBlock_ = nullptr;
+            }
+            isActiveDisconnect_ = true;
+            return closeAsked();
+        case IMTravelStateContentWaitAck:
+        case IMTravelStateContentWaitRec:
+        case IMTravelStateContentWaitComp:
+            if (record->tryCount <= env.CONTENT_RETRY()) return resend(env.CONTENT_TIMEOUT());
+            msgTravelDict_.erase(record->msg->msgid());
+            if (record->sendMsgFailureBlock) record->sendMsgFailureBlock(-4, "send content failed");
+            return;
+        case IMTravelStatePingWaitPong:
+            if (record->tryCount <= env.PING_RETRY()) return resend(env.PING_TIMEOUT());
+            return treatServerAsBroken();
+        case IMTravelStateDisconnectWaitAck:
+        case IMTravelStateDisconnectWaitRec:
+        case IMTravelStateDisconnectWaitComp:
+            // The server did not answer the close; close anyway.
+            return closeAsked();
+        default:
+            return;
+    }
+}
+
+const IMServerCommunicator::Record& IMServerCommunicator::pingTrMsg() {
+    if (!pingTrMsg_) {
+        auto ping = std::make_shared<IMMessage>();
+        ping->set_msgtype(IMMsgTypePing);
+        ping->set_msgid(uuidString());
+        ping->set_sender(userId_);
+        pingTrMsg_ = std::make_shared<TravelMessage>(IMTravelStatePingWaitPong, ping, 0);
+    }
+    return pingTrMsg_;
+}
+
+void IMServerCommunicator::startPingTimer() {
+    // Re-arming replaces the pending interval: a repeated pong never leaves two running.
+    const std::uint64_t serial = ++timerSerial_;
+    pingTimer_ = serial;
+    std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
+    socketQueue_->after(ZBEnvManager::sharedInstance().PING_INTERVAL(), [weakSelf, serial] {
+        auto self = weakSelf.lock();
+        if (!self || self->pingTimer_ != serial) return;
+        self->onPingTimeup();
+    });
+}
+
+void IMServerCommunicator::onPingTimeup() {
+    pingTimer_ = 0;
+    const Record& ping = pingTrMsg_;
+    ping->tryCount = 0;
+    writeMessage(*ping->msg);
+    addIntoTimer(ping, ZBEnvManager::sharedInstance().PING_TIMEOUT());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Orderly close.
+
+void IMServerCommunicator::disconnect(int qos, SuccessBlock success, FailureBlock failure) {
+    if (connectState_.load() == IMConnectStateIdle) {
+        // No connection to close; waiting for a close that never comes would leave the link stuck.
+        if (success) success();
+        return;
+    }
+    connectState_ = IMConnectStateConnected;
+    {
+        std::lock_guard lock(mutex_);
+        disconnectQos_ = qos;
+        disconnectSuccessBlock_ = std::move(success);
+        disconnectFailureBlock_ = std::move(failure);
+    }
+    std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
+    socketQueue_->async([weakSelf, qos] {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        self->isActiveDisconnect_ = true;
+        self->invalidateAllTimers();
+        self->informServerAboutDisconnect(qos);
+    });
+}
+
+void IMServerCommunicator::informServerAboutDisconnect(int qos) {
+    auto message = std::make_shared<IMMessage>();
+    {
+        std::lock_guard lock(mutex_);
+        message->set_msgid(uuidString());
+        message->set_msgtype(IMMsgTypeDisconnect);
+        message->set_sender(userId_);
+        message->set_deviceid(deviceId_);
+        message->set_iostoken(iOSToken_);
+        message->set_qos(static_cast<std::uint32_t>(qos));
+    }
+    if (!waitsForAnswer(qos)) {
+        writeMessage(*message);
+        socket_->disconnect();
+        return;
+    }
+    auto record = std::make_shared<TravelMessage>(
+        qos == 1 ? IMTravelStateDisconnectWaitAck : IMTravelStateDisconnectWaitRec, message, 0);
+    msgTravelDict_[message->msgid()] = record;
+    addIntoTimer(record, ZBEnvManager::sharedInstance().IM_DISCONN_TIMEOUT());
+    writeMessage(*message);
+}
+
+void IMServerCommunicator::disconnectSocket() {
+    std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
+    socketQueue_->async([weakSelf] {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        self->isActiveDisconnect_ = true;
+        self->invalidateAllTimers();
+        self->socket_->disconnect();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Content.
+
+std::shared_ptr<IMMessage> IMServerCommunicator::composeMsg(const ChatMsgData& data, int qos) {
+    if (data.msgType < IMMsgTypeChat || data.msgType > IMMsgTypeNotice) return nullptr;
+    auto message = std::make_shared<IMMessage>();
+    message->set_msgtype(static_cast<IMMsgType>(data.msgType));
+    message->set_msgid(data.msgId.value_or(""));
+    message->set_noticetype(data.noticeType.value_or(""));
+    message->set_boxtype(data.boxType.value_or(""));
+    message->set_groupid(data.groupId.value_or(""));
+    message->set_msgcontent(data.msgContent.value_or(""));
+    message->set_extend(data.extend.value_or(""));
+    for (const auto& receiver : data.receivers) message->add_receivers(receiver);
+    for (const auto& attachment : data.attachments) {
+        AttachmentInfo* info = message->add_attachments();
+        info->set_attachmentid(attachment.attachmentId);
+        info->set_attachmenttype(attachment.attachmentType);
+        info->set_attachmentname(attachment.attachmentName);
+        info->set_attachmentsize(attachment.attachmentSize);
+        info->set_height(attachment.height);
+        info->set_width(attachment.width);
+        info->set_duration(attachment.duration);
+    }
+    message->set_qos(static_cast<std::uint32_t>(qos));
+    std::lock_guard lock(mutex_);
+    message->set_sendername(userName_);
+    message->set_sender(userId_);
+    // About one message in five carries the time it was sent.
+    if (random_() % 10 < 2)
+        message->add_timestamps(static_cast<std::uint64_t>(Clock::current().wallNow() * 1000));
+    return message;
+}
+
+bool IMServerCommunicator::send(const ChatMsgData& data, int qos, SuccessBlock success,
+                                FailureBlock failure) {
+    auto fail = [&failure](long code, const std::string& text) {
+        if (failure) failure(code, text);
+        return false;
+    };
+    if (connectState_.load() != IMConnectStateConnected) return fail(-5, "network is lost");
+    if (data.msgContent && utf16Length(*data.msgContent) > maxContentLength) return fail(-2, "发送内容过长");
+    if (!data.msgId || data.msgId->empty()) return fail(-3, "no msg id provided");
+    auto message = composeMsg(data, qos);
+    if (!message) return fail(-7, "fail to compose msg");
+    sendComposed(std::move(message), qos, std::move(success), std::move(failure));
+    return true;
+}
+
+void IMServerCommunicator::sendComposed(std::shared_ptr<IMMessage> message, int qos, SuccessBlock success,
+                                        FailureBlock failure) {
+    std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
+    socketQueue_->async([weakSelf, message = std::move(message), qos, success = std::move(success),
+                         failure = std::move(failure)] {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        // The link may have closed since the caller's check; then no record would ever be answered.
+        if (self->connectState_.load() != IMConnectStateConnected) {
+            if (failure) failure(-5, "network is lost");
+            return;
+        }
+        self->writeMessage(*message);
+        // QoS 0 expects nothing: it leaves no record behind.
+        if (!waitsForAnswer(qos)) return;
+        auto record = std::make_shared<TravelMessage>(
+            qos == 1 ? IMTravelStateContentWaitAck : IMTravelStateContentWaitRec, message, 0);
+        record->sendMsgSuccessBlock = success;
+        record->sendMsgFailureBlock = failure;
+        self->msgTravelDict_[message->msgid()] = record;
+        self->addIntoTimer(record, ZBEnvManager::sharedInstance().CONTENT_TIMEOUT());
+    });
+}

@@ -1,0 +1,391 @@
+// The message link's timed behaviour on the manual clock, with the test playing the server through a
+// stand-in socket (the name service is the demo service's): resends of connect and content in both
+// setting sets, the keep-alive, and what a close leaves behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "DemoServiceFixture.h"
+#include "LinkTestSupport.h"
+#include "NSFileManager.h"
+#include "ZBEnvManager.h"
+
+namespace {
+
+struct Settings {
+    const char* name;
+    int connectTimeout, connectRetry, contentTimeout, contentRetry;
+    int pingInterval, pingTimeout, pingRetry;
+};
+// The production set, and the test set that development builds use.
+const Settings production{"production", 5, 2, 5, 1, 60, 5, 1};
+const Settings testSet{"test", 500, 2, 500, 0, 50, 50, 0};
+
+class LinkClockTest : public DemoServiceFixture {
+protected:
+    void SetUp() override {
+        DemoServiceFixture::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillon-link-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        container_ = pattern;
+        AppContainer::setRoot(container_);
+        use(production);
+        clock_ = std::make_unique<ScopedManualClock>();
+        newClient();
+    }
+
+    void TearDown() override {
+        client_.reset();
+        socket_.reset();
+        clock_.reset();
+        ZBEnvManager::sharedInstance().resetToDefaults();
+        std::error_code ignored;
+        std::filesystem::remove_all(container_, ignored);
+        DemoServiceFixture::TearDown();
+    }
+
+    void use(const Settings& s) {
+        auto& env = ZBEnvManager::sharedInstance();
+        env.resetToDefaults();
+        env.applySettings(
+            Value::dictionary({{"production", Value::dictionary({{"IM_CONN_TIMEOUT", s.connectTimeout},
+                                                                 {"CONNECT_RETRY", s.connectRetry},
+                                                                 {"IM_DISCONN_TIMEOUT", s.connectTimeout},
+                                                                 {"CONTENT_TIMEOUT", s.contentTimeout},
+                                                                 {"CONTENT_RETRY", s.contentRetry},
+                                                                 {"PING_INTERVAL", s.pingInterval},
+                                                                 {"PING_TIMEOUT", s.pingTimeout},
+                                                                 {"PING_RETRY", s.pingRetry}})}}));
+        env.setProductionHosts({demo().baseURL(), demo().baseURL(), demo().baseURL()});
+        env.setEnvironmentParams();
+    }
+
+    void newClient() {
+        client_ = IMServerCommunicator::create([this](const std::shared_ptr<IMLinkSocketDelegate>& delegate,
+                                                      const std::shared_ptr<DispatchQueue>& queue) {
+            socket_ = std::make_shared<FakeLinkSocket>(delegate, queue);
+            return socket_;
+        });
+        client_->setUser("小明", "10001", "device-1");
+        log_ = std::make_unique<BlockLog>();
+    }
+
+    void drain() {
+        for (int i = 0; i < 2; ++i) {
+            client_->socketQueue()->sync([] {});
+            RunLoop::main().runUntilIdle();
+        }
+    }
+
+    // Connect up to the written connect message; answers its id.
+    std::string startConnect(int qos = 2) {
+        int before = socket_->connectCalls();
+        client_->connect("token-1", "credential-1", qos, log_->success(), log_->failure());
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return socket_->connectCalls() > before; }, 20));
+        client_->socketQueue()->sync([this] { client_->linkSocketDidConnect(); });
+        drain();
+        auto connects = socket_->writtenOfType(IMMsgTypeConnect);
+        return connects.empty() ? "" : connects.back().msgid();
+    }
+
+    void serverSends(IMMsgType type, const std::string& msgId, int errorCode = 0) {
+        serverSendsBytes(frame(serverMessage(type, msgId, errorCode)));
+    }
+    void serverSendsBytes(const Bytes& bytes) {
+        client_->socketQueue()->sync([&] { client_->linkSocketDidRead(bytes); });
+        drain();
+    }
+
+    void linkUp() {
+        std::string id = startConnect();
+        serverSends(IMMsgTypeRec, id);
+        serverSends(IMMsgTypeComp, id);
+        ASSERT_TRUE(client_->isServerConnected());
+        socket_->clearWritten();
+    }
+
+    void advance(double seconds) {
+        clock_->advance(seconds);
+        drain();
+    }
+
+    ChatMsgData content(const std::string& id) {
+        ChatMsgData message;
+        message.msgId = id;
+        message.msgType = 2;
+        message.msgContent = "你好";
+        message.receivers = {"10002"};
+        return message;
+    }
+
+    std::string container_;
+    std::unique_ptr<ScopedManualClock> clock_;
+    std::shared_ptr<IMServerCommunicator> client_;
+    std::shared_ptr<FakeLinkSocket> socket_;
+    std::unique_ptr<BlockLog> log_;
+};
+
+TEST_F(LinkClockTest, ConnectResendsThenFailsOnceAndGoesIdle) {
+    for (const Settings& s : {production, testSet}) {
+        SCOPED_TRACE(s.name);
+        use(s);
+        newClient();
+        startConnect();
+        for (int resend = 1; resend <= s.connectRetry + 1; ++resend) {
+            advance(s.connectTimeout - 0.5);
+            EXPECT_EQ(socket_->writtenOfType(IMMsgTypeConnect).size(), static_cast<size_t>(resend));
+            advance(0.5);
+            EXPECT_EQ(socket_->writtenOfType(IMMsgTypeConnect).size(), static_cast<size_t>(resend + 1));
+        }
+        EXPECT_TRUE(log_->failureList().empty());
+        advance(s.connectTimeout);
+        EXPECT_EQ(log_->failureList(), (std::vector<std::pair<long, std::string>>{{-5, "connect failed"}}));
+        EXPECT_FALSE(socket_->isConnected());
+        EXPECT_EQ(client_->connectState(), IMConnectStateIdle);
+        advance(10.0 * s.connectTimeout);
+        EXPECT_EQ(socket_->written().size(), static_cast<size_t>(s.connectRetry + 2));
+        EXPECT_EQ(log_->failureList().size(), 1u);
+    }
+}
+
+TEST_F(LinkClockTest, AReleaseDrawsOnTheSameResendAllowance) {
+    std::string id = startConnect();
+    advance(production.connectTimeout * 2);  // two resends of the connect
+    serverSends(IMMsgTypeRec, id);
+    ASSERT_EQ(socket_->writtenOfType(IMMsgTypeRel).size(), 1u);
+    EXPECT_EQ(socket_->writtenOfType(IMMsgTypeRel)[0].msgid(), id);
+    EXPECT_EQ(socket_->writtenOfType(IMMsgTypeRel)[0].cookie(), "credential-1");
+    advance(production.connectTimeout);
+    EXPECT_EQ(socket_->writtenOfType(IMMsgTypeRel).size(), 2u);
+    advance(production.connectTimeout);
+    EXPECT_EQ(socket_->writtenOfType(IMMsgTypeRel).size(), 2u);
+    EXPECT_EQ(log_->failureList(), (std::vector<std::pair<long, std::string>>{{-5, "connect failed"}}));
+    EXPECT_EQ(log_->successCount(), 0);
+}
+
+TEST_F(LinkClockTest, ContentResendsInBothSettingSets) {
+    for (Settings s : {production, testSet}) {
+        SCOPED_TRACE(s.name);
+        s.pingInterval = 100000;  // no keep-alive in the way of the content's timers
+        use(s);
+        newClient();
+        linkUp();
+        BlockLog sent;
+        ASSERT_TRUE(client_->send(content("c1"), 1, sent.success(), sent.failure()));
+        drain();
+        EXPECT_EQ(socket_->writtenOfType(IMMsgTypeChat).size(), 1u);
+        advance(s.contentTimeout * (s.contentRetry + 1));
+        EXPECT_EQ(socket_->writtenOfType(IMMsgTypeChat).size(), static_cast<size_t>(s.contentRetry + 2));
+        EXPECT_TRUE(sent.failureList().empty());
+        advance(s.contentTimeout);
+        EXPECT_EQ(sent.failureList(),
+                  (std::vector<std::pair<long, std::string>>{{-4, "send content failed"}}));
+        // The failed record is gone: a late answer does nothing.
+        serverSends(IMMsgTypeAck, "c1");
+        EXPECT_EQ(sent.successCount(), 0);
+        client_->disconnectSocket();
+        drain();
+    }
+}
+
+TEST_F(LinkClockTest, AnswersThatDoNotFitAreIgnoredAndTheTimerKeepsRunning) {
+    linkUp();
+    BlockLog sent;
+    ASSERT_TRUE(client_->send(content("c1"), 1, sent.success(), sent.failure()));
+    drain();
+    serverSends(IMMsgTypeRec, "c1");   // a QoS 2 answer to a QoS 1 message
+    serverSends(IMMsgTypeComp, "c1");  // and a complete without a release
+    EXPECT_TRUE(socket_->writtenOfType(IMMsgTypeRel).empty());
+    EXPECT_EQ(sent.successCount(), 0);
+    advance(production.contentTimeout);
+    EXPECT_EQ(socket_->writtenOfType(IMMsgTypeChat).size(), 2u);
+    serverSends(IMMsgTypeAck, "c1");
+    serverSends(IMMsgTypeAck, "c1");
+    EXPECT_EQ(sent.successCount(), 1);
+    EXPECT_TRUE(sent.failureList().empty());
+    serverSends(IMMsgTypeAck, "unknown-id");  // names no record
+    EXPECT_TRUE(client_->isServerConnected());
+}
+
+TEST_F(LinkClockTest, KeepAliveWithForeignMissedAndRepeatedPongs) {
+    LinkNotificationCounter notifications;
+    linkUp();
+    advance(production.pingInterval);
+    auto pings = socket_->writtenOfType(IMMsgTypePing);
+    ASSERT_EQ(pings.size(), 1u);
+    EXPECT_EQ(pings[0].sender(), "10001");
+    const std::string pingId = pings[0].msgid();
+
+    // Repeated pongs re-arm one interval, not two.
+    serverSends(IMMsgTypePong, pingId);
+    serverSends(IMMsgTypePong, pingId);
+    advance(production.pingInterval);
+    EXPECT_EQ(socket_->writtenOfType(IMMsgTypePing).size(), 2u);
+    EXPECT_EQ(socket_->writtenOfType(IMMsgTypePing)[1].msgid(), pingId);
+
+    // A pong with another id does not count: PING_RETRY + 1 resends, then the link is broken.
+    serverSends(IMMsgTypePong, "someone-else");
+    for (int resend = 1; resend <= production.pingRetry + 1; ++resend) {
+        advance(production.pingTimeout);
+        EXPECT_EQ(socket_->writtenOfType(IMMsgTypePing).size(), static_cast<size_t>(2 + resend));
+    }
+    EXPECT_EQ(notifications.disconnects.load(), 0);
+    advance(production.pingTimeout);
+    EXPECT_EQ(notifications.disconnects.load(), 1);
+    EXPECT_EQ(client_->connectState(), IMConnectStateIdle);
+    advance(production.pingInterval * 3);
+    EXPECT_EQ(socket_->writtenOfType(IMMsgTypePing).size(), static_cast<size_t>(production.pingRetry + 3));
+}
+
+TEST_F(LinkClockTest, AServerCloseWhileAnswersWaitLeavesNothingForTheNextConnection) {
+    LinkNotificationCounter notifications;
+    linkUp();
+    advance(production.pingInterval);  // a ping waits for its pong
+    BlockLog sent;
+    ASSERT_TRUE(client_->send(content("c1"), 2, sent.success(), sent.failure()));
+    ASSERT_TRUE(client_->send(content("c0"), 0, sent.success(), sent.failure()));
+    drain();
+    socket_->closeFromServer();
+    drain();
+    EXPECT_EQ(notifications.disconnects.load(), 1);
+    EXPECT_EQ(sent.failureList(), (std::vector<std::pair<long, std::string>>{{-5, "network is lost"}}));
+
+    // A new connection: none of the old timers writes to it or reports to its caller.
+    log_ = std::make_unique<BlockLog>();
+    std::string id = startConnect();
+    socket_->clearWritten();
+    advance(production.contentTimeout - 0.5);
+    EXPECT_TRUE(socket_->written().empty());
+    serverSends(IMMsgTypeRec, id);
+    serverSends(IMMsgTypeComp, id);
+    EXPECT_EQ(log_->successCount(), 1);
+    advance(production.pingInterval - 1);
+    for (const auto& m : socket_->written()) EXPECT_NE(m.msgtype(), IMMsgTypeChat);
+    EXPECT_TRUE(log_->failureList().empty());
+    EXPECT_EQ(sent.failureList().size(), 1u);
+}
+
+TEST_F(LinkClockTest, DisconnectClosesOnTheAnswerOrAtItsTimeout) {
+    struct Case {
+        int qos;
+        bool answered;
+        double closesAfter;
+    } cases[] = {{0, false, 0}, {1, true, 0}, {2, true, 0}, {2, false, double(production.connectTimeout)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.qos);
+        newClient();
+        linkUp();
+        BlockLog closed;
+        client_->disconnect(c.qos, closed.success(), closed.failure());
+        drain();
+        auto disconnects = socket_->writtenOfType(IMMsgTypeDisconnect);
+        ASSERT_EQ(disconnects.size(), 1u);
+        EXPECT_EQ(disconnects[0].qos(), static_cast<unsigned>(c.qos));
+        EXPECT_EQ(disconnects[0].iostoken(), "token-1");
+        if (c.answered && c.qos == 1) serverSends(IMMsgTypeAck, disconnects[0].msgid());
+        if (c.answered && c.qos == 2) {
+            serverSends(IMMsgTypeRec, disconnects[0].msgid());
+            EXPECT_EQ(socket_->writtenOfType(IMMsgTypeRel).size(), 1u);
+            serverSends(IMMsgTypeComp, disconnects[0].msgid());
+        }
+        if (c.closesAfter > 0) {
+            EXPECT_TRUE(socket_->isConnected());
+            advance(c.closesAfter);
+        }
+        EXPECT_FALSE(socket_->isConnected());
+        EXPECT_EQ(closed.successCount(), 1);
+        EXPECT_EQ(client_->connectState(), IMConnectStateIdle);
+    }
+}
+
+TEST_F(LinkClockTest, SendChecksInOrder) {
+    BlockLog early;
+    startConnect();
+    EXPECT_FALSE(client_->send(content("x"), 1, early.success(), early.failure()));  // still connecting
+    serverSends(IMMsgTypeRec, socket_->writtenOfType(IMMsgTypeConnect)[0].msgid());
+    serverSends(IMMsgTypeComp, socket_->writtenOfType(IMMsgTypeConnect)[0].msgid());
+
+    ChatMsgData longest = content("l");
+    longest.msgContent = std::string(4999, 'a') + "\xF0\x9F\x98\x80";  // 5001 UTF-16 units
+    ChatMsgData exact = content("e");
+    exact.msgContent = std::string(4998, 'a') + "\xF0\x9F\x98\x80";  // 5000
+    ChatMsgData noId = content("");
+    noId.msgId.reset();
+    ChatMsgData active = content("t");
+    active.msgType = 6;
+    struct Case {
+        ChatMsgData message;
+        bool sent;
+        std::pair<long, std::string> failure;
+    } cases[] = {
+        {longest, false, {-2, "发送内容过长"}},
+        {noId, false, {-3, "no msg id provided"}},
+        {active, false, {-7, "fail to compose msg"}},
+    };
+    for (const auto& c : cases) {
+        BlockLog log;
+        EXPECT_EQ(client_->send(c.message, 1, log.success(), log.failure()), c.sent);
+        EXPECT_EQ(log.failureList(), (std::vector<std::pair<long, std::string>>{c.failure}));
+    }
+    EXPECT_EQ(early.failureList(), (std::vector<std::pair<long, std::string>>{{-5, "network is lost"}}));
+    BlockLog fine;
+    EXPECT_TRUE(client_->send(exact, 0, fine.success(), fine.failure()));
+    drain();
+    auto chats = socket_->writtenOfType(IMMsgTypeChat);
+    ASSERT_EQ(chats.size(), 1u);
+    EXPECT_EQ(chats[0].sender(), "10001");
+    EXPECT_EQ(chats[0].sendername(), "小明");
+    EXPECT_TRUE(chats[0].has_groupid());  // set even when the caller gave none
+    advance(production.contentTimeout * 5);
+    EXPECT_EQ(fine.successCount() + static_cast<int>(fine.failureList().size()), 0);  // QoS 0: no block ever
+}
+
+TEST_F(LinkClockTest, ServerMessagesThatCloseTheLink) {
+    LinkNotificationCounter notifications;
+    // The credential refused during the connect: -1, closed, no notification.
+    std::string id = startConnect();
+    serverSends(IMMsgTypeError, id, -1);
+    EXPECT_EQ(log_->failureList(), (std::vector<std::pair<long, std::string>>{{-1, "cookie invalid"}}));
+    EXPECT_EQ(client_->connectState(), IMConnectStateIdle);
+    EXPECT_EQ(notifications.disconnects.load(), 0);
+
+    // Kick-off.
+    linkUp();
+    serverSends(IMMsgTypeLogout, "");
+    EXPECT_EQ(notifications.kickOffs.load(), 1);
+    EXPECT_EQ(client_->connectState(), IMConnectStateIdle);
+
+    // A payload that does not parse breaks the link; the frames behind it are still handled.
+    linkUp();
+    BlockLog sent;
+    ASSERT_TRUE(client_->send(content("c9"), 1, sent.success(), sent.failure()));
+    drain();
+    Bytes chunk = frame(std::string("\x08\x0F", 2));  // type 15
+    Bytes ack = frame(serverMessage(IMMsgTypeAck, "c9"));
+    chunk.insert(chunk.end(), ack.begin(), ack.end());
+    serverSendsBytes(chunk);
+    EXPECT_EQ(sent.successCount(), 1);
+    EXPECT_EQ(notifications.disconnects.load(), 1);
+    EXPECT_EQ(client_->connectState(), IMConnectStateIdle);
+
+    // A stream that cannot be framed (a length over the cap) breaks it as well.
+    linkUp();
+    serverSendsBytes(Bytes{0xFF, 0xFF, 0xFF, 0x7F, 0x00});
+    EXPECT_EQ(notifications.disconnects.load(), 2);
+}
+
+TEST_F(LinkClockTest, ObserversAreCalledOnceAndDroppedAtClose) {
+    auto observer = std::make_shared<RecordingObserver>();
+    client_->addObserver(observer);
+    client_->addObserver(observer);
+    EXPECT_EQ(client_->getObserverArray().size(), 1u);
+    linkUp();
+    EXPECT_EQ(observer->syncs().size(), 1u);
+    serverSends(IMMsgTypeActive, "");
+    EXPECT_EQ(observer->syncs().size(), 2u);
+    client_->disconnectSocket();
+    drain();
+    EXPECT_TRUE(client_->getObserverArray().empty());
+}
+
+}  // namespace

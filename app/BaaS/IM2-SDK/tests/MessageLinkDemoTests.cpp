@@ -1,0 +1,431 @@
+// The message link against the demo service's message server, name service and message box, over
+// real loopback sockets: the frames each exchange puts on the wire (from the server's log), drops at
+// every step of a delivery, notices, kick-off, refused credentials, name-service failures, the box
+// calls, and calls from several threads.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "DemoMessageBox.h"
+#include "DemoMessageServer.h"
+#include "DemoServiceFixture.h"
+#include "DemoSessions.h"
+#include "LinkTestSupport.h"
+#include "MsgboxPbmsg.pb.h"
+#include "NSFileManager.h"
+#include "NSHTTPCookieStorage.h"
+#include "NSUserDefaults.h"
+#include "ZBEnvManager.h"
+
+namespace {
+
+constexpr const char* credential = "test-link-credential";
+constexpr const char* student = "10001";  // the seeded demo student
+
+using Frames = std::vector<std::pair<bool, int>>;  // (from the client, msgType)
+constexpr bool C = true, S = false;
+
+class LinkDemoTest : public DemoServiceFixture {
+protected:
+    DemoServer::Options demoOptions() override {
+        DemoServer::Options options;
+        options.messageCredential = credential;
+        return options;
+    }
+
+    void SetUp() override {
+        DemoServiceFixture::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillon-link-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        container_ = pattern;
+        AppContainer::setRoot(container_);
+        auto& env = ZBEnvManager::sharedInstance();
+        env.resetToDefaults();
+        env.setProductionHosts({demo().baseURL(), demo().baseURL(), demo().baseURL()});
+        env.setEnvironmentParams();
+        signIn();
+        client_ = IMServerCommunicator::create();
+        client_->setUser("王小明", student, "device-1");
+    }
+
+    void TearDown() override {
+        if (client_) {
+            client_->disconnectSocket();
+            waitFor([&] { return client_->connectState() == IMConnectStateIdle; });
+        }
+        client_.reset();
+        ZBEnvManager::sharedInstance().resetToDefaults();
+        std::error_code ignored;
+        std::filesystem::remove_all(container_, ignored);
+        DemoServiceFixture::TearDown();
+    }
+
+    // The box is read by its owner only: a session of the demo student, as after sign-in.
+    void signIn() {
+        const std::string session = demo().sessions().create(student);
+        NSHTTPCookieStorage::sharedHTTPCookieStorage().setCookiesFromResponseHeaderFields(
+            {{"Set-Cookie", demo().sessionCookieName() + "=" + session + "; Path=/"}}, demo().baseURL());
+    }
+
+    static bool waitFor(const std::function<bool()>& predicate) {
+        return RunLoop::main().runUntil(predicate, 10);
+    }
+
+    // Connects; answers whether the link came up.
+    bool connect(BlockLog& log, const std::string& cookie = credential) {
+        const int successes = log.successCount();
+        const std::size_t failures = log.failureList().size();
+        client_->connect("token-1", cookie, 2, log.success(), log.failure());
+        waitFor([&] { return log.successCount() > successes || log.failureList().size() > failures; });
+        return client_->isServerConnected();
+    }
+
+    DemoMessageServer& server() { return demo().messageServer(); }
+
+    Frames lastConnectionFrames() {
+        auto all = server().connections();
+        Frames frames;
+        if (all.empty()) return frames;
+        for (const auto& f : all.back().frames) frames.emplace_back(f.fromClient, f.msgType);
+        return frames;
+    }
+
+    ChatMsgData content(const std::string& id) {
+        ChatMsgData message;
+        message.msgId = id;
+        message.msgType = 2;
+        message.msgContent = "明天交作业";
+        message.receivers = {"10002"};
+        return message;
+    }
+
+    // Sends and waits for its block; answers (successes, failures).
+    std::pair<int, int> sendAndWait(const std::string& id, int qos) {
+        BlockLog log;
+        EXPECT_TRUE(client_->send(content(id), qos, log.success(), log.failure()));
+        waitFor([&] { return log.successCount() + log.failureList().size() > 0; });
+        // Anything heard twice would come right after the first.
+        RunLoop::main().runUntil([] { return false; }, 0.2);
+        return {log.successCount(), static_cast<int>(log.failureList().size())};
+    }
+
+    std::string container_;
+    std::shared_ptr<IMServerCommunicator> client_;
+};
+
+TEST_F(LinkDemoTest, FramesOfConnectContentAndDisconnectAtEachQos) {
+    BlockLog log;
+    ASSERT_TRUE(connect(log));
+    EXPECT_EQ(log.successCount(), 1);
+    EXPECT_EQ(lastConnectionFrames(),
+              (Frames{{C, IMMsgTypeConnect}, {S, IMMsgTypeRec}, {C, IMMsgTypeRel}, {S, IMMsgTypeComp}}));
+
+    struct Case {
+        int qos;
+        Frames frames;
+    } contentCases[] = {
+        {0, {{C, IMMsgTypeChat}}},
+        {1, {{C, IMMsgTypeChat}, {S, IMMsgTypeAck}}},
+        {2, {{C, IMMsgTypeChat}, {S, IMMsgTypeRec}, {C, IMMsgTypeRel}, {S, IMMsgTypeComp}}},
+    };
+    for (const auto& c : contentCases) {
+        SCOPED_TRACE(c.qos);
+        server().clearLog();
+        const std::string id = "content-qos-" + std::to_string(c.qos);
+        BlockLog sent;
+        ASSERT_TRUE(client_->send(content(id), c.qos, sent.success(), sent.failure()));
+        if (c.qos > 0) {
+            ASSERT_TRUE(waitFor([&] { return sent.successCount() == 1; }));
+        }
+        ASSERT_TRUE(waitFor([&] { return DemoMessageBox::count(demo().database(), student, id) == 1; }));
+        EXPECT_EQ(lastConnectionFrames(), c.frames);
+    }
+
+    Case disconnectCases[] = {
+        {0, {{C, IMMsgTypeDisconnect}}},
+        {1, {{C, IMMsgTypeDisconnect}, {S, IMMsgTypeAck}}},
+        {2, {{C, IMMsgTypeDisconnect}, {S, IMMsgTypeRec}, {C, IMMsgTypeRel}, {S, IMMsgTypeComp}}},
+    };
+    for (const auto& c : disconnectCases) {
+        SCOPED_TRACE(c.qos);
+        if (!client_->isServerConnected()) {
+            ASSERT_TRUE(connect(log));
+        }
+        server().clearLog();
+        BlockLog closed;
+        client_->disconnect(c.qos, closed.success(), closed.failure());
+        ASSERT_TRUE(waitFor([&] { return closed.successCount() == 1; }));
+        EXPECT_EQ(client_->connectState(), IMConnectStateIdle);
+        ASSERT_TRUE(waitFor([&] { return lastConnectionFrames().size() == c.frames.size(); }));
+        EXPECT_EQ(lastConnectionFrames(), c.frames);
+    }
+}
+
+TEST_F(LinkDemoTest, DropsAtEachStepAreHeardExactlyOnce) {
+    using Drop = DemoMessageServer::DropPoint;
+    struct Case {
+        const char* name;
+        int qos;
+        int closeAtType;
+        Drop point;
+        int successes, failures, stored;
+    } cases[] = {
+        {"QoS 1, before the answer", 1, IMMsgTypeChat, Drop::BeforeAnswer, 0, 1, 0},
+        {"QoS 1, after the Ack", 1, IMMsgTypeChat, Drop::AfterAnswer, 1, 0, 1},
+        {"QoS 2, before the answer", 2, IMMsgTypeChat, Drop::BeforeAnswer, 0, 1, 0},
+        {"QoS 2, after Rec", 2, IMMsgTypeChat, Drop::AfterAnswer, 0, 1, 1},
+        {"QoS 2, at Rel before Comp", 2, IMMsgTypeRel, Drop::BeforeAnswer, 0, 1, 1},
+        {"QoS 2, after Comp", 2, IMMsgTypeRel, Drop::AfterAnswer, 1, 0, 1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlockLog log;
+        ASSERT_TRUE(connect(log));
+        server().closeAt(c.closeAtType, c.point, student);
+        const std::string id = "drop-" + std::to_string(n++);
+        auto [successes, failures] = sendAndWait(id, c.qos);
+        EXPECT_EQ(successes, c.successes);
+        EXPECT_EQ(failures, c.failures);
+        EXPECT_EQ(DemoMessageBox::count(demo().database(), student, id), c.stored);
+        waitFor([&] { return client_->connectState() == IMConnectStateIdle; });
+        // The message resent on a new link is still kept once.
+        ASSERT_TRUE(connect(log));
+        EXPECT_EQ(sendAndWait(id, 1), (std::pair<int, int>{1, 0}));
+        EXPECT_EQ(DemoMessageBox::count(demo().database(), student, id), 1);
+        client_->disconnectSocket();
+        ASSERT_TRUE(waitFor([&] { return client_->connectState() == IMConnectStateIdle; }));
+    }
+}
+
+TEST_F(LinkDemoTest, ANoticePushedWhileTheLinkIsDownArrivesOnceAtTheNextConnect) {
+    const std::string noticeId = server().pushNotice(student, R"({"body":"周五放假","mode":"0"})");
+    auto observer = std::make_shared<RecordingObserver>();
+    auto countNotice = [&] {
+        int found = 0;
+        for (const auto& sync : observer->syncs())
+            for (const auto& m : sync) found += m.msgId == noticeId;
+        return found;
+    };
+    for (int round = 0; round < 2; ++round) {
+        client_->addObserver(observer);
+        BlockLog log;
+        ASSERT_TRUE(connect(log));
+        ASSERT_TRUE(waitFor([&] { return observer->syncs().size() == static_cast<size_t>(round + 1); }));
+        client_->disconnectSocket();
+        ASSERT_TRUE(waitFor([&] { return client_->connectState() == IMConnectStateIdle; }));
+    }
+    EXPECT_EQ(countNotice(), 1);
+    EXPECT_EQ(observer->syncs()[0].front().msgType, 5);
+
+    // While the link is up, a pushed notice comes through the active hint.
+    client_->addObserver(observer);
+    BlockLog log;
+    ASSERT_TRUE(connect(log));
+    ASSERT_TRUE(waitFor([&] { return observer->syncs().size() == 3; }));
+    const std::string second = server().pushNotice(student, R"({"body":"周六补课","mode":"0"})");
+    ASSERT_TRUE(waitFor([&] { return observer->syncs().size() == 4; }));
+    ASSERT_EQ(observer->syncs()[3].size(), 1u);
+    EXPECT_EQ(observer->syncs()[3][0].msgId, second);
+    EXPECT_EQ(NSUserDefaults::standardUserDefaults().stringForKey(IMServerCommunicator::versionKey(student)),
+              observer->syncs()[3][0].version);
+}
+
+TEST_F(LinkDemoTest, KickOffRefusedCredentialAndADropMidFrame) {
+    LinkNotificationCounter notifications;
+    BlockLog refused;
+    EXPECT_FALSE(connect(refused, "wrong"));
+    EXPECT_EQ(refused.failureList(), (std::vector<std::pair<long, std::string>>{{-1, "cookie invalid"}}));
+    ASSERT_TRUE(waitFor([&] { return client_->connectState() == IMConnectStateIdle; }));
+    EXPECT_EQ(notifications.disconnects.load(), 0);
+
+    BlockLog log;
+    ASSERT_TRUE(connect(log));
+    ASSERT_TRUE(server().kickOff(student));
+    ASSERT_TRUE(waitFor([&] { return notifications.kickOffs.load() == 1; }));
+    EXPECT_EQ(client_->connectState(), IMConnectStateIdle);
+
+    // Half a frame, then the connection drops: the next link starts clean.
+    ASSERT_TRUE(connect(log));
+    Bytes pong = frame(serverMessage(IMMsgTypePong, "x"));
+    server().sendRaw(student, std::string(pong.begin(), pong.begin() + 3));
+    server().closeConnections(student);
+    ASSERT_TRUE(waitFor([&] { return notifications.disconnects.load() == 1; }));
+    ASSERT_TRUE(connect(log));
+    EXPECT_EQ(sendAndWait("after-drop", 2), (std::pair<int, int>{1, 0}));
+}
+
+TEST_F(LinkDemoTest, NameServiceAndConnectFailures) {
+    auto nameServiceCalls = [&] {
+        int calls = 0;
+        for (const auto& r : demo().requests()) calls += r.path == "/nameservice/getAddrByName";
+        return calls;
+    };
+    auto attempt = [&](std::pair<long, std::string> expected, int calls) {
+        demo().clearRequests();
+        BlockLog log;
+        EXPECT_FALSE(connect(log));
+        EXPECT_EQ(log.failureList(), (std::vector<std::pair<long, std::string>>{expected}));
+        EXPECT_EQ(nameServiceCalls(), calls);
+        EXPECT_EQ(client_->connectState(), IMConnectStateIdle);
+    };
+    const std::pair<long, std::string> basic{-5, "fail to connect to basic service"};
+
+    DemoServer::Fault notOne;
+    notOne.envelopeCode = 0;
+    DemoServer::Fault notJSON;
+    notJSON.malformedJSON = true;
+    struct Case {
+        const char* name;
+        DemoServer::Fault fault;
+    } cases[] = {{"code 0", notOne}, {"not JSON", notJSON}};
+    // With nothing cached, every attempt asks for all three names; after four refreshes in a row that
+    // failed, only the server's address is asked for.
+    for (int i = 0; i < 4; ++i) {
+        const auto& c = cases[i % 2];
+        SCOPED_TRACE(c.name);
+        demo().setFault("/nameservice/getAddrByName", c.fault);
+        attempt(basic, 3);
+    }
+    attempt(basic, 1);
+    demo().clearFaults();
+    attempt(basic, 1);  // the refresh stays off for the rest of the run
+
+    // A client with both URLs cached asks once; a refused TCP connection is -6.
+    client_ = IMServerCommunicator::create();
+    client_->setUser("王小明", student, "device-1");
+    BlockLog log;
+    demo().clearRequests();
+    ASSERT_TRUE(connect(log));  // fills the cache
+    client_->disconnectSocket();
+    ASSERT_TRUE(waitFor([&] { return client_->connectState() == IMConnectStateIdle; }));
+    ASSERT_TRUE(waitFor([&] { return log.successCount() == 1; }));
+    demo().clearRequests();
+    ASSERT_TRUE(connect(log));
+    EXPECT_EQ(nameServiceCalls(), 1);
+    client_->disconnectSocket();
+    ASSERT_TRUE(waitFor([&] { return client_->connectState() == IMConnectStateIdle; }));
+    server().stop();
+    attempt({-6, "fail to connect to server"}, 1);
+}
+
+TEST(LinkAddressTest, HostAndPortOfTheServerReply) {
+    struct Case {
+        std::optional<std::string> reply;
+        std::optional<std::pair<std::string, std::uint16_t>> address;
+    } cases[] = {
+        {"127.0.0.1:7000", std::make_pair(std::string("127.0.0.1"), std::uint16_t{7000})},
+        {" im.example.com : 443 ", std::make_pair(std::string("im.example.com"), std::uint16_t{443})},
+        {"127.0.0.1:", std::nullopt},
+        {"127.0.0.1", std::nullopt},
+        {":80", std::nullopt},
+        {"host:70000", std::nullopt},
+        {"host:0", std::nullopt},
+        {"host:8o", std::nullopt},
+        {"bad host:80", std::nullopt},
+        {"a/b:80", std::nullopt},
+        {"-x.com:80", std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto parts = IMServerCommunicator::getValidIpPort(c.reply);
+        auto address = parts ? IMServerCommunicator::hostAndPort(*parts) : std::nullopt;
+        EXPECT_EQ(address, c.address) << c.reply.value_or("(none)");
+    }
+}
+
+TEST_F(LinkDemoTest, MessageBoxCallsAndTheirFailures) {
+    auto boxBodies = [&](const std::string& path) {
+        std::vector<std::string> bodies;
+        for (const auto& r : demo().requests())
+            if (r.path == path) bodies.push_back(r.body);
+        return bodies;
+    };
+    std::string failure;
+    auto onFailure = [&](const std::string& text) { failure = text; };
+
+    // Link down: nothing is sent.
+    demo().clearRequests();
+    std::thread([&] { client_->pullMessage(MsgRequest{}, nullptr, onFailure); }).join();
+    EXPECT_EQ(failure, "network is lost");
+    EXPECT_TRUE(boxBodies("/msg_box/queryBoxPb").empty());
+
+    BlockLog log;
+    ASSERT_TRUE(connect(log));
+    // The sync after the connect (it follows the success block) asked for the whole box with an empty
+    // version.
+    SyncMsgRequest sync;
+    ASSERT_TRUE(waitFor([&] { return boxBodies("/msg_box/syncMsgPb").size() == 1; }));
+    ASSERT_TRUE(sync.ParseFromString(boxBodies("/msg_box/syncMsgPb")[0]));
+    EXPECT_TRUE(sync.has_fromversion());
+    EXPECT_EQ(sync.fromversion(), "");
+    EXPECT_EQ(sync.receiver(), student);
+
+    std::vector<QueryMsgData> page;
+    auto query = [&](const MsgRequest& request) {
+        failure.clear();
+        page.clear();
+        std::thread([&] {
+            client_->pullMessage(
+                request, [&](const std::vector<QueryMsgData>& list) { page = list; }, onFailure);
+        }).join();
+    };
+    demo().clearRequests();
+    query(MsgRequest::createInstance(std::nullopt, std::nullopt, true, 0, 0, "NOTICE", 0, {}));
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_EQ(page[0].msgId, "seed-notice-1");
+    QueryBoxRequest sent;
+    ASSERT_TRUE(sent.ParseFromString(boxBodies("/msg_box/queryBoxPb").at(0)));
+    EXPECT_EQ(sent.querytype(), "inbox");
+    EXPECT_EQ(sent.sorttype(), "asc");
+    EXPECT_EQ(demo().requests().at(0).headers.at("Content-Type"), "multipart/form-data");
+
+    // Failures: an HTTP error, an answer that is not protobuf, a code other than 1.
+    DemoServer::Fault status500;
+    status500.httpStatus = 500;
+    demo().setFault("/msg_box/queryBoxPb", status500);
+    query(MsgRequest{});
+    EXPECT_EQ(failure, "invalid response");
+    demo().clearFaults();
+    client_->setUser("王小明", "10002", "device-1");  // someone else's box
+    query(MsgRequest{});
+    EXPECT_EQ(failure, "fail to pull box msg");
+    client_->setUser("王小明", student, "device-1");
+
+    bool deleted = false;
+    std::thread([&] {
+        client_->deleteMessages(
+            {"seed-notice-1"}, [&] { deleted = true; }, onFailure);
+    }).join();
+    EXPECT_TRUE(deleted);
+    query(MsgRequest{});
+    EXPECT_TRUE(page.empty());
+    EXPECT_TRUE(failure.empty());
+}
+
+TEST_F(LinkDemoTest, CallsFromSeveralThreadsAtOnce) {
+    BlockLog log;
+    ASSERT_TRUE(connect(log));
+    std::atomic<int> heard{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) {
+                ChatMsgData message = content("t" + std::to_string(t) + "-" + std::to_string(i));
+                client_->send(
+                    message, 1 + i % 2, [&] { ++heard; }, [&](long, const std::string&) { ++heard; });
+                if (i % 7 == t) client_->connect("token", credential, 2, nullptr, nullptr);
+                if (i == 10 && t == 0) client_->disconnectSocket();
+                client_->isServerConnected();
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    // Every send that was taken is answered or fails, exactly once.
+    EXPECT_TRUE(waitFor([&] { return heard.load() == 80; }));
+    RunLoop::main().runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(heard.load(), 80);
+}
+
+}  // namespace

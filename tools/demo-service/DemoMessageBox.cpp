@@ -1,0 +1,122 @@
+#include "DemoMessageBox.h"
+
+#include <chrono>
+
+#include "DemoDatabase.h"
+
+namespace {
+
+std::int64_t nowMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+DemoMessageBox::Message messageOf(const DemoDatabase::Row& row) {
+    DemoMessageBox::Message m;
+    m.owner = DemoDatabase::text(row, "owner");
+    m.msgId = DemoDatabase::text(row, "msg_id");
+    m.sender = DemoDatabase::text(row, "sender");
+    m.senderName = DemoDatabase::text(row, "sender_name");
+    m.content = DemoDatabase::text(row, "content");
+    m.msgType = DemoDatabase::text(row, "msg_type");
+    m.noticeType = DemoDatabase::text(row, "notice_type");
+    m.boxType = DemoDatabase::text(row, "box_type");
+    m.createTime = DemoDatabase::text(row, "create_time");
+    m.status = DemoDatabase::text(row, "status");
+    m.extend = DemoDatabase::text(row, "extend");
+    m.groupId = DemoDatabase::text(row, "group_id");
+    m.version = DemoDatabase::integer(row, "version");
+    m.isRead = DemoDatabase::integer(row, "is_read") != 0;
+    return m;
+}
+
+}  // namespace
+
+void DemoMessageBox::createSchema(DemoDatabase& database) {
+    database.executeScript(R"SQL(
+CREATE TABLE IF NOT EXISTS box_message (
+    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    owner       TEXT NOT NULL,
+    msg_id      TEXT NOT NULL,
+    sender      TEXT NOT NULL,
+    sender_name TEXT NOT NULL DEFAULT '',
+    content     TEXT NOT NULL DEFAULT '',
+    msg_type    TEXT NOT NULL DEFAULT '',
+    notice_type TEXT NOT NULL DEFAULT '',
+    box_type    TEXT NOT NULL DEFAULT '',
+    create_time TEXT NOT NULL DEFAULT '',
+    status      TEXT NOT NULL DEFAULT '0',
+    extend      TEXT NOT NULL DEFAULT '',
+    group_id    TEXT NOT NULL DEFAULT '',
+    version     INTEGER NOT NULL,
+    is_read     INTEGER NOT NULL DEFAULT 0,
+    UNIQUE (owner, sender, msg_id)
+);
+)SQL");
+}
+
+bool DemoMessageBox::add(DemoDatabase& database, Message m) {
+    if (m.createTime.empty()) m.createTime = std::to_string(nowMilliseconds());
+    // One statement: the unique key keeps a resent message once, and the version is taken in the same step.
+    return database.execute(
+               "INSERT OR IGNORE INTO box_message (owner, msg_id, sender, sender_name, content, msg_type, "
+               "notice_type, box_type, create_time, status, extend, group_id, is_read, version) "
+               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+               "MAX((SELECT IFNULL(MAX(version), 0) + 1 FROM box_message), ?))",
+               {m.owner, m.msgId, m.sender, m.senderName, m.content, m.msgType, m.noticeType, m.boxType,
+                m.createTime, m.status, m.extend, m.groupId, std::int64_t{m.isRead ? 1 : 0},
+                nowMilliseconds()}) == 1;
+}
+
+std::vector<DemoMessageBox::Message> DemoMessageBox::read(DemoDatabase& database, const std::string& owner,
+                                                          std::optional<std::int64_t> from,
+                                                          std::optional<std::int64_t> to, bool ascending,
+                                                          std::uint32_t offset, std::uint32_t size) {
+    std::string sql = "SELECT * FROM box_message WHERE owner = ?";
+    std::vector<DemoDatabase::Value> params{owner};
+    if (from) {
+        sql += " AND version > ?";
+        params.emplace_back(*from);
+    }
+    if (to) {
+        sql += " AND version <= ?";
+        params.emplace_back(*to);
+    }
+    sql += ascending ? " ORDER BY version ASC" : " ORDER BY version DESC";
+    sql += " LIMIT ? OFFSET ?";
+    params.emplace_back(size == 0 ? std::int64_t{-1} : std::int64_t{size});
+    params.emplace_back(std::int64_t{offset});
+    std::vector<Message> messages;
+    for (const auto& row : database.query(sql, params)) messages.push_back(messageOf(row));
+    return messages;
+}
+
+int DemoMessageBox::removeMessages(DemoDatabase& database, const std::string& owner,
+                                   const std::vector<std::string>& msgIds) {
+    int removed = 0;
+    for (const auto& id : msgIds)
+        removed += static_cast<int>(
+            database.execute("DELETE FROM box_message WHERE owner = ? AND msg_id = ?", {owner, id}));
+    return removed;
+}
+
+int DemoMessageBox::count(DemoDatabase& database, const std::string& sender, const std::string& msgId) {
+    auto row = database.queryOne("SELECT COUNT(*) AS n FROM box_message WHERE sender = ? AND msg_id = ?",
+                                 {sender, msgId});
+    return row ? static_cast<int>(DemoDatabase::integer(*row, "n")) : 0;
+}
+
+void DemoMessageBox::seed(DemoDatabase& database) {
+    createSchema(database);
+    Message notice;
+    notice.owner = "10001";
+    notice.msgId = "seed-notice-1";
+    notice.sender = "system";
+    notice.senderName = "启明中学";
+    notice.msgType = "NOTICE";
+    notice.boxType = "NOTICE";
+    notice.content =
+        R"({"body":"欢迎使用，期中考试成绩已发布。","time_stamp":"1700000000000","type":"1","url":"/#/notice/1","mode":"0","data":""})";
+    add(database, notice);
+}

@@ -1,0 +1,149 @@
+#include "DemoMessageBoxRoutes.h"
+
+#include <nlohmann/json.hpp>
+
+#include "DemoDatabase.h"
+#include "DemoMessageBox.h"
+#include "DemoMessageServer.h"
+#include "DemoRouter.h"
+#include "DemoServer.h"
+#include "MsgboxPbmsg.pb.h"
+
+namespace {
+
+using nlohmann::json;
+
+DemoResponse protobufAnswer(const google::protobuf::MessageLite& message) {
+    DemoResponse response;
+    response.contentType = "application/octet-stream";
+    response.body = message.SerializeAsString();
+    return response;
+}
+
+std::optional<std::int64_t> bound(bool present, const std::string& text) {
+    if (!present || text.empty()) return std::nullopt;
+    try {
+        return std::stoll(text);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+template <class Response>
+void fill(Response& response, const std::vector<DemoMessageBox::Message>& messages) {
+    for (const auto& m : messages) {
+        MsgData* data = response.add_data();
+        data->set_msgid(m.msgId);
+        data->set_msgcontent(m.content);
+        data->set_sender(m.sender);
+        data->set_createtime(m.createTime);
+        data->set_groupid(m.groupId);
+        data->set_version(std::to_string(m.version));
+        data->set_status(m.status);
+        data->set_isread(m.isRead);
+        data->add_receivers(m.owner);
+        data->set_sendername(m.senderName);
+        data->set_extend(m.extend);
+        data->set_msgtype(m.msgType);
+        data->set_noticetype(m.noticeType);
+    }
+}
+
+template <class Response>
+DemoResponse refuse(const std::string& text) {
+    Response response;
+    response.set_code(0);
+    response.set_msg(text);
+    return protobufAnswer(response);
+}
+
+DemoResponse sync(DemoServer& server, DemoRequest& request) {
+    SyncMsgRequest body;
+    if (!body.ParseFromString(request.body)) return refuse<SyncMsgResponse>("bad request");
+    if (body.receiver() != request.accountId) return refuse<SyncMsgResponse>("not your box");
+    SyncMsgResponse response;
+    response.set_code(1);
+    response.set_msg("ok");
+    fill(response, DemoMessageBox::read(server.database(), body.receiver(),
+                                        bound(body.has_fromversion(), body.fromversion()), std::nullopt,
+                                        body.sorttype() == "asc", 0, 0));
+    return protobufAnswer(response);
+}
+
+DemoResponse query(DemoServer& server, DemoRequest& request) {
+    QueryBoxRequest body;
+    if (!body.ParseFromString(request.body)) return refuse<QueryBoxResponse>("bad request");
+    if (body.userid() != request.accountId) return refuse<QueryBoxResponse>("not your box");
+    QueryBoxResponse response;
+    response.set_code(1);
+    response.set_msg("ok");
+    fill(response, DemoMessageBox::read(server.database(), body.userid(),
+                                        bound(body.has_fromversion(), body.fromversion()),
+                                        bound(body.has_toversion(), body.toversion()),
+                                        body.sorttype() == "asc", body.offset(), body.size()));
+    return protobufAnswer(response);
+}
+
+DemoResponse remove(DemoServer& server, DemoRequest& request) {
+    DeleteByMsgIdRequest body;
+    if (!body.ParseFromString(request.body)) return refuse<DeleteByMsgIdResponse>("bad request");
+    DemoMessageBox::removeMessages(server.database(), request.accountId,
+                                   {body.msgids().begin(), body.msgids().end()});
+    DeleteByMsgIdResponse response;
+    response.set_code(1);
+    response.set_msg("ok");
+    return protobufAnswer(response);
+}
+
+json framesAsJSON(DemoServer& server) {
+    json list = json::array();
+    for (const auto& connection : server.messageServer().connections()) {
+        json frames = json::array();
+        for (const auto& frame : connection.frames)
+            frames.push_back({{"fromClient", frame.fromClient},
+                              {"msgType", frame.msgType},
+                              {"msgId", frame.msgId},
+                              {"qos", frame.qos}});
+        list.push_back({{"id", connection.id},
+                        {"userId", connection.userId},
+                        {"open", connection.open},
+                        {"frames", frames}});
+    }
+    return list;
+}
+
+}  // namespace
+
+void DemoMessageBoxRoutes::add(DemoServer& server) {
+    auto& router = server.router();
+    router.add("POST", "/msg_box/syncMsgPb",
+               [&server](DemoRequest& request) { return sync(server, request); });
+    router.add("POST", "/msg_box/queryBoxPb",
+               [&server](DemoRequest& request) { return query(server, request); });
+    router.add("POST", "/msg_box/deleteByMsgIds",
+               [&server](DemoRequest& request) { return remove(server, request); });
+}
+
+bool DemoMessageBoxRoutes::admin(DemoServer& server, const std::string& what, DemoRequest& request,
+                                 DemoResponse& response) {
+    if (what.rfind("message/", 0) != 0) return false;
+    json body = json::parse(request.body.empty() ? "{}" : request.body, nullptr, false);
+    if (!body.is_object()) body = json::object();
+    const std::string userId = body.value("userId", "");
+    if (what == "message/kick" && request.method == "POST") {
+        response = server.messageServer().kickOff(userId) ? DemoResponse::success()
+                                                          : DemoResponse::envelope(1, "no live connection");
+    } else if (what == "message/notice" && request.method == "POST") {
+        if (userId.empty()) {
+            response = DemoResponse::envelope(1, "\"userId\" is missing");
+        } else {
+            response = DemoResponse::success(
+                json(server.messageServer().pushNotice(userId, body.value("content", ""))).dump());
+        }
+    } else if (what == "message/frames" && request.method == "GET") {
+        response = DemoResponse::success(framesAsJSON(server).dump());
+    } else {
+        response = DemoResponse::envelope(1, "unknown message switch");
+    }
+    return true;
+}

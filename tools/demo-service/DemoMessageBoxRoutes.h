@@ -1,0 +1,29 @@
+#pragma once
+// DemoMessageBoxRoutes: the message box over HTTP, with protobuf bodies (the message-link client's
+// MsgboxPbmsg messages), and the test switches of the message server.
+//
+//   POST /msg_box/syncMsgPb       SyncMsgRequest → SyncMsgResponse: the receiver's messages after
+//                                 fromVersion (empty: all), newest first
+//   POST /msg_box/queryBoxPb      QueryBoxRequest → QueryBoxResponse: a page between the bounds (empty
+//                                 bounds are open; size 0 is unlimited), in the asked order
+//   POST /msg_box/deleteByMsgIds  DeleteByMsgIdRequest → DeleteByMsgIdResponse
+// A signed-in session is needed and a box is read only by its owner: another user's box, or a body
+// that does not parse, answers code 0 with a text. Every answer sets msg; every message its version and
+// status.
+//
+//   POST /__demo/message/kick    {"userId"}             Logout on the user's live connections
+//   POST /__demo/message/notice  {"userId", "content"}  a notice into the box, then Active
+//   GET  /__demo/message/frames                         every connection's frames, decoded
+// (loopback only, through DemoServer's admin switch).
+#include <string>
+
+class DemoServer;
+class DemoRequest;
+class DemoResponse;
+
+struct DemoMessageBoxRoutes {
+    static void add(DemoServer& server);
+    // The "/__demo/message/…" switches; none when `what` is not one of them.
+    static bool admin(DemoServer& server, const std::string& what, DemoRequest& request,
+                      DemoResponse& response);
+};

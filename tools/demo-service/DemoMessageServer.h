@@ -1,0 +1,81 @@
+#pragma once
+// DemoMessageServer: the demo service's message server — one TCP port on loopback speaking the message
+// link: frames of a base-128 varint length and one serialized IMMessage.
+//
+// It answers by each message's QoS (0 nothing; 1 Ack; 2 Rec, then Comp to the Rel), pongs every ping
+// with its id, refuses a connect whose credential differs from the configured one (Error, errorCode
+// -1, the connect's msgId), and keeps each content message once per (sender, msgId) in the message box
+// (DemoMessageBox), however often it is resent. A content message's sender is the connection's user,
+// whatever the message claims; nothing but a connect is answered before the connect.
+//
+// For tests it is scriptable: close a user's connection at the next frame of a type (before or after
+// answering it), hold the answers to a type until released, delay answers, kick a user off (Logout),
+// push a notice (into the box, then Active on the user's live connections), send any frame or raw
+// bytes, and read every connection's frames in both directions. The same switches are reachable over
+// HTTP under "/__demo/message/…" (DemoMessageBoxRoutes).
+//
+// Threading: the server runs on its own I/O thread; every public call is safe from any thread.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class DemoDatabase;
+
+class DemoMessageServer {
+public:
+    struct Options {
+        int port = 0;  // 0: a free port
+        std::string credential;
+        bool tls = false;  // not offered by this build: start fails when asked
+    };
+    DemoMessageServer(DemoDatabase& database, Options options);
+    ~DemoMessageServer();
+    DemoMessageServer(const DemoMessageServer&) = delete;
+    DemoMessageServer& operator=(const DemoMessageServer&) = delete;
+
+    bool start();
+    void stop();
+    int port() const;
+    void setCredential(std::string credential);
+
+    struct Frame {
+        bool fromClient = false;
+        int msgType = -1;  // -1: the payload does not parse
+        std::string msgId;
+        int qos = 0;
+        std::string payload;  // the serialized message
+    };
+    struct Connection {
+        int id = 0;
+        std::string userId;  // after a connect
+        bool open = false;
+        std::vector<Frame> frames;
+    };
+    std::vector<Connection> connections() const;
+    void clearLog();
+
+    enum class DropPoint { BeforeAnswer, AfterAnswer };
+    // The next frame of `msgType` from `userId` (any user when empty) closes its connection.
+    void closeAt(int msgType, DropPoint point, const std::string& userId = "");
+    // Answers to frames of `msgType` wait until released (then go out in order).
+    void holdAnswers(int msgType);
+    void releaseAnswers(int msgType);
+    // Answers go out after this many seconds of real time (0: at once).
+    void setAnswerDelay(double seconds);
+    // Sends Logout on the user's live connections; false when there is none.
+    bool kickOff(const std::string& userId);
+    // Puts a notice in the user's box and sends Active on their live connections. Answers the box
+    // message's id.
+    std::string pushNotice(const std::string& userId, const std::string& content);
+    // Sends one frame with this payload, or raw bytes, on the user's live connections.
+    bool sendFrame(const std::string& userId, const std::string& payload);
+    bool sendRaw(const std::string& userId, const std::string& bytes);
+    // Closes the user's live connections at once.
+    void closeConnections(const std::string& userId);
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+};
