@@ -8,25 +8,13 @@
 #include <chrono>
 #include <string>
 
-#include "NSFileManager.h"
+#include "BenchSupport.h"
 #include "ZBDatabaseManager.h"
 #include "ZBExamModel.h"
 
 namespace {
 
 constexpr int kRows = 10000;
-
-std::string freshPath(const char* name) {
-    static const std::string root = [] {
-        char pattern[] = "/tmp/quillon-bench-XXXXXX";
-        std::string folder = mkdtemp(pattern);
-        AppContainer::setRoot(folder);
-        return folder;
-    }();
-    const std::string path = stringByAppendingPathComponent(AppContainer::documentsPath(), name);
-    NSFileManager::defaultManager().removeItemAtPath(path);
-    return path;
-}
 
 ZBExamModel::List makeExams() {
     ZBExamModel::List exams;
@@ -51,7 +39,7 @@ ZBExamModel::List makeExams() {
 }
 
 double storeBatchSeconds() {
-    const std::string path = freshPath("store.sqlite");
+    const std::string path = freshBenchPath("store.sqlite");
     ZBDatabaseManager::sharedManager().registerClasses({"ZBExamModel"}, path);
     ZBExamModel::addUniqueIndex("ZBExamModelIndex", {"examId"});
     auto exams = makeExams();
@@ -64,7 +52,7 @@ double storeBatchSeconds() {
 
 // The same rows and columns through one prepared statement (values taken from the same records).
 double rawLoopSeconds() {
-    const std::string path = freshPath("raw.sqlite");
+    const std::string path = freshBenchPath("raw.sqlite");
     ZBDatabaseManager::sharedManager().registerClasses({"ZBExamModel"}, path);
     ZBExamModel::addUniqueIndex("ZBExamModelIndex", {"examId"});
     ZBDatabaseManager::sharedManager().disConnectDatabase(path);
@@ -129,7 +117,7 @@ BENCHMARK(BM_SaveModelObjectsInArrayVsRawLoop)->UseManualTime()->Unit(benchmark:
 void BM_SingleInsertOrReplace(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
-        const std::string path = freshPath("single.sqlite");
+        const std::string path = freshBenchPath("single.sqlite");
         ZBDatabaseManager::sharedManager().registerClasses({"ZBExamModel"}, path);
         ZBExamModel::addUniqueIndex("ZBExamModelIndex", {"examId"});
         // No flush per write, so that the figure shows the store rather than the disk.

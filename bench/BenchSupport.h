@@ -1,0 +1,54 @@
+#pragma once
+// Shared pieces of the benchmark programs: a fresh database file in a temporary app container, and a
+// run of a piece of our code against its plain baseline, interleaved, with the medians reported.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "NSFileManager.h"
+
+// A path in the Documents folder of a temporary container made once per program; the file is removed.
+inline std::string freshBenchPath(const char* name) {
+    static const std::string root = [] {
+        char pattern[] = "/tmp/quillon-bench-XXXXXX";
+        std::string folder = mkdtemp(pattern);
+        AppContainer::setRoot(folder);
+        return folder;
+    }();
+    const std::string path = stringByAppendingPathComponent(AppContainer::documentsPath(), name);
+    NSFileManager::defaultManager().removeItemAtPath(path);
+    return path;
+}
+
+// Runs `ours` and `plain` one after the other `rounds` times and reports the median times and the
+// median of the per-round ratios (ours / plain); the iteration time is ours.
+template <class Ours, class Plain>
+void interleavedAgainstBaseline(benchmark::State& state, int rounds, Ours&& ours, Plain&& plain) {
+    auto seconds = [](auto& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::vector<double> ratios, oursTimes, plainTimes;
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round) {
+            const double a = seconds(ours);
+            const double b = seconds(plain);
+            oursTimes.push_back(a);
+            plainTimes.push_back(b);
+            ratios.push_back(a / b);
+        }
+        state.SetIterationTime(median(oursTimes));
+    }
+    state.counters["ratio_ours_to_plain"] = median(ratios);
+    state.counters["ours_ms"] = median(oursTimes) * 1e3;
+    state.counters["plain_ms"] = median(plainTimes) * 1e3;
+}
