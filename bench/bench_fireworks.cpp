@@ -1,13 +1,14 @@
 // links: PLXFireWorks Net Dispatch Foundation DemoServiceLib
 // The request framework's costs: a memory-cache hit and a two-level-cache read (ns per operation), and the
-// dispatcher's overhead per request against the plain HTTP client on the same loopback server (the
-// "ratio" counter: framework time / plain time; the goal is at most 1.2).
+// dispatcher's overhead per request against the plain HTTP client on the same loopback server.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "AFHTTPSessionManager.h"
 #include "DemoServer.h"
@@ -45,8 +46,15 @@ void BM_TwoLevelCacheRead(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoLevelCacheRead);
 
-// Each iteration sends one GET through the plain client and one through the framework, and the counter
-// reports the ratio of their total times.
+// The framework's GET against the plain client's GET of the same path on the same server, in interleaved
+// batches (the order alternating from batch to batch). "ratio" is the median of the batches' ratios
+// (framework time / plain time; the goal is at most 1.1), with the lowest and highest as the spread.
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 void BM_DispatcherOverhead(benchmark::State& state) {
     std::string folder = temporaryFolder();
     AppContainer::setRoot(folder);
@@ -59,29 +67,56 @@ void BM_DispatcherOverhead(benchmark::State& state) {
     }
     PLXFireworkAdapter::sharedInstance().setBaseUrl(server.baseURL());
     auto plain = AFHTTPSessionManager::manager();
-    double plainSeconds = 0, fireworkSeconds = 0;
     using Clock = std::chrono::steady_clock;
+    auto plainBatch = [&](int count) {
+        auto start = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            bool done = false;
+            plain->GET(
+                server.baseURL() + "/test/echo", Value(), [&](auto&, const Value&) { done = true; },
+                [&](auto&, const NSError&) { done = true; });
+            RunLoop::main().runUntil([&] { return done; }, 10);
+        }
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    auto fireworkBatch = [&](int count) {
+        auto start = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            bool done = false;
+            PLXFirework::create("/test/echo")
+                ->resumeWithSuccessBlock([&](auto&) { done = true; }, [&](auto&) { done = true; });
+            RunLoop::main().runUntil([&] { return done; }, 10);
+        }
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    plainBatch(20);  // warm both paths up
+    fireworkBatch(20);
+    const int batch = 50, batches = 15;
+    std::vector<double> ratios, plainTimes, fireworkTimes;
     for (auto _ : state) {
-        bool done = false;
-        auto t0 = Clock::now();
-        plain->GET(
-            server.baseURL() + "/test/echo", Value(), [&](auto&, const Value&) { done = true; },
-            [&](auto&, const NSError&) { done = true; });
-        RunLoop::main().runUntil([&] { return done; }, 10);
-        auto t1 = Clock::now();
-        done = false;
-        PLXFirework::create("/test/echo")
-            ->resumeWithSuccessBlock([&](auto&) { done = true; }, [&](auto&) { done = true; });
-        RunLoop::main().runUntil([&] { return done; }, 10);
-        auto t2 = Clock::now();
-        plainSeconds += std::chrono::duration<double>(t1 - t0).count();
-        fireworkSeconds += std::chrono::duration<double>(t2 - t1).count();
+        for (int b = 0; b < batches; ++b) {
+            double p, f;
+            if (b % 2 == 0) {
+                p = plainBatch(batch);
+                f = fireworkBatch(batch);
+            } else {
+                f = fireworkBatch(batch);
+                p = plainBatch(batch);
+            }
+            plainTimes.push_back(p / batch * 1e6);
+            fireworkTimes.push_back(f / batch * 1e6);
+            ratios.push_back(f / p);
+        }
     }
-    state.counters["ratio"] = plainSeconds > 0 ? fireworkSeconds / plainSeconds : 0;
+    state.counters["plain_us"] = median(plainTimes);
+    state.counters["framework_us"] = median(fireworkTimes);
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
     server.stop();
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_DispatcherOverhead)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DispatcherOverhead)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

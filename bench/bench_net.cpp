@@ -1,14 +1,22 @@
 // links: Net Foundation Dispatch NetBenchDeps
-// Keep-alive GETs per second through the HTTP client (session manager, network thread, main-queue
-// delivery) against a plain libcurl easy-handle loop, both against the same loopback server in the same
-// run. "ratio" = client rate / plain rate.
+// Keep-alive GETs per second through the HTTP client (session manager, transfers driven from the main
+// run loop, answer parsed into Value) against a plain libcurl easy-handle loop doing the same useful work:
+// it reads the status and the header fields and parses the body into Value. Both run against the same
+// keep-alive loopback server in interleaved batches (the order alternating from batch to batch); the
+// counters are the medians of the batches' rates and of their ratios (client / plain), with the lowest
+// and highest ratio as the spread. Run unpinned and with the main thread pinned to one processor.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "AFHTTPSessionManager.h"
 #include "Dispatch.h"
@@ -16,6 +24,8 @@
 #include "NSURLCache.h"
 
 namespace {
+
+using SteadyClock = std::chrono::steady_clock;
 
 struct Server {
     httplib::Server server;
@@ -40,24 +50,48 @@ struct Server {
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/ping"; }
 };
 
-size_t discard(char*, size_t size, size_t count, void*) {
+// What the plain loop keeps of each answer: the header fields and the body.
+struct PlainAnswer {
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+};
+
+size_t collectHeader(char* data, size_t size, size_t count, void* user) {
+    auto* answer = static_cast<PlainAnswer*>(user);
+    std::string_view line(data, size * count);
+    auto colon = line.find(':');
+    if (colon != std::string_view::npos) {
+        auto value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.remove_suffix(1);
+        answer->headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    }
     return size * count;
 }
 
-double plainRate(const std::string& url, int count) {
-    CURL* easy = curl_easy_init();
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i) curl_easy_perform(easy);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    curl_easy_cleanup(easy);
-    return count / seconds;
+size_t collectBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<PlainAnswer*>(user)->body.append(data, size * count);
+    return size * count;
 }
 
-double clientRate(AFHTTPSessionManager& manager, const std::string& url, int count) {
-    auto start = std::chrono::steady_clock::now();
+double plainSeconds(CURL* easy, int count) {
+    auto start = SteadyClock::now();
+    for (int i = 0; i < count; ++i) {
+        PlainAnswer answer;
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &answer);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &answer);
+        curl_easy_perform(easy);
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        auto value = Value::fromJSON(answer.body);
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(status);
+    }
+    return std::chrono::duration<double>(SteadyClock::now() - start).count();
+}
+
+double clientSeconds(AFHTTPSessionManager& manager, const std::string& url, int count) {
+    auto start = SteadyClock::now();
     for (int i = 0; i < count; ++i) {
         bool done = false;
         manager.GET(
@@ -65,31 +99,72 @@ double clientRate(AFHTTPSessionManager& manager, const std::string& url, int cou
             [&](const auto&, const NSError&) { done = true; });
         RunLoop::main().runUntil([&] { return done; }, 10);
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return count / seconds;
+    return std::chrono::duration<double>(SteadyClock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void pinToOneProcessor() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(sched_getcpu(), &set);
+    sched_setaffinity(0, sizeof set, &set);  // the calling (main) thread only
+}
+
+void unpin() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int i = 0; i < CPU_SETSIZE; ++i) CPU_SET(i, &set);
+    sched_setaffinity(0, sizeof set, &set);
 }
 
 void BM_KeepAliveGET(benchmark::State& state) {
     static std::string home = (std::filesystem::temp_directory_path() / "bench-net-home").string();
     AppContainer::setRoot(home);
+    bool pinned = state.range(0) == 1;
+    if (pinned) pinToOneProcessor();
     Server server;
     auto manager = AFHTTPSessionManager::manager();
     auto serializer = AFHTTPRequestSerializer::serializer();
     serializer->setCachePolicy(NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData);
     manager->setRequestSerializer(serializer);
-    const int count = 500;
-    clientRate(*manager, server.url(), 20);  // warm both paths up (connections, first allocations)
-    plainRate(server.url(), 20);
-    double client = 0, plain = 0;
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, server.url().c_str());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, collectHeader);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    const int batch = 100, batches = 15;
+    clientSeconds(*manager, server.url(), 20);  // warm both paths up (connections, first allocations)
+    plainSeconds(easy, 20);
+    std::vector<double> clientRates, plainRates, ratios;
     for (auto _ : state) {
-        client = clientRate(*manager, server.url(), count);
-        plain = plainRate(server.url(), count);
+        for (int b = 0; b < batches; ++b) {
+            double client, plain;
+            if (b % 2 == 0) {
+                client = clientSeconds(*manager, server.url(), batch);
+                plain = plainSeconds(easy, batch);
+            } else {
+                plain = plainSeconds(easy, batch);
+                client = clientSeconds(*manager, server.url(), batch);
+            }
+            clientRates.push_back(batch / client);
+            plainRates.push_back(batch / plain);
+            ratios.push_back(plain / client);  // client rate / plain rate
+        }
     }
-    state.counters["client_per_s"] = client;
-    state.counters["plain_per_s"] = plain;
-    state.counters["ratio"] = plain > 0 ? client / plain : 0;
+    curl_easy_cleanup(easy);
+    if (pinned) unpin();
+    state.counters["client_per_s"] = median(clientRates);
+    state.counters["plain_per_s"] = median(plainRates);
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
 }
-BENCHMARK(BM_KeepAliveGET)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeepAliveGET)->ArgName("pinned")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

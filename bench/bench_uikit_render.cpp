@@ -1,7 +1,9 @@
 // links: UIKit Foundation Dispatch UIKitHostDeps
 // Layout + render of a screen with a 20-row list (an icon and two labels per row), against drawing the
-// same rectangles, images and texts with Cairo and Pango by hand in the same run. Reports the median
-// frame time of each and their ratio (the goal: ours at most 1.5 x the raw drawing).
+// same rectangles, images and texts with Cairo and Pango by hand in the same run. The raw side keeps its
+// text layouts across frames, as our labels do. Two cases: the same texts every frame, and every text
+// changed every frame (on both sides). Frames of the two sides alternate; the medians and their ratio are
+// reported (the goal: ours at most 1.5 x the raw drawing, and a frame under 16.7 ms).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -31,9 +33,19 @@ std::string titleFor(int i) {
 std::string detailFor(int i) {
     return "得分 " + std::to_string(90 + i) + " / 150 · 班级排名 " + std::to_string(i + 3);
 }
+// The texts of frame `round` when they change every frame (round < 0: the first texts).
+std::string titleFor(int i, int round) {
+    return round < 0 ? titleFor(i) : "第" + std::to_string(i + 1 + round % 9) + "次月考 数学成绩报告";
+}
+std::string detailFor(int i, int round) {
+    return round < 0 ? detailFor(i)
+                     : "得分 " + std::to_string(90 + (i + round) % 60) + " / 150 · 班级排名 " +
+                           std::to_string(i + 3);
+}
 
 struct Screen {
     std::shared_ptr<UIWindow> window = UIWindow::create(CGRectMake(0, 0, 375, 667));
+    std::vector<std::shared_ptr<UILabel>> titles, details;
     Screen() {
         window->setBackgroundColor(UIColor::whiteColor());
         auto icon = UIImage::imageWithColor(UIColor::colorWithRGB(238, 107, 82), CGSizeMake(36, 36));
@@ -60,6 +72,7 @@ struct Screen {
             auto title = UILabel::create();
             title->setFont(UIFont::systemFontOfSize(16));
             title->setText(titleFor(i));
+            titles.push_back(title);
             row->addSubview(title);
             title->makeConstraints([&](ConstraintMaker& make) {
                 make.left().equalTo(image, Attribute::Right).offset(10);
@@ -70,6 +83,7 @@ struct Screen {
             detail->setFont(UIFont::systemFontOfSize(12));
             detail->setTextColor(UIColor::colorWithRGB(118, 104, 100));
             detail->setText(detailFor(i));
+            details.push_back(detail);
             row->addSubview(detail);
             detail->makeConstraints([&](ConstraintMaker& make) {
                 make.left().equalTo(title);
@@ -79,8 +93,14 @@ struct Screen {
         }
         window->makeKeyAndVisible();
     }
-    void frame(bool solveAgain = true) {
-        // By default the constraints are solved again every frame: the layout is part of what is measured.
+    void frame(bool solveAgain = true, int round = -1) {
+        if (round >= 0) {
+            for (int i = 0; i < kRows; ++i) {
+                titles[i]->setText(titleFor(i, round));
+                details[i]->setText(detailFor(i, round));
+            }
+        }
+        // By default the layout pass runs every frame: it is part of what is measured.
         if (solveAgain) UIView::markLayoutChanged();
         window->setNeedsLayout();
         auto image = ScreenRenderer::renderWindows({window});
@@ -88,23 +108,26 @@ struct Screen {
     }
 };
 
-void drawText(cairo_t* cr, PangoContext* context, const std::string& text, double size, double x, double y,
-              double r, double g, double b) {
+PangoLayout* makeLayout(PangoContext* context, const std::string& text, double size) {
     PangoLayout* layout = pango_layout_new(context);
     PangoFontDescription* font = pango_font_description_from_string("Noto Sans CJK SC");
     pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
     pango_layout_set_font_description(layout, font);
     pango_font_description_free(font);
     pango_layout_set_text(layout, text.c_str(), -1);
+    return layout;
+}
+
+void drawText(cairo_t* cr, PangoLayout* layout, double x, double y, double r, double g, double b) {
     cairo_set_source_rgb(cr, r, g, b);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
 }
 
 struct Raw {
     PangoContext* context;
     cairo_surface_t* icon;
+    std::vector<PangoLayout*> titles, details;  // kept across frames, as our labels keep theirs
     Raw() {
         TextEngine::ensureInitialised();  // the same fonts.conf
         PangoFontMap* map = pango_cairo_font_map_new();
@@ -115,12 +138,24 @@ struct Raw {
         cairo_set_source_rgb(cr, 238 / 255.0, 107 / 255.0, 82 / 255.0);
         cairo_paint(cr);
         cairo_destroy(cr);
+        for (int i = 0; i < kRows; ++i) {
+            titles.push_back(makeLayout(context, titleFor(i), 16));
+            details.push_back(makeLayout(context, detailFor(i), 12));
+        }
     }
     ~Raw() {
+        for (auto* layout : titles) g_object_unref(layout);
+        for (auto* layout : details) g_object_unref(layout);
         cairo_surface_destroy(icon);
         g_object_unref(context);
     }
-    void frame() {
+    void frame(int round = -1) {
+        if (round >= 0) {
+            for (int i = 0; i < kRows; ++i) {
+                pango_layout_set_text(titles[i], titleFor(i, round).c_str(), -1);
+                pango_layout_set_text(details[i], detailFor(i, round).c_str(), -1);
+            }
+        }
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 750, 1334);
         cairo_t* cr = cairo_create(surface);
         cairo_scale(cr, 2, 2);
@@ -138,8 +173,8 @@ struct Raw {
             cairo_set_source_surface(cr, icon, 0, 0);
             cairo_paint(cr);
             cairo_restore(cr);
-            drawText(cr, context, titleFor(i), 16, 61, y + 8, 0, 0, 0);
-            drawText(cr, context, detailFor(i), 12, 61, y + 35, 118 / 255.0, 104 / 255.0, 100 / 255.0);
+            drawText(cr, titles[i], 61, y + 8, 0, 0, 0);
+            drawText(cr, details[i], 61, y + 35, 118 / 255.0, 104 / 255.0, 100 / 255.0);
         }
         cairo_destroy(cr);
         cairo_surface_flush(surface);
@@ -168,16 +203,31 @@ void BM_RawCairoPango(benchmark::State& state) {
 BENCHMARK(BM_RawCairoPango)->Unit(benchmark::kMillisecond);
 
 template <class F>
-double medianMilliseconds(F&& frame, int frames) {
-    std::vector<double> times;
-    for (int i = 0; i < frames; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        frame();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
+double milliseconds(F&& frame) {
+    auto start = std::chrono::steady_clock::now();
+    frame();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// Medians of `frames` frames of each side, the two sides alternating (and which goes first, too).
+template <class Ours, class Theirs>
+std::pair<double, double> interleavedMedians(Ours&& ours, Theirs&& theirs, int frames) {
+    std::vector<double> a, b;
+    for (int i = 0; i < frames; ++i) {
+        if (i % 2) {
+            a.push_back(milliseconds([&] { ours(i); }));
+            b.push_back(milliseconds([&] { theirs(i); }));
+        } else {
+            b.push_back(milliseconds([&] { theirs(i); }));
+            a.push_back(milliseconds([&] { ours(i); }));
+        }
+    }
+    return {median(a), median(b)};
 }
 
 }  // namespace
@@ -186,16 +236,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // Interleaved warm-up, then medians of each, in the same process.
-    screen().frame();
+    screen().frame();  // warm-up
     raw().frame();
-    double ours = medianMilliseconds([] { screen().frame(); }, 31);
-    double baseline = medianMilliseconds([] { raw().frame(); }, 31);
-    double settled = medianMilliseconds([] { screen().frame(false); }, 31);
+    auto [ours, baseline] = interleavedMedians([](int) { screen().frame(); }, [](int) { raw().frame(); }, 41);
     std::printf(
-        "median frame: UIKit layout+render %.2f ms, raw Cairo+Pango %.2f ms, ratio %.2f (goal <= 1.5)\n",
+        "same texts: median frame UIKit layout+render %.2f ms, raw Cairo+Pango %.2f ms, ratio %.2f "
+        "(goal <= 1.5)\n",
         ours, baseline, baseline > 0 ? ours / baseline : 0.0);
-    std::printf("median frame with the layout already solved: UIKit %.2f ms, ratio %.2f\n", settled,
-                baseline > 0 ? settled / baseline : 0.0);
+    auto [changing, changingBaseline] = interleavedMedians([](int round) { screen().frame(true, round); },
+                                                           [](int round) { raw().frame(round); }, 41);
+    std::printf("every text changed each frame: UIKit %.2f ms, raw %.2f ms, ratio %.2f (goal <= 1.5)\n",
+                changing, changingBaseline, changingBaseline > 0 ? changing / changingBaseline : 0.0);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -190,6 +191,20 @@ public:
     bool runUntil(const std::function<bool()>& predicate, TimeInterval timeout = 5);
     // A hook run after each round of work (the window front end redraws from it).
     void setIdleObserver(Block observer);
+
+    // Sources besides the main queue and the timers (main thread only). The loop waits in poll(2) on an
+    // eventfd that posts from other threads write while it sleeps, plus the descriptors watched here, so
+    // socket I/O is handled on the main thread without a hop through another thread.
+    using DescriptorHandler = std::function<void(short revents)>;
+    // Watches `fd` for poll's `events` (POLLIN, POLLOUT); the handler gets the events that occurred
+    // (POLLERR and POLLHUP included). Replaces an earlier watch of the same descriptor.
+    void watchDescriptor(int fd, short events, DescriptorHandler handler);
+    void unwatchDescriptor(int fd);
+    // Runs `handler` once when the steady clock reaches `when`, replacing the deadline `owner` set before
+    // (nullopt clears it). Real time also under a ManualClock: these are I/O timeouts, which a test
+    // waiting for a network answer must see expire without advancing the manual clock.
+    using SteadyTime = std::chrono::steady_clock::time_point;
+    void setDeadline(const void* owner, std::optional<SteadyTime> when, Block handler = nullptr);
 
     // While one is alive on a thread, the main-queue blocks that thread posts wake a sleeping main loop
     // once, when the outermost batch ends, instead of once each: a producer posting a burst (a network

@@ -1,3 +1,8 @@
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -13,6 +18,8 @@ thread_local bool tlsWakeBatchPosted = false;
 }  // namespace
 
 RunLoop::RunLoop() : impl_(std::make_unique<Impl>()) {}
+
+RunLoop::Impl::Impl() : wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 RunLoop& RunLoop::main() {
     latchMainThread();
@@ -49,7 +56,7 @@ void RunLoop::stop() {
         ++impl_->wakeups;
         sleeping = impl_->sleepers;
     }
-    impl_->notifySleepers(sleeping, true);
+    impl_->notifySleepers(sleeping);
 }
 
 bool RunLoop::runUntilIdle() {
@@ -69,18 +76,42 @@ void RunLoop::setIdleObserver(Block observer) {
     impl_->idleObserver = std::move(observer);
 }
 
+void RunLoop::watchDescriptor(int fd, short events, DescriptorHandler handler) {
+    auto shared = std::make_shared<DescriptorHandler>(std::move(handler));
+    for (auto& watch : impl_->watches) {
+        if (watch.fd == fd) {
+            watch.events = events;
+            watch.handler = std::move(shared);
+            return;
+        }
+    }
+    impl_->watches.push_back({fd, events, std::move(shared)});
+}
+
+void RunLoop::unwatchDescriptor(int fd) {
+    auto& watches = impl_->watches;
+    watches.erase(std::remove_if(watches.begin(), watches.end(), [fd](const auto& w) { return w.fd == fd; }),
+                  watches.end());
+}
+
+void RunLoop::setDeadline(const void* owner, std::optional<SteadyTime> when, Block handler) {
+    auto& deadlines = impl_->deadlines;
+    deadlines.erase(std::remove_if(deadlines.begin(), deadlines.end(),
+                                   [owner](const auto& d) { return d.owner == owner; }),
+                    deadlines.end());
+    if (when) deadlines.push_back({owner, *when, std::move(handler)});
+}
+
 // ---------------------------------------------------------------------------------------------
 // The main queue.
 
-void RunLoop::Impl::notifySleepers(int sleeping, bool all) {
-    // The loop is immortal, so notifying after the unlock is safe; skipping it when nobody sleeps saves
+void RunLoop::Impl::notifySleepers(int sleeping) {
+    // The loop is immortal, so writing after the unlock is safe; skipping it when nobody sleeps saves
     // the system call on every post made while the loop is busy.
     if (sleeping == 0) return;
-    if (all) {
-        cv.notify_all();
-    } else {
-        cv.notify_one();
-    }
+    std::uint64_t one = 1;
+    // Fails only when the counter is full, and then the loop wakes anyway.
+    [[maybe_unused]] auto written = ::write(wakeFd, &one, sizeof one);
 }
 
 void RunLoop::Impl::post(Block block, bool deferrable) {
@@ -95,7 +126,7 @@ void RunLoop::Impl::post(Block block, bool deferrable) {
         tlsWakeBatchPosted = true;
         return;
     }
-    notifySleepers(sleeping, false);
+    notifySleepers(sleeping);
 }
 
 RunLoop::WakeBatch::WakeBatch() {
@@ -111,7 +142,7 @@ RunLoop::WakeBatch::~WakeBatch() {
         std::lock_guard lock(impl.mutex);
         sleeping = impl.sleepers;
     }
-    impl.notifySleepers(sleeping, false);
+    impl.notifySleepers(sleeping);
 }
 
 void RunLoop::Impl::wake() {
@@ -121,7 +152,7 @@ void RunLoop::Impl::wake() {
         ++wakeups;
         sleeping = sleepers;
     }
-    notifySleepers(sleeping, true);
+    notifySleepers(sleeping);
 }
 
 bool RunLoop::Impl::runReadyBlocks() {
@@ -154,8 +185,31 @@ bool RunLoop::Impl::runDueTimers() {
     return ran;
 }
 
+bool RunLoop::Impl::runSources() {
+    bool ran = false;
+    if (!deadlines.empty()) {
+        auto now = SteadyClock::now();
+        // One at a time: a handler may set or clear deadlines, its own among them.
+        for (;;) {
+            auto due = std::find_if(deadlines.begin(), deadlines.end(),
+                                    [now](const Deadline& d) { return d.when <= now; });
+            if (due == deadlines.end()) break;
+            Block handler = std::move(due->handler);
+            deadlines.erase(due);
+            if (handler) handler();
+            ran = true;
+        }
+    }
+    if (!watches.empty()) {
+        timespec zero{0, 0};
+        ran = pollDescriptors(&zero) || ran;
+    }
+    return ran;
+}
+
 bool RunLoop::Impl::runRound() {
     bool ran = runDueTimers();
+    ran = runSources() || ran;
     ran = runReadyBlocks() || ran;
     if (ran) {
         Block observer;
@@ -168,6 +222,53 @@ bool RunLoop::Impl::runRound() {
     return ran;
 }
 
+std::optional<SteadyClock::time_point> RunLoop::Impl::nextSourceDeadline() const {
+    std::optional<SteadyClock::time_point> next;
+    for (const auto& d : deadlines)
+        if (!next || d.when < *next) next = d.when;
+    return next;
+}
+
+bool RunLoop::Impl::pollDescriptors(const timespec* timeout) {
+    // The array is rebuilt each time: there are a handful of descriptors, and handlers change them.
+    std::vector<pollfd> fds;
+    fds.reserve(watches.size() + 1);
+    fds.push_back({wakeFd, POLLIN, 0});
+    for (const auto& watch : watches) fds.push_back({watch.fd, watch.events, 0});
+    int ready = ::ppoll(fds.data(), fds.size(), timeout, nullptr);
+    if (ready <= 0) return false;
+    if (fds[0].revents) {
+        std::uint64_t count;
+        [[maybe_unused]] auto read = ::read(wakeFd, &count, sizeof count);
+    }
+    // Handlers may watch and unwatch (their own descriptor too): each runs only while still watched.
+    std::vector<std::pair<int, short>> events;
+    for (std::size_t i = 1; i < fds.size(); ++i)
+        if (fds[i].revents) events.emplace_back(fds[i].fd, fds[i].revents);
+    bool ran = false;
+    for (auto [fd, revents] : events) {
+        auto watch =
+            std::find_if(watches.begin(), watches.end(), [fd = fd](const Watch& w) { return w.fd == fd; });
+        if (watch == watches.end()) continue;
+        std::shared_ptr<DescriptorHandler> handler = watch->handler;
+        (*handler)(revents);
+        ran = true;
+    }
+    return ran;
+}
+
+void RunLoop::Impl::waitForEvents(SteadyClock::time_point until) {
+    if (until == SteadyClock::time_point::max()) {
+        pollDescriptors(nullptr);
+        return;
+    }
+    auto left = std::max(SteadyClock::duration::zero(), until - SteadyClock::now());
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+    auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds);
+    timespec timeout{static_cast<time_t>(seconds.count()), static_cast<long>(nanoseconds.count())};
+    pollDescriptors(&timeout);
+}
+
 bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
                               std::optional<SteadyClock::time_point> deadline, bool withTimers, bool poll) {
     for (;;) {
@@ -177,13 +278,15 @@ bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
             std::lock_guard lock(mutex);
             seen = wakeups;
         }
-        if (withTimers ? runRound() : runReadyBlocks()) continue;
+        bool ran = withTimers ? runRound() : (runSources() | runReadyBlocks());
+        if (ran) continue;
         if (done()) return true;
         SteadyClock::time_point now = SteadyClock::now();
         if (deadline && now >= *deadline) return false;
-        // Sleep until something is posted, the next main timer is due (real clock only: manual time
-        // moves only through advance) or the deadline.
+        // Sleep until something is posted, a watched descriptor gets ready, a source deadline passes, the
+        // next main timer is due (real clock only: manual time moves only through advance) or the deadline.
         SteadyClock::time_point until = deadline.value_or(SteadyClock::time_point::max());
+        if (auto source = nextSourceDeadline()) until = std::min(until, *source);
         const Clock& clock = Clock::current();
         if (withTimers && !clock.isManual()) {
             if (auto due = nextMainDue()) {
@@ -194,17 +297,15 @@ bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
             }
         }
         if (poll) until = std::min(until, now + std::chrono::milliseconds(5));
-        std::unique_lock lock(mutex);
-        if (wakeups != seen) continue;
-        // Counted while waiting, under the same lock posts take: a post either sees the sleeper and
-        // notifies it, or came first and bumped `wakeups`, which the check above caught.
-        ++sleepers;
-        auto changed = [&] { return wakeups != seen; };
-        if (until == SteadyClock::time_point::max()) {
-            cv.wait(lock, changed);
-        } else {
-            cv.wait_until(lock, until, changed);
+        {
+            std::lock_guard lock(mutex);
+            if (wakeups != seen) continue;
+            // Counted under the same lock posts take: a post either sees the sleeper and writes the
+            // eventfd, or came first and bumped `wakeups`, which the check above caught.
+            ++sleepers;
         }
+        waitForEvents(until);
+        std::lock_guard lock(mutex);
         --sleepers;
     }
 }

@@ -4,13 +4,19 @@
 // Main-queue entries run on the main run loop; background entries go to their queue when due, handed over
 // by a small timer thread on the real clock and by ManualClock::advance on the manual clock.
 //
+// The loop sleeps in poll(2) on `wakeFd` (an eventfd written only while the loop sleeps) and the watched
+// descriptors, until a post, the next main timer, the next source deadline or the caller's deadline.
+//
 // Threading: post, addAfter, schedule, unschedule and wake are safe from any thread; the run* and advance
-// calls run blocks on the calling thread (the main thread).
+// calls run blocks on the calling thread (the main thread), which alone owns the descriptor watches and
+// the source deadlines.
 #include <chrono>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "Dispatch.h"
 
@@ -22,12 +28,20 @@ struct RunLoop::Impl {
     // The main queue. `deferrable` lets a WakeBatch on the posting thread hold back the wake-up.
     void post(Block block, bool deferrable = true);
     void wake();
-    // Notifies `cv` after the caller released `mutex` (a woken sleeper then need not wait for it).
-    void notifySleepers(int sleeping, bool all);
+    // Wakes a sleeping loop after the caller released `mutex` (a woken sleeper then need not wait for it).
+    void notifySleepers(int sleeping);
     bool runReadyBlocks();
     bool runDueTimers();
-    // One round: due timers, then ready blocks, then the idle observer when anything ran.
+    // Source deadlines that have passed, and watched descriptors that are ready now (without waiting).
+    bool runSources();
+    // One round: due timers, ready sources, then ready blocks, then the idle observer when anything ran.
     bool runRound();
+    // Sleeps in poll until `until` (or a post), then runs the handlers of the descriptors that got ready.
+    void waitForEvents(std::chrono::steady_clock::time_point until);
+    // Polls the wake-up descriptor and the watches for at most `timeout` (nullptr: no limit) and runs the
+    // handlers of the ready watches; true when one ran.
+    bool pollDescriptors(const timespec* timeout);
+    std::optional<std::chrono::steady_clock::time_point> nextSourceDeadline() const;
     // Runs rounds until `done` holds, waiting for posts and timers in between; gives up at `deadline`.
     // `withTimers` false runs only main-queue blocks (advance uses it while the clock stands at a due point).
     // `poll` re-checks `done` every few milliseconds, for conditions other threads change without posting.
@@ -67,14 +81,30 @@ struct RunLoop::Impl {
     void startTimerThreadLocked();
     void timerThreadLoop();
 
+    Impl();
+
     // Main queue state.
     std::mutex mutex;
-    std::condition_variable cv;
     std::deque<Block> blocks;
     std::uint64_t wakeups = 0;  // bumped by every post and wake, so waiters never miss one
-    int sleepers = 0;           // threads waiting on `cv`: posts notify only when someone sleeps
+    int sleepers = 0;           // 1 while the loop sleeps in poll: posts write `wakeFd` only then
     bool stopRequested = false;
     Block idleObserver;
+    int wakeFd = -1;
+
+    // Sources (main thread only).
+    struct Watch {
+        int fd;
+        short events;
+        std::shared_ptr<DescriptorHandler> handler;  // shared: a handler may unwatch itself while running
+    };
+    std::vector<Watch> watches;
+    struct Deadline {
+        const void* owner;
+        SteadyTime when;
+        Block handler;
+    };
+    std::vector<Deadline> deadlines;
 
     // Timer state.
     std::mutex timerMutex;

@@ -25,7 +25,12 @@ bool allWhitespace(const Bytes& data) {
 }  // namespace
 
 AFHTTPResponseSerializer::AFHTTPResponseSerializer() {
-    for (long code = 200; code < 300; ++code) statusCodes_.insert(code);
+    static const auto successCodes = [] {
+        std::set<long> codes;
+        for (long code = 200; code < 300; ++code) codes.insert(code);
+        return std::make_shared<const std::set<long>>(std::move(codes));
+    }();
+    statusCodes_ = successCodes;
 }
 
 bool AFHTTPResponseSerializer::validateResponse(const NSHTTPURLResponse& response, const Bytes& data,
@@ -37,7 +42,7 @@ bool AFHTTPResponseSerializer::validateResponse(const NSHTTPURLResponse& respons
                                         response, data);
         return false;
     }
-    if (!statusCodes_.count(response.statusCode())) {
+    if (!statusCodes_->count(response.statusCode())) {
         if (error)
             *error = serializationError(
                 NSURLErrorBadServerResponse,

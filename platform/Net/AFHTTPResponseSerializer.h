@@ -28,8 +28,10 @@ public:
         return std::make_shared<AFHTTPResponseSerializer>();
     }
 
-    const std::set<long>& acceptableStatusCodes() const { return statusCodes_; }
-    void setAcceptableStatusCodes(std::set<long> codes) { statusCodes_ = std::move(codes); }
+    const std::set<long>& acceptableStatusCodes() const { return *statusCodes_; }
+    void setAcceptableStatusCodes(std::set<long> codes) {
+        statusCodes_ = std::make_shared<const std::set<long>>(std::move(codes));
+    }
     // None: any content type.
     const std::optional<std::set<std::string>>& acceptableContentTypes() const { return contentTypes_; }
     void setAcceptableContentTypes(std::optional<std::set<std::string>> types) {
@@ -41,9 +43,12 @@ public:
     // The parsed body, or null with the error set (the error pointer may be nullptr).
     virtual Value responseObjectForResponse(const NSHTTPURLResponse& response, const Bytes& data,
                                             NSError* error) const;
+    // What the answers are for, which sets their size and time limits (an image serializer's are images).
+    virtual NSURLResponseKind responseKind() const { return NSURLResponseKind::API; }
 
 private:
-    std::set<long> statusCodes_;
+    // 200–299 unless set: one set shared by every serializer that keeps the default.
+    std::shared_ptr<const std::set<long>> statusCodes_;
     std::optional<std::set<std::string>> contentTypes_;
 };
 
@@ -83,4 +88,5 @@ public:
     static std::shared_ptr<AFImageResponseSerializer> serializer() {
         return std::make_shared<AFImageResponseSerializer>();
     }
+    NSURLResponseKind responseKind() const override { return NSURLResponseKind::Image; }
 };

@@ -141,7 +141,15 @@ void AFHTTPSessionManager::complete(std::function<void()> block) const {
 AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::dataTaskWithRequest(
     const NSURLRequest& request, const Progress& uploadProgress, const Progress& downloadProgress,
     DataCompletion completionHandler) {
-    auto task = session()->dataTaskWithRequest(request);
+    NSURLResponseKind kind = responseSerializer()->responseKind();
+    DataTaskPtr task;
+    if (request.responseKind() == NSURLResponseKind::API && kind != NSURLResponseKind::API) {
+        NSURLRequest sized = request;  // limits by what the serializer reads
+        sized.setResponseKind(kind);
+        task = session()->dataTaskWithRequest(sized);
+    } else {
+        task = session()->dataTaskWithRequest(request);
+    }
     auto delegate = std::make_shared<TaskDelegate>();
     delegate->uploadProgress = uploadProgress;
     delegate->downloadProgress = downloadProgress;

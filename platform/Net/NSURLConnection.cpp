@@ -1,12 +1,11 @@
 #include "NSURLConnection.h"
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 #include "Dispatch.h"
 #include "Log.h"
 #include "NSHTTPCookieStorage.h"
+#include "NSURLSessionConfiguration.h"
 #include "NetEngine.h"
 
 std::optional<Bytes> NSURLConnection::sendSynchronousRequest(const NSURLRequest& request,
@@ -19,14 +18,11 @@ std::optional<Bytes> NSURLConnection::sendSynchronousRequest(const NSURLRequest&
         return std::nullopt;
     }
     struct State {
-        std::mutex mutex;
-        std::condition_variable done;
-        bool finished = false;
         std::optional<NSHTTPURLResponse> response;
         Bytes body;
         std::optional<NSError> error;
     };
-    auto state = std::make_shared<State>();
+    State state;
     auto transfer = std::make_shared<NetTransfer>();
     NSURLRequest sent = request;
     auto storage = std::shared_ptr<NSHTTPCookieStorage>(std::shared_ptr<void>(),
@@ -38,29 +34,24 @@ std::optional<Bytes> NSURLConnection::sendSynchronousRequest(const NSURLRequest&
                 sent.setValue(value, name);
         transfer->cookieStorage = storage;
     }
+    auto limits = NSURLSessionConfiguration::defaultSessionConfiguration().limitsFor(sent.responseKind());
+    transfer->maximumBodyBytes = limits.maximumBytes;
+    transfer->overallTimeout = limits.timeoutForResource;
     transfer->request = std::move(sent);
-    transfer->onResponse = [state](NSHTTPURLResponse r) {
-        std::lock_guard lock(state->mutex);
-        state->response = std::move(r);
-    };
-    transfer->onData = [state](const char* data, std::size_t size) {
-        std::lock_guard lock(state->mutex);
-        state->body.insert(state->body.end(), data, data + size);
+    // The transfer runs on this thread, so the callbacks write straight into the state.
+    transfer->onResponse = [&state](NSHTTPURLResponse r) { state.response = std::move(r); };
+    transfer->onData = [&state](const char* data, std::size_t size) {
+        state.body.insert(state.body.end(), data, data + size);
         return true;
     };
-    transfer->onComplete = [state](const NSError* e) {
-        std::lock_guard lock(state->mutex);
-        if (e) state->error = *e;
-        state->finished = true;
-        state->done.notify_all();
+    transfer->onComplete = [&state](const NSError* e) {
+        if (e) state.error = *e;
     };
-    NetEngine::shared().start(transfer);
-    std::unique_lock lock(state->mutex);
-    state->done.wait(lock, [&] { return state->finished; });
-    if (response && state->response) *response = std::move(*state->response);
-    if (state->error) {
-        if (error) *error = *state->error;
+    NetEngine::perform(transfer);
+    if (response && state.response) *response = std::move(*state.response);
+    if (state.error) {
+        if (error) *error = *state.error;
         return std::nullopt;
     }
-    return std::move(state->body);
+    return std::move(state.body);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // NSURLConnection: the blocking send, for code that already runs on a background queue and needs the
 // answer before it goes on (the message link's name-service, message-box and upload calls). The request
-// runs on the network thread like every other transfer, with the shared cookie store, no URL cache, and
-// the request's timeout.
+// runs on the calling thread, with the shared cookie store, no URL cache, the request's timeout and the
+// default configuration's limits for its kind.
 //
 // Threading: never on the main thread — called there it fails at once with NSURLErrorUnknown (blocking
 // the main thread would freeze the app). Safe from any other thread.

@@ -20,6 +20,10 @@ enum class NSURLRequestCachePolicy {
 
 enum class NSURLRequestNetworkServiceType { Default = 0, VoIP = 1, Video = 2, Background = 3, Voice = 4 };
 
+// What an answer is for, which sets how large it may grow and how long it may take (see
+// NSURLSessionConfiguration::limitsFor). Download tasks are always Download.
+enum class NSURLResponseKind { API = 0, Image = 1, Download = 2 };
+
 using HTTPHeaderFields = std::vector<std::pair<std::string, std::string>>;
 
 class NSURLRequest {
@@ -66,6 +70,8 @@ public:
     void setNetworkServiceType(NSURLRequestNetworkServiceType type) { serviceType_ = type; }
     bool HTTPShouldUsePipelining() const { return pipelining_; }
     void setHTTPShouldUsePipelining(bool use) { pipelining_ = use; }
+    NSURLResponseKind responseKind() const { return responseKind_; }
+    void setResponseKind(NSURLResponseKind kind) { responseKind_ = kind; }
 
 private:
     std::string URL_;
@@ -78,6 +84,7 @@ private:
     bool cellular_ = true;
     NSURLRequestNetworkServiceType serviceType_ = NSURLRequestNetworkServiceType::Default;
     bool pipelining_ = false;
+    NSURLResponseKind responseKind_ = NSURLResponseKind::API;
 };
 
 using NSMutableURLRequest = NSURLRequest;

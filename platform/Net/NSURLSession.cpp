@@ -262,129 +262,125 @@ void NSURLSession::Impl::taskEnded(unsigned long identifier) {
         if (auto session = self.lock()) reportTo->URLSession(*session, static_cast<const NSError*>(nullptr));
 }
 
-void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
+// The steps of a task's transfer. Reports go to the delegate queue; what the engine hands over is moved,
+// not copied.
+namespace {
+
+using TaskPtr = std::shared_ptr<NSURLSessionTask>;
+using QueuePtr = std::shared_ptr<DispatchQueue>;
+
+// Offers a successful GET answer to the delegate and stores what it returns.
+void offerToURLCache(const TaskPtr& task, NSURLSession& session,
+                     const std::shared_ptr<NSURLSessionDelegate>& delegate, const NSHTTPURLResponse& response,
+                     Bytes body) {
+    NSCachedURLResponse proposed(response, std::move(body));
+    std::optional<NSCachedURLResponse> toStore;
+    if (delegate) {
+        toStore =
+            delegate->URLSession(session, std::static_pointer_cast<NSURLSessionDataTask>(task), proposed);
+    } else {
+        toStore = std::move(proposed);
+    }
+    if (toStore) session.configuration().URLCache()->storeCachedResponse(*toStore, task->impl().original);
+}
+
+// Hands the finished file to the delegate, then removes it (the delegate had its chance to move it).
+void handOverDownload(const TaskPtr& task, NSURLSession& session,
+                      const std::shared_ptr<NSURLSessionDelegate>& delegate, const std::string& partial) {
+    if (delegate)
+        delegate->URLSession(session, std::static_pointer_cast<NSURLSessionDownloadTask>(task), partial);
+    std::error_code ec;
+    std::filesystem::remove(partial, ec);
+}
+
+// Reports the end on the delegate queue: cache offer, finished file, completion — in that order.
+void reportEnd(const TaskPtr& task, std::optional<NSError> error, bool fromCache) {
     auto& t = task->impl();
-    auto session = self.lock();
+    std::shared_ptr<NSURLSession> session;
+    std::shared_ptr<NSURLSessionDelegate> delegate;
+    std::optional<NSHTTPURLResponse> response;
+    std::string partial;
+    Bytes body;
+    bool offerToCache;
+    {
+        std::lock_guard lock(t.mutex);
+        session = t.keepSession;
+        delegate = t.keepDelegate;
+        response = t.response;
+        partial = t.partialPath;
+        body = std::move(t.body);  // only the cache offer below reads it
+        offerToCache = t.offerToCache;
+        t.error = error;
+    }
     if (!session) return;
-    auto queue = delegateQueue;
-    auto delegateRef = delegate.lock();
+    if (!error && offerToCache && !fromCache && response && response->statusCode() == 200)
+        offerToURLCache(task, *session, delegate, *response, std::move(body));
+    if (!error && t.download && response) handOverDownload(task, *session, delegate, partial);
     {
         std::lock_guard lock(t.mutex);
-        t.keepSession = session;
-        t.keepDelegate = delegateRef;
+        t.state = NSURLSessionTaskState::Completed;
     }
-
-    // Reports the end on the delegate queue: cache offer, finished file, completion — in that order.
-    auto complete = [task, queue](std::optional<NSError> error, bool fromCache) {
-        queue->async([task, error, fromCache] {
-            auto& t = task->impl();
-            std::shared_ptr<NSURLSession> session;
-            std::shared_ptr<NSURLSessionDelegate> delegate;
-            std::optional<NSHTTPURLResponse> response;
-            std::string partial;
-            Bytes body;
-            bool offerToCache;
-            {
-                std::lock_guard lock(t.mutex);
-                session = t.keepSession;
-                delegate = t.keepDelegate;
-                response = t.response;
-                partial = t.partialPath;
-                body = std::move(t.body);  // only the cache offer below reads it
-                offerToCache = t.offerToCache;
-                t.error = error;
-            }
-            if (!session) return;
-            const auto& configuration = session->configuration();
-            if (!error && offerToCache && !fromCache && response && response->statusCode() == 200) {
-                NSCachedURLResponse proposed(*response, std::move(body));
-                std::optional<NSCachedURLResponse> toStore;
-                if (delegate) {
-                    toStore = delegate->URLSession(
-                        *session, std::static_pointer_cast<NSURLSessionDataTask>(task), proposed);
-                } else {
-                    toStore = std::move(proposed);
-                }
-                if (toStore) configuration.URLCache()->storeCachedResponse(*toStore, t.original);
-            }
-            if (!error && t.download && response) {
-                if (delegate) {
-                    delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDownloadTask>(task),
-                                         partial);
-                }
-                std::error_code ec;
-                std::filesystem::remove(partial, ec);  // the delegate had its chance to move it
-            }
-            {
-                std::lock_guard lock(t.mutex);
-                t.state = NSURLSessionTaskState::Completed;
-            }
-            if (delegate) {
-                const NSError* errorPointer = error ? &*error : nullptr;
-                delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionTask>(task),
-                                     errorPointer);
-            }
-            {
-                std::lock_guard lock(t.mutex);
-                t.keepSession.reset();
-                t.keepDelegate.reset();
-            }
-            session->impl().taskEnded(t.identifier);
-        });
-    };
-
-    NSURLRequest request;
-    bool cancelled;
+    if (delegate) {
+        const NSError* errorPointer = error ? &*error : nullptr;
+        delegate->URLSession(*session, task, errorPointer);
+    }
     {
         std::lock_guard lock(t.mutex);
-        cancelled = t.state == NSURLSessionTaskState::Canceling;
-        request = t.current;
+        t.keepSession.reset();
+        t.keepDelegate.reset();
     }
-    if (cancelled || invalidated) {
-        complete(urlError(NSURLErrorCancelled, "cancelled", request.URL()), false);
-        return;
-    }
-    if (t.badResumeData) {
-        complete(urlError(NSURLErrorBadURL, "The resume data could not be read.", request.URL()), false);
-        return;
-    }
+    session->impl().taskEnded(t.identifier);
+}
 
-    // The URL cache, for GET data tasks.
+void complete(const TaskPtr& task, const QueuePtr& queue, std::optional<NSError> error, bool fromCache) {
+    queue->async([task, error = std::move(error), fromCache]() mutable {
+        reportEnd(task, std::move(error), fromCache);
+    });
+}
+
+// A GET data task answered from the URL cache, or refused for want of one under ReturnCacheDataDontLoad.
+// False when the network must be asked.
+bool answerFromURLCache(const TaskPtr& task, const QueuePtr& queue,
+                        const NSURLSessionConfiguration& configuration, const NSURLRequest& request) {
+    auto& t = task->impl();
     const auto& cache = configuration.URLCache();
     auto policy = request.cachePolicy();
-    if (!t.download && cache && request.HTTPMethod() == "GET" &&
-        policy != NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData) {
-        auto cached = cache->cachedResponseForRequest(request);
-        bool usable = cached && (policy == NSURLRequestCachePolicy::ReturnCacheDataElseLoad ||
-                                 policy == NSURLRequestCachePolicy::ReturnCacheDataDontLoad ||
-                                 NSURLCache::isFresh(*cached, Clock::current().wallNow()));
-        if (usable || policy == NSURLRequestCachePolicy::ReturnCacheDataDontLoad) {
-            if (!usable) {
-                complete(urlError(-1008, "resource unavailable", request.URL()), false);
-                return;
-            }
-            {
-                std::lock_guard lock(t.mutex);
-                t.response = cached->response();
-                t.received = static_cast<std::int64_t>(cached->data().size());
-                t.expected = t.received;
-            }
-            queue->async([task, cached] {
-                auto& t = task->impl();
-                auto [session, delegate] = reportTargets(t, true);
-                if (!session) return;
-                auto dataTask = std::static_pointer_cast<NSURLSessionDataTask>(task);
-                if (delegate->URLSession(*session, dataTask, cached->response()) ==
-                        NSURLSessionResponseDisposition::Allow &&
-                    !cached->data().empty())
-                    delegate->URLSession(*session, dataTask, cached->data());
-            });
-            complete(std::nullopt, true);
-            return;
-        }
+    if (t.download || !cache || request.HTTPMethod() != "GET" ||
+        policy == NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData)
+        return false;
+    auto cached = cache->cachedResponseForRequest(request);
+    bool usable = cached && (policy == NSURLRequestCachePolicy::ReturnCacheDataElseLoad ||
+                             policy == NSURLRequestCachePolicy::ReturnCacheDataDontLoad ||
+                             NSURLCache::isFresh(*cached, Clock::current().wallNow()));
+    if (!usable && policy != NSURLRequestCachePolicy::ReturnCacheDataDontLoad) return false;
+    if (!usable) {
+        complete(task, queue, urlError(NSURLErrorResourceUnavailable, "resource unavailable", request.URL()),
+                 false);
+        return true;
     }
+    {
+        std::lock_guard lock(t.mutex);
+        t.response = cached->response();
+        t.received = static_cast<std::int64_t>(cached->data().size());
+        t.expected = t.received;
+    }
+    queue->async([task, cached] {
+        auto& t = task->impl();
+        auto [session, delegate] = reportTargets(t, true);
+        if (!session) return;
+        auto dataTask = std::static_pointer_cast<NSURLSessionDataTask>(task);
+        if (delegate->URLSession(*session, dataTask, cached->response()) ==
+                NSURLSessionResponseDisposition::Allow &&
+            !cached->data().empty())
+            delegate->URLSession(*session, dataTask, cached->data());
+    });
+    complete(task, queue, std::nullopt, true);
+    return true;
+}
 
-    // Headers the session adds.
+// Header fields the session adds: its own, its cookies, and its timeout when the request has none. True
+// when the answer's cookies go to the configuration's store.
+bool addSessionFields(NSURLRequest& request, const NSURLSessionConfiguration& configuration) {
     for (const auto& [name, value] : configuration.HTTPAdditionalHeaders())
         if (!request.hasHTTPHeaderField(name)) request.setValue(value, name);
     bool cookies = request.HTTPShouldHandleCookies() && configuration.HTTPShouldSetCookies() &&
@@ -396,102 +392,145 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
     }
     if (configuration.timeoutIntervalForRequest() > 0 && request.timeoutInterval() <= 0)
         request.setTimeoutInterval(configuration.timeoutIntervalForRequest());
+    return cookies;
+}
 
-    auto transfer = std::make_shared<NetTransfer>();
-    if (t.download) {
-        std::lock_guard lock(t.mutex);
-        if (t.partialPath.empty()) t.partialPath = newPartialPath();
-        if (t.resumeOffset > 0) {
-            request.setValue("bytes=" + std::to_string(t.resumeOffset) + "-", "Range");
-        }
+// A download continues its partial file when the server answers the range asked for; otherwise it
+// starts over. Called under the task's lock.
+void openDownloadFileLocked(NSURLSessionTask::Impl& t, const NSHTTPURLResponse& response) {
+    long long length = response.expectedContentLength();
+    bool continues = false;
+    if (t.resumeOffset > 0 && response.statusCode() == 206) {
+        std::string range = response.valueForHTTPHeaderField("Content-Range");
+        unsigned long long first = 0;
+        continues = std::sscanf(range.c_str(), "bytes %llu-", &first) == 1 &&
+                    static_cast<std::int64_t>(first) == t.resumeOffset;
     }
-    if (cookies) transfer->cookieStorage = configuration.HTTPCookieStorage();
+    if (!continues) t.resumeOffset = 0;
+    if (t.file) std::fclose(t.file);
+    if (continues) std::filesystem::resize_file(t.partialPath, static_cast<std::uintmax_t>(t.resumeOffset));
+    t.file = std::fopen(t.partialPath.c_str(), continues ? "ab" : "wb");
+    t.written = t.resumeOffset;
+    t.received = t.resumeOffset;
+    t.expected = length >= 0 ? t.resumeOffset + length : -1;
+}
+
+void receiveResponse(const std::weak_ptr<NSURLSessionTask>& weakTask, const QueuePtr& queue,
+                     NSHTTPURLResponse response) {
+    auto task = weakTask.lock();
+    if (!task) return;
+    auto& t = task->impl();
     {
         std::lock_guard lock(t.mutex);
-        t.current = request;
-        t.expectedSend = static_cast<std::int64_t>(request.HTTPBody().size());
-        t.offerToCache = !t.download && configuration.URLCache() && t.original.HTTPMethod() == "GET" &&
-                         t.original.cachePolicy() != NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData;
+        t.response = response;
+        if (t.download) {
+            openDownloadFileLocked(t, response);
+        } else {
+            t.expected = response.expectedContentLength();
+        }
     }
-    transfer->request = std::move(request);
+    if (t.download) return;
+    queue->async([task, response = std::move(response)] {
+        auto& t = task->impl();
+        auto [session, delegate] = reportTargets(t, true);
+        if (!session) return;
+        auto disposition =
+            delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDataTask>(task), response);
+        if (disposition == NSURLSessionResponseDisposition::Cancel) task->cancel();
+    });
+}
 
+bool receiveDownloadData(const TaskPtr& task, const QueuePtr& queue, const char* data, std::size_t size) {
+    auto& t = task->impl();
+    std::int64_t written, expected;
+    {
+        std::lock_guard lock(t.mutex);
+        if (!t.file || std::fwrite(data, 1, size, t.file) != size) return false;
+        t.written += static_cast<std::int64_t>(size);
+        t.received = t.written;
+        written = t.written;
+        expected = t.expected;
+    }
+    queue->async([task, size, written, expected] {
+        auto& t = task->impl();
+        auto [session, delegate] = reportTargets(t, false);
+        if (session)
+            delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDownloadTask>(task),
+                                 static_cast<std::int64_t>(size), written, expected);
+    });
+    return true;
+}
+
+bool receiveData(const std::weak_ptr<NSURLSessionTask>& weakTask, const QueuePtr& queue, const char* data,
+                 std::size_t size) {
+    auto task = weakTask.lock();
+    if (!task) return false;
+    auto& t = task->impl();
+    if (t.download) return receiveDownloadData(task, queue, data, size);
+    Bytes bytes(reinterpret_cast<const std::uint8_t*>(data),
+                reinterpret_cast<const std::uint8_t*>(data) + size);
+    {
+        std::lock_guard lock(t.mutex);
+        t.received += static_cast<std::int64_t>(size);
+        if (t.offerToCache) t.body.insert(t.body.end(), bytes.begin(), bytes.end());
+    }
+    queue->async([task, bytes = std::move(bytes)] {
+        auto& t = task->impl();
+        auto [session, delegate] = reportTargets(t, true);
+        if (session)
+            delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDataTask>(task), bytes);
+    });
+    return true;
+}
+
+// The transfer's end: closes a download's file (keeping it with resume data when it can be continued) and
+// reports.
+void endTransfer(const TaskPtr& task, const QueuePtr& queue, const NSError* error) {
+    auto& t = task->impl();
+    std::optional<NSError> result;
+    if (error) result = *error;
+    std::function<void(const Bytes&)> resumeHandler;
+    Bytes resumeData;
+    {
+        std::lock_guard lock(t.mutex);
+        t.engineRunning = false;
+        if (t.file) {
+            std::fclose(t.file);
+            t.file = nullptr;
+        }
+        if (t.download && result) {
+            resumeData = t.makeResumeDataLocked();
+            if (!resumeData.empty()) {
+                result->userInfo.set(NSURLSessionDownloadTaskResumeData, Value::data(resumeData));
+            } else if (!t.partialPath.empty()) {
+                std::error_code ec;
+                std::filesystem::remove(t.partialPath, ec);
+            }
+        }
+        resumeHandler = std::move(t.resumeDataHandler);
+        t.resumeDataHandler = nullptr;
+    }
+    if (resumeHandler) queue->async([resumeHandler, resumeData] { resumeHandler(resumeData); });
+    complete(task, queue, std::move(result), false);
+}
+
+std::shared_ptr<NetTransfer> makeTransfer(const TaskPtr& task, const QueuePtr& queue,
+                                          const NSURLSessionConfiguration& configuration,
+                                          NSURLRequest request, bool cookies) {
+    auto& t = task->impl();
+    auto transfer = std::make_shared<NetTransfer>();
+    if (cookies) transfer->cookieStorage = configuration.HTTPCookieStorage();
+    const NSURLTransferLimits& limits =
+        configuration.limitsFor(t.download ? NSURLResponseKind::Download : request.responseKind());
+    transfer->maximumBodyBytes = limits.maximumBytes;
+    transfer->overallTimeout = limits.timeoutForResource;
+    transfer->request = std::move(request);
     std::weak_ptr<NSURLSessionTask> weakTask = task;
     transfer->onResponse = [weakTask, queue](NSHTTPURLResponse response) {
-        auto task = weakTask.lock();
-        if (!task) return;
-        auto& t = task->impl();
-        {
-            std::lock_guard lock(t.mutex);
-            t.response = response;
-            long long length = response.expectedContentLength();
-            if (t.download) {
-                // Continue the partial file only when the server answers our range; otherwise start over.
-                bool continues = false;
-                if (t.resumeOffset > 0 && response.statusCode() == 206) {
-                    std::string range = response.valueForHTTPHeaderField("Content-Range");
-                    unsigned long long first = 0;
-                    continues = std::sscanf(range.c_str(), "bytes %llu-", &first) == 1 &&
-                                static_cast<std::int64_t>(first) == t.resumeOffset;
-                }
-                if (!continues) t.resumeOffset = 0;
-                if (t.file) std::fclose(t.file);
-                if (continues)
-                    std::filesystem::resize_file(t.partialPath, static_cast<std::uintmax_t>(t.resumeOffset));
-                t.file = std::fopen(t.partialPath.c_str(), continues ? "ab" : "wb");
-                t.written = t.resumeOffset;
-                t.received = t.resumeOffset;
-                t.expected = length >= 0 ? t.resumeOffset + length : -1;
-            } else {
-                t.expected = length;
-            }
-        }
-        if (t.download) return;
-        queue->async([task, response = std::move(response)] {
-            auto& t = task->impl();
-            auto [session, delegate] = reportTargets(t, true);
-            if (!session) return;
-            auto disposition = delegate->URLSession(
-                *session, std::static_pointer_cast<NSURLSessionDataTask>(task), response);
-            if (disposition == NSURLSessionResponseDisposition::Cancel) task->cancel();
-        });
+        receiveResponse(weakTask, queue, std::move(response));
     };
     transfer->onData = [weakTask, queue](const char* data, std::size_t size) {
-        auto task = weakTask.lock();
-        if (!task) return false;
-        auto& t = task->impl();
-        if (t.download) {
-            std::int64_t written, expected;
-            {
-                std::lock_guard lock(t.mutex);
-                if (!t.file || std::fwrite(data, 1, size, t.file) != size) return false;
-                t.written += static_cast<std::int64_t>(size);
-                t.received = t.written;
-                written = t.written;
-                expected = t.expected;
-            }
-            queue->async([task, size, written, expected] {
-                auto& t = task->impl();
-                auto [session, delegate] = reportTargets(t, false);
-                if (session)
-                    delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDownloadTask>(task),
-                                         static_cast<std::int64_t>(size), written, expected);
-            });
-            return true;
-        }
-        Bytes bytes(reinterpret_cast<const std::uint8_t*>(data),
-                    reinterpret_cast<const std::uint8_t*>(data) + size);
-        {
-            std::lock_guard lock(t.mutex);
-            t.received += static_cast<std::int64_t>(size);
-            if (t.offerToCache) t.body.insert(t.body.end(), bytes.begin(), bytes.end());
-        }
-        queue->async([task, bytes = std::move(bytes)] {
-            auto& t = task->impl();
-            auto [session, delegate] = reportTargets(t, true);
-            if (session)
-                delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDataTask>(task), bytes);
-        });
-        return true;
+        return receiveData(weakTask, queue, data, size);
     };
     transfer->onUpload = [weakTask](std::int64_t sent, std::int64_t) {
         if (auto task = weakTask.lock()) {
@@ -499,39 +538,54 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
             task->impl().sent = sent;
         }
     };
-    transfer->onComplete = [task, complete, queue](const NSError* error) {
-        auto& t = task->impl();
-        std::optional<NSError> result;
-        if (error) result = *error;
-        std::function<void(const Bytes&)> resumeHandler;
-        Bytes resumeData;
-        {
-            std::lock_guard lock(t.mutex);
-            t.engineRunning = false;
-            if (t.file) {
-                std::fclose(t.file);
-                t.file = nullptr;
-            }
-            if (t.download && result) {
-                resumeData = t.makeResumeDataLocked();
-                if (!resumeData.empty()) {
-                    result->userInfo.set(NSURLSessionDownloadTaskResumeData, Value::data(resumeData));
-                } else if (!t.partialPath.empty()) {
-                    std::error_code ec;
-                    std::filesystem::remove(t.partialPath, ec);
-                }
-            }
-            resumeHandler = std::move(t.resumeDataHandler);
-            t.resumeDataHandler = nullptr;
+    transfer->onComplete = [task, queue](const NSError* error) { endTransfer(task, queue, error); };
+    return transfer;
+}
+
+}  // namespace
+
+void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
+    auto& t = task->impl();
+    auto session = self.lock();
+    if (!session) return;
+    auto queue = delegateQueue;
+    NSURLRequest request;
+    bool cancelled;
+    {
+        std::lock_guard lock(t.mutex);
+        t.keepSession = session;
+        t.keepDelegate = delegate.lock();
+        cancelled = t.state == NSURLSessionTaskState::Canceling;
+        request = t.current;
+    }
+    if (cancelled || invalidated) {
+        complete(task, queue, urlError(NSURLErrorCancelled, "cancelled", request.URL()), false);
+        return;
+    }
+    if (t.badResumeData) {
+        complete(task, queue, urlError(NSURLErrorBadURL, "The resume data could not be read.", request.URL()),
+                 false);
+        return;
+    }
+    if (answerFromURLCache(task, queue, configuration, request)) return;
+
+    bool cookies = addSessionFields(request, configuration);
+    {
+        std::lock_guard lock(t.mutex);
+        if (t.download) {
+            if (t.partialPath.empty()) t.partialPath = newPartialPath();
+            if (t.resumeOffset > 0)
+                request.setValue("bytes=" + std::to_string(t.resumeOffset) + "-", "Range");
         }
-        if (resumeHandler) {
-            queue->async([resumeHandler, resumeData] { resumeHandler(resumeData); });
-        }
-        complete(result, false);
-    };
+        t.current = request;
+        t.expectedSend = static_cast<std::int64_t>(request.HTTPBody().size());
+        t.offerToCache = !t.download && configuration.URLCache() && t.original.HTTPMethod() == "GET" &&
+                         t.original.cachePolicy() != NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData;
+    }
+    auto transfer = makeTransfer(task, queue, configuration, std::move(request), cookies);
 
     std::lock_guard lock(t.mutex);
-    t.transfer = NetEngine::shared().start(transfer);
+    t.transfer = NetEngine::shared().start(std::move(transfer));
     t.engineRunning = true;
     if (t.state == NSURLSessionTaskState::Canceling) NetEngine::shared().cancel(t.transfer);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // NSURLSession: makes tasks for requests and reports their progress to its delegate. All transfers of
-// all sessions run on one network thread (libcurl's multi interface); every report is handed to the
-// session's delegate queue (the main queue unless another is given).
+// all sessions run on libcurl's multi interface driven from the main run loop (they move while the main
+// thread runs the loop); every report is handed to the session's delegate queue (the main queue unless
+// another is given). Answers are bounded by the configuration's limits for their kind (size, overall time).
 //
 // Cookies: unless the request or configuration turns them off, the configuration's cookie store adds a
 // "Cookie" field (unless the request sets one) and takes every "Set-Cookie" of the answer.

@@ -8,8 +8,12 @@
 // exception is for tests: setTestCertificateAuthorityFile names a CA certificate file (PEM) to trust in
 // place of the system store, process-wide. Nothing else turns verification off.
 //
+// Limits by kind of answer (NSURLResponseKind): the largest body accepted and the time a whole transfer
+// may take, beside the request's own timeout (which counts only time without progress).
+//
 // Threading: a plain value, copied into the session when it is made; the test CA file is guarded and may
 // be set from any thread.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,6 +21,11 @@
 
 class NSHTTPCookieStorage;
 class NSURLCache;
+
+struct NSURLTransferLimits {
+    std::int64_t maximumBytes = 0;  // body bytes; 0: no limit
+    double timeoutForResource = 0;  // seconds for the whole transfer; 0: no limit
+};
 
 class NSURLSessionConfiguration {
 public:
@@ -28,6 +37,13 @@ public:
 
     Kind kind() const { return kind_; }
     const std::string& identifier() const { return identifier_; }
+
+    const NSURLTransferLimits& limitsFor(NSURLResponseKind kind) const {
+        return limits_[static_cast<int>(kind)];
+    }
+    void setLimits(NSURLResponseKind kind, NSURLTransferLimits limits) {
+        limits_[static_cast<int>(kind)] = limits;
+    }
 
     double timeoutIntervalForRequest() const { return timeoutForRequest_; }
     void setTimeoutIntervalForRequest(double seconds) { timeoutForRequest_ = seconds; }
@@ -68,4 +84,6 @@ private:
     long maxConnections_ = 6;
     std::shared_ptr<NSHTTPCookieStorage> cookieStorage_;
     std::shared_ptr<NSURLCache> URLCache_;
+    // API answers, images, downloads to file.
+    NSURLTransferLimits limits_[3] = {{8 << 20, 300}, {16 << 20, 300}, {std::int64_t{1} << 30, 3600}};
 };

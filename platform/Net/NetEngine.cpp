@@ -1,16 +1,18 @@
 #include "NetEngine.h"
 
 #include <curl/curl.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
+#include <poll.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "Dispatch.h"
 #include "NSHTTPCookieStorage.h"
@@ -34,13 +36,28 @@ struct Running {
     bool headComplete = false;
     bool responseDelivered = false;
     bool writeFailed = false;
+    bool tooLarge = false;
     bool paused = false;
     double timeout = 0;
+    std::int64_t bodyBytes = 0;
     SteadyClock::time_point lastActivity = SteadyClock::now();
+    std::optional<SteadyClock::time_point> overallDeadline;
     curl_off_t lastUpload = 0;
     std::string currentURL;
+    std::string ca;  // the test CA file the handle was made for
 
     void touch() { lastActivity = SteadyClock::now(); }
+    // An answer that says it is longer than the limit is refused before its body arrives.
+    bool announcesTooMuch() const {
+        if (transfer->maximumBodyBytes <= 0) return false;
+        for (const auto& [name, value] : responseHeaders) {
+            if (!netsupport::equalsIgnoringCase(name, "Content-Length")) continue;
+            char* end = nullptr;
+            long long length = std::strtoll(value.c_str(), &end, 10);
+            return end != value.c_str() && length > transfer->maximumBodyBytes;
+        }
+        return false;
+    }
     void deliverResponse() {
         if (responseDelivered) return;
         responseDelivered = true;
@@ -101,6 +118,11 @@ size_t writeCallback(char* data, size_t size, size_t count, void* userData) {
     auto* r = static_cast<Running*>(userData);
     size_t length = size * count;
     r->touch();
+    std::int64_t limit = r->transfer->maximumBodyBytes;
+    if (!r->responseDelivered && r->announcesTooMuch()) r->tooLarge = true;
+    r->bodyBytes += static_cast<std::int64_t>(length);
+    if (limit > 0 && r->bodyBytes > limit) r->tooLarge = true;
+    if (r->tooLarge) return 0;  // stops the transfer with CURLE_WRITE_ERROR
     r->deliverResponse();
     if (r->transfer->onData && !r->transfer->onData(data, length)) {
         r->writeFailed = true;
@@ -155,16 +177,19 @@ NSError errorFor(CURLcode code, const Running& r) {
             urlCode = NSURLErrorNetworkConnectionLost;
             break;
         case CURLE_WRITE_ERROR:
-            urlCode = r.writeFailed ? NSURLErrorCannotWriteToFile : NSURLErrorUnknown;
+            urlCode = r.tooLarge      ? NSURLErrorDataLengthExceedsMaximum
+                      : r.writeFailed ? NSURLErrorCannotWriteToFile
+                                      : NSURLErrorUnknown;
             break;
         case CURLE_TOO_MANY_REDIRECTS:
-            urlCode = -1007;
+            urlCode = NSURLErrorHTTPTooManyRedirects;
             break;
         default:
             break;
     }
     std::string description = curl_easy_strerror(code);
-    if (r.errorBuffer[0]) description += std::string(": ") + r.errorBuffer;
+    if (r.tooLarge) description = "The answer is larger than this kind of request accepts.";
+    if (r.errorBuffer[0] && !r.tooLarge) description += std::string(": ") + r.errorBuffer;
     Value info = Value::emptyDictionary();
     info.set(NSLocalizedDescriptionKey, description);
     info.set(NSURLErrorFailingURLStringErrorKey, r.transfer->request.URL());
@@ -179,150 +204,139 @@ NSError simpleError(long code, const std::string& description, const NetTransfer
     return NSError{NSURLErrorDomain, code, info};
 }
 
-}  // namespace
+// Options every transfer shares, set once when a handle is made; a transfer sets only what is its own.
+// `ca` is the test CA file in force (empty: the system store).
+CURL* newHandle(CURLSH* share, const std::string& ca) {
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, headerCallback);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeCallback);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, progressCallback);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
+    // https: chain and host name are always verified. Tests may name the CA to trust instead of the
+    // system store; nothing turns verification off.
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!ca.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, ca.c_str());
+    if (share) curl_easy_setopt(easy, CURLOPT_SHARE, share);
+    return easy;
+}
 
-struct NetEngine::Impl {
-    std::mutex mutex;
+// The request's own options: where the callbacks report, URL, method, body, header fields, timeouts.
+// Every option one request may set is set (or cleared) here, so a reused handle carries nothing over.
+void applyRequest(Running& r) {
+    CURL* easy = r.easy;
+    const NSURLRequest& request = r.transfer->request;
+    curl_easy_setopt(easy, CURLOPT_URL, request.URL().c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &r);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &r);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &r);
+
+    const std::string& method = request.HTTPMethod();
+    const Bytes& body = request.HTTPBody();
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);  // back to a plain GET: clears a body and "no body"
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+    if (method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (method != "GET") {
+        if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        if (method == "POST" || !body.empty()) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+                             body.empty() ? "" : reinterpret_cast<const char*>(body.data()));
+        }
+    }
+    bool hasContentType = false;
+    for (const auto& [name, value] : request.allHTTPHeaderFields()) {
+        // curl writes Content-Length itself from the body.
+        if (netsupport::equalsIgnoringCase(name, "Content-Length")) continue;
+        if (netsupport::equalsIgnoringCase(name, "Content-Type")) hasContentType = true;
+        r.headers = curl_slist_append(r.headers, (name + ": " + value).c_str());
+    }
+    r.headers = curl_slist_append(r.headers, "Expect:");
+    if (!hasContentType && method == "POST" && body.empty())
+        r.headers = curl_slist_append(r.headers, "Content-Type:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, r.headers);
+
+    r.timeout = request.timeoutInterval();
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                     r.timeout > 0 ? static_cast<long>(r.timeout * 1000) : 0L);
+    r.touch();
+    if (r.transfer->overallTimeout > 0)
+        r.overallDeadline = r.lastActivity + std::chrono::duration_cast<SteadyClock::duration>(
+                                                 std::chrono::duration<double>(r.transfer->overallTimeout));
+}
+
+// One multi handle and its transfers, used on one thread: the main loop's, or a blocking caller's.
+struct TransferSet {
     CURLM* multi = nullptr;
-    std::vector<std::function<void()>> commands;  // run on the network thread
-    std::unordered_map<std::uint64_t, std::unique_ptr<Running>> running;
-    std::uint64_t nextIdentifier = 1;
     CURLSH* share = nullptr;
-    std::vector<CURL*> idleHandles;  // reset handles kept for the next transfers (saves their set-up)
-    // Finished transfers whose handles go back to `idleHandles` once their ends have been handed over.
-    std::vector<std::unique_ptr<Running>> retired;
-    bool polling = false;  // the loop waits in curl_multi_poll (or is about to); under `mutex`
-    // Wakes the waiting loop: an eventfd is one write to set and one read to clear (curl's own wake-up
-    // socket costs a send, and a receive more to drain). -1: curl_multi_wakeup is used instead.
-    int wakeFd = -1;
+    std::unordered_map<std::uint64_t, std::unique_ptr<Running>> running;
+    // Handles kept with their fixed options for the next transfers, with the test CA each was made for.
+    std::vector<std::pair<CURL*, std::string>> idleHandles;
 
-    void wakeLoop() {
-        if (wakeFd >= 0) {
-            std::uint64_t one = 1;
-            // Only fails when the counter is full, and then the loop is woken anyway.
-            [[maybe_unused]] auto written = ::write(wakeFd, &one, sizeof one);
-        } else {
-            curl_multi_wakeup(multi);
+    TransferSet() : multi(curl_multi_init()) { curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, 32L); }
+    ~TransferSet() {
+        for (auto& [identifier, r] : running) {
+            curl_multi_remove_handle(multi, r->easy);
+            curl_easy_cleanup(r->easy);
+            curl_slist_free_all(r->headers);
         }
+        for (auto& [easy, ca] : idleHandles) curl_easy_cleanup(easy);
+        curl_multi_cleanup(multi);
     }
 
-    void post(std::function<void()> command) {
-        bool wake;
-        {
-            std::lock_guard lock(mutex);
-            commands.push_back(std::move(command));
-            // A busy loop runs it before it next waits; a waiting one (or one about to wait: the wake-up
-            // stays pending in curl's pipe) needs the wake-up.
-            wake = polling;
-            polling = false;
-        }
-        if (wake) wakeLoop();
-    }
-
-    void begin(std::uint64_t identifier, std::shared_ptr<NetTransfer> transfer) {
+    // False when the transfer ended at once (a URL we do not fetch).
+    bool begin(std::uint64_t identifier, std::shared_ptr<NetTransfer> transfer) {
         auto r = std::make_unique<Running>();
         r->identifier = identifier;
         r->transfer = std::move(transfer);
-        const NSURLRequest& request = r->transfer->request;
-        r->currentURL = request.URL();
-        auto url = netsupport::parseURL(request.URL());
+        r->currentURL = r->transfer->request.URL();
+        auto url = netsupport::parseURL(r->currentURL);
         if (!url || (url->scheme != "http" && url->scheme != "https")) {
             NSError error = simpleError(url ? NSURLErrorUnsupportedURL : NSURLErrorBadURL, "unsupported URL",
                                         *r->transfer);
             if (r->transfer->onComplete) r->transfer->onComplete(&error);
-            return;
+            return false;
         }
-        CURL* easy = nullptr;
-        if (!idleHandles.empty()) {
-            easy = idleHandles.back();
+        r->ca = NSURLSessionConfiguration::testCertificateAuthorityFile();
+        if (!idleHandles.empty() && idleHandles.back().second == r->ca) {
+            r->easy = idleHandles.back().first;
             idleHandles.pop_back();
         } else {
-            easy = curl_easy_init();
+            r->easy = newHandle(share, r->ca);
         }
-        r->easy = easy;
-        curl_easy_setopt(easy, CURLOPT_URL, request.URL().c_str());
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, r.get());
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r->errorBuffer);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, headerCallback);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, r.get());
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeCallback);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, r.get());
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, progressCallback);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, r.get());
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-        curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
-        // https: chain and host name are always verified. Tests may name the CA to trust instead of the
-        // system store; nothing turns verification off.
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        std::string ca = NSURLSessionConfiguration::testCertificateAuthorityFile();
-        if (!ca.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, ca.c_str());
-        if (share) curl_easy_setopt(easy, CURLOPT_SHARE, share);
-
-        const std::string& method = request.HTTPMethod();
-        const Bytes& body = request.HTTPBody();
-        if (method == "GET") {
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        } else if (method == "HEAD") {
-            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-        } else {
-            if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
-            if (method == "POST" || !body.empty()) {
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
-                                 body.empty() ? "" : reinterpret_cast<const char*>(body.data()));
-            }
-        }
-        bool hasContentType = false;
-        for (const auto& [name, value] : request.allHTTPHeaderFields()) {
-            // curl writes Content-Length itself from the body.
-            if (netsupport::equalsIgnoringCase(name, "Content-Length")) continue;
-            if (netsupport::equalsIgnoringCase(name, "Content-Type")) hasContentType = true;
-            r->headers = curl_slist_append(r->headers, (name + ": " + value).c_str());
-        }
-        r->headers = curl_slist_append(r->headers, "Expect:");
-        if (!hasContentType && (method == "POST" || !body.empty()) && body.empty())
-            r->headers = curl_slist_append(r->headers, "Content-Type:");
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, r->headers);
-
-        r->timeout = request.timeoutInterval();
-        if (r->timeout > 0)
-            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r->timeout * 1000));
-        r->touch();
-        curl_multi_add_handle(multi, easy);
+        applyRequest(*r);
+        CURL* easy = r->easy;
         running.emplace(identifier, std::move(r));
+        curl_multi_add_handle(multi, easy);
+        return true;
     }
 
-    // Reports the end. The handle leaves the multi handle at once (no callback of it runs after this);
-    // it is reset for reuse later, in retire(), after the loop has handed the ends over.
+    // Reports the end. The handle leaves the multi handle at once (no callback of it runs after this) and
+    // waits for the next transfer. Never called from inside a curl callback.
     void finish(std::uint64_t identifier, const NSError* error) {
         auto it = running.find(identifier);
         if (it == running.end()) return;
         std::unique_ptr<Running> r = std::move(it->second);
         running.erase(it);
         curl_multi_remove_handle(multi, r->easy);
+        if (idleHandles.size() < 8) {
+            idleHandles.emplace_back(r->easy, std::move(r->ca));
+        } else {
+            curl_easy_cleanup(r->easy);
+        }
         if (!error && r->status > 0) r->deliverResponse();
         if (r->transfer->onComplete) r->transfer->onComplete(error);
-        retired.push_back(std::move(r));
-    }
-
-    void retire() {
-        for (auto& r : retired) {
-            if (idleHandles.size() < 8) {
-                curl_easy_reset(r->easy);
-                idleHandles.push_back(r->easy);
-            } else {
-                curl_easy_cleanup(r->easy);
-            }
-            curl_slist_free_all(r->headers);
-        }
-        retired.clear();
+        curl_slist_free_all(r->headers);
     }
 
     void cancel(std::uint64_t identifier) {
@@ -340,128 +354,209 @@ struct NetEngine::Impl {
         it->second->touch();
     }
 
-    void loop() {
-        std::vector<std::function<void()>> pending;  // kept across rounds: swapping reuses both buffers
-        for (;;) {
-            bool expired = false;
-            {
-                // The callbacks post the answer's head, body and end to their queues in one go: the main
-                // loop is woken once for all of them, when this scope ends, before the finished handles
-                // are tidied up and this thread waits again.
-                RunLoop::WakeBatch batch;
-                {
-                    std::lock_guard lock(mutex);
-                    pending.swap(commands);
-                }
-                for (auto& command : pending) command();
-                pending.clear();
-                int stillRunning = 0;
-                curl_multi_perform(multi, &stillRunning);
-                int queued = 0;
-                while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-                    if (message->msg != CURLMSG_DONE) continue;
-                    Running* r = nullptr;
-                    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &r);
-                    CURLcode code = message->data.result;
-                    if (code == CURLE_OK) {
-                        finish(r->identifier, nullptr);
-                    } else {
-                        NSError error = errorFor(code, *r);
-                        finish(r->identifier, &error);
-                    }
-                }
-                expired = finishExpired();
+    // Ends the transfers curl has finished.
+    void readMessages() {
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            Running* r = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &r);
+            CURLcode code = message->data.result;
+            if (code == CURLE_OK) {
+                finish(r->identifier, nullptr);
+            } else {
+                NSError error = errorFor(code, *r);
+                finish(r->identifier, &error);
             }
-            retire();
-            if (expired) continue;
-            long waitMs = nextTimeoutMs();
-            long curlWait = -1;
-            curl_multi_timeout(multi, &curlWait);
-            if (curlWait >= 0) waitMs = std::min(waitMs, curlWait);
-            {
-                std::lock_guard lock(mutex);
-                if (!commands.empty()) continue;  // posted meanwhile: run it rather than wait
-                polling = true;
-            }
-            curl_waitfd wake{wakeFd, CURL_WAIT_POLLIN, 0};
-            bool ownWake = wakeFd >= 0;
-            curl_multi_poll(multi, ownWake ? &wake : nullptr, ownWake ? 1 : 0, static_cast<int>(waitMs),
-                            nullptr);
-            if (wake.revents) {
-                std::uint64_t count;
-                [[maybe_unused]] auto read = ::read(wakeFd, &count, sizeof count);
-            }
-            std::lock_guard lock(mutex);
-            polling = false;
         }
     }
 
-    // Timeouts count time without progress, as the request's timeout means.
-    SteadyClock::time_point deadlineOf(const Running& r) const {
+    // Idle timeouts count time without progress, as the request's timeout means.
+    static std::optional<SteadyClock::time_point> idleDeadlineOf(const Running& r) {
+        if (r.timeout <= 0 || r.paused) return std::nullopt;
         return r.lastActivity +
                std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(r.timeout));
     }
 
-    // Ends the transfers whose time ran out; true when there were any.
-    bool finishExpired() {
+    // Ends the transfers whose time ran out.
+    void finishExpired() {
         auto now = SteadyClock::now();
-        std::vector<std::uint64_t> expired;
-        for (auto& [identifier, r] : running)
-            if (r->timeout > 0 && !r->paused && deadlineOf(*r) <= now) expired.push_back(identifier);
-        for (auto identifier : expired) {
-            NSError error =
-                simpleError(NSURLErrorTimedOut, "The request timed out.", *running[identifier]->transfer);
+        std::vector<std::pair<std::uint64_t, bool>> expired;  // identifier, overall time
+        for (auto& [identifier, r] : running) {
+            if (r->overallDeadline && *r->overallDeadline <= now) {
+                expired.emplace_back(identifier, true);
+            } else if (auto idle = idleDeadlineOf(*r); idle && *idle <= now) {
+                expired.emplace_back(identifier, false);
+            }
+        }
+        for (auto [identifier, overall] : expired) {
+            NSError error = simpleError(
+                NSURLErrorTimedOut,
+                overall ? "The request took longer than it may take in all." : "The request timed out.",
+                *running[identifier]->transfer);
             finish(identifier, &error);
         }
-        return !expired.empty();
     }
 
-    // How long the loop may wait before the next transfer could time out (at most a second).
-    long nextTimeoutMs() const {
-        auto now = SteadyClock::now();
-        long waitMs = 1000;
+    // When the next transfer could time out.
+    std::optional<SteadyClock::time_point> nextExpiry() const {
+        std::optional<SteadyClock::time_point> next;
+        auto consider = [&next](std::optional<SteadyClock::time_point> when) {
+            if (when && (!next || *when < *next)) next = when;
+        };
         for (auto& [identifier, r] : running) {
-            if (r->timeout <= 0 || r->paused) continue;
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadlineOf(*r) - now);
-            waitMs = std::min<long>(waitMs, std::max<long>(0, static_cast<long>(left.count()) + 1));
+            consider(idleDeadlineOf(*r));
+            consider(r->overallDeadline);
         }
-        return waitMs;
+        return next;
+    }
+};
+
+short pollEventsFor(int what) {
+    short events = 0;
+    if (what & CURL_POLL_IN) events |= POLLIN;
+    if (what & CURL_POLL_OUT) events |= POLLOUT;
+    return events;
+}
+
+int curlFlagsFor(short revents) {
+    int flags = 0;
+    if (revents & (POLLIN | POLLHUP)) flags |= CURL_CSELECT_IN;
+    if (revents & POLLOUT) flags |= CURL_CSELECT_OUT;
+    if (revents & (POLLERR | POLLNVAL)) flags |= CURL_CSELECT_ERR;
+    return flags;
+}
+
+}  // namespace
+
+// The transfers of the main loop: curl tells which sockets to watch and when to call it back; the loop
+// watches them and calls back on the main thread.
+struct NetEngine::Impl {
+    TransferSet set;
+    std::atomic<std::uint64_t> nextIdentifier{1};
+    std::optional<SteadyClock::time_point> curlDue;  // curl's own timer
+
+    static int socketCallback(CURL*, curl_socket_t socket, int what, void* userData, void*) {
+        auto* impl = static_cast<Impl*>(userData);
+        if (what == CURL_POLL_REMOVE) {
+            RunLoop::main().unwatchDescriptor(socket);
+        } else {
+            RunLoop::main().watchDescriptor(socket, pollEventsFor(what), [impl, socket](short revents) {
+                impl->onSocket(socket, revents);
+            });
+        }
+        return 0;
+    }
+
+    static int timerCallback(CURLM*, long timeoutMs, void* userData) {
+        auto* impl = static_cast<Impl*>(userData);
+        if (timeoutMs < 0) {
+            impl->curlDue.reset();
+        } else {
+            impl->curlDue = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+        }
+        impl->armDeadline();
+        return 0;
+    }
+
+    void onSocket(curl_socket_t socket, short revents) {
+        int stillRunning = 0;
+        curl_multi_socket_action(set.multi, socket, curlFlagsFor(revents), &stillRunning);
+        settle();
+    }
+
+    void onDeadline() {
+        if (curlDue && *curlDue <= SteadyClock::now()) {
+            curlDue.reset();
+            int stillRunning = 0;
+            curl_multi_socket_action(set.multi, CURL_SOCKET_TIMEOUT, 0, &stillRunning);
+        }
+        set.finishExpired();
+        settle();
+    }
+
+    // After curl ran: hand over what ended and wake up again for the next timeout.
+    void settle() {
+        set.readMessages();
+        armDeadline();
+    }
+
+    void armDeadline() {
+        std::optional<SteadyClock::time_point> when = set.nextExpiry();
+        if (curlDue && (!when || *curlDue < *when)) when = curlDue;
+        RunLoop::main().setDeadline(this, when, [this] { onDeadline(); });
+    }
+
+    void begin(std::uint64_t identifier, std::shared_ptr<NetTransfer> transfer) {
+        // Adding the handle sets curl's timer, which starts the transfer from the loop.
+        if (set.begin(identifier, std::move(transfer))) armDeadline();
+    }
+    void cancel(std::uint64_t identifier) {
+        set.cancel(identifier);
+        armDeadline();
+    }
+    void setPaused(std::uint64_t identifier, bool paused) {
+        set.setPaused(identifier, paused);
+        armDeadline();
     }
 };
 
 NetEngine& NetEngine::shared() {
-    // Made once and never destroyed: its thread serves the process until exit.
+    // Made once and never destroyed: transfers may still be running at exit.
     static NetEngine* engine = new NetEngine();
     return *engine;
 }
 
-NetEngine::NetEngine() : impl_(new Impl()) {
+NetEngine::NetEngine() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    impl_->multi = curl_multi_init();
-    impl_->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    curl_multi_setopt(impl_->multi, CURLMOPT_MAXCONNECTS, 32L);
-    impl_->share = curl_share_init();
-    curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-    std::thread([impl = impl_] { impl->loop(); }).detach();
+    impl_ = new Impl();
+    CURLM* multi = impl_->set.multi;
+    curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::socketCallback);
+    curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, impl_);
+    curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Impl::timerCallback);
+    curl_multi_setopt(multi, CURLMOPT_TIMERDATA, impl_);
+    // Only the main thread uses it, so it needs no locks.
+    impl_->set.share = curl_share_init();
+    curl_share_setopt(impl_->set.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(impl_->set.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
 }
 
+// Every command goes through the main queue, also on the main thread: a transfer that ends at once then
+// still reports after its caller has returned (callers start transfers under their own locks), and no
+// command runs inside a curl callback.
 std::uint64_t NetEngine::start(std::shared_ptr<NetTransfer> transfer) {
-    std::uint64_t identifier;
-    {
-        std::lock_guard lock(impl_->mutex);
-        identifier = impl_->nextIdentifier++;
-    }
-    impl_->post([impl = impl_, identifier, transfer = std::move(transfer)]() mutable {
+    std::uint64_t identifier = impl_->nextIdentifier++;
+    DispatchQueue::main()->async([impl = impl_, identifier, transfer = std::move(transfer)]() mutable {
         impl->begin(identifier, std::move(transfer));
     });
     return identifier;
 }
 
 void NetEngine::cancel(std::uint64_t identifier) {
-    impl_->post([impl = impl_, identifier] { impl->cancel(identifier); });
+    DispatchQueue::main()->async([impl = impl_, identifier] { impl->cancel(identifier); });
 }
 
 void NetEngine::setPaused(std::uint64_t identifier, bool paused) {
-    impl_->post([impl = impl_, identifier, paused] { impl->setPaused(identifier, paused); });
+    DispatchQueue::main()->async([impl = impl_, identifier, paused] { impl->setPaused(identifier, paused); });
+}
+
+void NetEngine::perform(std::shared_ptr<NetTransfer> transfer) {
+    NetEngine::shared();  // curl's global set-up
+    TransferSet set;
+    if (!set.begin(1, std::move(transfer))) return;
+    while (!set.running.empty()) {
+        int stillRunning = 0;
+        curl_multi_perform(set.multi, &stillRunning);
+        set.readMessages();
+        set.finishExpired();
+        if (set.running.empty()) break;
+        long waitMs = 1000;
+        curl_multi_timeout(set.multi, &waitMs);
+        if (waitMs < 0 || waitMs > 1000) waitMs = 1000;
+        if (auto expiry = set.nextExpiry()) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*expiry - SteadyClock::now());
+            waitMs = std::clamp<long>(static_cast<long>(left.count()) + 1, 0, waitMs);
+        }
+        curl_multi_poll(set.multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+    }
 }

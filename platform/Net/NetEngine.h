@@ -1,10 +1,17 @@
 #pragma once
-// NetEngine: the one network thread. It runs every HTTP transfer of the process on libcurl's multi
-// interface and calls each transfer's callbacks on that thread. Internal to Net (NSURLSession and
+// NetEngine: runs the process's HTTP transfers on libcurl's multi interface, driven from the main run
+// loop: the loop watches the transfers' sockets and curl's timer, so an answer is read and handed over on
+// the main thread without a hop through another thread. `perform` runs one transfer to its end on the
+// calling thread instead, for the blocking send of background code. Internal to Net (NSURLSession and
 // NSURLConnection are its users); libcurl stays inside NetEngine.cpp.
 //
-// Threading: start, cancel and setPaused are safe from any thread; callbacks run on the network thread
-// and must not block.
+// Each transfer ends with an error when no byte moves for the request's timeout (the idle timeout), when
+// its overall time runs out, or when its body grows past its size limit.
+//
+// Threading: start, cancel and setPaused are safe from any thread (from other threads they take effect
+// when the main loop next runs); started transfers move only while the main thread runs the loop, and
+// their callbacks run there and must not block or run the loop. `perform` must not be called on the
+// main thread.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +35,12 @@ struct NetTransfer {
     std::function<void(std::int64_t sent, std::int64_t total)> onUpload;
     // The end: error nullptr on success. Called exactly once (also after cancel).
     std::function<void(const NSError* error)> onComplete;
+    // Largest body accepted (0: no limit): a longer answer (or one whose Content-Length says so) ends
+    // with NSURLErrorDataLengthExceedsMaximum. Exactly the limit is accepted.
+    std::int64_t maximumBodyBytes = 0;
+    // Seconds the whole transfer may take, however steadily bytes arrive (0: no limit); past it the
+    // transfer ends with NSURLErrorTimedOut.
+    double overallTimeout = 0;
 };
 
 class NetEngine {
@@ -37,8 +50,10 @@ public:
     std::uint64_t start(std::shared_ptr<NetTransfer> transfer);
     // Ends it with NSURLErrorCancelled (nothing when it has already ended).
     void cancel(std::uint64_t identifier);
-    // Holds or releases the transfer; a held transfer does not time out.
+    // Holds or releases the transfer; a held transfer does not time out (its overall time still runs).
     void setPaused(std::uint64_t identifier, bool paused);
+    // Runs the transfer to its end on the calling thread (not the main thread), callbacks included.
+    static void perform(std::shared_ptr<NetTransfer> transfer);
 
     struct Impl;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CALayer.h"
+#include "CAShapeLayer.h"
 #include "CairoGlue.h"
 #include "Log.h"
 #include "ScreenRenderer.h"
@@ -76,6 +77,19 @@ void renderContent(CGContext& context, CALayer& layer) {
     for (const auto& sub : sublayers) render(context, *sub);
 }
 
+// True when nothing the layer draws can reach the clip (the visible rect, narrowed by every clipping
+// ancestor such as a scroll view): its bounds lie wholly outside, and it draws nothing beyond them — it
+// clips its sublayers or has none, casts no shadow, and is not a shape whose path may leave its bounds.
+bool outsideClip(cairo_t* cr, const CALayer& layer, CGRect b) {
+    if (b.size.width <= 0 || b.size.height <= 0) return false;  // zero-sized holders often draw outside
+    if (!layer.masksToBounds() && !layer.sublayers().empty()) return false;
+    if (layer.shadowOpacity() > 0 || dynamic_cast<const CAShapeLayer*>(&layer)) return false;
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    return b.origin.x >= x2 || b.origin.x + b.size.width <= x1 || b.origin.y >= y2 ||
+           b.origin.y + b.size.height <= y1;
+}
+
 void render(CGContext& context, CALayer& layer) {
     if (layer.isHidden() || layer.opacity() <= 0.0f) return;
     cairo_t* cr = context.cairo();
@@ -94,6 +108,10 @@ void render(CGContext& context, CALayer& layer) {
         cairo_transform(cr, &m);
     }
     cairo_translate(cr, -b.size.width / 2 - b.origin.x, -b.size.height / 2 - b.origin.y);
+    if (outsideClip(cr, layer, b)) {
+        cairo_restore(cr);
+        return;
+    }
 
     bool group = layer.opacity() < 1.0f || layer.mask();
     drawShadow(cr, layer);

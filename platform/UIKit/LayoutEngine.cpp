@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -13,6 +15,7 @@
 namespace {
 
 bool applying = false;
+std::uint64_t solvedSystems = 0;
 
 struct Unknowns {
     LinearSolver::Variable x, y, w, h;
@@ -189,22 +192,32 @@ public:
             if (g < 0) g = groups++;
             groupOfRelation[r] = g;
         }
-        solvers_.assign(std::size_t(groups), LinearSolver());
         location_.assign(variables, {-1, 0});
+        std::vector<int> variablesInGroup(static_cast<std::size_t>(groups), 0);
         for (std::size_t v = 0; v < variables; ++v) {
             int g = groupOfRoot[find(v)];
-            if (g >= 0) location_[v] = {g, solvers_[std::size_t(g)].newVariable()};
+            if (g >= 0) location_[v] = {g, variablesInGroup[std::size_t(g)]++};
         }
-        std::vector<const LayoutConstraint*> refused;
+        std::vector<std::vector<std::size_t>> relationsOfGroup(static_cast<std::size_t>(groups));
         for (std::size_t r = 0; r < relations_.size(); ++r) {
-            Relation& relation = relations_[r];
-            for (auto& term : relation.expression.terms)
+            for (auto& term : relations_[r].expression.terms)
                 term.variable = location_[std::size_t(term.variable)].second;
-            LinearSolver& solver = solvers_[std::size_t(groupOfRelation[r])];
-            if (!solver.addConstraint(relation.expression, relation.relation, relation.priority) &&
-                relation.source)
-                refused.push_back(relation.source);
+            relationsOfGroup[std::size_t(groupOfRelation[r])].push_back(r);
         }
+        values_.assign(std::size_t(groups), {});
+        std::vector<const LayoutConstraint*> refused;
+        std::vector<std::pair<std::size_t, const LayoutConstraint*>> refusedAt;  // relation, source
+        for (int g = 0; g < groups; ++g) {
+            const System& system =
+                solveGroup(relationsOfGroup[std::size_t(g)], variablesInGroup[std::size_t(g)]);
+            values_[std::size_t(g)] = system.values;
+            for (std::size_t position : system.refused) {
+                std::size_t r = relationsOfGroup[std::size_t(g)][position];
+                if (relations_[r].source) refusedAt.emplace_back(r, relations_[r].source);
+            }
+        }
+        std::sort(refusedAt.begin(), refusedAt.end());
+        for (const auto& [r, source] : refusedAt) refused.push_back(source);
         relations_.clear();
         return refused;
     }
@@ -213,7 +226,7 @@ public:
     double value(LinearSolver::Variable variable) const {
         if (variable < 0 || std::size_t(variable) >= location_.size()) return 0;
         auto [group, local] = location_[std::size_t(variable)];
-        return group < 0 ? 0.0 : solvers_[std::size_t(group)].value(local);
+        return group < 0 ? 0.0 : values_[std::size_t(group)][std::size_t(local)];
     }
 
 private:
@@ -223,6 +236,58 @@ private:
         double priority;
         const LayoutConstraint* source;
     };
+
+    // A group's relations in the solver's own terms (unknowns numbered within the group): the solution is
+    // a function of exactly this, so a system seen before is answered from the store without solving.
+    // Rows of a list built alike share their systems; a change re-solves only the systems it touches.
+    struct System {
+        std::vector<double> key;  // per relation: kind, priority, constant, term count, then its terms
+        std::vector<double> values;
+        std::vector<std::size_t> refused;  // positions (in the group) of the relations the solver refused
+    };
+    static std::unordered_map<std::uint64_t, System>& systems() {
+        static std::unordered_map<std::uint64_t, System> store;
+        return store;
+    }
+
+    const System& solveGroup(const std::vector<std::size_t>& members, int variableCount) {
+        std::vector<double> key;
+        key.push_back(variableCount);
+        for (std::size_t r : members) {
+            const Relation& relation = relations_[r];
+            key.push_back(static_cast<double>(relation.relation));
+            key.push_back(relation.priority);
+            key.push_back(relation.expression.constant);
+            key.push_back(static_cast<double>(relation.expression.terms.size()));
+            for (const auto& term : relation.expression.terms) {
+                key.push_back(term.variable);
+                key.push_back(term.coefficient);
+            }
+        }
+        std::uint64_t hash = 1469598103934665603ull;
+        for (double d : key) {
+            std::uint64_t bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            hash = (hash ^ bits) * 1099511628211ull;
+        }
+        auto& store = systems();
+        auto found = store.find(hash);
+        if (found != store.end() && found->second.key == key) return found->second;
+        ++solvedSystems;
+        LinearSolver solver;
+        for (int v = 0; v < variableCount; ++v) solver.newVariable();
+        System system;
+        for (std::size_t position = 0; position < members.size(); ++position) {
+            const Relation& relation = relations_[members[position]];
+            if (!solver.addConstraint(relation.expression, relation.relation, relation.priority))
+                system.refused.push_back(position);
+        }
+        system.values.resize(std::size_t(variableCount));
+        for (int v = 0; v < variableCount; ++v) system.values[std::size_t(v)] = solver.value(v);
+        system.key = std::move(key);
+        if (store.size() >= 4096) store.clear();  // a bound, not an eviction policy: rebuilt on demand
+        return store[hash] = std::move(system);
+    }
     LinearSolver::Variable newVariable() { return variableCount_++; }
 
     UIView* scope_;
@@ -230,7 +295,7 @@ private:
     std::unordered_map<UIView*, Unknowns> unknowns_;
     std::vector<UIView*> order_;
     std::vector<Relation> relations_;
-    std::vector<LinearSolver> solvers_;
+    std::vector<std::vector<double>> values_;                       // per group, per unknown
     std::vector<std::pair<int, LinearSolver::Variable>> location_;  // unknown -> group, its index there
 };
 
@@ -351,6 +416,10 @@ CGFloat roundToPixel(CGFloat v) {
 
 bool LayoutEngine::isApplying() {
     return applying;
+}
+
+std::uint64_t LayoutEngine::solvedSystemCount() {
+    return solvedSystems;
 }
 
 bool LayoutEngine::isDirty(const UIView& root) {

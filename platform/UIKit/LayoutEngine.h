@@ -6,7 +6,13 @@
 // is solved twice: once to learn its width, once with its height at that width. Conflicting required
 // constraints are logged and the later one is dropped; nothing throws.
 //
+// The relations fall apart into independent systems (groups of unknowns no relation joins). Each system
+// is solved only when it is new: the solutions of systems seen before are kept, so a change re-solves
+// only the systems whose relations it changed, and rows laid out alike share one solve.
+//
 // Threading: main thread only.
+#include <cstdint>
+
 #include "CGGeometry.h"
 
 class UIView;
@@ -21,4 +27,6 @@ public:
     static CGSize fittingSize(UIView& view, CGSize target, float horizontalPriority, float verticalPriority);
     // True while the engine applies solved frames (those changes do not count as new input).
     static bool isApplying();
+    // Systems solved so far (not answered from the kept solutions); tests read how much a change costs.
+    static std::uint64_t solvedSystemCount();
 };

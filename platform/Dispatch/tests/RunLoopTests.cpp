@@ -1,6 +1,10 @@
 // The main run loop, the clock and the timers: order of blocks, due order under the manual clock,
-// repeating timers, cancelling, and blocks arriving from other threads.
+// repeating timers, cancelling, blocks arriving from other threads, and descriptors and deadlines the loop
+// waits on.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -284,6 +288,137 @@ TEST_F(RunLoopTest, WakeBatchWakesTheLoopOnceItEnds) {
     EXPECT_EQ(ran, 3);
     EXPECT_EQ(value, 7);
     EXPECT_FALSE(watchdog.fired.load());
+}
+
+// A clock whose time the test sets, without advance's running of what falls due: the loop sees time
+// jump as it does after a long block.
+class SteppedClock : public Clock {
+public:
+    TimeInterval now() const override { return now_; }
+    TimeInterval wallNow() const override { return 1.7e9 + now_; }
+    TimeInterval now_ = 0;
+};
+
+// A pipe whose read end the loop watches; the handler drains it and counts the wake-ups.
+struct WatchedPipe {
+    int fds[2] = {-1, -1};
+    int readable = 0;  // main thread only
+    WatchedPipe() {
+        EXPECT_EQ(::pipe(fds), 0);
+        RunLoop::main().watchDescriptor(fds[0], POLLIN, [this](short revents) {
+            if (!(revents & POLLIN)) return;
+            char buffer[16];
+            [[maybe_unused]] auto got = ::read(fds[0], buffer, sizeof buffer);
+            ++readable;
+        });
+    }
+    ~WatchedPipe() {
+        RunLoop::main().unwatchDescriptor(fds[0]);
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+    void write() { EXPECT_EQ(::write(fds[1], "x", 1), 1); }
+};
+
+TEST_F(RunLoopTest, ReadableDescriptorWakesASleepingLoop) {
+    // run() waits without a periodic re-check, so only the descriptor can wake it.
+    Watchdog watchdog;
+    WatchedPipe pipe;
+    RunLoop::main().watchDescriptor(pipe.fds[0], POLLIN, [&](short) {
+        char buffer[16];
+        [[maybe_unused]] auto got = ::read(pipe.fds[0], buffer, sizeof buffer);
+        ++pipe.readable;
+        loop.stop();
+    });
+    std::thread writer([&] { pipe.write(); });
+    loop.run();
+    writer.join();
+    EXPECT_EQ(pipe.readable, 1);
+    EXPECT_FALSE(watchdog.fired.load());
+}
+
+TEST_F(RunLoopTest, DueTimerAndReadyDescriptorBothRunInOneRound) {
+    auto clock = std::make_shared<SteppedClock>();
+    Clock::setCurrent(clock);
+    WatchedPipe pipe;
+    int fired = 0;
+    auto timer = NSTimer::scheduledTimerWithTimeInterval(1, false, [&](NSTimer&) { ++fired; });
+    clock->now_ = 1;
+    pipe.write();
+    EXPECT_TRUE(loop.runUntilIdle());
+    Clock::setCurrent(nullptr);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(pipe.readable, 1);
+
+    // An unwatched descriptor is left alone.
+    loop.unwatchDescriptor(pipe.fds[0]);
+    pipe.write();
+    EXPECT_FALSE(loop.runUntilIdle());
+    EXPECT_EQ(pipe.readable, 1);
+}
+
+TEST_F(RunLoopTest, SourceDeadlineRunsOnRealTimeAlsoUnderAManualClock) {
+    ScopedManualClock clock;  // the deadline must not wait for advance
+    int owner = 0;
+    int ran = 0;
+    loop.setDeadline(&owner, std::chrono::steady_clock::now() + std::chrono::hours(1), [&] { ran += 100; });
+    loop.setDeadline(&owner, std::chrono::steady_clock::now() + std::chrono::milliseconds(20),
+                     [&] { ++ran; });
+    EXPECT_TRUE(loop.runUntil([&] { return ran > 0; }, 5));
+    EXPECT_EQ(ran, 1);  // the later setting replaced the first
+    EXPECT_EQ(clock.clock().now(), 0);
+
+    loop.setDeadline(&owner, std::chrono::steady_clock::now(), [&] { ++ran; });
+    loop.setDeadline(&owner, std::nullopt);
+    EXPECT_FALSE(loop.runUntilIdle());
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(RunLoopTest, IdleLoopUsesNoProcessorTime) {
+    auto threadSeconds = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    WatchedPipe pipe;  // a watched descriptor that stays quiet
+    auto stopper = NSTimer::scheduledTimerWithTimeInterval(1.0, false, [&](NSTimer&) { loop.stop(); });
+    double before = threadSeconds();
+    loop.run();
+    double used = threadSeconds() - before;
+    EXPECT_LT(used, 0.05) << "the loop spun while idle";
+}
+
+TEST_F(RunLoopTest, RepeatingTimerLateBySeveralPeriodsFiresOnceAndKeepsItsGrid) {
+    auto clock = std::make_shared<SteppedClock>();
+    Clock::setCurrent(clock);
+    std::vector<TimeInterval> firedAt;
+    auto timer =
+        NSTimer::scheduledTimerWithTimeInterval(1, true, [&](NSTimer&) { firedAt.push_back(clock->now()); });
+    clock->now_ = 3.5;  // the loop was busy past three due times
+    loop.runUntilIdle();
+    EXPECT_EQ(firedAt, (std::vector<TimeInterval>{3.5}));
+    EXPECT_DOUBLE_EQ(timer->fireDate(), 4);  // on the grid of the start, not 3.5 + 1
+    clock->now_ = 4;
+    loop.runUntilIdle();
+    EXPECT_EQ(firedAt, (std::vector<TimeInterval>{3.5, 4}));
+    EXPECT_DOUBLE_EQ(timer->fireDate(), 5);
+    timer->invalidate();
+    Clock::setCurrent(nullptr);
+}
+
+TEST_F(RunLoopTest, RunUntilIdleAlsoRunsWhatTheIdleObserverPosts) {
+    int observed = 0;
+    bool posted = false;
+    loop.setIdleObserver([&] {
+        ++observed;
+        if (observed == 1) DispatchQueue::main()->async([&] { posted = true; });
+    });
+    DispatchQueue::main()->async([] {});
+    EXPECT_TRUE(loop.runUntilIdle());
+    loop.setIdleObserver(nullptr);
+    EXPECT_TRUE(posted);
+    EXPECT_FALSE(loop.runUntilIdle());  // nothing left queued
 }
 
 }  // namespace

@@ -171,6 +171,38 @@ void FixtureServer::routes() {
         count("/text");
         res.set_content("plain", "text/plain");
     });
+    // A body of exactly `n` bytes, announced by Content-Length, or (with `chunked`) sent in pieces
+    // without it.
+    s.Get("/sized", [this](const httplib::Request& req, httplib::Response& res) {
+        count("/sized");
+        auto size = static_cast<std::size_t>(std::atoll(req.get_param_value("n").c_str()));
+        if (!req.has_param("chunked")) {
+            res.set_content(std::string(size, 'x'), "application/octet-stream");
+            return;
+        }
+        res.set_chunked_content_provider(
+            "application/octet-stream", [size](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= size) {
+                    sink.done();
+                    return true;
+                }
+                std::string piece(std::min<std::size_t>(size - offset, 1000), 'x');
+                sink.write(piece.data(), piece.size());
+                return true;
+            });
+    });
+    // One byte every 50 ms for up to a minute: never idle long enough for an idle timeout.
+    s.Get("/drip", [this](const httplib::Request&, httplib::Response& res) {
+        count("/drip");
+        res.set_chunked_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+            if (offset >= 1200) {
+                sink.done();
+                return true;
+            }
+            if (offset > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return sink.write("x", 1);
+        });
+    });
     s.Post("/sync", [this](const httplib::Request& req, httplib::Response& res) {
         count("/sync");
         res.status = req.get_header_value("X-Status").empty()

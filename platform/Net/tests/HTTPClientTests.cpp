@@ -429,4 +429,29 @@ TEST_F(HTTPClientTest, BlockingSendRunsOffTheMainThreadOnly) {
     EXPECT_EQ(timeoutError.code, NSURLErrorTimedOut);
 }
 
+TEST_F(HTTPClientTest, AcceptedAnswerOtherThan200StaysOutOfTheURLCache) {
+    // The serializer accepts every 2xx, but only a whole answer (200) may stand in for the resource.
+    auto cache = NSURLCache::sharedURLCache();
+    struct Case {
+        std::string range;
+        long status;
+        bool stored;
+    };
+    const Case cases[] = {{"bytes=0-9", 206, false}, {"", 200, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        cache->removeAllCachedResponses();
+        auto serializer = AFHTTPRequestSerializer::serializer();
+        if (!c.range.empty()) serializer->setValue(c.range, "Range");
+        manager->setRequestSerializer(serializer);
+        manager->setResponseSerializer(AFHTTPResponseSerializer::serializer());
+        Outcome outcome;
+        manager->GET(server.url("/file"), Value(), succeed(outcome), fail(outcome));
+        ASSERT_TRUE(wait(outcome.done));
+        ASSERT_FALSE(outcome.error) << outcome.error->localizedDescription();
+        EXPECT_EQ(outcome.task->response()->statusCode(), c.status);
+        EXPECT_EQ(cache->cachedResponseForRequest(NSURLRequest(server.url("/file"))).has_value(), c.stored);
+    }
+}
+
 }  // namespace

@@ -236,3 +236,46 @@ TEST(TableView, GroupedFooterTitlesGrowToTheirText) {
     }
     EXPECT_GT(table->rectForFooterInSection(1).size.height, table->rectForFooterInSection(0).size.height);
 }
+
+TEST(TableView, ReusedCellIsPreparedBeforeItIsHandedOutAgain) {
+    struct CountingCell : UITableViewCell {
+        CountingCell() : UITableViewCell(UITableViewCellStyle::Default, "row") {}
+        int prepared = 0;
+        std::string shownWhenPrepared;  // what the cell showed when it was prepared
+        void prepareForReuse() override {
+            ++prepared;
+            shownWhenPrepared = textLabel()->text();
+        }
+    };
+    struct CountingSource : Source {
+        std::vector<std::shared_ptr<CountingCell>> made;
+        std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table,
+                                                               const NSIndexPath& ip) override {
+            auto cell =
+                std::dynamic_pointer_cast<CountingCell>(table.dequeueReusableCellWithIdentifier("row"));
+            if (!cell) {
+                cell = std::make_shared<CountingCell>();
+                made.push_back(cell);
+            }
+            cell->textLabel()->setText("row " + std::to_string(ip.row));
+            return cell;
+        }
+    };
+    auto source = std::make_shared<CountingSource>();
+    source->sections = 1;
+    auto table = UITableView::create(CGRectMake(0, 0, 375, 440));
+    table->setDataSource(source);
+    table->setDelegate(source);
+    table->reloadData();
+    for (const auto& cell : source->made) EXPECT_EQ(cell->prepared, 0);  // new cells need no preparing
+
+    table->setContentOffset(CGPointMake(0, 44 * 20));
+    int prepared = 0;
+    for (const auto& cell : source->made) {
+        prepared += cell->prepared;
+        if (cell->prepared) {
+            EXPECT_NE(cell->shownWhenPrepared, cell->textLabel()->text());  // prepared before reuse
+        }
+    }
+    EXPECT_GE(prepared, 9);  // every row now on screen came back from the pool
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ConstraintMaker.h"
+#include "LayoutEngine.h"
 #include "Log.h"
 #include "UILabel.h"
 #include "UIView.h"
@@ -305,6 +306,53 @@ TEST(Constraints, ConflictAcrossViewsKeepsTheEarlierAndLeavesOtherViewsAlone) {
     int logged = 0;
     for (const auto& line : lines) logged += line.find("unable to satisfy") != std::string::npos;
     EXPECT_EQ(logged, 1);
+}
+
+TEST(Constraints, ChangeInOneSubtreeSolvesOnlyItsOwnSystem) {
+    auto root = UIView::create(CGRectMake(0, 0, 375, 667));
+    auto left = UIView::create(), leftChild = UIView::create();
+    auto right = UIView::create(), rightChild = UIView::create();
+    root->addSubview(left);
+    root->addSubview(right);
+    left->addSubview(leftChild);
+    right->addSubview(rightChild);
+    // Unusual numbers, so that no other test has met these systems before.
+    left->makeConstraints([&](ConstraintMaker& make) {
+        make.left().top().equalTo(root).offset(11.5);
+        make.width().height().equalTo(101.5);
+    });
+    leftChild->makeConstraints([&](ConstraintMaker& make) {
+        make.edges().equalTo(left).insets(UIEdgeInsetsMake(3.5, 3.5, 3.5, 3.5));
+    });
+    right->makeConstraints([&](ConstraintMaker& make) {
+        make.right().top().equalTo(root).offset(-11.5);
+        make.width().height().equalTo(99.5);
+    });
+    auto placeRightChild = [&](CGFloat inset) {
+        rightChild->remakeConstraints([&](ConstraintMaker& make) {
+            make.edges().equalTo(right).insets(UIEdgeInsetsMake(inset, inset, inset, inset));
+        });
+    };
+    placeRightChild(4.5);
+    root->layoutIfNeeded();
+    CGRect leftChildFrame = leftChild->frame();
+    EXPECT_EQ(leftChildFrame, CGRectMake(3.5, 3.5, 94.5, 94.5));
+
+    std::uint64_t before = LayoutEngine::solvedSystemCount();
+    root->layoutIfNeeded();
+    EXPECT_EQ(LayoutEngine::solvedSystemCount(), before);  // nothing changed, nothing solved
+
+    placeRightChild(6.5);
+    root->layoutIfNeeded();
+    // The right card's systems only (one per axis); the left card's stay as they were.
+    EXPECT_EQ(LayoutEngine::solvedSystemCount(), before + 2);
+    EXPECT_EQ(rightChild->frame(), CGRectMake(6.5, 6.5, 86.5, 86.5));
+    EXPECT_EQ(leftChild->frame(), leftChildFrame);
+
+    placeRightChild(4.5);  // back to systems solved before: answered without solving
+    root->layoutIfNeeded();
+    EXPECT_EQ(LayoutEngine::solvedSystemCount(), before + 2);
+    EXPECT_EQ(rightChild->frame(), CGRectMake(4.5, 4.5, 90.5, 90.5));
 }
 
 }  // namespace

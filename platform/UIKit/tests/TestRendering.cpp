@@ -127,3 +127,42 @@ TEST(Rendering, BitmapContextBlendModesAndOrientation) {
 }
 
 }  // namespace
+
+namespace {
+// Counts how often it is drawn.
+class CountingLayer : public CALayer {
+public:
+    int drawn = 0;
+    void drawInContext(CGContextRef context) override {
+        ++drawn;
+        CALayer::drawInContext(context);
+    }
+};
+}  // namespace
+
+TEST(Rendering, LayersWhollyOutsideTheClipAreNotDrawn) {
+    // A clipping container scrolled so that one child is inside its visible part and others are not.
+    auto container = CALayer::layer();
+    container->setFrame(CGRectMake(0, 0, 100, 100));
+    container->setMasksToBounds(true);
+    container->setBounds(CGRectMake(0, 200, 100, 100));  // scrolled down by 200
+    auto make = [&](CGRect frame) {
+        auto layer = std::make_shared<CountingLayer>();
+        layer->setFrame(frame);
+        container->addSublayer(layer);
+        return layer;
+    };
+    auto visible = make(CGRectMake(0, 250, 50, 20));
+    auto straddling = make(CGRectMake(0, 290, 50, 20));  // partly inside: drawn
+    auto above = make(CGRectMake(0, 0, 50, 20));         // scrolled away
+    auto below = make(CGRectMake(0, 400, 50, 20));
+    auto holder = make(CGRectMake(0, 0, 0, 0));  // zero-sized holders may draw outside: kept
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(100, 100), false, 1);
+    container->renderInContext(UIGraphicsGetCurrentContext());
+    UIGraphicsEndImageContext();
+    EXPECT_EQ(visible->drawn, 1);
+    EXPECT_EQ(straddling->drawn, 1);
+    EXPECT_EQ(above->drawn, 0);
+    EXPECT_EQ(below->drawn, 0);
+    EXPECT_EQ(holder->drawn, 1);
+}

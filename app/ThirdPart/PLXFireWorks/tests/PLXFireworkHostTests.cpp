@@ -243,6 +243,26 @@ TEST_F(PLXFireworkHostTest, FreshEntryIsServedWithoutARequestUntilItsAgeReachesT
     EXPECT_EQ(fetch()->dataSource(), 1);
 }
 
+TEST_F(PLXFireworkHostTest, FreshnessRequestNamingNoFreshnessKeepsItsAnswerFor180Seconds) {
+    ScopedManualClock clock;
+    adapter().enableCacheWithFreshnessCachePatternDirectory(container_.file("network_cache_d"), 10, 2097152);
+    auto fetch = [&] {
+        auto firework = PLXFirework::create("/test/echo", Value{{"q", "default"}});
+        firework->setCachePattern(PLXCachePatternFreshness);
+        Outcome outcome;
+        start(firework, outcome);
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return outcome.successes + outcome.failures > 0; }, 10));
+        return firework->dataSource();
+    };
+    EXPECT_EQ(fetch(), 1);
+    PLXFireworkHost::sharedInstance().purgeInMemoryCache();
+    clock.advance(179);
+    EXPECT_EQ(fetch(), 2);
+    clock.advance(1);
+    EXPECT_EQ(fetch(), 1);
+    EXPECT_EQ(requestsTo("/test/echo"), 2u);
+}
+
 namespace {
 struct DownloadForm {
     bool resumeData;
