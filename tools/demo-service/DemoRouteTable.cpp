@@ -2,6 +2,7 @@
 
 #include "DemoAccountCentreRoutes.h"
 #include "DemoAccountRoutes.h"
+#include "DemoCollegeRoutes.h"
 #include "DemoFeedbackRoutes.h"
 #include "DemoNameServiceRoutes.h"
 #include "DemoObjectStoreRoutes.h"
@@ -18,4 +19,5 @@ void DemoRouteTable::addAll(DemoServer& server) {
     DemoSettingRoutes::add(server);
     DemoShellRoutes::add(server);
     DemoFeedbackRoutes::add(server);
+    DemoCollegeRoutes::add(server);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoCollegeRoutes.h"
 #include "DemoDatabase.h"
 #include "DemoFeedbackRoutes.h"
 #include "DemoPasswords.h"
@@ -261,6 +262,7 @@ void DemoSeed::reseed(DemoDatabase& database) {
         seedStudents(database);
         seedAccounts(database);
         DemoFeedbackRoutes::seed(database);
+        DemoCollegeRoutes::seed(database);
         database.executeScript("PRAGMA user_version = " + std::to_string(version) + ";");
     });
 }
