@@ -13,6 +13,7 @@
 #include "WeChatLinkClient.h"
 #include "ZBAccountScreenSupport.h"
 #include "ZBAppController.h"
+#include "ZBCollegeScreens.h"
 #include "ZBApplicationContext.h"
 #include "ZBDataBaseUtility.h"
 #include "ZBEnvManager.h"
@@ -38,6 +39,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
     ZBLinkRecordClasses();
     // The account screens that the me tab, settings and the debug menu open by name.
     ZBAccountScreens::registerScreens();
+    ZBCollegeScreens::registerScreens();
     // The platform shows the main window; the login and advertisement windows lie above it.
     if (window()) window()->makeKeyAndVisible();
     // Table views take their left margin of 14 from the app's table classes (ZBTableView).

@@ -25,6 +25,7 @@
 #include "UIWindow.h"
 #include "WindowFrontEnd.h"
 #include "ZBAccountScreensTour.h"
+#include "ZBCollegeTour.h"
 #include "ZBAppController.h"
 #include "ZBEnvManager.h"
 #include "ZBMeTabTour.h"
@@ -265,6 +266,7 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
     auto meNavigation = std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController());
     ZBMeTabTour::visit(meNavigation, driver, shoot);
     ZBAccountScreensTour::visit(meNavigation, driver, shoot);
+    ZBCollegeTour::visit(meNavigation, driver, shoot);
     return written;
 }
 

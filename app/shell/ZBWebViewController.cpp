@@ -10,6 +10,7 @@
 #include "UIScreen.h"
 #include "ZBEnvManager.h"
 #include "ZBExamModel.h"
+#include "ZBScreenRegistry.h"
 #include "ZBToast.h"
 #include "UIResponder+WeakSelf.h"
 
@@ -151,7 +152,7 @@ void ZBWebViewController::handleAction(const std::string& action) {
     else if (action == "questionAnalysis")
         screen = notYetBuilt(action, "ZBQuestionAnalysisController");
     else if (action == "collegeForecast")
-        screen = notYetBuilt(action, "ZBMineCollegeViewController");
+        screen = ZBScreenRegistry::make("ZBMineCollegeViewController");
     else if (action == "medalWall")
         screen = notYetBuilt(action, "ZBMedalViewController");
     if (!screen) return;

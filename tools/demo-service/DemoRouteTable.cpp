@@ -2,6 +2,7 @@
 
 #include "DemoAccountCentreRoutes.h"
 #include "DemoAccountRoutes.h"
+#include "DemoCollegeRoutes.h"
 #include "DemoFeedbackRoutes.h"
 #include "DemoScoreRoutes.h"
 #include "DemoMessageBoxRoutes.h"
@@ -28,4 +29,5 @@ void DemoRouteTable::addAll(DemoServer& server) {
     DemoQuestionRoutes::add(server);
     DemoWrongBookRoutes::add(server);
     DemoMessageBoxRoutes::add(server);
+    DemoCollegeRoutes::add(server);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DemoAnalysisData.h"
+#include "DemoCollegeRoutes.h"
 #include "DemoDatabase.h"
 #include "DemoFeedbackRoutes.h"
 #include "DemoScoreRoutes.h"
@@ -267,6 +268,7 @@ void DemoSeed::reseed(DemoDatabase& database) {
         DemoScoreRoutes::seed(database);
         DemoAnalysisData::seed(database);
         DemoMessageBox::seed(database);
+        DemoCollegeRoutes::seed(database);
         database.executeScript("PRAGMA user_version = " + std::to_string(version) + ";");
     });
 }

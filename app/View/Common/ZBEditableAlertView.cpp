@@ -14,13 +14,18 @@ std::shared_ptr<ZBEditableAlertView> ZBEditableAlertView::create(const CGRect& f
                                                                  const std::string& cancelText,
                                                                  const std::string& confirmText) {
     auto alert = std::make_shared<ZBEditableAlertView>(frame);
-    // Stored first, so that the views made next use them.
-    alert->placeholder_ = placeholder;
-    alert->cancelText_ = cancelText;
-    alert->confirmText_ = confirmText;
+    alert->setTexts(placeholder, cancelText, confirmText);
     alert->setUpViews();
     alert->setUpConstraints();
     return alert;
+}
+
+void ZBEditableAlertView::setTexts(const std::string& placeholder, const std::string& cancelText,
+                                   const std::string& confirmText) {
+    // Stored first, so that the views made next use them.
+    placeholder_ = placeholder;
+    cancelText_ = cancelText;
+    confirmText_ = confirmText;
 }
 
 void ZBEditableAlertView::show() {

@@ -36,8 +36,9 @@ public:
     void show();
     void setUpViews();
     void setUpConstraints();
-    void confirmAction();
-    void cancelAction();
+    // Overridable, so that an alert with its own confirm rule or close event keeps the same views.
+    virtual void confirmAction();
+    virtual void cancelAction();
 
     const std::shared_ptr<UIView>& mainAlertView();
     const std::shared_ptr<UIView>& maskView();
@@ -57,8 +58,13 @@ public:
 
     static constexpr double kFadeDuration = 0.3;
 
-private:
+protected:
     void fadeOutAndRemove();
+    // Keeps the texts for the views made next (before setUpViews).
+    void setTexts(const std::string& placeholder, const std::string& cancelText,
+                  const std::string& confirmText);
+
+private:
     std::shared_ptr<UIView> mainAlertView_, maskView_;
     std::shared_ptr<ZBRedButton> redButton_;
     std::shared_ptr<ZBWhiteButton> whiteButton_;

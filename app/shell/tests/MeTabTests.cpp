@@ -18,7 +18,9 @@
 #include "ZBChartGalleryViewController.h"
 #include "ZBDebugViewController.h"
 #include "ZBMeTableViewCell.h"
+#include "ZBCollegeScreens.h"
 #include "ZBMeViewController.h"
+#include "ZBMineCollegeViewController.h"
 #include "ZBMineAccountCenterBindingStudentViewController.h"
 #include "ZBMineRegisterBindingStudentViewController.h"
 #include "ZBNotice.h"
@@ -39,8 +41,7 @@ std::shared_ptr<UIViewController> marker(const std::string& name) {
 }
 
 const std::vector<std::string> kForeignScreens = {"ZBMedalViewController", "ZBPracticeHistoryViewController",
-                                                  "ZBNoticeCenterViewController",
-                                                  "ZBMineCollegeViewController"};
+                                                  "ZBNoticeCenterViewController"};
 
 template <class Screen>
 bool isA(const std::shared_ptr<UIViewController>& screen) {
@@ -64,6 +65,7 @@ protected:
         MeScreenTest::SetUp();
         for (const auto& name : kForeignScreens)
             ZBScreenRegistry::registerScreen(name, [name] { return marker(name); });
+        ZBCollegeScreens::registerScreens();
     }
     void TearDown() override {
         for (const auto& name : kForeignScreens) ZBScreenRegistry::unregisterScreen(name);
@@ -122,7 +124,7 @@ TEST_F(MeTabTest, RowsOpenTheirScreensAndRecordTheirEvents) {
         {"勋章墙", titled("ZBMedalViewController"), "click_mine_medalwall"},
         {"练习记录", titled("ZBPracticeHistoryViewController"), ""},
         {"通知中心", titled("ZBNoticeCenterViewController"), "click_mine_noticecenter"},
-        {"目标大学", titled("ZBMineCollegeViewController"), "click_target"},
+        {"目标大学", isA<ZBMineCollegeViewController>, "click_target"},
         {"设置", isA<ZBSettingViewController>, "click_mine_setting"},
     };
     for (const auto& c : cases) {

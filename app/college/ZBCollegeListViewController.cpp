@@ -1,0 +1,6 @@
+#include "ZBCollegeListViewController.h"
+
+void ZBCollegeListViewController::viewDidLoad() {
+    ZBViewController::viewDidLoad();
+    setTitle("大学列表");
+}

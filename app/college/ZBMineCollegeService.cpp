@@ -1,0 +1,129 @@
+#include "ZBMineCollegeService.h"
+
+#include "AuthorizationCenter.h"
+#include "PLXFirework.h"
+#include "URLEncode.h"
+#include "ZBNetworkUtil.h"
+
+namespace {
+
+using Block = std::function<void(const std::shared_ptr<PLXFirework>&)>;
+
+Block failureWith(ZBMineCollegeService::FailureBlock failure) {
+    return [failure](const std::shared_ptr<PLXFirework>& answered) {
+        if (failure) failure(ZBNetworkUtil::filtedErrorWithOriginalResponse(answered));
+    };
+}
+
+std::string accountRegionCode() {
+    auto account = AuthorizationCenter::defaultCenter().account();
+    if (account && !account->regionCode().empty()) return account->regionCode();
+    return ZBNetworkUtil::defaultRegionCode;
+}
+
+}  // namespace
+
+std::optional<ZBMineCollegeService::CollegeList> ZBMineCollegeService::collegesFromData(const Value& data) {
+    CollegeList colleges;
+    if (data.isNull()) return colleges;
+    if (!data.isArray()) return std::nullopt;
+    for (const Value& element : data.array()) {
+        if (!element.isDictionary() || element["collegeId"].isNull()) continue;
+        colleges.push_back(ZBMineCollegeTargetCollege::initWithDictionary(element.dictionary()));
+    }
+    return colleges;
+}
+
+void ZBMineCollegeService::getTargetCollegeSuccess(CollegesBlock success, FailureBlock failure) {
+    auto firework =
+        PLXFirework::create(targetPath, Value{{"region", accountRegionCode()}}, PLXRequestMethodGET);
+    firework->setSuccessBlock(
+        [success, failure](const std::shared_ptr<PLXFirework>& answered) {
+            auto colleges = collegesFromData(answered->responseJSONObject()["data"]);
+            if (!colleges) {
+                if (failure) failure(ZBNetWorkError());
+                return;
+            }
+            for (auto& college : *colleges) {
+                if (college->percent().value_or("").empty()) college->setPercent("0");
+                college->setIsTarget(true);
+            }
+            ZBMineCollegeTargetCollege::removeAll();
+            ZBMineCollegeTargetCollege::saveModelObjectsInArray(*colleges);
+            if (success) success(*colleges);
+        },
+        failureWith(failure));
+    firework->resume();
+}
+
+ZBMineCollegeService::CollegeList ZBMineCollegeService::fetchTargetCollegeFromDB() {
+    return ZBMineCollegeTargetCollege::listAllObjects();
+}
+
+void ZBMineCollegeService::getScoreGoalSuccess(std::function<void(const ExamList&)> success,
+                                               std::function<void()> failure) {
+    // The score service stores its exams newest first, so the row order reversed runs oldest first.
+    auto exams = ZBExamModel::listAllObjectsOrderby("Id");
+    if (exams.empty()) {
+        if (failure) failure();
+        return;
+    }
+    ExamList oldestFirst(exams.rbegin(), exams.rend());
+    if (success) success(oldestFirst);
+}
+
+Value ZBMineCollegeService::collegeListParameters(const std::optional<std::string>& region,
+                                                  const std::optional<std::string>& type, std::int64_t page) {
+    ValueDictionary parameters{{"page", Value(static_cast<long long>(page))}, {"count", pageSize}};
+    if (region) parameters["region"] = *region;
+    if (type) parameters["type"] = *type;
+    return Value(parameters);
+}
+
+void ZBMineCollegeService::getCollegeWithRegion(const std::optional<std::string>& region,
+                                                const std::optional<std::string>& type, std::int64_t page,
+                                                CollegesBlock success, FailureBlock failure) {
+    auto firework =
+        PLXFirework::create(collegePath, collegeListParameters(region, type, page), PLXRequestMethodGET);
+    firework->setSuccessBlock(
+        [success, failure](const std::shared_ptr<PLXFirework>& answered) {
+            auto colleges = collegesFromData(answered->responseJSONObject()["data"]);
+            if (!colleges) {
+                if (failure) failure(ZBNetWorkError());
+                return;
+            }
+            if (success) success(*colleges);
+        },
+        failureWith(failure));
+    firework->resume();
+}
+
+void ZBMineCollegeService::followCollegeWithCollegeId(const std::string& collegeId,
+                                                      std::function<void()> success, FailureBlock failure) {
+    auto firework = PLXFirework::create(targetPath, Value{{"collegeId", collegeId}}, PLXRequestMethodPOST);
+    firework->setSuccessBlock(
+        [success](const std::shared_ptr<PLXFirework>&) {
+            if (success) success();
+        },
+        failureWith(failure));
+    firework->resume();
+}
+
+std::string ZBMineCollegeService::unfollowPath(const std::string& collegeId) {
+    // The id is one path segment, whatever characters it holds.
+    return std::string(targetPath) + "/" + URLEncode::encodeURLComponent(collegeId);
+}
+
+void ZBMineCollegeService::unFollowCollegeWithCollegeId(const std::string& collegeId,
+                                                        std::function<void()> success, FailureBlock failure) {
+    // The id is one path segment, whatever characters it holds.
+    auto firework =
+        PLXFirework::create(std::string(targetPath) + "/" + URLEncode::encodeURLComponent(collegeId), Value(),
+                            PLXRequestMethodDELETE);
+    firework->setSuccessBlock(
+        [success](const std::shared_ptr<PLXFirework>&) {
+            if (success) success();
+        },
+        failureWith(failure));
+    firework->resume();
+}
