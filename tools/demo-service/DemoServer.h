@@ -33,7 +33,6 @@ public:
         bool reset = false;
         bool testEnvironment = true;  // session cookie "vlt-test-session-id" rather than "vlt-session-id"
         bool testSwitches = false;    // the request log and the fault switches, for tests only
-        bool testEnvironment = true;    // session cookie "vlt-test-session-id" rather than "vlt-session-id"
         int messagePort = 0;            // the message server's TCP port; 0: a free port is chosen
         std::string messageCredential;  // what a link's connect must carry; empty refuses every connect
     };
