@@ -6,6 +6,7 @@
 #include "ZBQASingleReportDetailModel.h"
 #include "ZBQASingleReportStatusModel.h"
 #include "ZBQASingleReportViewModel.h"
+#include "ZBScoreRankService.h"
 #include "ZBSubjectScoreModel.h"
 
 namespace {
@@ -22,24 +23,6 @@ ValueArray rowsOf(const std::vector<ValueDictionary>& rows) {
     ValueArray result;
     for (const auto& row : rows) result.emplace_back(row);
     return result;
-}
-
-// The stored exam with its subject rows in row order and its rank changes against the next older exam
-// (the one with the next row id).
-std::shared_ptr<ZBExamModel> storedExam(const std::string& examId) {
-    auto exams = ZBExamModel::excuteQueryWithCriteria("where examId = ?", {Value(examId)});
-    if (exams.empty()) return nullptr;
-    auto exam = exams.front();
-    exam->setSubjectScoreModels(
-        ZBSubjectScoreModel::excuteQueryWithCriteria("where examId = ? order by Id", {Value(examId)}));
-    long long classChange = 0, gradeChange = 0;
-    if (auto previous = ZBExamModel::objectWithId(exam->Id() + 1)) {
-        classChange = previous->classRank().longLongValue() - exam->classRank().longLongValue();
-        gradeChange = previous->gradeRank().longLongValue() - exam->gradeRank().longLongValue();
-    }
-    exam->setClassRankChange(classChange);
-    exam->setGradeRankChange(gradeChange);
-    return exam;
 }
 
 }  // namespace
@@ -119,7 +102,7 @@ void ZBAnalyticReportDataController::addModelToSingleViewModel(
 
 std::shared_ptr<ZBQAAllReportViewModel> ZBAnalyticReportDataController::updateViewModel(
     const std::shared_ptr<ZBQAAllReportViewModel>& viewModel) {
-    auto exam = storedExam(viewModel->examId());
+    auto exam = ZBScoreRankService::fetchExamInfoWithExamId(viewModel->examId());
     if (!exam) return nullptr;
     viewModel->setExamModel(exam);
     if (auto previous = ZBExamModel::objectWithId(exam->Id() + 1)) {

@@ -68,36 +68,6 @@ CREATE TABLE IF NOT EXISTS wrong_note (
 );
 )SQL";
 
-// 王小明's exams as the score seed serves them, for a data file made without the score tables.
-json fallbackExams() {
-    auto paper = [](const std::string& exam, const char* subject, double real) {
-        return json{{"subject", subject},
-                    {"paperId", "P-" + exam + "-" + subject},
-                    {"score", 150},
-                    {"realScore", real}};
-    };
-    return json::array({
-        {{"examId", "E3"},
-         {"time", "2016-07-05 09:00:00"},
-         {"type", 2},
-         {"name", "2016年高一下学期期末考试"},
-         {"realScore", 388},
-         {"detailList", {paper("E3", "语文", 118), paper("E3", "数学", 142), paper("E3", "英语", 128)}}},
-        {{"examId", "E2"},
-         {"time", "2016-06-10 09:00:00"},
-         {"type", 1},
-         {"name", "2016年高一下学期期中考试"},
-         {"realScore", 347},
-         {"detailList", {paper("E2", "语文", 112), paper("E2", "数学", 120), paper("E2", "英语", 115)}}},
-        {{"examId", "E1"},
-         {"time", "2016-04-20 09:00:00"},
-         {"type", 3},
-         {"name", "2016年4月月考"},
-         {"realScore", 326},
-         {"detailList", {paper("E1", "语文", 116), paper("E1", "数学", 100), paper("E1", "英语", 110)}}},
-    });
-}
-
 struct Account {
     std::string id;
     json exams;  // newest first
@@ -105,10 +75,6 @@ struct Account {
 
 std::vector<Account> accountsWithExams(DemoDatabase& database) {
     std::vector<Account> accounts;
-    const bool scoreSeeded =
-        database.queryOne("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'score_exam'")
-            .has_value();
-    if (!scoreSeeded) return {{"10001", fallbackExams()}};
     for (const auto& row : database.query("SELECT DISTINCT account_id FROM score_exam ORDER BY account_id")) {
         Account account{DemoDatabase::text(row, "account_id"), json::array()};
         for (const auto& exam : database.query(

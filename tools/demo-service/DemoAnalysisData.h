@@ -2,7 +2,7 @@
 // DemoAnalysisData: the seeded analysis data of the demo school and what the report, question-analysis
 // and wrong-book routes share.
 //
-// The seed is made from the exams of the score seed (table score_exam): for every subject paper 12 to 20
+// The seed is made from the exams of the score seed (table score_exam, seeded first): for every subject paper 12 to 20
 // questions of three types (选择题, 填空题, 解答题) whose marks add up to the paper's full marks and whose
 // student points add up to the paper's score, with class (45) and grade (400) sums that make easy,
 // medium and hard questions; per exam a deep report whose 20-point bands add up to 400 with the
