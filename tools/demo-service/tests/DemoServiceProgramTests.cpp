@@ -63,7 +63,9 @@ TEST(DemoServiceProgram, WritesItsPortServesAndStopsOnSigterm) {
     std::ifstream in(output);
     std::string line;
     std::getline(in, line);
-    EXPECT_EQ(line, "quillon-demo-service listening on http://127.0.0.1:" + std::to_string(port));
+    const std::string expected = "quillon-demo-service listening on http://127.0.0.1:" + std::to_string(port);
+    EXPECT_EQ(line.substr(0, expected.size()), expected);
+    EXPECT_NE(line.find(", messages on port "), std::string::npos) << line;
     std::filesystem::remove_all(folder);
 }
 
