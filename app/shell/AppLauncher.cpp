@@ -25,6 +25,7 @@
 #include "ZBAppController.h"
 #include "ZBEnvManager.h"
 #include "ZBMeTabTour.h"
+#include "ZBScoreScreensTour.h"
 #include "ZBShellNotifications.h"
 #include "ZBWebViewController.h"
 
@@ -223,6 +224,9 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
         navigation->popViewControllerAnimated(false);
         driver.settle();
     }
+    if (auto scoreNavigation =
+            std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()))
+        ZBScoreScreensTour::visit(scoreNavigation, driver, shoot);
     driver.tapTab(2);
     auto meNavigation = std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController());
     ZBMeTabTour::visit(meNavigation, driver, shoot);
