@@ -57,11 +57,13 @@ void ZBScoreQueryListTableViewCell::layoutSubviews() {
     const CGSize size = contentView()->bounds().size;
     const double middle = size.width / 2;
     middleSplitView_->setFrame(CGRectMake(middle - 0.25, 0, 0.5, size.height));
-    auto place = [&](UILabel& label, UIView& badge, double x) {
+    auto place = [&](UILabel& label, ZBBadgeView& badge, double x) {
         label.sizeToFit();
         label.setFrame(CGRectMake(x, (size.height - label.frame().size.height) / 2, label.frame().size.width,
                                   label.frame().size.height));
-        const CGSize badgeSize = badge.frame().size;
+        badge.label()->sizeToFit();
+        const CGSize text = badge.label()->frame().size;
+        const CGSize badgeSize = CGSizeMake(text.width + 6, text.height + 3);
         badge.setFrame(CGRectMake(x + label.frame().size.width + 10, (size.height - badgeSize.height) / 2,
                                   badgeSize.width, badgeSize.height));
     };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "AuthorizationCenter.h"
@@ -97,16 +98,29 @@ std::shared_ptr<ZBExamModel> mappedExam(const Value& object) {
     return exam;
 }
 
-std::shared_ptr<ZBSubjectScoreModel> storedSubject(SQLiteDatabase& db, const ZBExamModel& exam,
-                                                   const ZBSubjectScoreModel& subject) {
-    auto rows = db.executeQuery("select * from " + ModelObject::quoted(ZBSubjectScoreModel::tableName()) +
-                                    " where examId = ? and paperId = ? ",
-                                {exam.examId() ? Value(*exam.examId()) : Value(),
-                                 subject.paperId() ? Value(*subject.paperId()) : Value()});
-    if (!rows || !rows->next()) return nullptr;
-    return std::dynamic_pointer_cast<ZBSubjectScoreModel>(
-        ModelObject::objectFromRow(ZBSubjectScoreModel::cls(), rows->resultDictionary()));
-}
+// The stored subject rows by exam and paper, read once per rewrite (the first row of a key wins).
+class StoredSubjects {
+public:
+    explicit StoredSubjects(SQLiteDatabase& db) {
+        auto rows = db.executeQuery("select * from " + ModelObject::quoted(ZBSubjectScoreModel::tableName()) +
+                                    " order by Id");
+        while (rows && rows->next()) {
+            auto row = std::dynamic_pointer_cast<ZBSubjectScoreModel>(
+                ModelObject::objectFromRow(ZBSubjectScoreModel::cls(), rows->resultDictionary()));
+            if (row && row->examId() && row->paperId())
+                rows_.emplace(std::pair{*row->examId(), *row->paperId()}, row);
+        }
+    }
+    std::shared_ptr<ZBSubjectScoreModel> find(const ZBExamModel& exam,
+                                              const ZBSubjectScoreModel& subject) const {
+        if (!exam.examId() || !subject.paperId()) return nullptr;
+        auto found = rows_.find({*exam.examId(), *subject.paperId()});
+        return found == rows_.end() ? nullptr : found->second;
+    }
+
+private:
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<ZBSubjectScoreModel>> rows_;
+};
 
 // Empties the exam table and resets its row ids, so the newest exam written next gets `Id` 1.
 bool emptyExamTable(SQLiteDatabase& db) {
@@ -116,15 +130,17 @@ bool emptyExamTable(SQLiteDatabase& db) {
 }
 
 // One rewrite of both tables; `writeExam` writes exam i's subjects and answers the exam row to write.
-void rewriteTables(const std::function<std::shared_ptr<ZBExamModel>(SQLiteDatabase&, std::size_t)>& writeExam,
+void rewriteTables(const std::function<std::shared_ptr<ZBExamModel>(SQLiteDatabase&, const StoredSubjects&,
+                                                                    std::size_t)>& writeExam,
                    std::size_t examCount) {
     ModelObject::inTransaction(ZBExamModel::cls(), [&](SQLiteDatabase& db, bool& rollback) {
         if (!emptyExamTable(db)) {
             rollback = true;
             return;
         }
+        const StoredSubjects stored(db);
         std::vector<std::shared_ptr<ZBExamModel>> exams;
-        for (std::size_t i = 0; i < examCount; ++i) exams.push_back(writeExam(db, i));
+        for (std::size_t i = 0; i < examCount; ++i) exams.push_back(writeExam(db, stored, i));
         for (const auto& exam : exams) {
             if (!ZBScoreRefresh::insertOrReplace(db, *exam)) rollback = true;
         }
@@ -148,7 +164,7 @@ std::optional<ValueArray> ZBScoreRefresh::examObjects(const Value& data) {
 ZBScoreRefresh::CommentFacts ZBScoreRefresh::storeServedExams(const ValueArray& exams) {
     CommentFacts facts;
     rewriteTables(
-        [&](SQLiteDatabase& db, std::size_t i) {
+        [&](SQLiteDatabase& db, const StoredSubjects& storedRows, std::size_t i) {
             auto exam = mappedExam(exams[i]);
             deriveExamValues(*exam, previousOf(exams, i));
             ExamComments comments{exam->examId().value_or(""), {}};
@@ -157,7 +173,7 @@ ZBScoreRefresh::CommentFacts ZBScoreRefresh::storeServedExams(const ValueArray& 
                 if (!object.isDictionary()) continue;
                 ZBSubjectScoreModel subject;
                 mapServedObject(subject, object);
-                auto stored = storedSubject(db, *exam, subject);
+                auto stored = storedRows.find(*exam, subject);
                 deriveSubjectValues(subject, *exam, previousOf(exams, i));
                 picker.consider(single(subject.gradeDefeatPercent()), single(exam->gradeDefeatPercent()),
                                 object["subject"]);
@@ -224,13 +240,13 @@ ZBScoreRefresh::ExamList ZBScoreRefresh::deriveExams(const ValueArray& exams) {
 
 void ZBScoreRefresh::storeDerivedExams(const ValueArray& exams, const ExamList& derived) {
     rewriteTables(
-        [&](SQLiteDatabase& db, std::size_t i) {
+        [&](SQLiteDatabase& db, const StoredSubjects& storedRows, std::size_t i) {
             const auto& exam = derived[i];
             for (const Value& object : exams[i]["detailList"].array()) {
                 if (!object.isDictionary()) continue;
                 ZBSubjectScoreModel subject;
                 mapServedObject(subject, object);
-                auto stored = storedSubject(db, *exam, subject);
+                auto stored = storedRows.find(*exam, subject);
                 deriveSubjectValues(subject, *exam, previousOf(exams, i));
                 subject.setCommentNum(stored ? stored->commentNum() : 0);
                 insertOrReplace(db, subject);

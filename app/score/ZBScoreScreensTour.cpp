@@ -32,7 +32,8 @@ void ZBScoreScreensTour::visit(const std::shared_ptr<UINavigationController>& na
         auto tools = std::make_shared<ZBRankOtherViewController>(exams.front());
         navigation->pushViewController(tools, false);
         driver.pass(0.4);
-        driver.answerAlert("我知道了");
+        driver.tapText("我知道了");
+        driver.pass(0.4);
         tools->simulateButtonPressed();
         driver.pass(0.4);
         driver.typeText("620");

@@ -20,6 +20,7 @@
 #include "ZBIMService.h"
 #include "ZBNetworkUtil.h"
 #include "ZBRecordClasses.h"
+#include "ZBScoreScreens.h"
 #include "ZBServiceConfigUtil.h"
 #include "ZBShellNotifications.h"
 #include "ZVEnv.h"
@@ -40,6 +41,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
     // The account screens that the me tab, settings and the debug menu open by name.
     ZBAccountScreens::registerScreens();
     ZBCollegeScreens::registerScreens();
+    ZBScoreScreens::registerScreens();
     // The platform shows the main window; the login and advertisement windows lie above it.
     if (window()) window()->makeKeyAndVisible();
     // Table views take their left margin of 14 from the app's table classes (ZBTableView).

@@ -16,6 +16,10 @@
 #include "ZBMeViewController.h"
 #include "ZBNavigationController.h"
 #include "ZBNoticeService.h"
+#include "ZBNotice.h"
+#include "ZBRankOtherViewController.h"
+#include "ZBScoreQueryDetailViewController.h"
+#include "ZBScoreScreens.h"
 #include "ZBViewController.h"
 #include "ZBWebViewController.h"
 
@@ -155,9 +159,9 @@ std::shared_ptr<UIViewController> ZBTabBarController::screenForJumpMode(long mod
         case 2:
             return notYetBuilt(mode, "ZBAnalyticReportViewController");
         case 3:
-            return notYetBuilt(mode, "ZBRankOtherViewController");
+            return std::make_shared<ZBRankOtherViewController>(initForJump);
         case 4:
-            return notYetBuilt(mode, "ZBScoreQueryDetailViewController");
+            return std::make_shared<ZBScoreQueryDetailViewController>(initForJump);
         case 5:
             return notYetBuilt(mode, "ZBTutorListViewController");
         case 6:
@@ -167,7 +171,9 @@ std::shared_ptr<UIViewController> ZBTabBarController::screenForJumpMode(long mod
         case 10:
             return std::make_shared<ZBAboutViewController>();
         case 11:
-            return withExamDetail ? notYetBuilt(mode, "ZBScoreQueryDetailViewController") : nullptr;
+            // The notice names a stored exam; an unknown one opens nothing.
+            if (!withExamDetail || !(data.isString() || data.isNumber())) return nullptr;
+            return ZBScoreScreens::detailOfStoredExam(data.stringValue());
         default:
             return nullptr;
     }

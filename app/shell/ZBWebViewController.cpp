@@ -11,6 +11,8 @@
 #include "ZBEnvManager.h"
 #include "ZBExamModel.h"
 #include "ZBScreenRegistry.h"
+#include "ZBMedalViewController.h"
+#include "ZBScoreScreens.h"
 #include "ZBToast.h"
 #include "UIResponder+WeakSelf.h"
 
@@ -141,12 +143,11 @@ void ZBWebViewController::handleAction(const std::string& action) {
     else if (action == "teacherTutorReportExample")
         screen = notYetBuilt(action, "ZBPracticeReportViewController");
     else if (action == "xArchives") {
-        auto exams = ZBExamModel::listAllObjects();
-        if (exams.empty()) {
+        screen = ZBScoreScreens::rankToolsOfNewestExam();
+        if (!screen) {
             ZBToast::showInfo("还没有考试，暂无数据");
             return;
         }
-        screen = notYetBuilt(action, "ZBRankOtherViewController");
     } else if (action == "wrongQuestions")
         screen = notYetBuilt(action, "ZBWrongQuestionController");
     else if (action == "questionAnalysis")
@@ -154,7 +155,7 @@ void ZBWebViewController::handleAction(const std::string& action) {
     else if (action == "collegeForecast")
         screen = ZBScreenRegistry::make("ZBMineCollegeViewController");
     else if (action == "medalWall")
-        screen = notYetBuilt(action, "ZBMedalViewController");
+        screen = std::make_shared<ZBMedalViewController>();
     if (!screen) return;
     if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
 }

@@ -2,6 +2,9 @@
 #include "NSKeyedArchiver.h"
 #include "ShellTestSupport.h"
 #include "ZBAboutViewController.h"
+#include "ZBRankOtherViewController.h"
+#include "ZBScoreQueryDetailViewController.h"
+#include "ZBScoreRankService.h"
 #include "ZBTabBarController.h"
 #include "ZBViewController.h"
 #include "ZBWebViewController.h"
@@ -30,22 +33,31 @@ TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
         EXPECT_TRUE(root->backButton()->isHidden()) << tab;
     }
     driver_.tapTab(1);
+    // One stored exam that a notice can name.
+    ASSERT_TRUE(
+        ZBScoreRankService::storeExamInfos(Value::array({Value::dictionary({{"examId", Value("E3")}})})));
     struct Case {
         Value mode;
         Value data;
-        enum Opens { Nothing, Web, About } opens;  // screens of later features open nothing yet
+        enum Opens {
+            Nothing,
+            Web,
+            About,
+            RankTools,
+            Detail
+        } opens;  // later features' screens open nothing yet
     };
     const std::string page = ZBEnvManager::sharedInstance().feBaseURL() + "/#/notice";
     const std::vector<Case> cases = {
         {Value(0), Value(page), Case::Web},     {Value("0"), Value("127.0.0.1:1/x"), Case::Web},
         {Value(0), Value(), Case::Nothing},     {Value(1), Value(), Case::Nothing},
-        {Value(2), Value(), Case::Nothing},     {Value(3), Value(), Case::Nothing},
-        {Value("4"), Value(), Case::Nothing},   {Value(5), Value(), Case::Nothing},
+        {Value(2), Value(), Case::Nothing},     {Value(3), Value(), Case::RankTools},
+        {Value("4"), Value(), Case::Detail},    {Value(5), Value(), Case::Nothing},
         {Value(6), Value(), Case::Nothing},     {Value(7), Value(), Case::Nothing},
         {Value(8), Value(), Case::Nothing},     {Value(9), Value(), Case::Nothing},
         {Value(10), Value(), Case::About},      {Value(11), Value("no-such-exam"), Case::Nothing},
-        {Value(12), Value(), Case::Nothing},    {Value(-1), Value(), Case::Nothing},
-        {Value("abc"), Value(), Case::Nothing},
+        {Value(11), Value("E3"), Case::Detail}, {Value(12), Value(), Case::Nothing},
+        {Value(-1), Value(), Case::Nothing},    {Value("abc"), Value(), Case::Nothing},
     };
     for (const auto& c : cases) {
         auto stack = selectedStack(delegate);
@@ -58,6 +70,14 @@ TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
             auto web = std::dynamic_pointer_cast<ZBWebViewController>(stack->viewControllers().back());
             ASSERT_TRUE(web);
             EXPECT_EQ(web->urlStr().rfind("http://", 0), 0u);
+        }
+        if (c.opens == Case::RankTools) {
+            EXPECT_TRUE(
+                std::dynamic_pointer_cast<ZBRankOtherViewController>(stack->viewControllers().back()));
+        }
+        if (c.opens == Case::Detail) {
+            EXPECT_TRUE(
+                std::dynamic_pointer_cast<ZBScoreQueryDetailViewController>(stack->viewControllers().back()));
         }
         if (c.opens == Case::About) {
             EXPECT_TRUE(std::dynamic_pointer_cast<ZBAboutViewController>(stack->viewControllers().back()));

@@ -1,0 +1,173 @@
+// The score query list and the exam score detail: rows, comment marks, the dot cleared by the detail,
+// binding on codes 10 and 11, the empty states, the card's rows and averages, the jump, the promotion
+// alert once per account and the shared picture.
+#include <gtest/gtest.h>
+
+#include "NSNotificationCenter.h"
+#include "ScoreTestSupport.h"
+#include "ZBMineRegisterBindingStudentViewController.h"
+#include "ZBScoreQueryDetailViewController.h"
+#include "ZBScoreQueryListHeaderCell.h"
+#include "ZBScoreQueryViewController.h"
+#include "ZBShellNotifications.h"
+
+namespace {
+
+class ScoreQueryScreensTest : public ScoreScreenFixture {
+protected:
+    std::shared_ptr<ZBScoreQueryViewController> openList() {
+        auto list = push(std::make_shared<ZBScoreQueryViewController>());
+        settleUntil([&] { return list->dataArray().size() == 3; });
+        return list;
+    }
+    // The header cell of the exam whose header text begins with `date`'s row.
+    std::shared_ptr<ZBScoreQueryListHeaderCell> headerOf(const std::string& text) {
+        for (const auto& cell : driver_.findViewsOfClass<ZBScoreQueryListHeaderCell>()) {
+            if (!driver_.isVisible(*cell)) continue;
+            auto title = cell->contentLabel()->attributedText();
+            if (title && title->string().find(text) != std::string::npos) return cell;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(ScoreQueryScreensTest, ListShowsPairsMarksAndTheDotUntilTheDetail) {
+    auto list = openList();
+    ASSERT_EQ(list->dataArray().size(), 3u);
+    EXPECT_EQ(ZBScoreQueryViewController::headerText(*list->dataArray().back()), "期末考试 2016-07-05  ");
+    for (const char* text : {"总分  586.5", "语文  118", "数学  142", "英语  128"})
+        EXPECT_TRUE(driver_.findViewWithText(text)) << text;
+    // Total and three subjects: two pair rows; the newest exam's 数学 has comments.
+    EXPECT_EQ(list->numberOfRowsInSection(*list->tableView(), 0), 3);
+    EXPECT_TRUE(driver_.findViewWithText("已评论"));
+    auto header = headerOf("2016-07-05");
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->noticeImageView()->alpha(), 1);
+    EXPECT_EQ(headerOf("2016-06-10")->noticeImageView()->alpha(), 0);
+
+    // The refresh told the score tab.
+    int told = 0;
+    NSNotificationCenter::defaultCenter().addObserver(this, ZBScoreQueryFetchedNotification,
+                                                      [&](const NSNotification&) { ++told; });
+    list->getRemoteData();
+    settleUntil([&] { return told > 0; });
+    EXPECT_EQ(told, 1);
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+
+    ASSERT_TRUE(driver_.tapText("总分  586.5"));
+    driver_.pass(0.5);
+    auto detail = std::dynamic_pointer_cast<ZBScoreQueryDetailViewController>(driver_.topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->model()->examId(), DemoScoreRoutes::newestExamId);
+    driver_.tapBack();
+    settleUntil(
+        [&] { return headerOf("2016-07-05") && headerOf("2016-07-05")->noticeImageView()->alpha() == 0; });
+    EXPECT_EQ(headerOf("2016-07-05")->noticeImageView()->alpha(), 0);
+}
+
+TEST_F(ScoreQueryScreensTest, NoStudentOpensBindingAndRefreshesOnceAfterIt) {
+    signInAs(kNoStudent);
+    auto list = push(std::make_shared<ZBScoreQueryViewController>());
+    settleUntil([&] {
+        return requestsTo(ZBScoreRankService::fullScorePath) >= 1 && !driver_.findViewWithText("成绩查询");
+    });
+    driver_.pass(0.5);
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<ZBMineRegisterBindingStudentViewController>(driver_.topViewController()));
+    driver_.tapBack();
+    driver_.pass(0.5);
+    list->getRemoteData();  // a second failure: still one observation
+    settleUntil([&] { return requestsTo(ZBScoreRankService::fullScorePath) >= 2; });
+    driver_.pass(0.5);
+    driver_.tapBack();
+    driver_.pass(0.5);
+    const std::size_t before = requestsTo(ZBScoreRankService::fullScorePath);
+    NSNotificationCenter::defaultCenter().post(ZBBindingFinishedReloadNotification);
+    settleUntil([&] { return requestsTo(ZBScoreRankService::fullScorePath) > before; });
+    driver_.pass(0.5);
+    EXPECT_EQ(requestsTo(ZBScoreRankService::fullScorePath), before + 1);
+}
+
+TEST_F(ScoreQueryScreensTest, EmptyStates) {
+    struct Case {
+        long networkState;
+        const char* title;
+    };
+    for (const auto& c : {Case{0, "请检查网络"}, Case{2, "还没有发布成绩哦！"}}) {
+        serveFullScore(kWangXiaoming, "[]");
+        AuthorizationCenter::defaultCenter().setNetworkState(c.networkState);
+        auto list = push(std::make_shared<ZBScoreQueryViewController>());
+        settleUntil([&] { return requestsTo(ZBScoreRankService::fullScorePath) > 0; });
+        driver_.pass(0.3);
+        EXPECT_TRUE(driver_.findViewContainingText(c.title)) << c.title;
+    }
+}
+
+TEST_F(ScoreQueryScreensTest, DetailCardRowsAndClearedFlag) {
+    ASSERT_EQ(refreshAsync().successes, 1);
+    ASSERT_EQ(AuthorizationCenter::defaultCenter().accountPerferenceSetting()->examShowNotice()["E3"],
+              Value(1));
+    auto detail = push(std::make_shared<ZBScoreQueryDetailViewController>(
+        ZBScoreRankService::fetchExamInfoWithExamId(DemoScoreRoutes::newestExamId)));
+    EXPECT_EQ(AuthorizationCenter::defaultCenter().accountPerferenceSetting()->examShowNotice()["E3"],
+              Value(0));
+    EXPECT_EQ(driver_.topTitle(), "期末考试  2016-07-05");
+    ASSERT_EQ(detail->dataArray().size(), 4u);
+    EXPECT_EQ(ZBScoreQueryDetailViewController::leftLabelText(*detail->dataArray()[0]), "总分\n586.5");
+    EXPECT_EQ(ZBScoreQueryDetailViewController::rightLabelText(*detail->dataArray()[0]),
+              "班级平均分   540.3\n年级平均分   520");
+    EXPECT_EQ(ZBScoreQueryDetailViewController::rightLabelText(*detail->dataArray()[2]),
+              "班级平均分   118\n年级平均分   101.5");
+    EXPECT_EQ(detail->scoreTableView()->frame().size.height, 4 * 64 + 30);
+
+    // The share picture goes to the share sheet.
+    ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("scoreDetailShare")));
+    driver_.pass(0.5);
+    EXPECT_TRUE(detail->shareUtil()->shareImage());
+}
+
+TEST_F(ScoreQueryScreensTest, DetailJumpShowsTheNewestExamOrNothing) {
+    auto detail = push(std::make_shared<ZBScoreQueryDetailViewController>(initForJump));
+    ASSERT_TRUE(settleUntil([&] { return detail->model() != nullptr; }));
+    driver_.pass(0.2);
+    EXPECT_EQ(driver_.topTitle(), "期末考试  2016-07-05");
+    EXPECT_EQ(detail->dataArray().size(), 4u);
+
+    serveFullScore(kWangXiaoming, R"({"code":1,"msg":"没有成绩"})");
+    ZBExamModel::removeAll();
+    auto empty = push(std::make_shared<ZBScoreQueryDetailViewController>(initForJump));
+    settleUntil([&] { return requestsTo(ZBScoreRankService::fullScorePath) >= 2; });
+    driver_.pass(0.3);
+    EXPECT_FALSE(empty->model());
+    EXPECT_TRUE(empty->dataArray().empty());
+    driver_.tapText("X档案");
+    driver_.pass(0.5);
+    EXPECT_EQ(driver_.topViewController(), empty);  // inert without an exam
+}
+
+TEST_F(ScoreQueryScreensTest, PromotionAlertOncePerAccount) {
+    ASSERT_EQ(refreshAsync().successes, 1);
+    AuthorizationCenter::defaultCenter().setProductConfigURL(
+        ZBScoreQueryDetailViewController::promotionURL());
+    auto exam = ZBScoreRankService::fetchExamInfoWithExamId(DemoScoreRoutes::newestExamId);
+    auto first = push(std::make_shared<ZBScoreQueryDetailViewController>(exam));
+    EXPECT_TRUE(first->daoliuButton()->isHidden());
+    EXPECT_EQ(AuthorizationCenter::defaultCenter()
+                  .accountPerferenceSetting()
+                  ->userKeyValue()[ZBScoreQueryDetailViewController::promotionKey],
+              Value("YES"));
+    for (auto& window : UIWindow::visibleWindows())
+        if (window != window_) window->setHidden(true);
+    auto second = push(std::make_shared<ZBScoreQueryDetailViewController>(exam));
+    EXPECT_FALSE(second->daoliuButton()->isHidden());
+
+    AuthorizationCenter::defaultCenter().setProductConfigURL("https://elsewhere.example.com/#/customTeacher");
+    AuthorizationCenter::defaultCenter().accountPerferenceSetting()->setUserKeyValue(
+        Value::emptyDictionary());
+    auto other = push(std::make_shared<ZBScoreQueryDetailViewController>(exam));
+    EXPECT_TRUE(other->daoliuButton()->isHidden());
+    EXPECT_FALSE(AuthorizationCenter::defaultCenter().accountPerferenceSetting()->userKeyValue().contains(
+        ZBScoreQueryDetailViewController::promotionKey));
+}
+
+}  // namespace

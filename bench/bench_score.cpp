@@ -1,0 +1,153 @@
+// links: AppScore DemoServiceLib SQLiteDeps Foundation Dispatch
+// The full-score refresh's parse–derive–store step on an answer of 100 exams × 9 subjects (and of 1,000
+// exams, without a goal) against a plain baseline in the same program: the same answer text parsed by the
+// JSON library and its exam and subject rows written with two prepared SQLite inserts in one transaction.
+// Rounds alternate between the two; the medians are reported. "ratio" is refresh time over baseline time.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "DemoScoreRoutes.h"
+#include "NSFileManager.h"
+#include "ZBDatabaseManager.h"
+#include "ZBExamModel.h"
+#include "ZBScoreRankService.h"
+#include "ZBSubjectScoreModel.h"
+
+namespace {
+
+constexpr int kRounds = 5;
+
+std::string freshPath(const std::string& name) {
+    static const std::string root = [] {
+        char pattern[] = "/tmp/quillon-bench-XXXXXX";
+        std::string folder = mkdtemp(pattern);
+        AppContainer::setRoot(folder);
+        return folder;
+    }();
+    const std::string path = stringByAppendingPathComponent(AppContainer::documentsPath(), name);
+    NSFileManager::defaultManager().removeItemAtPath(path);
+    return path;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double refreshSeconds(const std::string& answer, int round) {
+    const std::string path = freshPath("refresh-" + std::to_string(round) + ".sqlite");
+    ZBDatabaseManager::sharedManager().registerClasses({"ZBExamModel", "ZBSubjectScoreModel"}, path);
+    ZBExamModel::addUniqueIndex("ZBExamModelIndex", {"examId"});
+    ZBSubjectScoreModel::addUniqueIndex("ZBSubjectScoreModelIndex", {"examId", "subject"});
+    const auto start = std::chrono::steady_clock::now();
+    auto data = Value::fromJSON(answer);
+    const bool stored = data && ZBScoreRankService::storeExamInfos(*data);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    ZBDatabaseManager::sharedManager().disConnectDatabase(path);
+    return stored ? elapsed.count() : -1;
+}
+
+void bindJSON(sqlite3_stmt* statement, int index, const nlohmann::json& value) {
+    if (value.is_null()) {
+        sqlite3_bind_null(statement, index);
+    } else if (value.is_number_integer()) {
+        sqlite3_bind_int64(statement, index, value.get<long long>());
+    } else if (value.is_number()) {
+        sqlite3_bind_double(statement, index, value.get<double>());
+    } else {
+        const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+        sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+}
+
+sqlite3_stmt* prepareInsert(sqlite3* db, const std::string& table, const std::vector<std::string>& columns) {
+    std::string sql = "insert or replace into " + table + " (";
+    std::string marks;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        sql += (i ? "," : "") + columns[i];
+        marks += i ? ",?" : "?";
+    }
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, (sql + ") values (" + marks + ")").c_str(), -1, &statement, nullptr);
+    return statement;
+}
+
+// The served rows as they come, written by hand: no mapping, no derived values.
+double baselineSeconds(const std::string& answer, int round) {
+    const std::string path = freshPath("plain-" + std::to_string(round) + ".sqlite");
+    ZBDatabaseManager::sharedManager().registerClasses({"ZBExamModel", "ZBSubjectScoreModel"}, path);
+    ZBExamModel::addUniqueIndex("ZBExamModelIndex", {"examId"});
+    ZBSubjectScoreModel::addUniqueIndex("ZBSubjectScoreModelIndex", {"examId", "subject"});
+    ZBDatabaseManager::sharedManager().disConnectDatabase(path);
+    const std::vector<std::string> examColumns = {
+        "examId",          "time",           "type",     "currentClassName", "realScore", "scoreRate",
+        "score",           "classRank",      "classAvg", "gradeRank",        "gradeAvg",  "name",
+        "classStudentNum", "gradeStudentNum"};
+    const std::vector<std::string> subjectColumns = {
+        "subject",   "paperId",       "score",         "realScore", "classAvg", "gradeAvg",  "classRank",
+        "gradeRank", "classMaxScore", "gradeMaxScore", "classNum",  "gradeNum", "commentNum"};
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    const auto start = std::chrono::steady_clock::now();
+    const nlohmann::json data = nlohmann::json::parse(answer);
+    auto subjectColumnsWithExam = subjectColumns;
+    subjectColumnsWithExam.push_back("examId");
+    sqlite3_stmt* exam = prepareInsert(db, "ZBExamModel", examColumns);
+    sqlite3_stmt* subject = prepareInsert(db, "ZBSubjectScoreModel", subjectColumnsWithExam);
+    sqlite3_exec(db, "begin exclusive transaction", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "delete from ZBExamModel", nullptr, nullptr, nullptr);
+    for (const auto& served : data) {
+        for (const auto& paper : served["detailList"]) {
+            for (std::size_t i = 0; i < subjectColumns.size(); ++i)
+                bindJSON(subject, static_cast<int>(i) + 1, paper.value(subjectColumns[i], nlohmann::json()));
+            bindJSON(subject, static_cast<int>(subjectColumns.size()) + 1, served["examId"]);
+            sqlite3_step(subject);
+            sqlite3_reset(subject);
+        }
+        for (std::size_t i = 0; i < examColumns.size(); ++i)
+            bindJSON(exam, static_cast<int>(i) + 1, served.value(examColumns[i], nlohmann::json()));
+        sqlite3_step(exam);
+        sqlite3_reset(exam);
+    }
+    sqlite3_exec(db, "commit transaction", nullptr, nullptr, nullptr);
+    sqlite3_finalize(exam);
+    sqlite3_finalize(subject);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    sqlite3_close(db);
+    return elapsed.count();
+}
+
+void BM_FullScoreRefreshVsPlainInserts(benchmark::State& state) {
+    const std::string answer = DemoScoreRoutes::generatedExams(static_cast<int>(state.range(0)), 9);
+    std::vector<double> refresh, plain;
+    for (auto _ : state) {
+        refresh.clear();
+        plain.clear();
+        for (int round = 0; round < kRounds; ++round) {
+            refresh.push_back(refreshSeconds(answer, round));
+            plain.push_back(baselineSeconds(answer, round));
+        }
+        state.SetIterationTime(median(refresh));
+    }
+    state.counters["ratio"] = median(refresh) / median(plain);
+    state.counters["refresh_ms"] = median(refresh) * 1000;
+    state.counters["plain_ms"] = median(plain) * 1000;
+}
+// 100 exams: goal ratio ≤ 3. 1,000 exams: reported only.
+BENCHMARK(BM_FullScoreRefreshVsPlainInserts)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
