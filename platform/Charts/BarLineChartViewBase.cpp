@@ -95,7 +95,9 @@ BarLineChartViewBase::Plot BarLineChartViewBase::layoutAxes(ChartDrawing& drawin
     plot.xMin = xMin;
     plot.xMax = xMax > xMin ? xMax : xMin + 1;
     CGFloat legend = addLegend(drawing, size);
-    auto [lo, hi] = dataRange(includeZero);
+    // Plain names, not a structured binding: the fuzz build's clang cannot capture one in a lambda yet.
+    const auto extent = dataRange(includeZero);
+    const double lo = extent.first, hi = extent.second;
     bool useLeft = leftAxis_.isEnabled() || !rightAxis_.isEnabled();
     plot.valueRange = (useLeft ? leftAxis_ : rightAxis_).rangeForData(lo, hi);
 
