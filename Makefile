@@ -1,10 +1,12 @@
 # Quillon: the two everyday commands are `make run` and `make test`.
 BUILD      ?= build
 SANBUILD   ?= build-sanitize
+FUZZBUILD  ?= build-fuzz
+FUZZ_SECONDS ?= 5
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all setup configure build run test bench test-sanitize clean
+.PHONY: all setup configure build run test bench test-sanitize fuzz clean
 
 all: build
 
@@ -31,5 +33,12 @@ test-sanitize: setup
 	@cmake --build $(SANBUILD) -j $(JOBS)
 	@cd $(SANBUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitize/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# Builds every fuzz/fuzz_*.cpp with clang and libFuzzer (address and undefined-behaviour checks) and runs
+# each for FUZZ_SECONDS seconds from its seeds.
+fuzz: setup
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -DQUILLON_FUZZ=ON -DQUILLON_BENCH=OFF $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz
+	@scripts/fuzz $(FUZZBUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(SANBUILD) out
+	rm -rf $(BUILD) $(SANBUILD) $(FUZZBUILD) out

@@ -61,3 +61,20 @@ function(quillon_proto_library name)
   # Generated code is not ours to warn about.
   target_compile_options(${name} PRIVATE -w)
 endfunction()
+
+# quillon_first_line_links(SOURCE OUT_LIBS OUT_OK)
+# The libraries a one-file program (a benchmark, a fuzz program) names in its first-line comment
+# "// links: Foundation Dispatch ..."; OUT_OK is false when one of them is no target.
+function(quillon_first_line_links source out_libs out_ok)
+  file(STRINGS ${source} first_line LIMIT_COUNT 1)
+  string(REGEX MATCH "^// links:(.*)$" _ "${first_line}")
+  separate_arguments(links UNIX_COMMAND "${CMAKE_MATCH_1}")
+  set(ok TRUE)
+  foreach(lib IN LISTS links)
+    if(NOT TARGET ${lib})
+      set(ok FALSE)
+    endif()
+  endforeach()
+  set(${out_libs} ${links} PARENT_SCOPE)
+  set(${out_ok} ${ok} PARENT_SCOPE)
+endfunction()

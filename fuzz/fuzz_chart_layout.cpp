@@ -1,3 +1,4 @@
+// links: Charts UIKit Foundation Dispatch
 // Arbitrary bytes as chart data and settings, through the pure layout step of every chart kind. The bytes
 // give the kind, the view's size, category labels, one or two data sets of entries (any double, NaN and
 // the infinities included, any category index), bar and group space, a visible range and a scroll position,

@@ -7,6 +7,7 @@
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "UIScrollView.h"
+#include "ZBWidgetDemoView.h"
 
 namespace {
 constexpr CGFloat kMargin = 22;
@@ -37,9 +38,11 @@ void ZBChartGalleryViewController::viewDidLoad() {
     CGFloat y = kGap;
     for (const auto& sample : samples_) y = addSample(sample, y);
     y = addTitle("控件", y);
-    widgetSection_ = UIView::create(CGRectMake(0, y, UIScreen::mainScreen().bounds().size.width, 1));
+    const CGFloat width = UIScreen::mainScreen().bounds().size.width;
+    widgetSection_ = ZBWidgetDemoView::create(width);
+    widgetSection_->setFrame(CGRectMake(0, y, width, ZBWidgetDemoView::kHeight));
     scrollView()->addSubview(widgetSection_);
-    y += 1 + kGap;
+    y += ZBWidgetDemoView::kHeight + kGap;
     scrollView()->setContentSize(CGSizeMake(UIScreen::mainScreen().bounds().size.width, y));
 }
 

@@ -3,7 +3,7 @@
 // the debug menu. One scrolling column shows every sample chart of platform/Charts in its screen's look:
 // the band bars with the marker, the grouped progress bars, the horizontal lost-point bars, the cubic
 // competence line paged by two arrows (stops 0, 5 and 7 of twelve points), the ring pie with its legend
-// rows, the radar and the score trend line graph. The column ends with a section kept for the widget demo.
+// rows, the radar and the score trend line graph. The column ends with the widget demo (`ZBWidgetDemoView`).
 // Nothing is fetched; the data is the samples'.
 //
 // Threading: main thread only.
@@ -27,7 +27,7 @@ public:
     const std::shared_ptr<UIButton>& rightButton();
     void leftButtonPressed();
     void rightButtonPressed();
-    // Where the widget demo goes, at the column's end.
+    // The widget demo, at the column's end.
     const std::shared_ptr<UIView>& widgetSection() const { return widgetSection_; }
 
 private:

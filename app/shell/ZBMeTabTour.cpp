@@ -97,6 +97,11 @@ void ZBMeTabTour::visitChartGallery(const std::shared_ptr<UINavigationController
             gallery->scrollView()->setContentOffset(CGPointMake(0, 560));
             driver.pass(0.4);
             shoot("debug-charts-2");
+            // The widget demo at the column's end, its pictures arrived.
+            gallery->scrollView()->setContentOffset(
+                CGPointMake(0, gallery->widgetSection()->frame().origin.y - 40));
+            driver.pass(0.6);
+            shoot("debug-widgets");
         }
     }
     navigation->popToRootViewControllerAnimated(false);

@@ -59,13 +59,15 @@ void NSNotificationCenter::post(const NSNotification& notification) {
             matches.emplace_back(r.token, r.handler);
         }
     }
-    for (const auto& [token, handler] : matches) {
+    for (const auto& match : matches) {
+        // Not a structured binding: clang (the fuzz build's compiler) cannot capture one in a lambda yet.
+        const auto token = match.first;
         bool stillRegistered;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stillRegistered = std::any_of(registrations_.begin(), registrations_.end(),
                                           [&](const Registration& r) { return r.token == token; });
         }
-        if (stillRegistered) (*handler)(notification);
+        if (stillRegistered) (*match.second)(notification);
     }
 }

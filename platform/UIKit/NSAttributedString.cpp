@@ -1,6 +1,7 @@
 #include "NSAttributedString.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Log.h"
 #include "NSMutableAttributedString.h"
@@ -12,6 +13,10 @@
 
 std::shared_ptr<UIFont> AttributeValue::font() const {
     auto p = std::get_if<std::shared_ptr<UIFont>>(&value_);
+    return p ? *p : nullptr;
+}
+std::shared_ptr<TextHighlight> AttributeValue::highlight() const {
+    auto p = std::get_if<std::shared_ptr<TextHighlight>>(&value_);
     return p ? *p : nullptr;
 }
 std::shared_ptr<UIColor> AttributeValue::color() const {
@@ -38,6 +43,19 @@ std::string AttributeValue::text() const {
 std::shared_ptr<NSParagraphStyle> NSParagraphStyle::defaultParagraphStyle() {
     static const auto style = std::make_shared<NSParagraphStyle>();
     return style;
+}
+
+std::shared_ptr<NSTextAttachment> NSTextAttachment::attachmentWithView(std::shared_ptr<UIView> view,
+                                                                       CGSize size, CGFloat fontSize) {
+    auto attachment = std::make_shared<NSTextAttachment>();
+    attachment->setView(std::move(view));
+    auto finite = [](CGFloat v) { return std::isfinite(v) && v > 0 ? v : 0; };
+    size = {finite(size.width), finite(size.height)};
+    // The box's middle on the middle of the font's glyphs (between ascender and descender).
+    const auto metrics = TextEngine::fontMetrics(finite(fontSize), false);
+    const CGFloat middle = (metrics.ascender + metrics.descender) / 2;
+    attachment->setBounds({{0, middle - size.height / 2}, size});
+    return attachment;
 }
 
 CGRect NSTextAttachment::effectiveBounds() const {

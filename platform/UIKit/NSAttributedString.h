@@ -41,7 +41,8 @@ enum class NSAttributeName {
     Kern,
     BaselineOffset,
     Attachment,
-    Link
+    Link,
+    Highlight
 };
 inline constexpr NSAttributeName NSFontAttributeName = NSAttributeName::Font;
 inline constexpr NSAttributeName NSForegroundColorAttributeName = NSAttributeName::ForegroundColor;
@@ -54,15 +55,22 @@ inline constexpr NSAttributeName NSKernAttributeName = NSAttributeName::Kern;
 inline constexpr NSAttributeName NSBaselineOffsetAttributeName = NSAttributeName::BaselineOffset;
 inline constexpr NSAttributeName NSAttachmentAttributeName = NSAttributeName::Attachment;
 inline constexpr NSAttributeName NSLinkAttributeName = NSAttributeName::Link;
+// A tappable range (`TextHighlight`), served by the rich-text label.
+inline constexpr NSAttributeName TextHighlightAttributeName = NSAttributeName::Highlight;
 
 enum NSUnderlineStyle { NSUnderlineStyleNone = 0, NSUnderlineStyleSingle = 1, NSUnderlineStyleDouble = 9 };
 
-// One attribute value: a font, a colour, a paragraph style, an attachment, a number or a text.
+class TextHighlight;
+
+// One attribute value: a font, a colour, a paragraph style, an attachment, a highlight, a number or a
+// text.
 class AttributeValue {
 public:
     template <class T>
     AttributeValue(std::shared_ptr<T> p) {
-        if constexpr (std::is_base_of_v<UIFont, T>)
+        if constexpr (std::is_same_v<T, TextHighlight>)
+            value_ = std::move(p);
+        else if constexpr (std::is_base_of_v<UIFont, T>)
             value_ = std::shared_ptr<UIFont>(std::move(p));
         else if constexpr (std::is_base_of_v<UIColor, T>)
             value_ = std::shared_ptr<UIColor>(std::move(p));
@@ -82,13 +90,14 @@ public:
     std::shared_ptr<UIColor> color() const;
     std::shared_ptr<NSParagraphStyle> paragraphStyle() const;
     std::shared_ptr<NSTextAttachment> attachment() const;
+    std::shared_ptr<TextHighlight> highlight() const;
     double number() const;  // 0 when not a number
     std::string text() const;
     bool operator==(const AttributeValue& other) const { return value_ == other.value_; }
 
 private:
     std::variant<std::shared_ptr<UIFont>, std::shared_ptr<UIColor>, std::shared_ptr<NSParagraphStyle>,
-                 std::shared_ptr<NSTextAttachment>, double, std::string>
+                 std::shared_ptr<NSTextAttachment>, std::shared_ptr<TextHighlight>, double, std::string>
         value_;
 };
 

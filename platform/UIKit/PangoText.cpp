@@ -64,7 +64,13 @@ struct BuiltLayout {
     int visibleLines = 0;       // lines drawn (after the line limit)
     CGFloat visibleHeight = 0;  // height of those lines
     CGFloat usedWidth = 0;
-    std::vector<std::pair<int, std::shared_ptr<NSTextAttachment>>> attachments;  // byte index, attachment
+    struct Attachment {
+        int byteIndex;
+        std::size_t characterIndex;  // UTF-16
+        std::shared_ptr<NSTextAttachment> attachment;
+    };
+    std::vector<Attachment> attachments;
+    std::vector<unsigned> byteAt;  // UTF-16 index -> UTF-8 byte offset (one past the end included)
     BuiltLayout() = default;
     BuiltLayout(const BuiltLayout&) = delete;
     BuiltLayout& operator=(const BuiltLayout&) = delete;
@@ -175,12 +181,13 @@ void build(const TextEngine::Layout& request, BuiltLayout& out) {
                             shape->start_index = byteAt[i];
                             shape->end_index = byteAt[i + 1];
                             pango_attr_list_insert(list, shape);
-                            out.attachments.emplace_back(int(byteAt[i]), attachment);
+                            out.attachments.push_back({int(byteAt[i]), i, attachment});
                         }
                     }
                     break;
                 case NSAttributeName::UnderlineColor:
                 case NSAttributeName::Link:
+                case NSAttributeName::Highlight:
                     break;
             }
             if (attribute) {
@@ -193,6 +200,7 @@ void build(const TextEngine::Layout& request, BuiltLayout& out) {
     }
     pango_layout_set_attributes(layout, list);
     pango_attr_list_unref(list);
+    out.byteAt = byteAt;
 
     if (!paragraph) paragraph = NSParagraphStyle::defaultParagraphStyle();
     NSTextAlignment alignment = request.alignment.value_or(paragraph->alignment());
@@ -269,6 +277,30 @@ CGFloat baselineForIndex(PangoLayout* layout, int byteIndex) {
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
     return CGFloat(baseline) / PANGO_SCALE;
+}
+
+// Where an attachment stands when the layout's top-left corner is at `origin`.
+CGRect attachmentRect(const BuiltLayout& built, int byteIndex, const NSTextAttachment& attachment,
+                      CGPoint origin) {
+    PangoRectangle pos;
+    pango_layout_index_to_pos(built.layout, byteIndex, &pos);
+    const CGRect bounds = attachment.effectiveBounds();
+    const CGFloat baseline = baselineForIndex(built.layout, byteIndex);
+    CGRect rect{{origin.x + built.indentX + CGFloat(pos.x) / PANGO_SCALE,
+                 origin.y + baseline - (bounds.origin.y + bounds.size.height)},
+                {CGFloat(pos.width) / PANGO_SCALE, bounds.size.height}};
+    if (rect.size.width < 0) {
+        rect.origin.x += rect.size.width;
+        rect.size.width = -rect.size.width;
+    }
+    return rect;
+}
+
+// Whether the byte index lies on a drawn line (not past the line limit).
+bool isOnVisibleLine(const BuiltLayout& built, int byteIndex) {
+    int line = 0, x = 0;
+    pango_layout_index_to_line_x(built.layout, byteIndex, FALSE, &line, &x);
+    return line < built.visibleLines;
 }
 
 // Built layouts are kept by what they were built from (text, attributes, width, limits), so a label
@@ -366,6 +398,7 @@ private:
                         break;
                     case NSAttributeName::UnderlineColor:
                     case NSAttributeName::Link:
+                    case NSAttributeName::Highlight:
                         break;  // not part of the layout
                 }
             }
@@ -468,23 +501,75 @@ void TextEngine::draw(CGContext& context, const Layout& request, CGPoint origin)
     if (!CairoGlue::setSource(cr, color, context.state().alpha)) cairo_set_source_rgba(cr, 0, 0, 0, 0);
     cairo_move_to(cr, origin.x + built.indentX, origin.y);
     pango_cairo_show_layout(cr, built.layout);
-    for (const auto& [byteIndex, attachment] : built.attachments) {
-        if (!attachment->image()) continue;
-        PangoRectangle pos;
-        pango_layout_index_to_pos(built.layout, byteIndex, &pos);
-        CGRect bounds = attachment->effectiveBounds();
-        CGFloat baseline = baselineForIndex(built.layout, byteIndex);
-        CGRect rect{{origin.x + built.indentX + CGFloat(pos.x) / PANGO_SCALE,
-                     origin.y + baseline - (bounds.origin.y + bounds.size.height)},
-                    {CGFloat(pos.width) / PANGO_SCALE, bounds.size.height}};
-        if (rect.size.width < 0) {
-            rect.origin.x += rect.size.width;
-            rect.size.width = -rect.size.width;
-        }
-        CairoGlue::drawImage(cr, *attachment->image(), rect, kCGBlendModeNormal, context.state().alpha,
+    for (const auto& placed : built.attachments) {
+        if (!placed.attachment->image()) continue;
+        const CGRect rect = attachmentRect(built, placed.byteIndex, *placed.attachment, origin);
+        CairoGlue::drawImage(cr, *placed.attachment->image(), rect, kCGBlendModeNormal, context.state().alpha,
                              kCGInterpolationDefault);
     }
     cairo_restore(cr);
+}
+
+namespace {
+// The origin draw uses: a text centred in a height moves down by half the room left.
+CGPoint drawnOrigin(const TextEngine::Layout& request, const BuiltLayout& built, CGPoint origin) {
+    if (request.centerInHeight > 0)
+        origin.y += std::max<CGFloat>(0, (request.centerInHeight - built.visibleHeight) / 2);
+    return origin;
+}
+}  // namespace
+
+std::vector<TextEngine::AttachmentPlacement> TextEngine::attachmentPlacements(const Layout& request,
+                                                                              CGPoint origin) {
+    std::vector<AttachmentPlacement> placements;
+    if (!request.text || request.text->length() == 0) return placements;
+    std::lock_guard lock(engineMutex());
+    auto kept = builtLayout(request);
+    const BuiltLayout& built = *kept;
+    origin = drawnOrigin(request, built, origin);
+    for (const auto& placed : built.attachments) {
+        if (!isOnVisibleLine(built, placed.byteIndex)) continue;
+        placements.push_back({placed.characterIndex, placed.attachment,
+                              attachmentRect(built, placed.byteIndex, *placed.attachment, origin)});
+    }
+    return placements;
+}
+
+std::vector<CGRect> TextEngine::rectsForRange(const Layout& request, std::size_t location, std::size_t length,
+                                              CGPoint origin) {
+    std::vector<CGRect> rects;
+    if (!request.text || length == 0 || location >= request.text->length()) return rects;
+    std::lock_guard lock(engineMutex());
+    auto kept = builtLayout(request);
+    const BuiltLayout& built = *kept;
+    origin = drawnOrigin(request, built, origin);
+    const std::size_t end =
+        std::min(request.text->length(), location + std::min(length, request.text->length()));
+    const int startByte = int(built.byteAt[location]), endByte = int(built.byteAt[end]);
+    PangoLayoutIter* iter = pango_layout_get_iter(built.layout);
+    int lineIndex = 0;
+    do {
+        if (lineIndex++ >= built.visibleLines) break;
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        const int lineStart = line->start_index, lineEnd = line->start_index + line->length;
+        if (lineEnd <= startByte || lineStart >= endByte) continue;
+        int y0 = 0, y1 = 0;
+        pango_layout_iter_get_line_yrange(iter, &y0, &y1);
+        int* ranges = nullptr;
+        int count = 0;
+        pango_layout_line_get_x_ranges(line, std::max(startByte, lineStart), std::min(endByte, lineEnd),
+                                       &ranges, &count);
+        for (int i = 0; i < count; ++i) {
+            const CGFloat x0 = CGFloat(ranges[2 * i]) / PANGO_SCALE,
+                          x1 = CGFloat(ranges[2 * i + 1]) / PANGO_SCALE;
+            if (x1 <= x0) continue;
+            rects.push_back({{origin.x + built.indentX + x0, origin.y + CGFloat(y0) / PANGO_SCALE},
+                             {x1 - x0, CGFloat(y1 - y0) / PANGO_SCALE}});
+        }
+        g_free(ranges);
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return rects;
 }
 
 void TextEngine::drawInCurrentContext(const Layout& layout, CGPoint origin) {

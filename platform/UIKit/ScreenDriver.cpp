@@ -14,6 +14,7 @@
 #include "UIAlertView.h"
 #include "UIButton.h"
 #include "UIControl.h"
+#include "UIDatePicker.h"
 #include "UIGestureRecognizer.h"
 #include "UINavigationBar.h"
 #include "UINavigationController.h"
@@ -118,6 +119,15 @@ ScreenDriver::ScreenDriver() {
         if (a.empty()) return std::string("error: scrollto needs a text");
         return d.scrollToText(a) ? std::string("ok")
                                  : "error: no view with text \"" + a + "\" after scrolling";
+    });
+    registerVerb("picktime", [](ScreenDriver& d, const std::string& a) {
+        int hour = -1, minute = -1;
+        if (std::sscanf(a.c_str(), "%d:%d", &hour, &minute) != 2)
+            return std::string("error: picktime needs H:MM");
+        auto pickers = d.findViewsOfClass<UIDatePicker>();
+        if (pickers.empty()) return std::string("error: no time picker on screen");
+        return d.pickTime(pickers.front(), hour, minute) ? std::string("ok")
+                                                         : std::string("error: the wheels did not follow");
     });
     registerVerb("texts", [](ScreenDriver& d, const std::string&) {
         std::string out;
@@ -421,6 +431,28 @@ bool ScreenDriver::drag(const CGPoint& from, const CGPoint& to, int steps) {
     }
     window->touchEnded(to, t + 0.016 * (steps + 1));
     settle();
+    return true;
+}
+
+bool ScreenDriver::pickTime(const std::shared_ptr<UIDatePicker>& picker, int hour, int minute) {
+    if (!picker || hour < 0 || hour > 23 || minute < 0 || minute > 59) return false;
+    settle();
+    const int targets[] = {hour, minute};
+    for (int index = 0; index < 2; ++index) {
+        auto wheel = picker->wheel(index);
+        auto shown = [&] { return index == 0 ? picker->hour() : picker->minute(); };
+        while (shown() != targets[index]) {
+            const CGRect area = visibleRectOnScreen(*wheel);
+            if (CGRectIsNull(area) || CGRectIsEmpty(area)) return false;
+            // A stroke moves at most four rows, so the finger stays on the wheel's part of the screen.
+            const int rows = std::clamp(targets[index] - shown(), -4, 4);
+            const CGPoint from{CGRectGetMidX(area), CGRectGetMidY(area)};
+            const int before = shown();
+            // The finger moves against the rows: up to reach later ones.
+            drag(from, {from.x, from.y - rows * UIDatePicker::kRowHeight});
+            if (shown() == before) return false;
+        }
+    }
     return true;
 }
 

@@ -7,7 +7,8 @@
 //
 // `execute` runs one command line ("tap 确定", "tapid loginButton", "tapat 100 200", "type 123",
 // "scroll 0 -300", "scrollto 设置", "texts", "tree", "screenshot out.png", "wait 0.5", "doubletap 图片",
-// "longpress 头像", "swipe left", "pinch 2", "pan 0 100", "back", "tab 1", "answer 确定", "top", "idle");
+// "longpress 头像", "swipe left", "pinch 2", "pan 0 100", "back", "tab 1", "answer 确定", "top", "idle",
+// "picktime 7:05");
 // more verbs can be registered.
 //
 // Threading: main thread only.
@@ -20,6 +21,7 @@
 #include "CGGeometry.h"
 #include "UIView.h"
 
+class UIDatePicker;
 class UIScrollView;
 class UIWindow;
 class UIViewController;
@@ -79,6 +81,9 @@ public:
     bool pinch(const std::shared_ptr<UIView>& view, CGFloat scale);
     // A finger moving by dx, dy (a pan; the same as drag).
     bool pan(const std::shared_ptr<UIView>& view, CGFloat dx, CGFloat dy);
+    // Picks a time on a time picker by dragging its hour and then its minute wheel, a few rows a
+    // stroke, as a finger would. False when a wheel is not on screen or does not follow.
+    bool pickTime(const std::shared_ptr<UIDatePicker>& picker, int hour, int minute);
 
     // Screens. The controller on top of the topmost visible window that has one (through presented
     // controllers, selected tabs and navigation stacks), and its title.

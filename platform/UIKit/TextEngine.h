@@ -5,13 +5,16 @@
 // scale (hinting is off and glyph positions are not rounded).
 //
 // Threading: safe from any thread (one lock serialises the engine).
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "CGGeometry.h"
 #include "NSParagraphStyle.h"
 
 class NSAttributedString;
+class NSTextAttachment;
 class UIFont;
 class UIColor;
 class CGContext;
@@ -45,6 +48,18 @@ int lineCount(const Layout& layout);
 // Where a caret after the last character stands when the layout is drawn at `origin`: a rect of zero
 // width and the line's height (an empty text: where its first character would go).
 CGRect caretRectAtEnd(const Layout& layout, CGPoint origin);
+// Where the attachments stand when the layout is drawn at `origin` (those on drawn lines only), with
+// the UTF-16 index of each attachment's character.
+struct AttachmentPlacement {
+    std::size_t index;
+    std::shared_ptr<NSTextAttachment> attachment;
+    CGRect rect;
+};
+std::vector<AttachmentPlacement> attachmentPlacements(const Layout& layout, CGPoint origin);
+// The rects, one or more a line, that the characters of the UTF-16 range cover when the layout is drawn
+// at `origin`; none for a range past the text's end or on lines past the limit.
+std::vector<CGRect> rectsForRange(const Layout& layout, std::size_t location, std::size_t length,
+                                  CGPoint origin);
 // Draws with the layout's top-left corner at `origin`.
 void draw(CGContext& context, const Layout& layout, CGPoint origin);
 // Draws into the current graphics context; does nothing (and logs once) when there is none.

@@ -63,12 +63,14 @@ public:
     std::string accessibilityLabel() const override;
     std::vector<std::pair<std::string, std::string>> inspectionAttributes() const override;
 
+protected:
+    // The text engine's layout for drawing the text in `rect`.
+    TextEngine::Layout drawingLayout(const CGRect& rect) const;
+
 private:
     void rebuildFromPlainText();
     void changed();
     CGSize measure(CGFloat width, long lines) const;
-    // The text engine's layout for drawing the text in `rect`.
-    TextEngine::Layout drawingLayout(const CGRect& rect) const;
     // Measurements are cached per (width, lines) until the text or its look changes.
     struct Measured {
         CGFloat width;

@@ -25,12 +25,32 @@ void UIScrollView::notifyDidScroll() {
     if (inDidScroll_) return;  // a delegate that sets the offset in didScroll must not recurse for ever
     inDidScroll_ = true;
     if (auto d = delegate()) d->scrollViewDidScroll(*this);
+    notifyListeners(UIScrollViewEvent::DidScroll);
     inDidScroll_ = false;
 }
 
+long UIScrollView::addScrollListener(ScrollListener listener) {
+    const long token = nextListenerToken_++;
+    listeners_.emplace_back(token, std::move(listener));
+    return token;
+}
+
+void UIScrollView::removeScrollListener(long token) {
+    std::erase_if(listeners_, [token](const auto& entry) { return entry.first == token; });
+}
+
+void UIScrollView::notifyListeners(UIScrollViewEvent event) {
+    auto keepAlive = weakSelf().lock();
+    // A listener may add or remove listeners: call the ones registered now.
+    const auto listeners = listeners_;
+    for (const auto& [token, listener] : listeners) listener(*this, event);
+}
+
 void UIScrollView::setContentSize(const CGSize& size) {
+    const bool changed = !(contentSize_ == size);
     contentSize_ = size;
     contentOffsetDidChange();
+    if (changed) notifyListeners(UIScrollViewEvent::DidChangeContentSize);
 }
 
 void UIScrollView::setContentOffset(const CGPoint& offset, bool animated) {
@@ -96,6 +116,7 @@ void UIScrollView::dragBy(const CGPoint& distance) {
     auto keepAlive = shared_from_this();
     dragging_ = true;
     if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
+    notifyListeners(UIScrollViewEvent::WillBeginDragging);
     CGPoint target = {contentOffset().x + distance.x, contentOffset().y + distance.y};
     // Without content to scroll along an axis (and no bounce asked for), that axis stays.
     const CGSize size = bounds().size;
@@ -109,6 +130,7 @@ void UIScrollView::endDrag() {
     dragging_ = false;
     CGPoint settled = pagingEnabled_ ? pagedOffset(contentOffset()) : clampedOffset(contentOffset());
     if (auto d = delegate()) d->scrollViewDidEndDragging(*this, true);
+    notifyListeners(UIScrollViewEvent::DidEndDragging);
     decelerating_ = true;
     if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
     setContentOffset(settled);
@@ -164,6 +186,7 @@ void UIScrollView::touchesMoved(const UITouchSet& touches, UIEvent*) {
         touchDragging_ = true;
         dragging_ = true;
         if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
+        notifyListeners(UIScrollViewEvent::WillBeginDragging);
     }
     const CGSize size = bounds().size;
     CGPoint target{offsetAtTouchStart_.x + moved.x, offsetAtTouchStart_.y + moved.y};

@@ -7,11 +7,17 @@
 // and report their end after the animation time on the run-loop clock.
 //
 // Threading: main thread only.
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "UIView.h"
 
 class UIScrollView;
+
+// What a scroll listener hears (see `addScrollListener`).
+enum class UIScrollViewEvent { DidScroll, WillBeginDragging, DidEndDragging, DidChangeContentSize };
 
 class UIScrollViewDelegate {
 public:
@@ -55,6 +61,13 @@ public:
 
     std::shared_ptr<UIScrollViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<UIScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // Listeners besides the delegate (the platform observes the offset and the pan for this): told of
+    // every offset change, of each drag's start and end and of content size changes, after the delegate.
+    // `isDragging()` and `isDecelerating()` tell a finger's scroll from an offset set in code.
+    using ScrollListener = std::function<void(UIScrollView&, UIScrollViewEvent)>;
+    long addScrollListener(ScrollListener listener);
+    void removeScrollListener(long token);
 
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
@@ -115,8 +128,11 @@ protected:
 private:
     void endDrag();
     void notifyDidScroll();
+    void notifyListeners(UIScrollViewEvent event);
 
     std::weak_ptr<UIScrollViewDelegate> delegate_;
+    std::vector<std::pair<long, ScrollListener>> listeners_;
+    long nextListenerToken_ = 1;
     CGSize contentSize_;
     UIEdgeInsets contentInset_;
     UIEdgeInsets indicatorInsets_;
