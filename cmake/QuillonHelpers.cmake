@@ -9,11 +9,17 @@ function(quillon_library name)
 endfunction()
 
 # quillon_tests(NAME test-target SOURCES ... DEPS ...)
-# A GoogleTest program whose cases are registered one by one with CTest.
+# A GoogleTest program whose cases are registered one by one with CTest. Test programs of the app's folders
+# also link the app's shared test set-up (app/TestSupport: container, reset, demo service, clock, window,
+# seeded accounts).
 function(quillon_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/app/"
+     AND EXISTS ${PROJECT_SOURCE_DIR}/app/TestSupport/CMakeLists.txt)
+    target_link_libraries(${name} PRIVATE AppTestSupport)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QUILLON_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -4,13 +4,13 @@
 // rules that several services apply alike.
 //
 // Threading: the blocks run where the framework delivers them, on the main queue.
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "Dispatch.h"
 #include "PLXFirework.h"
 #include "Value.h"
 #include "ZBNetWorkError.h"
@@ -60,17 +60,16 @@ inline std::optional<long long> codeOf(const Value& value) {
 
 // Seconds since 1970 with six decimals ("%f").
 inline std::string currentTimestamp() {
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     char text[64];
-    std::snprintf(text, sizeof text, "%f", seconds);
+    std::snprintf(text, sizeof text, "%f", Clock::current().wallNow());
     return text;
 }
 
-// The error for an answer the app refuses itself: no code, shown as the server-busy text.
-inline ZBNetWorkError refusedAnswerError(const std::string& msg) {
+// The error for an answer the app refuses itself: no envelope code, shown as the server-busy text;
+// `code` is the platform error's, for callers that tell refusals apart.
+inline ZBNetWorkError refusedAnswerError(const std::string& msg, long code = -1) {
     ZBNetWorkError error =
-        ZBNetWorkError::serverAnswerWithoutEnvelope(NSError::errorWithDomain("ZBNetworkErrorDomain", -1));
+        ZBNetWorkError::serverAnswerWithoutEnvelope(NSError::errorWithDomain("ZBNetworkErrorDomain", code));
     error.setMsg(msg);
     return error;
 }

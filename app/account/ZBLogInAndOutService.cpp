@@ -2,18 +2,32 @@
 
 #include "AuthorizationCenter.h"
 #include "Crypto.h"
+#include "NSFileManager.h"
 #include "PLXChainFirework.h"
 #include "ZBAccountServiceSupport.h"
+#include "ZBDataBaseUtility.h"
 #include "ZBRegion.h"
 
 using namespace ZBAccountServiceSupport;
 
 const std::string ZBLogInAndOutService::selfDefinedErrorMessage = "自己定义的容错处理";
 
-namespace {
+bool ZBLogInAndOutService::isParentAccountRefusal(const ZBNetWorkError& error) {
+    return !error.hasErrorCode() && error.error().domain == "ZBNetworkErrorDomain" &&
+           error.error().code == parentAccountRefusedCode;
+}
 
-constexpr const char* defaultRegionCode = "001011";
-constexpr const char* defaultRegionName = "北京";
+void ZBLogInAndOutService::removeRememberedAccount(const std::string& accountId) {
+    auto& center = AuthorizationCenter::defaultCenter();
+    center.removeAccountWithAccountId(accountId);
+    // The same name the data layer gives the account's database; an unfit id has no file.
+    if (auto path = ZBDataBaseUtility::databasePath(accountId, center.isDevelopmentInEffect())) {
+        if (NSFileManager::defaultManager().fileExistsAtPath(*path))
+            NSFileManager::defaultManager().removeItemAtPath(*path);
+    }
+}
+
+namespace {
 
 // The login step's answer: a fresh account and preference record, signed in and stored.
 // Answers the error that refuses the answer, if any.
@@ -31,7 +45,10 @@ std::optional<ZBNetWorkError> signInWithLoginAnswer(const Value& data, const std
     account->setBindingStudentName(textOf(data["studentName"]));
     const std::optional<long long> roleType = codeOf(data["roleType"]);
     if (roleType == 1 || roleType == 2) account->setRoleType(static_cast<long>(*roleType));
-    if (roleType == 2) return refusedAnswerError(ZBLogInAndOutService::selfDefinedErrorMessage);
+    if (roleType == 2) {
+        return refusedAnswerError(ZBLogInAndOutService::selfDefinedErrorMessage,
+                                  ZBLogInAndOutService::parentAccountRefusedCode);
+    }
     account->setIsAllowRank(codeOf(data["showRank"]) == 1);
 
     AuthorizationCenter& center = AuthorizationCenter::defaultCenter();
@@ -130,8 +147,8 @@ void ZBLogInAndOutService::fillAccountWithAccountInfo(ZBAccount& account, const 
     const std::optional<std::string> province = textOf(data["examProvince"]);
     account.setRegionCode(province);
     account.setRegionName(province ? ZBRegion::regionNameWithCode(*province) : std::nullopt);
-    if (account.regionCode().empty()) account.setRegionCode(defaultRegionCode);
-    if (account.regionName().empty()) account.setRegionName(defaultRegionName);
+    if (account.regionCode().empty()) account.setRegionCode(ZBRegion::defaultRegionCode);
+    if (account.regionName().empty()) account.setRegionName(ZBRegion::defaultRegionName);
 
     const Value& school = data["school"];
     account.setSchoolId(textOf(school["schoolId"]));

@@ -29,8 +29,11 @@ public:
     using Block = std::function<void()>;
     using FailureBlock = std::function<void(const ZBNetWorkError&)>;
 
-    // The `msg` of the error made for a refused parent account (the login screen compares it).
+    // The `msg` and code of the error made for a refused parent account.
     static const std::string selfDefinedErrorMessage;  // "自己定义的容错处理"
+    static constexpr long parentAccountRefusedCode = -2;
+    // Whether a login failure is the refusal of a parent account.
+    static bool isParentAccountRefusal(const ZBNetWorkError& error);
 
     // `password` as typed. Exactly one of the login blocks runs; the account-info blocks run only after
     // loginSuccess, and then exactly one of them.
@@ -45,6 +48,10 @@ public:
                                                            Block loginSuccess, FailureBlock loginFailure,
                                                            Block accountInfoSuccess,
                                                            FailureBlock accountInfoFailure);
+
+    // Forgets a remembered account on this device: its records and credentials (AuthorizationCenter)
+    // and its account database file.
+    static void removeRememberedAccount(const std::string& accountId);
 
     // The avatar address with the image-scaling tag put in: the part before "?", then
     // "@base@tag=imgScale&w=100?", then the part after the last "?" (the whole address when it has none).

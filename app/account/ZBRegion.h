@@ -15,6 +15,10 @@ class ZBRegion : public ZBModelClass<ZBRegion> {
 public:
     static const ClassInfo& staticClassInfo();
 
+    // The region an account without one is given.
+    static constexpr const char* defaultRegionCode = "001011";
+    static constexpr const char* defaultRegionName = "北京";
+
     const std::string& code() const { return code_ ? *code_ : none(); }
     void setCode(std::optional<std::string> v) { code_ = std::move(v); }
     const std::string& name() const { return name_ ? *name_ : none(); }

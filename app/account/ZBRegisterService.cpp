@@ -3,6 +3,7 @@
 #include "AuthorizationCenter.h"
 #include "Crypto.h"
 #include "ZBAccountServiceSupport.h"
+#include "ZBRegion.h"
 
 using namespace ZBAccountServiceSupport;
 
@@ -72,8 +73,8 @@ void ZBRegisterService::registerWithPhoneNumber(const std::string& phoneNumber, 
             account->setPassword(digest);
             account->setLastLoginTimestamp(currentTimestamp());
             account->setIsAllowSetAccountName(true);
-            account->setRegionCode("001011");
-            account->setRegionName("北京");
+            account->setRegionCode(ZBRegion::defaultRegionCode);
+            account->setRegionName(ZBRegion::defaultRegionName);
             AuthorizationCenter& center = AuthorizationCenter::defaultCenter();
             center.setAccount(account);
             // A fresh record: nothing is carried over from an earlier one of the same user.

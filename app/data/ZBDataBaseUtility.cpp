@@ -1,12 +1,12 @@
 #include "ZBDataBaseUtility.h"
 
 #include <algorithm>
-#include <regex>
 
 #include "Log.h"
 #include "ModelObject.h"
 #include "NSFileManager.h"
 #include "PropertyRegistry.h"
+#include "ZBAccount.h"
 #include "ZBDatabaseManager.h"
 
 namespace {
@@ -116,11 +116,6 @@ void runAction(const MigrationAction& action) {
     }
 }
 
-bool isSafeUserId(const std::string& userId) {
-    static const std::regex pattern("[A-Za-z0-9_-]{1,64}");
-    return std::regex_match(userId, pattern);
-}
-
 }  // namespace
 
 const std::vector<std::string>& ZBDataBaseUtility::registeredClassNames() {
@@ -153,7 +148,7 @@ const std::vector<std::string>& ZBDataBaseUtility::registeredClassNames() {
 }
 
 std::optional<std::string> ZBDataBaseUtility::databasePath(const std::string& userId, bool isDevelopment) {
-    if (!isSafeUserId(userId)) return std::nullopt;
+    if (!ZBAccount::isValidUserId(userId)) return std::nullopt;
     const std::string name = (isDevelopment ? "Test_" : "") + userId + ".sqlite";
     return stringByAppendingPathComponent(AppContainer::documentsPath(), name);
 }

@@ -7,6 +7,7 @@
 #include "NSString+MD5.h"
 #include "PropertyRegistry.h"
 #include "SQLiteDatabaseQueue.h"
+#include "UIKitResources.h"
 
 ZBDatabaseManager& ZBDatabaseManager::sharedManager() {
     static ZBDatabaseManager manager;
@@ -92,6 +93,20 @@ void ZBDatabaseManager::copyFiles(const std::vector<std::string>& names, const s
 void ZBDatabaseManager::copyFile(const std::string& sourcePath, const std::string& targetPath) {
     NSFileManager& files = NSFileManager::defaultManager();
     if (!files.fileExistsAtPath(targetPath)) files.copyItemAtPath(sourcePath, targetPath);
+}
+
+void ZBDatabaseManager::copyMainBundleResourceFiles(const std::vector<std::string>& names,
+                                                    const std::string& toDirectory) {
+    copyFiles(names, UIKitResources::directory(), toDirectory);
+}
+
+void ZBDatabaseManager::copyMainBundleResourceFilesToDocumentDirectory(
+    const std::vector<std::string>& names) {
+    copyMainBundleResourceFiles(names, AppContainer::documentsPath());
+}
+
+void ZBDatabaseManager::copyMainBundleResourceFilesToCacheDirectory(const std::vector<std::string>& names) {
+    copyMainBundleResourceFiles(names, AppContainer::cachesPath());
 }
 
 std::map<std::string, std::shared_ptr<SQLiteDatabaseQueue>> ZBDatabaseManager::dbRegistry() const {

@@ -36,6 +36,11 @@ public:
     void copyFiles(const std::vector<std::string>& names, const std::string& fromDirectory,
                    const std::string& toDirectory);
     void copyFile(const std::string& sourcePath, const std::string& targetPath);
+    // The same from the app's resource folder: into `toDirectory`, the container's Documents or its
+    // Library/Caches. Files already there are kept; missing resources and copy errors are skipped.
+    void copyMainBundleResourceFiles(const std::vector<std::string>& names, const std::string& toDirectory);
+    void copyMainBundleResourceFilesToDocumentDirectory(const std::vector<std::string>& names);
+    void copyMainBundleResourceFilesToCacheDirectory(const std::vector<std::string>& names);
 
     // Snapshots of the two maps.
     std::map<std::string, std::shared_ptr<SQLiteDatabaseQueue>> dbRegistry() const;

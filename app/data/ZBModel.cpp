@@ -45,6 +45,12 @@ bool ZBModel::insertOrReplace() {
     return ok;
 }
 
+bool ZBModel::insertOrReplace(SQLiteDatabase& db) {
+    if (!db.executeUpdate(insertOrReplaceSql(*this), storedValues())) return false;
+    setId(db.lastInsertRowId());
+    return true;
+}
+
 ValueDictionary ZBModel::toJson() const {
     return storedValues();
 }
@@ -54,7 +60,20 @@ void ZBModel::setValue(const Value& value, const std::string& key) {
 }
 
 void ZBModel::setValuesWithDictionary(const ValueDictionary& dictionary) {
-    for (const auto& [key, value] : dictionary) setValue(value, key);
+    const auto mapper = modelCustomPropertyMapper();
+    if (mapper.empty()) {
+        for (const auto& [key, value] : dictionary) setValue(value, key);
+        return;
+    }
+    std::map<std::string, std::string> propertyForKey;
+    for (const auto& [property, key] : mapper) propertyForKey[key] = property;
+    for (const auto& [key, value] : dictionary) {
+        if (auto mapped = propertyForKey.find(key); mapped != propertyForKey.end()) {
+            setValue(value, mapped->second);
+        } else if (!mapper.contains(key)) {
+            setValue(value, key);
+        }
+    }
 }
 
 ModelObject::ObjectList ZBModel::listAllObjectsOrderby(const ClassInfo& cls, const std::string& order) {

@@ -9,6 +9,7 @@
 //
 // Threading: as ModelObject: the store operations block their caller until they have run on the
 // database's serial queue and must not be started from inside a block of that queue.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,12 +24,18 @@ public:
     // Writes the record by content; `Id` takes the new row id when the write succeeded (and stays as it
     // was when it failed). False when the statement failed or the class has no database.
     bool insertOrReplace();
+    // The same write on a database the caller already holds (inside a transaction of its queue).
+    bool insertOrReplace(SQLiteDatabase& db);
     // Every stored property with its value (null for an unset one).
     ValueDictionary toJson() const;
     // A null value unsets the property; other values are set as given. Keys without a property are ignored.
     void setValue(const Value& value, const std::string& key) override;
-    // Key-value coding of every entry (the body of `initWithDictionary`).
+    // Key-value coding of every entry (the body of `initWithDictionary`). A class whose server keys differ
+    // from its property names lists them in `modelCustomPropertyMapper`: a mapped property is set from its
+    // server key only, and the other properties by their own names.
     void setValuesWithDictionary(const ValueDictionary& dictionary);
+    // Property name → server key, for the properties whose key differs; none by default.
+    virtual std::map<std::string, std::string> modelCustomPropertyMapper() const { return {}; }
 
     // Ascending (resp. descending) by `order`, a stored column; empty for any other order text.
     static ObjectList listAllObjectsOrderby(const ClassInfo& cls, const std::string& order);

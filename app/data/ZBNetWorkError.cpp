@@ -94,6 +94,10 @@ std::set<long long> ZBNetWorkError::reloginCode() {
     return {3001, 3004};
 }
 
+std::set<long long> ZBNetWorkError::wrongCredentialsCode() {
+    return {9901, 9902};
+}
+
 std::set<long long> ZBNetWorkError::bussinessSuccessCode() {
     return {0, 9999, 10, 11, 9928, 9936};
 }

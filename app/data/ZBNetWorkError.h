@@ -53,6 +53,8 @@ public:
 
     // The code sets of the envelope checks. Membership is by number: a code sent as text is in none.
     static std::set<long long> reloginCode();
+    // Wrong login name or password (the login screen shows these in an alert rather than a toast).
+    static std::set<long long> wrongCredentialsCode();
     static std::set<long long> bussinessSuccessCode();
     static std::set<long long> getBussinessSuccessCode();
     static bool codeIsIn(const Value& code, const std::set<long long>& codes);

@@ -1,14 +1,15 @@
 #include "ZBNetworkUtil.h"
 
 #include <mutex>
-#include <regex>
 #include <unordered_map>
 #include <vector>
 
 #include "AppConfig.h"
 #include "AuthorizationCenter.h"
 #include "PLXFirework.h"
+#include "ZBAccount.h"
 #include "ZBEnvManager.h"
+#include "ZBRegion.h"
 
 namespace {
 
@@ -51,12 +52,6 @@ std::shared_ptr<ZBAccountPerferenceSetting> loginRecord() {
     auto record = AuthorizationCenter::defaultCenter().accountPerferenceSetting();
     if (!record || record->userInputLoginName().empty()) return nullptr;
     return record;
-}
-
-// The user id names a folder: only plain ids are used as a path.
-bool isPlainUserId(const std::string& userId) {
-    static const std::regex plain("[A-Za-z0-9_-]{1,64}");
-    return std::regex_match(userId, plain);
 }
 
 void applyRankRule(const Value& response) {
@@ -145,7 +140,7 @@ void ZBNetworkUtil::configNetWorkAdapater() {
         std::set<std::string>{"application/json", "text/json", "text/javascript", "image/jpeg"});
     auto account = AuthorizationCenter::defaultCenter().account();
     if (account && !account->userId().empty()) {
-        if (isPlainUserId(account->userId())) {
+        if (ZBAccount::isValidUserId(account->userId())) {
             adapter.enableCacheWithFreshnessCachePatternDirectory(
                 AppConfig::documentPath() + "/network_cache_" + account->userId(), 10, 2097152);
         } else {
@@ -159,22 +154,22 @@ long ZBNetworkUtil::validateFirework(const std::shared_ptr<PLXFirework>& firewor
     const Value& body = firework->responseJSONObject();
     if (body.isNull()) {
         takeResentMark(firework);
-        return 2;
+        return PLXValidateResultFailure;
     }
     const Value& code = body["code"];
     if (ZBNetWorkError::codeIsIn(code, ZBNetWorkError::reloginCode())) {
         bool resent = takeResentMark(firework);
         // A login, a request already sent again after a relogin, or no login record: a failure.
-        if (resent || isLoginRequest(*firework) || !loginRecord()) return 2;
+        if (resent || isLoginRequest(*firework) || !loginRecord()) return PLXValidateResultFailure;
         reLoginWithReFirework(firework);
-        return 3;
+        return PLXValidateResultHeldBack;
     }
     takeResentMark(firework);
     if (ZBNetWorkError::codeIsIn(code, ZBNetWorkError::bussinessSuccessCode())) {
         saveCookie();
-        return 1;
+        return PLXValidateResultSuccess;
     }
-    return 2;
+    return PLXValidateResultFailure;
 }
 
 void ZBNetworkUtil::reLoginWithReFirework(const std::shared_ptr<PLXFirework>& firework) {
@@ -235,7 +230,8 @@ void ZBNetworkUtil::saveCookie() {
 
 void ZBNetworkUtil::manuallySetCookie() {
     auto account = AuthorizationCenter::defaultCenter().account();
-    std::string value = account && !account->regionCode().empty() ? account->regionCode() : defaultRegionCode;
+    std::string value =
+        account && !account->regionCode().empty() ? account->regionCode() : ZBRegion::defaultRegionCode;
     PLXFireworkAdapter::sharedInstance().setCookieWithCookieDomain(cookieDomain(), "", "region", value, "/",
                                                                    std::nullopt, std::nullopt);
 }

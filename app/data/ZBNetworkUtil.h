@@ -38,7 +38,7 @@ public:
     static void saveCookie();
     static void manuallySetCookie();
 
-    // The envelope check installed as the framework's validate block: 1 success, 2 failure, 3 held back.
+    // The envelope check installed as the framework's validate block (a PLXValidateResult).
     static long validateFirework(const std::shared_ptr<PLXFirework>& firework);
 
     // The service's cookie domain for the "region" cookie (a deployment value). Unset, it follows the
@@ -49,7 +49,6 @@ public:
     static std::string cookieDomainForBaseURL(const std::string& baseURL);
 
     static constexpr const char* loginPath = "/v1/user/user-session";
-    static constexpr const char* defaultRegionCode = "001011";
 };
 
 // A parameter adapter that marks every request with "type" = 2. The app does not install it.

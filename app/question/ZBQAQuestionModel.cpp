@@ -1,5 +1,7 @@
 #include "ZBQAQuestionModel.h"
 
+#include "ZBRecordJSON.h"
+
 const ClassInfo& ZBQAQuestionModel::staticClassInfo() {
     // Declaration order is column order.
     static const ClassInfo info =
@@ -39,3 +41,43 @@ const ClassInfo& ZBQAQuestionModel::staticClassInfo() {
 namespace {
 const ClassRegistration registration(ZBQAQuestionModel::staticClassInfo());
 }  // namespace
+
+std::optional<std::vector<std::string>> ZBQAQuestionModel::pictureArr() const {
+    return ZBRecordJSON::stringList(pictureArrString_);
+}
+
+std::optional<std::vector<std::string>> ZBQAQuestionModel::myAnswerArr() const {
+    return ZBRecordJSON::stringList(myAnswerString_);
+}
+
+std::optional<std::vector<std::vector<std::string>>> ZBQAQuestionModel::xbAnswerArr() const {
+    return ZBRecordJSON::stringLists(xbAnswerArrString_);
+}
+
+std::optional<std::vector<std::string>> ZBQAQuestionModel::notePicsArr() const {
+    return ZBRecordJSON::stringList(notePicsArrString_);
+}
+
+namespace {
+template <class Item>
+std::optional<std::vector<std::shared_ptr<Item>>> markItems(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    std::vector<std::shared_ptr<Item>> items;
+    auto parsed = ZBRecordJSON::parsed(text);
+    if (parsed && parsed->isArray()) {
+        for (const Value& element : parsed->array())
+            if (element.isDictionary()) items.push_back(Item::initWithDictionary(element));
+    }
+    return items;
+}
+}  // namespace
+
+std::optional<std::vector<std::shared_ptr<ZBQAQuestionModelRemarkItem>>> ZBQAQuestionModel::remarkArr()
+    const {
+    return markItems<ZBQAQuestionModelRemarkItem>(remarkString_);
+}
+
+std::optional<std::vector<std::shared_ptr<ZBQAQuestionModelNewRemarkItem>>> ZBQAQuestionModel::remark2Arr()
+    const {
+    return markItems<ZBQAQuestionModelNewRemarkItem>(remark2String_);
+}

@@ -1,6 +1,8 @@
 #pragma once
-// ZBQAQuestionModel: one analysed question of an exam paper.
-// A stored record of the account database (table "ZBQAQuestionModel"); its behaviour comes with its feature.
+// ZBQAQuestionModel: one analysed question of an exam paper: the student's score, answer sheet and the
+// teacher's marks, the correct and top-student answers, the class and grade statistics and the note.
+// A stored record of the account database (table "ZBQAQuestionModel"). The `...Arr` views parse their
+// JSON-text column on every call (ZBRecordJSON): none for a missing, empty or malformed text.
 //
 // Threading: a plain value object; not synchronised.
 #include <memory>
@@ -10,6 +12,8 @@
 
 #include "Value.h"
 #include "ZBModel.h"
+#include "ZBQAQuestionModelNewRemarkItem.h"
+#include "ZBQAQuestionModelRemarkItem.h"
 
 class ZBQAQuestionModel : public ZBModelClass<ZBQAQuestionModel> {
 public:
@@ -71,6 +75,14 @@ public:
     void setNoteText(std::optional<std::string> value) { noteText_ = std::move(value); }
     const std::optional<std::string>& notePicsArrString() const { return notePicsArrString_; }
     void setNotePicsArrString(std::optional<std::string> value) { notePicsArrString_ = std::move(value); }
+
+    std::optional<std::vector<std::string>> pictureArr() const;
+    std::optional<std::vector<std::string>> myAnswerArr() const;
+    std::optional<std::vector<std::vector<std::string>>> xbAnswerArr() const;
+    std::optional<std::vector<std::string>> notePicsArr() const;
+    // None only when the column is missing; a text that is not an array of objects gives no items.
+    std::optional<std::vector<std::shared_ptr<ZBQAQuestionModelRemarkItem>>> remarkArr() const;
+    std::optional<std::vector<std::shared_ptr<ZBQAQuestionModelNewRemarkItem>>> remark2Arr() const;
 
 private:
     std::optional<std::string> examId_;

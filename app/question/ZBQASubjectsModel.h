@@ -1,6 +1,7 @@
 #pragma once
-// ZBQASubjectsModel: one subject paper of an exam in the question analysis.
-// A stored record of the account database (table "ZBQASubjectsModel"); its behaviour comes with its feature.
+// ZBQASubjectsModel: one subject paper of an exam in the question analysis. A stored record of the account
+// database (table "ZBQASubjectsModel"); built from a server object whose "subject" and "visible" keys
+// fill `subjectName` and `reportType`.
 //
 // Threading: a plain value object; not synchronised.
 #include <memory>
@@ -14,6 +15,9 @@
 class ZBQASubjectsModel : public ZBModelClass<ZBQASubjectsModel> {
 public:
     static const ClassInfo& staticClassInfo();
+    std::map<std::string, std::string> modelCustomPropertyMapper() const override {
+        return {{"subjectName", "subject"}, {"reportType", "visible"}};
+    }
 
     const std::optional<std::string>& examId() const { return examId_; }
     void setExamId(std::optional<std::string> value) { examId_ = std::move(value); }

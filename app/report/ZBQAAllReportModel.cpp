@@ -1,5 +1,7 @@
 #include "ZBQAAllReportModel.h"
 
+#include "ZBReportNumbers.h"
+
 const ClassInfo& ZBQAAllReportModel::staticClassInfo() {
     // Declaration order is column order.
     static const ClassInfo info =
@@ -26,3 +28,13 @@ const ClassInfo& ZBQAAllReportModel::staticClassInfo() {
 namespace {
 const ClassRegistration registration(ZBQAAllReportModel::staticClassInfo());
 }  // namespace
+
+std::optional<std::vector<std::string>> ZBQAAllReportModel::groupsStudentNum() const {
+    if (!groupsStudentNumStr_) return std::nullopt;
+    return ZBReportNumbers::split(*groupsStudentNumStr_);
+}
+
+std::optional<std::vector<std::string>> ZBQAAllReportModel::sameGroupScore() const {
+    if (!sameGroupScoreStr_) return std::nullopt;
+    return ZBReportNumbers::split(*sameGroupScoreStr_);
+}

@@ -1,6 +1,8 @@
 #pragma once
-// ZBQAAllReportModel: one exam's deep-report data of the all-subject report.
-// A stored record of the account database (table "ZBQAAllReportModel"); its behaviour comes with its feature.
+// ZBQAAllReportModel: one exam's deep-report data of the all-subject report: the grade's students per
+// 20-point band, the student's band, the same-band subject averages, the school's four show flags and
+// the comment texts. A stored record of the account database (table "ZBQAAllReportModel", one row per
+// exam); it stands in for the deep report when that cannot be fetched.
 //
 // Threading: a plain value object; not synchronised.
 #include <memory>
@@ -49,6 +51,10 @@ public:
     void setTotalScoreLevel(std::optional<std::string> value) { totalScoreLevel_ = std::move(value); }
     const std::optional<std::string>& examJudge() const { return examJudge_; }
     void setExamJudge(std::optional<std::string> value) { examJudge_ = std::move(value); }
+
+    // `groupsStudentNumStr` and `sameGroupScoreStr` split at ","; none when the text is missing.
+    std::optional<std::vector<std::string>> groupsStudentNum() const;
+    std::optional<std::vector<std::string>> sameGroupScore() const;
 
 private:
     std::optional<std::string> examId_;

@@ -1,5 +1,7 @@
 #include "ZBExamModel.h"
 
+#include "ZBScoreRecordEquality.h"
+
 const ClassInfo& ZBExamModel::staticClassInfo() {
     // Declaration order is column order.
     static const ClassInfo info = ClassBuilder<ZBExamModel>("ZBExamModel", &ZBModel::staticClassInfo())
@@ -31,6 +33,14 @@ const ClassInfo& ZBExamModel::staticClassInfo() {
                                       .text("disAdvantageSubject", &ZBExamModel::disAdvantageSubject_)
                                       .build();
     return info;
+}
+
+bool ZBExamModel::operator==(const ZBExamModel& other) const {
+    return ZBScoreRecordEquality::isEqual(*this, other);
+}
+
+std::size_t ZBExamModel::hash() const {
+    return ZBScoreRecordEquality::hash(*this);
 }
 
 namespace {

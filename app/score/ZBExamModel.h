@@ -4,6 +4,7 @@
 // behaviour comes with its feature.
 //
 // Threading: a plain value object; not synchronised.
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,10 @@
 class ZBExamModel : public ZBModelClass<ZBExamModel> {
 public:
     static const ClassInfo& staticClassInfo();
+
+    // Every property and `Id` equal, numbers by value (ZBScoreRecordEquality).
+    bool operator==(const ZBExamModel& other) const;
+    std::size_t hash() const;
 
     const std::optional<std::string>& examId() const { return examId_; }
     void setExamId(std::optional<std::string> value) { examId_ = std::move(value); }

@@ -1,5 +1,7 @@
 #include "ZBOtherClassIndexModel.h"
 
+#include "ZBScoreRecordEquality.h"
+
 const ClassInfo& ZBOtherClassIndexModel::staticClassInfo() {
     // Declaration order is column order.
     static const ClassInfo info =
@@ -9,6 +11,14 @@ const ClassInfo& ZBOtherClassIndexModel::staticClassInfo() {
             .number("rank", &ZBOtherClassIndexModel::rank_)
             .build();
     return info;
+}
+
+bool ZBOtherClassIndexModel::operator==(const ZBOtherClassIndexModel& other) const {
+    return ZBScoreRecordEquality::isEqual(*this, other);
+}
+
+std::size_t ZBOtherClassIndexModel::hash() const {
+    return ZBScoreRecordEquality::hash(*this);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // feature.
 //
 // Threading: a plain value object; not synchronised.
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,10 @@
 class ZBOtherClassIndexModel : public ZBModelClass<ZBOtherClassIndexModel> {
 public:
     static const ClassInfo& staticClassInfo();
+
+    // Every property and `Id` equal, numbers by value (ZBScoreRecordEquality).
+    bool operator==(const ZBOtherClassIndexModel& other) const;
+    std::size_t hash() const;
 
     const std::optional<std::string>& examId() const { return examId_; }
     void setExamId(std::optional<std::string> value) { examId_ = std::move(value); }

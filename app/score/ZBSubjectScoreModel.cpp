@@ -1,5 +1,7 @@
 #include "ZBSubjectScoreModel.h"
 
+#include "ZBScoreRecordEquality.h"
+
 const ClassInfo& ZBSubjectScoreModel::staticClassInfo() {
     // Declaration order is column order.
     static const ClassInfo info =
@@ -32,6 +34,14 @@ const ClassInfo& ZBSubjectScoreModel::staticClassInfo() {
             .integer("commentNum", &ZBSubjectScoreModel::commentNum_)
             .build();
     return info;
+}
+
+bool ZBSubjectScoreModel::operator==(const ZBSubjectScoreModel& other) const {
+    return ZBScoreRecordEquality::isEqual(*this, other);
+}
+
+std::size_t ZBSubjectScoreModel::hash() const {
+    return ZBScoreRecordEquality::hash(*this);
 }
 
 namespace {

@@ -1,10 +1,13 @@
 #include "AppLauncher.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -43,23 +46,47 @@ bool takeValue(int argc, char** argv, int& i, std::string& into, std::string& er
     return true;
 }
 
+constexpr const char* passwordVariable = "QUILLON_PASSWORD";
+
 std::string trim(std::string text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
     std::size_t start = 0;
     while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
     return text.substr(start);
 }
+// The first line of a file that only its owner may read.
+bool readPasswordFile(const std::string& path, std::string& password, std::string& error) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        error = "cannot read " + path;
+        return false;
+    }
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        error = path + " must be readable by its owner only (chmod 600)";
+        return false;
+    }
+    std::ifstream in(path);
+    if (!in || !std::getline(in, password)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    return true;
+}
 }  // namespace
 
 std::string AppLauncher::usage() {
-    return "usage: quillon [--home DIR] [--service URL | --service-file FILE] [--login NAME --password "
-           "TEXT]\n"
+    return "usage: quillon [--home DIR] [--service URL | --service-file FILE] [--login NAME "
+           "[--password-file FILE]]\n"
            "               [--window] [--tour DIR] [--first-frame | --empty-frame] [--help]\n"
            "  --home DIR           the app's container (documents, settings, user defaults); also "
            "$QUILLON_HOME\n"
            "  --service URL        the service base, e.g. the demo service's http://127.0.0.1:PORT\n"
            "  --service-file FILE  a file holding the demo service's port (its --port-file) or a base URL\n"
-           "  --login, --password  when the login screen shows, sign in there with these\n"
+           "  --login NAME         when the login screen shows, sign in there as NAME with the password\n"
+           "                       of $QUILLON_PASSWORD, or of the first line of --password-file FILE\n"
+           "                       (readable by its owner only); never on the command line, where\n"
+           "                       every user of the machine could read it\n"
            "  --link-credential-file FILE  the message link's connect credential, read from FILE\n"
            "  --window             show the app in a desktop window (needs a display)\n"
            "  --tour DIR           headless: visit each screen, write a PNG of each into DIR, print the "
@@ -97,13 +124,20 @@ bool AppLauncher::parseArguments(int argc, char** argv, Options& options, std::s
             if (!takeValue(argc, argv, i, options.tourDirectory, error)) return false;
         } else if (argument == "--login") {
             if (!takeValue(argc, argv, i, options.login, error)) return false;
-        } else if (argument == "--password") {
-            if (!takeValue(argc, argv, i, options.password, error)) return false;
+        } else if (argument == "--password-file") {
+            std::string path;
+            if (!takeValue(argc, argv, i, path, error) || !readPasswordFile(path, options.password, error))
+                return false;
         } else {
             error = "unknown argument " + argument;
             return false;
         }
     }
+    if (options.password.empty()) {
+        if (const char* fromEnvironment = std::getenv(passwordVariable)) options.password = fromEnvironment;
+    }
+    // Programs started from here do not inherit it.
+    unsetenv(passwordVariable);
     const int modes =
         options.firstFrame + options.emptyFrame + options.window + !options.tourDirectory.empty();
     if ((options.firstFrame || options.emptyFrame) && modes > 1) {

@@ -14,13 +14,16 @@
 class AppLauncher {
 public:
     struct Options {
-        std::string home;                // --home DIR (the container; also QUILLON_HOME)
-        std::string serviceURL;          // --service URL
-        std::string serviceFile;         // --service-file FILE (the demo service's port file or a URL)
-        std::string tourDirectory;       // --tour DIR
-        std::string linkCredentialFile;  // --link-credential-file FILE: the message link's connect credential
-        std::string login, password;     // --login NAME --password TEXT: sign in on the login screen
-        bool window = false;             // --window
+        std::string home;           // --home DIR (the container; also QUILLON_HOME)
+        std::string serviceURL;     // --service URL
+        std::string serviceFile;    // --service-file FILE (the demo service's port file or a URL)
+        std::string tourDirectory;  // --tour DIR
+        // --link-credential-file FILE: the message link's connect credential
+        std::string linkCredentialFile;
+        // --login NAME: sign in on the login screen, with the password of $QUILLON_PASSWORD or of
+        // --password-file FILE (never a command-line argument, which every local user can read)
+        std::string login, password;
+        bool window = false;      // --window
         bool firstFrame = false;  // --first-frame: start, render the first frame, say what it shows, exit
         bool emptyFrame = false;  // --empty-frame: render an empty screen-sized window only, exit
         bool help = false;

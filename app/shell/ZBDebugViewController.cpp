@@ -3,6 +3,7 @@
 #include "ConstraintMaker.h"
 #include "UILabel.h"
 #include "UINavigationController.h"
+#include "ZBChartGalleryViewController.h"
 #include "ZBEnvManager.h"
 #include "ZBScreenRegistry.h"
 #include "ZBTestViewController.h"
@@ -19,6 +20,7 @@ const std::vector<std::string>& rowScreens() {
                                                      "ZBPracticeInfoViewController",
                                                      "ZBPracticeReportViewController",
                                                      "ZBPracticeAnswerAnalysisViewController",
+                                                     "",
                                                      ""};
     return screens;
 }
@@ -26,9 +28,9 @@ const std::vector<std::string>& rowScreens() {
 }  // namespace
 
 const std::vector<std::string>& ZBDebugViewController::rowTitles() {
-    static const std::vector<std::string> titles = {"添加作业照片", "自主练习",   "习题解析demo",
-                                                    "老师信息",     "知识点报表", "练习报告",
-                                                    "答案解析",     "web跳native"};
+    static const std::vector<std::string> titles = {"添加作业照片", "自主练习",    "习题解析demo",
+                                                    "老师信息",     "知识点报表",  "练习报告",
+                                                    "答案解析",     "web跳native", "图表demo"};
     return titles;
 }
 
@@ -65,6 +67,8 @@ void ZBDebugViewController::didSelectRowAtIndexPath(UITableView& tableView, cons
     std::shared_ptr<UIViewController> screen;
     if (rowTitles()[indexPath.row] == "习题解析demo")
         screen = std::make_shared<ZBTestViewController>();
+    else if (indexPath.row == kChartGalleryRow)
+        screen = std::make_shared<ZBChartGalleryViewController>();
     else if (rowTitles()[indexPath.row] == "web跳native")
         screen = ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + "/#/nativeJump");
     else

@@ -16,6 +16,8 @@ class ZBDebugViewController : public ZBViewController,
                               public UITableViewDelegate {
 public:
     static constexpr long kRowCount = 20;
+    // The development gallery of charts and widgets, on the first row that was blank.
+    static constexpr long kChartGalleryRow = 8;
     // The sample practice on the test service.
     static constexpr const char* kSamplePracticeId = "574e8c7600001c8f3f66e0f3";
     static const std::vector<std::string>& rowTitles();

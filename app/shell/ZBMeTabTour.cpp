@@ -5,10 +5,12 @@
 #include "ScreenDriver.h"
 #include "ScreenRenderer.h"
 #include "UINavigationController.h"
+#include "UIScrollView.h"
 #include "UIWindow.h"
 #include "ZBAboutViewController.h"
 #include "ZBAnonymousView.h"
 #include "ZBAppController.h"
+#include "ZBChartGalleryViewController.h"
 #include "ZBClearCacheViewController.h"
 #include "ZBDaoliuAlertView.h"
 #include "ZBDebugViewController.h"
@@ -75,8 +77,30 @@ void ZBMeTabTour::visit(const std::shared_ptr<UINavigationController>& navigatio
     }
     navigation->popToRootViewControllerAnimated(false);
     driver.settle();
+    visitChartGallery(navigation, driver, shoot);
 
     visitEnvironmentPanel(driver, shoot);
+}
+
+void ZBMeTabTour::visitChartGallery(const std::shared_ptr<UINavigationController>& navigation,
+                                    ScreenDriver& driver,
+                                    const std::function<void(const std::string& name)>& shoot) {
+    navigation->pushViewController(std::make_shared<ZBDebugViewController>(), false);
+    driver.pass(0.4);
+    if (driver.tapText("图表demo")) {
+        // The line graph chooses its newest exam twice its entrance time after it loads.
+        driver.pass(2.2);
+        shoot("debug-charts");
+        auto gallery =
+            std::dynamic_pointer_cast<ZBChartGalleryViewController>(navigation->topViewController());
+        if (gallery) {
+            gallery->scrollView()->setContentOffset(CGPointMake(0, 560));
+            driver.pass(0.4);
+            shoot("debug-charts-2");
+        }
+    }
+    navigation->popToRootViewControllerAnimated(false);
+    driver.settle();
 }
 
 void ZBMeTabTour::visitEnvironmentPanel(ScreenDriver& driver,

@@ -1,5 +1,10 @@
 #include "ZBWQQuestionModel.h"
 
+#include <cmath>
+
+#include "NSDate+Extention.h"
+#include "ZBRecordJSON.h"
+
 const ClassInfo& ZBWQQuestionModel::staticClassInfo() {
     // Declaration order is column order.
     static const ClassInfo info =
@@ -39,3 +44,26 @@ const ClassInfo& ZBWQQuestionModel::staticClassInfo() {
 namespace {
 const ClassRegistration registration(ZBWQQuestionModel::staticClassInfo());
 }  // namespace
+
+std::optional<std::vector<std::string>> ZBWQQuestionModel::pictureArr() const {
+    return ZBRecordJSON::stringList(pictureArrString_);
+}
+
+std::optional<std::vector<std::string>> ZBWQQuestionModel::myAnswerArr() const {
+    return ZBRecordJSON::stringList(myAnswerString_);
+}
+
+std::optional<std::vector<std::vector<std::string>>> ZBWQQuestionModel::xbAnswerArr() const {
+    return ZBRecordJSON::stringLists(xbAnswerArrString_);
+}
+
+std::optional<std::vector<std::string>> ZBWQQuestionModel::notePicsArr() const {
+    return ZBRecordJSON::stringList(notePicsArrString_);
+}
+
+long long ZBWQQuestionModel::timestampOfExamTime(const std::optional<std::string>& examTime) {
+    if (!examTime || examTime->empty()) return 0;
+    auto date = NSDateExtention::dateFromString(*examTime, "yyyy-MM-dd'T'HH:mm:ss.SSSZ");
+    if (!date || !std::isfinite(*date)) return 0;
+    return static_cast<long long>(std::trunc(*date));
+}

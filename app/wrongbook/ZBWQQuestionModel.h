@@ -1,6 +1,8 @@
 #pragma once
-// ZBWQQuestionModel: one wrong question of the student.
-// A stored record of the account database (table "ZBWQQuestionModel"); its behaviour comes with its feature.
+// ZBWQQuestionModel: one wrong question of the student, with its semester, exam, answers, statistics, the
+// mastered flag and the note. A stored record of the account database (table "ZBWQQuestionModel"). The
+// `...Arr` views parse their JSON-text column on every call (ZBRecordJSON): none for a missing, empty or
+// malformed text.
 //
 // Threading: a plain value object; not synchronised.
 #include <memory>
@@ -71,6 +73,14 @@ public:
     void setNoteText(std::optional<std::string> value) { noteText_ = std::move(value); }
     const std::optional<std::string>& notePicsArrString() const { return notePicsArrString_; }
     void setNotePicsArrString(std::optional<std::string> value) { notePicsArrString_ = std::move(value); }
+
+    std::optional<std::vector<std::string>> pictureArr() const;
+    std::optional<std::vector<std::string>> myAnswerArr() const;
+    std::optional<std::vector<std::vector<std::string>>> xbAnswerArr() const;
+    std::optional<std::vector<std::string>> notePicsArr() const;
+    // Seconds since 1970 of an exam time "yyyy-MM-dd'T'HH:mm:ss.SSSZ", truncated toward zero; 0 when the
+    // text is missing or of another format.
+    static long long timestampOfExamTime(const std::optional<std::string>& examTime);
 
 private:
     std::optional<std::string> subject_;

@@ -1,6 +1,7 @@
 #pragma once
-// ZBWQSubjectsModel: one subject of the wrong-question book.
-// A stored record of the account database (table "ZBWQSubjectsModel"); its behaviour comes with its feature.
+// ZBWQSubjectsModel: one subject of the wrong-question book. A stored record of the account database
+// (table "ZBWQSubjectsModel"); built from a server object whose "subject" and "noReview" keys fill
+// `subjectName` and `noReviewCount`.
 //
 // Threading: a plain value object; not synchronised.
 #include <memory>
@@ -14,6 +15,9 @@
 class ZBWQSubjectsModel : public ZBModelClass<ZBWQSubjectsModel> {
 public:
     static const ClassInfo& staticClassInfo();
+    std::map<std::string, std::string> modelCustomPropertyMapper() const override {
+        return {{"subjectName", "subject"}, {"noReviewCount", "noReview"}};
+    }
 
     const std::optional<std::string>& subjectName() const { return subjectName_; }
     void setSubjectName(std::optional<std::string> value) { subjectName_ = std::move(value); }

@@ -14,7 +14,7 @@ void DispatchGroup::leave() {
     {
         std::lock_guard lock(mutex_);
         if (pending_ == 0) {
-            // The platform crashes here; a stray leave is logged and ignored instead.
+            // A stray leave is logged and ignored (a deviation, see platform/README.md).
             dispatch_detail::logError("Dispatch: DispatchGroup::leave without a matching enter (ignored)");
             return;
         }

@@ -1,5 +1,6 @@
 #include "UISegmentedControl.h"
 
+#include "CALayer.h"
 #include "UIButton.h"
 #include "UILabel.h"
 
@@ -119,6 +120,46 @@ void UISegmentedControl::restyle() {
     setNeedsLayout();
 }
 
+namespace {
+constexpr CGFloat kOutlineWidth = 1;
+constexpr CGFloat kOutlineCornerRadius = 4;
+// Marks the divider views among the control's subviews.
+constexpr long kDividerTag = -0x5e6;
+
+// The platform's look (no stripe, no selected title colour): a rounded outline round the control and a
+// line between neighbouring segments, both in the tint. Other looks have no dividers.
+void layOutOutline(UISegmentedControl& control, const std::vector<CGFloat>& widths, bool outlined) {
+    const auto tint = control.tintColor() ? control.tintColor() : UIColor::colorWithRGB(0, 122, 255);
+    if (outlined) {
+        control.layer()->setBorderWidth(kOutlineWidth);
+        control.layer()->setBorderColor(tint);
+        control.layer()->setCornerRadius(kOutlineCornerRadius);
+        control.setClipsToBounds(true);
+    }
+    std::vector<std::shared_ptr<UIView>> dividers;
+    for (const auto& view : control.subviews())
+        if (view->tag() == kDividerTag) dividers.push_back(view);
+    const std::size_t wanted = outlined && widths.size() > 1 ? widths.size() - 1 : 0;
+    while (dividers.size() > wanted) {
+        dividers.back()->removeFromSuperview();
+        dividers.pop_back();
+    }
+    while (dividers.size() < wanted) {
+        dividers.push_back(UIView::create());
+        dividers.back()->setTag(kDividerTag);
+        dividers.back()->setUserInteractionEnabled(false);
+        control.addSubview(dividers.back());
+    }
+    CGFloat x = 0;
+    for (std::size_t i = 0; i < dividers.size(); ++i) {
+        x += widths[i];
+        dividers[i]->setBackgroundColor(tint);
+        dividers[i]->setFrame({{x - kOutlineWidth / 2, 0}, {kOutlineWidth, control.bounds().size.height}});
+        control.bringSubviewToFront(dividers[i]);
+    }
+}
+}  // namespace
+
 void UISegmentedControl::layoutSubviews() {
     UIControl::layoutSubviews();
     const CGRect b = bounds();
@@ -151,4 +192,5 @@ void UISegmentedControl::layoutSubviews() {
     if (topBorder_) topBorder_->setFrame({{0, 0}, {b.size.width, borderWidth_}});
     if (bottomBorder_)
         bottomBorder_->setFrame({{0, b.size.height - borderWidth_}, {b.size.width, borderWidth_}});
+    layOutOutline(*this, widths, !stripeColor_ && !selectedColor_);
 }

@@ -1,16 +1,32 @@
 #include "UITableView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Log.h"
 #include "UIButton.h"
 #include "UIFont.h"
 #include "UILabel.h"
+#include "UIScreen.h"
 #include "UITouch.h"
 
 namespace {
 constexpr CGFloat kPlainDefaultSupplementHeight = 28;
 constexpr CGFloat kGroupedDefaultSupplementHeight = 18;
+// Section titles: their side inset; footer titles' font size and the room above and below them.
+constexpr CGFloat kTitleSideInset = 15;
+constexpr CGFloat kFooterTitleFontSize = 13;
+constexpr CGFloat kFooterTitleVerticalInset = 8;
+
+// The height a footer needs to show `title` wrapped across a table `width` wide.
+CGFloat footerTitleHeight(const std::string& title, CGFloat width) {
+    auto label = std::make_shared<UILabel>();
+    label->setNumberOfLines(0);
+    label->setFont(UIFont::systemFontOfSize(kFooterTitleFontSize));
+    label->setText(title);
+    const CGSize fit = label->sizeThatFits({std::max<CGFloat>(0, width - 2 * kTitleSideInset), 10000});
+    return std::ceil(fit.height) + 2 * kFooterTitleVerticalInset;
+}
 constexpr CGFloat kDefaultEstimate = 44;
 constexpr CGFloat kDeleteButtonWidth = 74;
 }  // namespace
@@ -171,7 +187,7 @@ void UITableView::checkCountsAfterUpdate(long expectedDelta, long section) {
     auto ds = dataSource();
     const long after = ds ? ds->numberOfRowsInSection(*this, section) : 0;
     if (after != before + expectedDelta) {
-        // The platform stops the app here; we log the broken update and show what the data source says.
+        // Logged, and the table shows what the data source says (a deviation, see platform/README.md).
         QLOG_ERROR("UITableView: invalid update in section " + std::to_string(section) + ": " +
                    std::to_string(before) + " rows before, " + std::to_string(expectedDelta) +
                    " changed, but " + std::to_string(after) + " rows after");
@@ -295,6 +311,13 @@ void UITableView::loadSections() {
         sec.footerView = d ? d->viewForFooterInSection(*this, s) : nullptr;
         sec.headerHeight = resolvedHeaderHeight(s, sec.headerView || sec.headerTitle);
         sec.footerHeight = resolvedFooterHeight(s, sec.footerView || sec.footerTitle);
+        // A footer title is never cut: unless the delegate sets the height, the footer grows to the text.
+        if (!sec.footerView && sec.footerTitle && !sec.footerTitle->empty() &&
+            (!d || d->heightForFooterInSection(*this, s) == UITableViewAutomaticDimension)) {
+            const CGFloat width =
+                bounds().size.width > 0 ? bounds().size.width : UIScreen::mainScreen().bounds().size.width;
+            sec.footerHeight = std::max(sec.footerHeight, footerTitleHeight(*sec.footerTitle, width));
+        }
         if (!sec.headerView && sec.headerTitle) sec.headerView = makeTitleView(*sec.headerTitle, true);
         if (!sec.footerView && sec.footerTitle) sec.footerView = makeTitleView(*sec.footerTitle, false);
         sec.heights.resize(sec.rows);
@@ -311,7 +334,8 @@ std::shared_ptr<UIView> UITableView::makeTitleView(const std::string& title, boo
     auto view = UIView::create();
     auto label = std::make_shared<UILabel>();
     label->setText(title);
-    label->setFont(UIFont::systemFontOfSize(header ? 14 : 13));
+    label->setFont(UIFont::systemFontOfSize(header ? 14 : kFooterTitleFontSize));
+    if (!header) label->setNumberOfLines(0);
     label->setTextColor(UIColor::colorWithRGB(109, 109, 114));
     label->setTag(1);
     view->addSubview(label);
@@ -470,12 +494,12 @@ void UITableView::layoutSubviews() {
 }
 
 void UITableView::applyCellLook(UITableViewCell& cell, const NSIndexPath& ip) {
-    bool visible = separatorStyle_ != UITableViewCellSeparatorStyle::None;
-    if (visible && style_ == UITableViewStyle::Grouped && ip.section < static_cast<long>(sections_.size()) &&
-        ip.row == sections_[ip.section].rows - 1) {
-        visible = true;  // grouped sections close with a full-width line
-    }
-    cell.setSeparatorLook(visible, separatorColor_, separatorInset_);
+    const bool visible = separatorStyle_ != UITableViewCellSeparatorStyle::None;
+    // Grouped sections close with a line from edge to edge.
+    const bool closesGroup = style_ == UITableViewStyle::Grouped &&
+                             ip.section < static_cast<long>(sections_.size()) &&
+                             ip.row == sections_[ip.section].rows - 1;
+    cell.setSeparatorLook(visible, separatorColor_, closesGroup ? UIEdgeInsets{} : separatorInset_);
 }
 
 void UITableView::layoutVisibleContent() {
@@ -599,7 +623,9 @@ void UITableView::placeSupplementary(long section, bool header, CGFloat visibleT
     view->setFrame(rect);
     if (auto label = std::dynamic_pointer_cast<UILabel>(view->viewWithTag(1));
         label && label->superviewPointer() == view.get()) {
-        label->setFrame(CGRectMake(15, 0, std::max<CGFloat>(0, width - 30), rect.size.height));
+        const CGFloat inset = header ? 0 : kFooterTitleVerticalInset;
+        label->setFrame(CGRectMake(kTitleSideInset, inset, std::max<CGFloat>(0, width - 2 * kTitleSideInset),
+                                   std::max<CGFloat>(0, rect.size.height - 2 * inset)));
     }
 }
 

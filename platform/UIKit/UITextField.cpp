@@ -43,6 +43,22 @@ void UIKeyboard::hide() {
     center.post(UIKeyboardDidHideNotification, nullptr, keyboardInfo());
 }
 
+namespace {
+
+// The view mode puts a side view into the field or takes it out, as the platform does; the view's own
+// `hidden` stays its owner's to set.
+void placeSideView(UITextField& field, const std::shared_ptr<UIView>& view, bool shown, const CGRect& frame) {
+    if (!view) return;
+    if (!shown) {
+        if (view->superviewPointer() == &field) view->removeFromSuperview();
+        return;
+    }
+    if (view->superviewPointer() != &field) field.addSubview(view);
+    view->setFrame(frame);
+}
+
+}  // namespace
+
 UITextField::UITextField(const CGRect& frame) : UIControl(frame) {
     label_ = UILabel::create();
     label_->setUserInteractionEnabled(false);
@@ -168,14 +184,8 @@ CGRect UITextField::editingRectForBounds(const CGRect& b) {
 void UITextField::layoutSubviews() {
     UIControl::layoutSubviews();
     const CGRect b = bounds();
-    if (leftView_) {
-        leftView_->setHidden(!viewShown(leftViewMode_));
-        leftView_->setFrame(leftViewRectForBounds(b));
-    }
-    if (rightView_) {
-        rightView_->setHidden(!viewShown(rightViewMode_));
-        rightView_->setFrame(rightViewRectForBounds(b));
-    }
+    placeSideView(*this, leftView_, viewShown(leftViewMode_), leftViewRectForBounds(b));
+    placeSideView(*this, rightView_, viewShown(rightViewMode_), rightViewRectForBounds(b));
     label_->setFrame(text_.empty() ? placeholderRectForBounds(b)
                                    : (editing_ ? editingRectForBounds(b) : textRectForBounds(b)));
     caret_->setHidden(!editing_);

@@ -17,7 +17,7 @@ using nlohmann::json;
 
 // Codes above 9999 make the app show `msg` as it stands; 9908 is its "number already registered".
 constexpr int phoneTakenCode = 9908;
-constexpr int wrongCodeCode = 10001;
+constexpr int wrongCodeCode = DemoAccountCentreRoutes::wrongCodeCode;
 constexpr int unknownPhoneCode = 10002;
 constexpr int wrongPasswordCode = 10003;
 constexpr int nameTakenCode = 10004;
@@ -27,9 +27,14 @@ constexpr int badParameterCode = 10007;
 constexpr int studentTakenCode = 10008;
 constexpr int nameFixedCode = 10009;
 constexpr int noStudentCode = 10010;
+constexpr int tooManyGuessesCode = DemoAccountCentreRoutes::tooManyGuessesCode;
 
 constexpr std::int64_t codeLifetimeSeconds = 600;
 constexpr std::int64_t tokenLifetimeSeconds = 600;
+// The window in which a number's wrong guesses count.
+constexpr std::int64_t maximumGuessesPerCode = DemoAccountCentreRoutes::maximumGuessesPerCode;
+constexpr std::int64_t maximumGuessesPerNumber = DemoAccountCentreRoutes::maximumGuessesPerNumber;
+constexpr std::int64_t guessWindowSeconds = 3600;
 
 // Purposes of an SMS code: recovery, registration or activation (one endpoint sends both), phone binding.
 const std::string retrievePurpose = "retrieve";
@@ -78,20 +83,54 @@ void sendCode(DemoDatabase& database, const std::string& phoneNumber, const std:
     std::cerr << "quillon-demo-service: SMS code " << code << " for " << phoneNumber << "\n";
 }
 
-// Checks and uses up a code.
-bool takeCode(DemoDatabase& database, const std::string& phoneNumber, const std::string& purpose,
-              const std::string& code, const std::string& accountId = {}) {
-    if (code.empty()) return false;
-    auto row = database.queryOne(
-        "SELECT code, created_at FROM verify_code WHERE phone_number = ? AND purpose = ? AND account_id = ?",
-        {phoneNumber, purpose, accountId});
-    if (!row || DemoDatabase::text(*row, "code") != code ||
-        now() - DemoDatabase::integer(*row, "created_at") > codeLifetimeSeconds) {
-        return false;
-    }
-    database.execute("DELETE FROM verify_code WHERE phone_number = ? AND purpose = ? AND account_id = ?",
-                     {phoneNumber, purpose, accountId});
-    return true;
+enum class CodeCheck { Taken, Wrong, TooManyGuesses };
+
+// Checks and uses up a code. A wrong guess counts against the code and the number.
+CodeCheck takeCode(DemoDatabase& database, const std::string& phoneNumber, const std::string& purpose,
+                   const std::string& code, const std::string& accountId = {}) {
+    CodeCheck result = CodeCheck::Wrong;
+    database.transaction([&] {
+        auto failures = database.queryOne(
+            "SELECT COUNT(*) AS n FROM verify_failure WHERE phone_number = ? AND failed_at > ?",
+            {phoneNumber, now() - guessWindowSeconds});
+        if (failures && DemoDatabase::integer(*failures, "n") >= maximumGuessesPerNumber) {
+            result = CodeCheck::TooManyGuesses;
+            return;
+        }
+        const std::vector<DemoDatabase::Value> key = {phoneNumber, purpose, accountId};
+        auto row = database.queryOne(
+            "SELECT code, created_at, attempts FROM verify_code WHERE phone_number = ? AND purpose = ? AND "
+            "account_id = ?",
+            key);
+        if (row && !code.empty() && DemoDatabase::text(*row, "code") == code &&
+            now() - DemoDatabase::integer(*row, "created_at") <= codeLifetimeSeconds) {
+            database.execute(
+                "DELETE FROM verify_code WHERE phone_number = ? AND purpose = ? AND account_id = ?", key);
+            result = CodeCheck::Taken;
+            return;
+        }
+        database.execute("INSERT INTO verify_failure (phone_number, failed_at) VALUES (?, ?)",
+                         {phoneNumber, now()});
+        if (!row) return;
+        if (DemoDatabase::integer(*row, "attempts") + 1 >= maximumGuessesPerCode) {
+            database.execute(
+                "DELETE FROM verify_code WHERE phone_number = ? AND purpose = ? AND account_id = ?", key);
+            result = CodeCheck::TooManyGuesses;
+        } else {
+            database.execute(
+                "UPDATE verify_code SET attempts = attempts + 1 WHERE phone_number = ? AND purpose = ? AND "
+                "account_id = ?",
+                key);
+        }
+    });
+    return result;
+}
+
+// The answer to a code that was not taken.
+DemoResponse codeRefused(CodeCheck check) {
+    if (check == CodeCheck::TooManyGuesses)
+        return fail(tooManyGuessesCode, "验证码错误次数过多，请重新获取验证码");
+    return fail(wrongCodeCode, "验证码错误或已过期");
 }
 
 std::optional<DemoDatabase::Row> signedInAccount(DemoServer& server, const DemoRequest& request) {
@@ -127,8 +166,9 @@ DemoResponse retrievingMessage(DemoServer& server, DemoRequest& request) {
 DemoResponse retrievingMessageResult(DemoServer& server, DemoRequest& request) {
     const std::string phoneNumber = request.paramOr("phoneNumber");
     auto& database = server.database();
-    if (!takeCode(database, phoneNumber, retrievePurpose, request.paramOr("verifyCode"))) {
-        return fail(wrongCodeCode, "验证码错误或已过期");
+    if (auto check = takeCode(database, phoneNumber, retrievePurpose, request.paramOr("verifyCode"));
+        check != CodeCheck::Taken) {
+        return codeRefused(check);
     }
     auto account = database.queryOne("SELECT id FROM account WHERE phone_number = ?", {phoneNumber});
     if (!account) return fail(unknownPhoneCode, "该手机号未注册");
@@ -147,10 +187,13 @@ DemoResponse resetPassword(DemoServer& server, DemoRequest& request) {
     if (!token || now() - DemoDatabase::integer(*token, "created_at") > tokenLifetimeSeconds) {
         return fail(wrongCodeCode, "验证已过期，请重新获取验证码");
     }
+    const std::string accountId = DemoDatabase::text(*token, "account_id");
     database.transaction([&] {
         database.execute("UPDATE account SET password = ? WHERE id = ?",
-                         {DemoPasswords::recordForPlain(newPass), DemoDatabase::text(*token, "account_id")});
+                         {DemoPasswords::recordForPlain(newPass), accountId});
         database.execute("DELETE FROM phone_token WHERE token = ?", {request.paramOr("phoneToken")});
+        // Whoever knew the old password is signed out everywhere.
+        server.sessions().endAll(accountId);
     });
     return DemoResponse::success();
 }
@@ -173,8 +216,9 @@ DemoResponse registerUser(DemoServer& server, DemoRequest& request) {
     if (pass.empty()) return fail(badParameterCode, "密码不能为空");
     auto& database = server.database();
     if (phoneTaken(database, phoneNumber)) return fail(phoneTakenCode, "手机号已被注册");
-    if (!takeCode(database, phoneNumber, verificationPurpose, request.paramOr("verifyCode"))) {
-        return fail(wrongCodeCode, "验证码错误或已过期");
+    if (auto check = takeCode(database, phoneNumber, verificationPurpose, request.paramOr("verifyCode"));
+        check != CodeCheck::Taken) {
+        return codeRefused(check);
     }
     std::string accountId;
     database.transaction([&] {
@@ -341,8 +385,14 @@ DemoResponse changePassword(DemoServer& server, DemoRequest& request) {
     }
     const std::string newPass = request.paramOr("newPass");
     if (newPass.empty()) return fail(badParameterCode, "密码不能为空");
-    server.database().execute("UPDATE account SET password = ? WHERE id = ?",
-                              {DemoPasswords::recordForPlain(newPass), request.accountId});
+    auto& database = server.database();
+    database.transaction([&] {
+        database.execute("UPDATE account SET password = ? WHERE id = ?",
+                         {DemoPasswords::recordForPlain(newPass), request.accountId});
+        // The other devices signed in with the old password are signed out; this one stays.
+        server.sessions().endAll(request.accountId,
+                                 request.cookie(server.sessionCookieName()).value_or(std::string()));
+    });
     return DemoResponse::success();
 }
 
@@ -358,8 +408,10 @@ DemoResponse bindPhoneMessage(DemoServer& server, DemoRequest& request) {
 DemoResponse validatePhone(DemoServer& server, DemoRequest& request) {
     const std::string phoneNumber = request.paramOr("phoneNumber");
     auto& database = server.database();
-    if (!takeCode(database, phoneNumber, bindPurpose, request.paramOr("verifyCode"), request.accountId)) {
-        return fail(wrongCodeCode, "验证码错误或已过期");
+    if (auto check =
+            takeCode(database, phoneNumber, bindPurpose, request.paramOr("verifyCode"), request.accountId);
+        check != CodeCheck::Taken) {
+        return codeRefused(check);
     }
     if (phoneTaken(database, phoneNumber)) return fail(phoneTakenCode, "手机号已被注册");
     database.execute("UPDATE account SET phone_number = ? WHERE id = ?", {phoneNumber, request.accountId});
@@ -376,8 +428,9 @@ DemoResponse activateAccount(DemoServer& server, DemoRequest& request) {
     }
     auto& database = server.database();
     if (phoneTaken(database, phoneNumber)) return fail(phoneTakenCode, "手机号已被注册");
-    if (!takeCode(database, phoneNumber, verificationPurpose, request.paramOr("verifyCode"))) {
-        return fail(wrongCodeCode, "验证码错误或已过期");
+    if (auto check = takeCode(database, phoneNumber, verificationPurpose, request.paramOr("verifyCode"));
+        check != CodeCheck::Taken) {
+        return codeRefused(check);
     }
     database.execute("UPDATE account SET phone_number = ? WHERE id = ?", {phoneNumber, request.accountId});
 

@@ -6,6 +6,9 @@
 //
 // SMS codes are six random digits per request, valid for ten minutes and used once; the demo "sends"
 // them by printing them on the service's standard error, and tests read them with `lastVerifyCode`.
+// Guessing is bounded: a code is void after `maximumGuessesPerCode` wrong tries, and a number takes
+// `maximumGuessesPerNumber` wrong tries an hour, whatever the code, before every try is refused; both
+// answer `tooManyGuessesCode`. A new password (reset or change) ends the account's other sessions.
 //
 // Added to the router once, before the server starts; the handlers run on the server's worker threads
 // and touch only the database and the session table.
@@ -17,6 +20,11 @@ class DemoServer;
 class DemoAccountCentreRoutes {
 public:
     static void add(DemoServer& server);
+
+    static constexpr int wrongCodeCode = 10001;
+    static constexpr int tooManyGuessesCode = 10011;
+    static constexpr int maximumGuessesPerCode = 5;
+    static constexpr int maximumGuessesPerNumber = 10;
     // The latest SMS code sent to the number (any purpose), while it is unused.
     static std::optional<std::string> lastVerifyCode(DemoServer& server, const std::string& phoneNumber);
 };

@@ -1,7 +1,12 @@
 #include "DemoDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -51,6 +56,15 @@ DemoDatabase::~DemoDatabase() {
 bool DemoDatabase::open(const std::string& path) {
     std::lock_guard lock(mutex_);
     if (handle_) close();
+    // Sessions, codes and reset tokens live here: the file is the owner's only, made so before SQLite
+    // writes a byte (its journals take the file's mode), and tightened if an older run left it open.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+        lastError_ = std::string("cannot open: ") + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    ::close(fd);
     if (sqlite3_open_v2(path.c_str(), &handle_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         lastError_ = handle_ ? sqlite3_errmsg(handle_) : "out of memory";

@@ -27,7 +27,8 @@ public:
     DemoDatabase(const DemoDatabase&) = delete;
     DemoDatabase& operator=(const DemoDatabase&) = delete;
 
-    // Opens (creating when absent) the file; false with `lastError()` filled on failure.
+    // Opens (creating when absent) the file, readable and writable by its owner only; false with
+    // `lastError()` filled on failure.
     bool open(const std::string& path);
     void close();
     std::string lastError() const;

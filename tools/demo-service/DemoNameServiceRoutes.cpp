@@ -38,6 +38,12 @@ DemoResponse getAddrByName(DemoServer& server, DemoRequest& request) {
         return reply("127.0.0.1:" + std::to_string(server.messagePort()));
     }
     if (name == "Msgbox" || name == "Addressbook") return reply(server.baseURL());
+    // The store's signatures are for signed-in users only.
+    if ((name == "KSCloudUpload" || name == "KSCloudDownload") && !server.accountIdOf(request)) {
+        auto refused = unknown("not signed in");
+        refused.status = 403;
+        return refused;
+    }
     if (name == "KSCloudUpload") return reply(storeSignature(server, "PUT", "/" + bucket + "/"));
     if (name == "KSCloudDownload") {
         const std::string attachmentId = request.paramOr("attachmentId");
@@ -51,7 +57,9 @@ DemoResponse downloadImage(DemoServer& server, DemoRequest& request) {
     auto bytes =
         DemoObjectStoreRoutes::read(server, DemoObjectStoreRoutes::bucket, request.paramOr("attachmentId"));
     DemoResponse response;
-    if (!bytes) {
+    // Pictures are public (shared pictures and avatars are addressed by this link); other attachments
+    // need a signed download.
+    if (!bytes || !DemoObjectStoreRoutes::isPicture(*bytes)) {
         response.status = 404;
         response.contentType = "text/plain; charset=utf-8";
         response.body = "no such image";

@@ -8,10 +8,12 @@
 //       Msgbox, Addressbook  the service's base URL
 //       KSCloudUpload    {signDate, bucket, signature, ksaddr}: a PUT signature for any key of the bucket
 //       KSCloudDownload  the same for a GET of the object named by attachmentId
+//       Both need the session cookie of a signed-in user (403 with code 0 otherwise).
 //   GET /nameservice/downloadImage?attachmentId=<id>
-//       the stored object's bytes (the picture address the app builds for shared images); 404 when absent
+//       the stored picture's bytes (the public address the app builds for shared images); 404 when absent
+//       or when the object is not a JPEG or PNG picture (other attachments need a signed download)
 //
-// No session is needed. Handlers keep no state of their own; safe from any worker thread.
+// Handlers keep no state of their own; safe from any worker thread.
 
 class DemoServer;
 

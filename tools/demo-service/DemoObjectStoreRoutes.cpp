@@ -139,7 +139,10 @@ DemoResponse putObject(DemoServer& server, DemoRequest& request) {
     if (key.empty()) return plain(400, "no object key");
     if (!signedFor(request, "/" + bucketName + "/")) return plain(403, "signature does not match");
     std::error_code error;
-    std::filesystem::create_directories(objectFolder(server), error);
+    // Like the data file, the objects are the owner's only.
+    if (std::filesystem::create_directories(objectFolder(server), error))
+        std::filesystem::permissions(objectFolder(server), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, error);
     // Written beside, then renamed: a reader never sees half an object.
     auto path = objectPath(server, bucketName, key);
     auto partial = path;
@@ -171,8 +174,13 @@ DemoResponse getObject(DemoServer& server, DemoRequest& request) {
 
 DemoObjectStoreRoutes::Signature DemoObjectStoreRoutes::sign(const std::string& method,
                                                              const std::string& resource) {
+    return sign(method, resource, static_cast<long long>(std::time(nullptr)));
+}
+
+DemoObjectStoreRoutes::Signature DemoObjectStoreRoutes::sign(const std::string& method,
+                                                             const std::string& resource, long long when) {
     Signature signature;
-    signature.date = httpDate(std::time(nullptr));
+    signature.date = httpDate(static_cast<std::time_t>(when));
     signature.authorization = authorizationFor(method, signature.date, resource);
     return signature;
 }
@@ -192,18 +200,20 @@ std::optional<std::string> DemoObjectStoreRoutes::read(const DemoServer& server,
 }
 
 std::string DemoObjectStoreRoutes::contentTypeOf(const std::string& bytes) {
-    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF) {
-        return "image/jpeg";
-    }
+    if (bytes.rfind("\xFF\xD8\xFF", 0) == 0) return "image/jpeg";
+    if (bytes.rfind("\x89PNG\r\n\x1A\n", 0) == 0) return "image/png";
     return contentType;
+}
+
+bool DemoObjectStoreRoutes::isPicture(const std::string& bytes) {
+    return contentTypeOf(bytes) != contentType;
 }
 
 void DemoObjectStoreRoutes::add(DemoServer& server) {
     auto& router = server.router();
     router.add(
         "PUT", "/objectstore/(.+)", [&server](DemoRequest& request) { return putObject(server, request); },
-        DemoRouter::Access::Public);
+        DemoRouter::Access::Public, DemoRouter::largestMaximumBody);
     router.add(
         "GET", "/objectstore/(.+)", [&server](DemoRequest& request) { return getObject(server, request); },
         DemoRouter::Access::Public);

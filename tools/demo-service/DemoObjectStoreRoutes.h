@@ -35,13 +35,17 @@ public:
     };
     // A signature for `method` on `resource` ("/<bucket>/" or "/<bucket>/<key>"), dated now.
     static Signature sign(const std::string& method, const std::string& resource);
+    // The same, dated `when` (seconds since 1970).
+    static Signature sign(const std::string& method, const std::string& resource, long long when);
     // The store's host and path after "<bucket>." in an object URL: "localhost:<port>/objectstore".
     static std::string storeAddress(const DemoServer& server);
 
     // The stored bytes of an object, when there is one (also for the name service's image download).
     static std::optional<std::string> read(const DemoServer& server, const std::string& bucketName,
                                            const std::string& key);
-    // The content type an object is served with: "image/jpeg" for JPEG bytes, else
+    // The content type an object is served with: "image/jpeg" or "image/png" for such bytes, else
     // "application/octet-stream".
     static std::string contentTypeOf(const std::string& bytes);
+    // Whether the bytes are a JPEG or PNG picture.
+    static bool isPicture(const std::string& bytes);
 };

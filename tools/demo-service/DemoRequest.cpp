@@ -80,17 +80,39 @@ std::optional<std::string> DemoRequest::param(const std::string& name) const {
     for (const auto& part : parts) {
         if (part.name == name && part.filename.empty()) return part.content;
     }
-    if (isJSON() || (!body.empty() && body.front() == '{')) {
-        auto json = nlohmann::json::parse(body, nullptr, false);
-        if (json.is_object()) {
-            if (auto it = json.find(name); it != json.end()) {
-                if (it->is_string()) return it->get<std::string>();
-                if (it->is_null()) return std::nullopt;
-                return it->dump();
-            }
+    if (auto it = jsonParams.find(name); it != jsonParams.end()) return it->second;
+    if (auto it = queryParams.find(name); it != queryParams.end()) return it->second;
+    return std::nullopt;
+}
+
+std::optional<std::string> DemoRequest::readBody() {
+    const std::string notText = "request text is not valid UTF-8";
+    queryParams = parseQuery(query);
+    if (isForm()) formParams = parseQuery(body);
+    if (!isValidUTF8(path)) return notText;
+    for (const auto* params : {&queryParams, &formParams}) {
+        for (const auto& [key, value] : *params) {
+            if (!isValidUTF8(key) || !isValidUTF8(value)) return notText;
         }
     }
-    if (auto it = queryParams.find(name); it != queryParams.end()) return it->second;
+    for (const auto& part : parts) {
+        if (part.filename.empty() && !isValidUTF8(part.content)) return notText;
+    }
+    const bool declaredJSON = isJSON();
+    // Some callers send a JSON object without saying so; such bodies are read but never refused.
+    if (!declaredJSON && (isForm() || isMultipart() || body.empty() || body.front() != '{'))
+        return std::nullopt;
+    if (declaredJSON && !isValidUTF8(body)) return notText;
+    if (jsonDepth(body, maximumJSONDepth) > maximumJSONDepth) {
+        if (declaredJSON) return "JSON nested deeper than " + std::to_string(maximumJSONDepth) + " levels";
+        return std::nullopt;
+    }
+    auto json = nlohmann::json::parse(body, nullptr, false);
+    if (!json.is_object()) return std::nullopt;
+    for (const auto& [key, value] : json.items()) {
+        if (value.is_null()) continue;
+        jsonParams[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    }
     return std::nullopt;
 }
 
@@ -134,4 +156,67 @@ std::map<std::string, std::string> DemoRequest::parseQuery(const std::string& te
         start = end + 1;
     }
     return result;
+}
+
+bool DemoRequest::isValidUTF8(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t codePoint = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            codePoint = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            codePoint = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            codePoint = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) return false;
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            codePoint = (codePoint << 6) | (next & 0x3F);
+        }
+        // Overlong forms, UTF-16 surrogates and code points past U+10FFFF are not UTF-8.
+        const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+int DemoRequest::jsonDepth(const std::string& text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
 }

@@ -23,8 +23,10 @@ public:
     std::string body;
     std::map<std::string, std::string> queryParams;  // decoded; the last value of a repeated key wins
     std::map<std::string, std::string> formParams;   // decoded, for a form-encoded body
-    std::vector<Part> parts;                         // for a multipart body
-    std::vector<std::string> matches;                // the route pattern's captures, [0] = whole path
+    // The top-level members of a JSON object body, as `param` answers them; read once by `readBody`.
+    std::map<std::string, std::string> jsonParams;
+    std::vector<Part> parts;           // for a multipart body
+    std::vector<std::string> matches;  // the route pattern's captures, [0] = whole path
     std::string remoteAddress;
 
     // Filled for routes that need a session: the signed-in account's id.
@@ -39,6 +41,13 @@ public:
     bool isForm() const;
     bool isMultipart() const;
 
+    // How deep a JSON body may nest; deeper bodies are refused before they are parsed.
+    static constexpr int maximumJSONDepth = 64;
+    // Reads the parameters of the query and the body once (form fields, text parts, the members of a
+    // JSON object) and checks them: answers why the request must be refused (text that is not UTF-8, JSON
+    // nested too deeply), or nothing. A body that merely fails to parse gives no parameters.
+    std::optional<std::string> readBody();
+
     // A request parameter as text, wherever the caller put it: a form field, a top-level member of
     // a JSON object body (numbers and booleans as their JSON text), or else the query.
     std::optional<std::string> param(const std::string& name) const;
@@ -47,4 +56,8 @@ public:
     // Percent-decoding of a query or form component ("+" is a space).
     static std::string decodeComponent(const std::string& text);
     static std::map<std::string, std::string> parseQuery(const std::string& text);
+    static bool isValidUTF8(const std::string& text);
+    // The deepest nesting of arrays and objects in JSON text (brackets inside strings do not count); stops
+    // counting once past `limit`.
+    static int jsonDepth(const std::string& text, int limit);
 };

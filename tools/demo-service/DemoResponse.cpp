@@ -14,6 +14,12 @@ DemoResponse DemoResponse::success(const std::string& dataJSON) {
     return envelope(0, "success", dataJSON);
 }
 
+DemoResponse DemoResponse::refusal(int status, const std::string& msg) {
+    auto response = envelope(status, msg);
+    response.status = status;
+    return response;
+}
+
 DemoResponse DemoResponse::sessionExpired(int code) {
     return envelope(code, "登录已过期，请重新登录");
 }

@@ -17,6 +17,8 @@ public:
     // The envelope with `dataJSON` as its "data" (JSON text; "null" when there is none).
     static DemoResponse envelope(int code, const std::string& msg, const std::string& dataJSON = "null");
     static DemoResponse success(const std::string& dataJSON = "null");
+    // The envelope with `code` = `status`, answered with that HTTP status (refusals of the service itself).
+    static DemoResponse refusal(int status, const std::string& msg);
     // Relogin answers of an absent or expired session (3001 or 3004).
     static DemoResponse sessionExpired(int code);
 

@@ -6,9 +6,13 @@
 #include "DemoMessageBoxRoutes.h"
 #include "DemoNameServiceRoutes.h"
 #include "DemoObjectStoreRoutes.h"
+#include "DemoQuestionRoutes.h"
+#include "DemoReportRoutes.h"
+#include "DemoScoreRoutes.h"
 #include "DemoSettingRoutes.h"
 #include "DemoShellRoutes.h"
 #include "DemoTestRoutes.h"
+#include "DemoWrongBookRoutes.h"
 
 void DemoRouteTable::addAll(DemoServer& server) {
     DemoTestRoutes::add(server);
@@ -19,5 +23,9 @@ void DemoRouteTable::addAll(DemoServer& server) {
     DemoSettingRoutes::add(server);
     DemoShellRoutes::add(server);
     DemoFeedbackRoutes::add(server);
+    DemoScoreRoutes::add(server);
+    DemoReportRoutes::add(server);
+    DemoQuestionRoutes::add(server);
+    DemoWrongBookRoutes::add(server);
     DemoMessageBoxRoutes::add(server);
 }

@@ -1,7 +1,11 @@
 #include "DemoRouter.h"
 
-void DemoRouter::add(const std::string& method, const std::string& pattern, Handler handler, Access access) {
-    routes_.push_back(Route{method, std::regex(pattern), std::move(handler), access});
+#include <algorithm>
+
+void DemoRouter::add(const std::string& method, const std::string& pattern, Handler handler, Access access,
+                     std::size_t maximumBody) {
+    routes_.push_back(Route{method, std::regex(pattern), std::move(handler), access,
+                            std::min(maximumBody, largestMaximumBody)});
 }
 
 const DemoRouter::Route* DemoRouter::match(DemoRequest& request) const {

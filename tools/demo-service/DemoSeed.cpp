@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "DemoAnalysisData.h"
 #include "DemoDatabase.h"
 #include "DemoFeedbackRoutes.h"
 #include "DemoMessageBox.h"
 #include "DemoPasswords.h"
+#include "DemoScoreRoutes.h"
 
 // The demo school. Every name, number and address here is made up.
 //
@@ -73,7 +75,13 @@ CREATE TABLE verify_code (
     account_id   TEXT NOT NULL DEFAULT '',
     code         TEXT NOT NULL,
     created_at   INTEGER NOT NULL,
+    attempts     INTEGER NOT NULL DEFAULT 0, -- wrong guesses so far
     PRIMARY KEY (phone_number, purpose, account_id)
+);
+-- Wrong SMS codes entered per number, so that guessing stops after a few tries whatever the code.
+CREATE TABLE verify_failure (
+    phone_number TEXT NOT NULL,
+    failed_at    INTEGER NOT NULL
 );
 -- Tokens of a checked recovery code, good for one password reset.
 CREATE TABLE phone_token (
@@ -256,6 +264,8 @@ void DemoSeed::reseed(DemoDatabase& database) {
         seedStudents(database);
         seedAccounts(database);
         DemoFeedbackRoutes::seed(database);
+        DemoScoreRoutes::seed(database);
+        DemoAnalysisData::seed(database);
         DemoMessageBox::seed(database);
         database.executeScript("PRAGMA user_version = " + std::to_string(version) + ";");
     });

@@ -10,7 +10,7 @@ class DemoDatabase;
 
 class DemoSeed {
 public:
-    static constexpr int version = 4;
+    static constexpr int version = 6;
 
     // Whether the file already holds this version's schema and data.
     static bool isCurrent(DemoDatabase& database);

@@ -1,11 +1,7 @@
 #include "DemoServer.h"
 
-#include <arpa/inet.h>
-#include <dirent.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <strings.h>
-#include <sys/socket.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -16,14 +12,18 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "DemoConnections.h"
 #include "DemoDatabase.h"
 #include "DemoFeedbackRoutes.h"
 #include "DemoMessageBoxRoutes.h"
 #include "DemoMessageServer.h"
+#include "DemoRedaction.h"
+#include "DemoReportRoutes.h"
 #include "DemoRequest.h"
 #include "DemoResponse.h"
 #include "DemoRouteTable.h"
 #include "DemoRouter.h"
+#include "DemoScoreRoutes.h"
 #include "DemoSeed.h"
 #include "DemoSessions.h"
 
@@ -31,10 +31,13 @@ namespace {
 
 using nlohmann::json;
 
-// The log keeps the most recent requests only, so a long `make run` does not grow without bound.
+// The log keeps the most recent requests only, and of each body its first part, so that a long run or
+// a few huge posts cannot grow it without bound.
 constexpr std::size_t maximumLoggedRequests = 5000;
-// Enough workers that requests held by fault switches do not starve the others.
-constexpr std::size_t workerThreads = 64;
+constexpr std::size_t maximumLoggedBody = 64u * 1024u;
+constexpr std::size_t maximumLoggedBytes = 16u * 1024u * 1024u;
+// A client has this long to send each piece of its request.
+constexpr time_t readTimeoutSeconds = 5;
 constexpr std::size_t maxBoxBody = 1u << 20;  // a message-box request is a few hundred bytes
 
 bool isLoopback(const std::string& address) {
@@ -64,11 +67,15 @@ struct DemoServer::Impl {
 
     DemoRequest makeRequest(const httplib::Request& raw) const;
     void serve(const httplib::Request& raw, httplib::Response& out);
-    DemoResponse route(DemoRequest& request);
+    DemoResponse route(const DemoRouter::Route& found, DemoRequest& request);
     DemoResponse admin(DemoServer& owner, DemoRequest& request);
     // Waits up to `seconds` (forever when negative); false when the server stopped meanwhile.
     bool waitUnlessStopping(double seconds);
-    void shutDownConnections() const;
+    // The log entry of a request: secrets redacted, the body cut to its first part.
+    LoggedRequest logEntry(const DemoRequest& request) const;
+    void record(LoggedRequest entry);
+    std::size_t loggedBytes = 0;
+    DemoConnections connections;
     std::optional<std::string> accountIdOf(const DemoRequest& request, std::optional<int>& expiredCode) const;
     DemoServer* owner = nullptr;
 };
@@ -102,17 +109,28 @@ bool DemoServer::start() {
     }
     d.http = std::make_unique<httplib::Server>();
     auto& http = *d.http;
-    http.new_task_queue = [] { return new httplib::ThreadPool(workerThreads); };
+    http.new_task_queue = [&d] { return d.connections.newTaskQueue(); };
     // Keep-alive clients (benchmarks, the app) keep their connection; stop() closes them itself.
     http.set_keep_alive_max_count(100000);
     http.set_keep_alive_timeout(10);
+    http.set_read_timeout(readTimeoutSeconds);
     // Headers and body go out in separate writes; without this, Nagle holds the body for the peer's
     // delayed ACK and every answer takes about 40 ms on loopback.
     http.set_tcp_nodelay(true);
-    http.set_payload_max_length(256u * 1024u * 1024u);
+    // Each route takes at most its own limit (DemoRouter); nothing larger is read at all.
+    http.set_payload_max_length(DemoRouter::largestMaximumBody);
     auto handler = [&d](const httplib::Request& request, httplib::Response& response) {
         d.serve(request, response);
     };
+    // What the HTTP library refuses itself (a bad request line, headers or a body past its limits) gets
+    // the service's envelope too.
+    http.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
+            if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            const auto refused = DemoResponse::refusal(response.status, "request refused");
+            response.set_content(refused.body, refused.contentType);
+            return httplib::Server::HandlerResponse::Handled;
+        }));
     http.Get(".*", handler);
     // The message box's calls carry raw protobuf under "multipart/form-data" without a boundary, which
     // the HTTP library would refuse before any route runs: their bodies are read as plain bytes.
@@ -159,6 +177,7 @@ bool DemoServer::start() {
         d.port = 0;
         return false;
     }
+    d.connections.watch(d.port);
     d.listener = std::thread([&http] { http.listen_after_bind(); });
     // bind has already made the socket listening; wait for the accept loop to be up as well.
     while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -171,7 +190,8 @@ void DemoServer::stop() {
     if (d.messages) d.messages->stop();
     d.http->stop();
     // Idle keep-alive connections would otherwise hold their worker until their timeout.
-    d.shutDownConnections();
+    d.connections.stopWatching();
+    d.connections.closeAll();
     {
         std::lock_guard lock(d.mutex);
         d.stopping = true;
@@ -197,6 +217,7 @@ std::string DemoServer::lastError() const {
 }
 
 void DemoServer::setFault(const std::string& path, Fault fault) {
+    if (!impl_->options.testSwitches) return;
     std::lock_guard lock(impl_->mutex);
     impl_->faults[path] = fault;
 }
@@ -218,6 +239,7 @@ std::vector<DemoServer::LoggedRequest> DemoServer::requests() const {
 void DemoServer::clearRequests() {
     std::lock_guard lock(impl_->mutex);
     impl_->log.clear();
+    impl_->loggedBytes = 0;
 }
 
 void DemoServer::reset() {
@@ -280,8 +302,6 @@ DemoRequest DemoServer::Impl::makeRequest(const httplib::Request& raw) const {
         request.headers.emplace(name, value);
     }
     request.body = raw.body;
-    request.queryParams = DemoRequest::parseQuery(request.query);
-    if (request.isForm()) request.formParams = DemoRequest::parseQuery(request.body);
     for (const auto& [name, file] : raw.files) {
         request.parts.push_back({file.name, file.filename, file.content_type, file.content});
     }
@@ -299,6 +319,12 @@ bool DemoServer::Impl::waitUnlessStopping(double seconds) {
 }
 
 void DemoServer::Impl::serve(const httplib::Request& raw, httplib::Response& out) {
+    connections.requestStarted(raw.remote_port);
+    struct Finish {
+        DemoConnections& connections;
+        int port;
+        ~Finish() { connections.requestFinished(port); }
+    } finish{connections, raw.remote_port};
     // Ranges are answered by the routes that support them; the library must not cut other bodies.
     const_cast<httplib::Request&>(raw).ranges.clear();
     DemoRequest request = makeRequest(raw);
@@ -306,17 +332,18 @@ void DemoServer::Impl::serve(const httplib::Request& raw, httplib::Response& out
     DemoResponse response;
     std::optional<Fault> fault;
     if (request.path.rfind("/__demo/", 0) == 0) {
-        response = admin(*owner, request);
+        response =
+            options.testSwitches ? admin(*owner, request) : DemoResponse::refusal(404, "no such endpoint");
     } else {
-        {
+        const auto* found = router.match(request);
+        // Bodies past the route's limit are not even looked into.
+        const bool tooLarge =
+            request.body.size() > (found ? found->maximumBody : DemoRouter::defaultMaximumBody);
+        std::optional<std::string> refusal;
+        if (!tooLarge) refusal = request.readBody();
+        if (options.testSwitches) {
+            record(logEntry(request));
             std::lock_guard lock(mutex);
-            LoggedRequest entry{request.method, request.path, request.query, {}, request.body};
-            for (const auto& [name, value] : request.headers) {
-                auto [it, inserted] = entry.headers.emplace(name, value);
-                if (!inserted) it->second += ", " + value;
-            }
-            if (log.size() >= maximumLoggedRequests) log.pop_front();
-            log.push_back(std::move(entry));
             if (auto it = faults.find(request.path); it != faults.end()) fault = it->second;
         }
         if (fault && fault->delaySeconds > 0 && !waitUnlessStopping(fault->delaySeconds)) {
@@ -332,12 +359,17 @@ void DemoServer::Impl::serve(const httplib::Request& raw, httplib::Response& out
             response.status = fault->httpStatus ? fault->httpStatus : 200;
             response.body = R"({"code":0,"msg":"success","data":{"broken":)";
         } else if (fault && fault->httpStatus) {
-            response = DemoResponse::envelope(fault->httpStatus, "injected HTTP status");
-            response.status = fault->httpStatus;
+            response = DemoResponse::refusal(fault->httpStatus, "injected HTTP status");
         } else if (fault && fault->envelopeCode) {
             response = DemoResponse::envelope(*fault->envelopeCode, "injected envelope code");
+        } else if (!found) {
+            response = DemoResponse::refusal(router.pathKnown(request.path) ? 405 : 404, "no such endpoint");
+        } else if (tooLarge) {
+            response = DemoResponse::refusal(413, "request body too large");
+        } else if (refusal) {
+            response = DemoResponse::refusal(400, *refusal);
         } else {
-            response = route(request);
+            response = route(*found, request);
         }
     }
 
@@ -361,37 +393,48 @@ void DemoServer::Impl::serve(const httplib::Request& raw, httplib::Response& out
     if (!response.contentType.empty()) out.set_header("Content-Type", response.contentType);
 }
 
-DemoResponse DemoServer::Impl::route(DemoRequest& request) {
-    const auto* found = router.match(request);
-    if (!found) {
-        auto response = DemoResponse::envelope(404, "no such endpoint");
-        response.status = router.pathKnown(request.path) ? 405 : 404;
-        return response;
-    }
+DemoResponse DemoServer::Impl::route(const DemoRouter::Route& found, DemoRequest& request) {
     try {
-        if (found->access == DemoRouter::Access::Session) {
+        if (found.access == DemoRouter::Access::Session) {
             std::optional<int> expiredCode;
             auto accountId = accountIdOf(request, expiredCode);
             // No session at all reads like an expired one, so the client signs in again.
             if (!accountId) return DemoResponse::sessionExpired(expiredCode.value_or(3001));
             request.accountId = *accountId;
         }
-        return found->handler(request);
+        return found.handler(request);
     } catch (const std::exception& error) {
         std::cerr << "quillon-demo-service: " << request.method << " " << request.path << ": " << error.what()
                   << "\n";
-        auto response = DemoResponse::envelope(500, "internal error");
-        response.status = 500;
-        return response;
+        return DemoResponse::refusal(500, "internal error");
+    }
+}
+
+DemoServer::LoggedRequest DemoServer::Impl::logEntry(const DemoRequest& request) const {
+    LoggedRequest entry{request.method,     request.path, DemoRedaction::query(request.query), {}, {},
+                        request.body.size()};
+    for (const auto& [name, value] : request.headers) {
+        std::string kept = DemoRedaction::headerValue(name, value);
+        auto [it, inserted] = entry.headers.emplace(name, kept);
+        if (!inserted) it->second += ", " + kept;
+    }
+    if (request.body.size() <= maximumLoggedBody) entry.body = DemoRedaction::body(request);
+    return entry;
+}
+
+void DemoServer::Impl::record(LoggedRequest entry) {
+    std::lock_guard lock(mutex);
+    loggedBytes += entry.body.size();
+    log.push_back(std::move(entry));
+    while (log.size() > maximumLoggedRequests || loggedBytes > maximumLoggedBytes) {
+        loggedBytes -= log.front().body.size();
+        log.pop_front();
     }
 }
 
 DemoResponse DemoServer::Impl::admin(DemoServer& server, DemoRequest& request) {
-    if (!isLoopback(request.remoteAddress)) {
-        auto response = DemoResponse::envelope(403, "forbidden");
-        response.status = 403;
-        return response;
-    }
+    if (!isLoopback(request.remoteAddress)) return DemoResponse::refusal(403, "forbidden");
+    if (auto refusal = request.readBody()) return DemoResponse::refusal(400, *refusal);
     const std::string what = request.path.substr(std::string("/__demo/").size());
     json body = json::parse(request.body.empty() ? "{}" : request.body, nullptr, false);
     if (body.is_discarded() || !body.is_object())
@@ -448,40 +491,26 @@ DemoResponse DemoServer::Impl::admin(DemoServer& server, DemoRequest& request) {
             server.reset();
             return DemoResponse::success();
         }
+        if (what == "full-score" && request.method == "POST") {
+            const json answer = body.contains("answer") ? body["answer"] : json();
+            if (!DemoScoreRoutes::setAnswer(server, body.value("userId", ""), answer.dump()))
+                return DemoResponse::envelope(1, "\"userId\" must name an account");
+            return DemoResponse::success();
+        }
         if (what == "feedback-reply" && request.method == "POST") {
             if (!DemoFeedbackRoutes::addReply(server, body.value("userId", ""), body.value("content", "")))
                 return DemoResponse::envelope(
                     1, "\"userId\" must name an account and \"content\" must not be empty");
             return DemoResponse::success();
         }
+        if (what == "school-config" && request.method == "POST") {
+            if (!DemoReportRoutes::setSchoolConfig(server, request.body))
+                return DemoResponse::envelope(1, "\"schoolId\" or \"userId\" must name a school");
+            return DemoResponse::success();
+        }
         if (DemoResponse answer; DemoMessageBoxRoutes::admin(server, what, request, answer)) return answer;
     } catch (const std::exception& error) {
         return DemoResponse::envelope(1, error.what());
     }
-    auto response = DemoResponse::envelope(404, "no such switch");
-    response.status = 404;
-    return response;
-}
-
-void DemoServer::Impl::shutDownConnections() const {
-    // The HTTP library gives no handle on accepted connections; on Linux they are the process's TCP
-    // sockets whose local port is ours (the listening socket is already closed).
-    DIR* fds = opendir("/proc/self/fd");
-    if (!fds) return;
-    while (dirent* entry = readdir(fds)) {
-        char* end = nullptr;
-        long fd = std::strtol(entry->d_name, &end, 10);
-        if (*end != '\0' || fd < 0 || fd == dirfd(fds)) continue;
-        sockaddr_storage address{};
-        socklen_t length = sizeof(address);
-        if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
-        int localPort = -1;
-        if (address.ss_family == AF_INET) {
-            localPort = ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
-        } else if (address.ss_family == AF_INET6) {
-            localPort = ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
-        }
-        if (localPort == port) shutdown(static_cast<int>(fd), SHUT_RDWR);
-    }
-    closedir(fds);
+    return DemoResponse::refusal(404, "no such switch");
 }

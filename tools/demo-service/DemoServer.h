@@ -2,13 +2,18 @@
 // DemoServer: the local stand-in of the school's service, served on loopback by its own threads.
 //
 // It owns its SQLite data file (seeded with a demo school), the sign-in sessions, a request log and
-// per-path fault switches for tests. `start` returns once the port is listening; the public calls are
+// per-path fault switches for tests. The log and the switches exist only in a service started for tests
+// (`Options::testSwitches`); otherwise nothing is logged, no fault applies and "/__demo/" answers 404.
+// The log keeps no secret: password fields, cookies and authorizations are redacted, and bodies past
+// 64 KiB are not kept (their size is). `start` returns once the port is listening; the public calls are
 // safe from any thread while it runs. Routes are added through `router()` before `start` (features do
 // so in DemoRouteTable.cpp; a test may add its own). The same switches are reachable over HTTP for the
 // standalone program: POST "/__demo/fault", DELETE "/__demo/fault", POST "/__demo/expire",
 // GET/DELETE "/__demo/requests", POST "/__demo/reset", and the staff's side of the feedback service,
-// POST "/__demo/feedback-reply" (DemoFeedbackRoutes). These are neither logged nor subject to faults.
+// POST "/__demo/feedback-reply" (DemoFeedbackRoutes), POST "/__demo/full-score" (DemoScoreRoutes). These are
+// neither logged nor subject to faults.
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,6 +33,7 @@ public:
         int httpPort = 0;  // 0: a free port is chosen
         bool reset = false;
         bool testEnvironment = true;    // session cookie "vlt-test-session-id" rather than "vlt-session-id"
+        bool testSwitches = false;      // the request log and the fault switches, for tests only
         int messagePort = 0;            // the message server's TCP port; 0: a free port is chosen
         std::string messageCredential;  // what a link's connect must carry; empty refuses every connect
     };
@@ -64,7 +70,8 @@ public:
     struct LoggedRequest {
         std::string method, path, query;
         std::map<std::string, std::string> headers;
-        std::string body;
+        std::string body;          // redacted; empty when the body was too large to keep
+        std::size_t bodySize = 0;  // as received
     };
     std::vector<LoggedRequest> requests() const;  // oldest first
     void clearRequests();

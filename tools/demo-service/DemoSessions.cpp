@@ -26,3 +26,7 @@ void DemoSessions::expireAll(int code) {
     database_.execute("UPDATE session SET expired_code = ? WHERE expired_code IS NULL",
                       {static_cast<std::int64_t>(code)});
 }
+
+void DemoSessions::endAll(const std::string& accountId, const std::string& keep) {
+    database_.execute("DELETE FROM session WHERE account_id = ? AND id <> ?", {accountId, keep});
+}

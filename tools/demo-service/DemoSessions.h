@@ -26,6 +26,8 @@ public:
     std::optional<Session> find(const std::string& sessionId) const;
     // Every session that exists now answers `code` from its next request on.
     void expireAll(int code);
+    // Ends every session of the account but `keep` (a new password signs out everywhere else).
+    void endAll(const std::string& accountId, const std::string& keep = {});
 
 private:
     DemoDatabase& database_;

@@ -160,9 +160,11 @@ std::string DemoTestRoutes::bytesETag(std::size_t total) {
 void DemoTestRoutes::add(DemoServer& server) {
     auto& router = server.router();
     const auto open = DemoRouter::Access::Public;
-    router.add("*", "/test/echo(/.*)?", echo, open);
+    // The client's transfer tests send large bodies here.
+    const auto large = DemoRouter::largestMaximumBody;
+    router.add("*", "/test/echo(/.*)?", echo, open, large);
     router.add("*", "/test/respond", respond, open);
     router.add("GET", R"(/test/bytes/(\d+))", bytesOf, open);
-    router.add("POST", "/test/upload", upload, open);
-    router.add("PUT", "/test/upload", upload, open);
+    router.add("POST", "/test/upload", upload, open, large);
+    router.add("PUT", "/test/upload", upload, open, large);
 }

@@ -15,13 +15,14 @@ namespace {
 int usage(const char* program) {
     std::cerr
         << "usage: " << program
-        << " [--port N] [--data FILE] [--reset] [--port-file FILE] [--production-cookie]\n"
+        << " [--port N] [--data FILE] [--reset] [--port-file FILE] [--production-cookie] [--test-switches]\n"
            "       [--message-port N] [--credential-file FILE]\n"
            "  --port N            HTTP port on 127.0.0.1 (0, the default, chooses a free one)\n"
            "  --data FILE         the SQLite data file (default quillon-demo-service.sqlite)\n"
            "  --reset             re-seed the data file\n"
            "  --port-file FILE    write the chosen port there once ready\n"
            "  --production-cookie name the session cookie \"vlt-session-id\" (default: the test name)\n"
+           "  --test-switches     keep a request log and take fault switches under /__demo/ (tests only)\n"
            "  --message-port N    the message server's TCP port (0, the default, chooses a free one)\n"
            "  --credential-file FILE  the message link's connect credential, read from FILE (without it\n"
            "                      every connect is refused)\n";
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
             }
         } else if (argument == "--production-cookie") {
             options.testEnvironment = false;
+        } else if (argument == "--test-switches") {
+            options.testSwitches = true;
         } else {
             return usage(argv[0]);
         }
@@ -105,8 +108,8 @@ int main(int argc, char** argv) {
         std::cerr << "quillon-demo-service: cannot write " << portFile << "\n";
         return 1;
     }
-    std::cout << "quillon-demo-service listening on " << server.baseURL() << ", messages on port "
-              << server.messagePort() << std::endl;
+    std::cout << "quillon-demo-service listening on " << server.baseURL() << "\n"
+              << "messages on 127.0.0.1:" << server.messagePort() << std::endl;
 
     int received = 0;
     sigwait(&signals, &received);

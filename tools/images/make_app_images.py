@@ -166,7 +166,9 @@ def login_images():
 def me_images():
     c = Canvas(89, 89, background=(235, 229, 228))
     c.circle(44.5, 36, 16, WHITE)
-    c.polygon(arc(44.5, 89, 31, 180, 360, 32), WHITE)
+    # The body stays inside the grey disc, so that on a white cell the round avatar keeps a whole grey edge.
+    c.polygon(arc(44.5, 89, 31, 180, 360, 32), WHITE,
+              clip=lambda px, py: (px - 44.5) ** 2 + (py - 44.5) ** 2 <= 41.5 ** 2)
     c.save("default_avatar@2x.png")
 
     c = Canvas(115, 115)
@@ -332,7 +334,8 @@ def guide_page(kind, number, width, height):
 
 
 def guide_images():
-    for kind, width, height in (("big", 375, 667), ("small", 320, 480)):
+    # Phones of 4.7 inches and up, the small ones, and large screens (the iPad's portrait points).
+    for kind, width, height in (("big", 375, 667), ("small", 320, 480), ("iPad", 768, 1024)):
         for number in ("one", "two", "three"):
             guide_page(kind, number, width, height)
     c = Canvas(120, 40)

@@ -42,7 +42,12 @@ public:
     virtual void purgeAllCache() = 0;
 };
 
-// Validation results: 1 success, 2 failure, 3 held back (the block took the request over).
+// Validation results, by the framework's numbers.
+enum PLXValidateResult : long {
+    PLXValidateResultSuccess = 1,
+    PLXValidateResultFailure = 2,
+    PLXValidateResultHeldBack = 3,  // the block took the request over and sends it again later
+};
 using PLXValidateBlock = std::function<long(const std::shared_ptr<PLXFirework>&)>;
 using PLXCustomCacheResponseBlock =
     std::function<std::optional<NSCachedURLResponse>(const NSCachedURLResponse& proposedResponse)>;

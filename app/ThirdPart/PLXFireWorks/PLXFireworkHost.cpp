@@ -283,11 +283,13 @@ void PLXFireworkHost::cancelFirework(const std::shared_ptr<PLXFirework>& firewor
 }
 
 long PLXFireworkHost::validateResponse(const std::shared_ptr<PLXFirework>& firework) {
-    long result = 1;
+    long result = PLXValidateResultSuccess;
     if (!firework->jsonValidator().isNull()) {
-        result = plx_checkJson(firework->responseJSONObject(), firework->jsonValidator()) ? 1 : 2;
+        result = plx_checkJson(firework->responseJSONObject(), firework->jsonValidator())
+                     ? PLXValidateResultSuccess
+                     : PLXValidateResultFailure;
     }
-    if (firework->responseError()) result = 2;
+    if (firework->responseError()) result = PLXValidateResultFailure;
     if (auto block = adapter_.validateBlock()) result = block(firework);
     return result;
 }
@@ -300,9 +302,10 @@ void PLXFireworkHost::handleFireworkResponse(const std::shared_ptr<PLXFirework>&
         success = !firework->responseError().has_value();
     } else {
         long result = validateResponse(firework);
-        if (result == 3) return;  // held back: blocks and chain link stay for the sending again
-        if (result != 1 && result != 2) return;
-        success = result == 1;
+        // Held back: blocks and chain link stay for the sending again.
+        if (result == PLXValidateResultHeldBack) return;
+        if (result != PLXValidateResultSuccess && result != PLXValidateResultFailure) return;
+        success = result == PLXValidateResultSuccess;
         if (success && !isFromCache) cacheFirework(firework);
     }
     auto block = success ? firework->successBlock() : firework->failureBlock();

@@ -1,5 +1,7 @@
 #include "PLXRequest.h"
 
+#include <algorithm>
+
 #include "NSString+PLXAdditions.h"
 #include "PLXFireworkAdapter.h"
 #include "PLXLog.h"
@@ -53,6 +55,18 @@ bool PLXRequest::setHeaderField(const Value& fields) {
         }
     }
     for (const auto& [name, value] : fields.dictionary()) headers_[name] = value.string();
+    return true;
+}
+
+bool PLXRequest::setAuthenticationHeaderFieldWithUserName(const std::string& userName,
+                                                          const std::string& password) {
+    auto isControl = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+    if (userName.find(':') != std::string::npos || std::any_of(userName.begin(), userName.end(), isControl) ||
+        std::any_of(password.begin(), password.end(), isControl)) {
+        PLX_LOG("PLXNetWork Error: the user name or password cannot be sent by Basic authentication.");
+        return false;
+    }
+    headers_["Authorization"] = "Basic " + plx_Base64EncodedStringFromString(userName + ":" + password);
     return true;
 }
 

@@ -67,6 +67,10 @@ public:
     // Merges header fields, all or nothing: when any value is not a text, none is added and the
     // framework's error log is written. Answers whether they were added.
     bool setHeaderField(const Value& fields);
+    // Standard HTTP Basic authentication: the field "Authorization" = "Basic " and the Base64 of
+    // "user:password". Refused (false, nothing set) for a user name holding ":" (Basic cannot carry it)
+    // and for control characters in either text. The secret is kept in the field only, never logged.
+    bool setAuthenticationHeaderFieldWithUserName(const std::string& userName, const std::string& password);
 
     // The six observed transfer settings: every setter records its name in changedObserveKeyPaths.
     double timeoutInterval() const { return timeoutInterval_; }

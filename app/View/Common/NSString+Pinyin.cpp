@@ -1,7 +1,7 @@
 #include <cstdint>
-#include <map>
 
 #include "NSString+Pinyin.h"
+#include "StringTransform.h"
 
 namespace {
 
@@ -16,68 +16,22 @@ char32_t nextCodePoint(const std::string& s, std::size_t& i) {
     return cp;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// The letters that pinyin writes with marks, and their bare forms.
-const std::map<char32_t, char32_t>& markedLetters() {
-    static const std::map<char32_t, char32_t> table = [] {
-        std::map<char32_t, char32_t> t;
-        const std::u32string marked = U"āáǎàēéěèīíǐìōóǒòūúǔùǖǘǚǜüńňǹḿĀÁǍÀĒÉĚÈĪÍǏÌŌÓǑÒŪÚǓÙǕǗǙǛÜ";
-        const std::u32string bare = U"aaaaeeeeiiiioooouuuuuuuuunnnmAAAAEEEEIIIIOOOOUUUUUUUUU";
-        for (std::size_t k = 0; k < marked.size(); ++k) t[marked[k]] = bare[k];
-        return t;
-    }();
-    return table;
-}
-
-bool isCombiningMark(char32_t cp) {
-    return cp >= 0x300 && cp <= 0x36F;
-}
-
 bool isWhitespace(char32_t cp) {
     return cp == ' ' || (cp >= 0x09 && cp <= 0x0D) || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
            (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
            cp == 0x3000;
 }
 
-// The platform's Mandarin-to-Latin transform; see the header.
-std::string mandarinToLatin(const std::string& text) {
-    return text;
-}
-
 }  // namespace
 
 std::string pinyinWithPhoneticSymbol(const std::string& text) {
-    return mandarinToLatin(text);
+    // Text the transform cannot take (not UTF-8) stays as it is.
+    return StringTransform::mandarinToLatin(text).value_or(text);
 }
 
 std::string pinyin(const std::string& text) {
     const std::string marked = pinyinWithPhoneticSymbol(text);
-    std::string out;
-    out.reserve(marked.size());
-    for (std::size_t i = 0; i < marked.size();) {
-        const char32_t cp = nextCodePoint(marked, i);
-        if (isCombiningMark(cp)) continue;
-        const auto found = markedLetters().find(cp);
-        appendUtf8(out, found == markedLetters().end() ? cp : found->second);
-    }
-    return out;
+    return StringTransform::stripCombiningMarks(marked).value_or(marked);
 }
 
 std::vector<std::string> pinyinArray(const std::string& text) {

@@ -1,10 +1,9 @@
 #pragma once
 // Pinyin of Chinese text, for sorting names: with or without tone marks, as syllables and as initials.
 //
-// The Mandarin-to-Latin transliteration itself comes from the platform (`mandarinToLatin`); the rest
-// (dropping tone marks, splitting, initials) is done here on its result. Until the platform layer
-// offers the transform, the text passes through unchanged, so Latin text still gives its words and
-// initials.
+// The Mandarin-to-Latin transliteration and the dropping of tone marks are the platform's text
+// transforms (`StringTransform`); splitting and initials are done here on their result. Text that is not
+// UTF-8 passes through unchanged.
 //
 // Threading: safe from any thread.
 #include <string>

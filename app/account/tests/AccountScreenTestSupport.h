@@ -1,7 +1,7 @@
 #pragma once
 // Shared fixture of the account screen tests: the account fixture (demo service, container, session
-// centre) plus a key window holding a navigation stack, the screen driver, and helpers that sign in,
-// wait for the service and read alerts and toasts.
+// centre) with a key window holding a navigation stack, and helpers that sign in and read and answer
+// alerts.
 #include <memory>
 #include <string>
 
@@ -18,19 +18,12 @@
 
 class AccountScreenFixture : public AccountFixture {
 protected:
-    void SetUp() override {
-        AccountFixture::SetUp();
-        AnalyticsClient::sharedInstance().reset();
-        window_ = UIWindow::create(UIScreen::mainScreen().bounds());
-        window_->makeKeyAndVisible();
-        closeAlerts();  // an alert another test left open would cover the screen
-    }
+    AccountScreenFixture() { needs_.keyWindow = true; }
+
     void TearDown() override {
         closeAlerts();
         RunLoop::main().runUntilIdle();
         navigation_.reset();
-        window_.reset();
-        RunLoop::main().runUntilIdle();
         AccountFixture::TearDown();
     }
 
@@ -41,14 +34,9 @@ protected:
         for (std::size_t i = 1; i < screens.size(); ++i) navigation_->pushViewController(screens[i], false);
         settle();
     }
-    void settle() {
-        driver_.settle();
-        RunLoop::main().runUntilIdle();
-        driver_.settle();
-    }
     std::shared_ptr<UIViewController> top() { return navigation_->topViewController(); }
 
-    void signIn(const std::string& name, const std::string& password = "123456") {
+    void signIn(const std::string& name, const std::string& password = DemoAccounts::student.password) {
         Outcome login, info;
         ZBLogInAndOutService::loginAndGetAccountInfoInChainWithLoginName(
             name, password, login.success(), login.failure(), info.success(), info.failure());
@@ -83,11 +71,6 @@ protected:
             passTime(ZBAlertView::kFadeDuration + 0.1);
         }
     }
-    // Lets time pass on whichever clock is in force.
-    void passTime(double seconds) {
-        driver_.pass(seconds);
-        settle();
-    }
     bool showsText(const std::string& text) { return driver_.findViewWithText(text) != nullptr; }
     bool waitForText(const std::string& text) {
         return waitFor([&] {
@@ -102,7 +85,5 @@ protected:
         settle();
     }
 
-    ScreenDriver driver_;
-    std::shared_ptr<UIWindow> window_;
     std::shared_ptr<UINavigationController> navigation_;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Shared fixture of the account tests: a fresh demo service, a temporary app container, the app's request
-// policy pointed at the demo, and a signed-out session centre with a recording delegate.
+// Shared fixture of the account tests: the app test set-up with a fresh demo service the app's request
+// policy points at, and a signed-out session centre with a recording delegate.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AppTest.h"
 #include "AuthorizationCenter.h"
 #include "Crypto.h"
 #include "DemoAccountCentreRoutes.h"
@@ -51,47 +52,24 @@ struct Outcome {
     }
 };
 
-class AccountFixture : public DemoServiceFixture {
+class AccountFixture : public AppTest {
 protected:
+    AccountFixture() : AppTest({.demoService = true}) {}
+
     void SetUp() override {
-        DemoServiceFixture::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "account-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        container_ = pattern;
-        AppContainer::setRoot(container_);
-        ZBNetworkUtil::configNetWorkAdapater();
-        PLXFireworkAdapter::sharedInstance().setBaseUrl(demo().baseURL());
-        center().setAccount(nullptr);
-        center().setAccountPerferenceSetting(nullptr);
+        AppTest::SetUp();
         delegate_ = std::make_shared<RecordingDelegate>();
         center().setDelegate(delegate_);
         center().setReviewReminderScheduler([this] { ++remindersScheduled_; });
     }
     void TearDown() override {
-        center().setDelegate(nullptr);
         center().setReviewReminderScheduler(nullptr);
-        center().setAccount(nullptr);
-        center().setAccountPerferenceSetting(nullptr);
-        // A cache folder of this test's container must not outlive it.
-        PLXFireworkAdapter::sharedInstance().disableFreshnessCache();
-        DemoServiceFixture::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(container_, ignored);
+        AppTest::TearDown();
     }
 
     static AuthorizationCenter& center() { return AuthorizationCenter::defaultCenter(); }
     static std::string md5(const std::string& text) { return md5Hex(text); }
 
-    // Runs the main queue until the predicate holds (false after 10 s).
-    static bool waitFor(const std::function<bool()>& predicate) {
-        return RunLoop::main().runUntil(predicate, 10);
-    }
-
-    std::size_t requestsTo(const std::string& path) {
-        std::size_t n = 0;
-        for (const auto& request : demo().requests()) n += request.path == path;
-        return n;
-    }
     std::string lastCode(const std::string& phone) {
         return DemoAccountCentreRoutes::lastVerifyCode(demo(), phone).value_or("");
     }
@@ -100,7 +78,6 @@ protected:
         return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
     }
 
-    std::string container_;
     std::shared_ptr<RecordingDelegate> delegate_;
     int remindersScheduled_ = 0;
 };

@@ -66,9 +66,6 @@ protected:
         return driver_.typeText(text);
     }
 
-    std::unique_ptr<ScopedManualClock> clock_;
-    ScreenDriver driver_;
-    std::shared_ptr<UIWindow> window_;
     std::shared_ptr<ZBLoginViewController> screen_;
     int hidePosts_ = 0, reloginPosts_ = 0;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// A temporary app container for one test, and small readers of a database file.
+// The shared temporary app container, and small readers of a database file.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,27 +9,8 @@
 
 #include "NSFileManager.h"
 #include "SQLiteDatabaseQueue.h"
+#include "TemporaryContainer.h"
 #include "ZBDatabaseManager.h"
-
-class TemporaryContainer {
-public:
-    TemporaryContainer() {
-        char pattern[] = "/tmp/quillon-data-XXXXXX";
-        root_ = mkdtemp(pattern);
-        AppContainer::setRoot(root_);
-    }
-    ~TemporaryContainer() {
-        ZBDatabaseManager::sharedManager().unRegisteAll();
-        NSFileManager::defaultManager().removeItemAtPath(root_);
-    }
-    std::string documents() const { return AppContainer::documentsPath(); }
-    std::string documentsFile(const std::string& name) const {
-        return stringByAppendingPathComponent(documents(), name);
-    }
-
-private:
-    std::string root_;
-};
 
 // Reads a file through its own queue (not the registry's), so a test sees what is really stored.
 inline std::vector<ValueDictionary> rowsOf(const std::string& path, const std::string& sql,

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "ALAssetsLibrary.h"
+#include "NSHTTPCookieStorage.h"
 #include "NSURLConnection.h"
 #include "RemoteImageCache.h"
 #include "RequestPolicyTestSupport.h"
@@ -55,6 +56,9 @@ class ZBImageServiceTest : public RequestPolicyFixture {
 protected:
     void SetUp() override {
         RequestPolicyFixture::SetUp();
+        // The name service signs uploads for a signed-in user only.
+        NSHTTPCookieStorage::sharedHTTPCookieStorage().setCookiesFromResponseHeaderFields(
+            {{"Set-Cookie", signedInSetCookie()}}, demo().baseURL());
         platform = std::make_shared<FakePlatform>();
         platform->photos["assets-library://asset/1.JPG"] = photo(10);
         platform->photos["assets-library://asset/2.JPG"] = photo(130);

@@ -2,12 +2,20 @@
 // events, and the unread badge of the notice-centre row; plus the about screen and the debug screens.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "AppConfig.h"
 #include "BadgeView.h"
+#include "BarChartView.h"
+#include "LineChartView.h"
+#include "LineGraphView.h"
 #include "MeScreensTestSupport.h"
 #include "NSNotificationCenter.h"
+#include "PieChartView.h"
+#include "RadarChartView.h"
 #include "ZBAboutViewController.h"
 #include "ZBAnonymousView.h"
+#include "ZBChartGalleryViewController.h"
 #include "ZBDebugViewController.h"
 #include "ZBMeTableViewCell.h"
 #include "ZBMeViewController.h"
@@ -246,6 +254,43 @@ TEST_F(DebugScreensTest, MenuListsItsRowsAndOpensTheDemoScreen) {
     driver_.pass(1);
     auto web = std::dynamic_pointer_cast<ZBWebViewController>(navigation->topViewController());
     ASSERT_TRUE(web);
+}
+
+TEST_F(DebugScreensTest, ChartGalleryShowsEveryKindAndPagesTheCubicLine) {
+    auto navigation = showRoot(std::make_shared<ZBDebugViewController>());
+    ASSERT_TRUE(driver_.tapText("图表demo"));
+    driver_.pass(2.2);
+    auto gallery = std::dynamic_pointer_cast<ZBChartGalleryViewController>(navigation->topViewController());
+    ASSERT_TRUE(gallery);
+    // Every kind is in the column, most of it below the first screen.
+    auto all = [&]<class T>() {
+        std::vector<std::shared_ptr<T>> found;
+        std::function<void(const std::shared_ptr<UIView>&)> walk = [&](const std::shared_ptr<UIView>& view) {
+            if (auto match = std::dynamic_pointer_cast<T>(view)) found.push_back(match);
+            for (const auto& child : view->subviews()) walk(child);
+        };
+        walk(gallery->view());
+        return found;
+    };
+    EXPECT_EQ(all.operator()<BarChartView>().size(), 3u);  // band, grouped and horizontal bars
+    EXPECT_EQ(all.operator()<PieChartView>().size(), 1u);
+    EXPECT_EQ(all.operator()<RadarChartView>().size(), 1u);
+    auto graphs = all.operator()<LineGraphView>();
+    ASSERT_EQ(graphs.size(), 1u);
+    EXPECT_EQ(graphs[0]->chosenIndex(), graphs[0]->numberOfPoints() - 2);
+    auto lines = all.operator()<LineChartView>();
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_TRUE(driver_.scrollToView(gallery->rightButton()));
+
+    EXPECT_FALSE(gallery->leftButton()->isEnabled());
+    std::vector<double> windows;
+    while (gallery->rightButton()->isEnabled()) {
+        ASSERT_TRUE(driver_.tap(gallery->rightButton()));
+        windows.push_back(lines[0]->lowestVisibleX());
+    }
+    EXPECT_EQ(windows, (std::vector<double>{5, 7}));
+    ASSERT_TRUE(driver_.tap(gallery->leftButton()));
+    EXPECT_EQ(lines[0]->lowestVisibleX(), 5);
 }
 
 TEST_F(DebugScreensTest, EnvironmentSwitchStoresTheChoiceAndRelabels) {

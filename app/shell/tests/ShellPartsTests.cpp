@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "AppConfig.h"
+#include "AppTest.h"
 #include "AuthorizationCenter.h"
 #include "NSFileManager.h"
 #include "ZBEnvManager.h"
@@ -25,22 +26,13 @@ TEST(ZBLogFormatterTest, LineFormatAndGlyphs) {
         EXPECT_EQ(ZBLogFormatter::levelForLogWithFlag(flag), glyph) << flag;
 }
 
-class EnvironmentTest : public ::testing::Test {
+class EnvironmentTest : public AppTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "env-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        container_ = pattern;
-        AppContainer::setRoot(container_);
-        ZBEnvManager::sharedInstance().resetToDefaults();
-    }
     void TearDown() override {
         ZBEnvManager::sharedInstance().resetToDefaults();
         AuthorizationCenter::defaultCenter().setIsDevelopment(false);
-        std::error_code ignored;
-        std::filesystem::remove_all(container_, ignored);
+        AppTest::TearDown();
     }
-    std::string container_;
 };
 
 TEST_F(EnvironmentTest, SettingsFileReplacesDefaultsAndTheTestSetNeedsADevelopmentBuild) {

@@ -1,18 +1,18 @@
 #pragma once
-// Shared fixture of the shell tests: a fresh demo service, a temporary app container, the environment
-// pointed at the demo, the manual clock, and every app-wide object back to its state at process start.
+// Shared fixture of the shell tests: the app test set-up with a fresh demo service the environment points
+// at and the manual clock, plus helpers that launch the app and sign in through its login screen.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "AnalyticsClient.h"
 #include "AppConfig.h"
 #include "AppDelegate.h"
 #include "AppLauncher.h"
+#include "AppReset.h"
+#include "AppTest.h"
 #include "AuthorizationCenter.h"
-#include "DemoServiceFixture.h"
 #include "Dispatch.h"
 #include "NSFileManager.h"
 #include "NSNotificationCenter.h"
@@ -31,43 +31,11 @@
 #include "ZBLoginViewController.h"
 #include "ZBShellNotifications.h"
 
-class ShellFixture : public DemoServiceFixture {
+class ShellFixture : public AppTest {
 protected:
-    void SetUp() override {
-        DemoServiceFixture::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "shell-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        container_ = pattern;
-        AppContainer::setRoot(container_);
-        resetApp();
-        ZBEnvManager::sharedInstance().resetToDefaults();
-        AppLauncher::useService(demo().baseURL());
-        clock_ = std::make_unique<ScopedManualClock>();
-    }
-    void TearDown() override {
-        resetApp();
-        clock_.reset();
-        DemoServiceFixture::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(container_, ignored);
-    }
+    ShellFixture() : AppTest({.demoService = true, .manualClock = true}) {}
 
-    static void resetApp() {
-        UIApplication::sharedApplication().resetForTesting();
-        ZBAppController::defaultController().resetForTesting();
-        ZBApplicationContext::sharedInstance().resetFlagsForTesting();
-        ZBAdvertisementService::resetOnceForTesting();
-        auto& center = AuthorizationCenter::defaultCenter();
-        center.setDelegate(nullptr);
-        center.setAccount(nullptr);
-        center.setAccountPerferenceSetting(nullptr);
-        PushServiceClient::sharedInstance().reset();
-        AnalyticsClient::sharedInstance().reset();
-        SocialShareClient::sharedInstance().reset();
-        WeChatLinkClient::sharedInstance().reset();
-        AppConfig::setVersionForTesting("");
-        for (auto& window : UIWindow::windows()) window->setHidden(true);
-    }
+    static void resetApp() { AppReset::resetApp(); }
 
     std::shared_ptr<AppDelegate> launch(const UIApplicationLaunchOptions& options = {}) {
         auto delegate = AppDelegate::create();
@@ -75,16 +43,7 @@ protected:
         driver_.settle();
         return delegate;
     }
-    // Runs the main loop until the predicate holds (false after 10 s of real time).
-    static bool waitFor(const std::function<bool()>& predicate) {
-        return RunLoop::main().runUntil(predicate, 10);
-    }
 
-    std::size_t requestsTo(const std::string& path) {
-        std::size_t n = 0;
-        for (const auto& request : demo().requests()) n += request.path == path;
-        return n;
-    }
     std::vector<std::string> pushCalls(const std::string& name) {
         std::vector<std::string> arguments;
         for (const auto& call : PushServiceClient::sharedInstance().calls())
@@ -92,8 +51,8 @@ protected:
         return arguments;
     }
     // Signs the demo student in through the login screen on show, by typing and tapping.
-    bool signInOnLoginScreen(const std::string& login = "13800000001",
-                             const std::string& password = "123456") {
+    bool signInOnLoginScreen(const std::string& login = DemoAccounts::student.login,
+                             const std::string& password = DemoAccounts::student.password) {
         auto& coordinator = ZBAppController::defaultController();
         if (auto intro = coordinator.introView()) intro->hideWithFadeOutDuration(0);
         driver_.pass(0.1);
@@ -119,8 +78,4 @@ protected:
                    ? std::dynamic_pointer_cast<ZBLoginViewController>(navigation->viewControllers().front())
                    : nullptr;
     }
-
-    std::string container_;
-    std::unique_ptr<ScopedManualClock> clock_;
-    ScreenDriver driver_;
 };

@@ -1,6 +1,7 @@
 // Start-up, automatic sign-in, the sign-in hooks and the application's life-cycle events against the demo
 // service.
 #include "ShellTestSupport.h"
+#include "UIDevice.h"
 #include "ZBNotice.h"
 #include "ZBTabBarController.h"
 
@@ -41,6 +42,25 @@ TEST_F(StartUpTest, FirstLaunchRunsTheStepsInOrderAndShowsTheLoginWindowAndIntro
     coordinator.introView()->hideWithFadeOutDuration(0);
     driver_.pass(0.1);
     EXPECT_TRUE(ZBApplicationContext::sharedInstance().isTutorialFinished());
+}
+
+TEST_F(StartUpTest, IntroPagesHaveTheirPicturesOnPhonesAndLargeScreens) {
+    const std::string model = UIDevice::currentDevice().model();
+    for (const char* device : {"iPhone", "iPad"}) {
+        resetApp();
+        UIDevice::currentDevice().setModel(device);
+        launch();
+        auto intro = ZBAppController::defaultController().introView();
+        ASSERT_TRUE(intro) << device;
+        for (const auto& page : intro->pages()) {
+            ASSERT_TRUE(page->bgImage()) << device;
+            // Drawn for the screen's shape, not a stretched phone picture.
+            const bool portraitTablet = page->bgImage()->size().width == 768;
+            EXPECT_EQ(portraitTablet, std::string(device) == "iPad") << device;
+        }
+        intro->hideWithFadeOutDuration(0);
+    }
+    UIDevice::currentDevice().setModel(model);
 }
 
 TEST_F(StartUpTest, IntroPagesOnlyWhenTheStoredVersionDiffers) {

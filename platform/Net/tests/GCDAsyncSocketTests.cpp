@@ -59,8 +59,7 @@ TEST(GCDAsyncSocketTest, RefusedConnectIsReportedOnceWithTheCause) {
     auto sock = GCDAsyncSocket::create(recorder, nullptr);
     NSError error;
     ASSERT_TRUE(sock->connectToHost("127.0.0.1", closedPort, 0.5, &error));
-    EXPECT_FALSE(sock->connectToHost("127.0.0.1", closedPort, 0.5, &error));  // already connecting
-    EXPECT_EQ(error.domain, GCDAsyncSocketErrorDomain);
+    // The refusal may come at once; nothing here may start a second attempt before the first outcome.
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->disconnects.empty(); }, 5));
     sock->disconnect();
     RunLoop::main().runUntil([] { return false; }, 0.1);
@@ -91,6 +90,11 @@ TEST(GCDAsyncSocketTest, ExactLengthReadsAcrossSplitWritesAndPeerCloseReportedOn
     auto queue = DispatchQueue::serial("socket.test");
     auto sock = GCDAsyncSocket::create(recorder, nullptr);
     ASSERT_TRUE(sock->connectToHost("127.0.0.1", peer.port(), 2));
+    // Connecting or connected (the peer holds the link until it has read our write): a second connect
+    // is refused.
+    NSError busy;
+    EXPECT_FALSE(sock->connectToHost("127.0.0.1", peer.port(), 2, &busy));
+    EXPECT_EQ(busy.domain, GCDAsyncSocketErrorDomain);
     sock->readDataToLength(4, 2, 1);
     sock->readDataToLength(6, 2, 2);
     sock->readDataWithTimeout(-1, 3);

@@ -1,6 +1,7 @@
 // Buttons, segmented control and text field behaviour that screens rely on.
 #include <gtest/gtest.h>
 
+#include "CALayer.h"
 #include "NSNotificationCenter.h"
 #include "UIButton.h"
 #include "UIImage.h"
@@ -134,4 +135,58 @@ TEST(Controls, TextFieldDelegateVetoKeyboardAndNotifications) {
                           UITextFieldTextDidChangeNotification, UITextFieldTextDidChangeNotification,
                           UITextFieldTextDidChangeNotification, UIKeyboardWillHideNotification}));
     center.removeObserver(&observer);
+}
+
+// The view mode decides whether a side view is in the field; a view its owner hid stays hidden.
+TEST(Controls, TextFieldViewModesPlaceSideViewsWithoutUnhidingThem) {
+    auto field = UITextField::create(CGRectMake(0, 0, 200, 40));
+    auto left = UIView::create(CGRectMake(0, 0, 30, 20));
+    auto right = UIView::create(CGRectMake(0, 0, 20, 20));
+    left->setHidden(true);
+    field->setLeftView(left);
+    field->setLeftViewMode(UITextFieldViewMode::Always);
+    field->setRightView(right);
+    field->setRightViewMode(UITextFieldViewMode::WhileEditing);
+    field->layoutIfNeeded();
+    EXPECT_EQ(left->superview(), field);
+    EXPECT_TRUE(left->isHidden());
+    EXPECT_EQ(right->superview(), nullptr);
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->layoutIfNeeded();
+    EXPECT_EQ(right->superview(), field);
+    EXPECT_FALSE(right->isHidden());
+    EXPECT_EQ(right->frame(), CGRectMake(180, 10, 20, 20));
+    EXPECT_TRUE(left->isHidden());
+
+    ASSERT_TRUE(field->resignFirstResponder());
+    field->layoutIfNeeded();
+    EXPECT_EQ(right->superview(), nullptr);
+}
+
+// Without a stripe the control draws the platform's outline and a divider between segments, in the tint.
+TEST(Controls, SegmentedControlDrawsItsOutlineAndDividers) {
+    auto control = UISegmentedControl::create({"准考证号", "学籍证号", "学号"});
+    const auto tint = UIColor::colorWithRGB(238, 107, 82);
+    control->setTintColor(tint);
+    control->setSelectedSegmentIndex(0);
+    control->setFrame(CGRectMake(0, 0, 210, 29));
+    control->layoutIfNeeded();
+    EXPECT_EQ(control->layer()->borderWidth(), 1);
+    EXPECT_EQ(*control->layer()->borderColor(), *tint);
+    EXPECT_GT(control->layer()->cornerRadius(), 0);
+    std::vector<CGFloat> dividers;
+    for (const auto& view : control->subviews()) {
+        if (std::dynamic_pointer_cast<UIButton>(view) || view->frame().size.width != 1) continue;
+        EXPECT_EQ(*view->backgroundColor(), *tint);
+        EXPECT_EQ(view->frame().size.height, 29);
+        dividers.push_back(CGRectGetMidX(view->frame()));
+    }
+    EXPECT_EQ(dividers, (std::vector<CGFloat>{70, 140}));
+
+    // The stripe look has no dividers.
+    control->setSelectionIndicatorColor(tint);
+    control->layoutIfNeeded();
+    for (const auto& view : control->subviews())
+        EXPECT_FALSE(!std::dynamic_pointer_cast<UIButton>(view) && view->frame().size.width == 1);
 }

@@ -1,6 +1,7 @@
 // Table view: only visible rows are built, cells are reused on scroll, headers, selection.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "UIButton.h"
@@ -170,4 +171,68 @@ TEST(TableViewCell, Value1TitleKeepsTheWidthLeftOfTheDetail) {
     EXPECT_NEAR(CGRectGetMaxX(title) + 8, CGRectGetMinX(detail), 0.5);
     cell->textLabel()->setFont(UIFont::systemFontOfSize(17));
     EXPECT_GE(title.size.width, cell->textLabel()->intrinsicContentSize().width);
+}
+
+namespace {
+class TitledSections : public UITableViewDataSource {
+public:
+    std::vector<std::string> footers;
+    long numberOfSectionsInTableView(UITableView&) override { return static_cast<long>(footers.size()); }
+    long numberOfRowsInSection(UITableView&, long) override { return 2; }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath&) override {
+        return UITableViewCell::create(UITableViewCellStyle::Default, "");
+    }
+    std::optional<std::string> titleForFooterInSection(UITableView&, long s) override { return footers[s]; }
+};
+
+// The cell's separator line: its one 0.5 pt high subview.
+std::shared_ptr<UIView> separatorOf(const std::shared_ptr<UITableViewCell>& cell) {
+    for (const auto& view : cell->subviews())
+        if (view->frame().size.height == 0.5f) return view;
+    return nullptr;
+}
+}  // namespace
+
+// A grouped section closes with a line from edge to edge; the rows above it keep the inset.
+TEST(TableView, GroupedSectionsCloseWithAFullWidthSeparator) {
+    auto source = std::make_shared<TitledSections>();
+    source->footers = {"", ""};
+    auto table = UITableView::create(CGRectMake(0, 0, 320, 400), UITableViewStyle::Grouped);
+    table->setSeparatorInset(UIEdgeInsets{0, 15, 0, 0});
+    table->setDataSource(source);
+    table->reloadData();
+    table->layoutIfNeeded();
+    for (long row : {0L, 1L}) {
+        auto cell = table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0));
+        ASSERT_TRUE(cell);
+        cell->layoutIfNeeded();
+        auto line = separatorOf(cell);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->frame().origin.x, row == 1 ? 0 : 15) << row;
+        EXPECT_EQ(CGRectGetMaxX(line->frame()), 320) << row;
+    }
+}
+
+// A footer title is never cut: the footer grows to the wrapped text; a short one keeps the set height.
+TEST(TableView, GroupedFooterTitlesGrowToTheirText) {
+    auto source = std::make_shared<TitledSections>();
+    source->footers = {
+        "短",
+        "缓存过的试题可再断网的情况下查看，清空缓存候，需要流量加载。缓存过的试题可再断网的情况下查看。", ""};
+    auto table = UITableView::create(CGRectMake(0, 0, 320, 600), UITableViewStyle::Grouped);
+    table->setSectionFooterHeight(15);
+    table->setDataSource(source);
+    table->reloadData();
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->rectForFooterInSection(2).size.height, 15);
+    for (long section : {0L, 1L}) {
+        auto footer = table->footerViewForSection(section);
+        ASSERT_TRUE(footer);
+        auto label = std::dynamic_pointer_cast<UILabel>(footer->viewWithTag(1));
+        ASSERT_TRUE(label);
+        const CGFloat needed = label->sizeThatFits({label->frame().size.width, 10000}).height;
+        EXPECT_GE(std::ceil(label->frame().size.height), std::ceil(needed)) << section;
+        EXPECT_LE(CGRectGetMaxY(label->frame()), footer->frame().size.height) << section;
+    }
+    EXPECT_GT(table->rectForFooterInSection(1).size.height, table->rectForFooterInSection(0).size.height);
 }

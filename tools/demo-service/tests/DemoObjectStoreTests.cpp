@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DemoPasswords.h"
 #include "DemoServer.h"
 #include "DemoServiceFixture.h"
 
@@ -14,6 +15,19 @@ using nlohmann::json;
 
 class DemoObjectStoreTest : public DemoServiceFixture {
 protected:
+    // The store's signatures are handed to signed-in users only.
+    void SetUp() override {
+        DemoServiceFixture::SetUp();
+        auto signIn =
+            client().Post("/v1/user/user-session", httplib::Params{{"account", "13800000001"},
+                                                                   {"pass", DemoPasswords::md5Hex("123456")},
+                                                                   {"deviceType", "2"}});
+        ASSERT_TRUE(signIn);
+        const std::string setCookie = signIn->get_header_value("Set-Cookie");
+        cookie_ = setCookie.substr(0, setCookie.find(';'));
+        ASSERT_FALSE(cookie_.empty());
+    }
+
     httplib::Client client() {
         httplib::Client client("127.0.0.1", demo().httpPort());
         client.set_connection_timeout(2);
@@ -22,7 +36,8 @@ protected:
     }
 
     json lookUp(const std::string& query) {
-        auto result = client().Get("/nameservice/getAddrByName?" + query);
+        auto result =
+            client().Get("/nameservice/getAddrByName?" + query, httplib::Headers{{"Cookie", cookie_}});
         EXPECT_TRUE(result);
         if (!result) return nullptr;
         EXPECT_EQ(result->status, 200);
@@ -42,6 +57,8 @@ protected:
     httplib::Result put(const std::string& key, const std::string& body, const httplib::Headers& headers) {
         return client().Put("/objectstore/" + key, headers, body, "application/octet-stream");
     }
+
+    std::string cookie_;
 };
 
 TEST_F(DemoObjectStoreTest, UploadSignatureLetsThePutThroughAndTheImageAddressServesTheBytes) {
@@ -123,10 +140,30 @@ TEST_F(DemoObjectStoreTest, RefusesObjectsWithoutTheHandedOutSignature) {
 TEST_F(DemoObjectStoreTest, KeysNeverLeaveTheObjectFolder) {
     json data = lookUp("name=KSCloudUpload")["data"];
     // An encoded "../" is only a name: it is stored and read back under that name.
-    ASSERT_EQ(put("..%2F..%2Fescape", "kept", storeHeaders(data))->status, 200);
+    const std::string picture = "\xFF\xD8\xFF kept";
+    ASSERT_EQ(put("..%2F..%2Fescape", picture, storeHeaders(data))->status, 200);
     auto image = client().Get("/nameservice/downloadImage?attachmentId=..%2F..%2Fescape");
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->body, "kept");
+    EXPECT_EQ(image->body, picture);
+}
+
+TEST_F(DemoObjectStoreTest, OnlyPicturesArePublicOtherAttachmentsNeedTheirSignature) {
+    json data = lookUp("name=KSCloudUpload")["data"];
+    const std::string document = "%PDF-1.4 a document";
+    ASSERT_EQ(put("doc-1", document, storeHeaders(data))->status, 200);
+    EXPECT_EQ(client().Get("/nameservice/downloadImage?attachmentId=doc-1")->status, 404);
+    auto fetched = client().Get("/objectstore/doc-1",
+                                storeHeaders(lookUp("name=KSCloudDownload&attachmentId=doc-1")["data"]));
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(fetched->status, 200);
+    EXPECT_EQ(fetched->body, document);
+
+    const std::string png = "\x89PNG\r\n\x1A\n pixels";
+    ASSERT_EQ(put("png-1", png, storeHeaders(data))->status, 200);
+    auto image = client().Get("/nameservice/downloadImage?attachmentId=png-1");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->status, 200);
+    EXPECT_EQ(image->get_header_value("Content-Type"), "image/png");
 }
 
 TEST_F(DemoObjectStoreTest, UnknownNamesAndMissingIdsAreRefusedByCode) {

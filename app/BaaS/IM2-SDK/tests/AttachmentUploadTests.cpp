@@ -6,6 +6,7 @@
 #include "DemoServiceFixture.h"
 #include "IMServerCommunicator.h"
 #include "KSManager.h"
+#include "NSHTTPCookieStorage.h"
 #include "NSURLConnection.h"
 #include "ZBEnvManager.h"
 
@@ -25,6 +26,10 @@ protected:
         ZBEnvManager::sharedInstance().setProductionHosts(hosts);
         ZBEnvManager::sharedInstance().setTestHosts(hosts);
         ZBEnvManager::sharedInstance().setEnvironmentParams();
+        // The name service signs uploads for a signed-in user: the app's session cookie is in the shared
+        // store, as after a sign-in.
+        NSHTTPCookieStorage::sharedHTTPCookieStorage().setCookiesFromResponseHeaderFields(
+            {{"Set-Cookie", signedInSetCookie()}}, demo().baseURL());
     }
 
     Report upload(const std::string& id, const Bytes& data) {

@@ -89,6 +89,33 @@ TEST_F(PLXRequestTest, HeaderFieldsAreAddedAllOrNothing) {
               1u);
 }
 
+TEST_F(PLXRequestTest, BasicAuthenticationSetsOneStandardFieldAndNeverLogsTheSecret) {
+    LogCapture log;
+    PLXRequest request("/x");
+    // RFC 7617's example.
+    ASSERT_TRUE(request.setAuthenticationHeaderFieldWithUserName("Aladdin", "open sesame"));
+    EXPECT_EQ(request.httpHeaders(),
+              (PLXHeaderFields{{"Authorization", "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ=="}}));
+    // UTF-8 and a ":" in the password go through; the field is replaced, not added to.
+    ASSERT_TRUE(request.setAuthenticationHeaderFieldWithUserName("学生", "a:b"));
+    EXPECT_EQ(request.httpHeaders().at("Authorization"),
+              "Basic " + plx_Base64EncodedStringFromString("学生:a:b"));
+    EXPECT_EQ(request.httpHeaders().size(), 1u);
+
+    const std::pair<std::string, std::string> refused[] = {
+        {"user:name", "secret-1"}, {"user\r\nX-Injected: 1", "secret-2"}, {"user", "secret\n3"}};
+    for (const auto& [user, password] : refused) {
+        PLXRequest other("/y");
+        EXPECT_FALSE(other.setAuthenticationHeaderFieldWithUserName(user, password)) << user;
+        EXPECT_TRUE(other.httpHeaders().empty());
+    }
+    for (const auto& line : log.lines) {
+        EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+        EXPECT_EQ(line.find("sesame"), std::string::npos) << line;
+    }
+    EXPECT_EQ(log.countContaining("cannot be sent by Basic authentication"), 3u);
+}
+
 TEST(PLXStringAdditions, QueryBuildingEncodesKeysAndValues) {
     EXPECT_EQ(plx_urlParametersStringFromParameters(Value()), "");
     EXPECT_EQ(plx_urlParametersStringFromParameters(Value{{"a", 1}}), "&a=1");

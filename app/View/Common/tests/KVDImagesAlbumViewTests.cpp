@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ALAssetsLibrary.h"
+#include "AppTest.h"
 #include "Dispatch.h"
 #include "KVDImagesAlbumView.h"
 #include "KVDZoomingContentView.h"
@@ -20,13 +21,10 @@
 
 namespace {
 
-class KVDImagesAlbumViewTest : public ::testing::Test {
+class KVDImagesAlbumViewTest : public AppTest {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillon-viewer-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        AppContainer::setRoot(root_);
+        AppTest::SetUp();
         KVDZoomingContentView::resetDoubleTapStateForTesting();
         QPAssetsLibraryManager::shareManager().setSelectAlbumID("");
         // The seeded library: three camera-roll photos and two album photos, five URLs in all.
@@ -54,8 +52,7 @@ protected:
         RunLoop::main().runUntilIdle();
         KVDZoomingContentView::resetDoubleTapStateForTesting();
         window_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        AppTest::TearDown();
     }
     // Opens the viewer as the screens do.
     void open(const std::shared_ptr<KVDImagesAlbumView>& viewer, long index) {
@@ -67,10 +64,8 @@ protected:
     }
     static constexpr CGFloat W = 375;
     static constexpr CGFloat H = 667;
-    std::string root_;
     std::vector<std::shared_ptr<QPPhotoModel>> rollPhotos_, albumPhotos_;
     std::vector<std::string> urls_;
-    std::shared_ptr<UIWindow> window_;
 };
 
 TEST_F(KVDImagesAlbumViewTest, OpensAtStartPageFitsPicturesAndPages) {

@@ -98,4 +98,24 @@ TEST(NSStringPinyinTest, MarksDroppedAndSplitIntoSyllablesAndInitials) {
     EXPECT_EQ(pinyinArray("a  b").size(), 3u);
 }
 
+TEST(NSStringPinyinTest, ChineseTextBecomesPinyinOtherTextStays) {
+    EXPECT_EQ(pinyinWithPhoneticSymbol("中国"), "zhōng guó");
+    struct Row {
+        const char* text;
+        const char* plain;
+        const char* initials;
+    };
+    const Row rows[] = {
+        {"张三", "zhang san", "zs"},
+        {"绿色", "lu se", "ls"},
+        {"王小明 Li 2", "wang xiao ming Li 2", "wxmL2"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(pinyin(r.text), r.plain) << r.text;
+        EXPECT_EQ(pinyinInitialsString(r.text), r.initials) << r.text;
+    }
+    // Bytes that are not UTF-8 are handed back as they are.
+    EXPECT_EQ(pinyin("\xFF\xFE"), "\xFF\xFE");
+}
+
 }  // namespace

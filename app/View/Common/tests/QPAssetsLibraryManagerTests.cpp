@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AppTest.h"
 #include "Dispatch.h"
 #include "NSFileManager.h"
 #include "QPAssetsLibraryManager.h"
@@ -13,13 +14,10 @@
 
 namespace {
 
-class QPAssetsLibraryManagerTest : public ::testing::Test {
+class QPAssetsLibraryManagerTest : public AppTest {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillon-picker-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        AppContainer::setRoot(root_);
+        AppTest::SetUp();
         manager().setSelectAlbumID("");
         // The first use seeds the library: three photos in the camera roll, two in "Quillon".
         ALAssetsLibrary().enumerateGroupsWithTypes(
@@ -32,8 +30,7 @@ protected:
         RunLoop::main().runUntilIdle();
         manager().setSelectAlbumID("");
         ALAssetsLibrary::setAuthorizationStatus(ALAuthorizationStatusAuthorized);
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        AppTest::TearDown();
     }
     static QPAssetsLibraryManager& manager() { return QPAssetsLibraryManager::shareManager(); }
 
@@ -55,7 +52,6 @@ protected:
         if (calls) *calls = count;
         return list;
     }
-    std::string root_;
 };
 
 TEST_F(QPAssetsLibraryManagerTest, AlbumListReversedWithCountsIncludingVideosAndPosters) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "AppTest.h"
 #include "Dispatch.h"
 #include "NSFileManager.h"
 #include "QPAssetsLibraryManager.h"
@@ -17,13 +18,10 @@
 
 namespace {
 
-class QPBasicViewControllerTest : public ::testing::Test {
+class QPBasicViewControllerTest : public AppTest {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillon-basic-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        AppContainer::setRoot(root_);
+        AppTest::SetUp();
         QPAssetsLibraryManager::shareManager().setSelectAlbumID("");
         QPAssetsLibraryManager::shareManager().fetchPhotosWithHandle([this](auto list) { photos_ = list; });
         RunLoop::main().runUntilIdle();
@@ -40,13 +38,10 @@ protected:
     void TearDown() override {
         RunLoop::main().runUntilIdle();
         window_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        AppTest::TearDown();
     }
     ScopedManualClock clock_;  // the picker's animated dismissal ends on this clock
-    std::string root_;
     std::vector<std::shared_ptr<QPPhotoModel>> photos_;
-    std::shared_ptr<UIWindow> window_;
     std::shared_ptr<UIViewController> host_;
     std::shared_ptr<QPBasicViewController> screen_;
 };

@@ -27,10 +27,6 @@ class QPPhotoPickerTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillon-grid-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        AppContainer::setRoot(root_);
         QPAssetsLibraryManager::shareManager().setSelectAlbumID("");
         // Seeds the library (three photos in the camera roll, two in "Quillon"), then adds a video.
         ALAssetsLibrary().enumerateGroupsWithTypes(
@@ -49,8 +45,6 @@ protected:
     void TearDown() override {
         WindowTest::TearDown();
         QPAssetsLibraryManager::shareManager().setSelectAlbumID("");
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
 
     void openPicker(std::vector<std::string> ids, long limit) {
@@ -75,7 +69,6 @@ protected:
         return std::dynamic_pointer_cast<QPPhotoBrowserController>(driver_.topViewController());
     }
 
-    std::string root_;
     std::shared_ptr<UIViewController> host_;
     std::shared_ptr<QPPhotoManagerController> picker_;
     std::vector<std::shared_ptr<UIImage>> images_;

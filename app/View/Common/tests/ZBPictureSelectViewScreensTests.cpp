@@ -26,10 +26,6 @@ class ZBPictureSelectViewScreensTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillon-rowscreens-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        AppContainer::setRoot(root_);
         QPAssetsLibraryManager::shareManager().setSelectAlbumID("");
         host_ = std::make_shared<UIViewController>();
         // The container's view first: one loaded after its stack is set does not show its top screen.
@@ -49,8 +45,6 @@ protected:
         WindowTest::TearDown();
         CameraStandIn::sharedInstance().reset();
         UIApplication::sharedApplication().setStatusBarStyle(UIStatusBarStyle::Default);
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
     // The add button, then an entry of the menu.
     void addWith(const std::string& entry) {
@@ -75,7 +69,6 @@ protected:
         UIApplication::sharedApplication().setStatusBarStyle(status);
     }
 
-    std::string root_;
     std::shared_ptr<UIViewController> host_;
     std::shared_ptr<UINavigationController> nav_;
     std::shared_ptr<ZBPictureSelectView> row_;

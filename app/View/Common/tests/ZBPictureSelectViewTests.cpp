@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ALAssetsLibrary.h"
+#include "AppTest.h"
 #include "CameraStandIn.h"
 #include "Dispatch.h"
 #include "NSFileManager.h"
@@ -25,13 +26,10 @@ std::shared_ptr<UIImage> picture(int width, int height) {
     return image;
 }
 
-class ZBPictureSelectViewTest : public ::testing::Test {
+class ZBPictureSelectViewTest : public AppTest {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillon-row-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        AppContainer::setRoot(root_);
+        AppTest::SetUp();
         host_ = UIView::create({{0, 0}, {375, 667}});
         row_ = ZBPictureSelectView::create();
         row_->setMaxWidth(375);
@@ -45,8 +43,7 @@ protected:
         RunLoop::main().runUntilIdle();
         CameraStandIn::sharedInstance().reset();
         ALAssetsLibrary::setAuthorizationStatus(ALAuthorizationStatusAuthorized);
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        AppTest::TearDown();
     }
     // A picture from the camera screen, saved into the library first. The row has no host screen here:
     // the camera screen's answer comes straight to its delegate call.
@@ -62,7 +59,6 @@ protected:
                 return std::dynamic_pointer_cast<UIButton>(view);
         return nullptr;
     }
-    std::string root_;
     std::shared_ptr<UIView> host_;
     std::shared_ptr<ZBPictureSelectView> row_;
 };

@@ -1,0 +1,30 @@
+#include "AppReset.h"
+
+#include "AnalyticsClient.h"
+#include "AppConfig.h"
+#include "AuthorizationCenter.h"
+#include "PushServiceClient.h"
+#include "SocialShareClient.h"
+#include "UIApplication.h"
+#include "UIWindow.h"
+#include "WeChatLinkClient.h"
+#include "ZBAdvertisementService.h"
+#include "ZBAppController.h"
+#include "ZBApplicationContext.h"
+
+void AppReset::resetApp() {
+    for (auto& window : UIWindow::windows()) window->setHidden(true);
+    UIApplication::sharedApplication().resetForTesting();
+    ZBAppController::defaultController().resetForTesting();
+    ZBApplicationContext::sharedInstance().resetFlagsForTesting();
+    ZBAdvertisementService::resetOnceForTesting();
+    auto& center = AuthorizationCenter::defaultCenter();
+    center.setDelegate(nullptr);
+    center.setAccount(nullptr);
+    center.setAccountPerferenceSetting(nullptr);
+    PushServiceClient::sharedInstance().reset();
+    AnalyticsClient::sharedInstance().reset();
+    SocialShareClient::sharedInstance().reset();
+    WeChatLinkClient::sharedInstance().reset();
+    AppConfig::setVersionForTesting("");
+}

@@ -1,0 +1,74 @@
+#include "ZBTableRefresh.h"
+
+#include <sqlite3.h>
+
+#include "SQLiteDatabaseQueue.h"
+
+ZBTableRefresh& ZBTableRefresh::removeAll(const ClassInfo& cls) {
+    const std::string table = cls.name();
+    steps_.push_back([table](SQLiteDatabase& db) {
+        return db.executeUpdate("delete from " + ModelObject::quoted(table)) &&
+               db.executeUpdate("UPDATE sqlite_sequence SET seq=0 where name=?", {Value(table)});
+    });
+    return *this;
+}
+
+ZBTableRefresh& ZBTableRefresh::remove(const ClassInfo& cls, const std::vector<std::string>& columns,
+                                       ValueArray values) {
+    std::string sql = "delete from " + ModelObject::quoted(cls.name());
+    bool known = columns.size() == values.size();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        known = known && ModelObject::isStoredColumn(cls, columns[i]);
+        sql += (i ? " and " : " where ") + ModelObject::quoted(columns[i]) + " = ?";
+    }
+    steps_.push_back([sql, values = std::move(values), known](SQLiteDatabase& db) {
+        return known && db.executeUpdate(sql, values);
+    });
+    return *this;
+}
+
+ZBTableRefresh& ZBTableRefresh::write(std::shared_ptr<ZBModel> record) {
+    const std::size_t slot = written_.size();
+    written_.emplace_back(record, 0);
+    steps_.push_back([this, record, slot](SQLiteDatabase& db) {
+        // The record keeps its old `Id` until the refresh has committed.
+        const long long before = record->Id();
+        const bool ok = record->insertOrReplace(db);
+        written_[slot].second = record->Id();
+        record->setId(before);
+        return ok;
+    });
+    return *this;
+}
+
+ZBTableRefresh& ZBTableRefresh::update(std::shared_ptr<ModelObject> record) {
+    steps_.push_back([record](SQLiteDatabase& db) {
+        const auto columns = record->allColumbs();
+        std::string sql = "update " + ModelObject::quoted(record->tableName()) + " set ";
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            sql += (i ? "," : "") + ModelObject::quoted(columns[i]) + " = :" + columns[i];
+        sql += " where `Id` = :Id";
+        ValueDictionary values = record->storedValues();
+        values["Id"] = Value(record->Id());
+        return record->Id() > 0 && db.executeUpdate(sql, values) && sqlite3_changes(db.handle()) > 0;
+    });
+    return *this;
+}
+
+bool ZBTableRefresh::run() {
+    auto queue = ModelObject::queueFor(cls_);
+    if (!queue) return false;
+    bool ok = true;
+    const bool committed = queue->inTransaction([&](SQLiteDatabase& db, bool& rollback) {
+        for (const Step& step : steps_) {
+            if (!step(db)) {
+                ok = false;
+                rollback = true;
+                return;
+            }
+        }
+    });
+    if (!ok || !committed) return false;
+    for (auto& [record, id] : written_) record->setId(id);
+    return true;
+}

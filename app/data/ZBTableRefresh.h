@@ -1,0 +1,40 @@
+#pragma once
+// ZBTableRefresh: one refresh of stored records as a single transaction. The steps (empty a table,
+// delete the rows of a scope, write a record by content, update a record by its `Id`) are collected
+// first and run in order by `run`; the first step that fails rolls every step back, so the tables keep
+// their old rows, and `run` answers false. A record's `Id` is set only once the whole refresh committed.
+// Table and column names come from the record classes; scope values are always bound.
+//
+// Threading: `run` blocks its caller until the steps have run on the database's serial queue, like the
+// store operations; it must not be called from inside a block of that queue.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Value.h"
+#include "ZBModel.h"
+
+class ZBTableRefresh {
+public:
+    // The refresh runs on the database of `cls` (every table it touches must live there).
+    explicit ZBTableRefresh(const ClassInfo& cls) : cls_(cls) {}
+
+    // Deletes every row of the table and resets its row-id sequence.
+    ZBTableRefresh& removeAll(const ClassInfo& cls);
+    // Deletes the rows whose stored `columns` equal `values` (one value per column, bound).
+    ZBTableRefresh& remove(const ClassInfo& cls, const std::vector<std::string>& columns, ValueArray values);
+    // Writes the record by content ("insert or replace").
+    ZBTableRefresh& write(std::shared_ptr<ZBModel> record);
+    // Writes every column of a record that carries its `Id`.
+    ZBTableRefresh& update(std::shared_ptr<ModelObject> record);
+
+    // Whether every step ran and the transaction committed. False also when the class has no database.
+    bool run();
+
+private:
+    using Step = std::function<bool(SQLiteDatabase&)>;
+    const ClassInfo& cls_;
+    std::vector<Step> steps_;
+    std::vector<std::pair<std::shared_ptr<ZBModel>, long long>> written_;
+};

@@ -1,0 +1,169 @@
+#include "ZBAnalyticReportDataController.h"
+
+#include "ZBAnalysisReportService.h"
+#include "ZBExamModel.h"
+#include "ZBQAAllReportViewModel.h"
+#include "ZBQASingleReportDetailModel.h"
+#include "ZBQASingleReportStatusModel.h"
+#include "ZBQASingleReportViewModel.h"
+#include "ZBSubjectScoreModel.h"
+
+namespace {
+
+bool isListOfObjects(const Value& value) {
+    if (value.isNull()) return true;
+    if (!value.isArray()) return false;
+    for (const Value& item : value.array())
+        if (!item.isDictionary()) return false;
+    return true;
+}
+
+ValueArray rowsOf(const std::vector<ValueDictionary>& rows) {
+    ValueArray result;
+    for (const auto& row : rows) result.emplace_back(row);
+    return result;
+}
+
+// The stored exam with its subject rows in row order and its rank changes against the next older exam
+// (the one with the next row id).
+std::shared_ptr<ZBExamModel> storedExam(const std::string& examId) {
+    auto exams = ZBExamModel::excuteQueryWithCriteria("where examId = ?", {Value(examId)});
+    if (exams.empty()) return nullptr;
+    auto exam = exams.front();
+    exam->setSubjectScoreModels(
+        ZBSubjectScoreModel::excuteQueryWithCriteria("where examId = ? order by Id", {Value(examId)}));
+    long long classChange = 0, gradeChange = 0;
+    if (auto previous = ZBExamModel::objectWithId(exam->Id() + 1)) {
+        classChange = previous->classRank().longLongValue() - exam->classRank().longLongValue();
+        gradeChange = previous->gradeRank().longLongValue() - exam->gradeRank().longLongValue();
+    }
+    exam->setClassRankChange(classChange);
+    exam->setGradeRankChange(gradeChange);
+    return exam;
+}
+
+}  // namespace
+
+void ZBAnalyticReportDataController::updateViewModelFromStoredStatistics(
+    ZBQASingleReportViewModel& viewModel) {
+    const Value paper(viewModel.paperId());
+    const ValueArray details = rowsOf(ZBQASingleReportDetailModel::excuteQueryWithSql(
+        "select * from ZBQASingleReportDetailModel where paperId = ? order by Id ASC", {paper}));
+    const ValueArray statuses = rowsOf(ZBQASingleReportStatusModel::excuteQueryWithSql(
+        "select * from ZBQASingleReportStatusModel where paperId = ? order by Id DESC", {paper}));
+    ZBQASingleReportViewModel::setUpNetworkContentWithDic(Value(details), Value(statuses), viewModel);
+}
+
+std::shared_ptr<ZBQASingleReportViewModel> ZBAnalyticReportDataController::updateViewModel(
+    const std::shared_ptr<ZBQASingleReportViewModel>& viewModel, const std::string& examId) {
+    auto& v = *viewModel;
+    auto subjects = ZBSubjectScoreModel::excuteQueryWithCriteria("where subject = ? and examId = ?",
+                                                                 {Value(v.subject()), Value(examId)});
+    auto exams = ZBExamModel::excuteQueryWithCriteria("where examId = ?", {Value(examId)});
+    v.setSubjectScoreModel(subjects.empty() ? nullptr : subjects.front());
+    v.setExamModel(exams.empty() ? nullptr : exams.front());
+    ZBQASingleReportViewModel::SubjectList history;
+    if (const auto& subject = v.subjectScoreModel()) {
+        // Only exams still stored count, oldest first (the older exam has the larger row id).
+        history = ZBSubjectScoreModel::excuteQueryWithCriteria(
+            "where subject = ? and examId in (select examId from ZBExamModel) order by (select max(e.Id) "
+            "from "
+            "ZBExamModel e where e.examId = ZBSubjectScoreModel.examId) DESC",
+            {Value(subject->subject().value_or(""))});
+    }
+    ZBQASingleReportViewModel::setUpDataBaseContentWithDic(history, v);
+    return viewModel;
+}
+
+void ZBAnalyticReportDataController::addModelToSingleViewModel(
+    const std::shared_ptr<ZBQASingleReportViewModel>& viewModel, SingleCallBack callBack) {
+    ZBAnalysisReportService::getAnalysisReportWithPaperId(
+        viewModel->paperId(),
+        [viewModel, callBack](const Value* data) {
+            auto& v = *viewModel;
+            const Value empty;
+            const Value& d = data ? *data : empty;
+            const Value& details = d["questionDetails"];
+            const Value& statuses = d["questionStats"];
+            if ((!d.isNull() && !d.isDictionary()) || !isListOfObjects(details) ||
+                !isListOfObjects(statuses)) {
+                updateViewModelFromStoredStatistics(v);
+            } else {
+                ZBQASingleReportViewModel::setUpNetworkContentWithDic(details, statuses, v);
+                if (d.isDictionary()) {
+                    // Plain inserts: the rows of the first fetch of a paper stay, later ones add new keys.
+                    ZBQASingleReportDetailModel::List detailRows;
+                    for (const Value& item : details.array()) {
+                        auto row = ZBQASingleReportDetailModel::initWithDictionary(item.dictionary());
+                        row->setPaperId(v.paperId());
+                        detailRows.push_back(row);
+                    }
+                    ZBQASingleReportStatusModel::List statusRows;
+                    for (const Value& item : statuses.array()) {
+                        auto row = ZBQASingleReportStatusModel::initWithDictionary(item.dictionary());
+                        row->setPaperId(v.paperId());
+                        statusRows.push_back(row);
+                    }
+                    ZBQASingleReportDetailModel::saveModelObjectsInArray(detailRows);
+                    ZBQASingleReportStatusModel::saveModelObjectsInArray(statusRows);
+                    v.model()->insertOrReplace();
+                }
+            }
+            if (callBack) callBack(viewModel);
+        },
+        [viewModel, callBack](const ZBNetWorkError&) {
+            updateViewModelFromStoredStatistics(*viewModel);
+            if (callBack) callBack(viewModel);
+        });
+}
+
+std::shared_ptr<ZBQAAllReportViewModel> ZBAnalyticReportDataController::updateViewModel(
+    const std::shared_ptr<ZBQAAllReportViewModel>& viewModel) {
+    auto exam = storedExam(viewModel->examId());
+    if (!exam) return nullptr;
+    viewModel->setExamModel(exam);
+    if (auto previous = ZBExamModel::objectWithId(exam->Id() + 1)) {
+        previous->setSubjectScoreModels(ZBSubjectScoreModel::excuteQueryWithCriteria(
+            "where examId = ? order by Id", {Value(previous->examId().value_or(""))}));
+        viewModel->setPreviousExamModel(previous);
+    }
+    ZBQAAllReportViewModel::setUpDataBaseContentWithViewModel(*viewModel);
+    return viewModel;
+}
+
+void ZBAnalyticReportDataController::addModelToAllViewModel(
+    const std::shared_ptr<ZBQAAllReportViewModel>& viewModel, AllCallBack callBack) {
+    ZBAnalysisReportService::getDeepAnalysisReportChainWithConfigirationWithExamId(
+        viewModel->examId(),
+        [viewModel](const Value* data) {
+            if (!data || data->isNull()) return;  // a missing report changes nothing
+            ZBQAAllReportViewModel::setUpNetworkContentWithDic(*data, *viewModel);
+            viewModel->model()->insertOrReplace();
+        },
+        [viewModel](const ZBNetWorkError&) {
+            auto stored =
+                ZBQAAllReportModel::excuteQueryWithCriteria("where examId = ?", {Value(viewModel->examId())});
+            if (!stored.empty()) {
+                viewModel->setModel(stored.front());
+                return;
+            }
+            if (!viewModel->model()) viewModel->setModel(std::make_shared<ZBQAAllReportModel>());
+            auto& record = *viewModel->model();
+            record.setIsShowClassAvg(1);
+            record.setIsShowClassRank(1);
+            record.setIsShowGradeAvg(1);
+            record.setIsShowGradeRank(1);
+        },
+        [viewModel](const Value* data) {
+            const Value config = data ? *data : Value();
+            auto& record = *viewModel->model();
+            record.setIsShowClassAvg(config["classAvg"]);
+            record.setIsShowClassRank(config["classRank"]);
+            record.setIsShowGradeAvg(config["gradeAvg"]);
+            record.setIsShowGradeRank(config["gradeRank"]);
+            record.insertOrReplace();
+        },
+        [viewModel, callBack] {
+            if (callBack) callBack(viewModel);
+        });
+}

@@ -1,0 +1,285 @@
+#include "ZBScoreRankService.h"
+
+#include <cstdio>
+
+#include "Dispatch.h"
+#include "SQLiteDatabase.h"
+#include "ZBApplicationContext.h"
+#include "ZBHttpUtility.h"
+#include "ZBScoreRefresh.h"
+#include "ZBSubjectScoreModel.h"
+
+namespace {
+
+std::shared_ptr<DispatchQueue> databaseQueue() {
+    return ZBApplicationContext::sharedInstance().interactiveQueuePool()->uniqueQueueWithQueueName(
+        "zbdatabase_queue");
+}
+
+// The failure of an answer that came with the envelope but without usable data.
+ZBNetWorkError malformedAnswer() {
+    return ZBNetWorkError::serverAnswerWithoutEnvelope(NSError::errorWithDomain("ZBNetworkErrorDomain", -1));
+}
+
+ZBScoreRankService::Failure orNothing(ZBScoreRankService::Failure failure) {
+    if (failure) return failure;
+    return [](const ZBNetWorkError&) {};
+}
+
+Value idValue(const std::optional<std::string>& id) {
+    return id ? Value(*id) : Value();
+}
+
+std::vector<std::shared_ptr<ZBSubjectScoreModel>> subjectsOf(const std::string& examId) {
+    return ZBSubjectScoreModel::excuteQueryWithCriteria("where examId = ? order by id ", {Value(examId)});
+}
+
+std::shared_ptr<ZBExamModel> storedExam(const std::string& examId) {
+    auto exams = ZBExamModel::excuteQueryWithCriteria("where examId = ? ", {Value(examId)});
+    return exams.empty() ? nullptr : exams.front();
+}
+
+// Rank changes of `exam` against the exam stored after it (the previous one), which it answers.
+std::shared_ptr<ZBExamModel> attachRankChanges(ZBExamModel& exam) {
+    auto previous = ZBExamModel::objectWithId(exam.Id() + 1);
+    exam.setClassRankChange(
+        previous ? previous->classRank().longLongValue() - exam.classRank().longLongValue() : 0);
+    exam.setGradeRankChange(
+        previous ? previous->gradeRank().longLongValue() - exam.gradeRank().longLongValue() : 0);
+    return previous;
+}
+
+void countMedals(const std::string& sql, const std::string& column, std::vector<std::string>& slots) {
+    for (const auto& row : ZBExamModel::excuteQueryWithSql(sql)) {
+        auto medal = row.find(column);
+        auto count = row.find("count");
+        if (medal == row.end() || medal->second.isNull() || count == row.end()) continue;
+        const long long kind = medal->second.longLongValue();
+        if (kind < 1 || kind > static_cast<long long>(slots.size())) continue;
+        slots[kind - 1] = count->second.stringValue();
+    }
+}
+
+}  // namespace
+
+void ZBScoreRankService::getExamInfosAsyncWithSuccess(std::function<void()> success, Failure failure) {
+    databaseQueue()->async([success, failure] {
+        ZBHttpUtility::GET(
+            fullScorePath, Value(),
+            [success, failure](const Value& response) {
+                auto exams = ZBScoreRefresh::examObjects(response["data"]);
+                if (!exams) {
+                    failure(malformedAnswer());
+                    return;
+                }
+                databaseQueue()->async([exams = std::move(*exams), success] {
+                    auto facts = ZBScoreRefresh::storeServedExams(exams);
+                    DispatchQueue::main()->async([facts, success] {
+                        ZBScoreRefresh::applyCommentNotices(facts);
+                        success();
+                    });
+                });
+            },
+            failure);
+    });
+}
+
+void ZBScoreRankService::getExamInfosSyncWithSuccess(SyncSuccess success, Failure failure) {
+    ZBHttpUtility::GET(
+        fullScorePath, Value(),
+        [success, failure](const Value& response) {
+            auto exams = ZBScoreRefresh::examObjects(response["data"]);
+            if (!exams) {
+                failure(malformedAnswer());
+                return;
+            }
+            auto newestFirst = ZBScoreRefresh::deriveExams(*exams);
+            const bool changed =
+                newestFirst.empty() || ZBScoreRefresh::newestExamChanged(*newestFirst.front());
+            ExamList toWrite;
+            for (const auto& exam : newestFirst) toWrite.push_back(std::make_shared<ZBExamModel>(*exam));
+            databaseQueue()->async([exams = std::move(*exams), toWrite = std::move(toWrite)] {
+                ZBScoreRefresh::storeDerivedExams(exams, toWrite);
+            });
+            success(ExamList(newestFirst.rbegin(), newestFirst.rend()), changed);
+        },
+        failure);
+}
+
+bool ZBScoreRankService::storeExamInfos(const Value& data) {
+    auto exams = ZBScoreRefresh::examObjects(data);
+    if (!exams) return false;
+    ZBScoreRefresh::applyCommentNotices(ZBScoreRefresh::storeServedExams(*exams));
+    return true;
+}
+
+void ZBScoreRankService::removeAllExamInfos() {
+    databaseQueue()->async([] {
+        ModelObject::inTransaction(ZBExamModel::cls(), [](SQLiteDatabase& db, bool& rollback) {
+            for (const std::string& table : {ZBExamModel::tableName(), ZBSubjectScoreModel::tableName()}) {
+                if (!db.executeUpdate("delete from " + ModelObject::quoted(table)) ||
+                    !db.executeUpdate("UPDATE sqlite_sequence SET seq=0 where name=?", {Value(table)}))
+                    rollback = true;
+            }
+        });
+    });
+}
+
+long long ZBScoreRankService::calculateScoreMedalWithGradeRankPersent(const Value& gradeRankPersent) {
+    return ZBScoreRefresh::scoreMedal(gradeRankPersent);
+}
+
+long long ZBScoreRankService::calculateProgressMedalWithClassRank(const Value& classRank,
+                                                                  const Value* previousClassRank) {
+    return ZBScoreRefresh::progressMedal(classRank, previousClassRank);
+}
+
+const Value* ZBScoreRankService::calculatePreviousClassRank(const Value& object) {
+    return object.find("classRank");
+}
+
+ZBScoreRankService::ExamList ZBScoreRankService::fetchTotalScoreInfos() {
+    return ZBExamModel::listAllObjectsDescOrderby("Id");
+}
+
+ZBScoreRankService::ExamList ZBScoreRankService::fetchAllExamInfo() {
+    auto exams = ZBExamModel::listAllObjects();
+    for (const auto& exam : exams) exam->setSubjectScoreModels(subjectsOf(exam->examId().value_or("")));
+    return exams;
+}
+
+std::shared_ptr<ZBExamModel> ZBScoreRankService::fetchExamInfoWithExamId(const std::string& examId) {
+    auto exam = storedExam(examId);
+    if (!exam) return nullptr;
+    exam->setSubjectScoreModels(subjectsOf(examId));
+    attachRankChanges(*exam);
+    return exam;
+}
+
+std::shared_ptr<ZBExamModel> ZBScoreRankService::fetchExamAnalyticInfoWithExamId(const std::string& examId) {
+    auto exam = storedExam(examId);
+    if (!exam) return nullptr;
+    auto subjects = subjectsOf(examId);
+    auto previous = attachRankChanges(*exam);
+    if (subjects.empty()) return exam;
+    std::map<std::string, std::shared_ptr<ZBSubjectScoreModel>> earlier;
+    if (previous) {
+        for (const auto& row : ZBSubjectScoreModel::excuteQueryWithCriteria("where examId = ? ",
+                                                                            {idValue(previous->examId())})) {
+            if (row->subject()) earlier[*row->subject()] = row;
+        }
+    }
+    for (const auto& subject : subjects) {
+        auto found = subject->subject() ? earlier.find(*subject->subject()) : earlier.end();
+        if (found == earlier.end()) {
+            subject->setComparePreviousScore("--");
+            subject->setClassRankChange(0);
+            continue;
+        }
+        subject->setComparePreviousScore(
+            scoreDifferenceText(subject->realScore(), found->second->realScore()));
+        subject->setClassRankChange(found->second->classRank().longLongValue() -
+                                    subject->classRank().longLongValue());
+    }
+    exam->setSubjectScoreModels(std::move(subjects));
+    return exam;
+}
+
+void ZBScoreRankService::getRankOtherClassWithExamId(const std::string& examId, const Value& score,
+                                                     std::function<void()> success, Failure failure) {
+    auto failed = orNothing(std::move(failure));
+    ZBHttpUtility::GET(
+        rankPath, Value{{"examId", examId}, {"score", score}},
+        [examId, success, failed](const Value& response) {
+            if (!storeRankOtherClass(examId, response.find("data"))) {
+                failed(malformedAnswer());
+                return;
+            }
+            if (success) success();
+        },
+        failed);
+}
+
+bool ZBScoreRankService::storeRankOtherClass(const std::string& examId, const Value* data) {
+    if (!data || data->isNull()) return true;
+    if (!data->isArray()) return false;
+    ModelObject::inTransaction(ZBOtherClassIndexModel::cls(), [&](SQLiteDatabase& db, bool& rollback) {
+        const std::string table = ZBOtherClassIndexModel::tableName();
+        if (!db.executeUpdate("delete from " + ModelObject::quoted(table)) ||
+            !db.executeUpdate("UPDATE sqlite_sequence SET seq=0 where name=?", {Value(table)})) {
+            rollback = true;
+            return;
+        }
+        for (const Value& element : data->array()) {
+            if (!element.isDictionary()) continue;
+            ZBOtherClassIndexModel row;
+            ZBScoreRefresh::mapServedObject(row, element);
+            row.setExamId(examId);
+            ZBScoreRefresh::insertOrReplace(db, row);
+        }
+    });
+    return true;
+}
+
+std::shared_ptr<ZBScoreSimulation> ZBScoreRankService::simulationFromData(const Value& data) {
+    if (!data.isArray() || data.size() < 3) return nullptr;
+    // Null and text that is no number stay missing.
+    auto number = [](const Value& served) { return ZBScoreRefresh::readNumber(served).value_or(Value()); };
+    auto simulation = std::make_shared<ZBScoreSimulation>();
+    simulation->setRealScore(number(data[0]));
+    simulation->setClassRank(number(data[1]));
+    simulation->setGradeRank(number(data[2]));
+    return simulation;
+}
+
+ZBOtherClassIndexModel::List ZBScoreRankService::fetchRankOtherClassWithExamId(const std::string& examId) {
+    return ZBOtherClassIndexModel::excuteQueryWithCriteria("where examId = ? order by id", {Value(examId)});
+}
+
+void ZBScoreRankService::getScoreSimulationWithExamId(
+    const std::string& examId, const std::string& paperId, long long value, int type,
+    const std::string& className, std::function<void(const std::shared_ptr<ZBScoreSimulation>&)> success,
+    Failure failure) {
+    auto failed = orNothing(std::move(failure));
+    Value params{{"examId", examId},
+                 {"paperId", paperId},
+                 {"value", Value(value)},
+                 {"type", Value(type)},
+                 {"className", className}};
+    ZBHttpUtility::GET(
+        simulationPath, params,
+        [success, failed](const Value& response) {
+            auto simulation = simulationFromData(response["data"]);
+            if (!simulation) {
+                failed(malformedAnswer());
+                return;
+            }
+            if (success) success(simulation);
+        },
+        failed);
+}
+
+ZBScoreRankService::MedalCounts ZBScoreRankService::fetchAllMedal() {
+    MedalCounts counts{{"scoreMedal", std::vector<std::string>(4, "0")},
+                       {"scoreProgressMedal", std::vector<std::string>(3, "0")},
+                       {"subjectScoreMedal", std::vector<std::string>(4, "0")},
+                       {"subjectProgressMedal", std::vector<std::string>(3, "0")}};
+    countMedals("select scoreMedal,count(scoreMedal) count from ZBExamModel group by scoreMedal ",
+                "scoreMedal", counts["scoreMedal"]);
+    countMedals("select progressMedal,count(progressMedal) count from ZBExamModel group by progressMedal ",
+                "progressMedal", counts["scoreProgressMedal"]);
+    countMedals("select scoreMedal,count(scoreMedal) count from ZBSubjectScoreModel group by scoreMedal ",
+                "scoreMedal", counts["subjectScoreMedal"]);
+    countMedals(
+        "select progressMedal,count(progressMedal) count from ZBSubjectScoreModel group by progressMedal ",
+        "progressMedal", counts["subjectProgressMedal"]);
+    return counts;
+}
+
+std::string ZBScoreRankService::scoreDifferenceText(const Value& score, const Value& previousScore) {
+    const float difference =
+        static_cast<float>(score.doubleValue()) - static_cast<float>(previousScore.doubleValue());
+    char text[64];
+    std::snprintf(text, sizeof text, "%-5.1f", static_cast<double>(difference));
+    return text;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// ZBScoreScreens: what the score feature offers other subsystems by name — the medal wall for the me tab
+// ("ZBMedalViewController") — and the screens that routing opens: the rank tools of the newest stored exam
+// and the score detail of a stored exam named by id.
+//
+// Threading: main thread only.
+#include <memory>
+#include <string>
+
+class UIViewController;
+
+class ZBScoreScreens {
+public:
+    static void registerScreens();
+    // The rank tools of the newest stored exam; nullptr when none is stored.
+    static std::shared_ptr<UIViewController> rankToolsOfNewestExam();
+    // The score detail of the stored exam with that id; nullptr for an unknown id.
+    static std::shared_ptr<UIViewController> detailOfStoredExam(const std::string& examId);
+};

@@ -1,0 +1,19 @@
+#pragma once
+// ZBScoreScreensTour: the score feature's part of the scripted headless tour, on the score tab's
+// navigation stack: the score query list (with its comment dot and "已评论"), the detail of the newest
+// exam, the rank tools with a simulated 620 and then the class crossing, the publish flow help and the
+// medal wall; each handed to `shoot` for its picture, the stack left at its root.
+//
+// Threading: main thread only.
+#include <functional>
+#include <memory>
+#include <string>
+
+class ScreenDriver;
+class UINavigationController;
+
+class ZBScoreScreensTour {
+public:
+    static void visit(const std::shared_ptr<UINavigationController>& navigation, ScreenDriver& driver,
+                      const std::function<void(const std::string& name)>& shoot);
+};

@@ -1,0 +1,78 @@
+// The launcher's command line: where the sign-in password may come from.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "AppLauncher.h"
+
+namespace {
+
+bool parse(std::vector<std::string> arguments, AppLauncher::Options& options, std::string& error) {
+    arguments.insert(arguments.begin(), "quillon");
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    return AppLauncher::parseArguments(static_cast<int>(argv.size()), argv.data(), options, error);
+}
+
+std::string passwordFile(const std::string& name, const std::string& text, mode_t mode) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("quillon-" + name + "-" + std::to_string(getpid())))
+            .string();
+    std::ofstream(path, std::ios::trunc) << text << "\n";
+    chmod(path.c_str(), mode);
+    return path;
+}
+
+TEST(AppLauncherTest, PasswordComesFromTheEnvironmentOrAnOwnerOnlyFileNeverTheCommandLine) {
+    struct Case {
+        const char* what;
+        const char* environment;  // QUILLON_PASSWORD, or none
+        std::vector<std::string> arguments;
+        bool parses;
+        std::string password;
+    };
+    const std::string ownerOnly = passwordFile("owner-only", "from-file", 0600);
+    const std::string shared = passwordFile("shared", "from-file", 0644);
+    const std::vector<Case> cases = {
+        {"environment", "from-env", {"--login", "13800000001"}, true, "from-env"},
+        {"owner-only file, over the environment",
+         "from-env",
+         {"--login", "13800000001", "--password-file", ownerOnly},
+         true,
+         "from-file"},
+        {"no password at all", nullptr, {"--login", "13800000001"}, true, ""},
+        {"on the command line", nullptr, {"--login", "13800000001", "--password", "123456"}, false, ""},
+        {"missing file", nullptr, {"--password-file", ownerOnly + ".none"}, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.environment)
+            setenv("QUILLON_PASSWORD", c.environment, 1);
+        else
+            unsetenv("QUILLON_PASSWORD");
+        AppLauncher::Options options;
+        std::string error;
+        EXPECT_EQ(parse(c.arguments, options, error), c.parses) << error;
+        if (c.parses) {
+            EXPECT_EQ(options.password, c.password);
+        }
+        // Programs the app starts do not inherit it.
+        EXPECT_EQ(std::getenv("QUILLON_PASSWORD"), nullptr);
+    }
+    // A file others may read is refused, and says why.
+    AppLauncher::Options options;
+    std::string error;
+    EXPECT_FALSE(parse({"--password-file", shared}, options, error));
+    EXPECT_NE(error.find("owner only"), std::string::npos) << error;
+    std::filesystem::remove(ownerOnly);
+    std::filesystem::remove(shared);
+}
+
+}  // namespace

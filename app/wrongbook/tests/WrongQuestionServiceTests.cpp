@@ -1,0 +1,260 @@
+// The wrong-question service against the demo service: subject refresh with its marks, question
+// refresh, semester groups, marking and notes round trips, failures and hostile values.
+#include <gtest/gtest.h>
+
+#include "../../report/tests/AnalysisTestSupport.h"
+#include "DemoAnalysisData.h"
+#include "ZBQuestionAnalysisService.h"
+#include "ZBWQExamInfoModel.h"
+#include "ZBWQSubjectsModel.h"
+#include "ZBWrongQuestionService.h"
+
+namespace {
+
+using Service = ZBWrongQuestionService;
+
+class WrongQuestionServiceTest : public AnalysisFixture {
+protected:
+    Outcome refreshSubjects() {
+        Outcome outcome;
+        run(outcome, [](Outcome& o) { Service::getSubjectsListSuccess(o.success(), o.failure()); });
+        return outcome;
+    }
+    Outcome refreshQuestions(const std::string& subject) {
+        Outcome outcome;
+        run(outcome, [&](Outcome& o) { Service::getQuestionListWithSubjectName(subject, o.success(), o.failure()); });
+        return outcome;
+    }
+    Outcome mark(const std::string& questionId, int master) {
+        Outcome outcome;
+        run(outcome, [&](Outcome& o) { Service::graspQuestionWithQuestionId(questionId, "数学", master, o.success(), o.failure()); });
+        return outcome;
+    }
+    static std::shared_ptr<ZBWQSubjectsModel> subject(const std::string& name) {
+        auto rows = ZBWQSubjectsModel::excuteQueryWithCriteria("where subjectName = ?", {Value(name)});
+        return rows.empty() ? nullptr : rows.front();
+    }
+    static std::shared_ptr<ZBWQQuestionModel> question(const std::string& id) {
+        auto rows = ZBWQQuestionModel::excuteQueryWithCriteria("where questionId = ?", {Value(id)});
+        return rows.empty() ? nullptr : rows.front();
+    }
+};
+
+TEST_F(WrongQuestionServiceTest, SubjectRefreshKeepsMarksWhileTheCountStays) {
+    ASSERT_EQ(refreshSubjects().successes, 1);
+    ASSERT_EQ(ZBWQSubjectsModel::count(), 3);
+    auto math = subject("数学");
+    ASSERT_TRUE(math);
+    EXPECT_TRUE(math->showFlag());  // a first refresh marks every subject
+    EXPECT_EQ(math->wrongNum(), Value(11));
+    EXPECT_EQ(math->noReviewCount(), Value(10));
+    EXPECT_EQ(ZBWQExamInfoModel::countWithCriteria("where subjectName = ?", {Value("数学")}), 2);
+
+    // The subject was opened and a detail mode chosen; the same counts keep both.
+    ASSERT_TRUE(math->updateProperty("showFlag", Value(false)));
+    ASSERT_TRUE(math->updateProperty("isPractice", Value(0)));
+    ASSERT_EQ(refreshSubjects().successes, 1);
+    EXPECT_FALSE(subject("数学")->showFlag());
+    EXPECT_EQ(subject("数学")->isPractice(), Value(0));
+
+    // A changed count marks the subject again and forgets the mode.
+    const Value changed = Value::array({Value{{"subject", "数学"}, {"noReview", 3},
+                                              {"semesterList", Value::array({Value{{"name", "a"}, {"wrongNum", 2}}})}},
+                                        Value{{"subject", "生物"}, {"semesterList", Value::emptyArray()}}});
+    ASSERT_FALSE(Service::storeSubjects(&changed));
+    EXPECT_TRUE(subject("数学")->showFlag());
+    EXPECT_TRUE(subject("数学")->isPractice().isNull());
+    EXPECT_EQ(subject("生物")->wrongNum(), Value(0));
+    EXPECT_TRUE(subject("生物")->noReviewCount().isNull());
+    EXPECT_EQ(ZBWQSubjectsModel::count(), 2);
+}
+
+TEST_F(WrongQuestionServiceTest, CodeOneEmptiesBothSubjectTablesOtherFailuresKeepThem) {
+    ASSERT_EQ(refreshSubjects().successes, 1);
+    failHTTP(Service::subjectsPath);
+    EXPECT_EQ(refreshSubjects().failures, 1);
+    EXPECT_EQ(ZBWQSubjectsModel::count(), 3);
+    failEnvelope(Service::subjectsPath, 1);
+    EXPECT_EQ(refreshSubjects().failures, 1);
+    EXPECT_EQ(ZBWQSubjectsModel::count(), 0);
+    EXPECT_EQ(ZBWQExamInfoModel::count(), 0);
+}
+
+TEST_F(WrongQuestionServiceTest, QuestionsGroupBySemesterNewestFirstAndTheBinHoldsTheMastered) {
+    EXPECT_FALSE(Service::fetchQuestionListWithSubject("数学", false));
+    ASSERT_EQ(refreshQuestions("数学").successes, 1);
+    auto groups = Service::fetchQuestionListWithSubject("数学", false);
+    ASSERT_TRUE(groups);
+    ASSERT_EQ(groups->size(), 2u);
+    EXPECT_EQ(groups->front().front()->semesterName(), DemoAnalysisData::secondSemester);
+    EXPECT_EQ(groups->back().front()->semesterName(), DemoAnalysisData::firstSemester);
+    // Within a group, the served order: the newest exam first.
+    EXPECT_EQ(groups->front().front()->examName(), "2016年高一下学期期末考试");
+    auto first = groups->front().front();
+    EXPECT_EQ(first->timestamp(), 1467680400);  // 2016-07-05T09:00:00.000+0800
+    EXPECT_TRUE(first->pictureArr());
+    EXPECT_EQ(first->subject(), "数学");
+
+    auto bin = Service::fetchRecycleQuestionsWithSubject("数学");
+    ASSERT_TRUE(bin);
+    ASSERT_EQ(bin->size(), 1u);
+    EXPECT_TRUE(bin->front()->master());
+    EXPECT_FALSE(Service::fetchRecycleQuestionsWithSubject("物理"));
+
+    // An empty list removes the subject's questions.
+    const Value empty{{"questions", Value::emptyArray()}};
+    ASSERT_FALSE(Service::storeQuestions(&empty, "数学"));
+    EXPECT_FALSE(Service::fetchQuestionListWithSubject("数学", false));
+}
+
+TEST_F(WrongQuestionServiceTest, MarkingSetsTheSentValueAndMovesTheCountOnlyOnAChange) {
+    ASSERT_EQ(refreshSubjects().successes, 1);
+    ASSERT_EQ(refreshQuestions("数学").successes, 1);
+    const std::string id = DemoAnalysisData::notedQuestionId;
+    ASSERT_FALSE(question(id)->master());
+    ASSERT_EQ(mark(id, 1).successes, 1);
+    EXPECT_TRUE(question(id)->master());
+    EXPECT_EQ(subject("数学")->noReviewCount(), Value(9));
+    ASSERT_EQ(mark(id, 1).successes, 1);  // sent again: no change
+    EXPECT_TRUE(question(id)->master());
+    EXPECT_EQ(subject("数学")->noReviewCount(), Value(9));
+
+    // The mark is the account's: a fresh refresh serves it, and the subject counts follow.
+    ASSERT_EQ(refreshQuestions("数学").successes, 1);
+    EXPECT_TRUE(question(id)->master());
+    ASSERT_EQ(refreshSubjects().successes, 1);
+    EXPECT_EQ(subject("数学")->noReviewCount(), Value(9));
+
+    ASSERT_EQ(mark(id, 0).successes, 1);
+    EXPECT_FALSE(question(id)->master());
+    EXPECT_EQ(subject("数学")->noReviewCount(), Value(10));
+
+    // Never below 0.
+    ASSERT_TRUE(subject("数学")->updateProperty("noReviewCount", Value(0)));
+    ASSERT_FALSE(Service::storeMark(id, "数学", 1));
+    EXPECT_EQ(subject("数学")->noReviewCount(), Value(0));
+    // A question that is not stored writes nothing and succeeds.
+    EXPECT_FALSE(Service::storeMark("nothing", "数学", 1));
+}
+
+TEST_F(WrongQuestionServiceTest, NotesRoundTripThroughWrongItemsAndTheQuestionDetail) {
+    const std::string id = "P-E2-数学-Q19";
+    Outcome posted;
+    run(posted, [&](Outcome& o) { Service::postNoteWithQuestionId(id, {}, "先画图再列式", o.success(), o.failure()); });
+    ASSERT_EQ(posted.successes, 1);
+    std::string body;
+    for (const auto& request : demo().requests())
+        if (request.method == "POST" && request.path == Service::notePath) body = request.body;
+    EXPECT_NE(body.find("pictures=&"), std::string::npos) << body;  // no pictures: an empty text
+
+    ASSERT_EQ(refreshQuestions("数学").successes, 1);
+    ASSERT_TRUE(question(id));
+    EXPECT_EQ(question(id)->noteText(), "先画图再列式");
+    EXPECT_EQ(question(id)->notePicsArr(), std::vector<std::string>{});
+
+    Outcome listed;
+    run(listed, [](Outcome& o) { ZBQuestionAnalysisService::getQuestionListWithSubject("数学", "E2", o.success(), o.failure()); });
+    Outcome detailed;
+    run(detailed, [&](Outcome& o) {
+        ZBQuestionAnalysisService::getQuestionDetailInfoWithPaperId("P-E2-数学", id, o.success(), o.failure());
+    });
+    EXPECT_EQ(ZBQuestionAnalysisService::fetchQuestionDetailInfoFromDBWithPaperId("P-E2-数学", id)->noteText(),
+              "先画图再列式");
+
+    Outcome deleted;
+    run(deleted, [&](Outcome& o) { Service::deleteNoteWithQuestionId(id, o.success(), o.failure()); });
+    ASSERT_EQ(deleted.successes, 1);
+    ASSERT_EQ(refreshQuestions("数学").successes, 1);
+    EXPECT_EQ(question(id)->noteText(), "");
+    // Someone else's question is refused.
+    Outcome refused;
+    run(refused, [](Outcome& o) { Service::deleteNoteWithQuestionId("P-L8-数学-Q1", o.success(), o.failure()); });
+    EXPECT_EQ(refused.failures, 1);
+}
+
+TEST(WrongQuestionNotePath, TheIdIsOnePercentEncodedSegment) {
+    struct Case {
+        std::string id, path;
+    } cases[] = {
+        {"P-E3-Q1", "/mapi/v1/wrong-info/note/P-E3-Q1"},
+        {"a/b", "/mapi/v1/wrong-info/note/a%2Fb"},
+        {"..", "/mapi/v1/wrong-info/note/%2E%2E"},
+        {"x?y#z", "/mapi/v1/wrong-info/note/x%3Fy%23z"},
+        {"100%", "/mapi/v1/wrong-info/note/100%25"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Service::notePathForQuestionId(c.id), c.path);
+}
+
+TEST_F(WrongQuestionServiceTest, WrongKindsAndFailedWritesKeepTheStoredQuestions) {
+    ASSERT_EQ(refreshQuestions("数学").successes, 1);
+    const long stored = ZBWQQuestionModel::count();
+    const Value wrongKinds[] = {Value::array({1}), Value{{"questions", "none"}}, Value{{"questions", Value::array({2})}}};
+    for (const Value& data : wrongKinds) {
+        EXPECT_TRUE(Service::storeQuestions(&data, "数学"));
+        EXPECT_TRUE(Service::storeSubjects(&data));
+    }
+    EXPECT_EQ(ZBWQQuestionModel::count(), stored);
+    const Value missing{{"other", 1}};
+    EXPECT_FALSE(Service::storeQuestions(&missing, "数学"));
+    EXPECT_EQ(ZBWQQuestionModel::count(), stored);
+
+    ASSERT_TRUE(ZBWQQuestionModel::excuteUpdateWithSql(
+        "CREATE TRIGGER refuse_last BEFORE INSERT ON ZBWQQuestionModel WHEN NEW.questionId LIKE 'P-E1-%' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_EQ(refreshQuestions("数学").failures, 1);
+    EXPECT_EQ(ZBWQQuestionModel::count(), stored);
+    failMalformed(Service::questionsPath);
+    EXPECT_EQ(refreshQuestions("语文").failures, 1);
+}
+
+TEST_F(WrongQuestionServiceTest, HostileNamesAreMatchedLiterally) {
+    const std::string hostile[] = {"x' or '1'='1", "100%", "a?b", "../..", "a/b", "\"q\""};
+    for (const std::string& name : hostile) {
+        SCOPED_TRACE(name);
+        const Value data{{"questions", Value::array({Value{{"questionId", name}, {"semesterName", name},
+                                                           {"examName", name}, {"master", true}}})}};
+        ASSERT_FALSE(Service::storeQuestions(&data, name));
+        ASSERT_FALSE(Service::storeQuestions(&data, name + "2"));
+        auto groups = Service::fetchQuestionListWithSubject(name, true);
+        ASSERT_TRUE(groups);
+        EXPECT_EQ(groups->front().front()->semesterName(), name);
+        ASSERT_TRUE(Service::fetchRecycleQuestionsWithSubject(name));
+        ASSERT_FALSE(Service::storeMark(name, name, 0));
+        EXPECT_FALSE(Service::fetchRecycleQuestionsWithSubject(name));
+        EXPECT_TRUE(Service::fetchRecycleQuestionsWithSubject(name + "2"));
+        const Value none{{"questions", Value::emptyArray()}};
+        ASSERT_FALSE(Service::storeQuestions(&none, name));
+        EXPECT_FALSE(Service::fetchQuestionListWithSubject(name, false));
+        EXPECT_TRUE(Service::fetchQuestionListWithSubject(name + "2", true));
+    }
+}
+
+TEST(WrongQuestionRecord, ExamTimeAndJSONViews) {
+    EXPECT_EQ(ZBWQQuestionModel::timestampOfExamTime("2016-07-05T09:00:00.000+0800"), 1467680400);
+    EXPECT_EQ(ZBWQQuestionModel::timestampOfExamTime("2016-07-05 09:00:00"), 0);
+    EXPECT_EQ(ZBWQQuestionModel::timestampOfExamTime(std::nullopt), 0);
+    struct Case {
+        std::optional<std::string> text;
+        std::optional<std::vector<std::string>> list;
+    } cases[] = {
+        {std::nullopt, std::nullopt},
+        {"", std::nullopt},
+        {"[", std::nullopt},
+        {"\"u\"", std::nullopt},
+        {"{\"a\":1}", std::nullopt},
+        {"[]", std::vector<std::string>{}},
+        {R"(["u1",2,"u2"])", std::vector<std::string>{"u1", "u2"}},
+    };
+    for (const auto& c : cases) {
+        ZBWQQuestionModel q;
+        q.setPictureArrString(c.text);
+        q.setNotePicsArrString(c.text);
+        EXPECT_EQ(q.pictureArr(), c.list) << c.text.value_or("NULL");
+        EXPECT_EQ(q.notePicsArr(), c.list);
+    }
+    ZBWQQuestionModel q;
+    q.setXbAnswerArrString(R"([["a"],"b",["c","d"]])");
+    EXPECT_EQ(q.xbAnswerArr(), (std::vector<std::vector<std::string>>{{"a"}, {"c", "d"}}));
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The seeded analysis data: per paper the question marks and points add up to the paper's figures, the
+// difficulties are all there, the deep reports' bands add up to the grade, and the per-account switches.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "DemoAnalysisData.h"
+#include "DemoDatabase.h"
+#include "DemoPasswords.h"
+#include "DemoServer.h"
+#include "DemoServiceFixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+class DemoAnalysisDataTest : public DemoServiceFixture {
+protected:
+    json get(const std::string& path, const httplib::Params& params = {}) {
+        httplib::Client client("127.0.0.1", demo().httpPort());
+        auto result = client.Get(path, params, headers());
+        return result ? json::parse(result->body, nullptr, false) : json{{"code", -1}};
+    }
+    json send(const std::string& method, const std::string& path, const httplib::Params& params = {}) {
+        httplib::Client client("127.0.0.1", demo().httpPort());
+        const std::string body = httplib::detail::params_to_query_str(params);
+        auto result = method == "POST"
+                          ? client.Post(path, headers(), body, "application/x-www-form-urlencoded")
+                          : client.Delete(path, headers());
+        if (result) {
+            for (const auto& [name, value] : result->headers)
+                if (name == "Set-Cookie" && value.rfind("vlt-test-session-id=", 0) == 0)
+                    cookie_ = value.substr(0, value.find(';'));
+        }
+        return result ? json::parse(result->body, nullptr, false) : json{{"code", -1}};
+    }
+    void signIn(const std::string& account) {
+        cookie_.clear();
+        ASSERT_EQ(send("POST", "/v1/user/user-session",
+                       {{"account", account}, {"pass", DemoPasswords::md5Hex("123456")}})["code"],
+                  0);
+    }
+    httplib::Headers headers() const {
+        return cookie_.empty() ? httplib::Headers{} : httplib::Headers{{"Cookie", cookie_}};
+    }
+    std::string cookie_;
+};
+
+double difficultyRate(const json& q) {
+    return q["gradeScore"].get<double>() / (q["gradeNum"].get<double>() * q["score"].get<double>());
+}
+
+TEST_F(DemoAnalysisDataTest, PapersAddUpAndSpanEveryDifficulty) {
+    signIn("13800000001");
+    json exams = get("/v1/analysis/list")["data"];
+    ASSERT_EQ(exams.size(), 3u);
+    int canRaiseNone = 0;
+    for (const auto& exam : exams) {
+        for (const auto& paper : exam["subjects"]) {
+            SCOPED_TRACE(paper["paperId"].get<std::string>());
+            json stat = get("/v1/analysis/question-stat", {{"paperId", paper["paperId"]}})["data"];
+            const json& questions = stat["questionStats"];
+            ASSERT_GE(questions.size(), 12u);
+            ASSERT_LE(questions.size(), 20u);
+            double full = 0, real = 0;
+            std::set<int> difficulties;
+            for (const auto& q : questions) {
+                full += q["score"].get<double>();
+                real += q["realScore"].get<double>();
+                EXPECT_EQ(q["classNum"], 45);
+                EXPECT_EQ(q["gradeNum"], 400);
+                const double r = difficultyRate(q);
+                difficulties.insert(r < 0.45 ? 2 : (r > 0.75 ? 0 : 1));
+            }
+            EXPECT_DOUBLE_EQ(full, 150);
+            EXPECT_NEAR(real, paper["realScore"].get<double>(), 1e-9);
+            EXPECT_EQ(difficulties.size(), 3u);
+            EXPECT_GE(stat["questionDetails"].size(), 3u);
+            double detailFull = 0;
+            for (const auto& d : stat["questionDetails"]) detailFull += d["score"].get<double>();
+            EXPECT_DOUBLE_EQ(detailFull, 150);
+        }
+        json report = get("/v1/analysis/deep-report", {{"examId", exam["examId"]}});
+        ASSERT_EQ(report["code"], 0);
+        int students = 0;
+        for (int count : report["data"]["grade"]) students += count;
+        EXPECT_EQ(students, 400);
+        canRaiseNone += report["data"]["canRaise"] == -1;
+        EXPECT_EQ(report["data"]["sameLevel"].size(), exam["subjects"].size());
+    }
+    EXPECT_EQ(canRaiseNone, 1);
+    EXPECT_EQ(get("/v1/analysis/deep-report", {{"examId", "L8"}})["code"], 1);  // another student's exam
+}
+
+TEST_F(DemoAnalysisDataTest, OwnBandIsNeverEmpty) {
+    auto& database = demo().database();
+    for (const auto& row : database.query("SELECT r.report_json, e.total FROM analysis_deep_report r JOIN "
+                                          "analysis_exam e ON e.exam_id = r.exam_id "
+                                          "AND e.account_id = r.account_id")) {
+        const json report = json::parse(DemoDatabase::text(row, "report_json"));
+        const int band = static_cast<int>(std::trunc(std::stod(DemoDatabase::text(row, "total")))) / 20;
+        ASSERT_LT(band, static_cast<int>(report["grade"].size()));
+        EXPECT_GT(report["grade"][band].get<int>(), 0);
+    }
+}
+
+TEST_F(DemoAnalysisDataTest, WrongBookMarksAndNotesBelongToTheAccount) {
+    signIn("13800000001");
+    json subjects = get("/mapi/v1/wrong-info")["data"];
+    ASSERT_EQ(subjects.size(), 3u);
+    const json& math =
+        *std::find_if(subjects.begin(), subjects.end(), [](const json& s) { return s["subject"] == "数学"; });
+    EXPECT_EQ(math["semesterList"].size(), 2u);
+    json items = get("/v1/wrong-items", {{"subject", "数学"}, {"index", "-1"}})["data"]["questions"];
+    int mastered = 0, wrong = 0;
+    for (const auto& q : items) mastered += q["master"].get<bool>(), wrong += 1;
+    EXPECT_EQ(mastered, 1);
+    EXPECT_EQ(math["noReview"], wrong - mastered);
+
+    const std::string id = DemoAnalysisData::notedQuestionId;
+    EXPECT_EQ(send("POST", "/v1/wrong-items/mark",
+                   {{"questionId", id}, {"subject", "数学"}, {"master", "1"}})["code"],
+              0);
+    EXPECT_EQ(
+        send("POST", "/mapi/v1/wrong-info/note",
+             {{"questionId", id}, {"pictures", "http://x/1.png,http://x/2.png"}, {"text", "改"}})["code"],
+        0);
+    json detail = get("/v1/analysis/question", {{"paperId", "P-E3-数学"}, {"questionId", id}})["data"];
+    EXPECT_EQ(detail["noteText"], "改");
+    EXPECT_EQ(detail["notePics"], json::array({"http://x/1.png", "http://x/2.png"}));
+    EXPECT_EQ(detail["picture"].get<std::string>().rfind(demo().baseURL() + "/pic/", 0), 0u);
+    EXPECT_EQ(get("/mapi/v1/wrong-info")["data"][1]["noReview"], math["noReview"].get<int>() - 1);
+    // Another account does not see them; a question that is not one's own is refused.
+    EXPECT_EQ(send("POST", "/v1/wrong-items/mark",
+                   {{"questionId", "P-L8-数学-Q1"}, {"subject", "数学"}, {"master", "1"}})["code"],
+              10007);
+    EXPECT_EQ(send("DELETE", "/mapi/v1/wrong-info/note/" + id)["code"], 0);
+    EXPECT_EQ(
+        get("/v1/analysis/question", {{"paperId", "P-E3-数学"}, {"questionId", id}})["data"]["noteText"], "");
+}
+
+TEST_F(DemoAnalysisDataTest, BindingCodesAndTheSchoolSwitch) {
+    signIn("13800000002");
+    EXPECT_EQ(get("/mapi/v1/wrong-info")["code"], 11);
+    EXPECT_EQ(get("/v1/analysis/list")["code"], 11);
+    signIn("qm-2014020303");
+    EXPECT_EQ(get("/v1/config/school")["code"], 10);
+
+    signIn("13800000001");
+    EXPECT_EQ(get("/v1/config/school")["data"]["classRank"], true);
+    httplib::Client client("127.0.0.1", demo().httpPort());
+    auto result = client.Post("/__demo/school-config",
+                              R"({"userId":"10001","classRank":false,"gradeAvg":false})", "application/json");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(json::parse(result->body)["code"], 0);
+    json flags = get("/v1/config/school")["data"];
+    EXPECT_EQ(flags,
+              (json{{"classAvg", true}, {"classRank", false}, {"gradeAvg", false}, {"gradeRank", true}}));
+    result = client.Post("/__demo/school-config", R"({"schoolId":"nowhere"})", "application/json");
+    EXPECT_EQ(json::parse(result->body)["code"], 1);
+}
+
+}  // namespace
