@@ -18,7 +18,8 @@ public:
         std::string serviceURL;     // --service URL
         std::string serviceFile;    // --service-file FILE (the demo service's port file or a URL)
         std::string tourDirectory;  // --tour DIR
-        std::string linkCredentialFile;  // --link-credential-file FILE: the message link's connect credential
+        // --link-credential-file FILE: the message link's connect credential
+        std::string linkCredentialFile;
         // --login NAME: sign in on the login screen, with the password of $QUILLON_PASSWORD or of
         // --password-file FILE (never a command-line argument, which every local user can read)
         std::string login, password;

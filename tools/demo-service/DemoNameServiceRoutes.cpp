@@ -33,17 +33,17 @@ json storeSignature(const DemoServer& server, const std::string& method, const s
 DemoResponse getAddrByName(DemoServer& server, DemoRequest& request) {
     const std::string name = request.paramOr("name");
     const std::string bucket = DemoObjectStoreRoutes::bucket;
+    if (name == "CMSlave") {
+        if (request.paramOr("userId").empty()) return unknown("userId is missing");
+        return reply("127.0.0.1:" + std::to_string(server.messagePort()));
+    }
+    if (name == "Msgbox" || name == "Addressbook") return reply(server.baseURL());
     // The store's signatures are for signed-in users only.
     if ((name == "KSCloudUpload" || name == "KSCloudDownload") && !server.accountIdOf(request)) {
         auto refused = unknown("not signed in");
         refused.status = 403;
         return refused;
     }
-    if (name == "CMSlave") {
-        if (request.paramOr("userId").empty()) return unknown("userId is missing");
-        return reply("127.0.0.1:" + std::to_string(server.messagePort()));
-    }
-    if (name == "Msgbox" || name == "Addressbook") return reply(server.baseURL());
     if (name == "KSCloudUpload") return reply(storeSignature(server, "PUT", "/" + bucket + "/"));
     if (name == "KSCloudDownload") {
         const std::string attachmentId = request.paramOr("attachmentId");

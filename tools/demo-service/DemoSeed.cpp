@@ -7,9 +7,9 @@
 #include "DemoCollegeRoutes.h"
 #include "DemoDatabase.h"
 #include "DemoFeedbackRoutes.h"
-#include "DemoScoreRoutes.h"
 #include "DemoMessageBox.h"
 #include "DemoPasswords.h"
+#include "DemoScoreRoutes.h"
 
 // The demo school. Every name, number and address here is made up.
 //

@@ -15,15 +15,15 @@
 #include "DemoConnections.h"
 #include "DemoDatabase.h"
 #include "DemoFeedbackRoutes.h"
-#include "DemoRedaction.h"
-#include "DemoScoreRoutes.h"
-#include "DemoReportRoutes.h"
 #include "DemoMessageBoxRoutes.h"
 #include "DemoMessageServer.h"
+#include "DemoRedaction.h"
+#include "DemoReportRoutes.h"
 #include "DemoRequest.h"
 #include "DemoResponse.h"
 #include "DemoRouteTable.h"
 #include "DemoRouter.h"
+#include "DemoScoreRoutes.h"
 #include "DemoSeed.h"
 #include "DemoSessions.h"
 
@@ -167,7 +167,6 @@ bool DemoServer::start() {
         d.port = 0;
         return false;
     }
-    d.connections.watch(d.port);
     d.messages = std::make_unique<DemoMessageServer>(
         d.database, DemoMessageServer::Options{d.options.messagePort, d.options.messageCredential, false});
     if (!d.messages->start()) {
@@ -178,6 +177,7 @@ bool DemoServer::start() {
         d.port = 0;
         return false;
     }
+    d.connections.watch(d.port);
     d.listener = std::thread([&http] { http.listen_after_bind(); });
     // bind has already made the socket listening; wait for the accept loop to be up as well.
     while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -10,7 +10,8 @@
 // so in DemoRouteTable.cpp; a test may add its own). The same switches are reachable over HTTP for the
 // standalone program: POST "/__demo/fault", DELETE "/__demo/fault", POST "/__demo/expire",
 // GET/DELETE "/__demo/requests", POST "/__demo/reset", and the staff's side of the feedback service,
-// POST "/__demo/feedback-reply" (DemoFeedbackRoutes), POST "/__demo/full-score" (DemoScoreRoutes). These are neither logged nor subject to faults.
+// POST "/__demo/feedback-reply" (DemoFeedbackRoutes), POST "/__demo/full-score" (DemoScoreRoutes). These are
+// neither logged nor subject to faults.
 
 #include <cstddef>
 #include <map>
@@ -31,8 +32,8 @@ public:
         std::string dataPath;
         int httpPort = 0;  // 0: a free port is chosen
         bool reset = false;
-        bool testEnvironment = true;  // session cookie "vlt-test-session-id" rather than "vlt-session-id"
-        bool testSwitches = false;    // the request log and the fault switches, for tests only
+        bool testEnvironment = true;    // session cookie "vlt-test-session-id" rather than "vlt-session-id"
+        bool testSwitches = false;      // the request log and the fault switches, for tests only
         int messagePort = 0;            // the message server's TCP port; 0: a free port is chosen
         std::string messageCredential;  // what a link's connect must carry; empty refuses every connect
     };

@@ -16,7 +16,7 @@ int usage(const char* program) {
     std::cerr
         << "usage: " << program
         << " [--port N] [--data FILE] [--reset] [--port-file FILE] [--production-cookie] [--test-switches]\n"
-        << "       [--message-port N] [--credential-file FILE]\n"
+           "       [--message-port N] [--credential-file FILE]\n"
            "  --port N            HTTP port on 127.0.0.1 (0, the default, chooses a free one)\n"
            "  --data FILE         the SQLite data file (default quillon-demo-service.sqlite)\n"
            "  --reset             re-seed the data file\n"
@@ -108,8 +108,8 @@ int main(int argc, char** argv) {
         std::cerr << "quillon-demo-service: cannot write " << portFile << "\n";
         return 1;
     }
-    std::cout << "quillon-demo-service listening on " << server.baseURL() << ", messages on port "
-              << server.messagePort() << std::endl;
+    std::cout << "quillon-demo-service listening on " << server.baseURL() << "\n"
+              << "messages on 127.0.0.1:" << server.messagePort() << std::endl;
 
     int received = 0;
     sigwait(&signals, &received);
