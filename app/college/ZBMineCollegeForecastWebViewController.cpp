@@ -1,3 +1,4 @@
+#include "ZBRegion.h"
 #include "ZBMineCollegeForecastWebViewController.h"
 
 #include "AuthorizationCenter.h"
@@ -34,5 +35,5 @@ std::string ZBMineCollegeForecastWebViewController::pageURL(const std::string& f
     auto segment = [](const std::string& text) { return URLEncode::encodeURLComponent(text) + "/"; };
     return feBaseURL + "/#/university/forecast/" + segment(scoreGoal) + segment(scoreType) +
            segment(gradeRank.empty() ? "0" : gradeRank) +
-           URLEncode::encodeURLComponent(regionCode.empty() ? ZBNetworkUtil::defaultRegionCode : regionCode);
+           URLEncode::encodeURLComponent(regionCode.empty() ? ZBRegion::defaultRegionCode : regionCode);
 }

@@ -1,3 +1,4 @@
+#include "ZBRegion.h"
 #include "ZBMineCollegeService.h"
 
 #include "AuthorizationCenter.h"
@@ -18,7 +19,7 @@ Block failureWith(ZBMineCollegeService::FailureBlock failure) {
 std::string accountRegionCode() {
     auto account = AuthorizationCenter::defaultCenter().account();
     if (account && !account->regionCode().empty()) return account->regionCode();
-    return ZBNetworkUtil::defaultRegionCode;
+    return ZBRegion::defaultRegionCode;
 }
 
 }  // namespace
