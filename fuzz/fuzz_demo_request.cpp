@@ -1,3 +1,4 @@
+// links: DemoServiceLib
 // libFuzzer entry: the demo service's request reader and log redaction on arbitrary bytes. The first byte
 // picks the content type, the rest is split at the first NUL into query and body.
 

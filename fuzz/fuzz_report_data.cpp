@@ -1,3 +1,4 @@
+// links: AppReport AppQuestion AppScore AppData Foundation
 // Arbitrary bytes as the answers the reports read: the bytes are parsed as JSON (when they are JSON) and
 // go through the statistics step of the single-subject report, the network step of the all-subject
 // report (with a small stored exam behind it), the competence and contrast rules and the records' JSON

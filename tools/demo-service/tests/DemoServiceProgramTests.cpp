@@ -63,9 +63,7 @@ TEST(DemoServiceProgram, WritesItsPortServesAndStopsOnSigterm) {
     std::ifstream in(output);
     std::string line;
     std::getline(in, line);
-    const std::string expected = "quillon-demo-service listening on http://127.0.0.1:" + std::to_string(port);
-    EXPECT_EQ(line.substr(0, expected.size()), expected);
-    EXPECT_NE(line.find(", messages on port "), std::string::npos) << line;
+    EXPECT_EQ(line, "quillon-demo-service listening on http://127.0.0.1:" + std::to_string(port));
     std::filesystem::remove_all(folder);
 }
 
