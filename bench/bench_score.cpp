@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "DemoScoreRoutes.h"
 #include "NSFileManager.h"
 #include "ZBDatabaseManager.h"
@@ -24,25 +25,13 @@ namespace {
 
 constexpr int kRounds = 5;
 
-std::string freshPath(const std::string& name) {
-    static const std::string root = [] {
-        char pattern[] = "/tmp/quillon-bench-XXXXXX";
-        std::string folder = mkdtemp(pattern);
-        AppContainer::setRoot(folder);
-        return folder;
-    }();
-    const std::string path = stringByAppendingPathComponent(AppContainer::documentsPath(), name);
-    NSFileManager::defaultManager().removeItemAtPath(path);
-    return path;
-}
-
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
 double refreshSeconds(const std::string& answer, int round) {
-    const std::string path = freshPath("refresh-" + std::to_string(round) + ".sqlite");
+    const std::string path = freshBenchPath(("refresh-" + std::to_string(round) + ".sqlite").c_str());
     ZBDatabaseManager::sharedManager().registerClasses({"ZBExamModel", "ZBSubjectScoreModel"}, path);
     ZBExamModel::addUniqueIndex("ZBExamModelIndex", {"examId"});
     ZBSubjectScoreModel::addUniqueIndex("ZBSubjectScoreModelIndex", {"examId", "subject"});
@@ -81,7 +70,7 @@ sqlite3_stmt* prepareInsert(sqlite3* db, const std::string& table, const std::ve
 
 // The served rows as they come, written by hand: no mapping, no derived values.
 double baselineSeconds(const std::string& answer, int round) {
-    const std::string path = freshPath("plain-" + std::to_string(round) + ".sqlite");
+    const std::string path = freshBenchPath(("plain-" + std::to_string(round) + ".sqlite").c_str());
     ZBDatabaseManager::sharedManager().registerClasses({"ZBExamModel", "ZBSubjectScoreModel"}, path);
     ZBExamModel::addUniqueIndex("ZBExamModelIndex", {"examId"});
     ZBSubjectScoreModel::addUniqueIndex("ZBSubjectScoreModelIndex", {"examId", "subject"});
