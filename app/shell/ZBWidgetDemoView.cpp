@@ -130,10 +130,11 @@ void ZBWidgetDemoView::setUpViews() {
         button->setTitle(title, UIControlStateNormal);
         button->setTitleColor(UIColor::colorWithRGB(238, 107, 82), UIControlStateNormal);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+        const long pageStep = step;  // a plain name: clang 14 cannot capture a structured binding
         button->addTarget(
-            [weak, step](UIControl&) {
+            [weak, pageStep](UIControl&) {
                 auto self = std::static_pointer_cast<ZBWidgetDemoView>(weak.lock());
-                if (self) self->pagingView_->scrollToPage(self->pagingView_->currentItemIndex() + step);
+                if (self) self->pagingView_->scrollToPage(self->pagingView_->currentItemIndex() + pageStep);
             },
             UIControlEventTouchUpInside);
         addSubview(button);
