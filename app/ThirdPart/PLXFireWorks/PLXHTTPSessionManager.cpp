@@ -28,14 +28,14 @@ NSError badStatusError(const std::optional<NSHTTPURLResponse>& response) {
              "Request failed: " + NSHTTPURLResponse::localizedStringForStatusCode(status) + " (" +
                  std::to_string(status) + ")");
     info.set(NSURLResponseSerializationStatusCodeKey, status);
-    return NSError(NSURLResponseSerializationErrorDomain, NSURLErrorBadServerResponse, info);
+    return NSError{NSURLResponseSerializationErrorDomain, NSURLErrorBadServerResponse, info};
 }
 
 NSError moveError(const std::string& from, const std::string& to) {
     Value info = Value::emptyDictionary();
     info.set(NSLocalizedDescriptionKey, "PLXNetWork move file to url failed:" + to);
     info.set(NSLocalizedFailureReasonErrorKey, "Could not move " + from + " to " + to);
-    return NSError(NSCocoaErrorDomain, 516, info);
+    return NSError{NSCocoaErrorDomain, 516, info};
 }
 
 // Removes an existing file; false (with the console line) when it exists and cannot be removed.
@@ -209,7 +209,7 @@ NSURLSessionResponseDisposition PLXHTTPSessionManager::URLSession(NSURLSession& 
             info.set(NSLocalizedFailureReasonErrorKey,
                      "Resume DownLoadTask must provide Content-Length in Http Header.");
             info.set(NSLocalizedRecoverySuggestionErrorKey, "Please provide Content_length in Http Header");
-            download->failure = NSError(NSCocoaErrorDomain, 303, info);
+            download->failure = NSError{NSCocoaErrorDomain, 303, info};
         });
         return NSURLSessionResponseDisposition::Cancel;
     }
