@@ -3,10 +3,14 @@ BUILD      ?= build
 SANBUILD   ?= build-sanitize
 FUZZBUILD  ?= build-fuzz
 FUZZ_SECONDS ?= 5
+TSANBUILD  ?= build-thread
+# The threaded parts: the dispatch queues, the network layer, the request framework and the data layer.
+TSANTESTS  ?= platform/Dispatch/DispatchTests platform/Net/NetTests \
+              app/ThirdPart/PLXFireWorks/PLXFireWorksTests app/data/AppDataTests
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all setup configure build run test bench test-sanitize fuzz clean
+.PHONY: all setup configure build run test bench test-sanitize test-thread fuzz clean
 
 all: build
 
@@ -31,7 +35,15 @@ bench: build
 test-sanitize: setup
 	@cmake -S . -B $(SANBUILD) -DQUILLON_SANITIZE=ON -DQUILLON_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(SANBUILD) -j $(JOBS)
-	@cd $(SANBUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitize/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	@cd $(SANBUILD) && ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitize/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+test-thread: setup
+	@cmake -S . -B $(TSANBUILD) -DQUILLON_THREAD_SANITIZER=ON -DQUILLON_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(TSANBUILD) -j $(JOBS) --target $(notdir $(TSANTESTS))
+	@set -e; for t in $(TSANTESTS); do echo "== $$t"; \
+	  (cd $(TSANBUILD)/$$(dirname $$t) && QUILLON_SOURCE_DIR=$(CURDIR) \
+	   TSAN_OPTIONS="suppressions=$(CURDIR)/tools/sanitize/tsan.supp halt_on_error=1" ./$$(basename $$t) --gtest_brief=1); \
+	done
 
 # Builds every fuzz/fuzz_*.cpp with clang and libFuzzer (address and undefined-behaviour checks) and runs
 # each for FUZZ_SECONDS seconds from its seeds.
@@ -41,4 +53,4 @@ fuzz: setup
 	@scripts/fuzz $(FUZZBUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(SANBUILD) $(FUZZBUILD) out
+	rm -rf $(BUILD) $(SANBUILD) $(TSANBUILD) $(FUZZBUILD) out
