@@ -16,7 +16,6 @@
 #include "ZBMeViewController.h"
 #include "ZBNavigationController.h"
 #include "ZBNoticeService.h"
-#include "ZBNotice.h"
 #include "ZBRankOtherViewController.h"
 #include "ZBScoreQueryDetailViewController.h"
 #include "ZBScoreScreens.h"

@@ -11,7 +11,6 @@
 #include "ZBEnvManager.h"
 #include "ZBExamModel.h"
 #include "ZBScreenRegistry.h"
-#include "ZBMedalViewController.h"
 #include "ZBScoreScreens.h"
 #include "ZBToast.h"
 #include "UIResponder+WeakSelf.h"
@@ -155,7 +154,7 @@ void ZBWebViewController::handleAction(const std::string& action) {
     else if (action == "collegeForecast")
         screen = ZBScreenRegistry::make("ZBMineCollegeViewController");
     else if (action == "medalWall")
-        screen = std::make_shared<ZBMedalViewController>();
+        screen = ZBScreenRegistry::make("ZBMedalViewController");
     if (!screen) return;
     if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
 }
