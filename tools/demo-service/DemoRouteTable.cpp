@@ -14,6 +14,7 @@
 #include "DemoShellRoutes.h"
 #include "DemoTestRoutes.h"
 #include "DemoWrongBookRoutes.h"
+#include "DemoPictureRoutes.h"
 
 void DemoRouteTable::addAll(DemoServer& server) {
     DemoTestRoutes::add(server);
@@ -30,4 +31,5 @@ void DemoRouteTable::addAll(DemoServer& server) {
     DemoWrongBookRoutes::add(server);
     DemoMessageBoxRoutes::add(server);
     DemoCollegeRoutes::add(server);
+    DemoPictureRoutes::add(server);
 }
