@@ -14,6 +14,7 @@
 #include "ZBAccountScreenSupport.h"
 #include "ZBAppController.h"
 #include "ZBCollegeScreens.h"
+#include "ZBQuestionScreens.h"
 #include "ZBApplicationContext.h"
 #include "ZBDataBaseUtility.h"
 #include "ZBEnvManager.h"
@@ -40,6 +41,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
     ZBLinkRecordClasses();
     // The account screens that the me tab, settings and the debug menu open by name.
     ZBAccountScreens::registerScreens();
+    ZBQuestionScreens::registerScreens();
     ZBCollegeScreens::registerScreens();
     ZBScoreScreens::registerScreens();
     // The platform shows the main window; the login and advertisement windows lie above it.

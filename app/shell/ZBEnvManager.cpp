@@ -82,6 +82,7 @@ void ZBEnvManager::applyOverrides(Values& v, const Value& o) {
     readText(o, "baseURL", v.hosts.baseURL);
     readText(o, "feBaseURL", v.hosts.feBaseURL);
     readText(o, "NAME_SERVICE_URL", v.hosts.NAME_SERVICE_URL);
+    readText(o, "pictureBaseURL", v.hosts.pictureBaseURL);
     readText(o, "IMAGE_DOWNLOAD_URI", v.IMAGE_DOWNLOAD_URI);
     readText(o, "cookieAuthName", v.cookieAuthName);
     readInt(o, "QOS_DISCONNECT_VAL", v.QOS_DISCONNECT_VAL);
@@ -255,6 +256,10 @@ std::string ZBEnvManager::feBaseURL() const {
 std::string ZBEnvManager::NAME_SERVICE_URL() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return values_.hosts.NAME_SERVICE_URL;
+}
+std::string ZBEnvManager::pictureBaseURL() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.hosts.pictureBaseURL.empty() ? values_.hosts.baseURL : values_.hosts.pictureBaseURL;
 }
 std::string ZBEnvManager::IMAGE_DOWNLOAD_URI() const {
     std::lock_guard<std::mutex> lock(mutex_);

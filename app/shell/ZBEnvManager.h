@@ -6,7 +6,8 @@
 //
 // Deployment values come from the container's settings file (settingsPath(), JSON), each entry replacing
 // the built-in default:
-//   {"production": {"baseURL": …, "feBaseURL": …, "NAME_SERVICE_URL": …, "cookieAuthName": …,
+//   {"production": {"baseURL": …, "feBaseURL": …, "NAME_SERVICE_URL": …, "pictureBaseURL": …,
+//                   "cookieAuthName": …,
 //                   "PING_INTERVAL": 60, …any value of the table},
 //    "test": {…the same keys…},
 //    "clients": {"wechatAppId": …, "pushProductionAppKey": …, …see ClientCredentials},
@@ -28,6 +29,8 @@ public:
         std::string baseURL;
         std::string feBaseURL;
         std::string NAME_SERVICE_URL;
+        // The host of the service's own pictures (the answer banner); empty: the API base.
+        std::string pictureBaseURL;
     };
     // Registrations with the outside services. The defaults have the services' forms; a deployment
     // puts its own in the settings file under "clients" with these names.
@@ -67,6 +70,8 @@ public:
     std::string baseURL() const;
     std::string feBaseURL() const;
     std::string NAME_SERVICE_URL() const;
+    // The picture base, or the API base when the deployment names none.
+    std::string pictureBaseURL() const;
     std::string IMAGE_DOWNLOAD_URI() const;
     std::string cookieAuthName() const;
     int QOS_DISCONNECT_VAL() const;

@@ -465,7 +465,58 @@ def medal_images():
         c.save(name + "@2x.png")
 
 
+def question_images():
+    # Teacher ticks drawn on answer sheets (natural size, red strokes).
+    c = Canvas(40, 40)
+    c.polyline([(6, 20), (16, 31), (35, 8)], 4, ACCENT)
+    c.save("rightTag@2x.png")
+    c = Canvas(40, 40)
+    c.polyline([(8, 8), (32, 32)], 4, ACCENT)
+    c.polyline([(32, 8), (8, 32)], 4, ACCENT)
+    c.save("wrongTag@2x.png")
+    c = Canvas(40, 40)
+    c.polyline([(6, 20), (16, 31), (35, 8)], 4, ACCENT)
+    c.polyline([(20, 14), (30, 24)], 3, ACCENT)
+    c.save("hrightTag@2x.png")
+    # The mark-mastered and "other answer" button icons.
+    c = Canvas(14, 14)
+    c.ring(7, 7, 6, 1.5, ACCENT)
+    c.polyline([(4, 7), (6.3, 9.5), (10.5, 4.5)], 1.5, ACCENT)
+    c.save("grasp@2x.png")
+    c = Canvas(14, 14)
+    c.polyline(arc(7, 7, 5, 200, 480, 20), 1.5, AMBER)
+    c.polygon([(10.5, 1.5), (13, 5.5), (8.5, 5.5)], AMBER)
+    c.save("wrong_question_other_answer@2x.png")
+    # The note area's add button (a camera over a dashed card) and the delete icon.
+    for name, fill in (("note_image_takephoto_narmal", WHITE), ("note_image_takephoto_press", LIGHT)):
+        c = Canvas(347, 120)
+        c.rect(0, 0, 347, 120, (230, 230, 230), 4)
+        c.rect(1, 1, 345, 118, fill, 4)
+        c.rect(153, 40, 41, 30, ICON, 5)
+        c.circle(173.5, 55, 9, fill)
+        c.circle(173.5, 55, 6, ICON)
+        c.rect(162, 35, 14, 6, ICON, 2)
+        c.save(name + "@2x.png")
+    c = Canvas(20, 20)
+    c.rect(5, 6, 10, 11, ICON, 1.5)
+    c.rect(3.5, 4, 13, 1.6, ICON)
+    c.rect(8, 2, 4, 2, ICON)
+    c.save("tab_icon_delete_normal@2x.png")
+    # The previous/next arrows of the bottom bar, and the row mark of list headers.
+    for name, color in (("default", BROWN), ("disabled", FAINT)):
+        c = Canvas(8, 13)
+        c.polyline([(6.5, 1.5), (1.5, 6.5), (6.5, 11.5)], 1.6, color)
+        c.save("analytic_next_icon_left_%s@2x.png" % name)
+        c = Canvas(8, 13)
+        c.polyline([(1.5, 1.5), (6.5, 6.5), (1.5, 11.5)], 1.6, color)
+        c.save("analytic_next_icon_right_%s@2x.png" % name)
+    c = Canvas(4, 15)
+    c.rect(0, 0, 4, 15, ACCENT, 2)
+    c.save("mark_icon_default@2x.png")
+
+
 def main():
+    question_images()
     login_images()
     me_images()
     share_images()
