@@ -105,6 +105,8 @@ const std::shared_ptr<UITableView>& ZBWeakKnowledgeViewController::tableView() {
         tableView_->setRowHeight(UITableViewAutomaticDimension);
         tableView_->setTableHeaderView(UIView::create(CGRectMake(0, 0, 0.001, 0.001)));
         tableView_->setTableFooterView(UIView::create(CGRectMake(0, 0, 0.001, 0.001)));
+        tableView_->setSectionHeaderHeight(0.001);
+        tableView_->setSectionFooterHeight(0.001);
         tableView_->setSeparatorColor(UIColor::colorWithRGB(230, 230, 230));
         tableView_->registerCellClass<ZBWeakKnowledgeCell>(ZBWeakKnowledgeCell::reuseIdentifier);
         auto self = weakSelfOf(this).lock();
