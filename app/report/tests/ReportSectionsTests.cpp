@@ -7,6 +7,7 @@
 #include "ChartData.h"
 #include "LineChartView.h"
 #include "NSAttributedString.h"
+#include "RemoteImageLoader.h"
 #include "ReportViewTestSupport.h"
 #include "UIButton.h"
 #include "UIColor.h"
@@ -24,6 +25,7 @@
 #include "ZBQAReportHeaderView.h"
 #include "ZBQAReportLostPointAnalyticView.h"
 #include "ZBQAReportTitleView.h"
+#include "ZBReportNumbers.h"
 #include "ZBTableItem.h"
 #include "ZBTableView.h"
 
@@ -187,6 +189,28 @@ TEST_F(ReportSectionTest, PointsTableStartsWithPlaceholdersAndFillsWithTheTypesA
         EXPECT_NEAR_PT(cell->centerLeftLabel()->frame().origin.x, 0.40 * basis);
         EXPECT_NEAR_PT(cell->rightLabel()->frame().origin.x, 0.86 * basis);
     }
+}
+
+TEST(ReportNameCut, CountsAsThePlatformAndNeverSplitsACharacter) {
+    struct Case {
+        std::string name;
+        std::size_t atLeast, keep;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"选择题", 7, 6, "选择题"},
+        {"一二三四五六", 7, 6, "一二三四五六"},
+        {"一二三四五六七", 7, 6, "一二三四五六"},
+        {"abcdefgh", 9, 7, "abcdefgh"},
+        {"abcdefghi", 9, 7, "abcdefg"},
+        // A character beyond the basic plane counts two and is kept or dropped whole.
+        {"第1题\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 9, 7,
+         "第1题\xF0\x9F\x98\x80\xF0\x9F\x98\x80"},
+        {"第12题\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 9, 7, "第12题\xF0\x9F\x98\x80"},
+        {"", 7, 6, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZBReportNumbers::cutName(c.name, c.atLeast, c.keep), c.shown) << c.name;
 }
 
 // ---- Competence trend -----------------------------------------------------------------------------------
@@ -384,6 +408,16 @@ TEST_F(ReportSectionTest, RealHeaderKeepsTheStudentLineAndShowsThePlaceholderWit
     header->renderViewWithTitle(longName);
     settle();
     EXPECT_GT(header->frame().size.height, height + 10);
+}
+
+TEST_F(ReportSectionTest, AnAvatarThatFailsToLoadLeavesThePlaceholder) {
+    auto account = signInLocally();
+    account->setAvatar(std::string("http://127.0.0.1:9/avatar.png"));
+    auto header = place(ZBQAReportTitleView::create(false, false));
+    auto& loader = RemoteImageLoader::sharedLoader();
+    EXPECT_TRUE(waitFor([&] { return loader.runningDownloads() == 0; }));
+    settle();
+    EXPECT_EQ(header->avatarImageView()->image(), UIImage::imageNamed("score_avatar_boy"));
 }
 
 TEST_F(ReportSectionTest, SampleHeadersShowTheLogoAndTheirKindsTitle) {
