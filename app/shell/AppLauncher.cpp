@@ -29,6 +29,7 @@
 #include "ZBAppController.h"
 #include "ZBEnvManager.h"
 #include "ZBMeTabTour.h"
+#include "ZBReportTour.h"
 #include "ZBScoreScreensTour.h"
 #include "ZBShellNotifications.h"
 #include "ZBWebViewController.h"
@@ -266,6 +267,9 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
     if (auto scoreNavigation =
             std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()))
         ZBScoreScreensTour::visit(scoreNavigation, driver, shoot);
+    if (auto scoreNavigation =
+            std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()))
+        ZBReportTour::visit(scoreNavigation, driver, shoot);
     driver.tapTab(2);
     auto meNavigation = std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController());
     ZBMeTabTour::visit(meNavigation, driver, shoot);
