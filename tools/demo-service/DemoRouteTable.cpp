@@ -2,6 +2,7 @@
 
 #include "DemoAccountCentreRoutes.h"
 #include "DemoAccountRoutes.h"
+#include "DemoAddressBookRoutes.h"
 #include "DemoCollegeRoutes.h"
 #include "DemoFeedbackRoutes.h"
 #include "DemoMessageBoxRoutes.h"
@@ -30,4 +31,5 @@ void DemoRouteTable::addAll(DemoServer& server) {
     DemoWrongBookRoutes::add(server);
     DemoMessageBoxRoutes::add(server);
     DemoCollegeRoutes::add(server);
+    DemoAddressBookRoutes::add(server);
 }

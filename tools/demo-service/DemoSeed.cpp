@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoAddressBookRoutes.h"
 #include "DemoAnalysisData.h"
 #include "DemoCollegeRoutes.h"
 #include "DemoDatabase.h"
@@ -269,6 +270,7 @@ void DemoSeed::reseed(DemoDatabase& database) {
         DemoAnalysisData::seed(database);
         DemoMessageBox::seed(database);
         DemoCollegeRoutes::seed(database);
+        DemoAddressBookRoutes::createSchema(database);
         database.executeScript("PRAGMA user_version = " + std::to_string(version) + ";");
     });
 }
