@@ -46,7 +46,7 @@ TEST_F(NoticeStoreTest, FilterStoresGeneralAndTutoringNoticesOnly) {
         std::string name, content, extend;
         bool handedOn;  // what the filter answers
         bool stored;
-        std::string url, title, timestamp, mode;
+        std::string url = {}, title = {}, timestamp = {}, mode = {};
     } cases[] = {
         {"general: the page is its data", generalNotice(), "", true, true, "http://fe/#/notice/3",
          "期中考试成绩已发布", "1768438800", "0"},

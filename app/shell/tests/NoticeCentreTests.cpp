@@ -58,9 +58,10 @@ protected:
     std::size_t rowsWithId(const std::string& id) {
         return ZBNotice::findObjectsByProperty("noticeId", Value(id)).size();
     }
-    // Opens the notice centre on the me tab and waits for its pull.
+    // Opens the notice centre on the first tab, as a tapped push does, and waits for its pull. (On the me
+    // tab, its row's recount of the tab bar would move the icon badge as well.)
     std::shared_ptr<ZBNoticeCenterViewController> openNoticeCentre() {
-        driver_.tapTab(2);
+        driver_.tapTab(0);
         auto screen = std::make_shared<ZBNoticeCenterViewController>();
         selectedStack()->pushViewController(screen, false);
         driver_.settle();
@@ -259,7 +260,7 @@ TEST_F(NoticeTest, StoredNoticesStayListedWhenThePullFailsOrIsSlow) {
         DemoServer::Fault fault;
         c.fault(fault);
         demo().setFault("/msg_box/queryBoxPb", fault);
-        driver_.tapTab(2);
+        driver_.tapTab(0);
         auto screen = std::make_shared<ZBNoticeCenterViewController>();
         selectedStack()->pushViewController(screen, false);
         driver_.settle();
