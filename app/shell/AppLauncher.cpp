@@ -25,10 +25,11 @@
 #include "UIWindow.h"
 #include "WindowFrontEnd.h"
 #include "ZBAccountScreensTour.h"
-#include "ZBCollegeTour.h"
 #include "ZBAppController.h"
+#include "ZBCollegeTour.h"
 #include "ZBEnvManager.h"
 #include "ZBMeTabTour.h"
+#include "ZBNoticeTour.h"
 #include "ZBReportTour.h"
 #include "ZBScoreScreensTour.h"
 #include "ZBShellNotifications.h"
@@ -247,6 +248,8 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
     }
     auto tabBar = coordinator.tabBarController();
     if (!tabBar || coordinator.loginWindow()) return written;
+    // The tabs show the unread notices of the link's first sync.
+    ZBNoticeTour::waitForFirstSync(10);
     const char* tabs[] = {"tab-score", "tab-improve", "tab-me"};
     for (long index = 0; index < 3; ++index) {
         driver.tapTab(index);
@@ -275,6 +278,7 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
     ZBMeTabTour::visit(meNavigation, driver, shoot);
     ZBAccountScreensTour::visit(meNavigation, driver, shoot);
     ZBCollegeTour::visit(meNavigation, driver, shoot);
+    ZBNoticeTour::visit(meNavigation, driver, shoot);
     return written;
 }
 

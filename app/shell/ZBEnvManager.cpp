@@ -84,6 +84,7 @@ void ZBEnvManager::applyOverrides(Values& v, const Value& o) {
     readText(o, "NAME_SERVICE_URL", v.hosts.NAME_SERVICE_URL);
     readText(o, "pictureBaseURL", v.hosts.pictureBaseURL);
     readText(o, "IMAGE_DOWNLOAD_URI", v.IMAGE_DOWNLOAD_URI);
+    readText(o, "OBJECT_STORE_SCHEME", v.OBJECT_STORE_SCHEME);
     readText(o, "cookieAuthName", v.cookieAuthName);
     readInt(o, "QOS_DISCONNECT_VAL", v.QOS_DISCONNECT_VAL);
     readInt(o, "QOS_CONNECT_VAL", v.QOS_CONNECT_VAL);
@@ -192,6 +193,10 @@ void ZBEnvManager::applySettings(const Value& settings) {
         readText(clients, "messageLinkCredential", c.messageLinkCredential);
         readText(clients, "qqGroupNumber", c.qqGroupNumber);
         readText(clients, "qqGroupKey", c.qqGroupKey);
+        readText(clients, "objectStoreAccessKeyId", c.objectStoreAccessKeyId);
+        readText(clients, "objectStoreSecretAccessKey", c.objectStoreSecretAccessKey);
+        readText(clients, "objectStoreDownloadBucket", c.objectStoreDownloadBucket);
+        readText(clients, "objectStoreDownloadHost", c.objectStoreDownloadHost);
     }
     if (settings["bridgeAllowedHosts"].isArray()) {
         bridgeAllowedHosts_.clear();
@@ -264,6 +269,11 @@ std::string ZBEnvManager::pictureBaseURL() const {
 std::string ZBEnvManager::IMAGE_DOWNLOAD_URI() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return values_.IMAGE_DOWNLOAD_URI;
+}
+std::string ZBEnvManager::OBJECT_STORE_SCHEME() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!values_.OBJECT_STORE_SCHEME.empty()) return values_.OBJECT_STORE_SCHEME;
+    return values_.hosts.NAME_SERVICE_URL.rfind("https://", 0) == 0 ? "https" : "http";
 }
 std::string ZBEnvManager::cookieAuthName() const {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -47,6 +47,10 @@ public:
         std::string messageLinkCredential;
         // The official QQ group offered when nothing is stored yet: decimal number and hexadecimal join key.
         std::string qqGroupNumber, qqGroupKey;
+        // The object store's own download (signed by the app): key pair, bucket and public host. No
+        // defaults: without a key pair that download refuses to start.
+        std::string objectStoreAccessKeyId, objectStoreSecretAccessKey;
+        std::string objectStoreDownloadBucket, objectStoreDownloadHost;
     };
 
     static ZBEnvManager& sharedInstance();
@@ -73,6 +77,9 @@ public:
     // The picture base, or the API base when the deployment names none.
     std::string pictureBaseURL() const;
     std::string IMAGE_DOWNLOAD_URI() const;
+    // "http" or "https": how object-store URLs begin. The set's "OBJECT_STORE_SCHEME" when the settings
+    // name one, else the name service's own scheme (the store's signatures come from it).
+    std::string OBJECT_STORE_SCHEME() const;
     std::string cookieAuthName() const;
     int QOS_DISCONNECT_VAL() const;
     int QOS_CONNECT_VAL() const;
@@ -102,6 +109,7 @@ private:
     struct Values {
         Hosts hosts;
         std::string IMAGE_DOWNLOAD_URI = "/nameservice/downloadImage";
+        std::string OBJECT_STORE_SCHEME;
         std::string cookieAuthName;
         int QOS_DISCONNECT_VAL = 0, QOS_CONNECT_VAL = 2, QOS_VAL = 2;
         int TCP_CONN_TIMEOUT = 5, IM_CONN_TIMEOUT = 5, IM_DISCONN_TIMEOUT = 5, CONTENT_TIMEOUT = 5;

@@ -2,6 +2,7 @@
 
 #include "DemoAccountCentreRoutes.h"
 #include "DemoAccountRoutes.h"
+#include "DemoAddressBookRoutes.h"
 #include "DemoCollegeRoutes.h"
 #include "DemoFeedbackRoutes.h"
 #include "DemoMessageBoxRoutes.h"
@@ -32,4 +33,5 @@ void DemoRouteTable::addAll(DemoServer& server) {
     DemoMessageBoxRoutes::add(server);
     DemoCollegeRoutes::add(server);
     DemoPictureRoutes::add(server);
+    DemoAddressBookRoutes::add(server);
 }

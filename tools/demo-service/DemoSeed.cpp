@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoAddressBookRoutes.h"
 #include "DemoAnalysisData.h"
 #include "DemoCollegeRoutes.h"
 #include "DemoDatabase.h"
@@ -271,6 +272,7 @@ void DemoSeed::reseed(DemoDatabase& database) {
         DemoMessageBox::seed(database);
         DemoCollegeRoutes::seed(database);
         DemoPictureRoutes::seed(database);
+        DemoAddressBookRoutes::createSchema(database);
         database.executeScript("PRAGMA user_version = " + std::to_string(version) + ";");
     });
 }
