@@ -38,6 +38,8 @@ ZBEnvManager::ClientCredentials defaultCredentials() {
     c.qqAppId = "1100000001";
     c.qqAppKey = "QqAppKey00000001";
     c.makerPageURL = "http://127.0.0.1/";
+    c.appStoreURL = "https://apps.apple.com/app/id0000000001";
+    c.weiboPageURL = "https://weibo.com/0000000001";
     return c;
 }
 
@@ -191,6 +193,8 @@ void ZBEnvManager::applySettings(const Value& settings) {
         readText(clients, "messageLinkCredential", c.messageLinkCredential);
         readText(clients, "qqGroupNumber", c.qqGroupNumber);
         readText(clients, "qqGroupKey", c.qqGroupKey);
+        readText(clients, "appStoreURL", c.appStoreURL);
+        readText(clients, "weiboPageURL", c.weiboPageURL);
     }
     if (settings["bridgeAllowedHosts"].isArray()) {
         bridgeAllowedHosts_.clear();

@@ -44,6 +44,8 @@ public:
         std::string messageLinkCredential;
         // The official QQ group offered when nothing is stored yet: decimal number and hexadecimal join key.
         std::string qqGroupNumber, qqGroupKey;
+        // Pages named in the forecast's share texts: the app's App Store page and the product's Weibo page.
+        std::string appStoreURL, weiboPageURL;
     };
 
     static ZBEnvManager& sharedInstance();
