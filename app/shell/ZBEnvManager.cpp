@@ -38,6 +38,8 @@ ZBEnvManager::ClientCredentials defaultCredentials() {
     c.qqAppId = "1100000001";
     c.qqAppKey = "QqAppKey00000001";
     c.makerPageURL = "http://127.0.0.1/";
+    c.appStoreURL = "https://apps.apple.com/app/id0000000001";
+    c.weiboPageURL = "https://weibo.com/0000000001";
     return c;
 }
 
@@ -197,6 +199,8 @@ void ZBEnvManager::applySettings(const Value& settings) {
         readText(clients, "objectStoreSecretAccessKey", c.objectStoreSecretAccessKey);
         readText(clients, "objectStoreDownloadBucket", c.objectStoreDownloadBucket);
         readText(clients, "objectStoreDownloadHost", c.objectStoreDownloadHost);
+        readText(clients, "appStoreURL", c.appStoreURL);
+        readText(clients, "weiboPageURL", c.weiboPageURL);
     }
     if (settings["bridgeAllowedHosts"].isArray()) {
         bridgeAllowedHosts_.clear();

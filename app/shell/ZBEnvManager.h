@@ -51,6 +51,8 @@ public:
         // defaults: without a key pair that download refuses to start.
         std::string objectStoreAccessKeyId, objectStoreSecretAccessKey;
         std::string objectStoreDownloadBucket, objectStoreDownloadHost;
+        // Pages named in the forecast's share texts: the app's App Store page and the product's Weibo page.
+        std::string appStoreURL, weiboPageURL;
     };
 
     static ZBEnvManager& sharedInstance();
