@@ -36,6 +36,9 @@ public:
         bool testSwitches = false;      // the request log and the fault switches, for tests only
         int messagePort = 0;            // the message server's TCP port; 0: a free port is chosen
         std::string messageCredential;  // what a link's connect must carry; empty refuses every connect
+        // The message server speaks TLS with this certificate and key (PEM files; DemoCertificates).
+        bool messageTLS = false;
+        std::string messageCertificateFile, messageKeyFile;
     };
     explicit DemoServer(Options options);
     ~DemoServer();  // stops

@@ -20,8 +20,10 @@ protected:
     }
     void SetUp() override {
         ShellFixture::SetUp();
+        // The demo message server speaks plain TCP here (the link's TLS has tests of its own).
         ZBEnvManager::sharedInstance().applySettings(
-            Value::dictionary({{"clients", Value::dictionary({{"messageLinkCredential", credential}})}}));
+            Value::dictionary({{"clients", Value::dictionary({{"messageLinkCredential", credential}})},
+                               {"production", Value::dictionary({{"messageLinkTLS", false}})}}));
     }
     void TearDown() override {
         link().disconnectSocket();
