@@ -82,7 +82,7 @@ bool readPasswordFile(const std::string& path, std::string& password, std::strin
 std::string AppLauncher::usage() {
     return "usage: quillon [--home DIR] [--service URL | --service-file FILE] [--login NAME "
            "[--password-file FILE]]\n"
-           "               [--link-credential-file FILE]\n"
+           "               [--link-credential-file FILE] [--link-ca-file FILE]\n"
            "               [--window] [--tour DIR] [--first-frame | --empty-frame] [--help]\n"
            "  --home DIR           the app's container (documents, settings, user defaults); also "
            "$QUILLON_HOME\n"
@@ -93,6 +93,8 @@ std::string AppLauncher::usage() {
            "                       (readable by its owner only); never on the command line, where\n"
            "                       every user of the machine could read it\n"
            "  --link-credential-file FILE  the message link's connect credential, read from FILE\n"
+           "  --link-ca-file FILE  trust the certificate authorities of FILE (PEM) for the message link's\n"
+           "                       TLS instead of the system store (the demo service's --message-tls)\n"
            "  --window             show the app in a desktop window (needs a display)\n"
            "  --tour DIR           headless: visit each screen, write a PNG of each into DIR, print the "
            "paths\n"
@@ -125,6 +127,8 @@ bool AppLauncher::parseArguments(int argc, char** argv, Options& options, std::s
             if (!takeValue(argc, argv, i, options.serviceFile, error)) return false;
         } else if (argument == "--link-credential-file") {
             if (!takeValue(argc, argv, i, options.linkCredentialFile, error)) return false;
+        } else if (argument == "--link-ca-file") {
+            if (!takeValue(argc, argv, i, options.linkCAFile, error)) return false;
         } else if (argument == "--tour") {
             if (!takeValue(argc, argv, i, options.tourDirectory, error)) return false;
         } else if (argument == "--login") {
@@ -311,6 +315,7 @@ int AppLauncher::run(const Options& options, int argc, char** argv) {
         ZBEnvManager::sharedInstance().applySettings(Value::dictionary(
             {{"clients", Value::dictionary({{"messageLinkCredential", trim(credential)}})}}));
     }
+    if (!options.linkCAFile.empty()) ZBEnvManager::sharedInstance().setMessageLinkCAFile(options.linkCAFile);
 
     launch();
     auto& coordinator = ZBAppController::defaultController();

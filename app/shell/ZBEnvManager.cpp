@@ -47,6 +47,10 @@ void readText(const Value& from, const char* key, std::string& into) {
     const Value& value = from[key];
     if (value.isString()) into = value.string();
 }
+void readBool(const Value& from, const char* key, bool& into) {
+    const Value& value = from[key];
+    if (value.isBool() || value.isNumber()) into = value.boolValue();
+}
 void readInt(const Value& from, const char* key, int& into) {
     const Value& value = from[key];
     if (value.isNumber() || value.isString()) into = value.intValue();
@@ -100,6 +104,8 @@ void ZBEnvManager::applyOverrides(Values& v, const Value& o) {
     readInt(o, "PING_INTERVAL", v.PING_INTERVAL);
     readInt(o, "PING_TIMEOUT", v.PING_TIMEOUT);
     readInt(o, "PING_RETRY", v.PING_RETRY);
+    readBool(o, "messageLinkTLS", v.messageLinkTLS);
+    readText(o, "messageLinkCAFile", v.messageLinkCAFile);
 }
 
 ZBEnvManager::Values ZBEnvManager::productionValues() const {
@@ -121,6 +127,7 @@ ZBEnvManager::Values ZBEnvManager::testValues() const {
     v.PING_INTERVAL = 50;
     v.PING_TIMEOUT = 50;
     v.PING_RETRY = 0;
+    v.messageLinkTLS = false;
     applyOverrides(v, testOverrides_);
     return v;
 }
@@ -143,6 +150,14 @@ void ZBEnvManager::setTestHosts(Hosts hosts) {
     std::lock_guard<std::mutex> lock(mutex_);
     testHosts_ = std::move(hosts);
     for (const char* key : {"baseURL", "feBaseURL", "NAME_SERVICE_URL"}) testOverrides_.erase(key);
+}
+
+void ZBEnvManager::setMessageLinkCAFile(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Value* overrides : {&productionOverrides_, &testOverrides_}) {
+        if (!overrides->isDictionary()) *overrides = Value::emptyDictionary();
+        overrides->set("messageLinkCAFile", path);
+    }
 }
 
 bool ZBEnvManager::usesTestValues() const {
@@ -330,4 +345,12 @@ int ZBEnvManager::PING_TIMEOUT() const {
 int ZBEnvManager::PING_RETRY() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return values_.PING_RETRY;
+}
+bool ZBEnvManager::messageLinkTLS() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.messageLinkTLS;
+}
+std::string ZBEnvManager::messageLinkCAFile() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.messageLinkCAFile;
 }

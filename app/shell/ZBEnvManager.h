@@ -7,8 +7,8 @@
 // Deployment values come from the container's settings file (settingsPath(), JSON), each entry replacing
 // the built-in default:
 //   {"production": {"baseURL": …, "feBaseURL": …, "NAME_SERVICE_URL": …, "pictureBaseURL": …,
-//                   "cookieAuthName": …,
-//                   "PING_INTERVAL": 60, …any value of the table},
+//                   "cookieAuthName": …, "PING_INTERVAL": 60, "messageLinkTLS": true,
+//                   "messageLinkCAFile": "/path/ca.pem", …any value of the table},
 //    "test": {…the same keys…},
 //    "clients": {"wechatAppId": …, "pushProductionAppKey": …, …see ClientCredentials},
 //    "bridgeAllowedHosts": ["host", …],
@@ -95,6 +95,13 @@ public:
     int PING_INTERVAL() const;
     int PING_TIMEOUT() const;
     int PING_RETRY() const;
+    // The message link runs over TLS: on in the production set, off in the test set. The peer's chain is
+    // checked against the authorities of messageLinkCAFile (PEM), or the system store when that is empty.
+    bool messageLinkTLS() const;
+    std::string messageLinkCAFile() const;
+    // Names the CA file in both sets (the launcher's --link-ca-file); takes effect at the next
+    // setEnvironmentParams.
+    void setMessageLinkCAFile(const std::string& path);
 
     ClientCredentials clientCredentials() const;
     // Hosts besides the web front end's whose pages may drive the script bridge.
@@ -117,6 +124,8 @@ private:
         int TCP_CONN_TIMEOUT = 5, IM_CONN_TIMEOUT = 5, IM_DISCONN_TIMEOUT = 5, CONTENT_TIMEOUT = 5;
         int CONNECT_RETRY = 2, CONTENT_RETRY = 1;
         int PING_INTERVAL = 60, PING_TIMEOUT = 5, PING_RETRY = 1;
+        bool messageLinkTLS = true;
+        std::string messageLinkCAFile;
     };
     ZBEnvManager();
     Values productionValues() const;

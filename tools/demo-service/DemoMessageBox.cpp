@@ -53,6 +53,8 @@ CREATE TABLE IF NOT EXISTS box_message (
     is_read     INTEGER NOT NULL DEFAULT 0,
     UNIQUE (owner, sender, msg_id)
 );
+-- Each stored message takes the greatest version plus one: without this every store reads the table.
+CREATE INDEX IF NOT EXISTS box_message_version ON box_message (version);
 )SQL");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // DemoMessageServer: the demo service's message server — one TCP port on loopback speaking the message
-// link: frames of a base-128 varint length and one serialized IMMessage.
+// link: frames of a base-128 varint length and one serialized IMMessage; plain, or TLS on every
+// connection when started with a certificate.
 //
 // It answers by each message's QoS (0 nothing; 1 Ack; 2 Rec, then Comp to the Rel), pongs every ping
 // with its id, refuses a connect whose credential differs from the configured one (Error, errorCode
@@ -28,7 +29,11 @@ public:
     struct Options {
         int port = 0;  // 0: a free port
         std::string credential;
-        bool tls = false;  // not offered by this build: start fails when asked
+        // TLS on every connection, with this certificate (PEM, the chain's first) and key; start fails
+        // when they cannot be read (DemoCertificates makes a pair at run time).
+        bool tls = false;
+        std::string certificateFile;
+        std::string privateKeyFile;
     };
     DemoMessageServer(DemoDatabase& database, Options options);
     ~DemoMessageServer();

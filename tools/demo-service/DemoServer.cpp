@@ -168,7 +168,9 @@ bool DemoServer::start() {
         return false;
     }
     d.messages = std::make_unique<DemoMessageServer>(
-        d.database, DemoMessageServer::Options{d.options.messagePort, d.options.messageCredential, false});
+        d.database,
+        DemoMessageServer::Options{d.options.messagePort, d.options.messageCredential, d.options.messageTLS,
+                                   d.options.messageCertificateFile, d.options.messageKeyFile});
     if (!d.messages->start()) {
         d.lastError = "cannot listen on 127.0.0.1:" + std::to_string(d.options.messagePort) + " for messages";
         d.messages.reset();

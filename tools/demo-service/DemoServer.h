@@ -39,6 +39,9 @@ public:
         std::string messageCredential;  // what a link's connect must carry; empty refuses every connect
         // The app's own signed object-store download: its key pair (no such downloads without one).
         std::string objectStoreAccessKeyId, objectStoreSecretAccessKey;
+        // The message server speaks TLS with this certificate and key (PEM files; DemoCertificates).
+        bool messageTLS = false;
+        std::string messageCertificateFile, messageKeyFile;
     };
     explicit DemoServer(Options options);
     ~DemoServer();  // stops

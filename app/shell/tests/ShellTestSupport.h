@@ -95,8 +95,10 @@ protected:
     }
     void SetUp() override {
         ShellFixture::SetUp();
+        // The demo message server speaks plain TCP here (the link's TLS has tests of its own).
         ZBEnvManager::sharedInstance().applySettings(
-            Value::dictionary({{"clients", Value::dictionary({{"messageLinkCredential", linkCredential}})}}));
+            Value::dictionary({{"clients", Value::dictionary({{"messageLinkCredential", linkCredential}})},
+                               {"production", Value::dictionary({{"messageLinkTLS", false}})}}));
     }
     void TearDown() override {
         link().disconnectSocket();

@@ -38,11 +38,14 @@ protected:
         auto& env = ZBEnvManager::sharedInstance();
         env.resetToDefaults();
         env.setProductionHosts({demo().baseURL(), demo().baseURL(), demo().baseURL()});
+        env.applySettings(Value::dictionary({{"production", linkSettings()}}));
         env.setEnvironmentParams();
         signIn();
         client_ = IMServerCommunicator::create();
         client_->setUser("王小明", student, "device-1");
     }
+    // The production set's link settings for the test: plain TCP, as the demo server speaks by default.
+    virtual Value linkSettings() { return Value::dictionary({{"messageLinkTLS", false}}); }
     void TearDown() override {
         if (client_) {
             client_->disconnectSocket();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "DemoCertificates.h"
 #include "DemoLinkFixture.h"
 #include "DemoMessageBox.h"
 #include "DemoMessageServer.h"
@@ -379,5 +380,80 @@ TEST_F(LinkDemoTest, CallsFromSeveralThreadsAtOnce) {
     RunLoop::main().runUntil([] { return false; }, 0.3);
     EXPECT_EQ(heard.load(), 80);
 }
+
+// The link over TLS against the demo server in its TLS mode, with a throwaway authority made for the
+// test: it comes up only with a certificate that chains to the trusted authority and names the host
+// the name service gave; otherwise the connect fails before the credential leaves the client.
+struct TLSCase {
+    const char* name;
+    bool serverTLS;
+    const char* serverNames;  // what the server's certificate names
+    bool trustOtherAuthority;
+    bool linksUp;
+};
+
+class LinkTLSTest : public LinkDemoTest, public ::testing::WithParamInterface<TLSCase> {
+protected:
+    LinkTLSTest() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillon-tls-XXXXXX").string();
+        if (mkdtemp(pattern.data())) folder_ = pattern;
+    }
+    ~LinkTLSTest() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    DemoServer::Options demoOptions() override {
+        auto options = LinkDemoTest::demoOptions();
+        serverCertificates_ = DemoCertificates::make(folder_, GetParam().serverNames);
+        otherCertificates_ = DemoCertificates::make(folder_, "IP:127.0.0.1", "other-");
+        options.messageTLS = GetParam().serverTLS;
+        options.messageCertificateFile = serverCertificates_.certificateFile;
+        options.messageKeyFile = serverCertificates_.privateKeyFile;
+        return options;
+    }
+
+    Value linkSettings() override {
+        const auto& trusted = GetParam().trustOtherAuthority ? otherCertificates_ : serverCertificates_;
+        return Value::dictionary({{"messageLinkTLS", true}, {"messageLinkCAFile", trusted.authorityFile}});
+    }
+
+    bool connectFrameReachedServer() {
+        for (const auto& connection : server().connections())
+            for (const auto& frame : connection.frames)
+                if (frame.fromClient && frame.msgType == IMMsgTypeConnect) return true;
+        return false;
+    }
+
+    std::string folder_;
+    DemoCertificates serverCertificates_, otherCertificates_;
+};
+
+TEST_P(LinkTLSTest, LinksUpOnlyWithATrustedCertificateForTheHost) {
+    ASSERT_TRUE(serverCertificates_.valid() && otherCertificates_.valid());
+    BlockLog log;
+    const bool up = connect(log);
+    EXPECT_EQ(up, GetParam().linksUp);
+    if (GetParam().linksUp) {
+        EXPECT_EQ(lastConnectionFrames(),
+                  (Frames{{C, IMMsgTypeConnect}, {S, IMMsgTypeRec}, {C, IMMsgTypeRel}, {S, IMMsgTypeComp}}));
+        EXPECT_EQ(sendAndWait("over-tls", 1), (std::pair<int, int>{1, 0}));
+        EXPECT_EQ(DemoMessageBox::count(demo().database(), student, "over-tls"), 1);
+        return;
+    }
+    EXPECT_EQ(log.successCount(), 0);
+    EXPECT_EQ(log.failureList(),
+              (std::vector<std::pair<long, std::string>>{{-6, "fail to connect to server"}}));
+    EXPECT_EQ(client_->connectState(), IMConnectStateIdle);
+    EXPECT_FALSE(connectFrameReachedServer());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Certificates, LinkTLSTest,
+    ::testing::Values(TLSCase{"TrustedForTheAddress", true, "IP:127.0.0.1", false, true},
+                      TLSCase{"WrongHostName", true, "DNS:messages.example.org", false, false},
+                      TLSCase{"UntrustedChain", true, "IP:127.0.0.1", true, false},
+                      TLSCase{"PlainPeer", false, "IP:127.0.0.1", false, false}),
+    [](const ::testing::TestParamInfo<TLSCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
