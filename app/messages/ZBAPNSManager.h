@@ -15,7 +15,7 @@
 #include "UIApplication.h"
 #include "Value.h"
 
-class NSError;
+struct NSError;
 
 class ZBAPNSManager {
 public:

@@ -6,7 +6,8 @@
 // box over HTTP after each link-up and each active hint and hands the result to its observers, and
 // posts IM2_DISCONNECT_NOTIFICATION / IM2_USER_KICKOFF_NOTIFICATION when the link is lost or the user
 // is kicked off. It also keeps the message-box and address-book base URLs (cached in the user defaults
-// under "com.quillon.nameservice"), the per-user message-box version, and does the attachment upload.
+// under "com.quillon.nameservice"), the per-user message-box version, does the attachment upload and
+// download (KSManager), and makes the address-book calls (JSON, three attempts).
 //
 // Every close resets the link: state idle, the in-flight table, the observer list and every timer go,
 // so nothing of one connection reaches the next; content still waiting hears (-5, "network is lost").

@@ -273,7 +273,9 @@ TEST_F(AccountDatabaseTest, AVersionOutsideTheChainRunsNoStepAndIsStamped240) {
 
 TEST_F(AccountDatabaseTest, RunningTheSetUpAgainChangesNothing) {
     ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount("again", false));
-    auto notice = ZBNotice::initWithDictionary({{"noticeId", Value("n1")}, {"title", Value("标题")}});
+    auto notice = ZBNotice::object();
+    notice->setNoticeId("n1");
+    notice->setTitle("标题");
     ASSERT_TRUE(notice->insertOrReplace());
     const std::string path = container_.documentsFile("again.sqlite");
     const std::string before = schemaDump(path);

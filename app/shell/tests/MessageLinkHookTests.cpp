@@ -71,6 +71,13 @@ TEST_F(MessageLinkHookTest, SignInBackgroundForegroundTokenAndSignOut) {
         }
     EXPECT_EQ(disconnects, 1);
 
+    // An empty token names no device: nothing is registered, kept or reconnected.
+    const auto registered = pushCalls("registerDeviceToken").size();
+    delegate->didRegisterForRemoteNotificationsWithDeviceToken(application, Bytes());
+    EXPECT_EQ(pushCalls("registerDeviceToken").size(), registered);
+    EXPECT_EQ(ZBAPNSManager::sharedInstance().currentToken(), ZBAPNSManager::formatDeviceToken(newToken));
+    EXPECT_TRUE(link().isServerConnected());
+
     AuthorizationCenter::defaultCenter().logout();
     ASSERT_TRUE(waitFor([&] { return link().connectState() == IMConnectStateIdle; }));
 }
