@@ -5,6 +5,7 @@
 
 #include "Log.h"
 #include "SQLiteDatabaseQueue.h"
+#include "SQLiteResultSet.h"
 #include "ZBDatabaseManager.h"
 
 namespace {
@@ -136,6 +137,39 @@ std::shared_ptr<ModelObject> ModelObject::objectFromRow(const ClassInfo& cls, co
     return object;
 }
 
+namespace {
+
+// Which properties each column of a result fills, worked out once per query rather than once per row: a
+// row then goes straight from its columns into the record, as setValuesForKeysWithProperties would fill
+// it from the row's dictionary (a null column leaves its property alone; "Id" sets the row id).
+class RowReader {
+public:
+    RowReader(const ClassInfo& cls, const SQLiteResultSet& rows) {
+        const auto properties = cls.properties(true, kBaseName);
+        for (int column = 0; column < rows.columnCount(); ++column) {
+            const std::string name = rows.columnName(column);
+            if (name == "Id") idColumn_ = column;
+            for (const PropertyInfo* property : properties)
+                if (property->name == name) targets_.push_back({column, property});
+        }
+    }
+    void fill(ModelObject& object, const SQLiteResultSet& rows) const {
+        for (const auto& [column, property] : targets_) {
+            const Value value = rows.valueForColumnIndex(column);
+            if (!value.isNull()) property->set(object, value);
+        }
+        if (idColumn_ < 0) return;
+        const Value id = rows.valueForColumnIndex(idColumn_);
+        if (!id.isNull()) object.setId(id.longLongValue());
+    }
+
+private:
+    std::vector<std::pair<int, const PropertyInfo*>> targets_;
+    int idColumn_ = -1;
+};
+
+}  // namespace
+
 ModelObject::ObjectList ModelObject::queryObjects(const ClassInfo& cls, const std::string& sql,
                                                   const ValueArray& arguments) {
     ObjectList objects;
@@ -144,9 +178,12 @@ ModelObject::ObjectList ModelObject::queryObjects(const ClassInfo& cls, const st
     queue->inDatabase([&](SQLiteDatabase& db) {
         auto rows = db.executeQuery(sql, arguments);
         if (!rows) return;
+        const RowReader reader(cls, *rows);
         while (rows->next()) {
-            if (auto object = objectFromRow(cls, rows->resultDictionary()))
-                objects.push_back(std::move(object));
+            auto object = std::dynamic_pointer_cast<ModelObject>(cls.create());
+            if (!object) continue;
+            reader.fill(*object, *rows);
+            objects.push_back(std::move(object));
         }
     });
     return objects;

@@ -29,6 +29,19 @@ Value SQLiteResultSet::objectForColumnName(const std::string& name) const {
     return index < 0 ? Value() : columnValue(index);
 }
 
+int SQLiteResultSet::columnCount() const {
+    return statement_ ? sqlite3_column_count(statement_) : 0;
+}
+
+std::string SQLiteResultSet::columnName(int index) const {
+    const char* name = index >= 0 && index < columnCount() ? sqlite3_column_name(statement_, index) : nullptr;
+    return name ? name : "";
+}
+
+Value SQLiteResultSet::valueForColumnIndex(int index) const {
+    return index >= 0 && index < columnCount() ? columnValue(index) : Value();
+}
+
 void SQLiteResultSet::close() {
     if (statement_) {
         sqlite3_finalize(statement_);

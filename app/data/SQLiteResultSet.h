@@ -23,6 +23,10 @@ public:
     // One column of the current row by name; null when there is no such column.
     Value objectForColumnName(const std::string& name) const;
     int intForColumn(const std::string& name) const { return objectForColumnName(name).intValue(); }
+    // The columns of the result and, on a row, one column's value by position (null past the end).
+    int columnCount() const;
+    std::string columnName(int index) const;
+    Value valueForColumnIndex(int index) const;
     void close();
 
 private:

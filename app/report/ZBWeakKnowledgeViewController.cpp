@@ -1,5 +1,6 @@
 #include "ZBWeakKnowledgeViewController.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "ConstraintMaker.h"
@@ -51,9 +52,11 @@ std::string ZBWeakKnowledgeViewController::probabilityText(const Value& chance) 
 
 std::string ZBWeakKnowledgeViewController::pointsText(const Value& score, const Value& chance) {
     const float c = ZBReportNumbers::single(chance);
-    if (c == 0) return "0分";
+    const float points = c == 0 ? 0 : ZBReportNumbers::single(score) / c;
+    // A chance too small to divide by gives no number either.
+    if (!std::isfinite(points)) return "0分";
     char text[64];
-    std::snprintf(text, sizeof text, "%.0f分", static_cast<double>(ZBReportNumbers::single(score) / c));
+    std::snprintf(text, sizeof text, "%.0f分", static_cast<double>(points));
     return text;
 }
 

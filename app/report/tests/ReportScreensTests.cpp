@@ -112,19 +112,21 @@ TEST_F(ReportScreenTest, WeakKnowledgeListShowsCountTitleAndTheValuesOfEachPoint
         const char* points;
     };
     const Case cases[] = {
-        {0.355, 6, "35.5%", "17分"},                       // a kept decimal
-        {0.5, 6, "50%", "12分"},                           // a dropped ".0"
-        {0.35, 7, "35%", "20分"},    {0, 5, "0%", "0分"},  // no chance: no points
-        {Value(), 5, "0%", "0分"},                         // a missing chance reads 0
-        {"0.1", "3", "10%", "30分"},                       // numbers as text
-        {1, 150, "100%", "150分"},
+        {0.355, 6, "35.5%", "17分"},  // a kept decimal
+        {0.5, 6, "50%", "12分"},      // a dropped ".0"
+        {0.35, 7, "35%", "20分"},     // whole numbers
+        {0, 5, "0%", "0分"},          // no chance: no points
+        {Value(), 5, "0%", "0分"},    // a missing chance reads 0
+        {"0.1", "3", "10%", "30分"},  // numbers as text
+        {1, 150, "100%", "150分"},    // certain
+        {1e-45, 1e30, "0%", "0分"},   // too small a chance to divide by
     };
     ZBWeakKnowledgeViewController::ModelList models;
     for (std::size_t i = 0; i < std::size(cases); ++i)
         models.push_back(point("知识点" + std::to_string(i), cases[i].chance, cases[i].score));
     auto screen = push(std::make_shared<ZBWeakKnowledgeViewController>(models));
     EXPECT_EQ(driver_.topTitle(), "数学薄弱知识点");
-    EXPECT_TRUE(driver_.findViewWithText("薄弱知识点(7)个"));
+    EXPECT_TRUE(driver_.findViewWithText("薄弱知识点(8)个"));
     EXPECT_TRUE(driver_.findViewWithText("考试概率"));
     EXPECT_TRUE(driver_.findViewWithText("中/高考占比"));
     ASSERT_EQ(screen->dataSource().size(), std::size(cases));
