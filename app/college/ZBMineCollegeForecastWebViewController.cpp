@@ -26,14 +26,6 @@ const std::shared_ptr<UIColor>& accent() {
     return color;
 }
 
-// Runs on the main queue: at once when already there.
-void onMain(Block block) {
-    if (DispatchQueue::isMainThread())
-        block();
-    else
-        DispatchQueue::main()->async(std::move(block));
-}
-
 }  // namespace
 
 std::shared_ptr<ZBMineCollegeForecastWebViewController> ZBMineCollegeForecastWebViewController::self() {
@@ -238,10 +230,11 @@ void ZBMineCollegeForecastWebViewController::uploadImage() {
     auto sheet = shareAlertView_;
     if (sheet) ZBToast::showMessage("正在分享", sheet);
     std::weak_ptr<ZBMineCollegeForecastWebViewController> weakSelf = self();
+    // The upload answers on a background queue; its screen work moves to the main queue.
     ZBImageService::postShareImageWithImageData(
         UIImageJPEGRepresentation(shareImage_, 0.9),
         [weakSelf, sheet](const std::string& url) {
-            onMain([weakSelf, sheet, url] {
+            DispatchQueue::main()->async([weakSelf, sheet, url] {
                 if (sheet) ZBToast::hideHUDForView(sheet);
                 auto self = weakSelf.lock();
                 if (!self) return;
@@ -251,7 +244,7 @@ void ZBMineCollegeForecastWebViewController::uploadImage() {
             });
         },
         [weakSelf, sheet](const std::string&) {
-            onMain([weakSelf, sheet] {
+            DispatchQueue::main()->async([weakSelf, sheet] {
                 if (sheet) ZBToast::hideHUDForView(sheet);
                 auto self = weakSelf.lock();
                 if (!self) return;
