@@ -34,6 +34,9 @@ std::string pictureAddress() {
 
 class CollegeWebScreensTest : public CollegeFixture {
 protected:
+    // Fades and toasts run on the manual clock.
+    CollegeWebScreensTest() { needs_.manualClock = true; }
+
     template <class Screen>
     void show(const std::shared_ptr<Screen>& screen) {
         navigation_ = ZBNavigationController::create(std::make_shared<ZBViewController>());
