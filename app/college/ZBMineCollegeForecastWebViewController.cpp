@@ -1,20 +1,16 @@
 #include "ZBMineCollegeForecastWebViewController.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "AnalyticsClient.h"
 #include "AuthorizationCenter.h"
 #include "ConstraintMaker.h"
-#include "Crypto.h"
 #include "Dispatch.h"
 #include "NSCalendar.h"
-#include "NSURLConnection.h"
 #include "SocialShareClient.h"
 #include "UIApplication.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "URLEncode.h"
+#include "ZBCapturedImage.h"
 #include "ZBCollegeShareSheet.h"
 #include "ZBEnvManager.h"
 #include "ZBImageService.h"
@@ -29,34 +25,6 @@ const std::shared_ptr<UIColor>& accent() {
     static const auto color = UIColor::colorWithRGB(238, 107, 82);
     return color;
 }
-
-std::string lowercased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-bool startsWith(const std::string& text, const std::string& prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
-
-// "scheme://authority" of an address, lower case; "" when it has no "://".
-std::string originOf(const std::string& url) {
-    const std::string lower = lowercased(url);
-    auto scheme = lower.find("://");
-    if (scheme == std::string::npos) return "";
-    auto end = lower.find_first_of("/?#\\", scheme + 3);
-    return lower.substr(0, end);
-}
-
-// Runs on the main queue: at once when already there.
-void onMain(Block block) {
-    if (DispatchQueue::isMainThread())
-        block();
-    else
-        DispatchQueue::main()->async(std::move(block));
-}
-
-constexpr const char* dataPrefixes[] = {"data:image/png;base64,", "data:image/jpeg;base64,"};
 
 }  // namespace
 
@@ -210,51 +178,13 @@ void ZBMineCollegeForecastWebViewController::helpButtonAction() {
 
 // Captured picture -------------------------------------------------------------------------------------
 
-ZBMineCollegeForecastWebViewController::CapturedImageSource
-ZBMineCollegeForecastWebViewController::capturedImageSource(const std::string& address,
-                                                            const std::string& feBaseURL) {
-    const std::string lower = lowercased(address.substr(0, 32));
-    for (const char* prefix : dataPrefixes)
-        if (startsWith(lower, prefix)) return CapturedImageSource::DataAddress;
-    const std::string origin = originOf(feBaseURL);
-    if (startsWith(lower, "https://") && startsWith(origin, "https://") && originOf(address) == origin)
-        return CapturedImageSource::FrontEnd;
-    return CapturedImageSource::None;
-}
-
-std::optional<Bytes> ZBMineCollegeForecastWebViewController::capturedImageBytes(
-    const std::string& address, const std::string& feBaseURL) {
-    switch (capturedImageSource(address, feBaseURL)) {
-        case CapturedImageSource::DataAddress: {
-            const auto comma = address.find(',');
-            // Base64 takes four characters for three bytes.
-            if (address.size() - comma - 1 > maxCapturedImageBytes / 3 * 4 + 4) return std::nullopt;
-            auto bytes = base64Decode(std::string_view(address).substr(comma + 1));
-            if (!bytes || bytes->size() > maxCapturedImageBytes) return std::nullopt;
-            return bytes;
-        }
-        case CapturedImageSource::FrontEnd: {
-            NSHTTPURLResponse response;
-            NSError error;
-            auto body = NSURLConnection::sendSynchronousRequest(NSURLRequest(address), &response, &error);
-            if (!body || response.statusCode() != 200 || body->size() > maxCapturedImageBytes)
-                return std::nullopt;
-            return body;
-        }
-        case CapturedImageSource::None:
-            break;
-    }
-    return std::nullopt;
-}
-
 void ZBMineCollegeForecastWebViewController::decodeShareImage(const Value& answer) {
     const unsigned long request = ++imageRequest_;
     const std::string address = answer.isString() ? answer.string() : std::string();
     const std::string feBaseURL = ZBEnvManager::sharedInstance().feBaseURL();
     std::weak_ptr<ZBMineCollegeForecastWebViewController> weakSelf = self();
     DispatchQueue::global()->async([weakSelf, request, address, feBaseURL] {
-        auto bytes = capturedImageBytes(address, feBaseURL);
-        std::shared_ptr<UIImage> image = bytes ? UIImage::imageWithData(*bytes) : nullptr;
+        auto image = ZBCapturedImage::image(address, feBaseURL);
         DispatchQueue::main()->async([weakSelf, request, image] {
             auto self = weakSelf.lock();
             if (self && request == self->imageRequest_) self->shareImage_ = image;
@@ -300,10 +230,11 @@ void ZBMineCollegeForecastWebViewController::uploadImage() {
     auto sheet = shareAlertView_;
     if (sheet) ZBToast::showMessage("正在分享", sheet);
     std::weak_ptr<ZBMineCollegeForecastWebViewController> weakSelf = self();
+    // The upload answers on a background queue; its screen work moves to the main queue.
     ZBImageService::postShareImageWithImageData(
         UIImageJPEGRepresentation(shareImage_, 0.9),
         [weakSelf, sheet](const std::string& url) {
-            onMain([weakSelf, sheet, url] {
+            DispatchQueue::main()->async([weakSelf, sheet, url] {
                 if (sheet) ZBToast::hideHUDForView(sheet);
                 auto self = weakSelf.lock();
                 if (!self) return;
@@ -313,7 +244,7 @@ void ZBMineCollegeForecastWebViewController::uploadImage() {
             });
         },
         [weakSelf, sheet](const std::string&) {
-            onMain([weakSelf, sheet] {
+            DispatchQueue::main()->async([weakSelf, sheet] {
                 if (sheet) ZBToast::hideHUDForView(sheet);
                 auto self = weakSelf.lock();
                 if (!self) return;

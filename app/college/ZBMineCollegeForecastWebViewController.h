@@ -9,9 +9,9 @@
 // answers with the address of a captured picture of the forecast. The screen acts on page messages only
 // while the page on show is on the web front end (ZBWebViewController::isBridgeAllowedForURL), and only
 // on values of the expected types. A captured picture is taken only from a data address of a PNG or
-// JPEG picture or an https address on the front end's origin, up to `maxCapturedImageBytes`, read and
-// decoded off the main thread; anything else leaves no picture. Shares go to QQ, WeChat and Weibo with
-// the picture; Qzone takes it by address, so it is uploaded once per screen first.
+// JPEG picture or an https address on the front end's origin, up to a size cap, read and
+// decoded off the main thread (ZBCapturedImage); anything else leaves no picture. Shares go to QQ, WeChat and
+// Weibo with the picture; Qzone takes it by address, so it is uploaded once per screen first.
 //
 // Threading: main thread only. The picture is read on a background queue and handed back on the main
 // queue; the upload's answers are moved to the main queue. Blocks hold the screen weakly.
@@ -30,9 +30,6 @@
 
 class ZBMineCollegeForecastWebViewController : public ZBViewController {
 public:
-    // Where a captured picture may come from.
-    enum class CapturedImageSource { None, DataAddress, FrontEnd };
-    static constexpr std::size_t maxCapturedImageBytes = 8 * 1024 * 1024;
     static constexpr const char* pageName = "PageMineCollegeForecast";
 
     // Set before the view loads.
@@ -78,10 +75,6 @@ public:
     static std::string shareText(const std::string& platform, long long year, int month, int day,
                                  const std::string& forecastScore, const std::string& appStoreURL,
                                  const std::string& weiboPageURL);
-    static CapturedImageSource capturedImageSource(const std::string& address, const std::string& feBaseURL);
-    // The picture bytes of an accepted address, read at once (blocks for an https address; never call
-    // it on the main thread); none for anything else, and above the size cap.
-    static std::optional<Bytes> capturedImageBytes(const std::string& address, const std::string& feBaseURL);
 
 private:
     std::shared_ptr<ZBMineCollegeForecastWebViewController> self();

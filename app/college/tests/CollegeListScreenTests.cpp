@@ -34,6 +34,9 @@ Query queryOf(const DemoServer::LoggedRequest& request) {
 
 class CollegeListScreenTest : public CollegeFixture {
 protected:
+    // Fades and toasts run on the manual clock.
+    CollegeListScreenTest() { needs_.manualClock = true; }
+
     void show() {
         screen_ = std::make_shared<ZBCollegeListViewController>();
         navigation_ = ZBNavigationController::create(std::make_shared<ZBViewController>());

@@ -13,6 +13,7 @@
 #include "ScreenRenderer.h"
 #include "UIApplication.h"
 #include "UIImage.h"
+#include "ZBCapturedImage.h"
 #include "ZBEnvManager.h"
 #include "ZBMIneCollegeForecastHeaderView.h"
 #include "ZBMineCollegeDetailCollegeWebViewController.h"
@@ -33,6 +34,9 @@ std::string pictureAddress() {
 
 class CollegeWebScreensTest : public CollegeFixture {
 protected:
+    // Fades and toasts run on the manual clock.
+    CollegeWebScreensTest() { needs_.manualClock = true; }
+
     template <class Screen>
     void show(const std::shared_ptr<Screen>& screen) {
         navigation_ = ZBNavigationController::create(std::make_shared<ZBViewController>());
@@ -178,7 +182,7 @@ TEST_F(CollegeWebScreensTest, CapturedPictureIsTakenOnlyFromAcceptedReadablePict
 }
 
 TEST(CapturedPictureSource, DataPicturesAndHttpsOnTheFrontEndOnly) {
-    using Source = Forecast::CapturedImageSource;
+    using Source = ZBCapturedImage::Source;
     struct Case {
         const char* address;
         const char* fe;
@@ -197,12 +201,11 @@ TEST(CapturedPictureSource, DataPicturesAndHttpsOnTheFrontEndOnly) {
         {"file:///tmp/shot.png", "https://fe.example", Source::None},
         {"", "https://fe.example", Source::None},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Forecast::capturedImageSource(c.address, c.fe), c.source) << c.address;
+    for (const auto& c : cases) EXPECT_EQ(ZBCapturedImage::source(c.address, c.fe), c.source) << c.address;
     // Above the size cap nothing is read.
-    const std::string big(Forecast::maxCapturedImageBytes / 3 * 4 + 8, 'A');
-    EXPECT_FALSE(Forecast::capturedImageBytes("data:image/png;base64," + big, "http://fe.example"));
-    EXPECT_TRUE(Forecast::capturedImageBytes("data:image/png;base64,AAAA", "http://fe.example"));
+    const std::string big(ZBCapturedImage::maxBytes / 3 * 4 + 8, 'A');
+    EXPECT_FALSE(ZBCapturedImage::bytes("data:image/png;base64," + big, "http://fe.example"));
+    EXPECT_TRUE(ZBCapturedImage::bytes("data:image/png;base64,AAAA", "http://fe.example"));
 }
 
 TEST(ForecastShareText, PerPlatformWithTheDayWithoutLeadingZeros) {

@@ -2,6 +2,7 @@
 #include "NSKeyedArchiver.h"
 #include "ShellTestSupport.h"
 #include "ZBAboutViewController.h"
+#include "ZBMineCollegeViewController.h"
 #include "ZBNoticeCenterViewController.h"
 #include "ZBRankOtherViewController.h"
 #include "ZBScoreQueryDetailViewController.h"
@@ -164,6 +165,20 @@ TEST_F(RoutingTest, TitleRuleAndBridgeHostCheck) {
     foreign->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value("xArchives")}}));
     driver_.settle();
     EXPECT_TRUE(toastShown());
+}
+
+TEST_F(RoutingTest, CollegeForecastActionOpensTheTargetColleges) {
+    auto delegate = launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    auto stack = selectedStack(delegate);
+    auto web = ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + "/#/university/help");
+    stack->pushViewController(web, false);
+    driver_.settle();
+    ASSERT_TRUE(
+        waitFor([&] { return web->webView()->estimatedProgress() >= 1 && !web->webView()->isLoading(); }));
+    web->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value("collegeForecast")}}));
+    driver_.pass(0.5);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZBMineCollegeViewController>(stack->topViewController()));
 }
 
 TEST_F(RoutingTest, AdvertisementJumpTableAndCountdown) {
