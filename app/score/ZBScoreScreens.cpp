@@ -12,9 +12,9 @@ void ZBScoreScreens::registerScreens() {
 }
 
 std::shared_ptr<UIViewController> ZBScoreScreens::rankToolsOfNewestExam() {
-    auto exams = ZBExamModel::listAllObjects();
-    if (exams.empty()) return nullptr;
-    return std::make_shared<ZBRankOtherViewController>(exams.front());
+    auto exam = ZBScoreRankService::fetchNewestExamInfo();
+    if (!exam) return nullptr;
+    return std::make_shared<ZBRankOtherViewController>(exam);
 }
 
 std::shared_ptr<UIViewController> ZBScoreScreens::detailOfStoredExam(const std::string& examId) {
