@@ -1,12 +1,17 @@
 #include "ZBScoreScreens.h"
 
+#include "ZBAccountScreenSupport.h"
 #include "ZBMedalViewController.h"
 #include "ZBRankOtherViewController.h"
 #include "ZBScoreQueryDetailViewController.h"
 #include "ZBScoreRankService.h"
+#include "ZBScoreViewController.h"
 #include "ZBScreenRegistry.h"
 
 void ZBScoreScreens::registerScreens() {
+    ZBAccountScreenLinks::isScoreTabRoot = [](const UIViewController& screen) {
+        return dynamic_cast<const ZBScoreViewController*>(&screen) != nullptr;
+    };
     ZBScreenRegistry::registerScreen("ZBMedalViewController",
                                      [] { return std::make_shared<ZBMedalViewController>(); });
 }
@@ -21,4 +26,8 @@ std::shared_ptr<UIViewController> ZBScoreScreens::detailOfStoredExam(const std::
     auto exam = ZBScoreRankService::fetchExamInfoWithExamId(examId);
     if (!exam) return nullptr;
     return std::make_shared<ZBScoreQueryDetailViewController>(exam);
+}
+
+std::shared_ptr<UIViewController> ZBScoreScreens::makeScoreTab() {
+    return std::make_shared<ZBScoreViewController>();
 }
