@@ -241,8 +241,9 @@ void ZBScoreViewController::getRemoteDataWithArr(const ExamList& examsOldestFirs
         setUpEmptyModel();
         return;
     }
-    // An unchanged newest exam leaves the panel and the graph as they are.
-    if (!needRefreshChart_) return;
+    // An unchanged newest exam leaves the panel and the graph as they are, unless they show no exams: the
+    // stored rows may not have been readable when the tab loaded (the account's database opens at sign-in).
+    if (!needRefreshChart_ && isShowingExams_) return;
     needRefreshChart_ = false;
     updateViews();
 }
@@ -260,6 +261,7 @@ void ZBScoreViewController::updateViews() {
 }
 
 void ZBScoreViewController::showExamViews(bool shown) {
+    isShowingExams_ = shown;
     const double alpha = shown ? 1 : 0;
     scoreLabel()->setAlpha(alpha);
     scoreTimeLabel()->setAlpha(alpha);
@@ -497,41 +499,36 @@ const std::shared_ptr<UILabel>& ZBScoreViewController::noDataLabel() {
     return noDataLabel_;
 }
 
+std::shared_ptr<UIButton> ZBScoreViewController::makeShiftButton(double x, const char* image,
+                                                                 const char* identifier,
+                                                                 void (LineGraphView::*move)()) {
+    auto button = UIButton::create(CGRectMake(x, 0, 28, 32));
+    button->setImage(UIImage::imageNamed(image), UIControlStateNormal);
+    button->setImageEdgeInsets(UIEdgeInsetsMake(5, 5, 5, 5));
+    button->setAccessibilityIdentifier(identifier);
+    button->setEnabled(false);
+    button->setAlpha(0);
+    std::weak_ptr<LineGraphView> graph = trendGraphView();
+    button->addTarget(
+        [graph, move](UIControl&) {
+            if (auto view = graph.lock()) ((*view).*move)();
+        },
+        UIControlEventTouchUpInside);
+    scoreAllView()->addSubview(button);
+    return button;
+}
+
 const std::shared_ptr<UIButton>& ZBScoreViewController::leftShiftButton() {
-    if (!leftShiftButton_) {
-        leftShiftButton_ = UIButton::create(CGRectMake(15, 0, 28, 32));
-        leftShiftButton_->setImage(UIImage::imageNamed("home_icon_left"), UIControlStateNormal);
-        leftShiftButton_->setImageEdgeInsets(UIEdgeInsetsMake(5, 5, 5, 5));
-        leftShiftButton_->setAccessibilityIdentifier("scorePrevious");
-        leftShiftButton_->setEnabled(false);
-        leftShiftButton_->setAlpha(0);
-        std::weak_ptr<LineGraphView> graph = trendGraphView();
-        leftShiftButton_->addTarget(
-            [graph](UIControl&) {
-                if (auto view = graph.lock()) view->moveChosenDotLeft();
-            },
-            UIControlEventTouchUpInside);
-        scoreAllView()->addSubview(leftShiftButton_);
-    }
+    if (!leftShiftButton_)
+        leftShiftButton_ =
+            makeShiftButton(15, "home_icon_left", "scorePrevious", &LineGraphView::moveChosenDotLeft);
     return leftShiftButton_;
 }
 
 const std::shared_ptr<UIButton>& ZBScoreViewController::rightShiftButton() {
-    if (!rightShiftButton_) {
-        rightShiftButton_ = UIButton::create(CGRectMake(screenSize().width - 43, 0, 28, 32));
-        rightShiftButton_->setImage(UIImage::imageNamed("home_icon_right"), UIControlStateNormal);
-        rightShiftButton_->setImageEdgeInsets(UIEdgeInsetsMake(5, 5, 5, 5));
-        rightShiftButton_->setAccessibilityIdentifier("scoreNext");
-        rightShiftButton_->setEnabled(false);
-        rightShiftButton_->setAlpha(0);
-        std::weak_ptr<LineGraphView> graph = trendGraphView();
-        rightShiftButton_->addTarget(
-            [graph](UIControl&) {
-                if (auto view = graph.lock()) view->moveChosenDotRight();
-            },
-            UIControlEventTouchUpInside);
-        scoreAllView()->addSubview(rightShiftButton_);
-    }
+    if (!rightShiftButton_)
+        rightShiftButton_ = makeShiftButton(screenSize().width - 43, "home_icon_right", "scoreNext",
+                                            &LineGraphView::moveChosenDotRight);
     return rightShiftButton_;
 }
 
@@ -614,7 +611,8 @@ const std::shared_ptr<UIButton>& ZBScoreViewController::bannerButton() {
         bannerButton_->titleLabel()->setLineBreakMode(NSLineBreakMode::ByTruncatingTail);
         bannerButton_->setTitleColor(UIColor::colorWithRGB(78, 63, 60), UIControlStateNormal);
         bannerButton_->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Left);
-        bannerButton_->setTitleEdgeInsets(UIEdgeInsetsMake(0, 58, 0, 40));
+        // The title starts 58 in, right of the icon, and stops short of the arrow.
+        bannerButton_->setContentEdgeInsets(UIEdgeInsetsMake(0, 58, 0, 40));
         bannerButton_->layer()->setBorderWidth(0.5);
         bannerButton_->layer()->setBorderColor(UIColor::colorWithRGB(230, 230, 230));
         bannerButton_->setEnabled(false);

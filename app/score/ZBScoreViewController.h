@@ -6,9 +6,10 @@
 //
 // Data: the stored exams from ZBScoreRankService when it loads and when the score query list has fetched;
 // the synchronous full-score refresh at sign-in, on return to the foreground and after a binding. A refresh
-// is drawn only when the newest exam changed. Failures show no message: codes 10 and 11 show the empty
-// state and keep the rows, code 1 empties the tables, anything else shows the stored exams. Offline the
-// stored exams stay on screen.
+// is drawn only when the newest exam changed, or when the panel shows no exams yet (the tab loads before
+// the account's database is open, so an unchanged first refresh must still be drawn). Failures show no
+// message: codes 10 and 11 show the empty state and keep the rows, code 1 empties the tables, anything else
+// shows the stored exams. Offline the stored exams stay on screen.
 //
 // The exam list behind panel and graph holds the exams oldest first with the oldest repeated at the front
 // and the newest at the end (n + 2 entries for n exams; empty stays empty); the copies are never chosen.
@@ -115,11 +116,15 @@ private:
     void sizeGraph();
     void pushScreen(const std::shared_ptr<UIViewController>& screen, const char* event);
     std::shared_ptr<UIButton> makeShortcut(const char* image, const char* title);
+    // The previous or next button: it moves the graph's chosen dot.
+    std::shared_ptr<UIButton> makeShiftButton(double x, const char* image, const char* identifier,
+                                              void (LineGraphView::*move)());
     double panelHeight() const;
 
     ExamList dataSource_;
     std::optional<int> selectedIndex_;
     bool needRefreshChart_ = false;
+    bool isShowingExams_ = false;  // the panel shows a drawn list (not the initial or empty state)
     bool isPushing_ = false;
 
     std::shared_ptr<UIView> scoreAllView_;

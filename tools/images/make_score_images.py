@@ -10,7 +10,7 @@ input icon; the publish flow chart. Flat shapes in the app's colours.
 import math
 
 from make_images import ACCENT, BROWN, FAINT, GREY, WHITE, YELLOW, Canvas, star_points
-from make_app_images import AMBER, PEACH, arc, gradient, person
+from make_app_images import AMBER, PEACH, PROGRESS_METALS, arc, gradient, person, progress_medal
 
 GREEN = (105, 193, 112)
 PALE_YELLOW = (255, 244, 200)
@@ -127,16 +127,8 @@ def medal_images():
         c = Canvas(24, 24)
         medal(c, 12, 12, 11.5, color, stars)
         c.save(name + "@2x.png")
-    for name, metal, edge in (("copper_big_icon", (205, 127, 80), (170, 98, 58)),
-                              ("silver_big_icon", (196, 200, 206), (150, 156, 164)),
-                              ("gold_big_icon", (247, 190, 56), (214, 150, 30))):
-        c = Canvas(60, 60)
-        c.polygon([(16, 0), (26, 0), (34, 24), (24, 26)], PEACH)
-        c.polygon([(44, 0), (34, 0), (26, 24), (36, 26)], ACCENT)
-        c.circle(30, 39, 20, edge)
-        c.circle(30, 39, 16.5, metal)
-        c.polygon(star_points(30, 39.5, 10, 4.2), WHITE)
-        c.save(name + "@2x.png")
+    for metal_name, metal, edge in PROGRESS_METALS:
+        progress_medal(metal_name + "_big_icon", metal, edge, 2)
 
 
 def wall_and_tools():

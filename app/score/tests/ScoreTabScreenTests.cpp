@@ -212,6 +212,16 @@ TEST_F(ScoreTabTest, AnUnchangedRefreshKeepsThePanelButTheReportOpensTheNewestEx
     EXPECT_TRUE(shows("联考2016-09-01 超过100%同学"));
 }
 
+TEST_F(ScoreTabTest, AnUnchangedRefreshStillFillsAnEmptyPanel) {
+    // The tab loaded before the stored rows could be read (as before the account's database opens).
+    openTab();
+    ASSERT_TRUE(shows("暂无考试数据"));
+    storeFixtureExams();
+    postAndRefresh(ZBAutoLoginFinishedNotification);
+    EXPECT_TRUE(shows(newestSummary));
+    EXPECT_FALSE(shows("暂无考试数据"));
+}
+
 TEST_F(ScoreTabTest, RefreshFailuresByCode) {
     struct Case {
         const char* answer;
