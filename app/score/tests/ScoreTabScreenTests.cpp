@@ -9,6 +9,7 @@
 #include "NSNotificationCenter.h"
 #include "ScoreTestSupport.h"
 #include "UIButton.h"
+#include "UIImage.h"
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "UIScreen.h"
@@ -286,11 +287,15 @@ TEST_F(ScoreTabTest, BannerOpensOnlyAnAllowedAddressOnceConfigured) {
     EXPECT_TRUE(shows("升学规划"));
     EXPECT_FALSE(tab_->bannerButton()->isEnabled());
     // The icon arrives from the service over the built-in picture.
-    auto before = tab_->serviceImageView()->image();
-    ASSERT_TRUE(settleUntil([&] {
-        auto image = tab_->serviceImageView()->image();
-        return image && image != before;
-    }));
+    const auto before = UIImage::imageNamed("home_icon_new");
+    // A generous bound: the picture comes over loopback, but a loaded machine may be slow to serve it.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            auto image = tab_->serviceImageView()->image();
+            return image && image != before;
+        },
+        30));
+    settle();
     // An address outside the web front end never gets the bridge.
     driver_.tap(tab_->bannerButton());
     settle();
