@@ -4,6 +4,7 @@
 
 #include "AnalyticsClient.h"
 #include "AuthorizationCenter.h"
+#include "RemoteImageLoader.h"
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UIImage+Ext.h"
@@ -12,6 +13,7 @@
 #include "UIScreen.h"
 #include "UITableViewCell.h"
 #include "UITapGestureRecognizer.h"
+#include "URLEncode.h"
 #include "ZBAlertView.h"
 #include "ZBApplicationContext.h"
 #include "ZBDaoliuAlertView.h"
@@ -296,8 +298,13 @@ std::shared_ptr<UIView> ZBScoreQueryDetailViewController::headerView() {
     avatarView->layer()->setBorderWidth(2);
     avatarView->layer()->setBorderColor(UIColor::whiteColor());
     avatarView->setClipsToBounds(true);
+    avatarView->setContentMode(UIViewContentMode::ScaleAspectFill);
+    avatarView->setAccessibilityIdentifier("scoreDetailAvatar");
     headerView_->addSubview(avatarView);
     auto account = AuthorizationCenter::defaultCenter().account();
+    // The account's own picture over the placeholder, once it has come.
+    if (account && !account->avatar().empty())
+        setImageWithURL(avatarView, URLEncode::encodeURL(account->avatar()), avatar);
     auto nameLabel = UILabel::create();
     nameLabel->setText((account ? account->bindingStudentName() : std::string()) + "专属成绩单");
     nameLabel->setFont(UIFont::boldSystemFontOfSize(18));

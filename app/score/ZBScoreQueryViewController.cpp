@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr long kNoPhoneCode = 10;
-constexpr long kNoStudentCode = 11;
 constexpr long kBlankNoNetwork = 2;
 constexpr long kBlankNoScore = 8;
 
@@ -142,10 +140,10 @@ void ZBScoreQueryViewController::getRemoteData() {
             self->hideLoadingView();
             ZBToast::showInfo(error.localizedDescription());
             if (!error.hasErrorCode()) return;
-            if (error.code() == kNoStudentCode) {
+            if (error.code() == ZBScoreRankService::noStudentCode) {
                 self->observeBinding();
                 self->pushScreen(std::make_shared<ZBMineRegisterBindingStudentViewController>());
-            } else if (error.code() == kNoPhoneCode) {
+            } else if (error.code() == ZBScoreRankService::noPhoneCode) {
                 self->observeBinding();
                 self->pushScreen(std::make_shared<ZBMineBindingTelephoneNumberViewController>());
             }

@@ -142,6 +142,12 @@ ZBScoreRankService::ExamList ZBScoreRankService::fetchTotalScoreInfos() {
     return ZBExamModel::listAllObjectsDescOrderby("Id");
 }
 
+std::shared_ptr<ZBExamModel> ZBScoreRankService::fetchNewestExamInfo() {
+    // Exams are stored newest first: the newest has the smallest Id.
+    auto exams = ZBExamModel::excuteQueryWithCriteria("order by Id limit 1");
+    return exams.empty() ? nullptr : exams.front();
+}
+
 ZBScoreRankService::ExamList ZBScoreRankService::fetchAllExamInfo() {
     auto exams = ZBExamModel::listAllObjects();
     for (const auto& exam : exams) exam->setSubjectScoreModels(subjectsOf(exam->examId().value_or("")));

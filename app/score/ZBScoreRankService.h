@@ -39,6 +39,11 @@ public:
     static constexpr const char* fullScorePath = "/mapi/v1/score/full-score";
     static constexpr const char* rankPath = "/v1/score/rank";
     static constexpr const char* simulationPath = "/v1/score/simulation";
+    // Failure codes of the full-score request: no exams for the account (both tables are emptied), no
+    // phone bound, no student bound.
+    static constexpr long long noExamsCode = 1;
+    static constexpr long long noPhoneCode = 10;
+    static constexpr long long noStudentCode = 11;
 
     // ---- The full-score refresh.
     static void getExamInfosAsyncWithSuccess(std::function<void()> success, Failure failure);
@@ -60,6 +65,8 @@ public:
     // ---- Stored exams.
     // Oldest first, no subjects attached.
     static ExamList fetchTotalScoreInfos();
+    // The newest stored exam, no subjects attached; nullptr when none is stored.
+    static std::shared_ptr<ZBExamModel> fetchNewestExamInfo();
     // Newest first, each with its subjects in served order.
     static ExamList fetchAllExamInfo();
     // The exam with its subjects and the rank changes against the previous exam; nullptr when not stored.

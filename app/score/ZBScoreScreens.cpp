@@ -1,24 +1,33 @@
 #include "ZBScoreScreens.h"
 
+#include "ZBAccountScreenSupport.h"
 #include "ZBMedalViewController.h"
 #include "ZBRankOtherViewController.h"
 #include "ZBScoreQueryDetailViewController.h"
 #include "ZBScoreRankService.h"
+#include "ZBScoreViewController.h"
 #include "ZBScreenRegistry.h"
 
 void ZBScoreScreens::registerScreens() {
+    ZBAccountScreenLinks::isScoreTabRoot = [](const UIViewController& screen) {
+        return dynamic_cast<const ZBScoreViewController*>(&screen) != nullptr;
+    };
     ZBScreenRegistry::registerScreen("ZBMedalViewController",
                                      [] { return std::make_shared<ZBMedalViewController>(); });
 }
 
 std::shared_ptr<UIViewController> ZBScoreScreens::rankToolsOfNewestExam() {
-    auto exams = ZBExamModel::listAllObjects();
-    if (exams.empty()) return nullptr;
-    return std::make_shared<ZBRankOtherViewController>(exams.front());
+    auto exam = ZBScoreRankService::fetchNewestExamInfo();
+    if (!exam) return nullptr;
+    return std::make_shared<ZBRankOtherViewController>(exam);
 }
 
 std::shared_ptr<UIViewController> ZBScoreScreens::detailOfStoredExam(const std::string& examId) {
     auto exam = ZBScoreRankService::fetchExamInfoWithExamId(examId);
     if (!exam) return nullptr;
     return std::make_shared<ZBScoreQueryDetailViewController>(exam);
+}
+
+std::shared_ptr<UIViewController> ZBScoreScreens::makeScoreTab() {
+    return std::make_shared<ZBScoreViewController>();
 }

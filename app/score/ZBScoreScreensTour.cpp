@@ -1,9 +1,14 @@
 #include "ZBScoreScreensTour.h"
 
 #include "Dispatch.h"
+#include "NSNotificationCenter.h"
 #include "ScreenDriver.h"
+#include "UIButton.h"
 #include "UINavigationController.h"
+#include "UITabBarController.h"
 #include "UITextField.h"
+#include "ZBAppController.h"
+#include "ZBGuideView.h"
 #include "ZBMedalViewController.h"
 #include "ZBMineCollegeTextField.h"
 #include "ZBRankOtherViewController.h"
@@ -11,6 +16,44 @@
 #include "ZBScoreQueryDetailViewController.h"
 #include "ZBScoreQueryViewController.h"
 #include "ZBScoreRankService.h"
+#include "ZBScoreViewController.h"
+#include "ZBShellNotifications.h"
+#include "ZBTabBarController.h"
+
+void ZBScoreScreensTour::visitTab(ScreenDriver& driver,
+                                  const std::function<void(const std::string& name)>& shoot) {
+    auto& coordinator = ZBAppController::defaultController();
+    auto tabBar = coordinator.tabBarController();
+    if (!tabBar) return;
+    // The guide shows at sign-in unless the account has seen it; a tap takes it away.
+    auto guide = coordinator.guideView();
+    if (guide->overlayWindow()->isHidden())
+        NSNotificationCenter::defaultCenter().post(ZBGuideOverlayReadyNotification);
+    driver.pass(0.4);
+    if (!guide->overlayWindow()->isHidden()) {
+        shoot("score-guide");
+        if (guide->guideTapAction()) guide->guideTapAction()();
+        driver.settle();
+    }
+    driver.tapTab(0);
+    auto navigation = std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController());
+    auto tab = navigation && !navigation->viewControllers().empty()
+                   ? std::dynamic_pointer_cast<ZBScoreViewController>(navigation->viewControllers().front())
+                   : nullptr;
+    if (!tab) {
+        shoot("tab-score");
+        return;
+    }
+    // The refresh at sign-in, the graph's entrance (twice its 1 s) and the banner's icon.
+    RunLoop::main().runUntil([&] { return tab->trendGraphView()->chosenIndex() >= 0; }, 5);
+    driver.pass(0.6);
+    shoot("tab-score");
+    if (tab->leftShiftButton()->isEnabled()) {
+        driver.tap(tab->leftShiftButton());
+        driver.pass(0.5);
+        shoot("score-previous");
+    }
+}
 
 void ZBScoreScreensTour::visit(const std::shared_ptr<UINavigationController>& navigation,
                                ScreenDriver& driver,

@@ -257,7 +257,10 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
     const char* tabs[] = {"tab-score", "tab-improve", "tab-me"};
     for (long index = 0; index < 3; ++index) {
         driver.tapTab(index);
-        shoot(tabs[index]);
+        if (index == 0)
+            ZBScoreScreensTour::visitTab(driver, shoot);
+        else
+            shoot(tabs[index]);
     }
     driver.tapTab(0);
     auto web = ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp");

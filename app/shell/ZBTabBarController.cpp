@@ -67,7 +67,13 @@ void ZBTabBarController::viewDidLoad() {
 void ZBTabBarController::setUpViewControllersHierarchy() {
     std::vector<std::shared_ptr<UIViewController>> controllers;
     for (const auto& tab : tabs) {
-        auto root = &tab == &tabs[2] ? std::make_shared<ZBMeViewController>() : baseScreen(tab.title);
+        std::shared_ptr<UIViewController> root;
+        if (&tab == &tabs[0])
+            root = ZBScoreScreens::makeScoreTab();
+        else if (&tab == &tabs[2])
+            root = std::make_shared<ZBMeViewController>();
+        else
+            root = baseScreen(tab.title);
         auto navigation = ZBNavigationController::create(root);
         auto& item = navigation->tabBarItem();
         item->setTitle(tab.title);

@@ -7,13 +7,12 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UINavigationController.h"
+#include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "ZBEnvManager.h"
-#include "ZBExamModel.h"
-#include "ZBScreenRegistry.h"
 #include "ZBScoreScreens.h"
+#include "ZBScreenRegistry.h"
 #include "ZBToast.h"
-#include "UIResponder+WeakSelf.h"
 
 namespace {
 bool startsWith(const std::string& text, const std::string& prefix) {

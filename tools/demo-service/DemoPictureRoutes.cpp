@@ -85,9 +85,8 @@ void DemoPictureRoutes::add(DemoServer& server) {
 }
 
 void DemoPictureRoutes::seed(DemoDatabase& database) {
-    // The banner icon: a white disc on the accent colour, as the app's "new" badge reads.
-    addPicture(database, bannerIconName, "image/png",
-               png(68, 68, {238, 107, 82, 255}, {255, 255, 255, 255}, 36));
+    // The banner icon: an accent disc on a clear field.
+    addPicture(database, bannerIconName, "image/png", png(68, 68, {0, 0, 0, 0}, {238, 107, 82, 255}, 68));
 }
 
 void DemoPictureRoutes::addPicture(DemoDatabase& database, const std::string& name,

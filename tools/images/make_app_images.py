@@ -442,17 +442,25 @@ def subject_images():
             c.save("mistake_icon_%s_normal@2x.png" % mistake)
 
 
+PROGRESS_METALS = (("copper", (205, 127, 80), (170, 98, 58)), ("silver", (196, 200, 206), (150, 156, 164)),
+                   ("gold", (247, 190, 56), (214, 150, 30)))
+
+
+def progress_medal(name, metal, edge, k):
+    """A ribboned medal in a 30-point box scaled by `k`."""
+    c = Canvas(30 * k, 30 * k)
+    c.polygon([(8 * k, 0), (13 * k, 0), (17 * k, 12 * k), (12 * k, 13 * k)], PEACH)
+    c.polygon([(22 * k, 0), (17 * k, 0), (13 * k, 12 * k), (18 * k, 13 * k)], ACCENT)
+    c.circle(15 * k, 19.5 * k, 10 * k, edge)
+    c.circle(15 * k, 19.5 * k, 8.2 * k, metal)
+    c.polygon(star_points(15 * k, 19.8 * k, 5 * k, 2.1 * k), WHITE)
+    c.save(name + "@2x.png")
+
+
 def medal_images():
     # Progress medals: a ribboned medal in copper, silver or gold.
-    for name, metal, edge in (("copper_icon", (205, 127, 80), (170, 98, 58)), ("silver_icon", (196, 200, 206), (150, 156, 164)),
-                              ("gold_icon", (247, 190, 56), (214, 150, 30))):
-        c = Canvas(30, 30)
-        c.polygon([(8, 0), (13, 0), (17, 12), (12, 13)], PEACH)
-        c.polygon([(22, 0), (17, 0), (13, 12), (18, 13)], ACCENT)
-        c.circle(15, 19.5, 10, edge)
-        c.circle(15, 19.5, 8.2, metal)
-        c.polygon(star_points(15, 19.8, 5, 2.1), WHITE)
-        c.save(name + "@2x.png")
+    for metal_name, metal, edge in PROGRESS_METALS:
+        progress_medal(metal_name + "_icon", metal, edge, 1)
     # Score medals: a badge with one to four stars for the rank band.
     for name, stars, color in (("shen_big_icon", 4, (214, 80, 70)), ("ba_big_icon", 3, ACCENT),
                                ("you_big_icon", 2, AMBER), ("liang_big_icon", 1, (120, 176, 80))):

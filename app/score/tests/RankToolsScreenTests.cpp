@@ -176,7 +176,7 @@ TEST_F(RankToolsScreenTest, JumpTakesTheNewestExamOfTheRefresh) {
 }
 
 TEST_F(RankToolsScreenTest, JumpWithoutAnyExamSendsNothing) {
-    serveFullScore(kWangXiaoming, "[]");
+    serveFullScore(DemoAccounts::student, "[]");
     auto screen = push(std::make_shared<ZBRankOtherViewController>(initForJump));
     ASSERT_TRUE(settleUntil([&] { return requestsTo(ZBScoreRankService::fullScorePath) > 0; }));
     driver_.pass(0.5);

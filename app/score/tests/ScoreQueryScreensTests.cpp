@@ -5,6 +5,8 @@
 
 #include "NSNotificationCenter.h"
 #include "ScoreTestSupport.h"
+#include "UIImage.h"
+#include "UIImageView.h"
 #include "ZBMineRegisterBindingStudentViewController.h"
 #include "ZBScoreQueryDetailViewController.h"
 #include "ZBScoreQueryListHeaderCell.h"
@@ -66,7 +68,7 @@ TEST_F(ScoreQueryScreensTest, ListShowsPairsMarksAndTheDotUntilTheDetail) {
 }
 
 TEST_F(ScoreQueryScreensTest, NoStudentOpensBindingAndRefreshesOnceAfterIt) {
-    signInAs(kNoStudent);
+    signInAs(DemoAccounts::unboundStudent);
     auto list = push(std::make_shared<ZBScoreQueryViewController>());
     settleUntil([&] {
         return requestsTo(ZBScoreRankService::fullScorePath) >= 1 && !driver_.findViewWithText("成绩查询");
@@ -94,7 +96,7 @@ TEST_F(ScoreQueryScreensTest, EmptyStates) {
         const char* title;
     };
     for (const auto& c : {Case{0, "请检查网络"}, Case{2, "还没有发布成绩哦！"}}) {
-        serveFullScore(kWangXiaoming, "[]");
+        serveFullScore(DemoAccounts::student, "[]");
         AuthorizationCenter::defaultCenter().setNetworkState(c.networkState);
         auto list = push(std::make_shared<ZBScoreQueryViewController>());
         settleUntil([&] { return requestsTo(ZBScoreRankService::fullScorePath) > 0; });
@@ -105,6 +107,8 @@ TEST_F(ScoreQueryScreensTest, EmptyStates) {
 
 TEST_F(ScoreQueryScreensTest, DetailCardRowsAndClearedFlag) {
     ASSERT_EQ(refreshAsync().successes, 1);
+    // The account's own picture, served by the demo, replaces the placeholder avatar.
+    AuthorizationCenter::defaultCenter().account()->setAvatar(demo().baseURL() + "/pic/sys/event_icon.png");
     ASSERT_EQ(AuthorizationCenter::defaultCenter().accountPerferenceSetting()->examShowNotice()["E3"],
               Value(1));
     auto detail = push(std::make_shared<ZBScoreQueryDetailViewController>(
@@ -119,6 +123,12 @@ TEST_F(ScoreQueryScreensTest, DetailCardRowsAndClearedFlag) {
     EXPECT_EQ(ZBScoreQueryDetailViewController::rightLabelText(*detail->dataArray()[2]),
               "班级平均分   118\n年级平均分   101.5");
     EXPECT_EQ(detail->scoreTableView()->frame().size.height, 4 * 64 + 30);
+    auto avatar = std::dynamic_pointer_cast<UIImageView>(
+        driver_.findViewWithAccessibilityIdentifier("scoreDetailAvatar"));
+    ASSERT_TRUE(avatar);
+    // The served picture is 68 pixels wide; the placeholder 120.
+    EXPECT_TRUE(settleUntil(
+        [&] { return avatar->image() && avatar->image()->size().width * avatar->image()->scale() == 68; }));
 
     // The share picture goes to the share sheet.
     ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("scoreDetailShare")));
@@ -133,7 +143,7 @@ TEST_F(ScoreQueryScreensTest, DetailJumpShowsTheNewestExamOrNothing) {
     EXPECT_EQ(driver_.topTitle(), "期末考试  2016-07-05");
     EXPECT_EQ(detail->dataArray().size(), 4u);
 
-    serveFullScore(kWangXiaoming, R"({"code":1,"msg":"没有成绩"})");
+    serveFullScore(DemoAccounts::student, R"({"code":1,"msg":"没有成绩"})");
     ZBExamModel::removeAll();
     auto empty = push(std::make_shared<ZBScoreQueryDetailViewController>(initForJump));
     settleUntil([&] { return requestsTo(ZBScoreRankService::fullScorePath) >= 2; });

@@ -196,7 +196,7 @@ TEST_F(ScoreRefreshTest, CommentFlagsFollowTheCounts) {
 
     // The synchronous form keeps the stored counts, so the next asynchronous refresh still sees the rise.
     setFlag(0);
-    serveFullScore(kWangXiaoming, answer(1, 3).toJSON());
+    serveFullScore(DemoAccounts::student, answer(1, 3).toJSON());
     ASSERT_EQ(refreshSync().successes, 1);
     EXPECT_EQ(subjectRow("C", "语文")->commentNum(), 0);
     EXPECT_EQ(flags()["C"], Value(0));
@@ -227,7 +227,7 @@ TEST_F(ScoreRefreshTest, MalformedAnswersStoreNothing) {
         EXPECT_EQ(ZBExamModel::count(), 3) << c.name;
     }
     for (const char* answer : {R"({"code":0,"msg":"ok"})", R"({"code":0,"msg":"ok","data":{"a":1}})"}) {
-        serveFullScore(kWangXiaoming, answer);
+        serveFullScore(DemoAccounts::student, answer);
         EXPECT_EQ(refreshAsync().failures, 1) << answer;
         EXPECT_EQ(refreshSync().failures, 1) << answer;
         EXPECT_EQ(ZBExamModel::count(), 3) << answer;

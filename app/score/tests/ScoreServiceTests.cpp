@@ -29,6 +29,8 @@ TEST_F(ScoreServiceTest, TablesHoldTheLatestRefreshNewestFirst) {
     EXPECT_EQ(examIds(ZBScoreRankService::fetchAllExamInfo()), (std::vector<std::string>{"E3", "E2", "E1"}));
     EXPECT_EQ(examIds(ZBScoreRankService::fetchTotalScoreInfos()),
               (std::vector<std::string>{"E1", "E2", "E3"}));
+    ASSERT_NE(ZBScoreRankService::fetchNewestExamInfo(), nullptr);
+    EXPECT_EQ(ZBScoreRankService::fetchNewestExamInfo()->examId(), "E3");
     auto newest = ZBScoreRankService::fetchAllExamInfo().front();
     std::vector<std::string> subjects;
     for (const auto& subject : newest->subjectScoreModels())
@@ -36,7 +38,7 @@ TEST_F(ScoreServiceTest, TablesHoldTheLatestRefreshNewestFirst) {
     EXPECT_EQ(subjects, (std::vector<std::string>{"语文", "数学", "英语"}));
 
     // An exam the server no longer serves loses its row; its subject rows stay and are still counted.
-    serveFullScore(kWangXiaoming,
+    serveFullScore(DemoAccounts::student,
                    R"([{"examId":"E3","gradeStudentNum":400,"gradeRank":41,"detailList":[]}])");
     ASSERT_EQ(refreshSync().successes, 1);
     EXPECT_EQ(ZBExamModel::count(), 1);
@@ -97,7 +99,7 @@ TEST_F(ScoreServiceTest, ChangedOnlyWhenTheNewestExamDiffers) {
     ASSERT_EQ(refreshAsync().successes, 1);
     EXPECT_FALSE(refreshSync().changed);
 
-    serveFullScore(kWangXiaoming, "[]");
+    serveFullScore(DemoAccounts::student, "[]");
     auto empty = refreshSync();
     EXPECT_TRUE(empty.changed);
     EXPECT_TRUE(empty.exams.empty());
@@ -148,7 +150,8 @@ TEST_F(ScoreServiceTest, MedalCounts) {
 
 TEST_F(ScoreServiceTest, FailuresOfTheRefresh) {
     ASSERT_EQ(refreshAsync().successes, 1);
-    for (const auto& [login, code] : {std::pair{kNoStudent, 11}, std::pair{kNoPhone, 10}}) {
+    for (const auto& [login, code] :
+         {std::pair{DemoAccounts::unboundStudent, 11}, std::pair{DemoAccounts::schoolAssigned, 10}}) {
         signInAs(login);
         auto refresh = refreshSync();
         ASSERT_EQ(refresh.failures, 1);
@@ -156,7 +159,7 @@ TEST_F(ScoreServiceTest, FailuresOfTheRefresh) {
         EXPECT_EQ(refreshAsync().error->code(), code);
         EXPECT_EQ(ZBExamModel::count(), 0);
     }
-    signInAs(kWangXiaoming);
+    signInAs(DemoAccounts::student);
     ZBScoreRankService::removeAllExamInfos();
     drainDatabaseQueue();
     EXPECT_EQ(ZBExamModel::count(), 0);

@@ -1,22 +1,19 @@
 #pragma once
-// Shared fixture of the score tests: a fresh demo service, a temporary app container, the request layer
-// pointed at the demo, and a signed-in demo account with its account database open (王小明 by default).
+// Shared fixture of the score tests, on the app's test fixture (fresh demo service, temporary container, the
+// request layer pointed at the demo): a signed-in demo account with its account database open (王小明 by
+// default), the database queue drained, the full-score answer switch and both refresh forms.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "AnalyticsClient.h"
+#include "AppTest.h"
 #include "AuthorizationCenter.h"
 #include "DemoPasswords.h"
 #include "DemoScoreRoutes.h"
-#include "DemoServiceFixture.h"
 #include "Dispatch.h"
-#include "NSFileManager.h"
 #include "NSHTTPCookieStorage.h"
 #include "ScreenDriver.h"
-#include "UIScreen.h"
 #include "UIViewController.h"
 #include "UIWindow.h"
 #include "ZBApplicationContext.h"
@@ -29,54 +26,37 @@
 #include "ZBScoreRankService.h"
 #include "ZBViewController.h"
 
-struct DemoLogin {
-    const char* userId;
-    const char* loginName;
-};
-inline constexpr DemoLogin kWangXiaoming{"10001", "13800000001"};
-inline constexpr DemoLogin kNoStudent{"10002", "13800000002"};
-inline constexpr DemoLogin kLiHua{"10004", "13800000004"};
-inline constexpr DemoLogin kNoPhone{"10005", "qm-2014020303"};
-
-class ScoreFixture : public DemoServiceFixture {
+class ScoreFixture : public AppTest {
 protected:
+    ScoreFixture() : AppTest({.demoService = true}) {}
+
     void SetUp() override {
-        DemoServiceFixture::SetUp();
+        AppTest::SetUp();
+        if (HasFatalFailure()) return;
         ZBLinkRecordClasses();
-        std::string pattern = (std::filesystem::temp_directory_path() / "score-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        container_ = pattern;
-        AppContainer::setRoot(container_);
-        ZBEnvManager::Hosts hosts{demo().baseURL(), demo().baseURL(), demo().baseURL()};
-        ZBEnvManager::sharedInstance().setProductionHosts(hosts);
-        ZBEnvManager::sharedInstance().setTestHosts(hosts);
+        // The score service's requests go to the environment's API base, as after the app's start-up.
         ZBEnvManager::sharedInstance().setEnvironmentParams();
-        NSHTTPCookieStorage::sharedHTTPCookieStorage().deleteAllCookies();
         ZBNetworkUtil::configNetWorkAdapater();
         AuthorizationCenter::defaultCenter().setNetworkState(2);
-        signInAs(kWangXiaoming);
+        signInAs(DemoAccounts::student);
     }
     void TearDown() override {
         drainDatabaseQueue();
         ZBDatabaseManager::sharedManager().unRegisteAll();
-        AuthorizationCenter::defaultCenter().setAccount(nullptr);
-        AuthorizationCenter::defaultCenter().setAccountPerferenceSetting(nullptr);
-        DemoServiceFixture::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(container_, ignored);
+        AppTest::TearDown();
     }
 
     // The account and its login record (the request layer signs in with it on the first request), and
     // its own account database.
-    void signInAs(const DemoLogin& login) {
+    void signInAs(const DemoAccount& login) {
         NSHTTPCookieStorage::sharedHTTPCookieStorage().deleteAllCookies();
         auto account = std::make_shared<ZBAccount>();
         account->setUserId(std::string(login.userId));
         auto& center = AuthorizationCenter::defaultCenter();
         center.setAccount(account);
         auto record = std::make_shared<ZBAccountPerferenceSetting>();
-        record->setUserInputLoginName(login.loginName);
-        record->setUserInputPassword(DemoPasswords::md5Hex("123456"));
+        record->setUserInputLoginName(login.login);
+        record->setUserInputPassword(DemoPasswords::md5Hex(login.password));
         center.setAccountPerferenceSetting(record);
         ZBDatabaseManager::sharedManager().unRegisteAll();
         ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(login.userId, false));
@@ -91,12 +71,8 @@ protected:
         RunLoop::main().runUntil([&] { return done.load(); }, 10);
         RunLoop::main().runUntilIdle();
     }
-    static bool waitFor(const std::function<bool()>& predicate) {
-        return RunLoop::main().runUntil(predicate, 10);
-    }
-
     // Sets what the account is served by the full-score request (JSON text).
-    void serveFullScore(const DemoLogin& login, const std::string& answerJSON) {
+    void serveFullScore(const DemoAccount& login, const std::string& answerJSON) {
         ASSERT_TRUE(DemoScoreRoutes::setAnswer(demo(), login.userId, answerJSON));
     }
 
@@ -133,23 +109,17 @@ protected:
         drainDatabaseQueue();
         return *result;
     }
-
-    std::string container_;
 };
 
-// Screens on top: a window with a navigation controller, the screen driver, the analytics record.
+// Screens on top: a key window with a navigation controller, the analytics record.
 class ScoreScreenFixture : public ScoreFixture {
 protected:
+    ScoreScreenFixture() { needs_.keyWindow = true; }
     void SetUp() override {
         ScoreFixture::SetUp();
         AnalyticsClient::sharedInstance().reset();
-        window_ = UIWindow::create(UIScreen::mainScreen().bounds());
-        window_->makeKeyAndVisible();
-        driver_.settle();
     }
     void TearDown() override {
-        for (auto& window : UIWindow::visibleWindows()) window->setHidden(true);
-        RunLoop::main().runUntilIdle();
         navigation_.reset();
         ScoreFixture::TearDown();
     }
@@ -175,13 +145,6 @@ protected:
         for (const auto& event : AnalyticsClient::sharedInstance().events()) names.push_back(event.name);
         return names;
     }
-    std::size_t requestsTo(const std::string& path) {
-        std::size_t n = 0;
-        for (const auto& request : demo().requests()) n += request.path == path;
-        return n;
-    }
 
-    std::shared_ptr<UIWindow> window_;
     std::shared_ptr<ZBNavigationController> navigation_;
-    ScreenDriver driver_;
 };

@@ -1,4 +1,5 @@
 // Notice routing, the splash advertisement's jump table, the web screen's title rule and its bridge.
+#include "DemoScoreRoutes.h"
 #include "NSKeyedArchiver.h"
 #include "ShellTestSupport.h"
 #include "ZBAboutViewController.h"
@@ -119,6 +120,8 @@ TEST_F(RoutingTest, WebAddressesAreCompletedAndOnlyHttpLoads) {
 }
 
 TEST_F(RoutingTest, TitleRuleAndBridgeHostCheck) {
+    // A student without exams: the score tab's refresh at sign-in stores none.
+    ASSERT_TRUE(DemoScoreRoutes::setAnswer(demo(), DemoAccounts::student.userId, "[]"));
     auto delegate = launch();
     ASSERT_TRUE(signInOnLoginScreen());
     auto stack = selectedStack(delegate);

@@ -2,6 +2,9 @@
 // service.
 #include "ShellTestSupport.h"
 #include "UIDevice.h"
+#include "UIScreen.h"
+#include "UIWindow.h"
+#include "ZBGuideView.h"
 #include "ZBNotice.h"
 #include "ZBTabBarController.h"
 
@@ -208,6 +211,25 @@ TEST_F(StartUpTest, LifeCycleEvents) {
     application.terminate();
     EXPECT_EQ(defaults.stringForKey("appVersion"), AppConfig::version());
     (void)delegate;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartUpTest, AfterSignInTheScoreTabGuidesToTheSecondTab) {
+    auto delegate = launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    auto guide = ZBAppController::defaultController().guideView();
+    ASSERT_TRUE(waitFor([&] { return !guide->overlayWindow()->isHidden(); }));
+    auto tabBar = delegate->tabBarController();
+    EXPECT_EQ(tabBar->selectedIndex(), 0);
+    // The highlighted box sits on the middle tab item.
+    const CGSize screen = UIScreen::mainScreen().bounds().size;
+    driver_.tapPoint(CGPointMake(screen.width / 2, screen.height - 24.5));
+    driver_.settle();
+    EXPECT_EQ(tabBar->selectedIndex(), 1);
+    EXPECT_TRUE(guide->overlayWindow()->isHidden());
 }
 
 }  // namespace

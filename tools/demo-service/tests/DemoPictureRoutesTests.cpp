@@ -41,7 +41,7 @@ TEST_F(DemoPictureRoutesTest, TheConfigurationNamesTheBannerAndItsIconIsServedWi
     EXPECT_EQ(icon->status, 200);
     EXPECT_EQ(icon->get_header_value("Content-Type"), "image/png");
     EXPECT_EQ(icon->body.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-    EXPECT_EQ(icon->body, DemoPictureRoutes::png(68, 68, {238, 107, 82, 255}, {255, 255, 255, 255}, 36));
+    EXPECT_EQ(icon->body, DemoPictureRoutes::png(68, 68, {0, 0, 0, 0}, {238, 107, 82, 255}, 68));
 }
 
 TEST_F(DemoPictureRoutesTest, StoredBytesComeBackWholeAndOnlyStoredNamesAnswer) {

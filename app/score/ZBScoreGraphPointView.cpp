@@ -1,0 +1,69 @@
+#include "ZBScoreGraphPointView.h"
+
+#include "CGContext.h"
+#include "NSNumberFormatter.h"
+#include "UIBezierPath.h"
+#include "UIColor.h"
+#include "UIFont.h"
+#include "UIGraphics.h"
+#include "UILabel.h"
+#include "UIScreen.h"
+
+ZBScoreGraphPointView::ZBScoreGraphPointView(const CGRect& frame) : LineGraphDotView(frame) {}
+
+std::string ZBScoreGraphPointView::percentString(float percent) {
+    NSNumberFormatter formatter(NSNumberFormatterStyle::Decimal);
+    formatter.setMaximumFractionDigits(1);
+    formatter.setMinimumFractionDigits(0);
+    return formatter.stringFromNumber(percent) + "%";
+}
+
+std::string ZBScoreGraphPointView::valueText(double share) {
+    return percentString(static_cast<float>(share * 100));
+}
+
+void ZBScoreGraphPointView::setAbsoluteValue(double value) {
+    LineGraphDotView::setAbsoluteValue(value);
+    // The label hangs above the dot, so it is placed as soon as the value is known.
+    valueLabel()->setText(valueText(value));
+    placeValueLabel();
+}
+
+void ZBScoreGraphPointView::setValueTextColor(const std::shared_ptr<UIColor>& color) {
+    if (color) valueLabel()->setTextColor(color);
+}
+
+const std::shared_ptr<UILabel>& ZBScoreGraphPointView::valueLabel() {
+    if (!valueLabel_) {
+        valueLabel_ = UILabel::create();
+        valueLabel_->setTextAlignment(NSTextAlignment::Center);
+        valueLabel_->setNumberOfLines(2);
+        valueLabel_->setFont(UIFont::systemFontOfSize(11));
+        valueLabel_->setTextColor(UIColor::colorWithRGB(138, 123, 118));
+        valueLabel_->setBackgroundColor(UIColor::clearColor());
+        addSubview(valueLabel_);
+    }
+    return valueLabel_;
+}
+
+void ZBScoreGraphPointView::placeValueLabel() {
+    const double screenWidth = UIScreen::mainScreen().bounds().size.width;
+    const double width = valueLabel()->sizeThatFits(CGSizeMake(screenWidth, 1e6)).width;
+    valueLabel()->setFrame(CGRectMake((bounds().size.width - width) / 2, -32, width, 27));
+}
+
+void ZBScoreGraphPointView::layoutSubviews() {
+    LineGraphDotView::layoutSubviews();
+    placeValueLabel();
+}
+
+void ZBScoreGraphPointView::drawRect(const CGRect&) {
+    const CGRect box = bounds();
+    CGContextSetFillColorWithColor(UIGraphicsGetCurrentContext(), pointColor());
+    UIBezierPath::bezierPathWithOvalInRect(box)->fill();
+    auto ring = UIBezierPath::bezierPathWithOvalInRect(
+        CGRectMake(box.origin.x + 1.25, box.origin.y + 1.5, box.size.width - 2.5, box.size.height - 3));
+    ring->setLineWidth(2.5);
+    CGContextSetStrokeColorWithColor(UIGraphicsGetCurrentContext(), UIColor::colorWithRGB(238, 107, 82));
+    ring->stroke();
+}
