@@ -30,6 +30,7 @@
 #include "ZBEnvManager.h"
 #include "ZBMeTabTour.h"
 #include "ZBScoreScreensTour.h"
+#include "ZBQuestionAnalysisTour.h"
 #include "ZBShellNotifications.h"
 #include "ZBWebViewController.h"
 
@@ -175,7 +176,7 @@ bool AppLauncher::resolveServiceURL(const Options& options, std::string& url, st
 }
 
 void AppLauncher::useService(const std::string& url) {
-    ZBEnvManager::Hosts hosts{url, url + "/fe", url};
+    ZBEnvManager::Hosts hosts{url, url + "/fe", url, url};
     ZBEnvManager::sharedInstance().setProductionHosts(hosts);
     ZBEnvManager::sharedInstance().setTestHosts(hosts);
 }
@@ -266,6 +267,8 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
     if (auto scoreNavigation =
             std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()))
         ZBScoreScreensTour::visit(scoreNavigation, driver, shoot);
+    ZBQuestionAnalysisTour::visit(
+        std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()), driver, shoot);
     driver.tapTab(2);
     auto meNavigation = std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController());
     ZBMeTabTour::visit(meNavigation, driver, shoot);

@@ -13,10 +13,10 @@
 namespace {
 
 ZBEnvManager::Hosts defaultProductionHosts() {
-    return {"http://127.0.0.1:8080", "http://127.0.0.1:8080/fe", "http://127.0.0.1:8080"};
+    return {"http://127.0.0.1:8080", "http://127.0.0.1:8080/fe", "http://127.0.0.1:8080", ""};
 }
 ZBEnvManager::Hosts defaultTestHosts() {
-    return {"http://127.0.0.1:18080", "http://127.0.0.1:18080/fe", "http://127.0.0.1:18081"};
+    return {"http://127.0.0.1:18080", "http://127.0.0.1:18080/fe", "http://127.0.0.1:18081", ""};
 }
 
 // Placeholders of the registrations' forms; a deployment replaces them in the settings file.
