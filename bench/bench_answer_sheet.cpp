@@ -1,6 +1,5 @@
-// links: AppQuestion AppWrongbook AppPractice AppShell AppAccount AppScore AppReport AppImprove AppCollege
-// AppMessages IM2SDK AppViewCommon AppData PLXFireWorks Services Charts UIKit Net Dispatch Foundation
-// UIKitHostDeps The answer view's picture pipeline on three 2480 x 3508 JPEG sheets with a few thousand
+// links: AppQuestion AppShell AppWrongbook AppPractice AppViewCommon UIKitHostDeps
+// The answer view's picture pipeline on three 2480 x 3508 JPEG sheets with a few thousand
 // teacher-mark points: decode, the marks of each sheet, the join, the veil and the store in the image cache
 // ("cold"), and the second showing from the cache ("cached"), against a plain baseline in the same program
 // doing the same useful work by the plainest means: the same decoder, the same strokes, ticks and rectangles

@@ -176,7 +176,7 @@ bool AppLauncher::resolveServiceURL(const Options& options, std::string& url, st
 }
 
 void AppLauncher::useService(const std::string& url) {
-    ZBEnvManager::Hosts hosts{url, url + "/fe", url, url};
+    ZBEnvManager::Hosts hosts{url, url + "/fe", url};
     ZBEnvManager::sharedInstance().setProductionHosts(hosts);
     ZBEnvManager::sharedInstance().setTestHosts(hosts);
 }

@@ -13,10 +13,10 @@
 namespace {
 
 ZBEnvManager::Hosts defaultProductionHosts() {
-    return {"http://127.0.0.1:8080", "http://127.0.0.1:8080/fe", "http://127.0.0.1:8080", ""};
+    return {"http://127.0.0.1:8080", "http://127.0.0.1:8080/fe", "http://127.0.0.1:8080"};
 }
 ZBEnvManager::Hosts defaultTestHosts() {
-    return {"http://127.0.0.1:18080", "http://127.0.0.1:18080/fe", "http://127.0.0.1:18081", ""};
+    return {"http://127.0.0.1:18080", "http://127.0.0.1:18080/fe", "http://127.0.0.1:18081"};
 }
 
 // Placeholders of the registrations' forms; a deployment replaces them in the settings file.
@@ -82,7 +82,7 @@ void ZBEnvManager::applyOverrides(Values& v, const Value& o) {
     readText(o, "baseURL", v.hosts.baseURL);
     readText(o, "feBaseURL", v.hosts.feBaseURL);
     readText(o, "NAME_SERVICE_URL", v.hosts.NAME_SERVICE_URL);
-    readText(o, "pictureBaseURL", v.hosts.pictureBaseURL);
+    readText(o, "pictureBaseURL", v.pictureBaseURL);
     readText(o, "IMAGE_DOWNLOAD_URI", v.IMAGE_DOWNLOAD_URI);
     readText(o, "cookieAuthName", v.cookieAuthName);
     readInt(o, "QOS_DISCONNECT_VAL", v.QOS_DISCONNECT_VAL);
@@ -259,7 +259,7 @@ std::string ZBEnvManager::NAME_SERVICE_URL() const {
 }
 std::string ZBEnvManager::pictureBaseURL() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return values_.hosts.pictureBaseURL.empty() ? values_.hosts.baseURL : values_.hosts.pictureBaseURL;
+    return values_.pictureBaseURL.empty() ? values_.hosts.baseURL : values_.pictureBaseURL;
 }
 std::string ZBEnvManager::IMAGE_DOWNLOAD_URI() const {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -9,6 +9,7 @@
 #include "DemoAnalysisData.h"
 #include "DemoPictureRoutes.h"
 #include "KVDImagesAlbumView.h"
+#include "NSArray+Json.h"
 #include "NSNotificationCenter.h"
 #include "RemoteImageCache.h"
 #include "RemoteImageLoader.h"
@@ -167,6 +168,18 @@ TEST_F(QuestionScreenTest, ListShowsCountedTabsFiltersAndTheMeasuredHeader) {
     EXPECT_GT(list->headerView()->frame().size.height, list->headerView()->chartHeight() + 100);
     EXPECT_EQ(list->tableView()->tableHeaderView(), list->headerView());
 
+    // The first pictures are measured and their row heights kept in the stored rows for the next opening.
+    auto storedHeight = [] {
+        auto stored = ZBQuestionAnalysisService::fetchQuestionListFromDBWithSubjectName("数学", "E3", true);
+        return stored && !stored->empty() ? stored->front()->cellHeight() : 0.0;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return storedHeight() > 55;
+    }));
+    EXPECT_DOUBLE_EQ(list->heightForRowAtIndexPath(*list->tableView(), NSIndexPath::indexPathForRow(0, 0)),
+                     storedHeight());
+
     list->segControl()->setSelectedSegmentIndex(1);
     list->getLocalData(1);
     settle();
@@ -218,6 +231,8 @@ TEST_F(QuestionScreenTest, NotesArePostedStoredAndDeletedForTheQuestionShown) {
     auto composer = top<ZBPublishViewController>();
     ASSERT_TRUE(composer);
     EXPECT_EQ(composer->titleLabel()->text(), "发笔记");
+    EXPECT_EQ(composer->publishView()->imagesView()->maxPhotosNumber(), 2);
+    EXPECT_EQ(composer->publishView()->maxTextNumber(), 200);
     composer->publishView()->textView()->setText("先画图再列式");
     EXPECT_TRUE(driver_.tap(composer->rightBarButton()));
     const bool back = waitFor([&] {
@@ -299,6 +314,68 @@ TEST_F(QuestionScreenTest, ASecondShowingOfAnAnswerSheetDownloadsNothing) {
     passTime(0.2);
     EXPECT_EQ(pictureRequests(), 0u);
     EXPECT_EQ(pager->myAnswerView()->imageView()->contentMode(), UIViewContentMode::ScaleToFill);
+}
+
+TEST_F(QuestionScreenTest, ALatePictureOfOnePageNeverLandsOnTheNext) {
+    auto questions = mathQuestions();
+    std::size_t first = 0;
+    while (first < questions.size() && questions[first]->type() != 1) ++first;
+    ASSERT_LT(first + 1, questions.size());
+    // The first written question's sheets come late.
+    Outcome detail;
+    run(detail, [&](Outcome& o) {
+        ZBQuestionAnalysisService::getQuestionDetailInfoWithPaperId(
+            "P-E3-数学", questions[first]->questionId().value_or(""), o.success(), o.failure());
+    });
+    auto stored = ZBQuestionAnalysisService::fetchQuestionDetailInfoFromDBWithPaperId(
+        "P-E3-数学", questions[first]->questionId().value_or(""));
+    ASSERT_TRUE(stored);
+    const std::string base = demo().baseURL();
+    DemoServer::Fault slow;
+    slow.delaySeconds = 1.5;
+    for (const auto& url : stored->myAnswerArr().value_or(std::vector<std::string>{}))
+        demo().setFault(url.substr(base.size()), slow);
+
+    auto pager = openPager(first);
+    driver_.tap(pager->bottomNavView()->rightButton());
+    auto mine = pager->myAnswerView();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return pager->currentIndex() == first + 1 &&
+               mine->imageView()->contentMode() == UIViewContentMode::ScaleToFill;
+    }));
+    const std::string key = mine->pictureKey();
+    passTime(2.5);  // the first page's sheets arrive meanwhile
+    EXPECT_EQ(mine->pictureKey(), key);
+    EXPECT_EQ(mine->imageView()->image(),
+              RemoteImageLoader::sharedLoader().imageCache().imageFromMemoryCacheForKey(key));
+}
+
+TEST_F(QuestionScreenTest, TheBookShowsASheetUnmarkedUnderItsOwnKey) {
+    const std::vector<std::string> sheets = {"http://127.0.0.1:9/pic/answer/x-1.png"};
+    ValueArray list;
+    for (const auto& url : sheets) list.push_back(Value(url));
+    auto marked = std::make_shared<ZBQAQuestionModel>();
+    marked->setType(1);
+    marked->setMyAnswerString(jsonString(list));
+    marked->setRemark2String(R"([{"type":4,"i":0,"x":1,"y":1}])");
+    auto book = std::make_shared<ZBWQQuestionModel>();
+    book->setType(1);
+    book->setMyAnswerString(jsonString(list));
+    auto view = ZBQuestionAnswerView::create();
+    view->setTag(ZBQuestionAnswerView::myAnswerTag);
+    view->setContent(book);
+    EXPECT_EQ(view->type(), ZBQuestionAnswerView::MyWrittenAnswer);
+    EXPECT_EQ(view->pictureKey(), ZBCombinedPicture::keyFor(sheets));
+    view->setContent(marked);
+    EXPECT_NE(view->pictureKey(), ZBCombinedPicture::keyFor(sheets));
+    EXPECT_EQ(view->pictureKey(),
+              ZBCombinedPicture::keyFor(sheets, ZBTeacherMarks::digestOfQuestion(marked.get())));
+    // A record of neither type keeps what the view shows.
+    auto odd = std::make_shared<ZBQAQuestionModel>();
+    odd->setType(7);
+    view->setContent(odd);
+    EXPECT_EQ(view->type(), ZBQuestionAnswerView::MyWrittenAnswer);
 }
 
 TEST_F(QuestionScreenTest, ComposerAsksForSomethingAndCutsWholeCharacters) {

@@ -22,7 +22,7 @@ class AttachmentUploadTest : public DemoServiceFixture {
 protected:
     void SetUp() override {
         DemoServiceFixture::SetUp();
-        ZBEnvManager::Hosts hosts{demo().baseURL(), demo().baseURL(), demo().baseURL(), demo().baseURL()};
+        ZBEnvManager::Hosts hosts{demo().baseURL(), demo().baseURL(), demo().baseURL()};
         ZBEnvManager::sharedInstance().setProductionHosts(hosts);
         ZBEnvManager::sharedInstance().setTestHosts(hosts);
         ZBEnvManager::sharedInstance().setEnvironmentParams();
