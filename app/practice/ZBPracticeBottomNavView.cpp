@@ -33,8 +33,9 @@ std::shared_ptr<UIButton> ZBPracticeBottomNavView::makeButton(const char* title,
     button->setImage(UIImage::imageNamed(image), UIControlStateNormal);
     button->setImage(UIImage::imageNamed(disabledImage), UIControlStateDisabled);
     button->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Left);
-    button->setTitleEdgeInsets(UIEdgeInsetsMake(0, 21, 0, 0));
-    button->setImageEdgeInsets(UIEdgeInsetsMake(0, 14, 0, 0));
+    // Moved in from the leading side without narrowing: the title keeps the width it needs.
+    button->setTitleEdgeInsets(UIEdgeInsetsMake(0, 21, 0, -21));
+    button->setImageEdgeInsets(UIEdgeInsetsMake(0, 14, 0, -14));
     return button;
 }
 

@@ -107,6 +107,7 @@ void ZBQuestionDetailViewController::viewDidLoad() {
         });
         above = view;
     }
+    noteView()->makeConstraints([&](ConstraintMaker& make) { make.bottom().equalTo(pageView_); });
     loaded_ = true;
     const bool noteShown = !noteView()->isHidden();
     reloadData();

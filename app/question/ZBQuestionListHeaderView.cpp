@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ChartData.h"
+#include "ChartSamples.h"
 #include "ConstraintMaker.h"
 #include "NSMutableAttributedString.h"
 #include "NSNumberFormatter.h"
@@ -22,15 +23,6 @@ std::shared_ptr<UIColor> rgb(int r, int g, int b) {
 
 CGFloat innerWidth() {
     return UIScreen::mainScreen().bounds().size.width - 28;
-}
-
-void styleAxis(ChartAxis& axis) {
-    axis.setLabelFont(UIFont::systemFontOfSize(9));
-    axis.setLabelTextColor(rgb(118, 104, 100));
-    axis.setGridColor(rgb(230, 230, 230));
-    axis.setGridLineWidth(0.5);
-    axis.setAxisLineColor(rgb(217, 217, 217));
-    axis.setAxisLineWidth(1);
 }
 
 std::shared_ptr<NSNumberFormatter> percentFormatter() {
@@ -147,10 +139,10 @@ const std::shared_ptr<HorizontalBarChartView>& ZBQuestionListHeaderView::horizon
         chart->setUserInteractionEnabled(false);
         chart->setMaxVisibleValueCount(100);
         chart->setLegendCustomEntries({UIColor::clearColor()}, {""});
-        styleAxis(chart->xAxis());
+        ChartSamples::styleReportAxis(chart->xAxis());
         chart->xAxis().setLabelPosition(ChartXAxisLabelPosition::Bottom);
         for (ChartYAxis* axis : {&chart->leftAxis(), &chart->rightAxis()}) {
-            styleAxis(*axis);
+            ChartSamples::styleReportAxis(*axis);
             axis->setEnabled(true);
             axis->setAxisMinValue(0);
             axis->setAxisMaxValue(1.1);

@@ -32,6 +32,7 @@
 #include "ZBNoticeTour.h"
 #include "ZBReportTour.h"
 #include "ZBScoreScreensTour.h"
+#include "ZBQuestionAnalysisTour.h"
 #include "ZBShellNotifications.h"
 #include "ZBWebViewController.h"
 
@@ -280,6 +281,8 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
     if (auto scoreNavigation =
             std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()))
         ZBReportTour::visit(scoreNavigation, driver, shoot);
+    ZBQuestionAnalysisTour::visit(
+        std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()), driver, shoot);
     driver.tapTab(2);
     auto meNavigation = std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController());
     ZBMeTabTour::visit(meNavigation, driver, shoot);

@@ -88,7 +88,7 @@ void ZBEnvManager::applyOverrides(Values& v, const Value& o) {
     readText(o, "baseURL", v.hosts.baseURL);
     readText(o, "feBaseURL", v.hosts.feBaseURL);
     readText(o, "NAME_SERVICE_URL", v.hosts.NAME_SERVICE_URL);
-    readText(o, "pictureBaseURL", v.hosts.pictureBaseURL);
+    readText(o, "pictureBaseURL", v.pictureBaseURL);
     readText(o, "IMAGE_DOWNLOAD_URI", v.IMAGE_DOWNLOAD_URI);
     readText(o, "OBJECT_STORE_SCHEME", v.OBJECT_STORE_SCHEME);
     readText(o, "cookieAuthName", v.cookieAuthName);
@@ -283,7 +283,7 @@ std::string ZBEnvManager::NAME_SERVICE_URL() const {
 }
 std::string ZBEnvManager::pictureBaseURL() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return values_.hosts.pictureBaseURL.empty() ? values_.hosts.baseURL : values_.hosts.pictureBaseURL;
+    return values_.pictureBaseURL.empty() ? values_.hosts.baseURL : values_.pictureBaseURL;
 }
 std::string ZBEnvManager::IMAGE_DOWNLOAD_URI() const {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -29,8 +29,6 @@ public:
         std::string baseURL;
         std::string feBaseURL;
         std::string NAME_SERVICE_URL;
-        // The host of the service's own pictures (the answer banner); empty: the API base.
-        std::string pictureBaseURL;
     };
     // Registrations with the outside services. The defaults have the services' forms; a deployment
     // puts its own in the settings file under "clients" with these names.
@@ -119,6 +117,8 @@ private:
         Hosts hosts;
         std::string IMAGE_DOWNLOAD_URI = "/nameservice/downloadImage";
         std::string OBJECT_STORE_SCHEME;
+        // The host of the service's own pictures (the answer banner); empty: the API base.
+        std::string pictureBaseURL;
         std::string cookieAuthName;
         int QOS_DISCONNECT_VAL = 0, QOS_CONNECT_VAL = 2, QOS_VAL = 2;
         int TCP_CONN_TIMEOUT = 5, IM_CONN_TIMEOUT = 5, IM_DISCONN_TIMEOUT = 5, CONTENT_TIMEOUT = 5;

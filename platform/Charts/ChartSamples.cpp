@@ -37,12 +37,7 @@ std::shared_ptr<NSNumberFormatter> formatter(NSNumberFormatterStyle style, int m
 }
 
 void styleAxis(ChartAxis& axis) {
-    axis.setLabelFont(UIFont::systemFontOfSize(9));
-    axis.setLabelTextColor(rgb(118, 104, 100));
-    axis.setGridColor(rgb(230, 230, 230));
-    axis.setGridLineWidth(0.5);
-    axis.setAxisLineColor(rgb(217, 217, 217));
-    axis.setAxisLineWidth(1);
+    ChartSamples::styleReportAxis(axis);
 }
 
 // The common look of the report charts: no description, clear grid background, no legend.
@@ -355,6 +350,15 @@ std::vector<std::pair<std::shared_ptr<UIColor>, std::string>> pieLegend() {
     std::vector<std::pair<std::shared_ptr<UIColor>, std::string>> rows;
     for (const auto& [title, color] : difficulties()) rows.push_back({color, title});
     return rows;
+}
+
+void styleReportAxis(ChartAxis& axis) {
+    axis.setLabelFont(UIFont::systemFontOfSize(9));
+    axis.setLabelTextColor(rgb(118, 104, 100));
+    axis.setGridColor(rgb(230, 230, 230));
+    axis.setGridLineWidth(0.5);
+    axis.setAxisLineColor(rgb(217, 217, 217));
+    axis.setAxisLineWidth(1);
 }
 
 std::vector<int> cubicPageStops() {

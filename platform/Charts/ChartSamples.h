@@ -13,6 +13,7 @@
 
 class UIView;
 class UIColor;
+class ChartAxis;
 
 namespace ChartSamples {
 
@@ -27,6 +28,9 @@ std::vector<Sample> all();
 
 // The pie's legend rows (colour and title per slice), for a legend drawn beside the ring.
 std::vector<std::pair<std::shared_ptr<UIColor>, std::string>> pieLegend();
+// The axis look of the report charts: 9 pt labels in (118,104,100), 0.5 pt grid in (230,230,230), a 1 pt
+// axis line in (217,217,217). The app's report and question charts take it too.
+void styleReportAxis(ChartAxis& axis);
 // The cubic chart's page stops: the first category of each window of five points.
 std::vector<int> cubicPageStops();
 

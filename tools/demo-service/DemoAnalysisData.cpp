@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DemoDatabase.h"
+#include "DemoPaperPictureRoutes.h"
 #include "DemoRequest.h"
 #include "DemoResponse.h"
 #include "DemoServer.h"
@@ -277,6 +278,55 @@ json deepReport(const json& exam, bool lastExam) {
             {"classMaxScore", std::max(total, gradeMax - 30)}};
 }
 
+// What the question screens show on the demo student's mathematics paper besides the usual questions:
+// a sheet of two pictures with every kind of newer mark, an answer that is the banner alone, three
+// top-student answers, and a question whose paper the school has not uploaded.
+void showcaseQuestions(DemoDatabase& database) {
+    std::vector<std::pair<std::string, json>> written;
+    for (const auto& row : database.query(
+             "SELECT question_id, question_json FROM analysis_question WHERE paper_id = ? ORDER BY position",
+             {std::string(DemoAnalysisData::showcasePaperId)})) {
+        const std::string id = DemoDatabase::text(row, "question_id");
+        json q = json::parse(DemoDatabase::text(row, "question_json"));
+        if (q.value("type", 0) != 1 || id == DemoAnalysisData::olderMarksQuestionId ||
+            id == DemoAnalysisData::notedQuestionId)
+            continue;
+        written.emplace_back(id, std::move(q));
+    }
+    if (written.size() < 4) return;
+    auto store = [&database](const std::pair<std::string, json>& entry) {
+        database.execute("UPDATE analysis_question SET question_json = ? WHERE question_id = ?",
+                         {entry.second.dump(), entry.first});
+    };
+    auto& marked = written[0].second;
+    const std::string sheet = marked["myAnswerArr"][0].get<std::string>();
+    marked["myAnswerArr"] = json::array({sheet, sheet.substr(0, sheet.size() - 6) + "-2.png"});
+    marked["remark2"] = json::array({
+        {{"type", 1}, {"i", 0}, {"x", 160}, {"y", 200}, {"w", 300}, {"h", 120}},
+        {{"type", 2}, {"i", 0}, {"x", 520}, {"y", 210}, {"content", "思路正确"}},
+        {{"type", 3}, {"i", 0}, {"content", "160,420 260,450 360,430 460,470 560,440"}},
+        {{"type", 4}, {"i", 1}, {"x", 900}, {"y", 160}},
+        {{"type", 5}, {"i", 1}, {"x", 900}, {"y", 400}},
+        {{"type", 6}, {"i", 1}, {"x", 900}, {"y", 640}},
+    });
+    store(written[0]);
+    auto& banner = written[1].second;
+    banner["myAnswerArr"] = json::array({DemoPaperPictureRoutes::bannerPath});
+    banner["remark2"] = json::array();
+    banner["remark"] = json::array();
+    store(written[1]);
+    auto& tops = written[2].second;
+    const std::string top = tops["xbAnswerArr"][0][0].get<std::string>();
+    const std::string stem = top.substr(0, top.size() - 6);
+    tops["xbAnswerArr"] = json::array(
+        {json::array({stem + "-1.png"}), json::array({stem + "-2.png"}), json::array({stem + "-3.png"})});
+    store(written[2]);
+    auto& unprinted = written[3].second;
+    unprinted["picture"] = "";
+    unprinted["pictureArr"] = json::array();
+    store(written[3]);
+}
+
 }  // namespace
 
 void DemoAnalysisData::seed(DemoDatabase& database) {
@@ -326,6 +376,7 @@ void DemoAnalysisData::seed(DemoDatabase& database) {
         "FROM analysis_question WHERE question_id = ?",
         {std::string("最后一步的符号看错了，下次先检查条件再代入。"), std::string(R"(["/pic/note/1.png"])"),
          std::string(notedQuestionId)});
+    showcaseQuestions(database);
     for (const auto& row : database.query("SELECT id FROM school")) {
         const std::string school = DemoDatabase::text(row, "id");
         database.execute(

@@ -45,4 +45,8 @@ struct DemoAnalysisData {
     // older mark format only.
     static constexpr const char* notedQuestionId = "P-E3-数学-Q15";
     static constexpr const char* olderMarksQuestionId = "P-E3-数学-Q8";
+    // The paper whose written questions also show a two-picture sheet with every kind of newer mark, an
+    // answer that is the answer banner alone, three top-student answers and a paper not yet uploaded
+    // (the first four written questions other than the two above, in that order).
+    static constexpr const char* showcasePaperId = "P-E3-数学";
 };

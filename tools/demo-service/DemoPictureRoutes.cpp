@@ -72,16 +72,17 @@ std::string storedZlib(const std::string& raw) {
 void DemoPictureRoutes::add(DemoServer& server) {
     server.router().add(
         "GET", "/pic/(.+)",
-        [&server](DemoRequest& request) {
-            auto row = server.database().queryOne("SELECT content_type, body FROM picture WHERE name = ?",
-                                                  {request.matches.at(1)});
-            if (!row) return DemoResponse::refusal(404, "没有这张图片");
-            DemoResponse response;
-            response.contentType = DemoDatabase::text(*row, "content_type");
-            response.body = DemoDatabase::text(*row, "body");
-            return response;
-        },
+        [&server](DemoRequest& request) { return answerStored(server, request.matches.at(1)); },
         DemoRouter::Access::Public);
+}
+
+DemoResponse DemoPictureRoutes::answerStored(DemoServer& server, const std::string& name) {
+    auto row = server.database().queryOne("SELECT content_type, body FROM picture WHERE name = ?", {name});
+    if (!row) return DemoResponse::refusal(404, "没有这张图片");
+    DemoResponse response;
+    response.contentType = DemoDatabase::text(*row, "content_type");
+    response.body = DemoDatabase::text(*row, "body");
+    return response;
 }
 
 void DemoPictureRoutes::seed(DemoDatabase& database) {

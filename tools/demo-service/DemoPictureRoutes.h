@@ -14,11 +14,15 @@
 #include <cstdint>
 #include <string>
 
+#include "DemoResponse.h"
+
 class DemoDatabase;
 class DemoServer;
 
 struct DemoPictureRoutes {
     static void add(DemoServer& server);
+    // The answer for the stored picture `name` (404 when the table holds none).
+    static DemoResponse answerStored(DemoServer& server, const std::string& name);
     // The pictures of the seed itself (the banner icon).
     static void seed(DemoDatabase& database);
     // Stores (or replaces) the picture under `name`, e.g. "question/E3-1-4.png".

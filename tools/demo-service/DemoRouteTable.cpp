@@ -8,6 +8,8 @@
 #include "DemoMessageBoxRoutes.h"
 #include "DemoNameServiceRoutes.h"
 #include "DemoObjectStoreRoutes.h"
+#include "DemoPaperPictureRoutes.h"
+#include "DemoPictureRoutes.h"
 #include "DemoQuestionRoutes.h"
 #include "DemoReportRoutes.h"
 #include "DemoScoreRoutes.h"
@@ -15,7 +17,6 @@
 #include "DemoShellRoutes.h"
 #include "DemoTestRoutes.h"
 #include "DemoWrongBookRoutes.h"
-#include "DemoPictureRoutes.h"
 
 void DemoRouteTable::addAll(DemoServer& server) {
     DemoTestRoutes::add(server);
@@ -32,6 +33,7 @@ void DemoRouteTable::addAll(DemoServer& server) {
     DemoWrongBookRoutes::add(server);
     DemoMessageBoxRoutes::add(server);
     DemoCollegeRoutes::add(server);
+    DemoPaperPictureRoutes::add(server);  // before the public pictures: it claims the paper addresses
     DemoPictureRoutes::add(server);
     DemoAddressBookRoutes::add(server);
 }

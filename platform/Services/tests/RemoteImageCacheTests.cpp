@@ -159,6 +159,31 @@ TEST_F(RemoteImageCacheTest, LoaderDownloadsOnceCachesAndCallsBackOnMain) {
     EXPECT_FALSE(cache.diskImageExistsWithKey(server.url("/junk.png")));
 }
 
+TEST_F(RemoteImageCacheTest, CancelAllLeavesTheWaitersWithoutAnImageAndCachesNothing) {
+    TinyServer server({{"/red.png", pngOf(UIColor::redColor(), CGSizeMake(5, 5))}});
+    RemoteImageCache cache(root_ + "/images");
+    RemoteImageLoader loader(cache);
+    int calls = 0, images = 0;
+    for (int i = 0; i < 2; ++i)
+        loader.downloadImageWithURL(server.url("/red.png"), [&](auto image) {
+            ++calls;
+            images += image != nullptr;
+        });
+    loader.cancelAll();
+    EXPECT_EQ(calls, 0);  // never inside the call
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return calls == 2; }, 10));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(images, 0);
+    EXPECT_EQ(loader.runningDownloads(), 0u);
+    EXPECT_FALSE(cache.imageFromCacheForKey(server.url("/red.png")));
+
+    // A later request downloads afresh.
+    bool arrived = false;
+    loader.downloadImageWithURL(server.url("/red.png"), [&](auto image) { arrived = image != nullptr; });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return arrived; }, 10));
+}
+
 TEST_F(RemoteImageCacheTest, ImageViewShowsThePlaceholderThenTheNewestImage) {
     TinyServer server({{"/a.png", pngOf(UIColor::redColor(), CGSizeMake(3, 3))},
                        {"/b.png", pngOf(UIColor::blueColor(), CGSizeMake(6, 6))}});
