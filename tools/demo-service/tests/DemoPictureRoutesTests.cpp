@@ -47,16 +47,16 @@ TEST_F(DemoPictureRoutesTest, TheConfigurationNamesTheBannerAndItsIconIsServedWi
 TEST_F(DemoPictureRoutesTest, StoredBytesComeBackWholeAndOnlyStoredNamesAnswer) {
     // Zero bytes inside the picture must survive the table.
     const std::string bytes("\x89PNG\0\0\x01\xff tail", 14);
-    DemoPictureRoutes::addPicture(demo().database(), "question/E3-1-4.png", "image/png", bytes);
-    auto stored = client().Get("/pic/question/E3-1-4.png");
+    DemoPictureRoutes::addPicture(demo().database(), "stem/E3-1-4.png", "image/png", bytes);
+    auto stored = client().Get("/pic/stem/E3-1-4.png");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->status, 200);
     EXPECT_EQ(stored->body, bytes);
 
     // A name is a key, never a path: nothing outside the table is reachable.
     for (const char* path :
-         {"/pic/question/E3-1-5.png", "/pic/../DemoSeed.cpp", "/pic/%2e%2e/%2e%2e/etc/passwd",
-          "/pic/question/E3-1-4.png%00.txt", "/pic/QUESTION/E3-1-4.png"}) {
+         {"/pic/stem/E3-1-5.png", "/pic/../DemoSeed.cpp", "/pic/%2e%2e/%2e%2e/etc/passwd",
+          "/pic/stem/E3-1-4.png%00.txt", "/pic/STEM/E3-1-4.png"}) {
         auto result = client().Get(path);
         ASSERT_TRUE(result) << path;
         EXPECT_EQ(result->status, 404) << path;
