@@ -165,23 +165,32 @@ struct LinkSetUp {
 };
 
 double linkRate(IMServerCommunicator& client, int qos, int count, int window, int& serial) {
-    std::atomic<int> done{0}, inFlight{0};
+    // Shared with the blocks, which may still be returning when the last answer has woken the sender.
+    struct Counters {
+        std::atomic<int> done{0}, inFlight{0};
+    };
+    auto counters = std::make_shared<Counters>();
+    auto finished = [counters] {
+        --counters->inFlight;
+        counters->inFlight.notify_one();
+        ++counters->done;
+        counters->done.notify_one();
+    };
     auto start = Clock_::now();
+    // The sender sleeps while the window is full, as the plain client sleeps in its read: spinning here
+    // would take a core from the link's own threads.
     for (int i = 0; i < count; ++i) {
-        while (inFlight.load() >= window) std::this_thread::yield();
+        for (int now = counters->inFlight.load(); now >= window; now = counters->inFlight.load())
+            counters->inFlight.wait(now);
         ChatMsgData message;
         message.msgId = "b" + std::to_string(serial++);
         message.msgType = IMMsgTypeChat;
         message.msgContent = "明天交作业";
         message.receivers = {"10002"};
-        ++inFlight;
-        auto finished = [&] {
-            --inFlight;
-            ++done;
-        };
-        client.send(message, qos, finished, [&](long, const std::string&) { finished(); });
+        ++counters->inFlight;
+        client.send(message, qos, finished, [finished](long, const std::string&) { finished(); });
     }
-    while (done.load() < count) std::this_thread::yield();
+    for (int now = counters->done.load(); now < count; now = counters->done.load()) counters->done.wait(now);
     return count / std::chrono::duration<double>(Clock_::now() - start).count();
 }
 

@@ -117,14 +117,14 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
             socket.async_read_some(asio::buffer(chunk), std::forward<Handler>(handler));
     }
 
-    template <class Handler>
-    void writeAll(const Bytes& data, Handler&& handler) {
+    template <class Buffers, class Handler>
+    void writeAll(const Buffers& data, Handler&& handler) {
         if (tls)
-            asio::async_write(*tls, asio::buffer(data),
+            asio::async_write(*tls, data,
                               [stream = tls, handler = std::forward<Handler>(handler)](
                                   const asio::error_code& ec, std::size_t n) { handler(ec, n); });
         else
-            asio::async_write(socket, asio::buffer(data), std::forward<Handler>(handler));
+            asio::async_write(socket, data, std::forward<Handler>(handler));
     }
 
     template <class F>
@@ -326,22 +326,38 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
         if (writing || !connected(g) || writes.empty() || !transferReady()) return;
         writing = true;
         auto self = shared_from_this();
-        const Write& front = writes.front();
-        if (front.timeout > 0) {
-            writeTimer.expires_after(seconds(front.timeout));
+        // Everything queued goes out in one write: small frames asked for one after another share
+        // segments instead of each taking a round of the peer's reading. The shortest timeout among
+        // them bounds the whole. (Elements of a deque stay in place while others are appended.)
+        const std::size_t count = writes.size();
+        std::vector<asio::const_buffer> buffers;
+        buffers.reserve(count);
+        double timeout = 0;
+        for (const Write& write : writes) {
+            buffers.push_back(asio::buffer(write.data));
+            if (write.timeout > 0 && (timeout <= 0 || write.timeout < timeout)) timeout = write.timeout;
+        }
+        if (timeout > 0) {
+            writeTimer.expires_after(seconds(timeout));
             writeTimer.async_wait([self, g](const asio::error_code& ec) {
                 if (ec || !self->writing) return;
                 self->close(g, socketError(GCDAsyncSocketWriteTimeoutError, "Write operation timed out"));
             });
         }
-        writeAll(front.data, [self, g](const asio::error_code& ec, std::size_t) {
+        writeAll(buffers, [self, g, count](const asio::error_code& ec, std::size_t) {
             self->writing = false;
             self->writeTimer.cancel();
             if (!self->current(g)) return;
             if (ec) return self->close(g, posixError(ec));
-            long tag = self->writes.front().tag;
-            self->writes.pop_front();
-            self->report([tag](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) { d.socket(s, tag); });
+            std::vector<long> tags;
+            tags.reserve(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                tags.push_back(self->writes.front().tag);
+                self->writes.pop_front();
+            }
+            self->report([tags = std::move(tags)](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) {
+                for (long tag : tags) d.socket(s, tag);
+            });
             self->pumpWrites(g);
         });
     }

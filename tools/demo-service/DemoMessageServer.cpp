@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "DemoDatabase.h"
 #include "DemoMessageBox.h"
 #include "ImPbmsg.pb.h"
 
@@ -80,7 +81,10 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
         std::size_t offset = 0;
         std::array<char, 16384> chunk{};
         std::deque<std::string> writes;
+        std::string sending;  // what the write in progress carries: every answer queued before it
         bool writing = false;
+        bool batching = false;       // answers wait until the frames of one read are stored
+        bool closeWhenSent = false;  // a drop after the answer: reads stop, the close follows the write
     };
     struct CloseTrigger {
         int msgType;
@@ -125,6 +129,10 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
         auto conn = std::make_shared<Conn>(io);
         acceptor.async_accept(conn->socket, [self = shared_from_this(), conn](const asio::error_code& ec) {
             if (ec) return;
+            // Answers are small frames written one after another: without this, Nagle holds each one
+            // back until the client's delayed ACK of the one before (about 40 ms on loopback).
+            asio::error_code ignored;
+            conn->socket.set_option(asio::ip::tcp::no_delay(true), ignored);
             conn->id = self->nextId++;
             {
                 std::lock_guard lock(self->mutex);
@@ -164,14 +172,27 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
         readSome(conn, [self = shared_from_this(), conn](const asio::error_code& ec, std::size_t n) {
             if (ec) return self->close(conn);
             conn->buffer.append(conn->chunk.data(), n);
-            std::string payload;
-            while (conn->open) {
-                int taken = takeFrame(conn->buffer, conn->offset, payload);
-                if (taken == 0) break;
-                if (taken < 0) return self->close(conn);
-                self->handle(conn, payload);
-            }
+            // The frames of one read are stored in one transaction (one commit, not one per message),
+            // and their answers go out after it, so nothing is acknowledged before it is kept.
+            bool broken = false;
+            conn->batching = true;
+            self->database.transaction([&] {
+                std::string payload;
+                while (conn->open && !conn->closeWhenSent) {
+                    int taken = takeFrame(conn->buffer, conn->offset, payload);
+                    if (taken == 0) break;
+                    if (taken < 0) {
+                        broken = true;
+                        break;
+                    }
+                    self->handle(conn, payload);
+                }
+            });
+            conn->batching = false;
+            if (broken) return self->close(conn);
             if (!conn->open) return;
+            if (!conn->writing) self->flush(conn);
+            if (conn->closeWhenSent) return;
             conn->buffer.erase(0, conn->offset);
             conn->offset = 0;
             self->read(conn);
@@ -192,24 +213,27 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
     void write(const std::shared_ptr<Conn>& conn, const std::string& bytes) {
         if (!conn->open) return;
         conn->writes.push_back(bytes);
-        if (!conn->writing) flush(conn);
+        if (!conn->writing && !conn->batching) flush(conn);
     }
 
     void flush(const std::shared_ptr<Conn>& conn) {
         if (conn->writes.empty() || !conn->open) {
             conn->writing = false;
+            if (conn->closeWhenSent) close(conn);
             return;
         }
         conn->writing = true;
+        conn->sending.clear();
+        for (const auto& bytes : conn->writes) conn->sending += bytes;
+        conn->writes.clear();
         auto done = [self = shared_from_this(), conn](const asio::error_code& ec, std::size_t) {
             if (ec) return self->close(conn);
-            conn->writes.pop_front();
             self->flush(conn);
         };
         if (conn->tls)
-            asio::async_write(*conn->tls, asio::buffer(conn->writes.front()), std::move(done));
+            asio::async_write(*conn->tls, asio::buffer(conn->sending), std::move(done));
         else
-            asio::async_write(conn->socket, asio::buffer(conn->writes.front()), std::move(done));
+            asio::async_write(conn->socket, asio::buffer(conn->sending), std::move(done));
     }
 
     void sendPayload(const std::shared_ptr<Conn>& conn, const std::string& payload) {
@@ -260,7 +284,7 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
         auto drop = trigger(*conn, type);
         if (drop == DropPoint::BeforeAnswer) return close(conn);
         respond(conn, message);
-        if (drop == DropPoint::AfterAnswer) close(conn);
+        if (drop == DropPoint::AfterAnswer) conn->closeWhenSent = true;
     }
 
     void respond(const std::shared_ptr<Conn>& conn, const IMMessage& message) {
