@@ -7,13 +7,14 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UINavigationController.h"
+#include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "ZBEnvManager.h"
 #include "ZBExamModel.h"
-#include "ZBScreenRegistry.h"
 #include "ZBScoreScreens.h"
+#include "ZBScreenRegistry.h"
 #include "ZBToast.h"
-#include "UIResponder+WeakSelf.h"
+#include "ZBWrongQuestionScreens.h"
 
 namespace {
 bool startsWith(const std::string& text, const std::string& prefix) {
@@ -148,7 +149,7 @@ void ZBWebViewController::handleAction(const std::string& action) {
             return;
         }
     } else if (action == "wrongQuestions")
-        screen = notYetBuilt(action, "ZBWrongQuestionController");
+        screen = ZBWrongQuestionScreens::wrongQuestionBook();
     else if (action == "questionAnalysis")
         screen = notYetBuilt(action, "ZBQuestionAnalysisController");
     else if (action == "collegeForecast")
