@@ -25,13 +25,16 @@
 #include "UIWindow.h"
 #include "WindowFrontEnd.h"
 #include "ZBAccountScreensTour.h"
-#include "ZBCollegeTour.h"
 #include "ZBAppController.h"
+#include "ZBCollegeTour.h"
 #include "ZBEnvManager.h"
 #include "ZBMeTabTour.h"
+#include "ZBNoticeTour.h"
+#include "ZBReportTour.h"
 #include "ZBScoreScreensTour.h"
 #include "ZBShellNotifications.h"
 #include "ZBWebViewController.h"
+#include "ZBWrongQuestionTour.h"
 
 namespace {
 std::atomic<bool> stopRequested{false};
@@ -246,6 +249,8 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
     }
     auto tabBar = coordinator.tabBarController();
     if (!tabBar || coordinator.loginWindow()) return written;
+    // The tabs show the unread notices of the link's first sync.
+    ZBNoticeTour::waitForFirstSync(10);
     const char* tabs[] = {"tab-score", "tab-improve", "tab-me"};
     for (long index = 0; index < 3; ++index) {
         driver.tapTab(index);
@@ -266,11 +271,18 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
     if (auto scoreNavigation =
             std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()))
         ZBScoreScreensTour::visit(scoreNavigation, driver, shoot);
+    if (auto bookNavigation =
+            std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()))
+        ZBWrongQuestionTour::visit(bookNavigation, driver, shoot);
+    if (auto scoreNavigation =
+            std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()))
+        ZBReportTour::visit(scoreNavigation, driver, shoot);
     driver.tapTab(2);
     auto meNavigation = std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController());
     ZBMeTabTour::visit(meNavigation, driver, shoot);
     ZBAccountScreensTour::visit(meNavigation, driver, shoot);
     ZBCollegeTour::visit(meNavigation, driver, shoot);
+    ZBNoticeTour::visit(meNavigation, driver, shoot);
     return written;
 }
 

@@ -38,6 +38,8 @@ ZBEnvManager::ClientCredentials defaultCredentials() {
     c.qqAppId = "1100000001";
     c.qqAppKey = "QqAppKey00000001";
     c.makerPageURL = "http://127.0.0.1/";
+    c.appStoreURL = "https://apps.apple.com/app/id0000000001";
+    c.weiboPageURL = "https://weibo.com/0000000001";
     return c;
 }
 
@@ -82,7 +84,9 @@ void ZBEnvManager::applyOverrides(Values& v, const Value& o) {
     readText(o, "baseURL", v.hosts.baseURL);
     readText(o, "feBaseURL", v.hosts.feBaseURL);
     readText(o, "NAME_SERVICE_URL", v.hosts.NAME_SERVICE_URL);
+    readText(o, "pictureBaseURL", v.hosts.pictureBaseURL);
     readText(o, "IMAGE_DOWNLOAD_URI", v.IMAGE_DOWNLOAD_URI);
+    readText(o, "OBJECT_STORE_SCHEME", v.OBJECT_STORE_SCHEME);
     readText(o, "cookieAuthName", v.cookieAuthName);
     readInt(o, "QOS_DISCONNECT_VAL", v.QOS_DISCONNECT_VAL);
     readInt(o, "QOS_CONNECT_VAL", v.QOS_CONNECT_VAL);
@@ -191,6 +195,12 @@ void ZBEnvManager::applySettings(const Value& settings) {
         readText(clients, "messageLinkCredential", c.messageLinkCredential);
         readText(clients, "qqGroupNumber", c.qqGroupNumber);
         readText(clients, "qqGroupKey", c.qqGroupKey);
+        readText(clients, "objectStoreAccessKeyId", c.objectStoreAccessKeyId);
+        readText(clients, "objectStoreSecretAccessKey", c.objectStoreSecretAccessKey);
+        readText(clients, "objectStoreDownloadBucket", c.objectStoreDownloadBucket);
+        readText(clients, "objectStoreDownloadHost", c.objectStoreDownloadHost);
+        readText(clients, "appStoreURL", c.appStoreURL);
+        readText(clients, "weiboPageURL", c.weiboPageURL);
     }
     if (settings["bridgeAllowedHosts"].isArray()) {
         bridgeAllowedHosts_.clear();
@@ -256,9 +266,18 @@ std::string ZBEnvManager::NAME_SERVICE_URL() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return values_.hosts.NAME_SERVICE_URL;
 }
+std::string ZBEnvManager::pictureBaseURL() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.hosts.pictureBaseURL.empty() ? values_.hosts.baseURL : values_.hosts.pictureBaseURL;
+}
 std::string ZBEnvManager::IMAGE_DOWNLOAD_URI() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return values_.IMAGE_DOWNLOAD_URI;
+}
+std::string ZBEnvManager::OBJECT_STORE_SCHEME() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!values_.OBJECT_STORE_SCHEME.empty()) return values_.OBJECT_STORE_SCHEME;
+    return values_.hosts.NAME_SERVICE_URL.rfind("https://", 0) == 0 ? "https" : "http";
 }
 std::string ZBEnvManager::cookieAuthName() const {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -151,7 +151,7 @@ void ZBWebViewController::handleAction(const std::string& action) {
     } else if (action == "wrongQuestions")
         screen = ZBWrongQuestionScreens::wrongQuestionBook();
     else if (action == "questionAnalysis")
-        screen = notYetBuilt(action, "ZBQuestionAnalysisController");
+        screen = ZBScreenRegistry::make("ZBQuestionAnalysisController");
     else if (action == "collegeForecast")
         screen = ZBScreenRegistry::make("ZBMineCollegeViewController");
     else if (action == "medalWall")

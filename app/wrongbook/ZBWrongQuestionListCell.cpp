@@ -36,8 +36,11 @@ ZBWrongQuestionListCell::ZBWrongQuestionListCell(UITableViewCellStyle style,
     imageViewOverLayer_->setFont(UIFont::systemFontOfSize(14));
     imageViewOverLayer_->setTextColor(UIColor::colorWithRGB(153, 153, 153));
     questionImageView_->addSubview(imageViewOverLayer_);
+    button_ = ZBQuestionDifficultyButton::create();
+    button_->setUserInteractionEnabled(false);
     contentView()->addSubview(titleLabel_);
     contentView()->addSubview(questionImageView_);
+    contentView()->addSubview(button_);
     contentView()->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     setSeparatorInset(UIEdgeInsetsZero);
     setLayoutMargins(UIEdgeInsetsZero);
@@ -59,7 +62,7 @@ CGRect ZBWrongQuestionListCell::starsFrame() const {
 }
 
 void ZBWrongQuestionListCell::placeStars() {
-    if (button_) button_->setFrame(starsFrame());
+    button_->setFrame(starsFrame());
 }
 
 void ZBWrongQuestionListCell::setPictureHeight(CGFloat height) {
@@ -101,6 +104,7 @@ void ZBWrongQuestionListCell::setContentWithModel(const std::shared_ptr<ZBWQQues
         imageViewOverLayer_->setText("");
         imageViewOverLayer_->setBackgroundColor(UIColor::blackColor()->colorWithAlphaComponent(0.07));
     }
+    button_->setContent(ZBQuestionRecord(model));
     placeStars();
 }
 

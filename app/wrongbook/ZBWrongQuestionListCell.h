@@ -13,6 +13,7 @@
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "UITableViewCell.h"
+#include "ZBQuestionDifficultyButton.h"
 #include "ZBWQQuestionModel.h"
 
 class ZBWrongQuestionListCellDelegate {
@@ -41,7 +42,7 @@ public:
     const std::shared_ptr<UILabel>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<UIImageView>& questionImageView() const { return questionImageView_; }
     const std::shared_ptr<UILabel>& imageViewOverLayer() const { return imageViewOverLayer_; }
-    const std::shared_ptr<UIView>& button() const { return button_; }
+    const std::shared_ptr<ZBQuestionDifficultyButton>& button() const { return button_; }
     const std::shared_ptr<ZBWQQuestionModel>& model() const { return model_; }
     const NSIndexPath& indexPath() const { return indexPath_; }
     void setDelegate(std::weak_ptr<ZBWrongQuestionListCellDelegate> delegate) {
@@ -61,7 +62,7 @@ private:
     std::shared_ptr<UILabel> titleLabel_;
     std::shared_ptr<UIImageView> questionImageView_;
     std::shared_ptr<UILabel> imageViewOverLayer_;
-    std::shared_ptr<UIView> button_;
+    std::shared_ptr<ZBQuestionDifficultyButton> button_;
     std::shared_ptr<ZBWQQuestionModel> model_;
     NSIndexPath indexPath_;
     std::weak_ptr<ZBWrongQuestionListCellDelegate> delegate_;

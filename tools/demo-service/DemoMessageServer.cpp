@@ -427,15 +427,21 @@ bool DemoMessageServer::kickOff(const std::string& userId) {
     });
 }
 
-std::string DemoMessageServer::pushNotice(const std::string& userId, const std::string& content) {
+std::string DemoMessageServer::pushNotice(const std::string& userId, const std::string& content,
+                                          const std::string& msgId) {
     DemoMessageBox::Message m;
     m.owner = userId;
-    m.msgId = "notice-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    m.msgId = !msgId.empty()
+                  ? msgId
+                  : "notice-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     m.sender = "system";
     m.msgType = "NOTICE";
     m.boxType = "NOTICE";
     m.content = content;
-    DemoMessageBox::add(impl_->database, m);
+    if (msgId.empty())
+        DemoMessageBox::add(impl_->database, m);
+    else
+        DemoMessageBox::replace(impl_->database, m);
     auto impl = impl_;
     impl->onIo([impl, userId] {
         for (auto& conn : impl->liveOf(userId)) impl->sendPayload(conn, answer(IMMsgTypeActive, ""));

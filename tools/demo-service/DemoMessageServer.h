@@ -67,8 +67,10 @@ public:
     // Sends Logout on the user's live connections; false when there is none.
     bool kickOff(const std::string& userId);
     // Puts a notice in the user's box and sends Active on their live connections. Answers the box
-    // message's id.
-    std::string pushNotice(const std::string& userId, const std::string& content);
+    // message's id: a new one, or `msgId` when given (a box message of that id is replaced, so it is
+    // delivered again under a newer version).
+    std::string pushNotice(const std::string& userId, const std::string& content,
+                           const std::string& msgId = "");
     // Sends one frame with this payload, or raw bytes, on the user's live connections.
     bool sendFrame(const std::string& userId, const std::string& payload);
     bool sendRaw(const std::string& userId, const std::string& bytes);

@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "DemoAddressBookRoutes.h"
 #include "DemoAnalysisData.h"
 #include "DemoCollegeRoutes.h"
 #include "DemoDatabase.h"
 #include "DemoFeedbackRoutes.h"
 #include "DemoMessageBox.h"
 #include "DemoPasswords.h"
+#include "DemoPictureRoutes.h"
 #include "DemoScoreRoutes.h"
 
 // The demo school. Every name, number and address here is made up.
@@ -269,6 +271,8 @@ void DemoSeed::reseed(DemoDatabase& database) {
         DemoAnalysisData::seed(database);
         DemoMessageBox::seed(database);
         DemoCollegeRoutes::seed(database);
+        DemoPictureRoutes::seed(database);
+        DemoAddressBookRoutes::createSchema(database);
         database.executeScript("PRAGMA user_version = " + std::to_string(version) + ";");
     });
 }

@@ -16,7 +16,7 @@ int usage(const char* program) {
     std::cerr
         << "usage: " << program
         << " [--port N] [--data FILE] [--reset] [--port-file FILE] [--production-cookie] [--test-switches]\n"
-           "       [--message-port N] [--credential-file FILE]\n"
+           "       [--message-port N] [--credential-file FILE] [--notice-push]\n"
            "  --port N            HTTP port on 127.0.0.1 (0, the default, chooses a free one)\n"
            "  --data FILE         the SQLite data file (default quillon-demo-service.sqlite)\n"
            "  --reset             re-seed the data file\n"
@@ -25,7 +25,9 @@ int usage(const char* program) {
            "  --test-switches     keep a request log and take fault switches under /__demo/ (tests only)\n"
            "  --message-port N    the message server's TCP port (0, the default, chooses a free one)\n"
            "  --credential-file FILE  the message link's connect credential, read from FILE (without it\n"
-           "                      every connect is refused)\n";
+           "                      every connect is refused)\n"
+           "  --notice-push       take POST /__demo/message/notice (a notice pushed to a user) without\n"
+           "                      the other switches\n";
     return 2;
 }
 
@@ -87,6 +89,8 @@ int main(int argc, char** argv) {
             options.testEnvironment = false;
         } else if (argument == "--test-switches") {
             options.testSwitches = true;
+        } else if (argument == "--notice-push") {
+            options.noticePush = true;
         } else {
             return usage(argv[0]);
         }

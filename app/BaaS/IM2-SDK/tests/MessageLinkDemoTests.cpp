@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "DemoLinkFixture.h"
 #include "DemoMessageBox.h"
 #include "DemoMessageServer.h"
-#include "DemoServiceFixture.h"
 #include "DemoSessions.h"
 #include "LinkTestSupport.h"
 #include "MsgboxPbmsg.pb.h"
@@ -20,58 +20,11 @@
 
 namespace {
 
-constexpr const char* credential = "test-link-credential";
-constexpr const char* student = "10001";  // the seeded demo student
-
 using Frames = std::vector<std::pair<bool, int>>;  // (from the client, msgType)
 constexpr bool C = true, S = false;
 
-class LinkDemoTest : public DemoServiceFixture {
+class LinkDemoTest : public DemoLinkFixture {
 protected:
-    DemoServer::Options demoOptions() override {
-        DemoServer::Options options;
-        options.messageCredential = credential;
-        return options;
-    }
-
-    void SetUp() override {
-        DemoServiceFixture::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillon-link-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        container_ = pattern;
-        AppContainer::setRoot(container_);
-        auto& env = ZBEnvManager::sharedInstance();
-        env.resetToDefaults();
-        env.setProductionHosts({demo().baseURL(), demo().baseURL(), demo().baseURL()});
-        env.setEnvironmentParams();
-        signIn();
-        client_ = IMServerCommunicator::create();
-        client_->setUser("王小明", student, "device-1");
-    }
-
-    void TearDown() override {
-        if (client_) {
-            client_->disconnectSocket();
-            waitFor([&] { return client_->connectState() == IMConnectStateIdle; });
-        }
-        client_.reset();
-        ZBEnvManager::sharedInstance().resetToDefaults();
-        std::error_code ignored;
-        std::filesystem::remove_all(container_, ignored);
-        DemoServiceFixture::TearDown();
-    }
-
-    // The box is read by its owner only: a session of the demo student, as after sign-in.
-    void signIn() {
-        const std::string session = demo().sessions().create(student);
-        NSHTTPCookieStorage::sharedHTTPCookieStorage().setCookiesFromResponseHeaderFields(
-            {{"Set-Cookie", demo().sessionCookieName() + "=" + session + "; Path=/"}}, demo().baseURL());
-    }
-
-    static bool waitFor(const std::function<bool()>& predicate) {
-        return RunLoop::main().runUntil(predicate, 10);
-    }
-
     // Connects; answers whether the link came up.
     bool connect(BlockLog& log, const std::string& cookie = credential) {
         const int successes = log.successCount();
@@ -109,9 +62,6 @@ protected:
         RunLoop::main().runUntil([] { return false; }, 0.2);
         return {log.successCount(), static_cast<int>(log.failureList().size())};
     }
-
-    std::string container_;
-    std::shared_ptr<IMServerCommunicator> client_;
 };
 
 TEST_F(LinkDemoTest, FramesOfConnectContentAndDisconnectAtEachQos) {
@@ -373,8 +323,10 @@ TEST_F(LinkDemoTest, MessageBoxCallsAndTheirFailures) {
     };
     demo().clearRequests();
     query(MsgRequest::createInstance(std::nullopt, std::nullopt, true, 0, 0, "NOTICE", 0, {}));
-    ASSERT_EQ(page.size(), 1u);
+    ASSERT_EQ(page.size(), static_cast<std::size_t>(DemoMessageBox::seededMessages));
     EXPECT_EQ(page[0].msgId, "seed-notice-1");
+    std::vector<std::string> seededIds;
+    for (const auto& message : page) seededIds.push_back(message.msgId);
     QueryBoxRequest sent;
     ASSERT_TRUE(sent.ParseFromString(boxBodies("/msg_box/queryBoxPb").at(0)));
     EXPECT_EQ(sent.querytype(), "inbox");
@@ -396,7 +348,7 @@ TEST_F(LinkDemoTest, MessageBoxCallsAndTheirFailures) {
     bool deleted = false;
     std::thread([&] {
         client_->deleteMessages(
-            {"seed-notice-1"}, [&] { deleted = true; }, onFailure);
+            seededIds, [&] { deleted = true; }, onFailure);
     }).join();
     EXPECT_TRUE(deleted);
     query(MsgRequest{});
