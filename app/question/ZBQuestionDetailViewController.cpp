@@ -3,42 +3,23 @@
 #include "AnalyticsClient.h"
 #include "ConstraintMaker.h"
 #include "KVDImagesAlbumView.h"
-#include "NSArray+Json.h"
 #include "UIApplication.h"
 #include "UIColor.h"
 #include "UIControl+WeakTarget.h"
 #include "UINavigationController.h"
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
-#include "UIWindow.h"
-#include "ZBCombinedPicture.h"
 #include "ZBEnvManager.h"
 #include "ZBPublishViewController.h"
+#include "ZBQuestionAlbum.h"
 #include "ZBQuestionAnalysisService.h"
+#include "ZBQuestionNotes.h"
+#include "ZBQuestionPageView.h"
 #include "ZBTeacherMarks.h"
 #include "ZBToast.h"
 #include "ZBWebViewController.h"
-#include "ZBWrongQuestionService.h"
 
 namespace {
-
-// The page inside the scroll area: its height follows its content, and every change of a picture's
-// height lays the page out again.
-class QuestionPageView : public UIView {
-public:
-    std::function<void()> onLayout;
-    void layoutSubviews() override {
-        UIView::layoutSubviews();
-        if (onLayout && !inLayout_) {
-            inLayout_ = true;
-            onLayout();
-            inLayout_ = false;
-        }
-    }
-
-private:
-    bool inLayout_ = false;
-};
 
 CGFloat screenWidth() {
     return UIScreen::mainScreen().bounds().size.width;
@@ -73,11 +54,11 @@ void ZBQuestionDetailViewController::viewDidLoad() {
     navigationBar()->addSubview(help);
     contentView()->addSubview(rootScrollView());
     contentView()->addSubview(bottomNavView());
-    auto page = std::make_shared<QuestionPageView>();
+    auto page = std::make_shared<ZBQuestionPageView>();
     std::weak_ptr<ZBQuestionDetailViewController> weak = weakSelfOf(this);
-    page->onLayout = [weak] {
+    page->setOnLayout([weak] {
         if (auto self = weak.lock()) self->layoutPage();
-    };
+    });
     pageView_ = page;
     rootScrollView()->addSubview(pageView_);
     for (auto view : std::vector<std::shared_ptr<UIView>>{titleView(), questionView(), myAnswerView(),
@@ -282,43 +263,22 @@ void ZBQuestionDetailViewController::rightBarButtonPressed() {
 }
 
 void ZBQuestionDetailViewController::inputAnswerButtonAction() {
-    auto composer = std::make_shared<ZBPublishViewController>();
-    composer->setMaxImageNumber(2);
-    composer->setMaxTextNumber(200);
     auto weak = weakSelfOf(this);
-    composer->setCompletAction([weak](ZBPublishViewController& sent) {
-        if (auto self = weak.lock()) self->postNote(sent);
+    ZBQuestionNotes::openComposer(navigationController(), [weak](ZBPublishViewController& composer) {
+        if (auto self = weak.lock()) self->postNote(composer);
     });
-    if (auto navigation = navigationController()) navigation->pushViewController(composer, true);
 }
 
 void ZBQuestionDetailViewController::postNote(ZBPublishViewController& composer) {
     if (!currentQuestionModel_) return;
-    const std::string text = composer.text();
-    const std::vector<std::string> urls = composer.photoUrls();
-    composer.showLoadingView();
     // The note belongs to the question shown when it was sent.
     auto question = currentQuestionModel_;
     auto weak = weakSelfOf(this);
-    std::weak_ptr<ZBPublishViewController> weakComposer = weakSelfOf(&composer);
-    ZBWrongQuestionService::postNoteWithQuestionId(
-        question->questionId().value_or(""), urls, text,
-        [weak, weakComposer, question, text, urls] {
-            auto composer = weakComposer.lock();
-            if (composer) composer->hideLoadingView();
-            question->setNoteText(text);
-            ValueArray pictures;
-            for (const auto& url : urls) pictures.push_back(Value(url));
-            question->setNotePicsArrString(jsonString(pictures).value_or("[]"));
-            question->update();
-            if (auto self = weak.lock(); self && self->currentQuestionModel_ == question)
-                self->noteView()->renderWithAnswerText(text, urls);
-            if (composer) composer->backAction();
-        },
-        [weakComposer](const ZBNetWorkError& error) {
-            if (auto composer = weakComposer.lock()) composer->hideLoadingView();
-            ZBToast::showInfo(error.msg());
-        });
+    ZBQuestionNotes::post(composer, question,
+                          [weak, question](const std::string& text, const std::vector<std::string>& urls) {
+                              if (auto self = weak.lock(); self && self->currentQuestionModel_ == question)
+                                  self->noteView()->renderWithAnswerText(text, urls);
+                          });
 }
 
 void ZBQuestionDetailViewController::noteViewCleanAction() {
@@ -326,56 +286,25 @@ void ZBQuestionDetailViewController::noteViewCleanAction() {
     showLoadingView();
     auto question = currentQuestionModel_;
     auto weak = weakSelfOf(this);
-    ZBWrongQuestionService::deleteNoteWithQuestionId(
-        question->questionId().value_or(""),
-        [weak, question] {
-            question->setNoteText("");
-            question->setNotePicsArrString("");
-            question->update();
-            auto self = weak.lock();
-            if (!self) return;
-            self->hideLoadingView();
-            if (self->currentQuestionModel_ == question) self->noteView()->cleanAllAnswer();
-        },
-        [weak](const ZBNetWorkError&) {
-            if (auto self = weak.lock()) self->hideLoadingView();
-        });
+    ZBQuestionNotes::remove(question, [weak, question](bool deleted) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->hideLoadingView();
+        if (deleted && self->currentQuestionModel_ == question) self->noteView()->cleanAllAnswer();
+    });
 }
 
 std::vector<std::string> ZBQuestionDetailViewController::albumKeys(long index, long* startPage) const {
-    std::vector<std::string> keys;
-    std::string tapped;
-    if (!currentQuestionModel_) return keys;
-    const auto pictures = currentQuestionModel_->pictureArr().value_or(std::vector<std::string>{});
-    if (!pictures.empty()) {
-        keys.push_back(ZBCombinedPicture::keyFor(pictures));
-        if (index == 0) tapped = keys.back();
-    }
-    const std::string mine = myAnswerView_ ? myAnswerView_->pictureKey() : "";
-    if (!currentQuestionModel_->myAnswerArr().value_or(std::vector<std::string>{}).empty() && !mine.empty()) {
-        keys.push_back(mine);
-        if (index == 1) tapped = mine;
-    }
-    const std::string top = correctAnswerView_ ? correctAnswerView_->pictureKey() : "";
-    if (!top.empty()) {
-        keys.push_back(top);
-        if (index == 2) tapped = top;
-    }
-    if (tapped.empty()) return {};
-    if (startPage) *startPage = std::find(keys.begin(), keys.end(), tapped) - keys.begin();
-    return keys;
+    if (!currentQuestionModel_) return {};
+    return ZBQuestionAlbum::keys(currentQuestionModel_->pictureArr().value_or(std::vector<std::string>{}),
+                                 currentQuestionModel_->myAnswerArr().value_or(std::vector<std::string>{}),
+                                 myAnswerView_ ? myAnswerView_->pictureKey() : "",
+                                 correctAnswerView_ ? correctAnswerView_->pictureKey() : "", index,
+                                 startPage);
 }
 
 void ZBQuestionDetailViewController::showBigImagesWithIndex(long index) {
     long start = 0;
     const auto keys = albumKeys(index, &start);
-    if (keys.empty()) return;
-    auto album = imagesAlbumView();
-    album->setImages(keys);
-    auto window = UIApplication::sharedApplication().keyWindow();
-    if (!window) return;
-    album->setFrame(UIScreen::mainScreen().bounds());
-    window->addSubview(album);
-    album->rootScrollView()->setContentOffset(CGPointMake(static_cast<double>(start) * screenWidth(), 0));
-    album->setCurrentIndex(start);
+    if (!keys.empty()) ZBQuestionAlbum::show(imagesAlbumView(), keys, start);
 }

@@ -24,6 +24,7 @@
 #include "ZBScoreScreens.h"
 #include "ZBServiceConfigUtil.h"
 #include "ZBShellNotifications.h"
+#include "ZBWrongQuestionScreens.h"
 #include "ZVEnv.h"
 
 bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicationLaunchOptions& options) {
@@ -35,6 +36,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
     ZBCollegeScreens::registerScreens();
     ZBScoreScreens::registerScreens();
     ZBMessageScreens::registerScreens();
+    ZBWrongQuestionScreens::registerScreens();
     // The platform shows the main window; the login and advertisement windows lie above it.
     if (window()) window()->makeKeyAndVisible();
     // Table views take their left margin of 14 from the app's table classes (ZBTableView).
@@ -61,8 +63,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
     launchTrace_.push_back("setupPlugins");
     if (options.localNotification) {
         ZBApplicationContext::sharedInstance().setIsLanuchFromNotification(true);
-        // The wrong-question book opens here once it is built.
-        QLOG_INFO("Launch from the review reminder: the wrong-question book is not in this build");
+        openBookFromReminder();
         launchTrace_.push_back("reviewReminderLaunch");
     }
     if (std::dynamic_pointer_cast<ZBTabBarController>(window()->rootViewController())) {
@@ -70,6 +71,14 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
         launchTrace_.push_back("showClickJump");
     }
     return true;
+}
+
+void AppDelegate::openBookFromReminder() {
+    if (!AuthorizationCenter::defaultCenter().account() || !tabBarController_) return;
+    const auto& tabs = tabBarController_->viewControllers();
+    auto navigation =
+        tabs.empty() ? nullptr : std::dynamic_pointer_cast<UINavigationController>(tabs.front());
+    if (navigation) navigation->pushViewController(ZBWrongQuestionScreens::wrongQuestionBook(), false);
 }
 
 void AppDelegate::setUpDatabaseForAccount(const ZBAccount& account) {

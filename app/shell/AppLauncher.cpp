@@ -35,6 +35,7 @@
 #include "ZBQuestionAnalysisTour.h"
 #include "ZBShellNotifications.h"
 #include "ZBWebViewController.h"
+#include "ZBWrongQuestionTour.h"
 
 namespace {
 std::atomic<bool> stopRequested{false};
@@ -278,6 +279,9 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
     if (auto scoreNavigation =
             std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()))
         ZBScoreScreensTour::visit(scoreNavigation, driver, shoot);
+    if (auto bookNavigation =
+            std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()))
+        ZBWrongQuestionTour::visit(bookNavigation, driver, shoot);
     if (auto scoreNavigation =
             std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()))
         ZBReportTour::visit(scoreNavigation, driver, shoot);

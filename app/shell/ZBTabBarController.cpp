@@ -22,6 +22,7 @@
 #include "ZBScoreScreens.h"
 #include "ZBViewController.h"
 #include "ZBWebViewController.h"
+#include "ZBWrongQuestionScreens.h"
 
 const std::string ZBTabBarController::tabWarnningKey = "version2.2_tabWarnning";
 
@@ -161,7 +162,7 @@ std::shared_ptr<UIViewController> ZBTabBarController::screenForJumpMode(long mod
             return web->canLoad() ? web : nullptr;
         }
         case 1:
-            return notYetBuilt(mode, "ZBWrongQuestionController");
+            return ZBWrongQuestionScreens::wrongQuestionBook();
         case 2:
             return notYetBuilt(mode, "ZBAnalyticReportViewController");
         case 3:

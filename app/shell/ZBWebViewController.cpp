@@ -13,6 +13,7 @@
 #include "ZBScoreScreens.h"
 #include "ZBScreenRegistry.h"
 #include "ZBToast.h"
+#include "ZBWrongQuestionScreens.h"
 
 namespace {
 bool startsWith(const std::string& text, const std::string& prefix) {
@@ -147,7 +148,7 @@ void ZBWebViewController::handleAction(const std::string& action) {
             return;
         }
     } else if (action == "wrongQuestions")
-        screen = notYetBuilt(action, "ZBWrongQuestionController");
+        screen = ZBWrongQuestionScreens::wrongQuestionBook();
     else if (action == "questionAnalysis")
         screen = ZBScreenRegistry::make("ZBQuestionAnalysisController");
     else if (action == "collegeForecast")

@@ -218,7 +218,16 @@ void UIApplication::scheduleLocalNotification(const std::shared_ptr<UILocalNotif
     loadScheduledIfNeeded();
     auto copy = std::make_shared<UILocalNotification>(*notification);
     const double now = Clock::current().wallNow();
-    scheduled_.push_back({copy, copy->absoluteFireDate().value_or(now)});
+    double due = copy->absoluteFireDate().value_or(now);
+    // A repeating notification whose first date has passed fires first at its first repetition at or
+    // after now; a one-off one fires at once.
+    if (copy->repeats() && copy->fireDate()) {
+        while (due < now) {
+            copy->setFireDate(copy->fireDateAfterRepeat(*copy->fireDate()));
+            due = copy->absoluteFireDate().value_or(now);
+        }
+    }
+    scheduled_.push_back({copy, due});
     saveScheduled();
     armTimer();
 }

@@ -6,6 +6,8 @@
 // Local notifications are kept in the app container (they belong to the system and outlive the
 // process) and delivered on the run-loop clock: while the app runs, to the delegate's
 // didReceiveLocalNotification; always, to the delivered list that tests and a later launch read.
+// A repeating notification scheduled with a first date already past fires first at its first repetition
+// at or after now; a one-off one with a past date fires at once.
 //
 // Threading: main thread only.
 #include <functional>

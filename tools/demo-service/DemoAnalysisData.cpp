@@ -161,7 +161,13 @@ json paperQuestions(const json& exam, const json& paper, int examIndex, int subj
         const double mark = marks[k];
         const std::string id = paperId + "-Q" + std::to_string(number);
         const std::string name = "第" + std::to_string(number) + "题";
-        const std::string answer = choice ? letters[(k + subjectIndex) % 4] : "略";
+        // Every third choice question takes two letters (a multiple choice); a wrong answer to it names one.
+        const bool multiple = choice && k % 3 == 1;
+        const int first = (k + subjectIndex) % 4;
+        const std::string answer = !choice    ? std::string("略")
+                                   : multiple ? std::string(letters[std::min(first, (first + 2) % 4)]) +
+                                                    letters[std::max(first, (first + 2) % 4)]
+                                              : std::string(letters[first]);
         const std::string myAnswer =
             choice ? (lost[k] > 0 ? letters[(k + subjectIndex + 1) % 4] : answer) : std::string();
         const std::string stem = picturePrefix + std::to_string(number);

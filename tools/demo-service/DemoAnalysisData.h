@@ -2,11 +2,12 @@
 // DemoAnalysisData: the seeded analysis data of the demo school and what the report, question-analysis
 // and wrong-book routes share.
 //
-// The seed is made from the exams of the score seed (table score_exam, seeded first): for every subject paper 12 to 20
-// questions of three types (选择题, 填空题, 解答题) whose marks add up to the paper's full marks and whose
-// student points add up to the paper's score, with class (45) and grade (400) sums that make easy,
+// The seed is made from the exams of the score seed (table score_exam, seeded first): for every subject paper
+// 12 to 20 questions of three types (选择题, 填空题, 解答题) whose marks add up to the paper's full marks and
+// whose student points add up to the paper's score, with class (45) and grade (400) sums that make easy,
 // medium and hard questions; per exam a deep report whose 20-point bands add up to 400 with the
-// student's own band non-empty (the oldest exam without a rank-gain figure, canRaise −1). Written
+// student's own band non-empty (the oldest exam without a rank-gain figure, canRaise −1). Every third
+// choice question has two right letters ("AC"; a wrong answer to it names one). Written
 // questions carry one or two answer sheets with teacher marks of every kind in both formats (one
 // question has the older format only) and top-student answers; the wrong questions fall into two
 // semesters, some of them mastered; one wrong question has a note with a picture. Marks and notes are

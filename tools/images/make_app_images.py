@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Draws the app screens' own named images as PNG files in resources/images/, with the canvas of
 make_images.py: the sign-in header and its field icons, the logo, the "me" tab's avatar and row icons, the
-share sheet's icons, the white back button, the intro pages, the feedback player's sound waves, and the
-subject and medal icons, and the analysis reports' section titles, trend arrows, header banner, placeholder
-avatar and sample logo. Flat shapes in the app's colours; the share icons are plain generic glyphs.
+share sheet's icons, the white back button, the intro pages, the feedback player's sound waves, the
+subject and medal icons, the analysis reports' section titles, trend arrows, header banner, placeholder
+avatar and sample logo, and the wrong-question book's folders, gear, star, recover and mode arrows. Flat
+shapes in the app's colours; the share icons are plain generic glyphs.
 
     python3 tools/images/make_app_images.py
 """
@@ -596,6 +597,39 @@ def report_images():
     c.save("veltrasco_app_logo@2x.png")
 
 
+def wrongbook_images():
+    # The book's subject folder: a tab on top of a rounded card, pressed a shade darker.
+    for name, body, tab in (("mistake_button_folder_normal", WHITE, (250, 236, 232)),
+                            ("mistake_button_folder_press", (246, 240, 238), (240, 222, 216))):
+        c = Canvas(106, 130)
+        c.rect(6, 4, 40, 16, tab, 5)
+        c.rect(0, 12, 106, 118, body, 8)
+        c.rect(0, 12, 106, 3, tab, 1.5)
+        c.save(name + "@2x.png")
+    # The settings gear of the book's bar, pressed in the accent colour.
+    for name, color in (("error_icon_setting_default", DARK), ("error_icon_setting_pressed", ACCENT)):
+        c = Canvas(24, 24)
+        for k in range(8):
+            a = math.radians(k * 45)
+            c.polyline([(12 + 6 * math.cos(a), 12 + 6 * math.sin(a)), (12 + 10 * math.cos(a), 12 + 10 * math.sin(a))],
+                       3, color)
+        c.ring(12, 12, 6.5, 2.2, color)
+        c.save(name + "@2x.png")
+    # The slogan's star on the accent colour.
+    c = Canvas(14, 14)
+    c.polygon(star_points(7, 7.4, 6.5, 2.8), (251, 214, 39))
+    c.save("tiara_icon_star_default_@2x.png")
+    # The bin's recover arrow: a half circle bending back with its head.
+    c = Canvas(12, 12)
+    c.polyline(arc(6, 6.5, 4.2, 200, 520, 30), 1.4, BROWN)
+    c.polygon([(0.6, 4.2), (4.6, 4.6), (2.2, 8.2)], BROWN)
+    c.save("wrong_question_recover@2x.png")
+    # The pager's mode arrow, pointing down.
+    c = Canvas(10, 6)
+    c.polyline([(1, 1), (5, 5), (9, 1)], 1.4, BROWN)
+    c.save("wrong_question_putdown@2x.png")
+
+
 def main():
     question_images()
     login_images()
@@ -606,6 +640,7 @@ def main():
     subject_images()
     medal_images()
     report_images()
+    wrongbook_images()
 
 
 if __name__ == "__main__":

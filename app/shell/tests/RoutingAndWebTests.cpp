@@ -11,6 +11,7 @@
 #include "ZBTabBarController.h"
 #include "ZBViewController.h"
 #include "ZBWebViewController.h"
+#include "ZBWrongQuestionController.h"
 
 namespace {
 
@@ -48,13 +49,14 @@ TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
             About,
             RankTools,
             Detail,
-            NoticeCentre
+            NoticeCentre,
+            Book
         } opens;  // later features' screens open nothing yet
     };
     const std::string page = ZBEnvManager::sharedInstance().feBaseURL() + "/#/notice";
     const std::vector<Case> cases = {
         {Value(0), Value(page), Case::Web},     {Value("0"), Value("127.0.0.1:1/x"), Case::Web},
-        {Value(0), Value(), Case::Nothing},     {Value(1), Value(), Case::Nothing},
+        {Value(0), Value(), Case::Nothing},     {Value(1), Value(), Case::Book},
         {Value(2), Value(), Case::Nothing},     {Value(3), Value(), Case::RankTools},
         {Value("4"), Value(), Case::Detail},    {Value(5), Value(), Case::Nothing},
         {Value(6), Value(), Case::Nothing},     {Value(7), Value(), Case::Nothing},
@@ -83,6 +85,10 @@ TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
             EXPECT_TRUE(
                 std::dynamic_pointer_cast<ZBScoreQueryDetailViewController>(stack->viewControllers().back()));
         }
+        if (c.opens == Case::Book) {
+            EXPECT_TRUE(
+                std::dynamic_pointer_cast<ZBWrongQuestionController>(stack->viewControllers().back()));
+        }
         if (c.opens == Case::NoticeCentre) {
             EXPECT_TRUE(
                 std::dynamic_pointer_cast<ZBNoticeCenterViewController>(stack->viewControllers().back()));
@@ -95,6 +101,11 @@ TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
     // Routed onto the selected tab (index 1), and the flag is set by any payload.
     EXPECT_EQ(tabBar->selectedIndex(), 1);
     EXPECT_TRUE(ZBApplicationContext::sharedInstance().isLanuchFromNotification());
+    // The splash advertisement's mode 1 opens a new book too.
+    ZBAdvertisementService::saveJumpModeWithDic(Value::dictionary({{"mode", Value(1)}, {"data", Value()}}));
+    auto first = ZBAdvertisementService::advertisememtTapAction();
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZBWrongQuestionController>(first));
+    EXPECT_NE(first, ZBAdvertisementService::advertisememtTapAction());
 }
 
 TEST_F(RoutingTest, NothingOpensWithoutARecentAccountOrPayload) {
@@ -182,6 +193,27 @@ TEST_F(RoutingTest, CollegeForecastActionOpensTheTargetColleges) {
     web->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value("collegeForecast")}}));
     driver_.pass(0.5);
     EXPECT_TRUE(std::dynamic_pointer_cast<ZBMineCollegeViewController>(stack->topViewController()));
+}
+
+TEST_F(RoutingTest, BridgeOpensTheWrongQuestionBookOnlyForTheFrontEndsHost) {
+    auto delegate = launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    auto stack = selectedStack(delegate);
+    auto open = [&](const std::string& address) {
+        auto web = ZBWebViewController::create(address);
+        stack->pushViewController(web, false);
+        driver_.settle();
+        EXPECT_TRUE(waitFor(
+            [&] { return web->webView()->estimatedProgress() >= 1 && !web->webView()->isLoading(); }));
+        web->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value("wrongQuestions")}}));
+        driver_.pass(0.5);
+        return std::dynamic_pointer_cast<ZBWrongQuestionController>(stack->viewControllers().back()) !=
+               nullptr;
+    };
+    EXPECT_TRUE(open(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp"));
+    std::string other = demo().baseURL();
+    other.replace(other.find("127.0.0.1"), 9, "localhost");
+    EXPECT_FALSE(open(other + "/fe/#/elsewhere"));
 }
 
 TEST_F(RoutingTest, AdvertisementJumpTableAndCountdown) {

@@ -7,6 +7,7 @@
 #include "ZBGuideView.h"
 #include "ZBNotice.h"
 #include "ZBTabBarController.h"
+#include "ZBWrongQuestionController.h"
 
 namespace {
 
@@ -162,12 +163,42 @@ TEST_F(StartUpTest, SignOutCancelsLocalNotificationsAndUnbindsTheAlias) {
     other->setAlertBody("another");
     other->setFireDate(Clock::current().wallNow() + 7200);
     application.scheduleLocalNotification(other);
-    ASSERT_EQ(application.scheduledLocalNotifications().size(), 2u);
+    // The first sign-in of the bound student scheduled the default review reminder already.
+    ASSERT_EQ(application.scheduledLocalNotifications().size(), 3u);
 
     AuthorizationCenter::defaultCenter().logout();
     EXPECT_TRUE(application.scheduledLocalNotifications().empty());
     EXPECT_EQ(pushCalls("unbindAlias"), std::vector<std::string>{"10001"});
     EXPECT_EQ(PushServiceClient::sharedInstance().alias(), "");
+}
+
+TEST_F(StartUpTest, ATappedReminderOpensTheBookOnTheFirstTabOnlyForASignedInAccount) {
+    auto reminderLaunch = [] {
+        UIApplicationLaunchOptions options;
+        options.localNotification = std::make_shared<UILocalNotification>();
+        options.localNotification->setAlertBody("复习时间到啦！");
+        return options;
+    };
+    auto firstStack = [](const std::shared_ptr<AppDelegate>& delegate) {
+        return std::dynamic_pointer_cast<UINavigationController>(
+            delegate->tabBarController()->viewControllers().front());
+    };
+    // Signed out: the flag, but no book.
+    auto delegate = launch(reminderLaunch());
+    EXPECT_TRUE(ZBApplicationContext::sharedInstance().isLanuchFromNotification());
+    EXPECT_EQ(firstStack(delegate)->viewControllers().size(), 1u);
+    const auto& trace = delegate->launchTrace();
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "reviewReminderLaunch"), trace.end());
+
+    ASSERT_TRUE(signInOnLoginScreen());
+    UIApplication::sharedApplication().terminate();
+    resetApp();
+    delegate = launch(reminderLaunch());
+    ASSERT_TRUE(AuthorizationCenter::defaultCenter().account());
+    EXPECT_TRUE(ZBApplicationContext::sharedInstance().isLanuchFromNotification());
+    auto stack = firstStack(delegate);
+    ASSERT_EQ(stack->viewControllers().size(), 2u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZBWrongQuestionController>(stack->viewControllers().back()));
 }
 
 TEST_F(StartUpTest, LifeCycleEvents) {

@@ -22,12 +22,15 @@ protected:
     }
     Outcome refreshQuestions(const std::string& subject) {
         Outcome outcome;
-        run(outcome, [&](Outcome& o) { Service::getQuestionListWithSubjectName(subject, o.success(), o.failure()); });
+        run(outcome,
+            [&](Outcome& o) { Service::getQuestionListWithSubjectName(subject, o.success(), o.failure()); });
         return outcome;
     }
     Outcome mark(const std::string& questionId, int master) {
         Outcome outcome;
-        run(outcome, [&](Outcome& o) { Service::graspQuestionWithQuestionId(questionId, "数学", master, o.success(), o.failure()); });
+        run(outcome, [&](Outcome& o) {
+            Service::graspQuestionWithQuestionId(questionId, "数学", master, o.success(), o.failure());
+        });
         return outcome;
     }
     static std::shared_ptr<ZBWQSubjectsModel> subject(const std::string& name) {
@@ -58,9 +61,11 @@ TEST_F(WrongQuestionServiceTest, SubjectRefreshKeepsMarksWhileTheCountStays) {
     EXPECT_EQ(subject("数学")->isPractice(), Value(0));
 
     // A changed count marks the subject again and forgets the mode.
-    const Value changed = Value::array({Value{{"subject", "数学"}, {"noReview", 3},
-                                              {"semesterList", Value::array({Value{{"name", "a"}, {"wrongNum", 2}}})}},
-                                        Value{{"subject", "生物"}, {"semesterList", Value::emptyArray()}}});
+    const Value changed =
+        Value::array({Value{{"subject", "数学"},
+                            {"noReview", 3},
+                            {"semesterList", Value::array({Value{{"name", "a"}, {"wrongNum", 2}}})}},
+                      Value{{"subject", "生物"}, {"semesterList", Value::emptyArray()}}});
     ASSERT_FALSE(Service::storeSubjects(&changed));
     EXPECT_TRUE(subject("数学")->showFlag());
     EXPECT_TRUE(subject("数学")->isPractice().isNull());
@@ -140,7 +145,9 @@ TEST_F(WrongQuestionServiceTest, MarkingSetsTheSentValueAndMovesTheCountOnlyOnAC
 TEST_F(WrongQuestionServiceTest, NotesRoundTripThroughWrongItemsAndTheQuestionDetail) {
     const std::string id = "P-E2-数学-Q19";
     Outcome posted;
-    run(posted, [&](Outcome& o) { Service::postNoteWithQuestionId(id, {}, "先画图再列式", o.success(), o.failure()); });
+    run(posted, [&](Outcome& o) {
+        Service::postNoteWithQuestionId(id, {}, "先画图再列式", o.success(), o.failure());
+    });
     ASSERT_EQ(posted.successes, 1);
     std::string body;
     for (const auto& request : demo().requests())
@@ -153,13 +160,17 @@ TEST_F(WrongQuestionServiceTest, NotesRoundTripThroughWrongItemsAndTheQuestionDe
     EXPECT_EQ(question(id)->notePicsArr(), std::vector<std::string>{});
 
     Outcome listed;
-    run(listed, [](Outcome& o) { ZBQuestionAnalysisService::getQuestionListWithSubject("数学", "E2", o.success(), o.failure()); });
+    run(listed, [](Outcome& o) {
+        ZBQuestionAnalysisService::getQuestionListWithSubject("数学", "E2", o.success(), o.failure());
+    });
     Outcome detailed;
     run(detailed, [&](Outcome& o) {
-        ZBQuestionAnalysisService::getQuestionDetailInfoWithPaperId("P-E2-数学", id, o.success(), o.failure());
+        ZBQuestionAnalysisService::getQuestionDetailInfoWithPaperId("P-E2-数学", id, o.success(),
+                                                                    o.failure());
     });
-    EXPECT_EQ(ZBQuestionAnalysisService::fetchQuestionDetailInfoFromDBWithPaperId("P-E2-数学", id)->noteText(),
-              "先画图再列式");
+    EXPECT_EQ(
+        ZBQuestionAnalysisService::fetchQuestionDetailInfoFromDBWithPaperId("P-E2-数学", id)->noteText(),
+        "先画图再列式");
 
     Outcome deleted;
     run(deleted, [&](Outcome& o) { Service::deleteNoteWithQuestionId(id, o.success(), o.failure()); });
@@ -168,7 +179,8 @@ TEST_F(WrongQuestionServiceTest, NotesRoundTripThroughWrongItemsAndTheQuestionDe
     EXPECT_EQ(question(id)->noteText(), "");
     // Someone else's question is refused.
     Outcome refused;
-    run(refused, [](Outcome& o) { Service::deleteNoteWithQuestionId("P-L8-数学-Q1", o.success(), o.failure()); });
+    run(refused,
+        [](Outcome& o) { Service::deleteNoteWithQuestionId("P-L8-数学-Q1", o.success(), o.failure()); });
     EXPECT_EQ(refused.failures, 1);
 }
 
@@ -176,10 +188,8 @@ TEST(WrongQuestionNotePath, TheIdIsOnePercentEncodedSegment) {
     struct Case {
         std::string id, path;
     } cases[] = {
-        {"P-E3-Q1", "/mapi/v1/wrong-info/note/P-E3-Q1"},
-        {"a/b", "/mapi/v1/wrong-info/note/a%2Fb"},
-        {"..", "/mapi/v1/wrong-info/note/%2E%2E"},
-        {"x?y#z", "/mapi/v1/wrong-info/note/x%3Fy%23z"},
+        {"P-E3-Q1", "/mapi/v1/wrong-info/note/P-E3-Q1"}, {"a/b", "/mapi/v1/wrong-info/note/a%2Fb"},
+        {"..", "/mapi/v1/wrong-info/note/%2E%2E"},       {"x?y#z", "/mapi/v1/wrong-info/note/x%3Fy%23z"},
         {"100%", "/mapi/v1/wrong-info/note/100%25"},
     };
     for (const auto& c : cases) EXPECT_EQ(Service::notePathForQuestionId(c.id), c.path);
@@ -188,7 +198,8 @@ TEST(WrongQuestionNotePath, TheIdIsOnePercentEncodedSegment) {
 TEST_F(WrongQuestionServiceTest, WrongKindsAndFailedWritesKeepTheStoredQuestions) {
     ASSERT_EQ(refreshQuestions("数学").successes, 1);
     const long stored = ZBWQQuestionModel::count();
-    const Value wrongKinds[] = {Value::array({1}), Value{{"questions", "none"}}, Value{{"questions", Value::array({2})}}};
+    const Value wrongKinds[] = {Value::array({1}), Value{{"questions", "none"}},
+                                Value{{"questions", Value::array({2})}}};
     for (const Value& data : wrongKinds) {
         EXPECT_TRUE(Service::storeQuestions(&data, "数学"));
         EXPECT_TRUE(Service::storeSubjects(&data));
@@ -211,8 +222,10 @@ TEST_F(WrongQuestionServiceTest, HostileNamesAreMatchedLiterally) {
     const std::string hostile[] = {"x' or '1'='1", "100%", "a?b", "../..", "a/b", "\"q\""};
     for (const std::string& name : hostile) {
         SCOPED_TRACE(name);
-        const Value data{{"questions", Value::array({Value{{"questionId", name}, {"semesterName", name},
-                                                           {"examName", name}, {"master", true}}})}};
+        const Value data{
+            {"questions",
+             Value::array({Value{
+                 {"questionId", name}, {"semesterName", name}, {"examName", name}, {"master", true}}})}};
         ASSERT_FALSE(Service::storeQuestions(&data, name));
         ASSERT_FALSE(Service::storeQuestions(&data, name + "2"));
         auto groups = Service::fetchQuestionListWithSubject(name, true);

@@ -79,6 +79,33 @@ TEST_F(ApplicationTest, DailyReminderFiresAtNextDueTimeThenDailyUntilCancelled) 
     EXPECT_TRUE(app.scheduledLocalNotifications().empty());
 }
 
+TEST_F(ApplicationTest, PastFirstDateOfARepeatingNotificationFiresAtItsNextRepetition) {
+    const double start = 1.7e9;
+    ScopedManualClock clock(start);
+    auto& app = UIApplication::sharedApplication();
+    auto delegate = std::make_shared<Recorder>();
+    app.launch(delegate);
+
+    auto weekly = std::make_shared<UILocalNotification>();
+    weekly->setFireDate(start - 3600);  // an hour ago
+    weekly->setRepeatInterval(NSWeekCalendarUnit);
+    auto once = std::make_shared<UILocalNotification>();
+    once->setFireDate(start - 60);
+    app.scheduleLocalNotification(weekly);
+    app.scheduleLocalNotification(once);
+    clock.advance(0);
+    ASSERT_EQ(delegate->fired.size(), 1u);  // only the one-off one, at once
+    EXPECT_DOUBLE_EQ(delegate->fired[0], start);
+    ASSERT_EQ(app.scheduledLocalNotifications().size(), 1u);
+    EXPECT_DOUBLE_EQ(*app.scheduledLocalNotifications()[0]->fireDate(), start - 3600 + 7 * 86400);
+
+    clock.advance(7 * 86400 - 3601);
+    EXPECT_EQ(delegate->fired.size(), 1u);
+    clock.advance(1);
+    ASSERT_EQ(delegate->fired.size(), 2u);
+    EXPECT_DOUBLE_EQ(delegate->fired[1], start - 3600 + 7 * 86400);
+}
+
 TEST_F(ApplicationTest, ScheduledNotificationsOutliveTheProcessAndCancelOne) {
     ScopedManualClock clock;
     auto& app = UIApplication::sharedApplication();

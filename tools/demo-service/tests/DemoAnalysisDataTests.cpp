@@ -120,6 +120,20 @@ TEST_F(DemoAnalysisDataTest, WrongBookMarksAndNotesBelongToTheAccount) {
     for (const auto& q : items) mastered += q["master"].get<bool>(), wrong += 1;
     EXPECT_EQ(mastered, 1);
     EXPECT_EQ(math["noReview"], wrong - mastered);
+    // The book has choice answers of one and of two letters, and written questions with a sheet and
+    // top-student answers.
+    std::set<std::size_t> letterCounts;
+    bool writtenWithSheets = false;
+    for (const auto& q : items) {
+        if (q["type"] == 2) {
+            letterCounts.insert(q["answer"].get<std::string>().size());
+            EXPECT_EQ(q["myAnswer"].get<std::string>().size(), 1u);
+        }
+        if (q["type"] == 1)
+            writtenWithSheets = writtenWithSheets || (!q["myAnswerArr"].empty() && !q["xbAnswerArr"].empty());
+    }
+    EXPECT_EQ(letterCounts, (std::set<std::size_t>{1, 2}));
+    EXPECT_TRUE(writtenWithSheets);
 
     const std::string id = DemoAnalysisData::notedQuestionId;
     EXPECT_EQ(send("POST", "/v1/wrong-items/mark",

@@ -1,0 +1,128 @@
+#pragma once
+// ZBWrongQuestionDetailViewController: the wrong-question detail pager ("错题详情"): the questions of one
+// semester, one at a time, in one vertical scroll area: the title row (with "标记掌握"), the question
+// pictures, the student's answer, the correct or top-student answer and the note; the bottom bar steps
+// between questions. The mode is kept per subject in the subject's stored row (a subject without one opens
+// in practice mode and stores it):
+// - practice: a choice question shows the choice grid and "提交答案" (nothing picked: "请选择答案"), which
+//   shows the result sentence and the note; a written question shows "查看答案", which shows the answers and
+//   the note. Nothing of an attempt is sent or stored; showing the page again starts it afresh.
+// - review (and any question type other than 1 or 2): the answers and the note at once.
+// The mode button's menu switches the mode with a short overlay. Marking a question mastered (after a
+// confirmation) moves it to the recycle bin: the next question takes its place, the last one closes the
+// pager. Notes are written with the note composer and deleted at once; a posted note keeps the picked
+// photos' local addresses until the question is fetched again. A tap on a picture opens the album.
+//
+// Threading: main thread only; the blocks given to the alert, the menu, the composer and the note
+// deletion hold the pager weakly.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UIButton.h"
+#include "UILabel.h"
+#include "UIScrollView.h"
+#include "ZBPracticeBottomNavView.h"
+#include "ZBQuestionAnswerView.h"
+#include "ZBQuestionTitleView.h"
+#include "ZBQuestionView.h"
+#include "ZBViewController.h"
+#include "ZBWQQuestionModel.h"
+#include "ZBWQSubjectsModel.h"
+#include "ZBWrongQuestionDetailSelectionView.h"
+#include "ZBWrongQuestionNoteView.h"
+
+class KVDImagesAlbumView;
+class ZBPublishViewController;
+class ZBPullSelectionView;
+
+class ZBWrongQuestionDetailViewController : public ZBViewController,
+                                            public ZBQuestionViewDelegate,
+                                            public ZBQuestionAnswerViewDelegate {
+public:
+    using QuestionList = std::vector<std::shared_ptr<ZBWQQuestionModel>>;
+
+    // `question` must be one of `questions` (found by identity).
+    ZBWrongQuestionDetailViewController(std::shared_ptr<ZBWQQuestionModel> question,
+                                        std::shared_ptr<ZBWQSubjectsModel> subjectModel,
+                                        QuestionList questions);
+
+    static inline const std::string practiceTitle = "练习模式";
+    static inline const std::string reviewTitle = "复习模式";
+    static constexpr long writtenType = 1;
+    static constexpr long choiceType = 2;
+    // The switch overlay's text: "已切换为：<mode>" and the mode's hint on the next line.
+    static std::shared_ptr<NSAttributedString> switchText(bool practice);
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    void reloadData();
+    void setCurrentIndex(std::size_t index);
+    void setIsPractice(bool practice);
+
+    void changeModelAction();
+    void submitButtonPressed();
+    void previousQuestion();
+    void nextQuestion();
+    void masterButtonAction();
+    void inputAnswerButtonAction();
+    void noteViewCleanAction();
+    void showBigImagesWithIndex(long index) override;
+    // The album's pages (the stitched pictures' keys) and the start page for a tap on `index`; none when
+    // the tapped group has no picture.
+    std::vector<std::string> albumKeys(long index, long* startPage) const;
+
+    const QuestionList& questionArray() const { return questionArray_; }
+    std::size_t currentIndex() const { return currentIndex_; }
+    const std::shared_ptr<ZBWQQuestionModel>& currentQuestionModel() const { return currentQuestionModel_; }
+    const std::shared_ptr<ZBWQSubjectsModel>& subjectModel() const { return subjectModel_; }
+    bool isPractice() const { return isPractice_; }
+
+    const std::shared_ptr<UIScrollView>& rootScrollView();
+    const std::shared_ptr<ZBQuestionTitleView>& titleView();
+    const std::shared_ptr<ZBQuestionView>& questionView();
+    const std::shared_ptr<ZBQuestionAnswerView>& myAnswerView();
+    const std::shared_ptr<ZBQuestionAnswerView>& correctAnswerView();
+    const std::shared_ptr<ZBWrongQuestionDetailSelectionView>& selectionView();
+    const std::shared_ptr<UIView>& submitView();
+    const std::shared_ptr<UILabel>& submitLabel();
+    const std::shared_ptr<UIButton>& submitButton();
+    const std::shared_ptr<ZBWrongQuestionNoteView>& noteView();
+    const std::shared_ptr<UIButton>& modelButton();
+    const std::shared_ptr<ZBPullSelectionView>& pullSelectView();
+    const std::shared_ptr<ZBPracticeBottomNavView>& bottomNavView();
+    const std::shared_ptr<KVDImagesAlbumView>& imagesAlbumView();
+
+private:
+    void setUpSubViews();
+    void remakePageConstraints();
+    void showPosition();
+    void layoutPage();
+    void chooseMode(long row);
+    void markMastered();
+    void postNote(ZBPublishViewController& composer);
+
+    QuestionList questionArray_;
+    std::size_t currentIndex_ = 0;
+    std::shared_ptr<ZBWQQuestionModel> currentQuestionModel_;
+    std::shared_ptr<ZBWQSubjectsModel> subjectModel_;
+    bool isPractice_ = true;
+    bool loaded_ = false;
+
+    std::shared_ptr<UIScrollView> rootScrollView_;
+    std::shared_ptr<UIView> pageView_;
+    std::shared_ptr<ZBQuestionTitleView> titleView_;
+    std::shared_ptr<ZBQuestionView> questionView_;
+    std::shared_ptr<ZBQuestionAnswerView> myAnswerView_, correctAnswerView_;
+    std::shared_ptr<ZBWrongQuestionDetailSelectionView> selectionView_;
+    std::shared_ptr<UIView> submitView_;
+    std::shared_ptr<UILabel> submitLabel_;
+    std::shared_ptr<UIButton> submitButton_;
+    std::shared_ptr<ZBWrongQuestionNoteView> noteView_;
+    std::shared_ptr<UIButton> modelButton_;
+    std::shared_ptr<ZBPullSelectionView> pullSelectView_;
+    std::shared_ptr<ZBPracticeBottomNavView> bottomNavView_;
+    std::shared_ptr<KVDImagesAlbumView> imagesAlbumView_;
+};

@@ -1,0 +1,129 @@
+// The wrong-question book screen: the subject grid's rows and header counts, the empty text, the
+// new-content dot, failed refreshes and the binding screens.
+#include <gtest/gtest.h>
+
+#include "NSNotificationCenter.h"
+#include "WrongBookTestSupport.h"
+#include "ZBMineRegisterBindingStudentViewController.h"
+#include "ZBScoreRankService.h"
+#include "ZBShellNotifications.h"
+#include "ZBWQCollectionViewCell.h"
+#include "ZBWrongQuestionController.h"
+#include "ZBWrongQuestionListViewController.h"
+#include "ZBWrongQuestionSettingViewController.h"
+
+namespace {
+
+class BookScreenTest : public WrongBookFixture {
+protected:
+    std::shared_ptr<ZBWrongQuestionController> openBook() {
+        const auto before = requestsTo(ZBWrongQuestionService::subjectsPath);
+        auto book = push(std::make_shared<ZBWrongQuestionController>());
+        settleUntil([&] { return requestsTo(ZBWrongQuestionService::subjectsPath) > before; });
+        passTime(0.3);
+        return book;
+    }
+    std::shared_ptr<ZBWQCollectionViewCell> folder(const std::string& subjectName) {
+        for (const auto& cell : driver_.findViewsOfClass<ZBWQCollectionViewCell>())
+            if (cell->subjectLabel()->text() == subjectName && driver_.isVisible(*cell)) return cell;
+        return nullptr;
+    }
+    static Value subjects(int count) {
+        static const char* const names[] = {"语文", "数学", "英语", "物理", "化学", "生物", "政治"};
+        ValueArray list;
+        for (int i = 0; i < count; ++i) {
+            Value element{{"subject", names[i]}, {"semesterList", Value::emptyArray()}};
+            if (i > 0) element.set("noReview", Value(i));  // the first one without a count
+            list.push_back(element);
+        }
+        return Value(list);
+    }
+};
+
+TEST_F(BookScreenTest, FoldersFillRowsOfThreeAndTheHeaderCountsTheStoredRows) {
+    ASSERT_TRUE(ZBScoreRankService::storeExamInfos(Value::array(
+        {Value::dictionary({{"examId", Value("E1")}}), Value::dictionary({{"examId", Value("E2")}})})));
+    // The refresh fails (a server error), so the book shows what is stored, and says so.
+    failHTTP(ZBWrongQuestionService::subjectsPath);
+    struct Case {
+        int subjects;
+        long rows;
+        std::vector<long> folders;  // per row
+        std::string wrong;          // the header's sum; the first subject has no count
+    };
+    for (const Case& c : {Case{7, 3, {3, 3, 1}, "21"}, Case{6, 2, {3, 3}, "15"}, Case{1, 1, {1}, "0"}}) {
+        const Value data = subjects(c.subjects);
+        ASSERT_FALSE(ZBWrongQuestionService::storeSubjects(&data));
+        auto book = openBook();
+        auto grid = book->wqCollectionView();
+        ASSERT_EQ(grid->numberOfSections(), c.rows) << c.subjects;
+        for (long row = 0; row < c.rows; ++row) EXPECT_EQ(grid->numberOfItemsInSection(row), c.folders[row]);
+        EXPECT_EQ(grid->headerView()->examNumLabel()->text(), "2");
+        EXPECT_EQ(grid->headerView()->subjectNumLabel()->text(), std::to_string(c.subjects));
+        EXPECT_EQ(grid->headerView()->wrongNumLabel()->text(), c.wrong);
+        EXPECT_FALSE(driver_.isVisible(*grid->emptyLabel()));
+        EXPECT_TRUE(toastContains("服务器吓cry了"));
+        // Every folder reads its count, an empty one 0.
+        auto first = folder("语文");
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->detaiLabel()->attributedText()->string().substr(3), "0道错题");
+        back();
+        passTime(1.5);
+    }
+}
+
+TEST_F(BookScreenTest, CodeOneLeavesTheEmptyTextAndZeroCounts) {
+    storeBook();
+    failEnvelope(ZBWrongQuestionService::subjectsPath, 1);
+    auto book = openBook();
+    auto grid = book->wqCollectionView();
+    EXPECT_EQ(grid->numberOfItemsInSection(0), 0);
+    EXPECT_TRUE(driver_.isVisible(*grid->emptyLabel()));
+    EXPECT_EQ(grid->emptyLabel()->attributedText()->string(), "\n\n\n\n\n还没有参加过考试，无错题信息");
+    EXPECT_EQ(grid->headerView()->subjectNumLabel()->text(), "0");
+    EXPECT_EQ(grid->headerView()->wrongNumLabel()->text(), "0");
+    EXPECT_EQ(ZBWQSubjectsModel::count(), 0);
+}
+
+TEST_F(BookScreenTest, TheDotGoesOnceTheSubjectWasOpenedAndSettingsOpenFromTheBar) {
+    auto book = openBook();
+    ASSERT_EQ(book->wqCollectionView()->subjectsArray().size(), 3u);
+    auto math = folder("数学");
+    ASSERT_TRUE(math);
+    EXPECT_EQ(math->dotImageView()->alpha(), 1);  // a first refresh marks every subject
+    EXPECT_EQ(math->detaiLabel()->attributedText()->string().substr(3),
+              subject("数学")->noReviewCount().stringValue() + "道错题");
+    ASSERT_TRUE(driver_.tap(math));
+    passTime(0.5);
+    auto list = top<ZBWrongQuestionListViewController>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->subjectModel()->subjectName(), "数学");
+    EXPECT_FALSE(subject("数学")->showFlag());
+    driver_.tapBack();
+    passTime(0.5);
+    EXPECT_EQ(folder("数学")->dotImageView()->alpha(), 0);
+    EXPECT_EQ(folder("英语")->dotImageView()->alpha(), 1);
+
+    ASSERT_TRUE(driver_.tap(book->rightBarButton()));
+    passTime(0.5);
+    EXPECT_TRUE(top<ZBWrongQuestionSettingViewController>());
+}
+
+TEST_F(BookScreenTest, TwoNoStudentFailuresOpenOneBindingScreenAndTheBindingRefetches) {
+    signIn(DemoAccounts::unboundStudent.login);
+    auto book = push(std::make_shared<ZBWrongQuestionController>());
+    book->getRemoteData();  // a second refresh on its way before the first answer
+    settleUntil([&] { return requestsTo(ZBWrongQuestionService::subjectsPath) >= 2; });
+    passTime(1);
+    std::size_t bindings = 0;
+    for (const auto& screen : navigation_->viewControllers())
+        bindings += std::dynamic_pointer_cast<ZBMineRegisterBindingStudentViewController>(screen) != nullptr;
+    EXPECT_EQ(bindings, 1u);
+    EXPECT_TRUE(top<ZBMineRegisterBindingStudentViewController>());
+
+    const auto before = requestsTo(ZBWrongQuestionService::subjectsPath);
+    NSNotificationCenter::defaultCenter().post(ZBBindingFinishedReloadNotification);
+    EXPECT_TRUE(settleUntil([&] { return requestsTo(ZBWrongQuestionService::subjectsPath) == before + 1; }));
+}
+
+}  // namespace

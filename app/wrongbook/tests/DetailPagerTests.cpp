@@ -1,0 +1,213 @@
+// The wrong-question detail pager: the stored mode, practice with choice and written questions, review,
+// the mode menu, mastering pages away, the bar's buttons, and a note written from the pager.
+#include <gtest/gtest.h>
+
+#include "WrongBookTestSupport.h"
+#include "ZBPublishView.h"
+#include "ZBPublishViewController.h"
+#include "ZBPullSelectionView.h"
+#include "ZBWrongQuestionDetailViewController.h"
+
+namespace {
+
+class DetailPagerTest : public WrongBookFixture {
+protected:
+    void SetUp() override {
+        WrongBookFixture::SetUp();
+        storeBook();
+        math_ = subject("数学");
+        ASSERT_TRUE(math_);
+        // The newest semester's questions, as the list shows them.
+        semester_ = ZBWrongQuestionService::fetchQuestionListWithSubject("数学", false)->front();
+        ASSERT_GE(semester_.size(), 3u);
+    }
+    std::shared_ptr<ZBWQQuestionModel> firstOfType(long type) {
+        for (const auto& q : semester_)
+            if (q->type() == type) return q;
+        return nullptr;
+    }
+    std::shared_ptr<ZBWrongQuestionDetailViewController> open(
+        const std::shared_ptr<ZBWQQuestionModel>& question,
+        std::vector<std::shared_ptr<ZBWQQuestionModel>> pages) {
+        auto pager =
+            push(std::make_shared<ZBWrongQuestionDetailViewController>(question, math_, std::move(pages)));
+        passTime(0.3);
+        return pager;
+    }
+    std::shared_ptr<ZBWrongQuestionDetailViewController> open(
+        const std::shared_ptr<ZBWQQuestionModel>& question) {
+        return open(question, semester_);
+    }
+    bool visible(const std::shared_ptr<UIView>& view) { return driver_.isVisible(*view); }
+    void confirmMastered() {
+        ASSERT_TRUE(driver_.tapText("标记掌握"));
+        passTime(0.5);
+        ASSERT_TRUE(driver_.tapText("放入回收站"));
+        settleUntil([&] { return requestsTo(ZBWrongQuestionService::markPath) > marks_; });
+        ++marks_;
+        passTime(0.5);
+    }
+    std::shared_ptr<ZBWQSubjectsModel> math_;
+    std::vector<std::shared_ptr<ZBWQQuestionModel>> semester_;
+    std::size_t marks_ = 0;
+};
+
+TEST_F(DetailPagerTest, AFirstOpeningStoresPracticeAndAChoiceQuestionIsAnsweredAgain) {
+    ASSERT_TRUE(math_->isPractice().isNull());
+    auto choice = firstOfType(ZBWrongQuestionDetailViewController::choiceType);
+    ASSERT_TRUE(choice);
+    auto pager = open(choice);
+    EXPECT_EQ(subject("数学")->isPractice(), Value(1));
+    EXPECT_EQ(pager->modelButton()->titleForState(UIControlStateNormal), "练习模式");
+    EXPECT_TRUE(visible(pager->selectionView()));
+    EXPECT_TRUE(showsText("想好了，再提交"));
+    EXPECT_FALSE(visible(pager->myAnswerView()));
+    EXPECT_FALSE(visible(pager->correctAnswerView()));
+    EXPECT_FALSE(visible(pager->noteView()));
+
+    ASSERT_TRUE(driver_.tapText("提交答案"));
+    EXPECT_TRUE(toastContains("请选择答案"));
+    passTime(1.5);  // the toast goes
+    EXPECT_TRUE(visible(pager->selectionView()->collectionView()));
+    EXPECT_TRUE(visible(pager->submitView()));
+
+    const std::string right =
+        ZBWrongQuestionDetailSelectionView::handleAnswerText(choice->answer().value_or(""));
+    ASSERT_FALSE(right.empty());
+    for (char letter : right) ASSERT_TRUE(driver_.tapText(std::string(1, letter)));
+    ASSERT_TRUE(driver_.tapText("提交答案"));
+    settle();
+    EXPECT_TRUE(showsText("练习结果"));
+    EXPECT_TRUE(driver_.findViewContainingText("正确答案是" + right + "，你选择了" + right + "，回答正确"));
+    EXPECT_FALSE(visible(pager->submitView()));
+    EXPECT_FALSE(visible(pager->myAnswerView()));
+    EXPECT_TRUE(visible(pager->noteView()));
+    EXPECT_EQ(events(), (std::vector<std::string>{"click_errors_collection_practice_submit",
+                                                  "click_errors_collection_practice_submit"}));
+}
+
+TEST_F(DetailPagerTest, AWrittenQuestionShowsItsAnswersOnAskingAndReviewShowsThemAtOnce) {
+    auto written = firstOfType(ZBWrongQuestionDetailViewController::writtenType);
+    ASSERT_TRUE(written);
+    auto pager = open(written);
+    EXPECT_FALSE(visible(pager->selectionView()));
+    EXPECT_TRUE(showsText("先验算，再查看"));
+    EXPECT_FALSE(visible(pager->correctAnswerView()));
+    ASSERT_TRUE(driver_.tapText("查看答案"));
+    settle();
+    EXPECT_FALSE(visible(pager->submitView()));
+    EXPECT_TRUE(visible(pager->myAnswerView()));
+    EXPECT_TRUE(visible(pager->correctAnswerView()));
+    EXPECT_TRUE(visible(pager->noteView()));
+    back();
+
+    // Review mode, stored for the subject: everything at once, for either type.
+    math_->setIsPractice(Value(0));
+    for (const auto& question : {written, firstOfType(ZBWrongQuestionDetailViewController::choiceType)}) {
+        pager = open(question);
+        EXPECT_EQ(pager->modelButton()->titleForState(UIControlStateNormal), "复习模式");
+        EXPECT_FALSE(visible(pager->submitView()));
+        EXPECT_FALSE(visible(pager->selectionView()));
+        EXPECT_TRUE(visible(pager->myAnswerView()));
+        EXPECT_TRUE(visible(pager->noteView()));
+        back();
+    }
+}
+
+TEST_F(DetailPagerTest, TheModeMenuSwitchesWithAnOverlayStoresPerSubjectAndPreselects) {
+    auto pager = open(firstOfType(ZBWrongQuestionDetailViewController::choiceType));
+    ASSERT_TRUE(driver_.tap(pager->modelButton()));
+    passTime(0.5);
+    auto menu = pager->pullSelectView();
+    ASSERT_TRUE(menu->isShowed());
+    EXPECT_TRUE(menu->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0))->isSelected());
+    ASSERT_TRUE(driver_.tap(menu->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0))));
+    passTime(0.3);
+    EXPECT_TRUE(driver_.findViewContainingText("回顾错题答案，方便掌握知识~"));
+    EXPECT_EQ(subject("数学")->isPractice(), Value(0));
+    EXPECT_TRUE(visible(pager->myAnswerView()));
+    EXPECT_FALSE(visible(pager->selectionView()));
+    passTime(1.5);
+    EXPECT_FALSE(driver_.findViewContainingText("回顾错题答案，方便掌握知识~"));
+    back();
+
+    auto again = open(semester_.front());
+    ASSERT_TRUE(driver_.tap(again->modelButton()));
+    passTime(0.5);
+    EXPECT_TRUE(again->pullSelectView()
+                    ->tableView()
+                    ->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0))
+                    ->isSelected());
+}
+
+TEST_F(DetailPagerTest, MasteringTakesPagesAwayAndTheLastOneClosesThePager) {
+    std::vector<std::shared_ptr<ZBWQQuestionModel>> pages(semester_.begin(), semester_.begin() + 3);
+    const auto a = pages[0], b = pages[1], c = pages[2];
+    auto pager = open(b, pages);
+    EXPECT_TRUE(showsText("2/3"));
+    EXPECT_TRUE(pager->bottomNavView()->leftButton()->isEnabled());
+    // A middle page: the next question moves into its place.
+    confirmMastered();
+    EXPECT_EQ(pager->currentQuestionModel(), c);
+    EXPECT_TRUE(showsText("2/2"));
+    EXPECT_FALSE(pager->bottomNavView()->rightButton()->isEnabled());
+    EXPECT_TRUE(question(b->questionId().value_or(""))->master());
+    // The last page: the new last page shows.
+    confirmMastered();
+    EXPECT_EQ(pager->currentQuestionModel(), a);
+    EXPECT_TRUE(showsText("1/1"));
+    EXPECT_FALSE(pager->bottomNavView()->leftButton()->isEnabled());
+    EXPECT_FALSE(pager->bottomNavView()->rightButton()->isEnabled());
+    // The only page: the pager closes; the list's array is untouched.
+    confirmMastered();
+    EXPECT_FALSE(top<ZBWrongQuestionDetailViewController>());
+    EXPECT_EQ(pages.size(), 3u);
+    for (const auto& q : {a, b, c}) EXPECT_TRUE(question(q->questionId().value_or(""))->master());
+
+    // A mark that fails keeps the page.
+    failHTTP(ZBWrongQuestionService::markPath);
+    pager = open(semester_[3 % semester_.size()], semester_);
+    const auto shown = pager->currentQuestionModel();
+    confirmMastered();
+    EXPECT_EQ(pager->currentQuestionModel(), shown);
+    EXPECT_EQ(top<ZBWrongQuestionDetailViewController>(), pager);
+}
+
+TEST_F(DetailPagerTest, TheBarStepsBetweenPagesWithinTheSemester) {
+    auto pager = open(semester_.front());
+    EXPECT_FALSE(pager->bottomNavView()->leftButton()->isEnabled());
+    ASSERT_TRUE(driver_.tap(pager->bottomNavView()->rightButton()));
+    settle();
+    EXPECT_EQ(pager->currentQuestionModel(), semester_[1]);
+    EXPECT_TRUE(showsText("2/" + std::to_string(semester_.size())));
+    EXPECT_EQ(events().back(), "switch_errors_collection_practice_detail");
+}
+
+TEST_F(DetailPagerTest, ANoteWrittenHereIsStoredOnTheQuestionAndShownThenDeleted) {
+    math_->setIsPractice(Value(0));
+    auto target = semester_.front();
+    auto pager = open(target);
+    ASSERT_TRUE(driver_.tap(pager->noteView()->inputAnswerButton()));
+    passTime(0.5);
+    auto composer = top<ZBPublishViewController>();
+    ASSERT_TRUE(composer);
+    ASSERT_TRUE(driver_.tap(composer->publishView()->textView()));
+    driver_.typeText("先画图");
+    ASSERT_TRUE(driver_.tap(composer->rightBarButton()));
+    EXPECT_TRUE(settleUntil([&] { return top<ZBWrongQuestionDetailViewController>() == pager; }));
+    passTime(0.5);
+    auto stored = question(target->questionId().value_or(""));
+    EXPECT_EQ(stored->noteText(), "先画图");
+    EXPECT_TRUE(showsText("我的笔记"));
+    for (const auto& request : demo().requests())
+        if (request.path == ZBWrongQuestionService::notePath) {
+            EXPECT_NE(request.body.find("pictures=&"), std::string::npos) << request.body;
+        }
+
+    ASSERT_TRUE(driver_.tap(pager->noteView()->cleanButton()));
+    settleUntil([&] { return question(target->questionId().value_or(""))->noteText() == ""; });
+    passTime(0.3);
+    EXPECT_TRUE(showsText("添加笔记"));
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The review reminder settings: the stored defaults shown, cycle changes written, scheduled or
+// cancelled with the time rows following, the ring switch, a picked time, a cancelled time sheet.
+#include <gtest/gtest.h>
+
+#include "NSCalendar.h"
+#include "UIImageView.h"
+#include "UISwitch.h"
+#include "WrongBookTestSupport.h"
+#include "ZBWrongQuestionSettingViewController.h"
+
+namespace {
+
+class ReminderSettingsTest : public WrongBookFixture {
+protected:
+    std::shared_ptr<ZBAccountPerferenceSetting> record() { return center().accountPerferenceSetting(); }
+    static std::vector<UILocalNotificationPtr> scheduled() {
+        return UIApplication::sharedApplication().scheduledLocalNotifications();
+    }
+    // The cycle row whose tick shows.
+    std::string tickedCycle(ZBWrongQuestionSettingViewController& screen) {
+        const auto selected = UIImage::imageNamed("list_select_selected");
+        for (long row = 0; row < 3; ++row) {
+            auto cell = screen.tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0));
+            auto tick = cell ? std::dynamic_pointer_cast<UIImageView>(cell->accessoryView()) : nullptr;
+            if (tick && tick->image() == selected) return screen.dataSource()[0][row]->text();
+        }
+        return "";
+    }
+};
+
+TEST_F(ReminderSettingsTest, DefaultsShowAndCycleChangesWriteScheduleOrCancel) {
+    // The bound student's first sign-in gave the record its defaults.
+    ASSERT_EQ(record()->localNotifiactionSelectedRow(), "2");
+    auto screen = push(std::make_shared<ZBWrongQuestionSettingViewController>());
+    EXPECT_EQ(screen->titleLabel()->text(), "复习任务设置");
+    EXPECT_EQ(tickedCycle(*screen), "每周高效模式");
+    EXPECT_TRUE(screen->cellSwitch()->isOn());
+    EXPECT_TRUE(showsText("20:00"));
+    EXPECT_TRUE(showsText("选择提醒时间和方式"));
+
+    ASSERT_TRUE(driver_.tapText("安静模式"));
+    settle();
+    EXPECT_EQ(record()->localNotifiactionSelectedRow(), "3");
+    EXPECT_EQ(tickedCycle(*screen), "安静模式");
+    EXPECT_TRUE(scheduled().empty());
+    EXPECT_FALSE(showsText("提醒时间"));
+    EXPECT_FALSE(showsText("铃声（系统默认）"));
+
+    ASSERT_TRUE(driver_.tapText("每天学霸模式"));
+    settle();
+    EXPECT_EQ(record()->localNotifiactionSelectedRow(), "1");
+    EXPECT_TRUE(showsText("20:00"));
+    ASSERT_EQ(scheduled().size(), 1u);
+    EXPECT_EQ(scheduled().front()->repeatInterval(), NSCalendarUnitDay);
+    EXPECT_EQ(scheduled().front()->soundName(), UILocalNotificationDefaultSoundName);
+
+    ASSERT_TRUE(driver_.tap(screen->cellSwitch()));
+    settle();
+    EXPECT_EQ(record()->localNotificationIsRing(), "0");
+    ASSERT_EQ(scheduled().size(), 1u);
+    EXPECT_EQ(scheduled().front()->soundName(), "");
+}
+
+TEST_F(ReminderSettingsTest, APickedTimeIsStoredAndShownACancelledSheetChangesNothing) {
+    auto screen = push(std::make_shared<ZBWrongQuestionSettingViewController>());
+    ASSERT_TRUE(driver_.tapText("提醒时间"));
+    passTime(0.5);
+    ASSERT_TRUE(screen->datePicker());
+    ASSERT_TRUE(driver_.pickTime(screen->datePicker()->datePicker(), 7, 5));
+    ASSERT_TRUE(driver_.tapText("确定"));
+    passTime(0.5);
+    EXPECT_EQ(record()->localNotificationHour(), "7");
+    EXPECT_EQ(record()->localNotificationMinute(), "5");
+    EXPECT_TRUE(showsText("7:05"));
+    ASSERT_EQ(scheduled().size(), 1u);
+    const auto local =
+        NSCalendar(NSTimeZone::defaultTimeZone()).components(*scheduled().front()->absoluteFireDate());
+    EXPECT_EQ(local.hour, 7);
+    EXPECT_EQ(local.minute, 5);
+    EXPECT_EQ(local.weekday, 7);  // weekly: a Saturday
+
+    const auto before = scheduled().front()->toValue();
+    ASSERT_TRUE(driver_.tapText("提醒时间"));
+    passTime(0.5);
+    ASSERT_TRUE(driver_.pickTime(screen->datePicker()->datePicker(), 9, 30));
+    ASSERT_TRUE(driver_.tapText("取消"));
+    passTime(0.5);
+    EXPECT_FALSE(showsText("请选择复习提醒的时间"));
+    EXPECT_EQ(record()->localNotificationHour(), "7");
+    EXPECT_EQ(record()->localNotificationMinute(), "5");
+    EXPECT_TRUE(showsText("7:05"));
+    ASSERT_EQ(scheduled().size(), 1u);
+    EXPECT_EQ(scheduled().front()->toValue(), before);
+}
+
+}  // namespace
