@@ -6,7 +6,8 @@
 // `setUpNetworkContentWithDic` from the deep report. The deep-report part, the school's show flags and
 // the comment texts live in the record `model` (ZBQAAllReportModel), which is stored per exam. The
 // comment rules (ZBQAAllReportViewModel+Judge.cpp) are class operations of the same class.
-// `exampleViewModel` is the fixed sample.
+// `exampleViewModel` is the fixed sample. The progress card reads its six fields through
+// ZBQAReportProgressSource.
 //
 // Threading: a plain object filled and read on the main thread.
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "Value.h"
 #include "ZBQAAllReportModel.h"
+#include "ZBQAReportProgressSource.h"
 
 class ZBExamModel;
 class ZBSubjectScoreModel;
@@ -25,7 +27,7 @@ struct ZBQASubjectInfoRow {
     bool operator==(const ZBQASubjectInfoRow&) const = default;
 };
 
-class ZBQAAllReportViewModel {
+class ZBQAAllReportViewModel : public ZBQAReportProgressSource {
 public:
     using SubjectList = std::vector<std::shared_ptr<ZBSubjectScoreModel>>;
 
@@ -54,15 +56,15 @@ public:
     void setName(std::string value) { name_ = std::move(value); }
     const std::vector<ZBQASubjectInfoRow>& subjectsInfo() const { return subjectsInfo_; }
     void setSubjectsInfo(std::vector<ZBQASubjectInfoRow> value) { subjectsInfo_ = std::move(value); }
-    const std::vector<std::string>& subjects() const { return subjects_; }
+    const std::vector<std::string>& subjects() const override { return subjects_; }
     void setSubjects(std::vector<std::string> value) { subjects_ = std::move(value); }
-    const ValueArray& previousGradeDefeatPercent() const { return previousGradeDefeatPercent_; }
+    const ValueArray& previousGradeDefeatPercent() const override { return previousGradeDefeatPercent_; }
     void setPreviousGradeDefeatPercent(ValueArray value) { previousGradeDefeatPercent_ = std::move(value); }
-    const ValueArray& subjectsGradeDefeatPercent() const { return subjectsGradeDefeatPercent_; }
+    const ValueArray& subjectsGradeDefeatPercent() const override { return subjectsGradeDefeatPercent_; }
     void setSubjectsGradeDefeatPercent(ValueArray value) { subjectsGradeDefeatPercent_ = std::move(value); }
-    const Value& totalGradeDefeatPercent() const { return totalGradeDefeatPercent_; }
+    const Value& totalGradeDefeatPercent() const override { return totalGradeDefeatPercent_; }
     void setTotalGradeDefeatPercent(Value value) { totalGradeDefeatPercent_ = std::move(value); }
-    const Value& previousTotalGradeDefeatPercent() const { return previousTotalGradeDefeatPercent_; }
+    const Value& previousTotalGradeDefeatPercent() const override { return previousTotalGradeDefeatPercent_; }
     void setPreviousTotalGradeDefeatPercent(Value value) {
         previousTotalGradeDefeatPercent_ = std::move(value);
     }
@@ -72,7 +74,7 @@ public:
     void setModel(std::shared_ptr<ZBQAAllReportModel> value) { model_ = std::move(value); }
     const std::string& subjectScoreInfoJudge() const { return subjectScoreInfoJudge_; }
     void setSubjectScoreInfoJudge(std::string value) { subjectScoreInfoJudge_ = std::move(value); }
-    const std::string& progressJudge() const { return progressJudge_; }
+    const std::string& progressJudge() const override { return progressJudge_; }
     void setProgressJudge(std::string value) { progressJudge_ = std::move(value); }
 
 private:

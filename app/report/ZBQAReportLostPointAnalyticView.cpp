@@ -10,6 +10,7 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "UIScreen.h"
+#include "ZBQAReportCardParts.h"
 #include "ZBQAReportChartStyle.h"
 #include "ZBQAReportComment.h"
 #include "ZBQASingleReportViewModel.h"
@@ -19,21 +20,6 @@ namespace {
 
 std::shared_ptr<UIColor> brown() {
     return UIColor::colorWithRGB(84, 66, 61);
-}
-
-std::shared_ptr<UILabel> makeLabel(const std::string& text, CGFloat size,
-                                   const std::shared_ptr<UIColor>& color) {
-    auto label = UILabel::create();
-    label->setText(text);
-    label->setFont(UIFont::systemFontOfSize(size));
-    label->setTextColor(color);
-    return label;
-}
-
-std::shared_ptr<UIView> makeView(const std::shared_ptr<UIColor>& color) {
-    auto view = UIView::create();
-    view->setBackgroundColor(color);
-    return view;
 }
 
 std::shared_ptr<NSNumberFormatter> percent() {
@@ -196,56 +182,58 @@ void ZBQAReportLostPointAnalyticView::reset() {
 }
 
 const std::shared_ptr<UILabel>& ZBQAReportLostPointAnalyticView::leftTitleLabel() {
-    if (!leftTitleLabel_) leftTitleLabel_ = makeLabel("简单题失分", 15, brown());
+    if (!leftTitleLabel_) leftTitleLabel_ = ZBQAReportCardParts::label("简单题失分", 15, brown());
     return leftTitleLabel_;
 }
 const std::shared_ptr<UILabel>& ZBQAReportLostPointAnalyticView::centerTitleLabel() {
-    if (!centerTitleLabel_) centerTitleLabel_ = makeLabel("中等题丢分", 15, brown());
+    if (!centerTitleLabel_) centerTitleLabel_ = ZBQAReportCardParts::label("中等题丢分", 15, brown());
     return centerTitleLabel_;
 }
 const std::shared_ptr<UILabel>& ZBQAReportLostPointAnalyticView::rightTitleLabel() {
-    if (!rightTitleLabel_) rightTitleLabel_ = makeLabel("困难题丢分", 15, brown());
+    if (!rightTitleLabel_) rightTitleLabel_ = ZBQAReportCardParts::label("困难题丢分", 15, brown());
     return rightTitleLabel_;
 }
 const std::shared_ptr<UILabel>& ZBQAReportLostPointAnalyticView::leftScoreLabel() {
-    if (!leftScoreLabel_) leftScoreLabel_ = makeLabel(placeholder, 30, UIColor::colorWithRGB(238, 107, 82));
+    if (!leftScoreLabel_)
+        leftScoreLabel_ = ZBQAReportCardParts::label(placeholder, 30, UIColor::colorWithRGB(238, 107, 82));
     return leftScoreLabel_;
 }
 const std::shared_ptr<UILabel>& ZBQAReportLostPointAnalyticView::centerScoreLabel() {
     if (!centerScoreLabel_)
-        centerScoreLabel_ = makeLabel(placeholder, 30, UIColor::colorWithRGB(238, 107, 82));
+        centerScoreLabel_ = ZBQAReportCardParts::label(placeholder, 30, UIColor::colorWithRGB(238, 107, 82));
     return centerScoreLabel_;
 }
 const std::shared_ptr<UILabel>& ZBQAReportLostPointAnalyticView::rightScoreLabel() {
-    if (!rightScoreLabel_) rightScoreLabel_ = makeLabel(placeholder, 30, UIColor::colorWithRGB(238, 107, 82));
+    if (!rightScoreLabel_)
+        rightScoreLabel_ = ZBQAReportCardParts::label(placeholder, 30, UIColor::colorWithRGB(238, 107, 82));
     return rightScoreLabel_;
 }
 const std::shared_ptr<UIView>& ZBQAReportLostPointAnalyticView::leftLineView() {
-    if (!leftLineView_) leftLineView_ = makeView(UIColor::colorWithRGB(217, 217, 217));
+    if (!leftLineView_) leftLineView_ = ZBQAReportCardParts::swatch(UIColor::colorWithRGB(217, 217, 217));
     return leftLineView_;
 }
 const std::shared_ptr<UIView>& ZBQAReportLostPointAnalyticView::rightLineView() {
-    if (!rightLineView_) rightLineView_ = makeView(UIColor::colorWithRGB(217, 217, 217));
+    if (!rightLineView_) rightLineView_ = ZBQAReportCardParts::swatch(UIColor::colorWithRGB(217, 217, 217));
     return rightLineView_;
 }
 const std::shared_ptr<UIView>& ZBQAReportLostPointAnalyticView::bottomLineView() {
-    if (!bottomLineView_) bottomLineView_ = makeView(UIColor::colorWithRGB(217, 217, 217));
+    if (!bottomLineView_) bottomLineView_ = ZBQAReportCardParts::swatch(UIColor::colorWithRGB(217, 217, 217));
     return bottomLineView_;
 }
 const std::shared_ptr<UIView>& ZBQAReportLostPointAnalyticView::purpleView() {
-    if (!purpleView_) purpleView_ = makeView(UIColor::colorWithRGB(155, 131, 213));
+    if (!purpleView_) purpleView_ = ZBQAReportCardParts::swatch(UIColor::colorWithRGB(155, 131, 213));
     return purpleView_;
 }
 const std::shared_ptr<UILabel>& ZBQAReportLostPointAnalyticView::gradeRateLabel() {
-    if (!gradeRateLabel_) gradeRateLabel_ = makeLabel("年级得分率", 12, brown());
+    if (!gradeRateLabel_) gradeRateLabel_ = ZBQAReportCardParts::label("年级得分率", 12, brown());
     return gradeRateLabel_;
 }
 const std::shared_ptr<UIView>& ZBQAReportLostPointAnalyticView::yellowView() {
-    if (!yellowView_) yellowView_ = makeView(UIColor::colorWithRGB(239, 202, 115));
+    if (!yellowView_) yellowView_ = ZBQAReportCardParts::swatch(UIColor::colorWithRGB(239, 202, 115));
     return yellowView_;
 }
 const std::shared_ptr<UILabel>& ZBQAReportLostPointAnalyticView::mineRateLabel() {
-    if (!mineRateLabel_) mineRateLabel_ = makeLabel("我的得分率", 12, brown());
+    if (!mineRateLabel_) mineRateLabel_ = ZBQAReportCardParts::label("我的得分率", 12, brown());
     return mineRateLabel_;
 }
 

@@ -15,6 +15,7 @@
 #include "ZBButton.h"
 #include "ZBQAReportGetAndLostPointView.h"
 #include "ZBQAReportLostPointAnalyticView.h"
+#include "ZBQAReportPageLayout.h"
 #include "ZBQAReportTitleView.h"
 #include "ZBQASingleReportViewModel.h"
 
@@ -67,30 +68,13 @@ void ZBQASingleReportView::setUpViews() {
 }
 
 void ZBQASingleReportView::addConstraints() {
-    const CGFloat width = screenWidth() - 2 * sideMargin;
-    const std::shared_ptr<UIView> blocks[] = {titleView(), constrastView(), getAndLostPointView(),
-                                              competenceView(), lostPointView()};
-    for (std::size_t i = 0; i < std::size(blocks); ++i) {
-        blocks[i]->makeConstraints([&](ConstraintMaker& make) {
-            make.left().equalTo(sideMargin);
-            make.width().equalTo(width);
-            if (i == 0)
-                make.top().equalTo(0);
-            else
-                make.top().equalTo(blocks[i - 1], Attribute::Bottom).offset(sectionGap);
-        });
-    }
-    const std::pair<std::shared_ptr<UIImageView>, std::shared_ptr<UIView>> pictures[] = {
-        {constrastImageView(), constrastView()},
-        {getAndLostPoinImageView(), getAndLostPointView()},
-        {competenceImageView(), competenceView()},
-        {lostpoinImageView(), lostPointView()}};
-    for (const auto& [picture, section] : pictures) {
-        picture->makeConstraints([&](ConstraintMaker& make) {
-            make.centerX().equalTo(scrollView());
-            make.top().equalTo(section, Attribute::Top).offset(-pictureOverlap);
-        });
-    }
+    ZBQAReportPageLayout::stackCards(
+        {titleView(), constrastView(), getAndLostPointView(), competenceView(), lostPointView()},
+        {{constrastImageView(), constrastView()},
+         {getAndLostPoinImageView(), getAndLostPointView()},
+         {competenceImageView(), competenceView()},
+         {lostpoinImageView(), lostPointView()}},
+        scrollView());
     if (isExample_) return;
     analyticButton()->makeConstraints([&](ConstraintMaker& make) {
         make.top().equalTo(lostPointView(), Attribute::Bottom).offset(buttonGap);
@@ -159,10 +143,7 @@ void ZBQASingleReportView::rightButtonDidPress() {
 
 const std::shared_ptr<UIScrollView>& ZBQASingleReportView::scrollView() {
     if (!scrollView_) {
-        scrollView_ =
-            std::make_shared<UIScrollView>(CGRectMake(0, 0, frame().size.width, frame().size.height));
-        scrollView_->setBackgroundColor(UIColor::colorWithRGB(247, 190, 56));
-        scrollView_->setShowsVerticalScrollIndicator(false);
+        scrollView_ = ZBQAReportPageLayout::makeScrollView(frame().size);
     }
     return scrollView_;
 }

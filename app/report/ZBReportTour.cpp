@@ -7,6 +7,7 @@
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UIScrollView.h"
+#include "ZBAnalyticAllExampleViewController.h"
 #include "ZBAnalyticReportDataController.h"
 #include "ZBAnalyticSingleExampleViewController.h"
 #include "ZBExamModel.h"
@@ -75,6 +76,12 @@ void ZBReportTour::visit(const std::shared_ptr<UINavigationController>& navigati
     navigation->pushViewController(std::make_shared<ZBAnalyticSingleExampleViewController>(), false);
     driver.pass(0.4);
     shoot("report-single-sample");
+    navigation->popToRootViewControllerAnimated(false);
+    driver.settle();
+
+    navigation->pushViewController(std::make_shared<ZBAnalyticAllExampleViewController>(), false);
+    driver.pass(0.4);
+    shoot("report-all-sample");
     navigation->popToRootViewControllerAnimated(false);
     driver.settle();
 

@@ -2,6 +2,7 @@
 #include <pango/pangocairo.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -218,7 +219,10 @@ void build(const TextEngine::Layout& request, BuiltLayout& out) {
         pango_attr_list_insert(attrs, lineHeight);
         pango_layout_context_changed(layout);
     }
-    out.indentX = paragraph->headIndent();
+    // The layout is shifted by the smaller indent and Pango indents the first line (positive) or the others
+    // (negative, a hanging indent) by the difference, so the first line starts at firstLineHeadIndent and
+    // the others at headIndent.
+    out.indentX = std::min(paragraph->firstLineHeadIndent(), paragraph->headIndent());
     pango_layout_set_indent(layout, pangoUnits(paragraph->firstLineHeadIndent() - paragraph->headIndent()));
 
     bool truncating = mode == NSLineBreakMode::ByTruncatingTail ||

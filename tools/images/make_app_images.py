@@ -3,8 +3,9 @@
 make_images.py: the sign-in header and its field icons, the logo, the "me" tab's avatar and row icons, the
 share sheet's icons, the white back button, the intro pages, the feedback player's sound waves, the
 subject and medal icons, the analysis reports' section titles, trend arrows, header banner, placeholder
-avatar and sample logo, and the wrong-question book's folders, gear, star, recover and mode arrows. Flat
-shapes in the app's colours; the share icons are plain generic glyphs.
+avatar and sample logo, the all-subject cards' titles, band marker and legend swatches, and the
+wrong-question book's folders, gear, star, recover and mode arrows. Flat shapes in the app's colours; the
+share icons are plain generic glyphs.
 
     python3 tools/images/make_app_images.py
 """
@@ -544,6 +545,15 @@ def report_images():
     ribbon("analytic_title_science", lambda c: c.polyline([(72, 24), (82, 16), (92, 20), (106, 9)], 2.4, WHITE))
     ribbon("analytic_title_analytic", lambda c: (c.ring(86, 16, 6.5, 2.4, WHITE),
                                                  c.polyline([(91, 21), (97, 27)], 2.8, WHITE)))
+    # The all-subject report's card titles.
+    ribbon("analyze_title_summary", lambda c: [c.rect(72, 9 + 6 * i, 36 - 8 * (i == 2), 2.6, WHITE, 1)
+                                               for i in range(3)])
+    ribbon("analyze_title_examInfo", lambda c: (c.rect(72, 8, 36, 18, WHITE, 2), c.rect(75, 11, 30, 12, ACCENT),
+                                                c.rect(75, 16, 30, 1.4, WHITE), c.rect(86, 11, 1.4, 12, WHITE)))
+    ribbon("analyze_title_level", lambda c: [c.rect(70 + 6 * i, 26 - h, 5, h, WHITE, 1)
+                                             for i, h in enumerate((4, 8, 14, 18, 12, 6, 3))])
+    ribbon("analyze_title_progress", lambda c: c.polyline([(72, 24), (84, 18), (94, 20), (106, 9)], 2.4, WHITE))
+    ribbon("analyze_title_science", lambda c: c.polygon([(90, 7), (104, 17), (99, 28), (81, 28), (76, 17)], WHITE))
 
     # Progress medals in the big size of the score medals: a ribboned disc in gold, silver or copper.
     for name, metal, edge in (("gold_big_icon", (247, 190, 56), (214, 150, 30)),
@@ -595,6 +605,22 @@ def report_images():
     feather(c, 20, 52, 52, 16, 8, ACCENT, WHITE)
     c.polyline([(17, 55), (38, 55)], 2.2, (241, 170, 152))
     c.save("veltrasco_app_logo@2x.png")
+
+    # The score level's marker over the student's band, 16 x 22: an accent pin pointing down.
+    c = Canvas(16, 22)
+    c.circle(8, 8, 8, ACCENT)
+    c.polygon([(2, 12), (14, 12), (8, 22)], ACCENT)
+    c.circle(8, 8, 3.2, WHITE)
+    c.save("analyze_icon_marko_default@2x.png")
+
+    # The contribution legend's swatches, 12.5 points square: the total's grey with a red rim, the subjects' red.
+    c = Canvas(25, 25)
+    c.rect(0, 0, 25, 25, (238, 107, 82))
+    c.rect(2, 2, 21, 21, (191, 178, 176))
+    c.save("analyze_background_gray_red@2x.png")
+    c = Canvas(25, 25)
+    c.rect(0, 0, 25, 25, (238, 107, 82))
+    c.save("analyze_background_red@2x.png")
 
 
 def wrongbook_images():

@@ -1,22 +1,28 @@
-// The sample single-subject report screen, the weak-knowledge list and the knowledge legend, driven as a
-// person would.
+// The sample single-subject and all-subject report screens, the weak-knowledge list and the knowledge legend,
+// driven as a person would.
 #include <gtest/gtest.h>
 
 #include "AnalyticsClient.h"
+#include "BarChartView.h"
 #include "ReportViewTestSupport.h"
 #include "UIColor.h"
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "UINavigationController.h"
 #include "UITableView.h"
+#include "ZBAnalyticAllExampleViewController.h"
 #include "ZBAnalyticSingleExampleViewController.h"
 #include "ZBKnowledgePointLegendView.h"
 #include "ZBKnowledgePointModel.h"
 #include "ZBNavigationController.h"
+#include "ZBQAAllReportView.h"
 #include "ZBQAReportCompetenceView.h"
 #include "ZBQAReportContrastView.h"
 #include "ZBQAReportGetAndLostPointView.h"
 #include "ZBQAReportHeaderView.h"
+#include "ZBQAReportProgressView.h"
+#include "ZBQAReportSubjectInfoView.h"
+#include "ZBQAReportTitleView.h"
 #include "ZBTableItem.h"
 #include "ZBWeakKnowledgeCell.h"
 #include "ZBWeakKnowledgeViewController.h"
@@ -198,3 +204,22 @@ TEST_F(ReportScreenTest, LegendTakesTheShorterListAndReplacesItsEntries) {
 }
 
 }  // namespace
+
+// ---- All-subject sample screen --------------------------------------------------------------------------
+
+TEST_F(ReportScreenTest, AllSubjectSampleRendersOnLoadAndUpdatesOnAppear) {
+    auto screen = std::make_shared<ZBAnalyticAllExampleViewController>();
+    screen->view();
+    auto page = screen->allReportView();
+    EXPECT_TRUE(page->isExample());
+    EXPECT_NE(page->progressView()->barChartView()->data(), nullptr);
+    EXPECT_EQ(page->subjectInfoView()->dataSource().size(), 0u);
+    push(screen);
+    EXPECT_EQ(driver_.topTitle(), "全科样例报告");
+    EXPECT_TRUE(driver_.findViewWithText("Quillon全科样例报告"));
+    EXPECT_TRUE(driver_.findViewWithText(ZBQAReportTitleView::sampleAllTitle));
+    EXPECT_EQ(page->subjectInfoView()->dataSource().size(), 6u);
+    EXPECT_GT(page->conclusionViewHeight(), 75);
+    EXPECT_EQ(page->frame(),
+              CGRectMake(0, 0, screenWidth(), UIScreen::mainScreen().bounds().size.height - 64));
+}

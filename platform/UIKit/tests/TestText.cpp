@@ -57,6 +57,27 @@ TEST(TextMeasurement, LineSpacingLimitsAndTruncation) {
     EXPECT_EQ(single.height, std::ceil(font->lineHeight()));
 }
 
+TEST(TextMeasurement, FirstLineAndWrappedLinesTakeTheirOwnIndent) {
+    // Ten 12-pt ideographs wrap at 60 pt: the first line starts at the first-line indent, the others at the
+    // head indent, whichever of the two is larger.
+    const std::pair<CGFloat, CGFloat> cases[] = {{0, 14}, {14, 0}, {6, 6}, {0, 0}};
+    for (const auto& [first, head] : cases) {
+        auto style = std::make_shared<NSMutableParagraphStyle>();
+        style->setFirstLineHeadIndent(first);
+        style->setHeadIndent(head);
+        NSAttributedString text(
+            "一二三四五六七八九十一二三四五六七八九十",
+            {{NSFontAttributeName, UIFont::systemFontOfSize(12)}, {NSParagraphStyleAttributeName, style}});
+        TextEngine::Layout layout;
+        layout.text = &text;
+        layout.width = 80;
+        const auto rects = TextEngine::rectsForRange(layout, 0, text.length(), CGPointMake(0, 0));
+        ASSERT_GE(rects.size(), 2u);
+        EXPECT_NEAR(rects[0].origin.x, first, 0.5) << first << " " << head;
+        EXPECT_NEAR(rects[1].origin.x, head, 0.5) << first << " " << head;
+    }
+}
+
 TEST(AttributedText, RangesCountUTF16AndAttachmentsAreOneCharacter) {
     NSMutableAttributedString text("分数：", {{NSFontAttributeName, UIFont::systemFontOfSize(12)}});
     EXPECT_EQ(text.length(), 3u);
