@@ -7,6 +7,7 @@
 #include "DemoMessageBoxRoutes.h"
 #include "DemoNameServiceRoutes.h"
 #include "DemoObjectStoreRoutes.h"
+#include "DemoPracticeRoutes.h"
 #include "DemoQuestionRoutes.h"
 #include "DemoReportRoutes.h"
 #include "DemoScoreRoutes.h"
@@ -30,4 +31,5 @@ void DemoRouteTable::addAll(DemoServer& server) {
     DemoWrongBookRoutes::add(server);
     DemoMessageBoxRoutes::add(server);
     DemoCollegeRoutes::add(server);
+    DemoPracticeRoutes::add(server);
 }

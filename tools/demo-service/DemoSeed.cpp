@@ -9,6 +9,7 @@
 #include "DemoFeedbackRoutes.h"
 #include "DemoMessageBox.h"
 #include "DemoPasswords.h"
+#include "DemoPracticeRoutes.h"
 #include "DemoScoreRoutes.h"
 
 // The demo school. Every name, number and address here is made up.
@@ -269,6 +270,7 @@ void DemoSeed::reseed(DemoDatabase& database) {
         DemoAnalysisData::seed(database);
         DemoMessageBox::seed(database);
         DemoCollegeRoutes::seed(database);
+        DemoPracticeRoutes::seed(database);
         database.executeScript("PRAGMA user_version = " + std::to_string(version) + ";");
     });
 }

@@ -12,7 +12,7 @@ class DemoDatabase;
 
 class DemoSeed {
 public:
-    static constexpr int version = 9;
+    static constexpr int version = 10;
 
     // Whether the file already holds this version's schema and data.
     static bool isCurrent(DemoDatabase& database);
