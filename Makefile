@@ -4,9 +4,11 @@ SANBUILD   ?= build-sanitize
 FUZZBUILD  ?= build-fuzz
 FUZZ_SECONDS ?= 5
 TSANBUILD  ?= build-thread
-# The threaded parts: the dispatch queues, the network layer, the request framework and the data layer.
+# The threaded parts: the dispatch queues, the network layer, the request framework, the data layer and
+# the message link.
 TSANTESTS  ?= platform/Dispatch/DispatchTests platform/Net/NetTests \
-              app/ThirdPart/PLXFireWorks/PLXFireWorksTests app/data/AppDataTests
+              app/ThirdPart/PLXFireWorks/PLXFireWorksTests app/data/AppDataTests \
+              app/BaaS/IM2-SDK/IM2SDKTests
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 

@@ -151,6 +151,9 @@ struct LinkSetUp {
         demo->start();
         auto& env = ZBEnvManager::sharedInstance();
         env.setProductionHosts({demo->baseURL(), demo->baseURL(), demo->baseURL()});
+        // Plain TCP, as the raw baseline speaks.
+        env.applySettings(
+            Value::dictionary({{"production", Value::dictionary({{"messageLinkTLS", false}})}}));
         env.setEnvironmentParams();
         client = IMServerCommunicator::create();
         client->setUser("bench", "10001", "device");

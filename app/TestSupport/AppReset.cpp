@@ -8,6 +8,7 @@
 #include "UIApplication.h"
 #include "UIWindow.h"
 #include "WeChatLinkClient.h"
+#include "ZBAPNSManager.h"
 #include "ZBAdvertisementService.h"
 #include "ZBAppController.h"
 #include "ZBApplicationContext.h"
@@ -26,5 +27,6 @@ void AppReset::resetApp() {
     AnalyticsClient::sharedInstance().reset();
     SocialShareClient::sharedInstance().reset();
     WeChatLinkClient::sharedInstance().reset();
+    ZBAPNSManager::sharedInstance().resetForTesting();
     AppConfig::setVersionForTesting("");
 }

@@ -3,6 +3,7 @@
 #include "AppLauncher.h"
 #include "AppReset.h"
 #include "AuthorizationCenter.h"
+#include "NetEngine.h"
 #include "PLXFireworkAdapter.h"
 #include "TemporaryContainer.h"
 #include "UIScreen.h"
@@ -68,6 +69,15 @@ std::size_t AppTest::requestsTo(const std::string& path) {
 
 bool AppTest::waitFor(const std::function<bool()>& predicate, double timeout) {
     return RunLoop::main().runUntil(predicate, timeout);
+}
+
+bool AppTest::waitUntilNothingInFlight(double timeout) {
+    return waitFor(
+        [] {
+            RunLoop::main().runUntilIdle();
+            return NetEngine::shared().transfersInFlight() == 0;
+        },
+        timeout);
 }
 
 void AppTest::settle() {

@@ -56,6 +56,9 @@ protected:
     static bool waitFor(const std::function<bool()>& predicate, double timeout = 10);
     // Lays out the views and runs what is due on the main queue.
     void settle();
+    // Runs the main loop until no request is in flight and nothing is ready on the main queue, so a
+    // follow-up request that a completion would have started has started and ended by then.
+    static bool waitUntilNothingInFlight(double timeout = 10);
     // Moves the manual clock on (with `manualClock`) and settles.
     void advance(double seconds);
     // Lets time pass on whichever clock is in force, and settles.

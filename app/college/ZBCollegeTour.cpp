@@ -1,8 +1,52 @@
 #include "ZBCollegeTour.h"
 
+#include "AuthorizationCenter.h"
+#include "Crypto.h"
 #include "ScreenDriver.h"
+#include "UIImage.h"
 #include "UINavigationController.h"
+#include "ZBCollegeListViewController.h"
+#include "ZBExamSubjectSelectViewController.h"
+#include "ZBMineCollegeDetailCollegeWebViewController.h"
+#include "ZBMineCollegeForecastWebViewController.h"
 #include "ZBMineCollegeViewController.h"
+#include "ZBRegion.h"
+
+namespace {
+
+// Speaks for the forecast page as the front end does once it has drawn: the title, the share button and
+// the score; then opens the share sheet and answers the request for the picture with one of the page.
+void shareForecast(const std::shared_ptr<ZBMineCollegeForecastWebViewController>& forecast,
+                   ScreenDriver& driver) {
+    auto bridge = forecast->bridge();
+    if (!bridge) return;
+    bridge->injectMessageFromPage(Value{
+        {"setTitle", Value("高考预测")}, {"showShare", Value(1)}, {"setShareForecastScore", Value("620")}});
+    driver.pass(0.5);
+    forecast->showShareAlertView();
+    const auto& log = bridge->pageLog();
+    if (!log.empty()) {
+        auto picture = UIImage::imageWithColor(UIColor::colorWithRGB(250, 250, 250), CGSizeMake(375, 300));
+        bridge->answerFromPage(log.back().callbackId, Value("data:image/png;base64," +
+                                                            base64Encode(UIImagePNGRepresentation(picture))));
+    }
+    driver.pass(0.5);
+}
+
+void showCollegeList(const std::shared_ptr<UINavigationController>& navigation, ScreenDriver& driver,
+                     const std::function<void(const std::string& name)>& shoot) {
+    auto list = std::dynamic_pointer_cast<ZBCollegeListViewController>(navigation->topViewController());
+    if (!list) return;
+    shoot("college-list");
+    list->allTableView()->dragBy(CGPointMake(0, 100000));
+    driver.pass(1);
+    shoot("college-list-more");
+    list->segmentedControl()->tapSegmentAtIndex(ZBCollegeListViewController::targetSegment);
+    driver.pass(1);
+    shoot("college-list-targets");
+}
+
+}  // namespace
 
 void ZBCollegeTour::visit(const std::shared_ptr<UINavigationController>& navigation, ScreenDriver& driver,
                           const std::function<void(const std::string& name)>& shoot) {
@@ -24,19 +68,45 @@ void ZBCollegeTour::visit(const std::shared_ptr<UINavigationController>& navigat
         alert->hide();
         driver.pass(1);
         shoot("college-forecast");
+        if (auto forecast = std::dynamic_pointer_cast<ZBMineCollegeForecastWebViewController>(
+                navigation->topViewController())) {
+            shareForecast(forecast, driver);
+            shoot("college-share");
+        }
         navigation->popToViewController(targets, false);
         driver.settle();
     }
-    auto showAndReturn = [&](const std::string& row, const std::string& name) {
-        if (!driver.tapText(row)) return;
+    if (driver.tapText("全国著名高校")) {
         driver.pass(1);
-        shoot(name);
+        showCollegeList(navigation, driver, shoot);
         navigation->popToViewController(targets, false);
         driver.settle();
-    };
-    showAndReturn("全国著名高校", "college-list");
-    if (!targets->targetCollegeArr().empty())
-        showAndReturn(targets->targetCollegeArr().front()->name().value_or(""), "college-page");
+    }
+    if (!targets->targetCollegeArr().empty() &&
+        driver.tapText(targets->targetCollegeArr().front()->name().value_or(""))) {
+        driver.pass(1);
+        // The page names itself and asks for its share button, as the front end does.
+        if (auto page = std::dynamic_pointer_cast<ZBMineCollegeDetailCollegeWebViewController>(
+                navigation->topViewController());
+            page && page->bridge()) {
+            page->bridge()->injectMessageFromPage(
+                Value{{"setTitle", Value(page->collegeName)}, {"showShare", Value(1)}});
+            driver.settle();
+        }
+        shoot("college-page");
+        navigation->popToViewController(targets, false);
+        driver.settle();
+    }
+    // The exam subjects screen has no opener of its own: it is shown for the account's province.
+    auto subjects = std::make_shared<ZBExamSubjectSelectViewController>();
+    auto account = AuthorizationCenter::defaultCenter().account();
+    subjects->provinceCode = account && !account->regionCode().empty()
+                                 ? account->regionCode()
+                                 : std::string(ZBRegion::defaultRegionCode);
+    subjects->provinceName = account && !account->regionName().empty() ? account->regionName() : "北京";
+    navigation->pushViewController(subjects, false);
+    driver.pass(0.5);
+    shoot("exam-subjects");
     navigation->popToRootViewControllerAnimated(false);
     driver.settle();
 }

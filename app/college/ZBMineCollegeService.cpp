@@ -1,10 +1,11 @@
-#include "ZBRegion.h"
 #include "ZBMineCollegeService.h"
 
 #include "AuthorizationCenter.h"
 #include "PLXFirework.h"
 #include "URLEncode.h"
 #include "ZBNetworkUtil.h"
+#include "ZBRegion.h"
+#include "ZBScoreRankService.h"
 
 namespace {
 
@@ -13,6 +14,12 @@ using Block = std::function<void(const std::shared_ptr<PLXFirework>&)>;
 Block failureWith(ZBMineCollegeService::FailureBlock failure) {
     return [failure](const std::shared_ptr<PLXFirework>& answered) {
         if (failure) failure(ZBNetworkUtil::filtedErrorWithOriginalResponse(answered));
+    };
+}
+
+Block succeededWith(std::function<void()> success) {
+    return [success](const std::shared_ptr<PLXFirework>&) {
+        if (success) success();
     };
 }
 
@@ -63,14 +70,12 @@ ZBMineCollegeService::CollegeList ZBMineCollegeService::fetchTargetCollegeFromDB
 
 void ZBMineCollegeService::getScoreGoalSuccess(std::function<void(const ExamList&)> success,
                                                std::function<void()> failure) {
-    // The score service stores its exams newest first, so the row order reversed runs oldest first.
-    auto exams = ZBExamModel::listAllObjectsOrderby("Id");
+    auto exams = ZBScoreRankService::fetchTotalScoreInfos();
     if (exams.empty()) {
         if (failure) failure();
         return;
     }
-    ExamList oldestFirst(exams.rbegin(), exams.rend());
-    if (success) success(oldestFirst);
+    if (success) success(exams);
 }
 
 Value ZBMineCollegeService::collegeListParameters(const std::optional<std::string>& region,
@@ -102,11 +107,7 @@ void ZBMineCollegeService::getCollegeWithRegion(const std::optional<std::string>
 void ZBMineCollegeService::followCollegeWithCollegeId(const std::string& collegeId,
                                                       std::function<void()> success, FailureBlock failure) {
     auto firework = PLXFirework::create(targetPath, Value{{"collegeId", collegeId}}, PLXRequestMethodPOST);
-    firework->setSuccessBlock(
-        [success](const std::shared_ptr<PLXFirework>&) {
-            if (success) success();
-        },
-        failureWith(failure));
+    firework->setSuccessBlock(succeededWith(success), failureWith(failure));
     firework->resume();
 }
 
@@ -117,14 +118,7 @@ std::string ZBMineCollegeService::unfollowPath(const std::string& collegeId) {
 
 void ZBMineCollegeService::unFollowCollegeWithCollegeId(const std::string& collegeId,
                                                         std::function<void()> success, FailureBlock failure) {
-    // The id is one path segment, whatever characters it holds.
-    auto firework =
-        PLXFirework::create(std::string(targetPath) + "/" + URLEncode::encodeURLComponent(collegeId), Value(),
-                            PLXRequestMethodDELETE);
-    firework->setSuccessBlock(
-        [success](const std::shared_ptr<PLXFirework>&) {
-            if (success) success();
-        },
-        failureWith(failure));
+    auto firework = PLXFirework::create(unfollowPath(collegeId), Value(), PLXRequestMethodDELETE);
+    firework->setSuccessBlock(succeededWith(success), failureWith(failure));
     firework->resume();
 }

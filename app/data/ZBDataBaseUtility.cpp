@@ -116,6 +116,24 @@ void runAction(const MigrationAction& action) {
     }
 }
 
+// Plain indexes behind the frequent counts and orders, made on every set-up when missing, so files of
+// any schema version get them without a version step.
+void createLookupIndexes() {
+    struct LookupIndex {
+        const char* table;
+        const char* sql;
+    };
+    static const LookupIndex indexes[] = {
+        {"ZBNotice", "CREATE INDEX IF NOT EXISTS ZBNoticeModeReadIndex ON ZBNotice (mode, isRead)"},
+        {"ZBNotice",
+         "CREATE INDEX IF NOT EXISTS ZBNoticeVersionIndex ON ZBNotice (CAST(version AS INTEGER))"},
+    };
+    for (const auto& index : indexes) {
+        if (const ClassInfo* cls = ClassRegistry::shared().classNamed(index.table))
+            ModelObject::excuteUpdateWithSql(*cls, index.sql);
+    }
+}
+
 }  // namespace
 
 const std::vector<std::string>& ZBDataBaseUtility::registeredClassNames() {
@@ -185,6 +203,7 @@ bool ZBDataBaseUtility::setUpDataBaseWithAccount(const std::string& userId, bool
     const ClassInfo& base = ModelObject::staticClassInfo();
     const int version = ModelObject::userVersion(base);
     migrateFromVersion(version);
+    createLookupIndexes();
     if (version != databaseUserVersion) ModelObject::setUserVersion(base, databaseUserVersion);
     return true;
 }

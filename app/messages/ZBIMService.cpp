@@ -1,22 +1,18 @@
 #include "ZBIMService.h"
 
 #include <atomic>
-#include <mutex>
 
 #include "IMServerCommunicator.h"
 #include "Log.h"
+#include "MsgRequest.h"
+#include "Value.h"
+#include "ZBAPNSManager.h"
 #include "ZBEnvManager.h"
+#include "ZBNotice.h"
 
 namespace {
-std::mutex sourceMutex;
-std::function<std::string()> tokenSource;
 std::atomic<bool> reportedMissingCredential{false};
 }  // namespace
-
-void ZBIMService::setTokenSource(std::function<std::string()> source) {
-    std::lock_guard lock(sourceMutex);
-    tokenSource = std::move(source);
-}
 
 void ZBIMService::imConnect() {
     const std::string credential = ZBEnvManager::sharedInstance().clientCredentials().messageLinkCredential;
@@ -27,15 +23,80 @@ void ZBIMService::imConnect() {
                 "the link stays down");
         return;
     }
-    std::string token;
-    {
-        std::lock_guard lock(sourceMutex);
-        if (tokenSource) token = tokenSource();
-    }
     IMServerCommunicator::sharedInstance().connect(
-        token, credential, connectQos, [] {}, [](long, const std::string&) {});
+        ZBAPNSManager::sharedInstance().currentToken(), credential, connectQos, [] {},
+        [](long, const std::string&) {});
 }
 
 void ZBIMService::disconnectIM() {
     IMServerCommunicator::sharedInstance().disconnectSocket();
+}
+
+void ZBIMService::pullHistoryMessageWithSuccessBlock(const std::function<void()>& success,
+                                                     const std::function<void()>& failure) {
+    MsgRequest request;
+    request.isAsc = false;
+    request.groupId = "";
+    request.msgDirection = 0;
+    request.fromVersion = ZBNotice::pullVersion();
+    request.toVersion = "";
+    request.boxType = "NOTICE";
+    request.offset = 0;
+    request.size = 0;
+    bool succeeded = false;
+    IMServerCommunicator::sharedInstance().pullMessage(
+        request,
+        [&](const std::vector<QueryMsgData>& messages) {
+            filterMessageWithArray(messages);
+            succeeded = true;
+        },
+        [](const std::string&) {});
+    if (succeeded) {
+        if (success) success();
+    } else if (failure) {
+        failure();
+    }
+}
+
+bool ZBIMService::acceptsExtension(const std::string& extend) {
+    if (extend.empty()) return true;
+    auto json = Value::fromJSON(extend);
+    if (!json) return false;
+    const Value* accept = json->find("accept_device");  // none unless an object holding the key
+    if (!accept || !(accept->isInteger() || accept->isReal())) return true;
+    return accept->doubleValue() != 1;
+}
+
+std::shared_ptr<ZBNotice> ZBIMService::noticeFromMessage(const QueryMsgData& message) {
+    auto notice = ZBNotice::noticeWithContent(message.msgContent);
+    if (!notice) return nullptr;
+    notice->setNoticeId(message.msgId);
+    notice->setVersion(message.version);
+    notice->setIsRead(false);
+    const std::string mode = notice->mode().value_or("");
+    if (mode == generalMode) {
+        notice->setUrl(notice->data());
+        return notice;
+    }
+    return mode == tutoringMode ? notice : nullptr;
+}
+
+void ZBIMService::recordMsgContent(const QueryMsgData& message) {
+    if (auto notice = noticeFromMessage(message)) notice->insertOrReplace();
+}
+
+bool ZBIMService::filterMessageWithArray(const std::vector<QueryMsgData>& messages) {
+    bool handedOn = false;
+    std::vector<std::shared_ptr<ZBNotice>> notices;
+    for (auto message = messages.rbegin(); message != messages.rend(); ++message) {
+        if (!acceptsExtension(message->extend)) continue;
+        handedOn = true;
+        if (auto notice = noticeFromMessage(*message)) notices.push_back(std::move(notice));
+    }
+    if (notices.empty()) return handedOn;
+    // One transaction for the whole sync, in the order the messages were handed on.
+    ZBNotice::inTransaction([&](SQLiteDatabase& db, bool&) {
+        for (const auto& notice : notices) notice->insertOrReplace(db);
+    });
+    return handedOn;
 }

@@ -1,22 +1,50 @@
 #pragma once
-// ZBIMService: the app's facade over the message link (IMServerCommunicator): connect it for the
-// signed-in account, drop it. The caller sets the user on the client first (the app delegate does).
+// ZBIMService: the app's facade over the message link (IMServerCommunicator). It connects the link for
+// the signed-in account and drops it, pulls the notice history from the message box, and turns message-box
+// messages into stored notices (ZBNotice): general notices (mode "0", whose page is their "data") and
+// tutoring notices (mode "5"); every other message is left out, as is one whose extension says
+// "accept_device" 1 or does not parse.
 //
-// The connect carries the push token that the token source gives (empty when none is known), the
+// The connect carries the push token (ZBAPNSManager's currentToken, "" when none is known), the
 // deployment's connect credential (ZBEnvManager's clients settings, "messageLinkCredential"; never
-// logged) and QoS 2; its result is not used. Without a credential the app does not connect and says
-// so once in the log.
+// logged) and QoS 2; its result is not used. Without a credential the app does not connect and says so
+// once in the log.
 //
-// Threading: safe from any thread; both calls return at once.
+// Threading: imConnect and disconnectIM are safe from any thread and return at once. The history pull
+// blocks its caller for the whole exchange (never call it on the main thread) and calls one of its blocks
+// on the calling thread before it returns. The filter and the record block their caller on the account
+// database's queue; the filter writes one sync's notices in one transaction.
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "QueryMsgData.h"
+
+class ZBNotice;
 
 class ZBIMService {
 public:
     static constexpr int connectQos = 2;
+    static constexpr const char* generalMode = "0";
+    static constexpr const char* tutoringMode = "5";
 
     static void imConnect();
     static void disconnectIM();
-    // Where imConnect takes the current push token from (the app delegate holds it for the run).
-    static void setTokenSource(std::function<std::string()> source);
+
+    // Asks the message box for the notices after ZBNotice::pullVersion (newest first, the inbox's
+    // "NOTICE" box) and stores them. Failure (link down, no or a bad answer) stores nothing.
+    static void pullHistoryMessageWithSuccessBlock(const std::function<void()>& success,
+                                                   const std::function<void()>& failure);
+    // Stores the notices of the list (last to first). YES when at least one message passed the
+    // extension check, whether or not it made a notice.
+    static bool filterMessageWithArray(const std::vector<QueryMsgData>& messages);
+    // Stores one message as a notice when its content is notice JSON of mode "0" or "5".
+    static void recordMsgContent(const QueryMsgData& message);
+
+    // The notice a message makes (unread, id and version from the message), or none.
+    static std::shared_ptr<ZBNotice> noticeFromMessage(const QueryMsgData& message);
+    // Whether the message's extension lets it through: empty, or JSON whose "accept_device" is not the
+    // number 1 (an extension that is not an object, or whose value is not a number, counts as empty).
+    static bool acceptsExtension(const std::string& extend);
 };

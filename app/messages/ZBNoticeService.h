@@ -1,9 +1,14 @@
 #pragma once
-// ZBNoticeService: what the screens ask about the stored notices (ZBNotice rows of the account
-// database). For now the unread counts behind the tab's badge and the me tab's notice row.
+// ZBNoticeService: what the screens ask of the stored notices (ZBNotice rows of the account database):
+// the unread counts behind the tab bar's dot and the app icon, the me tab's notice row and the improve
+// tab's tutoring badge; the notice centre's list, marking one read and clearing them all.
 //
-// Threading: any thread; each count blocks the caller on the account database's queue. Without an
-// account database or notice table, the counts are 0.
+// Threading: any thread; each call blocks the caller on the account database's queue. Without an account
+// database or notice table, the counts are 0 and the list is empty.
+#include <memory>
+#include <vector>
+
+class ZBNotice;
 
 class ZBNoticeService {
 public:
@@ -11,4 +16,14 @@ public:
     static long unreadNoticeCount();
     // Unread notices of the notice centre (mode "0"; the me tab's row).
     static long unreadNoticeCenterCount();
+    // Unread tutoring notices (mode "5"; the improve tab's badge).
+    static long unreadTutoringCount();
+
+    // The notice centre's rows: general notices, newest first.
+    static std::vector<std::shared_ptr<ZBNotice>> noticeCenterNotices();
+    // Marks the notice read and writes its row back.
+    static void markRead(ZBNotice& notice);
+    // Deletes every notice (all modes), first keeping the greatest stored version for the account, so
+    // that later history pulls start after the cleared notices.
+    static void clearAll();
 };

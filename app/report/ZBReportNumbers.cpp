@@ -72,6 +72,21 @@ std::string ZBReportNumbers::prefix(const std::string& text, std::size_t count) 
     return text.substr(0, bytes);
 }
 
+std::string ZBReportNumbers::cutName(const std::string& text, std::size_t atLeast, std::size_t keep) {
+    // Walk the code points, counting two units for those beyond the basic plane (four UTF-8 bytes).
+    std::size_t units = 0, bytes = 0, cut = std::string::npos;
+    while (bytes < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[bytes]);
+        const std::size_t width = lead >= 0xF0 ? 2 : 1;
+        if (cut == std::string::npos && units + width > keep) cut = bytes;
+        units += width;
+        ++bytes;
+        while (bytes < text.size() && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) ++bytes;
+    }
+    if (units < atLeast || cut == std::string::npos) return text;
+    return text.substr(0, cut);
+}
+
 std::vector<std::string> ZBReportNumbers::split(const std::string& text) {
     std::vector<std::string> parts;
     std::size_t start = 0;

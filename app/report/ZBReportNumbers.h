@@ -44,6 +44,10 @@ struct ZBReportNumbers {
     static std::string joined(const std::vector<std::string>& texts, const std::string& separator);
     // At most the first `count` characters (UTF-8 code points) of a text.
     static std::string prefix(const std::string& text, std::size_t count);
+    // A name cut for a narrow column: a text of `atLeast` or more characters, counted as the platform
+    // counts them (UTF-16 units), keeps its first `keep`; shorter ones stay whole. A character that takes
+    // two units is kept or dropped whole, so no UTF-8 sequence is ever split.
+    static std::string cutName(const std::string& text, std::size_t atLeast, std::size_t keep);
     // A text split at ",".
     static std::vector<std::string> split(const std::string& text);
 };

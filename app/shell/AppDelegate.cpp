@@ -1,7 +1,5 @@
 #include "AppDelegate.h"
 
-#include <cstdio>
-
 #include "AppConfig.h"
 #include "Dispatch.h"
 #include "Log.h"
@@ -11,37 +9,32 @@
 #include "UINavigationController.h"
 #include "UIWindow.h"
 #include "WeChatLinkClient.h"
+#include "ZBAPNSManager.h"
 #include "ZBAccountScreenSupport.h"
 #include "ZBAppController.h"
-#include "ZBCollegeScreens.h"
 #include "ZBApplicationContext.h"
+#include "ZBCollegeScreens.h"
 #include "ZBDataBaseUtility.h"
 #include "ZBEnvManager.h"
 #include "ZBIMService.h"
+#include "ZBMessageScreens.h"
 #include "ZBNetworkUtil.h"
+#include "ZBQuestionScreens.h"
 #include "ZBRecordClasses.h"
 #include "ZBScoreScreens.h"
 #include "ZBServiceConfigUtil.h"
 #include "ZBShellNotifications.h"
 #include "ZVEnv.h"
 
-std::string AppDelegate::hexToken(const Bytes& token) {
-    std::string text;
-    char buffer[3];
-    for (auto byte : token) {
-        std::snprintf(buffer, sizeof buffer, "%02x", static_cast<unsigned>(byte));
-        text += buffer;
-    }
-    return text;
-}
-
 bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicationLaunchOptions& options) {
     launchTrace_.clear();
     ZBLinkRecordClasses();
     // The account screens that the me tab, settings and the debug menu open by name.
     ZBAccountScreens::registerScreens();
+    ZBQuestionScreens::registerScreens();
     ZBCollegeScreens::registerScreens();
     ZBScoreScreens::registerScreens();
+    ZBMessageScreens::registerScreens();
     // The platform shows the main window; the login and advertisement windows lie above it.
     if (window()) window()->makeKeyAndVisible();
     // Table views take their left margin of 14 from the app's table classes (ZBTableView).
@@ -56,10 +49,6 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
     AuthorizationCenter::defaultCenter().setDelegate(
         std::static_pointer_cast<AuthorizationCenterDelegate>(shared_from_this()));
     AuthorizationCenter::defaultCenter().setMessageLinkDisconnector(&ZBIMService::disconnectIM);
-    ZBIMService::setTokenSource([weakSelf = weak_from_this()] {
-        auto self = weakSelf.lock();
-        return self ? self->deviceToken_ : std::string();
-    });
     launchTrace_.push_back("sessionDelegate");
     tabBarController_ = coordinator.setupTabBarController(window());
     launchTrace_.push_back("setupTabBarController");
@@ -101,10 +90,7 @@ void AppDelegate::accountDidSignedIn(const std::shared_ptr<ZBAccount>& account) 
     ZBNetworkUtil::configNetWorkAdapater();
     setUpDatabaseForAccount(*account);
     connectMessageLink(*account);
-    auto& application = UIApplication::sharedApplication();
-    application.registerUserNotificationSettings(UIUserNotificationTypeAlert | UIUserNotificationTypeBadge |
-                                                 UIUserNotificationTypeSound);
-    application.registerForRemoteNotifications();
+    ZBAPNSManager::sharedInstance().registerAPNService();
     const auto credentials = ZBEnvManager::sharedInstance().clientCredentials();
     auto& push = PushServiceClient::sharedInstance();
     if (ZVEnv::isDevelopmentEnv()) {
@@ -126,7 +112,11 @@ void AppDelegate::connectMessageLink(const ZBAccount& account) {
     ZBIMService::imConnect();
 }
 
-void AppDelegate::onSyncMessageRecv(const std::vector<QueryMsgData>&) {}
+void AppDelegate::onSyncMessageRecv(const std::vector<QueryMsgData>& messages) {
+    if (!ZBIMService::filterMessageWithArray(messages)) return;
+    if (tabBarController_) tabBarController_->changeBadge();
+    NSNotificationCenter::defaultCenter().post(ZBRefreshBadgeNotification, shared_from_this());
+}
 
 void AppDelegate::accountDidSignedOut(const std::shared_ptr<ZBAccount>& account) {
     // Every local notification of the app, not only the review reminder.
@@ -172,12 +162,23 @@ bool AppDelegate::handleOpenURL(UIApplication&, const std::string& url) {
     return SocialShareClient::sharedInstance().handleOpenURL(url);
 }
 
+void AppDelegate::didRegisterUserNotificationSettings(UIApplication&, UIUserNotificationType settings) {
+    ZBAPNSManager::sharedInstance().handleRegisterUserNotificationSettings(settings);
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(UIApplication&, const NSError& error) {
+    ZBAPNSManager::sharedInstance().handleFailToRegisterForRemoteNotificationsWithError(error);
+}
+
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(UIApplication&, const Bytes& token) {
-    const std::string text = hexToken(token);
+    auto& apns = ZBAPNSManager::sharedInstance();
+    const std::string text = ZBAPNSManager::formatDeviceToken(token);
+    // An empty token names no device: nothing to register, nothing to reconnect for.
+    if (text.empty()) return;
     PushServiceClient::sharedInstance().registerDeviceToken(text);
-    const std::string previous = deviceToken_;
-    // Held for the run; the next connect carries it.
-    deviceToken_ = text;
+    const std::string previous = apns.currentToken();
+    // Held (and stored) before any connect below, so that the connect carries the new token.
+    apns.handleRegisterForRemoteNotificationsWithDeviceToken(token);
     auto account = AuthorizationCenter::defaultCenter().account();
     if (!account) return;
     auto& link = IMServerCommunicator::sharedInstance();
@@ -200,10 +201,8 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(UIApplication
     connectMessageLink(*account);
 }
 
-void AppDelegate::handleReceiveRemoteNotification(UIApplication& application, const Value& userInfo) {
-    if (userInfo["aps"].isDictionary() &&
-        (application.currentUserNotificationSettings() & UIUserNotificationTypeBadge))
-        application.setApplicationIconBadgeNumber(application.applicationIconBadgeNumber() + 1);
+void AppDelegate::handleReceiveRemoteNotification(UIApplication&, const Value& userInfo) {
+    ZBAPNSManager::sharedInstance().handleReceiveRemoteNotification(userInfo);
 }
 
 void AppDelegate::didReceiveRemoteNotification(UIApplication& application, const Value& userInfo) {

@@ -43,6 +43,10 @@ public:
     bool openURL(UIApplication& application, const std::string& url, const std::string& sourceApplication,
                  const Value& annotation) override;
     bool handleOpenURL(UIApplication& application, const std::string& url) override;
+    void didRegisterUserNotificationSettings(UIApplication& application,
+                                             UIUserNotificationType settings) override;
+    void didFailToRegisterForRemoteNotificationsWithError(UIApplication& application,
+                                                          const NSError& error) override;
     void didRegisterForRemoteNotificationsWithDeviceToken(UIApplication& application,
                                                           const Bytes& token) override;
     void didReceiveRemoteNotification(UIApplication& application, const Value& userInfo) override;
@@ -53,15 +57,13 @@ public:
 
     void accountDidSignedIn(const std::shared_ptr<ZBAccount>& account) override;
     void accountDidSignedOut(const std::shared_ptr<ZBAccount>& account) override;
-    // The message box's synced messages; storing them as notices comes with the notice store, so the
-    // list is left as it is.
+    // The message box's synced messages: stored as notices; when any passed the filter, the tab bar
+    // recounts its badge and ZBRefreshBadgeNotification goes out (with the delegate as object).
     void onSyncMessageRecv(const std::vector<QueryMsgData>& messages) override;
 
     const std::shared_ptr<ZBTabBarController>& tabBarController() const { return tabBarController_; }
     // The launch steps as they ran, by name (start-up diagnostics and tests).
     const std::vector<std::string>& launchTrace() const { return launchTrace_; }
-    // The token as hexadecimal text without brackets or blanks.
-    static std::string hexToken(const Bytes& token);
 
 private:
     void handleReceiveRemoteNotification(UIApplication& application, const Value& userInfo);
@@ -71,7 +73,5 @@ private:
 
     std::shared_ptr<ZBTabBarController> tabBarController_;
     std::vector<std::string> launchTrace_;
-    std::optional<std::string> databaseKey_;
-    std::string deviceToken_;  // the push token delivered last in this run ("" before one comes)  //
-                               // "<userId>|<test environment>" of the open database
+    std::optional<std::string> databaseKey_;  // "<userId>|<test environment>" of the open database
 };

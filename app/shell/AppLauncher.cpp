@@ -25,10 +25,12 @@
 #include "UIWindow.h"
 #include "WindowFrontEnd.h"
 #include "ZBAccountScreensTour.h"
-#include "ZBCollegeTour.h"
 #include "ZBAppController.h"
+#include "ZBCollegeTour.h"
 #include "ZBEnvManager.h"
 #include "ZBMeTabTour.h"
+#include "ZBNoticeTour.h"
+#include "ZBReportTour.h"
 #include "ZBScoreScreensTour.h"
 #include "ZBShellNotifications.h"
 #include "ZBWebViewController.h"
@@ -80,7 +82,7 @@ bool readPasswordFile(const std::string& path, std::string& password, std::strin
 std::string AppLauncher::usage() {
     return "usage: quillon [--home DIR] [--service URL | --service-file FILE] [--login NAME "
            "[--password-file FILE]]\n"
-           "               [--link-credential-file FILE]\n"
+           "               [--link-credential-file FILE] [--link-ca-file FILE]\n"
            "               [--window] [--tour DIR] [--first-frame | --empty-frame] [--help]\n"
            "  --home DIR           the app's container (documents, settings, user defaults); also "
            "$QUILLON_HOME\n"
@@ -91,6 +93,8 @@ std::string AppLauncher::usage() {
            "                       (readable by its owner only); never on the command line, where\n"
            "                       every user of the machine could read it\n"
            "  --link-credential-file FILE  the message link's connect credential, read from FILE\n"
+           "  --link-ca-file FILE  trust the certificate authorities of FILE (PEM) for the message link's\n"
+           "                       TLS instead of the system store (the demo service's --message-tls)\n"
            "  --window             show the app in a desktop window (needs a display)\n"
            "  --tour DIR           headless: visit each screen, write a PNG of each into DIR, print the "
            "paths\n"
@@ -123,6 +127,8 @@ bool AppLauncher::parseArguments(int argc, char** argv, Options& options, std::s
             if (!takeValue(argc, argv, i, options.serviceFile, error)) return false;
         } else if (argument == "--link-credential-file") {
             if (!takeValue(argc, argv, i, options.linkCredentialFile, error)) return false;
+        } else if (argument == "--link-ca-file") {
+            if (!takeValue(argc, argv, i, options.linkCAFile, error)) return false;
         } else if (argument == "--tour") {
             if (!takeValue(argc, argv, i, options.tourDirectory, error)) return false;
         } else if (argument == "--login") {
@@ -246,6 +252,8 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
     }
     auto tabBar = coordinator.tabBarController();
     if (!tabBar || coordinator.loginWindow()) return written;
+    // The tabs show the unread notices of the link's first sync.
+    ZBNoticeTour::waitForFirstSync(10);
     const char* tabs[] = {"tab-score", "tab-improve", "tab-me"};
     for (long index = 0; index < 3; ++index) {
         driver.tapTab(index);
@@ -266,11 +274,15 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
     if (auto scoreNavigation =
             std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()))
         ZBScoreScreensTour::visit(scoreNavigation, driver, shoot);
+    if (auto scoreNavigation =
+            std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()))
+        ZBReportTour::visit(scoreNavigation, driver, shoot);
     driver.tapTab(2);
     auto meNavigation = std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController());
     ZBMeTabTour::visit(meNavigation, driver, shoot);
     ZBAccountScreensTour::visit(meNavigation, driver, shoot);
     ZBCollegeTour::visit(meNavigation, driver, shoot);
+    ZBNoticeTour::visit(meNavigation, driver, shoot);
     return written;
 }
 
@@ -303,6 +315,7 @@ int AppLauncher::run(const Options& options, int argc, char** argv) {
         ZBEnvManager::sharedInstance().applySettings(Value::dictionary(
             {{"clients", Value::dictionary({{"messageLinkCredential", trim(credential)}})}}));
     }
+    if (!options.linkCAFile.empty()) ZBEnvManager::sharedInstance().setMessageLinkCAFile(options.linkCAFile);
 
     launch();
     auto& coordinator = ZBAppController::defaultController();

@@ -20,6 +20,7 @@ public:
         std::string tourDirectory;  // --tour DIR
         // --link-credential-file FILE: the message link's connect credential
         std::string linkCredentialFile;
+        std::string linkCAFile;  // the authorities the message link's TLS trusts (PEM)
         // --login NAME: sign in on the login screen, with the password of $QUILLON_PASSWORD or of
         // --password-file FILE (never a command-line argument, which every local user can read)
         std::string login, password;

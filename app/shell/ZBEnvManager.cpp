@@ -38,12 +38,18 @@ ZBEnvManager::ClientCredentials defaultCredentials() {
     c.qqAppId = "1100000001";
     c.qqAppKey = "QqAppKey00000001";
     c.makerPageURL = "http://127.0.0.1/";
+    c.appStoreURL = "https://apps.apple.com/app/id0000000001";
+    c.weiboPageURL = "https://weibo.com/0000000001";
     return c;
 }
 
 void readText(const Value& from, const char* key, std::string& into) {
     const Value& value = from[key];
     if (value.isString()) into = value.string();
+}
+void readBool(const Value& from, const char* key, bool& into) {
+    const Value& value = from[key];
+    if (value.isBool() || value.isNumber()) into = value.boolValue();
 }
 void readInt(const Value& from, const char* key, int& into) {
     const Value& value = from[key];
@@ -82,7 +88,9 @@ void ZBEnvManager::applyOverrides(Values& v, const Value& o) {
     readText(o, "baseURL", v.hosts.baseURL);
     readText(o, "feBaseURL", v.hosts.feBaseURL);
     readText(o, "NAME_SERVICE_URL", v.hosts.NAME_SERVICE_URL);
+    readText(o, "pictureBaseURL", v.hosts.pictureBaseURL);
     readText(o, "IMAGE_DOWNLOAD_URI", v.IMAGE_DOWNLOAD_URI);
+    readText(o, "OBJECT_STORE_SCHEME", v.OBJECT_STORE_SCHEME);
     readText(o, "cookieAuthName", v.cookieAuthName);
     readInt(o, "QOS_DISCONNECT_VAL", v.QOS_DISCONNECT_VAL);
     readInt(o, "QOS_CONNECT_VAL", v.QOS_CONNECT_VAL);
@@ -96,6 +104,8 @@ void ZBEnvManager::applyOverrides(Values& v, const Value& o) {
     readInt(o, "PING_INTERVAL", v.PING_INTERVAL);
     readInt(o, "PING_TIMEOUT", v.PING_TIMEOUT);
     readInt(o, "PING_RETRY", v.PING_RETRY);
+    readBool(o, "messageLinkTLS", v.messageLinkTLS);
+    readText(o, "messageLinkCAFile", v.messageLinkCAFile);
 }
 
 ZBEnvManager::Values ZBEnvManager::productionValues() const {
@@ -117,6 +127,7 @@ ZBEnvManager::Values ZBEnvManager::testValues() const {
     v.PING_INTERVAL = 50;
     v.PING_TIMEOUT = 50;
     v.PING_RETRY = 0;
+    v.messageLinkTLS = false;
     applyOverrides(v, testOverrides_);
     return v;
 }
@@ -139,6 +150,14 @@ void ZBEnvManager::setTestHosts(Hosts hosts) {
     std::lock_guard<std::mutex> lock(mutex_);
     testHosts_ = std::move(hosts);
     for (const char* key : {"baseURL", "feBaseURL", "NAME_SERVICE_URL"}) testOverrides_.erase(key);
+}
+
+void ZBEnvManager::setMessageLinkCAFile(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Value* overrides : {&productionOverrides_, &testOverrides_}) {
+        if (!overrides->isDictionary()) *overrides = Value::emptyDictionary();
+        overrides->set("messageLinkCAFile", path);
+    }
 }
 
 bool ZBEnvManager::usesTestValues() const {
@@ -191,6 +210,12 @@ void ZBEnvManager::applySettings(const Value& settings) {
         readText(clients, "messageLinkCredential", c.messageLinkCredential);
         readText(clients, "qqGroupNumber", c.qqGroupNumber);
         readText(clients, "qqGroupKey", c.qqGroupKey);
+        readText(clients, "objectStoreAccessKeyId", c.objectStoreAccessKeyId);
+        readText(clients, "objectStoreSecretAccessKey", c.objectStoreSecretAccessKey);
+        readText(clients, "objectStoreDownloadBucket", c.objectStoreDownloadBucket);
+        readText(clients, "objectStoreDownloadHost", c.objectStoreDownloadHost);
+        readText(clients, "appStoreURL", c.appStoreURL);
+        readText(clients, "weiboPageURL", c.weiboPageURL);
     }
     if (settings["bridgeAllowedHosts"].isArray()) {
         bridgeAllowedHosts_.clear();
@@ -256,9 +281,18 @@ std::string ZBEnvManager::NAME_SERVICE_URL() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return values_.hosts.NAME_SERVICE_URL;
 }
+std::string ZBEnvManager::pictureBaseURL() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.hosts.pictureBaseURL.empty() ? values_.hosts.baseURL : values_.hosts.pictureBaseURL;
+}
 std::string ZBEnvManager::IMAGE_DOWNLOAD_URI() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return values_.IMAGE_DOWNLOAD_URI;
+}
+std::string ZBEnvManager::OBJECT_STORE_SCHEME() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!values_.OBJECT_STORE_SCHEME.empty()) return values_.OBJECT_STORE_SCHEME;
+    return values_.hosts.NAME_SERVICE_URL.rfind("https://", 0) == 0 ? "https" : "http";
 }
 std::string ZBEnvManager::cookieAuthName() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -311,4 +345,12 @@ int ZBEnvManager::PING_TIMEOUT() const {
 int ZBEnvManager::PING_RETRY() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return values_.PING_RETRY;
+}
+bool ZBEnvManager::messageLinkTLS() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.messageLinkTLS;
+}
+std::string ZBEnvManager::messageLinkCAFile() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.messageLinkCAFile;
 }

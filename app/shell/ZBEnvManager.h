@@ -6,8 +6,9 @@
 //
 // Deployment values come from the container's settings file (settingsPath(), JSON), each entry replacing
 // the built-in default:
-//   {"production": {"baseURL": …, "feBaseURL": …, "NAME_SERVICE_URL": …, "cookieAuthName": …,
-//                   "PING_INTERVAL": 60, …any value of the table},
+//   {"production": {"baseURL": …, "feBaseURL": …, "NAME_SERVICE_URL": …, "pictureBaseURL": …,
+//                   "cookieAuthName": …, "PING_INTERVAL": 60, "messageLinkTLS": true,
+//                   "messageLinkCAFile": "/path/ca.pem", …any value of the table},
 //    "test": {…the same keys…},
 //    "clients": {"wechatAppId": …, "pushProductionAppKey": …, …see ClientCredentials},
 //    "bridgeAllowedHosts": ["host", …],
@@ -28,6 +29,8 @@ public:
         std::string baseURL;
         std::string feBaseURL;
         std::string NAME_SERVICE_URL;
+        // The host of the service's own pictures (the answer banner); empty: the API base.
+        std::string pictureBaseURL;
     };
     // Registrations with the outside services. The defaults have the services' forms; a deployment
     // puts its own in the settings file under "clients" with these names.
@@ -44,6 +47,12 @@ public:
         std::string messageLinkCredential;
         // The official QQ group offered when nothing is stored yet: decimal number and hexadecimal join key.
         std::string qqGroupNumber, qqGroupKey;
+        // The object store's own download (signed by the app): key pair, bucket and public host. No
+        // defaults: without a key pair that download refuses to start.
+        std::string objectStoreAccessKeyId, objectStoreSecretAccessKey;
+        std::string objectStoreDownloadBucket, objectStoreDownloadHost;
+        // Pages named in the forecast's share texts: the app's App Store page and the product's Weibo page.
+        std::string appStoreURL, weiboPageURL;
     };
 
     static ZBEnvManager& sharedInstance();
@@ -67,7 +76,12 @@ public:
     std::string baseURL() const;
     std::string feBaseURL() const;
     std::string NAME_SERVICE_URL() const;
+    // The picture base, or the API base when the deployment names none.
+    std::string pictureBaseURL() const;
     std::string IMAGE_DOWNLOAD_URI() const;
+    // "http" or "https": how object-store URLs begin. The set's "OBJECT_STORE_SCHEME" when the settings
+    // name one, else the name service's own scheme (the store's signatures come from it).
+    std::string OBJECT_STORE_SCHEME() const;
     std::string cookieAuthName() const;
     int QOS_DISCONNECT_VAL() const;
     int QOS_CONNECT_VAL() const;
@@ -81,6 +95,13 @@ public:
     int PING_INTERVAL() const;
     int PING_TIMEOUT() const;
     int PING_RETRY() const;
+    // The message link runs over TLS: on in the production set, off in the test set. The peer's chain is
+    // checked against the authorities of messageLinkCAFile (PEM), or the system store when that is empty.
+    bool messageLinkTLS() const;
+    std::string messageLinkCAFile() const;
+    // Names the CA file in both sets (the launcher's --link-ca-file); takes effect at the next
+    // setEnvironmentParams.
+    void setMessageLinkCAFile(const std::string& path);
 
     ClientCredentials clientCredentials() const;
     // Hosts besides the web front end's whose pages may drive the script bridge.
@@ -97,11 +118,14 @@ private:
     struct Values {
         Hosts hosts;
         std::string IMAGE_DOWNLOAD_URI = "/nameservice/downloadImage";
+        std::string OBJECT_STORE_SCHEME;
         std::string cookieAuthName;
         int QOS_DISCONNECT_VAL = 0, QOS_CONNECT_VAL = 2, QOS_VAL = 2;
         int TCP_CONN_TIMEOUT = 5, IM_CONN_TIMEOUT = 5, IM_DISCONN_TIMEOUT = 5, CONTENT_TIMEOUT = 5;
         int CONNECT_RETRY = 2, CONTENT_RETRY = 1;
         int PING_INTERVAL = 60, PING_TIMEOUT = 5, PING_RETRY = 1;
+        bool messageLinkTLS = true;
+        std::string messageLinkCAFile;
     };
     ZBEnvManager();
     Values productionValues() const;

@@ -15,6 +15,7 @@
 #include "ZBApplicationContext.h"
 #include "ZBMeViewController.h"
 #include "ZBNavigationController.h"
+#include "ZBNoticeCenterViewController.h"
 #include "ZBNoticeService.h"
 #include "ZBRankOtherViewController.h"
 #include "ZBScoreQueryDetailViewController.h"
@@ -166,7 +167,7 @@ std::shared_ptr<UIViewController> ZBTabBarController::screenForJumpMode(long mod
         case 6:
             return notYetBuilt(mode, "ZBPracticeListViewController");
         case 9:
-            return notYetBuilt(mode, "ZBNoticeCenterViewController");
+            return std::make_shared<ZBNoticeCenterViewController>();
         case 10:
             return std::make_shared<ZBAboutViewController>();
         case 11:

@@ -150,7 +150,7 @@ void ZBWebViewController::handleAction(const std::string& action) {
     } else if (action == "wrongQuestions")
         screen = notYetBuilt(action, "ZBWrongQuestionController");
     else if (action == "questionAnalysis")
-        screen = notYetBuilt(action, "ZBQuestionAnalysisController");
+        screen = ZBScreenRegistry::make("ZBQuestionAnalysisController");
     else if (action == "collegeForecast")
         screen = ZBScreenRegistry::make("ZBMineCollegeViewController");
     else if (action == "medalWall")

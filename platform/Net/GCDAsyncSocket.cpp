@@ -1,6 +1,11 @@
 #include "GCDAsyncSocket.h"
 
+#include <arpa/inet.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
 #include <asio.hpp>
+#include <asio/ssl.hpp>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -13,6 +18,7 @@ void GCDAsyncSocketDelegate::socket(GCDAsyncSocket&, const std::string&, std::ui
 void GCDAsyncSocketDelegate::socket(GCDAsyncSocket&, const Bytes&, long) {}
 void GCDAsyncSocketDelegate::socket(GCDAsyncSocket&, long) {}
 void GCDAsyncSocketDelegate::socketDidDisconnect(GCDAsyncSocket&, const NSError*) {}
+void GCDAsyncSocketDelegate::socketDidSecure(GCDAsyncSocket&) {}
 
 namespace {
 
@@ -36,6 +42,18 @@ NSError socketError(long code, const std::string& description) {
 
 NSError posixError(const asio::error_code& ec) {
     return makeNetError(NSPOSIXErrorDomain, ec.value(), ec.message());
+}
+
+bool isIPLiteral(const std::string& host) {
+    unsigned char address[16];
+    return inet_pton(AF_INET, host.c_str(), address) == 1 || inet_pton(AF_INET6, host.c_str(), address) == 1;
+}
+
+// Why a handshake failed: the certificate check's verdict when it refused, else the TLS layer's error.
+std::string handshakeFailure(SSL* ssl, const asio::error_code& ec) {
+    const long verdict = SSL_get_verify_result(ssl);
+    if (verdict != X509_V_OK) return X509_verify_cert_error_string(verdict);
+    return ec.message();
 }
 
 std::chrono::steady_clock::duration seconds(double s) {
@@ -70,6 +88,9 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
     std::string host;
     std::uint16_t port = 0;
     std::uint64_t generation = 0;  // one per connection; handlers of an older one do nothing
+    std::optional<GCDAsyncSocketTLSSettings> nextTLS;     // asked for by startTLS, for the next connect
+    std::optional<GCDAsyncSocketTLSSettings> attemptTLS;  // what the current attempt was asked for
+    bool secure = false;
 
     // I/O thread only.
     std::deque<Read> reads;
@@ -77,6 +98,34 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
     Bytes buffer;
     bool reading = false, writing = false, readTimerArmed = false;
     std::array<std::uint8_t, 65536> chunk{};
+    // The connection's TLS layer over `socket` (none: plain). Handlers hold it while they are pending.
+    using TLSStream = asio::ssl::stream<asio::ip::tcp::socket&>;
+    std::optional<GCDAsyncSocketTLSSettings> tlsSettings;
+    std::shared_ptr<TLSStream> tls;
+    bool handshaking = false;
+
+    // Reads and writes wait while a TLS handshake is wanted and not yet done.
+    bool transferReady() const { return !tlsSettings || (tls && !handshaking); }
+
+    template <class Handler>
+    void readSome(Handler&& handler) {
+        if (tls)
+            tls->async_read_some(asio::buffer(chunk),
+                                 [stream = tls, handler = std::forward<Handler>(handler)](
+                                     const asio::error_code& ec, std::size_t n) { handler(ec, n); });
+        else
+            socket.async_read_some(asio::buffer(chunk), std::forward<Handler>(handler));
+    }
+
+    template <class Handler>
+    void writeAll(const Bytes& data, Handler&& handler) {
+        if (tls)
+            asio::async_write(*tls, asio::buffer(data),
+                              [stream = tls, handler = std::forward<Handler>(handler)](
+                                  const asio::error_code& ec, std::size_t n) { handler(ec, n); });
+        else
+            asio::async_write(socket, asio::buffer(data), std::forward<Handler>(handler));
+    }
 
     template <class F>
     void report(F&& call) {
@@ -100,6 +149,7 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
             std::lock_guard lock(mutex);
             if (g != generation || (state != State::Connecting && state != State::Connected)) return;
             state = State::Closed;
+            secure = false;
         }
         asio::error_code ignored;
         resolver.cancel();
@@ -112,6 +162,8 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
         writes.clear();
         buffer.clear();
         reading = writing = readTimerArmed = false;
+        tls.reset();
+        handshaking = false;
         report([error](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) {
             d.socketDidDisconnect(s, error ? &*error : nullptr);
         });
@@ -125,10 +177,13 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
             std::lock_guard lock(mutex);
             h = host;
             p = port;
+            tlsSettings = attemptTLS;
         }
         asio::error_code ignored;
         socket.close(ignored);
         socket = asio::ip::tcp::socket(io);
+        tls.reset();
+        handshaking = false;
         if (timeout > 0) {
             connectTimer.expires_after(seconds(timeout));
             connectTimer.async_wait([self, g](const asio::error_code& ec) {
@@ -138,7 +193,8 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
                     std::lock_guard lock(self->mutex);
                     connecting = g == self->generation && self->state == State::Connecting;
                 }
-                if (connecting)
+                // The TLS handshake counts as part of connecting.
+                if (connecting || (self->handshaking && self->current(g)))
                     self->close(g, socketError(GCDAsyncSocketConnectTimeoutError,
                                                "Attempt to connect to host timed out"));
             });
@@ -153,7 +209,6 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
                     [self, g, h, p](const asio::error_code& ec2, const asio::ip::tcp::endpoint&) {
                         if (!self->current(g)) return;
                         if (ec2) return self->close(g, posixError(ec2));
-                        self->connectTimer.cancel();
                         {
                             std::lock_guard lock(self->mutex);
                             self->state = State::Connected;
@@ -162,10 +217,61 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
                         self->socket.set_option(asio::ip::tcp::no_delay(true), ignore);
                         self->report(
                             [h, p](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) { d.socket(s, h, p); });
+                        if (self->tlsSettings) return self->beginHandshake(g, h);
+                        self->connectTimer.cancel();
                         self->pumpReads(g);
                         self->pumpWrites(g);
                     });
             });
+    }
+
+    // The client side of TLS on the connected socket; the connect timer keeps running until it ends.
+    void beginHandshake(std::uint64_t g, const std::string& host) {
+        const GCDAsyncSocketTLSSettings& settings = *tlsSettings;
+        auto refuse = [&](const std::string& why) {
+            close(g, socketError(GCDAsyncSocketTLSError, "TLS: " + why));
+        };
+        auto context = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_client);
+        SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
+        asio::error_code ec;
+        if (settings.certificateAuthorityFile.empty())
+            context->set_default_verify_paths(ec);
+        else
+            context->load_verify_file(settings.certificateAuthorityFile, ec);
+        if (ec) return refuse("cannot read the trusted certificates (" + ec.message() + ")");
+        context->set_verify_mode(asio::ssl::verify_peer);
+
+        auto stream = std::make_shared<TLSStream>(socket, *context);
+        SSL* ssl = stream->native_handle();
+        const std::string name = settings.peerName.empty() ? host : settings.peerName;
+        X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
+        X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+        const bool byAddress = isIPLiteral(name);
+        const int named = byAddress ? X509_VERIFY_PARAM_set1_ip_asc(param, name.c_str())
+                                    : X509_VERIFY_PARAM_set1_host(param, name.c_str(), 0);
+        if (!named || name.empty()) return refuse("no usable peer name to check");
+        if (!byAddress) SSL_set_tlsext_host_name(ssl, name.c_str());
+
+        tls = stream;
+        handshaking = true;
+        auto self = shared_from_this();
+        stream->async_handshake(asio::ssl::stream_base::client, [self, g, stream,
+                                                                 context](const asio::error_code& e) {
+            if (!self->current(g)) return;
+            self->handshaking = false;
+            if (e)
+                return self->close(
+                    g, socketError(GCDAsyncSocketTLSError,
+                                   "TLS handshake failed: " + handshakeFailure(stream->native_handle(), e)));
+            self->connectTimer.cancel();
+            {
+                std::lock_guard lock(self->mutex);
+                self->secure = true;
+            }
+            self->report([](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) { d.socketDidSecure(s); });
+            self->pumpReads(g);
+            self->pumpWrites(g);
+        });
     }
 
     bool connected(std::uint64_t g) {
@@ -174,6 +280,7 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
     }
 
     void pumpReads(std::uint64_t g) {
+        if (!transferReady()) return;
         while (connected(g) && !reads.empty()) {
             Read& front = reads.front();
             bool ready = front.length == 0 ? !buffer.empty() : buffer.size() >= front.length;
@@ -203,10 +310,10 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
         if (reading) return;
         reading = true;
         auto self = shared_from_this();
-        socket.async_read_some(asio::buffer(chunk), [self, g](const asio::error_code& ec, std::size_t n) {
+        readSome([self, g](const asio::error_code& ec, std::size_t n) {
             self->reading = false;
             if (!self->current(g)) return;
-            if (ec == asio::error::eof)
+            if (ec == asio::error::eof || ec == asio::ssl::error::stream_truncated)
                 return self->close(g, socketError(GCDAsyncSocketClosedError, "Socket closed by remote peer"));
             if (ec) return self->close(g, posixError(ec));
             self->buffer.insert(self->buffer.end(), self->chunk.begin(),
@@ -216,7 +323,7 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
     }
 
     void pumpWrites(std::uint64_t g) {
-        if (writing || !connected(g) || writes.empty()) return;
+        if (writing || !connected(g) || writes.empty() || !transferReady()) return;
         writing = true;
         auto self = shared_from_this();
         const Write& front = writes.front();
@@ -227,17 +334,16 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
                 self->close(g, socketError(GCDAsyncSocketWriteTimeoutError, "Write operation timed out"));
             });
         }
-        asio::async_write(
-            socket, asio::buffer(front.data), [self, g](const asio::error_code& ec, std::size_t) {
-                self->writing = false;
-                self->writeTimer.cancel();
-                if (!self->current(g)) return;
-                if (ec) return self->close(g, posixError(ec));
-                long tag = self->writes.front().tag;
-                self->writes.pop_front();
-                self->report([tag](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) { d.socket(s, tag); });
-                self->pumpWrites(g);
-            });
+        writeAll(front.data, [self, g](const asio::error_code& ec, std::size_t) {
+            self->writing = false;
+            self->writeTimer.cancel();
+            if (!self->current(g)) return;
+            if (ec) return self->close(g, posixError(ec));
+            long tag = self->writes.front().tag;
+            self->writes.pop_front();
+            self->report([tag](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) { d.socket(s, tag); });
+            self->pumpWrites(g);
+        });
     }
 
     std::uint64_t currentGeneration() {
@@ -292,9 +398,11 @@ bool GCDAsyncSocket::connectToHost(const std::string& host, std::uint16_t port, 
         }
         if (problem) {
             if (error) *error = socketError(code, problem);
+            impl_->nextTLS.reset();  // asked for this attempt only
             return false;
         }
         impl_->state = Impl::State::Connecting;
+        impl_->attemptTLS = std::exchange(impl_->nextTLS, std::nullopt);
         impl_->host = host;
         impl_->port = port;
         g = ++impl_->generation;
@@ -309,6 +417,18 @@ bool GCDAsyncSocket::connectToHost(const std::string& host, std::uint16_t port, 
 bool GCDAsyncSocket::isConnected() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->state == Impl::State::Connected;
+}
+
+bool GCDAsyncSocket::startTLS(const GCDAsyncSocketTLSSettings& settings) {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->state == Impl::State::Connecting || impl_->state == Impl::State::Connected) return false;
+    impl_->nextTLS = settings;
+    return true;
+}
+
+bool GCDAsyncSocket::isSecure() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->state == Impl::State::Connected && impl_->secure;
 }
 
 bool GCDAsyncSocket::isDisconnected() const {

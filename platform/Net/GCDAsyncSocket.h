@@ -3,7 +3,12 @@
 // and write are queued requests, each with a timeout (negative: none) and a tag handed back when it
 // completes. The delegate hears, on the delegate queue, in order: connected, each read and write done,
 // and exactly once the disconnect (no error when we asked for it with `disconnect`; otherwise the cause:
-// refused, connect/read/write timeout, closed by the peer).
+// refused, connect/read/write timeout, closed by the peer, a refused TLS handshake).
+//
+// TLS (OpenSSL): `startTLS` before `connectToHost` makes the connection run a TLS handshake right after
+// the TCP connect. The peer's certificate chain is checked against a CA file or the system store, and
+// the certificate must name the peer (host name or IP address); there is no way to skip either check.
+// The delegate hears connected, then secured; reads and writes asked for meanwhile wait for the handshake.
 //
 // The sockets of the process share one I/O thread (standalone Asio).
 // Threading: every call is safe from any thread; the delegate is held weakly.
@@ -27,6 +32,15 @@ enum : long {
     GCDAsyncSocketReadMaxedOutError = 6,
     GCDAsyncSocketClosedError = 7,
     GCDAsyncSocketOtherError = 8,
+    GCDAsyncSocketTLSError = 9,  // the handshake failed: untrusted chain, wrong name, not a TLS peer
+};
+
+struct GCDAsyncSocketTLSSettings {
+    // The name the peer's certificate must carry: a host name or an IP literal. Empty: the host given
+    // to connectToHost.
+    std::string peerName;
+    // PEM file of the certificate authorities to trust; empty: the system store.
+    std::string certificateAuthorityFile;
 };
 
 class GCDAsyncSocketDelegate {
@@ -40,6 +54,8 @@ public:
     virtual void socket(GCDAsyncSocket& sock, long tag);
     // socketDidDisconnect:withError: — error nullptr when we asked for the close.
     virtual void socketDidDisconnect(GCDAsyncSocket& sock, const NSError* error);
+    // socketDidSecure: — the TLS handshake succeeded and the peer's certificate was accepted.
+    virtual void socketDidSecure(GCDAsyncSocket& sock);
 };
 
 class GCDAsyncSocket : public std::enable_shared_from_this<GCDAsyncSocket> {
@@ -58,6 +74,10 @@ public:
     bool connectToHost(const std::string& host, std::uint16_t port, double timeout, NSError* error = nullptr);
     bool isConnected() const;
     bool isDisconnected() const;
+    // Secures the next connection with TLS (see above). Only before connectToHost: false, with nothing
+    // changed, while connecting or connected. Each connection needs its own call.
+    bool startTLS(const GCDAsyncSocketTLSSettings& settings);
+    bool isSecure() const;
     std::string connectedHost() const;
     std::uint16_t connectedPort() const;
 

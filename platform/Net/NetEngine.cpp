@@ -434,6 +434,7 @@ int curlFlagsFor(short revents) {
 struct NetEngine::Impl {
     TransferSet set;
     std::atomic<std::uint64_t> nextIdentifier{1};
+    std::atomic<std::size_t> inFlight{0};            // started and not yet completed
     std::optional<SteadyClock::time_point> curlDue;  // curl's own timer
 
     static int socketCallback(CURL*, curl_socket_t socket, int what, void* userData, void*) {
@@ -526,10 +527,19 @@ NetEngine::NetEngine() {
 // command runs inside a curl callback.
 std::uint64_t NetEngine::start(std::shared_ptr<NetTransfer> transfer) {
     std::uint64_t identifier = impl_->nextIdentifier++;
+    ++impl_->inFlight;
+    transfer->onComplete = [impl = impl_, complete = std::move(transfer->onComplete)](const NSError* error) {
+        --impl->inFlight;
+        if (complete) complete(error);
+    };
     DispatchQueue::main()->async([impl = impl_, identifier, transfer = std::move(transfer)]() mutable {
         impl->begin(identifier, std::move(transfer));
     });
     return identifier;
+}
+
+std::size_t NetEngine::transfersInFlight() const {
+    return impl_->inFlight.load();
 }
 
 void NetEngine::cancel(std::uint64_t identifier) {

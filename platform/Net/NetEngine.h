@@ -52,6 +52,8 @@ public:
     void cancel(std::uint64_t identifier);
     // Holds or releases the transfer; a held transfer does not time out (its overall time still runs).
     void setPaused(std::uint64_t identifier, bool paused);
+    // Transfers started and not yet completed (for tests that show nothing more was sent).
+    std::size_t transfersInFlight() const;
     // Runs the transfer to its end on the calling thread (not the main thread), callbacks included.
     static void perform(std::shared_ptr<NetTransfer> transfer);
 

@@ -5,6 +5,7 @@
 #include "AFHTTPResponseSerializer.h"
 #include "AFHTTPSessionManager.h"
 #include "Dispatch.h"
+#include "NSURLSessionTask.h"
 #include "RemoteImageCache.h"
 
 namespace {
@@ -93,13 +94,29 @@ void RemoteImageLoader::downloadImageWithURL(const std::string& url, Completion 
     auto task = manager()->GET(
         url, Value(),
         [this, url](const auto&, const Value& responseObject) {
+            if (!waiting_.count(url)) return;  // cancelled meanwhile
             const Bytes& bytes = responseObject.bytes();
             auto image = bytes.empty() ? nullptr : UIImage::imageWithData(bytes, 2);
             if (image) cache_.storeImage(image, bytes, url, true);
             finish(url, image);
         },
         [this, url](const auto&, const NSError&) { finish(url, nullptr); });
-    (void)task;
+    if (task) tasks_[url] = task;
+}
+
+void RemoteImageLoader::cancelAll() {
+    auto waiting = std::move(waiting_);
+    auto tasks = std::move(tasks_);
+    waiting_.clear();
+    tasks_.clear();
+    for (auto& [url, task] : tasks)
+        if (task) task->cancel();
+    for (auto& entry : waiting) {
+        for (auto& completion : entry.second) {
+            if (!completion) continue;
+            DispatchQueue::main()->async([completion] { completion(nullptr); });
+        }
+    }
 }
 
 void RemoteImageLoader::finish(const std::string& url, const std::shared_ptr<UIImage>& image) {
@@ -107,6 +124,7 @@ void RemoteImageLoader::finish(const std::string& url, const std::shared_ptr<UII
     if (it == waiting_.end()) return;
     auto completions = std::move(it->second);
     waiting_.erase(it);
+    tasks_.erase(url);
     for (auto& completion : completions)
         if (completion) completion(image);
 }

@@ -3,7 +3,8 @@
 // into image views and buttons with a placeholder shown meanwhile. Completions always run on the main
 // queue, never inside the call, with the image or nullptr (a bad URL, a failed download, bytes that are
 // no image). Requests for a URL already being downloaded wait for that one download. When a view is
-// given a new URL before the old one arrived, only the newest result is shown.
+// given a new URL before the old one arrived, only the newest result is shown. `cancelAll` stops every
+// download under way; whoever waited for one gets no image.
 //
 // Threading: main thread only (the download runs on the HTTP client's I/O thread).
 #include <functional>
@@ -18,6 +19,7 @@
 
 class AFHTTPSessionManager;
 class RemoteImageCache;
+class NSURLSessionDataTask;
 
 class RemoteImageLoader {
 public:
@@ -30,6 +32,9 @@ public:
 
     // From the cache, else downloaded and stored in the cache.
     void downloadImageWithURL(const std::string& url, Completion completion);
+    // Stops every download under way; each waiting completion then runs (on the main queue) with nullptr
+    // and nothing of those downloads is cached.
+    void cancelAll();
     RemoteImageCache& imageCache() { return cache_; }
     // Downloads under way (tests).
     std::size_t runningDownloads() const { return waiting_.size(); }
@@ -41,6 +46,7 @@ private:
     RemoteImageCache& cache_;
     std::shared_ptr<AFHTTPSessionManager> manager_;
     std::map<std::string, std::vector<Completion>> waiting_;
+    std::map<std::string, std::shared_ptr<NSURLSessionDataTask>> tasks_;
 };
 
 // Loads `url` into the image view: the placeholder at once, the image when it comes (a failure keeps the

@@ -68,7 +68,14 @@ void UIScrollView::setContentOffset(const CGPoint& offset, bool animated) {
 }
 
 void UIScrollView::setContentInset(const UIEdgeInsets& insets) {
+    // A view resting at its top-left edge stays there: the content starts below and beside the new inset.
+    const CGPoint oldMinimum = minimumContentOffset();
+    const bool atRest = contentOffset() == oldMinimum;
     contentInset_ = insets;
+    if (atRest && !(oldMinimum == minimumContentOffset())) {
+        setContentOffset(minimumContentOffset(), false);
+        return;
+    }
     contentOffsetDidChange();
 }
 

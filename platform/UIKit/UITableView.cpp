@@ -509,95 +509,109 @@ void UITableView::layoutVisibleContent() {
     const CGFloat width = bounds().size.width;
     // Automatic heights are learnt from built cells; positions then move, so settle in a few rounds.
     for (int round = 0; round < 4; ++round) {
-        const CGRect visibleRect = bounds();
-        std::set<NSIndexPath> wanted;
-        if (visibleRect.size.height > 0) {
-            for (long s = 0; s < static_cast<long>(sections_.size()); ++s) {
-                const Section& sec = sections_[s];
-                CGFloat y = sec.top + sec.headerHeight;
-                for (long r = 0; r < sec.rows; ++r) {
-                    const CGFloat h = sec.heights[r];
-                    if (y + h > visibleRect.origin.y && y < CGRectGetMaxY(visibleRect)) wanted.insert({s, r});
-                    y += h;
-                }
-            }
-        }
-        for (auto it = visible_.begin(); it != visible_.end();) {
-            if (!wanted.count(it->first)) {
-                if (deleteRow_ && *deleteRow_ == it->first) hideDeleteButton();
-                enqueue(it->second);
-                it = visible_.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        const std::set<NSIndexPath> wanted = rowsInside(bounds());
+        recycleRowsNotIn(wanted);
         bool heightsChanged = false;
-        auto ds = dataSource();
         for (const NSIndexPath& ip : wanted) {
-            auto it = visible_.find(ip);
-            std::shared_ptr<UITableViewCell> cell;
-            if (it != visible_.end()) {
-                cell = it->second;
-            } else {
-                cell = ds ? ds->cellForRowAtIndexPath(*this, ip) : nullptr;
-                if (!cell) {
-                    QLOG_ERROR("UITableView: the data source gave no cell for row " + ip.description());
-                    cell = UITableViewCell::create(UITableViewCellStyle::Default, "");
-                }
-                visible_[ip] = cell;
-                if (backgroundView_)
-                    insertSubview(cell, 1);
-                else
-                    insertSubview(cell, 0);
-                if (selected_ && *selected_ == ip) cell->setSelected(true, false);
-                applyCellLook(*cell, ip);
-                if (auto d = tableDelegate()) d->willDisplayCell(*this, cell, ip);
-            }
-            bool automatic;
-            rowHeightFor(ip, &automatic);
-            if (automatic && !measured_.count(ip)) {
-                cell->setFrame(CGRectMake(0, 0, width, sections_[ip.section].heights[ip.row]));
-                CGSize fit = cell->contentView()->systemLayoutSizeFittingSize({width, 0}, 1000, 50);
-                CGFloat h = fit.height > 0 ? fit.height : sections_[ip.section].heights[ip.row];
-                measured_[ip] = h;
-                if (h != sections_[ip.section].heights[ip.row]) {
-                    sections_[ip.section].heights[ip.row] = h;
-                    heightsChanged = true;
-                }
-            }
+            if (measureAutomaticHeight(ip, visibleCellFor(ip), width)) heightsChanged = true;
         }
-        if (heightsChanged) {
-            computePositions();
-            continue;
-        }
-        break;
+        if (!heightsChanged) break;
+        computePositions();
     }
-    for (auto& [ip, cell] : visible_) {
-        CGRect r = rectForRowAtIndexPath(ip);
-        r.size.width = width;
-        if (!(cell->frame() == r)) cell->setFrame(r);
-    }
+    placeVisibleCells(width);
     if (backgroundView_) backgroundView_->setFrame({contentOffset(), bounds().size});
     const CGFloat visibleTop = contentOffset().y + contentInset().top;
     for (long s = 0; s < static_cast<long>(sections_.size()); ++s) {
         placeSupplementary(s, true, visibleTop);
         placeSupplementary(s, false, visibleTop);
     }
+    placeTableHeaderAndFooter(width);
+    placeDeleteButton(width);
+    laying_ = false;
+}
+
+std::set<NSIndexPath> UITableView::rowsInside(const CGRect& visibleRect) const {
+    std::set<NSIndexPath> wanted;
+    if (visibleRect.size.height <= 0) return wanted;
+    for (long s = 0; s < static_cast<long>(sections_.size()); ++s) {
+        const Section& sec = sections_[s];
+        CGFloat y = sec.top + sec.headerHeight;
+        for (long r = 0; r < sec.rows; ++r) {
+            const CGFloat h = sec.heights[r];
+            if (y + h > visibleRect.origin.y && y < CGRectGetMaxY(visibleRect)) wanted.insert({s, r});
+            y += h;
+        }
+    }
+    return wanted;
+}
+
+void UITableView::recycleRowsNotIn(const std::set<NSIndexPath>& wanted) {
+    for (auto it = visible_.begin(); it != visible_.end();) {
+        if (!wanted.count(it->first)) {
+            if (deleteRow_ && *deleteRow_ == it->first) hideDeleteButton();
+            enqueue(it->second);
+            it = visible_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::shared_ptr<UITableViewCell> UITableView::visibleCellFor(const NSIndexPath& ip) {
+    if (auto it = visible_.find(ip); it != visible_.end()) return it->second;
+    auto ds = dataSource();
+    std::shared_ptr<UITableViewCell> cell = ds ? ds->cellForRowAtIndexPath(*this, ip) : nullptr;
+    if (!cell) {
+        QLOG_ERROR("UITableView: the data source gave no cell for row " + ip.description());
+        cell = UITableViewCell::create(UITableViewCellStyle::Default, "");
+    }
+    visible_[ip] = cell;
+    insertSubview(cell, backgroundView_ ? 1 : 0);
+    if (selected_ && *selected_ == ip) cell->setSelected(true, false);
+    applyCellLook(*cell, ip);
+    if (auto d = tableDelegate()) d->willDisplayCell(*this, cell, ip);
+    return cell;
+}
+
+bool UITableView::measureAutomaticHeight(const NSIndexPath& ip, const std::shared_ptr<UITableViewCell>& cell,
+                                         CGFloat width) {
+    bool automatic;
+    rowHeightFor(ip, &automatic);
+    if (!automatic || measured_.count(ip)) return false;
+    CGFloat& stored = sections_[ip.section].heights[ip.row];
+    cell->setFrame(CGRectMake(0, 0, width, stored));
+    const CGSize fit = cell->contentView()->systemLayoutSizeFittingSize({width, 0}, 1000, 50);
+    const CGFloat h = fit.height > 0 ? fit.height : stored;
+    measured_[ip] = h;
+    if (h == stored) return false;
+    stored = h;
+    return true;
+}
+
+void UITableView::placeVisibleCells(CGFloat width) {
+    for (auto& [ip, cell] : visible_) {
+        CGRect r = rectForRowAtIndexPath(ip);
+        r.size.width = width;
+        if (!(cell->frame() == r)) cell->setFrame(r);
+    }
+}
+
+void UITableView::placeTableHeaderAndFooter(CGFloat width) {
     if (tableHeaderView_) {
-        CGRect f = tableHeaderView_->frame();
+        const CGRect f = tableHeaderView_->frame();
         tableHeaderView_->setFrame({{0, 0}, {width, f.size.height}});
     }
     if (tableFooterView_) {
-        CGRect f = tableFooterView_->frame();
+        const CGRect f = tableFooterView_->frame();
         tableFooterView_->setFrame({{0, contentSize().height - f.size.height}, {width, f.size.height}});
     }
-    if (deleteButton_ && deleteRow_) {
-        CGRect r = rectForRowAtIndexPath(*deleteRow_);
-        deleteButton_->setFrame(
-            {{width - kDeleteButtonWidth, r.origin.y}, {kDeleteButtonWidth, r.size.height}});
-        bringSubviewToFront(deleteButton_);
-    }
-    laying_ = false;
+}
+
+void UITableView::placeDeleteButton(CGFloat width) {
+    if (!deleteButton_ || !deleteRow_) return;
+    const CGRect r = rectForRowAtIndexPath(*deleteRow_);
+    deleteButton_->setFrame({{width - kDeleteButtonWidth, r.origin.y}, {kDeleteButtonWidth, r.size.height}});
+    bringSubviewToFront(deleteButton_);
 }
 
 void UITableView::placeSupplementary(long section, bool header, CGFloat visibleTop) {

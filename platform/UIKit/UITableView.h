@@ -228,7 +228,17 @@ private:
     CGFloat resolvedFooterHeight(long section, bool hasContent);
     CGFloat rowHeightFor(const NSIndexPath& indexPath, bool* automatic);
     CGFloat contentRowsTop() const;
+    // One layout pass, in steps: the rows inside the bounds, recycling the rest, building and measuring the
+    // wanted cells, then placing cells, section views, table header and footer and the delete button.
     void layoutVisibleContent();
+    std::set<NSIndexPath> rowsInside(const CGRect& visibleRect) const;
+    void recycleRowsNotIn(const std::set<NSIndexPath>& wanted);
+    std::shared_ptr<UITableViewCell> visibleCellFor(const NSIndexPath& indexPath);
+    bool measureAutomaticHeight(const NSIndexPath& indexPath, const std::shared_ptr<UITableViewCell>& cell,
+                                CGFloat width);
+    void placeVisibleCells(CGFloat width);
+    void placeTableHeaderAndFooter(CGFloat width);
+    void placeDeleteButton(CGFloat width);
     void enqueue(const std::shared_ptr<UITableViewCell>& cell);
     void removeAllVisible();
     void placeSupplementary(long section, bool header, CGFloat visibleTop);

@@ -74,6 +74,10 @@ bool DemoDatabase::open(const std::string& path) {
     }
     sqlite3_busy_timeout(handle_, 2000);
     sqlite3_exec(handle_, "PRAGMA foreign_keys = ON;", nullptr, nullptr, nullptr);
+    // A write-ahead log synced at checkpoints, not at every statement: a stand-in service need not
+    // wait for the disk at each stored message (the message server stores one per content message).
+    sqlite3_exec(handle_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr,
+                 nullptr);
     return true;
 }
 

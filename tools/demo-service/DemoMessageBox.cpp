@@ -53,6 +53,8 @@ CREATE TABLE IF NOT EXISTS box_message (
     is_read     INTEGER NOT NULL DEFAULT 0,
     UNIQUE (owner, sender, msg_id)
 );
+-- Each stored message takes the greatest version plus one: without this every store reads the table.
+CREATE INDEX IF NOT EXISTS box_message_version ON box_message (version);
 )SQL");
 }
 
@@ -107,16 +109,50 @@ int DemoMessageBox::count(DemoDatabase& database, const std::string& sender, con
     return row ? static_cast<int>(DemoDatabase::integer(*row, "n")) : 0;
 }
 
+void DemoMessageBox::replace(DemoDatabase& database, Message message) {
+    database.execute("DELETE FROM box_message WHERE owner = ? AND sender = ? AND msg_id = ?",
+                     {message.owner, message.sender, message.msgId});
+    add(database, std::move(message));
+}
+
 void DemoMessageBox::seed(DemoDatabase& database) {
     createSchema(database);
-    Message notice;
-    notice.owner = "10001";
-    notice.msgId = "seed-notice-1";
-    notice.sender = "system";
-    notice.senderName = "启明中学";
-    notice.msgType = "NOTICE";
-    notice.boxType = "NOTICE";
-    notice.content =
-        R"({"body":"欢迎使用，期中考试成绩已发布。","time_stamp":"1700000000000","type":"1","url":"/#/notice/1","mode":"0","data":""})";
-    add(database, notice);
+    struct SeedNotice {
+        const char* msgId;
+        std::string content;
+        const char* extend;
+    };
+    const std::string frontEnd = frontEndPlaceholder;
+    auto general = [&](const char* body, const char* time, const char* page) {
+        return std::string(R"({"body":")") + body + R"(","time_stamp":)" + time +
+               R"(,"type":"1","url":"","mode":"0","data":")" + frontEnd + page + R"("})";
+    };
+    auto tutoring = [](const char* body, const char* time, const char* tutorId) {
+        return std::string(R"({"body":")") + body + R"(","time_stamp":")" + time +
+               R"(","type":"2","url":"","mode":"5","data":")" + tutorId + R"("})";
+    };
+    // Oldest first, so that versions follow the times.
+    const SeedNotice notices[] = {
+        {"seed-notice-1", general("欢迎使用，开学第一周的学习安排已发布。", "1767229200", "/#/notice/1"), ""},
+        {"seed-notice-2", general("寒假作业提交时间延长到下周五。", "1767834000", "/#/notice/2"), ""},
+        {"seed-tutoring-1", tutoring("王老师给你布置了一份数学练习。", "1768010000", seededTutorIds[0]), ""},
+        {"seed-other-1",
+         R"({"body":"系统维护通知","time_stamp":"1768100000","type":"3","url":"","mode":"3","data":""})", ""},
+        {"seed-device-1", general("这条只发给设备端。", "1768200000", "/#/notice/9"),
+         R"({"accept_device":1})"},
+        {"seed-tutoring-2", tutoring("李老师给你布置了一份英语练习。", "1768300000", seededTutorIds[1]), ""},
+        {"seed-notice-3", general(newestGeneralNotice, "1768438800", "/#/notice/3"), ""},
+    };
+    for (const auto& seeded : notices) {
+        Message notice;
+        notice.owner = seededOwner;
+        notice.msgId = seeded.msgId;
+        notice.sender = "system";
+        notice.senderName = "启明中学";
+        notice.msgType = "NOTICE";
+        notice.boxType = "NOTICE";
+        notice.content = seeded.content;
+        notice.extend = seeded.extend;
+        add(database, notice);
+    }
 }

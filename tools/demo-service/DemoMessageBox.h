@@ -28,6 +28,21 @@ struct DemoMessageBox {
     static int removeMessages(DemoDatabase& database, const std::string& owner,
                               const std::vector<std::string>& msgIds);
     static int count(DemoDatabase& database, const std::string& sender, const std::string& msgId);
-    // The seed's notice for the demo student.
+    // Replaces the (owner, sender, msgId) message with this one, under a new version.
+    static void replace(DemoDatabase& database, Message message);
+
+    // Stored contents may name the web front end by this placeholder; the box's answers carry the
+    // front end's address ("<service>/fe") in its place.
+    static constexpr const char* frontEndPlaceholder = "{frontEnd}";
+    // The seed: the demo student's (10001) unread notices: general ones (mode "0") pointing at front-end
+    // pages, tutoring ones (mode "5") for the tutorings below, one of another mode and one whose
+    // extension says "accept_device" 1 (both left out by the app).
+    static constexpr const char* seededOwner = "10001";
+    static constexpr int seededMessages = 7;
+    static constexpr int seededGeneralNotices = 3;
+    static constexpr int seededTutoringNotices = 2;
+    static constexpr const char* seededTutorIds[] = {"tutor-1001", "tutor-1002"};
+    // The newest general notice's text.
+    static constexpr const char* newestGeneralNotice = "期中考试成绩已发布，快去看看吧。";
     static void seed(DemoDatabase& database);
 };

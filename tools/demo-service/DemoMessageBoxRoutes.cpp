@@ -29,12 +29,24 @@ std::optional<std::int64_t> bound(bool present, const std::string& text) {
     }
 }
 
+// Stored contents name the front end by a placeholder, since its address (the port) is known only while
+// the service runs.
+std::string withFrontEnd(std::string content, const std::string& frontEnd) {
+    const std::string placeholder = DemoMessageBox::frontEndPlaceholder;
+    for (auto at = content.find(placeholder); at != std::string::npos;
+         at = content.find(placeholder, at + frontEnd.size()))
+        content.replace(at, placeholder.size(), frontEnd);
+    return content;
+}
+
 template <class Response>
-void fill(Response& response, const std::vector<DemoMessageBox::Message>& messages) {
+void fill(Response& response, const std::vector<DemoMessageBox::Message>& messages,
+          const DemoServer& server) {
+    const std::string frontEnd = server.baseURL() + "/fe";
     for (const auto& m : messages) {
         MsgData* data = response.add_data();
         data->set_msgid(m.msgId);
-        data->set_msgcontent(m.content);
+        data->set_msgcontent(withFrontEnd(m.content, frontEnd));
         data->set_sender(m.sender);
         data->set_createtime(m.createTime);
         data->set_groupid(m.groupId);
@@ -64,9 +76,11 @@ DemoResponse sync(DemoServer& server, DemoRequest& request) {
     SyncMsgResponse response;
     response.set_code(1);
     response.set_msg("ok");
-    fill(response, DemoMessageBox::read(server.database(), body.receiver(),
-                                        bound(body.has_fromversion(), body.fromversion()), std::nullopt,
-                                        body.sorttype() == "asc", 0, 0));
+    fill(response,
+         DemoMessageBox::read(server.database(), body.receiver(),
+                              bound(body.has_fromversion(), body.fromversion()), std::nullopt,
+                              body.sorttype() == "asc", 0, 0),
+         server);
     return protobufAnswer(response);
 }
 
@@ -77,10 +91,12 @@ DemoResponse query(DemoServer& server, DemoRequest& request) {
     QueryBoxResponse response;
     response.set_code(1);
     response.set_msg("ok");
-    fill(response, DemoMessageBox::read(server.database(), body.userid(),
-                                        bound(body.has_fromversion(), body.fromversion()),
-                                        bound(body.has_toversion(), body.toversion()),
-                                        body.sorttype() == "asc", body.offset(), body.size()));
+    fill(response,
+         DemoMessageBox::read(server.database(), body.userid(),
+                              bound(body.has_fromversion(), body.fromversion()),
+                              bound(body.has_toversion(), body.toversion()), body.sorttype() == "asc",
+                              body.offset(), body.size()),
+         server);
     return protobufAnswer(response);
 }
 
@@ -137,8 +153,10 @@ bool DemoMessageBoxRoutes::admin(DemoServer& server, const std::string& what, De
         if (userId.empty()) {
             response = DemoResponse::envelope(1, "\"userId\" is missing");
         } else {
-            response = DemoResponse::success(
-                json(server.messageServer().pushNotice(userId, body.value("content", ""))).dump());
+            response =
+                DemoResponse::success(json(server.messageServer().pushNotice(
+                                               userId, body.value("content", ""), body.value("msgId", "")))
+                                          .dump());
         }
     } else if (what == "message/frames" && request.method == "GET") {
         response = DemoResponse::success(framesAsJSON(server).dump());

@@ -12,7 +12,8 @@
 // status.
 //
 //   POST /__demo/message/kick    {"userId"}             Logout on the user's live connections
-//   POST /__demo/message/notice  {"userId", "content"}  a notice into the box, then Active
+//   POST /__demo/message/notice  {"userId", "content"[, "msgId"]}  a notice into the box, then Active; with
+//                                a msgId, a box message of that id is replaced (delivered again, newer)
 //   GET  /__demo/message/frames                         every connection's frames, decoded
 // (loopback only, through DemoServer's admin switch).
 #include <string>

@@ -1,6 +1,7 @@
 #include "DemoMessageServer.h"
 
 #include <asio.hpp>
+#include <asio/ssl.hpp>
 #include <deque>
 #include <future>
 #include <map>
@@ -71,7 +72,8 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
         explicit Conn(asio::io_context& io) : socket(io) {}
         int id = 0;
         asio::ip::tcp::socket socket;
-        std::string userId;  // io thread
+        std::shared_ptr<asio::ssl::stream<asio::ip::tcp::socket&>> tls;  // in TLS mode
+        std::string userId;                                              // io thread
         bool connected = false;
         bool open = true;
         std::string buffer;
@@ -94,6 +96,7 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
     Options options;
     asio::io_context io;
     asio::ip::tcp::acceptor acceptor{io};
+    std::unique_ptr<asio::ssl::context> tlsContext;
     std::thread thread;
     int port = 0;
     int nextId = 1;
@@ -128,29 +131,51 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
                 self->conns[conn->id] = conn;
                 self->logs[conn->id] = Connection{conn->id, "", true, {}};
             }
-            self->read(conn);
             self->accept();
+            if (!self->tlsContext) return self->read(conn);
+            conn->tls =
+                std::make_shared<asio::ssl::stream<asio::ip::tcp::socket&>>(conn->socket, *self->tlsContext);
+            conn->tls->async_handshake(asio::ssl::stream_base::server,
+                                       [self, conn](const asio::error_code& e) {
+                                           if (e) return self->close(conn);
+                                           self->read(conn);
+                                       });
         });
     }
 
+    bool useTLS() {
+        tlsContext = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+        SSL_CTX_set_min_proto_version(tlsContext->native_handle(), TLS1_2_VERSION);
+        asio::error_code ec;
+        tlsContext->use_certificate_chain_file(options.certificateFile, ec);
+        if (!ec) tlsContext->use_private_key_file(options.privateKeyFile, asio::ssl::context::pem, ec);
+        return !ec;
+    }
+
+    template <class Handler>
+    void readSome(const std::shared_ptr<Conn>& conn, Handler&& handler) {
+        if (conn->tls)
+            conn->tls->async_read_some(asio::buffer(conn->chunk), std::forward<Handler>(handler));
+        else
+            conn->socket.async_read_some(asio::buffer(conn->chunk), std::forward<Handler>(handler));
+    }
+
     void read(const std::shared_ptr<Conn>& conn) {
-        conn->socket.async_read_some(
-            asio::buffer(conn->chunk),
-            [self = shared_from_this(), conn](const asio::error_code& ec, std::size_t n) {
-                if (ec) return self->close(conn);
-                conn->buffer.append(conn->chunk.data(), n);
-                std::string payload;
-                while (conn->open) {
-                    int taken = takeFrame(conn->buffer, conn->offset, payload);
-                    if (taken == 0) break;
-                    if (taken < 0) return self->close(conn);
-                    self->handle(conn, payload);
-                }
-                if (!conn->open) return;
-                conn->buffer.erase(0, conn->offset);
-                conn->offset = 0;
-                self->read(conn);
-            });
+        readSome(conn, [self = shared_from_this(), conn](const asio::error_code& ec, std::size_t n) {
+            if (ec) return self->close(conn);
+            conn->buffer.append(conn->chunk.data(), n);
+            std::string payload;
+            while (conn->open) {
+                int taken = takeFrame(conn->buffer, conn->offset, payload);
+                if (taken == 0) break;
+                if (taken < 0) return self->close(conn);
+                self->handle(conn, payload);
+            }
+            if (!conn->open) return;
+            conn->buffer.erase(0, conn->offset);
+            conn->offset = 0;
+            self->read(conn);
+        });
     }
 
     void close(const std::shared_ptr<Conn>& conn) {
@@ -176,12 +201,15 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
             return;
         }
         conn->writing = true;
-        asio::async_write(conn->socket, asio::buffer(conn->writes.front()),
-                          [self = shared_from_this(), conn](const asio::error_code& ec, std::size_t) {
-                              if (ec) return self->close(conn);
-                              conn->writes.pop_front();
-                              self->flush(conn);
-                          });
+        auto done = [self = shared_from_this(), conn](const asio::error_code& ec, std::size_t) {
+            if (ec) return self->close(conn);
+            conn->writes.pop_front();
+            self->flush(conn);
+        };
+        if (conn->tls)
+            asio::async_write(*conn->tls, asio::buffer(conn->writes.front()), std::move(done));
+        else
+            asio::async_write(conn->socket, asio::buffer(conn->writes.front()), std::move(done));
     }
 
     void sendPayload(const std::shared_ptr<Conn>& conn, const std::string& payload) {
@@ -322,7 +350,7 @@ DemoMessageServer::~DemoMessageServer() {
 }
 
 bool DemoMessageServer::start() {
-    if (impl_->options.tls) return false;
+    if (impl_->options.tls && !impl_->useTLS()) return false;
     asio::error_code ec;
     asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"),
                                      static_cast<unsigned short>(impl_->options.port));
@@ -427,15 +455,21 @@ bool DemoMessageServer::kickOff(const std::string& userId) {
     });
 }
 
-std::string DemoMessageServer::pushNotice(const std::string& userId, const std::string& content) {
+std::string DemoMessageServer::pushNotice(const std::string& userId, const std::string& content,
+                                          const std::string& msgId) {
     DemoMessageBox::Message m;
     m.owner = userId;
-    m.msgId = "notice-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    m.msgId = !msgId.empty()
+                  ? msgId
+                  : "notice-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     m.sender = "system";
     m.msgType = "NOTICE";
     m.boxType = "NOTICE";
     m.content = content;
-    DemoMessageBox::add(impl_->database, m);
+    if (msgId.empty())
+        DemoMessageBox::add(impl_->database, m);
+    else
+        DemoMessageBox::replace(impl_->database, m);
     auto impl = impl_;
     impl->onIo([impl, userId] {
         for (auto& conn : impl->liveOf(userId)) impl->sendPayload(conn, answer(IMMsgTypeActive, ""));

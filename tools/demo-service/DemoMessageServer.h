@@ -1,6 +1,7 @@
 #pragma once
 // DemoMessageServer: the demo service's message server — one TCP port on loopback speaking the message
-// link: frames of a base-128 varint length and one serialized IMMessage.
+// link: frames of a base-128 varint length and one serialized IMMessage; plain, or TLS on every
+// connection when started with a certificate.
 //
 // It answers by each message's QoS (0 nothing; 1 Ack; 2 Rec, then Comp to the Rel), pongs every ping
 // with its id, refuses a connect whose credential differs from the configured one (Error, errorCode
@@ -28,7 +29,11 @@ public:
     struct Options {
         int port = 0;  // 0: a free port
         std::string credential;
-        bool tls = false;  // not offered by this build: start fails when asked
+        // TLS on every connection, with this certificate (PEM, the chain's first) and key; start fails
+        // when they cannot be read (DemoCertificates makes a pair at run time).
+        bool tls = false;
+        std::string certificateFile;
+        std::string privateKeyFile;
     };
     DemoMessageServer(DemoDatabase& database, Options options);
     ~DemoMessageServer();
@@ -67,8 +72,10 @@ public:
     // Sends Logout on the user's live connections; false when there is none.
     bool kickOff(const std::string& userId);
     // Puts a notice in the user's box and sends Active on their live connections. Answers the box
-    // message's id.
-    std::string pushNotice(const std::string& userId, const std::string& content);
+    // message's id: a new one, or `msgId` when given (a box message of that id is replaced, so it is
+    // delivered again under a newer version).
+    std::string pushNotice(const std::string& userId, const std::string& content,
+                           const std::string& msgId = "");
     // Sends one frame with this payload, or raw bytes, on the user's live connections.
     bool sendFrame(const std::string& userId, const std::string& payload);
     bool sendRaw(const std::string& userId, const std::string& bytes);

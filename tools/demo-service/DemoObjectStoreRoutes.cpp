@@ -66,18 +66,21 @@ std::optional<std::time_t> parseHttpDate(const std::string& text) {
     return timegm(&tm);
 }
 
-std::string authorizationFor(const std::string& method, const std::string& date,
-                             const std::string& resource) {
+std::string authorizationFor(const std::string& method, const std::string& date, const std::string& resource,
+                             const std::string& keyId, const std::string& key) {
     const std::string text = method + "\n\n" + contentType + "\n" + date + "\n" + resource;
-    const std::string& key = signingKey();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()),
          reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest, &length);
     unsigned char encoded[64];
     int encodedLength = EVP_EncodeBlock(encoded, digest, static_cast<int>(length));
-    return std::string("KSS ") + accessKeyId + ":" +
-           std::string(reinterpret_cast<char*>(encoded), encodedLength);
+    return "KSS " + keyId + ":" + std::string(reinterpret_cast<char*>(encoded), encodedLength);
+}
+
+std::string authorizationFor(const std::string& method, const std::string& date,
+                             const std::string& resource) {
+    return authorizationFor(method, date, resource, accessKeyId, signingKey());
 }
 
 // Signatures are compared in constant time, like passwords.
@@ -121,15 +124,36 @@ DemoResponse plain(int status, const std::string& text) {
     return response;
 }
 
-// Whether the request carries a signature the name service handed out for `resource`, still fresh.
-bool signedFor(const DemoRequest& request, const std::string& resource) {
-    const std::string date = request.header("Date");
+bool freshDate(const std::string& date) {
     auto when = parseHttpDate(date);
     if (!when) return false;
     const double age = std::difftime(std::time(nullptr), *when);
-    if (age < -60 || age > DemoObjectStoreRoutes::signatureLifetime) return false;
+    return age >= -60 && age <= DemoObjectStoreRoutes::signatureLifetime;
+}
+
+// Whether the request carries a signature the name service handed out for `resource`, still fresh.
+bool signedFor(const DemoRequest& request, const std::string& resource) {
+    const std::string date = request.header("Date");
+    if (!freshDate(date)) return false;
     return sameText(request.header("Authorization"),
                     authorizationFor(request.method == "HEAD" ? "GET" : request.method, date, resource));
+}
+
+// Whether a GET carries the app's own signature, made with the configured key pair, still fresh.
+bool selfSignedFor(const DemoServer& server, const DemoRequest& request, const std::string& resource) {
+    const auto& options = server.options();
+    if (options.objectStoreAccessKeyId.empty() || options.objectStoreSecretAccessKey.empty()) return false;
+    const std::string date = request.header("Date");
+    if (!freshDate(date)) return false;
+    return sameText(request.header("Authorization"),
+                    authorizationFor("GET", date, resource, options.objectStoreAccessKeyId,
+                                     options.objectStoreSecretAccessKey));
+}
+
+// An object path may carry image-processing arguments after "@base@"; the demo serves the bytes as stored.
+std::string objectKeyOf(const std::string& path) {
+    auto at = path.find("@base@");
+    return at == std::string::npos ? path : path.substr(0, at);
 }
 
 DemoResponse putObject(DemoServer& server, DemoRequest& request) {
@@ -159,9 +183,11 @@ DemoResponse putObject(DemoServer& server, DemoRequest& request) {
 
 DemoResponse getObject(DemoServer& server, DemoRequest& request) {
     const std::string bucketName = bucketOfHost(request.header("Host"));
-    const std::string key = request.matches.at(1);  // the path arrives decoded
+    const std::string key = objectKeyOf(request.matches.at(1));  // the path arrives decoded
     if (bucketName != DemoObjectStoreRoutes::bucket) return plain(404, "no such bucket");
-    if (!signedFor(request, "/" + bucketName + "/" + key)) return plain(403, "signature does not match");
+    const std::string resource = "/" + bucketName + "/" + key;
+    if (!signedFor(request, resource) && !selfSignedFor(server, request, resource))
+        return plain(403, "signature does not match");
     auto bytes = DemoObjectStoreRoutes::read(server, bucketName, key);
     if (!bytes) return plain(404, "no such object");
     DemoResponse response;

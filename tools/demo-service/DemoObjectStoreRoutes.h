@@ -11,8 +11,10 @@
 // good for `signatureLifetime` seconds from its date. The signing key is random per process.
 //
 //   PUT /objectstore/<key>   (the key percent-decoded, "/" included) stores the body (status 200); 403 for a
-//   missing, wrong or stale signature GET /objectstore/<key>   the object's bytes; 403 as above, 404 for an
-//   unknown object
+//                            missing, wrong or stale signature
+//   GET /objectstore/<key>[@base@<image arguments>]   the object's bytes as stored; 403 as above, 404 for
+//                            an unknown object. Besides the name service's signatures it takes the app's
+//                            own, made with the key pair of Options::objectStoreAccessKeyId/SecretAccessKey.
 //
 // Objects are files in a folder beside the data file ("<data file>.objects"), named by the hex text of
 // bucket and key, so a key can never name another path. Safe from any worker thread.

@@ -1,5 +1,6 @@
 #include "DemoPracticeRoutes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include "DemoAnalysisData.h"
 #include "DemoDatabase.h"
 #include "DemoPasswords.h"
+#include "DemoPictureRoutes.h"
 #include "DemoRouter.h"
 #include "DemoServer.h"
 
@@ -128,12 +130,10 @@ struct BankProblem {
     std::string rightLetters;
 };
 
-// The stem pictures of the bank. They are paths of the service's picture store; the rows for them belong
-// to the picture table once it exists, and are added here.
+// The stem pictures of the bank, in the service's picture store ("/pic/" + name).
 std::string stemPicture(int subject, int number) {
     return "/pic/practice/" + std::to_string(subject) + "-" + std::to_string(number) + ".png";
 }
-void seedStemPictures(DemoDatabase&) {}
 
 BankProblem bankProblem(const Subject& subject, int index) {
     const std::string knowledge = subject.knowledgeNames[index % 3];
@@ -266,7 +266,20 @@ void seedBank(DemoDatabase& database) {
                  choice ? DemoDatabase::Value{problem.rightLetters} : DemoDatabase::Value{nullptr}});
         }
     }
-    seedStemPictures(database);
+    // Every picture item of the bank gets its picture.
+    for (const auto& row : database.query("SELECT question_json FROM practice_bank")) {
+        const json content = json::parse(DemoDatabase::text(row, "question_json"));
+        for (const auto& item : content["description"]) {
+            const std::string path = item.value("v", "");
+            if (item.value("t", "") == "text" || path.rfind("/pic/practice/", 0) != 0) continue;
+            const std::string name = path.substr(5);
+            DemoPictureRoutes::addPicture(
+                database, name, "image/png",
+                DemoPictureRoutes::png(item.value("w", 1), item.value("h", 1), {255, 255, 255, 255},
+                                       {88, 189, 229, 255},
+                                       std::min(item.value("w", 1), item.value("h", 1)) / 2));
+        }
+    }
 }
 
 const Subject* subjectOfCode(std::int64_t code) {

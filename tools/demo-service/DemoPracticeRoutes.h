@@ -28,7 +28,8 @@
 // the student's own grade of a free answer (1, 0.5 or 0), a tutoring's free answers wait for the teacher
 // (-1). A knowledge point answered at least half right rises by 2 levels.
 //
-// Stem pictures are "/pic/practice/…" paths made absolute on the service's address.
+// Stem pictures are in the picture store (DemoPictureRoutes), "/pic/practice/…" made absolute on the
+// service's address.
 //
 // Threading: routes are added before the server starts; handlers run on worker threads and keep their
 // state in the database only.

@@ -2,6 +2,7 @@
 
 #include "DemoAccountCentreRoutes.h"
 #include "DemoAccountRoutes.h"
+#include "DemoAddressBookRoutes.h"
 #include "DemoCollegeRoutes.h"
 #include "DemoFeedbackRoutes.h"
 #include "DemoMessageBoxRoutes.h"
@@ -15,6 +16,7 @@
 #include "DemoShellRoutes.h"
 #include "DemoTestRoutes.h"
 #include "DemoWrongBookRoutes.h"
+#include "DemoPictureRoutes.h"
 
 void DemoRouteTable::addAll(DemoServer& server) {
     DemoTestRoutes::add(server);
@@ -31,5 +33,7 @@ void DemoRouteTable::addAll(DemoServer& server) {
     DemoWrongBookRoutes::add(server);
     DemoMessageBoxRoutes::add(server);
     DemoCollegeRoutes::add(server);
+    DemoPictureRoutes::add(server);
+    DemoAddressBookRoutes::add(server);
     DemoPracticeRoutes::add(server);
 }

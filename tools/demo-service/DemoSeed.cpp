@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "DemoAddressBookRoutes.h"
 #include "DemoAnalysisData.h"
 #include "DemoCollegeRoutes.h"
 #include "DemoDatabase.h"
 #include "DemoFeedbackRoutes.h"
 #include "DemoMessageBox.h"
 #include "DemoPasswords.h"
+#include "DemoPictureRoutes.h"
 #include "DemoPracticeRoutes.h"
 #include "DemoScoreRoutes.h"
 
@@ -270,6 +272,8 @@ void DemoSeed::reseed(DemoDatabase& database) {
         DemoAnalysisData::seed(database);
         DemoMessageBox::seed(database);
         DemoCollegeRoutes::seed(database);
+        DemoPictureRoutes::seed(database);
+        DemoAddressBookRoutes::createSchema(database);
         DemoPracticeRoutes::seed(database);
         database.executeScript("PRAGMA user_version = " + std::to_string(version) + ";");
     });

@@ -168,7 +168,9 @@ bool DemoServer::start() {
         return false;
     }
     d.messages = std::make_unique<DemoMessageServer>(
-        d.database, DemoMessageServer::Options{d.options.messagePort, d.options.messageCredential, false});
+        d.database,
+        DemoMessageServer::Options{d.options.messagePort, d.options.messageCredential, d.options.messageTLS,
+                                   d.options.messageCertificateFile, d.options.messageKeyFile});
     if (!d.messages->start()) {
         d.lastError = "cannot listen on 127.0.0.1:" + std::to_string(d.options.messagePort) + " for messages";
         d.messages.reset();
@@ -332,8 +334,10 @@ void DemoServer::Impl::serve(const httplib::Request& raw, httplib::Response& out
     DemoResponse response;
     std::optional<Fault> fault;
     if (request.path.rfind("/__demo/", 0) == 0) {
-        response =
-            options.testSwitches ? admin(*owner, request) : DemoResponse::refusal(404, "no such endpoint");
+        // The notice push alone may be switched on for a demo run (the headless tour pushes one).
+        const bool noticePush = options.noticePush && request.path == "/__demo/message/notice";
+        response = options.testSwitches || noticePush ? admin(*owner, request)
+                                                      : DemoResponse::refusal(404, "no such endpoint");
     } else {
         const auto* found = router.match(request);
         // Bodies past the route's limit are not even looked into.
@@ -344,7 +348,11 @@ void DemoServer::Impl::serve(const httplib::Request& raw, httplib::Response& out
         if (options.testSwitches) {
             record(logEntry(request));
             std::lock_guard lock(mutex);
-            if (auto it = faults.find(request.path); it != faults.end()) fault = it->second;
+            if (auto it = faults.find(request.path); it != faults.end()) {
+                fault = it->second;
+                // A fault for the next N requests wears off after them.
+                if (it->second.times > 0 && --it->second.times == 0) faults.erase(it);
+            }
         }
         if (fault && fault->delaySeconds > 0 && !waitUnlessStopping(fault->delaySeconds)) {
             out.status = 503;
@@ -458,6 +466,7 @@ DemoResponse DemoServer::Impl::admin(DemoServer& server, DemoRequest& request) {
             fault.closeMidBody = body.value("closeMidBody", false);
             fault.httpStatus = body.value("httpStatus", 0);
             fault.malformedJSON = body.value("malformedJSON", false);
+            fault.times = body.value("times", 0);
             if (body.contains("envelopeCode") && body["envelopeCode"].is_number_integer()) {
                 fault.envelopeCode = body["envelopeCode"].get<int>();
             }

@@ -34,8 +34,14 @@ public:
         bool reset = false;
         bool testEnvironment = true;    // session cookie "vlt-test-session-id" rather than "vlt-session-id"
         bool testSwitches = false;      // the request log and the fault switches, for tests only
+        bool noticePush = false;        // only POST "/__demo/message/notice" (a demo run's tour)
         int messagePort = 0;            // the message server's TCP port; 0: a free port is chosen
         std::string messageCredential;  // what a link's connect must carry; empty refuses every connect
+        // The app's own signed object-store download: its key pair (no such downloads without one).
+        std::string objectStoreAccessKeyId, objectStoreSecretAccessKey;
+        // The message server speaks TLS with this certificate and key (PEM files; DemoCertificates).
+        bool messageTLS = false;
+        std::string messageCertificateFile, messageKeyFile;
     };
     explicit DemoServer(Options options);
     ~DemoServer();  // stops
@@ -53,7 +59,7 @@ public:
     // Applied to every request of exactly `path` (no query). delay runs first; neverAnswer holds the
     // request until the server stops; httpStatus, malformedJSON and envelopeCode answer in place of the
     // route (which then does not run); closeMidBody sends the route's headers and half its body, then
-    // closes the connection.
+    // closes the connection. `times` 0 applies the fault until cleared; n > 0 to the next n requests only.
     struct Fault {
         double delaySeconds = 0;
         bool neverAnswer = false;
@@ -61,6 +67,7 @@ public:
         int httpStatus = 0;
         bool malformedJSON = false;
         std::optional<int> envelopeCode;
+        int times = 0;
     };
     void setFault(const std::string& path, Fault fault);
     void clearFaults();

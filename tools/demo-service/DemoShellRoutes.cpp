@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DemoPictureRoutes.h"
 #include "DemoRouter.h"
 #include "DemoServer.h"
 
@@ -20,7 +21,10 @@ void DemoShellRoutes::add(DemoServer& server) {
     router.add(
         "GET", "/v1/config/event-url",
         [&server](DemoRequest&) {
-            nlohmann::json data = {{"url", server.baseURL() + "/fe/#/product"}, {"title", "升学规划"}};
+            nlohmann::json data = {
+                {"name", DemoShellRoutes::bannerName},
+                {"icon", DemoPictureRoutes::url(server, DemoPictureRoutes::bannerIconName)},
+                {"url", server.baseURL() + "/fe/#/product"}};
             return DemoResponse::success(data.dump());
         },
         DemoRouter::Access::Session);

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "DemoCertificates.h"
 #include "DemoServer.h"
 
 namespace {
@@ -16,7 +17,7 @@ int usage(const char* program) {
     std::cerr
         << "usage: " << program
         << " [--port N] [--data FILE] [--reset] [--port-file FILE] [--production-cookie] [--test-switches]\n"
-           "       [--message-port N] [--credential-file FILE]\n"
+           "       [--message-port N] [--credential-file FILE] [--notice-push] [--message-tls DIR]\n"
            "  --port N            HTTP port on 127.0.0.1 (0, the default, chooses a free one)\n"
            "  --data FILE         the SQLite data file (default quillon-demo-service.sqlite)\n"
            "  --reset             re-seed the data file\n"
@@ -25,7 +26,11 @@ int usage(const char* program) {
            "  --test-switches     keep a request log and take fault switches under /__demo/ (tests only)\n"
            "  --message-port N    the message server's TCP port (0, the default, chooses a free one)\n"
            "  --credential-file FILE  the message link's connect credential, read from FILE (without it\n"
-           "                      every connect is refused)\n";
+           "                      every connect is refused)\n"
+           "  --notice-push       take POST /__demo/message/notice (a notice pushed to a user) without\n"
+           "                      the other switches\n"
+           "  --message-tls DIR   the message server speaks TLS; a throwaway authority and certificate for\n"
+           "                      127.0.0.1 are made in DIR at start (clients trust DIR/ca.pem)\n";
     return 2;
 }
 
@@ -83,10 +88,26 @@ int main(int argc, char** argv) {
                 std::cerr << "quillon-demo-service: no credential in " << value << "\n";
                 return 1;
             }
+        } else if (argument == "--message-tls") {
+            const char* value = next();
+            if (!value) return usage(argv[0]);
+            std::error_code error;
+            std::filesystem::create_directories(value, error);
+            std::filesystem::permissions(value, std::filesystem::perms::owner_all, error);
+            const DemoCertificates made = DemoCertificates::make(value);
+            if (!made.valid()) {
+                std::cerr << "quillon-demo-service: cannot make a certificate in " << value << "\n";
+                return 1;
+            }
+            options.messageTLS = true;
+            options.messageCertificateFile = made.certificateFile;
+            options.messageKeyFile = made.privateKeyFile;
         } else if (argument == "--production-cookie") {
             options.testEnvironment = false;
         } else if (argument == "--test-switches") {
             options.testSwitches = true;
+        } else if (argument == "--notice-push") {
+            options.noticePush = true;
         } else {
             return usage(argv[0]);
         }

@@ -2,7 +2,8 @@
 """Draws the app screens' own named images as PNG files in resources/images/, with the canvas of
 make_images.py: the sign-in header and its field icons, the logo, the "me" tab's avatar and row icons, the
 share sheet's icons, the white back button, the intro pages, the feedback player's sound waves, and the
-subject and medal icons. Flat shapes in the app's colours; the share icons are plain generic glyphs.
+subject and medal icons, and the analysis reports' section titles, trend arrows, header banner, placeholder
+avatar and sample logo. Flat shapes in the app's colours; the share icons are plain generic glyphs.
 
     python3 tools/images/make_app_images.py
 """
@@ -465,7 +466,130 @@ def medal_images():
         c.save(name + "@2x.png")
 
 
+def question_images():
+    # Teacher ticks drawn on answer sheets (natural size, red strokes).
+    c = Canvas(40, 40)
+    c.polyline([(6, 20), (16, 31), (35, 8)], 4, ACCENT)
+    c.save("rightTag@2x.png")
+    c = Canvas(40, 40)
+    c.polyline([(8, 8), (32, 32)], 4, ACCENT)
+    c.polyline([(32, 8), (8, 32)], 4, ACCENT)
+    c.save("wrongTag@2x.png")
+    c = Canvas(40, 40)
+    c.polyline([(6, 20), (16, 31), (35, 8)], 4, ACCENT)
+    c.polyline([(20, 14), (30, 24)], 3, ACCENT)
+    c.save("hrightTag@2x.png")
+    # The mark-mastered and "other answer" button icons.
+    c = Canvas(14, 14)
+    c.ring(7, 7, 6, 1.5, ACCENT)
+    c.polyline([(4, 7), (6.3, 9.5), (10.5, 4.5)], 1.5, ACCENT)
+    c.save("grasp@2x.png")
+    c = Canvas(14, 14)
+    c.polyline(arc(7, 7, 5, 200, 480, 20), 1.5, AMBER)
+    c.polygon([(10.5, 1.5), (13, 5.5), (8.5, 5.5)], AMBER)
+    c.save("wrong_question_other_answer@2x.png")
+    # The note area's add button (a camera over a dashed card) and the delete icon.
+    for name, fill in (("note_image_takephoto_narmal", WHITE), ("note_image_takephoto_press", LIGHT)):
+        c = Canvas(347, 120)
+        c.rect(0, 0, 347, 120, (230, 230, 230), 4)
+        c.rect(1, 1, 345, 118, fill, 4)
+        c.rect(153, 40, 41, 30, ICON, 5)
+        c.circle(173.5, 55, 9, fill)
+        c.circle(173.5, 55, 6, ICON)
+        c.rect(162, 35, 14, 6, ICON, 2)
+        c.save(name + "@2x.png")
+    c = Canvas(20, 20)
+    c.rect(5, 6, 10, 11, ICON, 1.5)
+    c.rect(3.5, 4, 13, 1.6, ICON)
+    c.rect(8, 2, 4, 2, ICON)
+    c.save("tab_icon_delete_normal@2x.png")
+    # The previous/next arrows of the bottom bar, and the row mark of list headers.
+    for name, color in (("default", BROWN), ("disabled", FAINT)):
+        c = Canvas(8, 13)
+        c.polyline([(6.5, 1.5), (1.5, 6.5), (6.5, 11.5)], 1.6, color)
+        c.save("analytic_next_icon_left_%s@2x.png" % name)
+        c = Canvas(8, 13)
+        c.polyline([(1.5, 1.5), (6.5, 6.5), (1.5, 11.5)], 1.6, color)
+        c.save("analytic_next_icon_right_%s@2x.png" % name)
+    c = Canvas(4, 15)
+    c.rect(0, 0, 4, 15, ACCENT, 2)
+    c.save("mark_icon_default@2x.png")
+
+
+# -- Analysis reports -------------------------------------------------------------------------------------
+
+def report_images():
+    # Section title ribbons, 180 x 40: a ribbon in the accent with folded ends and a white sign of the section.
+    def ribbon(name, sign):
+        c = Canvas(180, 40)
+        c.polygon([(0, 12), (22, 12), (22, 36), (0, 36), (8, 24)], (214, 88, 66))
+        c.polygon([(180, 12), (158, 12), (158, 36), (180, 36), (172, 24)], (214, 88, 66))
+        c.rect(16, 4, 148, 28, ACCENT, 6)
+        c.rect(20, 7, 140, 22, (243, 133, 110), 4, 0.5)
+        sign(c)
+        c.save(name + "@2x.png")
+    ribbon("analytic_title_contrast", lambda c: [c.rect(72 + 10 * i, 24 - h, 7, h, WHITE, 1)
+                                                  for i, h in enumerate((8, 14, 11, 17))])
+    ribbon("analytic_title_types", lambda c: [c.rect(74 + 11 * (i % 3), 9 + 8 * (i // 3), 9, 6, WHITE, 1)
+                                               for i in range(6)])
+    ribbon("analytic_title_science", lambda c: c.polyline([(72, 24), (82, 16), (92, 20), (106, 9)], 2.4, WHITE))
+    ribbon("analytic_title_analytic", lambda c: (c.ring(86, 16, 6.5, 2.4, WHITE),
+                                                 c.polyline([(91, 21), (97, 27)], 2.8, WHITE)))
+
+    # Progress medals in the big size of the score medals: a ribboned disc in gold, silver or copper.
+    for name, metal, edge in (("gold_big_icon", (247, 190, 56), (214, 150, 30)),
+                              ("silver_big_icon", (196, 200, 206), (150, 156, 164)),
+                              ("copper_big_icon", (205, 127, 80), (170, 98, 58))):
+        c = Canvas(60, 60)
+        c.polygon([(16, 0), (26, 0), (34, 24), (24, 26)], PEACH)
+        c.polygon([(44, 0), (34, 0), (26, 24), (36, 26)], ACCENT)
+        c.circle(30, 39, 20, edge)
+        c.circle(30, 39, 16.5, metal)
+        c.polygon(star_points(30, 39.5, 10, 4.2), WHITE)
+        c.save(name + "@2x.png")
+
+    # Competence trend arrows, 30 x 30: an accent chevron in a ring, grey when there is nothing to page to.
+    for direction, points in (("left", [(17.5, 9), (11.5, 15), (17.5, 21)]),
+                              ("right", [(12.5, 9), (18.5, 15), (12.5, 21)])):
+        for state, color in (("default", ACCENT), ("disabled", PALE)):
+            c = Canvas(30, 30)
+            c.ring(15, 15, 13, 1.6, color)
+            c.polyline(points, 2.4, color)
+            c.save("analytic_icon_%s_%s@2x.png" % (direction, state))
+
+    # The custom-teacher promotion, 90 x 30: a red pill with a white pencil stroke.
+    c = Canvas(90, 30)
+    c.rect(0, 0, 90, 30, (232, 72, 58), 15)
+    c.polyline([(30, 20), (44, 10)], 3, WHITE)
+    c.polyline([(48, 15), (62, 15)], 2, WHITE)
+    c.polyline([(48, 20), (58, 20)], 2, WHITE)
+    c.save("daoliu_button_applyfor_red@2x.png")
+
+    # The report header's banner, 375 x 170: the report yellow with soft light circles.
+    c = Canvas(375, 170, background=AMBER)
+    for cx, cy, r, alpha in ((40, 30, 60, 0.18), (330, 40, 80, 0.15), (190, 190, 120, 0.12), (300, 150, 40, 0.2)):
+        c.circle(cx, cy, r, CREAM, alpha)
+    c.save("pic_bg_yellow@2x.png")
+
+    # The placeholder avatar, 70 x 70: a boy's head and shoulders on a pale disc.
+    c = Canvas(70, 70)
+    c.circle(35, 35, 35, (255, 236, 200))
+    c.polygon(arc(35, 72, 25, 180, 360, 32), (120, 176, 230),
+              clip=lambda px, py: (px - 35) ** 2 + (py - 35) ** 2 <= 35 ** 2)
+    c.circle(35, 29, 13, (255, 214, 170))
+    c.polygon(arc(35, 27, 14, 180, 360, 24), DARK)
+    c.save("score_avatar_boy@2x.png")
+
+    # The app's logo for sample reports, 70 x 70: the feather of the sign-in logo on white.
+    c = Canvas(70, 70)
+    c.circle(35, 35, 35, WHITE)
+    feather(c, 20, 52, 52, 16, 8, ACCENT, WHITE)
+    c.polyline([(17, 55), (38, 55)], 2.2, (241, 170, 152))
+    c.save("veltrasco_app_logo@2x.png")
+
+
 def main():
+    question_images()
     login_images()
     me_images()
     share_images()
@@ -473,6 +597,7 @@ def main():
     guide_images()
     subject_images()
     medal_images()
+    report_images()
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the college forecast's named images as PNG files in resources/images/, with the canvas of
 make_images.py: the "测分" pencil, the region chooser's arrow, the exam step arrows, the add-target
-plus, the badge placeholder, the "985" and "211" tags, the unfold arrow, the share icon and the help
+plus, the badge placeholder, the "985" and "211" tags, the unfold arrow, the share icons and the help
 button.
 
     python3 tools/images/make_college_images.py
@@ -85,6 +85,15 @@ def main():
         c.ring(12, 12, 9, 1.5, BODY, alpha)
         c.polyline([(9.2, 9.5), (9.8, 7.6), (12, 7), (14.4, 7.8), (14.8, 10), (12, 12.3), (12, 14.2)], 1.5, BODY, alpha)
         c.circle(12, 17, 1, BODY, alpha)
+        c.save(name + "@2x.png")
+    # The college page's share button of the navigation bar.
+    for name, alpha in (("bar_share_default", 1.0), ("bar_share_pressed", 0.5)):
+        c = Canvas(24, 24)
+        c.circle(7, 12, 2.6, BODY, alpha)
+        c.circle(17, 6.5, 2.6, BODY, alpha)
+        c.circle(17, 17.5, 2.6, BODY, alpha)
+        c.polyline([(7, 12), (17, 6.5)], 1.4, BODY, alpha)
+        c.polyline([(7, 12), (17, 17.5)], 1.4, BODY, alpha)
         c.save(name + "@2x.png")
 
 

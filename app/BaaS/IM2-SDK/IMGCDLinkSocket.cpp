@@ -1,11 +1,19 @@
 #include "IMGCDLinkSocket.h"
 
+#include <atomic>
+
 #include "GCDAsyncSocket.h"
+#include "ZBEnvManager.h"
 
 struct IMGCDLinkSocket::Forwarder : GCDAsyncSocketDelegate {
     std::weak_ptr<IMLinkSocketDelegate> link;
+    std::atomic<bool> secured{false};  // this connection is ready only once TLS is up
 
     void socket(GCDAsyncSocket&, const std::string&, std::uint16_t) override {
+        if (secured) return;
+        if (auto target = link.lock()) target->linkSocketDidConnect();
+    }
+    void socketDidSecure(GCDAsyncSocket&) override {
         if (auto target = link.lock()) target->linkSocketDidConnect();
     }
     void socket(GCDAsyncSocket&, const Bytes& data, long) override {
@@ -27,6 +35,15 @@ IMGCDLinkSocket::~IMGCDLinkSocket() = default;
 
 bool IMGCDLinkSocket::connectToHost(const std::string& host, std::uint16_t port, double timeout,
                                     NSError* error) {
+    auto& env = ZBEnvManager::sharedInstance();
+    const bool secured = env.messageLinkTLS();
+    if (secured && !socket_->startTLS({host, env.messageLinkCAFile()})) {
+        if (error)
+            *error = NSError::make(GCDAsyncSocketErrorDomain, GCDAsyncSocketBadConfigError,
+                                   "Attempting to connect while connected or connecting.");
+        return false;
+    }
+    forwarder_->secured = secured;
     return socket_->connectToHost(host, port, timeout, error);
 }
 

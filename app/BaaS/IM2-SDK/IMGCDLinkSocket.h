@@ -1,6 +1,10 @@
 #pragma once
 // IMGCDLinkSocket: the message link's TCP connection on GCDAsyncSocket. Reads ask for whatever arrives,
 // writes and reads have no timeout. Callbacks reach the link's delegate on the given queue.
+// Each connection runs over TLS when ZBEnvManager's messageLinkTLS says so (read at each connect): the
+// server's certificate must chain to messageLinkCAFile (or the system store) and name the host it was
+// reached by; the link hears "connected" only once the handshake succeeded, and a refused handshake
+// is a close with an error.
 //
 // Threading: as IMLinkSocket; the link delegate is held weakly.
 #include <memory>

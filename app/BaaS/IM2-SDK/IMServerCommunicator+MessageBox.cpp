@@ -1,8 +1,10 @@
 // IMServerCommunicator: the message-box calls over HTTP, the box version, and the attachment upload.
+#include "Crypto.h"
 #include "Dispatch.h"
 #include "IMMessageBoxCodec.h"
 #include "IMServerCommunicator.h"
 #include "KSManager.h"
+#include "NSFileManager.h"
 #include "NSUserDefaults.h"
 #include "NetworkUtils.h"
 #include "ZBEnvManager.h"
@@ -117,11 +119,7 @@ void IMServerCommunicator::setNameServiceUrl(std::string url) {
 
 std::optional<Value> IMServerCommunicator::extractMetaDataForKs(const std::optional<Value>& reply) {
     if (!reply || !reply->isDictionary()) return std::nullopt;
-    const Value& code = (*reply)["code"];
-    // "Reads as the integer 1": a number or a numeric text.
-    bool isOne = code.isNumber() ? code.longLongValue() == 1 && !code.isBool()
-                                 : code.isString() && code.string() == "1";
-    if (!isOne) return std::nullopt;
+    if (!readsAsOne((*reply)["code"])) return std::nullopt;
     const Value& data = (*reply)["data"];
     if (!data.isDictionary()) return std::nullopt;
     for (const char* key : {"signDate", "bucket", "signature", "ksaddr"}) {
@@ -152,4 +150,57 @@ void IMServerCommunicator::postAttachment(const std::string& attachmentId, const
                 return fail("fail to upload normal image");
             if (success) success(attachmentId);
         });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Attachment download.
+
+std::string IMServerCommunicator::composeExtraArgs(const Value& extraArgs) {
+    if (!extraArgs.isDictionary() || extraArgs.dictionary().empty()) return "";
+    std::string suffix = "@base@tag=imgScale";
+    for (const auto& [key, value] : extraArgs.dictionary())
+        suffix += "&" + percentEncode(key, kURLUnreservedCharacterSet) + "=" +
+                  percentEncode(value.stringValue(), kURLUnreservedCharacterSet);
+    return suffix;
+}
+
+std::optional<std::string> IMServerCommunicator::extractDownloadMetaData(const std::optional<Value>& reply) {
+    if (!reply || !reply->isDictionary() || !readsAsOne((*reply)["code"])) return std::nullopt;
+    const Value& data = (*reply)["data"];
+    if (!data.isString()) return std::nullopt;
+    return data.string();
+}
+
+void IMServerCommunicator::downloadAttachment(const std::string& attachmentId, const Value& extraArgs,
+                                              DownloadSuccess success, Failure failure) {
+    if (connectState() != IMConnectStateConnected) {
+        if (failure) failure(-5, "network is lost");
+        return;
+    }
+    const std::string lookupURL = nameServiceUrl() + "/nameservice/getAddrByName";
+    const std::string suffix = composeExtraArgs(extraArgs);
+    auto onMain = [](auto block) { DispatchQueue::main()->async(std::move(block)); };
+    DispatchQueue::global()->async([attachmentId, lookupURL, suffix, success, failure, onMain] {
+        auto fail = [&failure, &onMain](const std::string& text) {
+            if (failure) onMain([failure, text] { failure(-6, text); });
+        };
+        if (attachmentId.empty()) return fail("invalid attachment");
+        auto meta = extractMetaDataForKs(NetworkUtils::syncGet(
+            lookupURL, Value::dictionary({{"name", "KSCloudDownload"}, {"attachmentId", attachmentId}}),
+            Value()));
+        if (!meta) return fail("invalid response from nameservice");
+        KSManager::sharedInstance().getFromKs(
+            attachmentId, suffix, *meta,
+            [success, failure](const std::string& filePath) {
+                auto bytes = NSFileManager::defaultManager().contentsAtPath(filePath);
+                if (!bytes) {
+                    if (failure) failure(-6, KSManager::downloadFailedText);
+                    return;
+                }
+                if (success) success(*bytes);
+            },
+            [failure](const std::string& text) {
+                if (failure) failure(-6, text);
+            });
+    });
 }

@@ -49,13 +49,13 @@ bool isIPLiteral(const std::string& host) {
     return inet_pton(AF_INET, host.c_str(), buffer) == 1 || inet_pton(AF_INET6, host.c_str(), buffer) == 1;
 }
 
-bool readsAsOne(const Value& code) {
+}  // namespace
+
+bool IMServerCommunicator::readsAsOne(const Value& code) {
     if (code.isBool()) return false;
     if (code.isNumber()) return code.longLongValue() == 1 && code.doubleValue() == 1;
     return code.isString() && trimmed(code.string()) == "1";
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Making.

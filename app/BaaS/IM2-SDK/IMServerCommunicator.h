@@ -61,6 +61,8 @@ public:
     using SuccessBlock = std::function<void()>;
     using FailureBlock = std::function<void(long code, const std::string& text)>;
     using AttachmentSuccess = std::function<void(const std::string& attachmentId)>;
+    using DownloadSuccess = std::function<void(const Bytes& data)>;
+    using JSONSuccess = std::function<void(const Value& answer)>;
     using Failure = FailureBlock;
     using SocketFactory = std::function<std::shared_ptr<IMLinkSocket>(
         const std::shared_ptr<IMLinkSocketDelegate>& delegate, const std::shared_ptr<DispatchQueue>& queue)>;
@@ -106,6 +108,8 @@ public:
     void refreshUrls();
     std::string msgBoxUrl() const;
     std::string addressbookUrl() const;
+    // Whether a name-service "code" reads as the integer 1 (a number or a numeric text).
+    static bool readsAsOne(const Value& code);
     // The "data" of a name-service reply whose "code" reads as 1; none otherwise.
     static std::optional<Value> getServiceValue(const std::string& url, const Value& params);
     // "host:port" split at ":" with the parts trimmed; none when fewer than two parts or one is empty.
@@ -136,6 +140,44 @@ public:
     // The signed-request dictionary {"Date", "Bucket", "Authorization", "KsUrl"} of a name-service reply,
     // or none unless "code" reads as 1 and "data" holds all of "signDate", "bucket", "signature", "ksaddr".
     static std::optional<Value> extractMetaDataForKs(const std::optional<Value>& reply);
+
+    // --- Attachment download
+    // Downloads the object `attachmentId` (with the image-processing arguments, may be null) into the
+    // download folder and hands its bytes to success. Failure: (-5, "network is lost") at once while the
+    // link is down, nothing sent; (-6, "invalid response from nameservice"); (-6, "Download failed").
+    // The name-service step runs on a global queue; the blocks on the main queue.
+    void downloadAttachment(const std::string& attachmentId, const Value& extraArgs, DownloadSuccess success,
+                            Failure failure);
+    // The image-processing suffix: "" for none, else "@base@tag=imgScale" and "&key=value" per entry in
+    // the dictionary's order (keys and values percent-encoded; plain ones stay as they are).
+    static std::string composeExtraArgs(const Value& extraArgs);
+    // The reply's "data" when "code" reads as 1 and "data" is a text; none otherwise.
+    static std::optional<std::string> extractDownloadMetaData(const std::optional<Value>& reply);
+
+    // --- Address book (JSON over HTTP on the address-book base URL)
+    // Each call, while the link is up, POSTs its parameters as a JSON body (GET: in the query) to
+    // addressbookUrl + path and hands whatever JSON comes back to success. A failed attempt is sent
+    // again at once to the same URL, up to three attempts; after the third the service URLs are
+    // refreshed and failure gets (-6, the transport error's description). While the link is down:
+    // (-5, "network is lost") at once on the caller's thread, nothing sent. The blocks run on the main
+    // queue.
+    void buildGroup(const Value& params, JSONSuccess success, Failure failure);
+    void dropGroup(const Value& params, JSONSuccess success, Failure failure);
+    void updateGroupName(const Value& params, JSONSuccess success, Failure failure);
+    void updateCreator(const Value& params, JSONSuccess success, Failure failure);
+    void addPerson(const Value& params, JSONSuccess success, Failure failure);
+    void removePerson(const Value& params, JSONSuccess success, Failure failure);
+    void setGroupBody(const Value& params, JSONSuccess success, Failure failure);
+    void setElementField(const Value& params, JSONSuccess success, Failure failure);
+    void queryGroupInfo(const Value& params, JSONSuccess success, Failure failure);
+    void queryGroupsByUid(const Value& params, JSONSuccess success, Failure failure);
+    void addIndex(const Value& params, JSONSuccess success, Failure failure);
+    void deleteIndex(const Value& params, JSONSuccess success, Failure failure);
+    // The transport of the calls: attempt `times` (0 first) of a POST or GET.
+    void iterPost(const std::string& url, const Value& params, std::int32_t times, JSONSuccess success,
+                  Failure failure);
+    void iterGet(const std::string& url, const Value& params, std::int32_t times, JSONSuccess success,
+                 Failure failure);
     std::string nameServiceUrl() const;
     void setNameServiceUrl(std::string url);
 
@@ -190,6 +232,11 @@ private:
 
     void informUser(const std::string& name);
     std::optional<Bytes> postToBox(const char* path, const char* contentType, const std::string& body);
+    enum class AddressBookVerb { Post, Get };
+    void addressBookCall(AddressBookVerb verb, const char* path, const Value& params, JSONSuccess success,
+                         Failure failure);
+    void iterate(AddressBookVerb verb, const std::string& url, const Value& params, std::int32_t times,
+                 JSONSuccess success, Failure failure);
 
     std::shared_ptr<DispatchQueue> socketQueue_;
     std::shared_ptr<IMLinkSocket> socket_;

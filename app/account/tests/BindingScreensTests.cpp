@@ -65,7 +65,7 @@ TEST_F(BindingScreensTest, UserNameIsConfirmedSentAsTypedAndShownOnReturn) {
 
     // Cancelling the confirmation sends nothing.
     screen->userNameTextField()->setText("quillon2026");
-    screen->redButtonAction();
+    ASSERT_TRUE(driver_.tap(screen->redButton()));
     settle();
     EXPECT_EQ(alertMessage(), "用户名设置后不可修改");
     EXPECT_EQ(alert()->cancelButton()->currentTitle(), "取消");
@@ -82,7 +82,7 @@ TEST_F(BindingScreensTest, UserNameIsConfirmedSentAsTypedAndShownOnReturn) {
     for (const Refused& c : {Refused{"", "loginName="}, Refused{"1abcdef", "loginName=1abcdef"}}) {
         SCOPED_TRACE(c.name);
         screen->userNameTextField()->setText(c.name);
-        screen->redButtonAction();
+        ASSERT_TRUE(driver_.tap(screen->redButton()));
         settle();
         confirmAlert();
         ASSERT_TRUE(waitForText("用户名须为4-20位字母、数字或下划线，且不以数字开头"));
@@ -94,7 +94,7 @@ TEST_F(BindingScreensTest, UserNameIsConfirmedSentAsTypedAndShownOnReturn) {
     }
 
     screen->userNameTextField()->setText("quillon2026");
-    screen->redButtonAction();
+    ASSERT_TRUE(driver_.tap(screen->redButton()));
     settle();
     confirmAlert();
     ASSERT_TRUE(waitFor([&] {
@@ -181,7 +181,7 @@ TEST_F(BindingScreensTest, SchoolAssignedAccountIsActivatedByBindingAPhone) {
     ASSERT_TRUE(waitFor([&] { return !lastCode("13900000123").empty(); }));
     EXPECT_EQ(requestsTo("/v1/user-center/bind-phone"), 0u);
     screen->validatorTextField()->setText(lastCode("13900000123"));
-    screen->redButtonAction();
+    ASSERT_TRUE(driver_.tap(screen->redButton()));
     ASSERT_TRUE(waitFor([&] {
         settle();
         return top() == bindings;
@@ -207,7 +207,7 @@ TEST_F(BindingScreensTest, FailedActivationResetsTheCountdownAndKeepsTheAccount)
     ASSERT_TRUE(waitFor([&] { return !lastCode("13900000124").empty(); }));
     const std::string code = lastCode("13900000124");
     screen->validatorTextField()->setText(code == "000000" ? "111111" : "000000");
-    screen->redButtonAction();
+    ASSERT_TRUE(driver_.tap(screen->redButton()));
     ASSERT_TRUE(waitForText("验证码错误或已过期"));
     EXPECT_EQ(top(), screen);
     EXPECT_EQ(screen->validatorButton()->currentTitle(), "重新获取验证码");

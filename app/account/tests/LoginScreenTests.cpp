@@ -191,7 +191,7 @@ TEST_F(LoginScreenTest, DeletingAnAccountRemovesOnlyItsRecordsAndDatabase) {
     ASSERT_EQ(screen->dataSource().size(), 2u);
 
     // Delete 13800000002 (row 1): the fields showing 13800000001 stay.
-    screen->pullButtonAction();
+    ASSERT_TRUE(driver_.tap(screen->pullButton()));
     driver_.pass(0.4);
     ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("removeAccount_1")));
     driver_.settle();

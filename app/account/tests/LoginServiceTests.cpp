@@ -101,7 +101,7 @@ TEST_F(LoginServiceTest, ParentAccountIsRefusedAndNothingIsKept) {
     ASSERT_TRUE(outcome.login.error);
     EXPECT_EQ(outcome.login.error->msg(), ZBLogInAndOutService::selfDefinedErrorMessage);
     EXPECT_TRUE(ZBLogInAndOutService::isParentAccountRefusal(*outcome.login.error));
-    RunLoop::main().runUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(waitUntilNothingInFlight());
     EXPECT_EQ(outcome.info.successes + outcome.info.failures, 0);
     EXPECT_EQ(requestsTo("/mapi/v1/user-center/account-info"), 0u);
     EXPECT_FALSE(center().account());

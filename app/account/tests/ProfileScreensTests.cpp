@@ -61,7 +61,7 @@ TEST_F(ProfileScreensTest, NicknameAndGenderEditsAreSentAndShownOnReturn) {
     auto name = std::dynamic_pointer_cast<ZBNameEditViewController>(top());
     ASSERT_TRUE(name);
     name->nameTextField()->setText("小明同学");
-    name->confirmAction();
+    ASSERT_TRUE(driver_.tap(name->confirmButton()));
     ASSERT_TRUE(waitFor([&] {
         settle();
         return top() == profile;
@@ -132,6 +132,19 @@ TEST_F(ProfileScreensTest, AvatarSitsInItsRowFourteenPointsFromTheRight) {
     auto title = driver_.findViewWithText("我的头像");
     ASSERT_TRUE(title);
     EXPECT_NEAR(CGRectGetMidY(shown), CGRectGetMidY(title->convertRectToScreen(title->bounds())), 0.5);
+}
+
+TEST_F(ProfileScreensTest, FirstRowStartsBelowTheFifteenPointInset) {
+    signIn("13800000001");
+    auto profile = openProfile();
+    auto table = profile->tableView();
+    auto title = driver_.findViewWithText("我的头像");
+    ASSERT_TRUE(title);
+    auto cell = table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
+    ASSERT_TRUE(cell);
+    const CGRect tableShown = table->convertRectToScreen(table->bounds());
+    const CGRect rowShown = cell->convertRectToScreen(cell->bounds());
+    EXPECT_NEAR(rowShown.origin.y - tableShown.origin.y, 15, 0.01);
 }
 
 TEST_F(ProfileScreensTest, ExamYearsFollowTheBaseYearAndJuly) {

@@ -223,7 +223,7 @@ TEST_F(RegisterAndCentreTest, SchoolAccountActivationReplacesTheIdentities) {
         "13900000009", "000000", again.success(), again.failure(), never.success(), never.failure());
     wait(again);
     EXPECT_EQ(again.failures, 1);
-    RunLoop::main().runUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(waitUntilNothingInFlight());
     EXPECT_FALSE(never.done());
     EXPECT_EQ(requestsTo("/v1/user/user-info"), 0u);
 }

@@ -1,30 +1,22 @@
 #pragma once
-// Fixture of the college tests: a fresh demo service, a temporary app container, a key window with a
-// screen driver, the outside-client stand-ins reset, and sign-in to the demo as a seeded student (the
-// account database opens through the session delegate).
+// Fixture of the college tests: the app test set-up with a fresh demo service and a key window, sign-in
+// to the demo as a seeded student (the account database opens through the session delegate, as the
+// app's sign-in hook does), the demo's request log by path and its fault switches.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AnalyticsClient.h"
+#include "AppTest.h"
 #include "AuthorizationCenter.h"
-#include "DemoServiceFixture.h"
-#include "Dispatch.h"
-#include "NSFileManager.h"
-#include "PLXFireworkAdapter.h"
-#include "ScreenDriver.h"
+#include "DemoServer.h"
 #include "SocialShareClient.h"
-#include "UIApplication.h"
-#include "UIScreen.h"
 #include "UIWindow.h"
-#include "ZBAppController.h"
 #include "ZBDataBaseUtility.h"
-#include "ZBLogInAndOutService.h"
-#include "ZBNetworkUtil.h"
+#include "ZBEnvManager.h"
 
 class CollegeSessionDelegate : public AuthorizationCenterDelegate {
 public:
@@ -34,60 +26,27 @@ public:
     void accountDidSignedOut(const std::shared_ptr<ZBAccount>&) override {}
 };
 
-class CollegeFixture : public DemoServiceFixture {
+class CollegeFixture : public AppTest {
 protected:
-    static constexpr const char* studentPhone = "13800000001";  // 王小明, two targets
-    static constexpr const char* liHuaPhone = "13800000004";    // five targets
+    CollegeFixture() : AppTest({.demoService = true, .keyWindow = true}) {}
 
     void SetUp() override {
-        DemoServiceFixture::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "college-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        container_ = pattern;
-        AppContainer::setRoot(container_);
-        UIApplication::sharedApplication().resetForTesting();
-        AnalyticsClient::sharedInstance().reset();
-        SocialShareClient::sharedInstance().reset();
-        auto& center = AuthorizationCenter::defaultCenter();
-        center.setAccount(nullptr);
-        center.setAccountPerferenceSetting(nullptr);
+        AppTest::SetUp();
+        // The web front end's pages come from the demo service too.
+        ZBEnvManager::sharedInstance().setEnvironmentParams();
         delegate_ = std::make_shared<CollegeSessionDelegate>();
-        center.setDelegate(delegate_);
-        ZBNetworkUtil::configNetWorkAdapater();
-        PLXFireworkAdapter::sharedInstance().setBaseUrl(demo().baseURL());
-        window_ = UIWindow::create(UIScreen::mainScreen().bounds());
-        window_->makeKeyAndVisible();
-        driver_.settle();
-    }
-    void TearDown() override {
-        for (auto& window : UIWindow::visibleWindows()) window->setHidden(true);
-        RunLoop::main().runUntilIdle();
-        ZBAppController::defaultController().resetForTesting();
-        auto& center = AuthorizationCenter::defaultCenter();
-        center.setDelegate(nullptr);
-        center.setAccount(nullptr);
-        center.setAccountPerferenceSetting(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(container_, ignored);
-        DemoServiceFixture::TearDown();
+        AuthorizationCenter::defaultCenter().setDelegate(delegate_);
     }
 
-    static bool waitFor(const std::function<bool()>& predicate) {
-        return RunLoop::main().runUntil(predicate, 10);
-    }
-
-    bool signInToDemo(const std::string& phone = studentPhone) {
-        bool done = false, ok = false;
-        ZBLogInAndOutService::loginAndGetAccountInfoInChainWithLoginName(
-            phone, "123456", [] {}, [&](const ZBNetWorkError&) { done = true; }, [&] { done = ok = true; },
-            [&](const ZBNetWorkError&) { done = true; });
-        const bool answered = waitFor([&] { return done; }) && ok;
+    // Signs in (王小明 unless told otherwise) and clears the request log, so that tests see their own.
+    bool signInToDemo(const DemoAccount& account = DemoAccounts::student) {
+        const bool answered = AppTest::signInToDemo(account);
         demo().clearRequests();
         return answered;
     }
 
     // The requests to `path` logged by the demo since sign-in.
-    std::vector<DemoServer::LoggedRequest> requestsTo(const std::string& path) {
+    std::vector<DemoServer::LoggedRequest> requestLog(const std::string& path) {
         std::vector<DemoServer::LoggedRequest> found;
         for (auto& request : demo().requests())
             if (request.path == path) found.push_back(request);
@@ -109,9 +68,11 @@ protected:
         fault.malformedJSON = true;
         return fault;
     }
+    static DemoServer::Fault delayFault(double seconds) {
+        DemoServer::Fault fault;
+        fault.delaySeconds = seconds;
+        return fault;
+    }
 
-    std::string container_;
     std::shared_ptr<CollegeSessionDelegate> delegate_;
-    std::shared_ptr<UIWindow> window_;
-    ScreenDriver driver_;
 };

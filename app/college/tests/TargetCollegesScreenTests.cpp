@@ -55,7 +55,7 @@ protected:
         return screen_;
     }
     void waitForTargets() {
-        waitFor([&] { return !requestsTo(ZBMineCollegeService::targetPath).empty(); });
+        waitFor([&] { return !requestLog(ZBMineCollegeService::targetPath).empty(); });
         // The answer reaches the main queue shortly after the request is logged.
         driver_.pass(0.3);
         driver_.settle();
@@ -231,7 +231,7 @@ TEST_F(TargetCollegesScreenTest, GoalAlertRefusesOrOpensTheForecastWithTheTextAs
 TEST_F(TargetCollegesScreenTest, RowsComeFromTheServerOrTheStoredListWithAToastWhenNone) {
     const std::string toast = ZBMineCollegeViewController::noCollegeToast;
     // Five targets: three rows.
-    ASSERT_TRUE(signInToDemo(liHuaPhone));
+    ASSERT_TRUE(signInToDemo(DemoAccounts::freeChoiceStudent));
     show();
     EXPECT_EQ(screen_->targetCollegeArr().size(), 5u);
     EXPECT_EQ(driver_.findViewsOfClass<ZBMineCollegeTableViewCell>().size(), 3u);
@@ -284,7 +284,7 @@ TEST_F(TargetCollegesScreenTest, RegionChoiceUpdatesTheProfileAndOnSuccessTheAcc
     ASSERT_TRUE(driver_.answerAlert("取消"));
     driver_.settle();
     EXPECT_EQ(screen_->regionLabel()->text(), label);
-    EXPECT_TRUE(requestsTo("/v1/user-center/study-info").empty());
+    EXPECT_TRUE(requestLog("/v1/user-center/study-info").empty());
 
     // A failed update keeps the account's region.
     demo().setFault("/v1/user-center/study-info", envelopeFault(1));
@@ -292,7 +292,7 @@ TEST_F(TargetCollegesScreenTest, RegionChoiceUpdatesTheProfileAndOnSuccessTheAcc
     driver_.settle();
     ASSERT_TRUE(driver_.answerAlert("四川"));
     EXPECT_EQ(screen_->regionLabel()->text(), "地域:四川");
-    waitFor([&] { return requestsTo("/v1/user-center/study-info").size() == 1; });
+    waitFor([&] { return requestLog("/v1/user-center/study-info").size() == 1; });
     driver_.pass(0.5);
     EXPECT_EQ(account->regionCode(), "001011");
     demo().clearFaults();
@@ -305,14 +305,14 @@ TEST_F(TargetCollegesScreenTest, RegionChoiceUpdatesTheProfileAndOnSuccessTheAcc
     EXPECT_EQ(screen_->regionLabel()->text(), "地域:上海");
     ASSERT_TRUE(waitFor([&] { return account->regionCode() == "001031"; }));
     EXPECT_EQ(account->regionName(), "上海");
-    auto updates = requestsTo("/v1/user-center/study-info");
+    auto updates = requestLog("/v1/user-center/study-info");
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].method, "PATCH");
     auto stored = demo().database().queryOne("SELECT exam_province FROM account WHERE id = '10001'");
     ASSERT_TRUE(stored);
     EXPECT_EQ(DemoDatabase::text(*stored, "exam_province"), "001031");
     // The refetch went out at once, with the region held then.
-    auto fetches = requestsTo(ZBMineCollegeService::targetPath);
+    auto fetches = requestLog(ZBMineCollegeService::targetPath);
     ASSERT_FALSE(fetches.empty());
     EXPECT_EQ(fetches[0].query, "region=001011");
     std::string region;

@@ -69,7 +69,7 @@ TEST_F(CollegeServiceTest, TargetFetchStoresTheListWithDefaultsAndReplacesTheOld
     EXPECT_EQ(stored.at(1)->percent(), "0");
     ASSERT_TRUE(stored.at(0)->label().isArray());
 
-    auto requests = requestsTo(ZBMineCollegeService::targetPath);
+    auto requests = requestLog(ZBMineCollegeService::targetPath);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].query, "region=001011");
 }
@@ -78,7 +78,7 @@ TEST_F(CollegeServiceTest, AnAccountWithoutRegionAsksForTheDefaultOne) {
     ASSERT_TRUE(signInToDemo());
     AuthorizationCenter::defaultCenter().account()->setRegionCode("");
     ASSERT_TRUE(fetchTargets().colleges);
-    auto requests = requestsTo(ZBMineCollegeService::targetPath);
+    auto requests = requestLog(ZBMineCollegeService::targetPath);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].query, "region=001011");
 }
@@ -108,10 +108,10 @@ TEST_F(CollegeServiceTest, TargetFollowedAndUnfollowedShowsInTheNextFetch) {
     }));
     EXPECT_EQ(fetchTargets().colleges->size(), 2u);
 
-    auto posts = requestsTo(ZBMineCollegeService::targetPath);
+    auto posts = requestLog(ZBMineCollegeService::targetPath);
     ASSERT_FALSE(posts.empty());
     EXPECT_EQ(posts[0].method, "POST");
-    auto deletes = requestsTo(std::string(ZBMineCollegeService::targetPath) + "/" + college);
+    auto deletes = requestLog(std::string(ZBMineCollegeService::targetPath) + "/" + college);
     ASSERT_EQ(deletes.size(), 1u);
     EXPECT_EQ(deletes[0].method, "DELETE");
     EXPECT_EQ(deletes[0].query, "");
@@ -132,7 +132,7 @@ TEST_F(CollegeServiceTest, AnIdThatNeedsEncodingIsOnePathSegmentAndAnUnknownColl
     EXPECT_TRUE(call([&](auto success, auto failure) {
         ZBMineCollegeService::unFollowCollegeWithCollegeId("12/../34 5", success, failure);
     }));
-    auto deletes = requestsTo(std::string(ZBMineCollegeService::targetPath) + "/12/../34 5");
+    auto deletes = requestLog(std::string(ZBMineCollegeService::targetPath) + "/12/../34 5");
     EXPECT_EQ(deletes.size(), 1u);
     EXPECT_FALSE(call([&](auto success, auto failure) {
         ZBMineCollegeService::followCollegeWithCollegeId("no-such-college", success, failure);
@@ -178,7 +178,7 @@ TEST_F(CollegeServiceTest, CollegeListPagesByFilterAndMarksTargets) {
     auto typed = fetchPage(std::nullopt, "12", 1);
     ASSERT_TRUE(typed.colleges);
     EXPECT_FALSE(typed.colleges->empty());
-    auto requests = requestsTo(ZBMineCollegeService::collegePath);
+    auto requests = requestLog(ZBMineCollegeService::collegePath);
     ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[3].query.find("region"), std::string::npos);
     EXPECT_NE(requests[3].query.find("type=12"), std::string::npos);

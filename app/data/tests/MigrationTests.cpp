@@ -59,25 +59,14 @@ const std::vector<const ClassInfo*>& recordClasses() {
     return classes;
 }
 
-const std::set<std::string> kIndexesAt240 = {"ZBQAExamInfoModelIndex",
-                                             "ZBQAQuestionModelIndex",
-                                             "ZBWQSubjectNameIndex",
-                                             "ZBWQExamInfoModelIndex",
-                                             "ZBWQQuestionIndex",
-                                             "ZBExamModelIndex",
-                                             "ZBSubjectScoreModelIndex",
-                                             "ZBOtherClassIndexModelIndex",
-                                             "ZBNoticeIndex",
-                                             "ZBQASubjectsModelIndex",
-                                             "ZBQASingleReportModelIndex",
-                                             "ZBQAAllReportModelIndex",
-                                             "ZBQASingleReportDetailModelIndex",
-                                             "ZBQASingleReportStatusModelIndex",
-                                             "ZBPracticeModelIndex",
-                                             "ZBKnowledgePointModelIndex",
-                                             "ZBTutorModelIndex",
-                                             "ZBPracticeAnswerModelIndex",
-                                             "ZBPracticeId"};
+const std::set<std::string> kIndexesAt240 = {
+    "ZBQAExamInfoModelIndex", "ZBQAQuestionModelIndex", "ZBWQSubjectNameIndex", "ZBWQExamInfoModelIndex",
+    "ZBWQQuestionIndex", "ZBExamModelIndex", "ZBSubjectScoreModelIndex", "ZBOtherClassIndexModelIndex",
+    "ZBNoticeIndex", "ZBQASubjectsModelIndex", "ZBQASingleReportModelIndex", "ZBQAAllReportModelIndex",
+    "ZBQASingleReportDetailModelIndex", "ZBQASingleReportStatusModelIndex", "ZBPracticeModelIndex",
+    "ZBKnowledgePointModelIndex", "ZBTutorModelIndex", "ZBPracticeAnswerModelIndex", "ZBPracticeId",
+    // plain lookup indexes, made at every set-up
+    "ZBNoticeModeReadIndex", "ZBNoticeVersionIndex"};
 
 // Columns each step adds (table → columns), as a file of an older version lacks them.
 const std::map<int, std::map<std::string, std::vector<std::string>>> kAddedColumns = {

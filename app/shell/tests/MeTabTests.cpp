@@ -16,14 +16,16 @@
 #include "ZBAboutViewController.h"
 #include "ZBAnonymousView.h"
 #include "ZBChartGalleryViewController.h"
+#include "ZBCollegeScreens.h"
 #include "ZBDebugViewController.h"
 #include "ZBMeTableViewCell.h"
-#include "ZBCollegeScreens.h"
 #include "ZBMeViewController.h"
-#include "ZBMineCollegeViewController.h"
+#include "ZBMessageScreens.h"
 #include "ZBMineAccountCenterBindingStudentViewController.h"
+#include "ZBMineCollegeViewController.h"
 #include "ZBMineRegisterBindingStudentViewController.h"
 #include "ZBNotice.h"
+#include "ZBNoticeCenterViewController.h"
 #include "ZBProfileViewController.h"
 #include "ZBScreenRegistry.h"
 #include "ZBSettingViewController.h"
@@ -40,8 +42,7 @@ std::shared_ptr<UIViewController> marker(const std::string& name) {
     return screen;
 }
 
-const std::vector<std::string> kForeignScreens = {"ZBMedalViewController", "ZBPracticeHistoryViewController",
-                                                  "ZBNoticeCenterViewController"};
+const std::vector<std::string> kForeignScreens = {"ZBMedalViewController", "ZBPracticeHistoryViewController"};
 
 template <class Screen>
 bool isA(const std::shared_ptr<UIViewController>& screen) {
@@ -66,6 +67,7 @@ protected:
         for (const auto& name : kForeignScreens)
             ZBScreenRegistry::registerScreen(name, [name] { return marker(name); });
         ZBCollegeScreens::registerScreens();
+        ZBMessageScreens::registerScreens();
     }
     void TearDown() override {
         for (const auto& name : kForeignScreens) ZBScreenRegistry::unregisterScreen(name);
@@ -123,7 +125,7 @@ TEST_F(MeTabTest, RowsOpenTheirScreensAndRecordTheirEvents) {
         {"考试基础信息", isA<ZBMineRegisterBindingStudentViewController>, ""},
         {"勋章墙", titled("ZBMedalViewController"), "click_mine_medalwall"},
         {"练习记录", titled("ZBPracticeHistoryViewController"), ""},
-        {"通知中心", titled("ZBNoticeCenterViewController"), "click_mine_noticecenter"},
+        {"通知中心", isA<ZBNoticeCenterViewController>, "click_mine_noticecenter"},
         {"目标大学", isA<ZBMineCollegeViewController>, "click_target"},
         {"设置", isA<ZBSettingViewController>, "click_mine_setting"},
     };

@@ -6,30 +6,12 @@
 #include "IMServerCommunicator.h"
 #include "ImPbmsg.pb.h"
 #include "ShellTestSupport.h"
+#include "ZBAPNSManager.h"
 
 namespace {
 
-constexpr const char* credential = "shell-link-credential";
-
-class MessageLinkHookTest : public ShellFixture {
+class MessageLinkHookTest : public LinkedShellFixture {
 protected:
-    DemoServer::Options demoOptions() override {
-        DemoServer::Options options;
-        options.messageCredential = credential;
-        return options;
-    }
-    void SetUp() override {
-        ShellFixture::SetUp();
-        ZBEnvManager::sharedInstance().applySettings(
-            Value::dictionary({{"clients", Value::dictionary({{"messageLinkCredential", credential}})}}));
-    }
-    void TearDown() override {
-        link().disconnectSocket();
-        waitFor([&] { return link().connectState() == IMConnectStateIdle; });
-        ShellFixture::TearDown();
-    }
-    static IMServerCommunicator& link() { return IMServerCommunicator::sharedInstance(); }
-
     // The connect messages the server got, in order.
     std::vector<IMMessage> connects() {
         std::vector<IMMessage> found;
@@ -52,11 +34,11 @@ TEST_F(MessageLinkHookTest, SignInBackgroundForegroundTokenAndSignOut) {
     // The token arrives after the sign-in's connect: the link comes up carrying it.
     ASSERT_TRUE(waitFor([&] {
         return link().isServerConnected() && !connects().empty() &&
-               connects().back().iostoken() == AppDelegate::hexToken(deliveredToken);
+               connects().back().iostoken() == ZBAPNSManager::formatDeviceToken(deliveredToken);
     }));
     auto first = connects().back();
     EXPECT_EQ(first.sender(), "10001");
-    EXPECT_EQ(first.cookie(), credential);
+    EXPECT_EQ(first.cookie(), linkCredential);
     EXPECT_EQ(first.qos(), 2u);
     auto observers = link().getObserverArray();
     ASSERT_EQ(observers.size(), 1u);
@@ -76,7 +58,7 @@ TEST_F(MessageLinkHookTest, SignInBackgroundForegroundTokenAndSignOut) {
     delegate->didRegisterForRemoteNotificationsWithDeviceToken(application, newToken);
     ASSERT_TRUE(waitFor([&] {
         return connects().size() == before + 2 && link().isServerConnected() &&
-               connects().back().iostoken() == AppDelegate::hexToken(newToken);
+               connects().back().iostoken() == ZBAPNSManager::formatDeviceToken(newToken);
     }));
     // The link that carried the old token was closed in order, with QoS 2.
     int disconnects = 0;
@@ -85,7 +67,7 @@ TEST_F(MessageLinkHookTest, SignInBackgroundForegroundTokenAndSignOut) {
             IMMessage message;
             message.ParseFromString(frame.payload);
             disconnects += frame.fromClient && frame.msgType == IMMsgTypeDisconnect && frame.qos == 2 &&
-                           message.iostoken() == AppDelegate::hexToken(deliveredToken);
+                           message.iostoken() == ZBAPNSManager::formatDeviceToken(deliveredToken);
         }
     EXPECT_EQ(disconnects, 1);
 

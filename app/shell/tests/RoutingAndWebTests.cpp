@@ -2,6 +2,7 @@
 #include "NSKeyedArchiver.h"
 #include "ShellTestSupport.h"
 #include "ZBAboutViewController.h"
+#include "ZBNoticeCenterViewController.h"
 #include "ZBRankOtherViewController.h"
 #include "ZBScoreQueryDetailViewController.h"
 #include "ZBScoreRankService.h"
@@ -44,7 +45,8 @@ TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
             Web,
             About,
             RankTools,
-            Detail
+            Detail,
+            NoticeCentre
         } opens;  // later features' screens open nothing yet
     };
     const std::string page = ZBEnvManager::sharedInstance().feBaseURL() + "/#/notice";
@@ -54,7 +56,7 @@ TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
         {Value(2), Value(), Case::Nothing},     {Value(3), Value(), Case::RankTools},
         {Value("4"), Value(), Case::Detail},    {Value(5), Value(), Case::Nothing},
         {Value(6), Value(), Case::Nothing},     {Value(7), Value(), Case::Nothing},
-        {Value(8), Value(), Case::Nothing},     {Value(9), Value(), Case::Nothing},
+        {Value(8), Value(), Case::Nothing},     {Value(9), Value(), Case::NoticeCentre},
         {Value(10), Value(), Case::About},      {Value(11), Value("no-such-exam"), Case::Nothing},
         {Value(11), Value("E3"), Case::Detail}, {Value(12), Value(), Case::Nothing},
         {Value(-1), Value(), Case::Nothing},    {Value("abc"), Value(), Case::Nothing},
@@ -78,6 +80,10 @@ TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
         if (c.opens == Case::Detail) {
             EXPECT_TRUE(
                 std::dynamic_pointer_cast<ZBScoreQueryDetailViewController>(stack->viewControllers().back()));
+        }
+        if (c.opens == Case::NoticeCentre) {
+            EXPECT_TRUE(
+                std::dynamic_pointer_cast<ZBNoticeCenterViewController>(stack->viewControllers().back()));
         }
         if (c.opens == Case::About) {
             EXPECT_TRUE(std::dynamic_pointer_cast<ZBAboutViewController>(stack->viewControllers().back()));

@@ -13,7 +13,9 @@
 #include "AppReset.h"
 #include "AppTest.h"
 #include "AuthorizationCenter.h"
+#include "DemoServer.h"
 #include "Dispatch.h"
+#include "IMServerCommunicator.h"
 #include "NSFileManager.h"
 #include "NSNotificationCenter.h"
 #include "NSUserDefaults.h"
@@ -78,4 +80,30 @@ protected:
                    ? std::dynamic_pointer_cast<ZBLoginViewController>(navigation->viewControllers().front())
                    : nullptr;
     }
+};
+
+// The shell fixture with the message link able to come up: the demo's message server and the app share a
+// connect credential. The link is closed again at the end.
+class LinkedShellFixture : public ShellFixture {
+protected:
+    static constexpr const char* linkCredential = "shell-link-credential";
+
+    DemoServer::Options demoOptions() override {
+        DemoServer::Options options;
+        options.messageCredential = linkCredential;
+        return options;
+    }
+    void SetUp() override {
+        ShellFixture::SetUp();
+        // The demo message server speaks plain TCP here (the link's TLS has tests of its own).
+        ZBEnvManager::sharedInstance().applySettings(
+            Value::dictionary({{"clients", Value::dictionary({{"messageLinkCredential", linkCredential}})},
+                               {"production", Value::dictionary({{"messageLinkTLS", false}})}}));
+    }
+    void TearDown() override {
+        link().disconnectSocket();
+        waitFor([&] { return link().connectState() == IMConnectStateIdle; });
+        ShellFixture::TearDown();
+    }
+    static IMServerCommunicator& link() { return IMServerCommunicator::sharedInstance(); }
 };

@@ -44,8 +44,12 @@ FixtureServer::FixtureServer(const std::string& certFile, const std::string& key
         server_ = std::make_unique<httplib::Server>();
     }
     routes();
-    // Idle keep-alive connections are not waited for, so that stopping the server is quick.
-    server_->set_keep_alive_timeout(0);
+    // The server waits for a request on an accepted connection only as long as the keep-alive timeout,
+    // also for the first one: at 0 a connection whose request is a moment late (a loaded machine) was
+    // dropped unanswered. So a second to send it in, and one request a connection ("Connection: close"), so
+    // no idle connection keeps a worker and stopping the server stays quick.
+    server_->set_keep_alive_timeout(1);
+    server_->set_keep_alive_max_count(1);
     server_->set_tcp_nodelay(true);
     port_ = server_->bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });

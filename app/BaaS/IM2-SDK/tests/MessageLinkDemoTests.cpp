@@ -7,9 +7,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "DemoCertificates.h"
+#include "DemoLinkFixture.h"
 #include "DemoMessageBox.h"
 #include "DemoMessageServer.h"
-#include "DemoServiceFixture.h"
 #include "DemoSessions.h"
 #include "LinkTestSupport.h"
 #include "MsgboxPbmsg.pb.h"
@@ -20,58 +21,11 @@
 
 namespace {
 
-constexpr const char* credential = "test-link-credential";
-constexpr const char* student = "10001";  // the seeded demo student
-
 using Frames = std::vector<std::pair<bool, int>>;  // (from the client, msgType)
 constexpr bool C = true, S = false;
 
-class LinkDemoTest : public DemoServiceFixture {
+class LinkDemoTest : public DemoLinkFixture {
 protected:
-    DemoServer::Options demoOptions() override {
-        DemoServer::Options options;
-        options.messageCredential = credential;
-        return options;
-    }
-
-    void SetUp() override {
-        DemoServiceFixture::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillon-link-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        container_ = pattern;
-        AppContainer::setRoot(container_);
-        auto& env = ZBEnvManager::sharedInstance();
-        env.resetToDefaults();
-        env.setProductionHosts({demo().baseURL(), demo().baseURL(), demo().baseURL()});
-        env.setEnvironmentParams();
-        signIn();
-        client_ = IMServerCommunicator::create();
-        client_->setUser("王小明", student, "device-1");
-    }
-
-    void TearDown() override {
-        if (client_) {
-            client_->disconnectSocket();
-            waitFor([&] { return client_->connectState() == IMConnectStateIdle; });
-        }
-        client_.reset();
-        ZBEnvManager::sharedInstance().resetToDefaults();
-        std::error_code ignored;
-        std::filesystem::remove_all(container_, ignored);
-        DemoServiceFixture::TearDown();
-    }
-
-    // The box is read by its owner only: a session of the demo student, as after sign-in.
-    void signIn() {
-        const std::string session = demo().sessions().create(student);
-        NSHTTPCookieStorage::sharedHTTPCookieStorage().setCookiesFromResponseHeaderFields(
-            {{"Set-Cookie", demo().sessionCookieName() + "=" + session + "; Path=/"}}, demo().baseURL());
-    }
-
-    static bool waitFor(const std::function<bool()>& predicate) {
-        return RunLoop::main().runUntil(predicate, 10);
-    }
-
     // Connects; answers whether the link came up.
     bool connect(BlockLog& log, const std::string& cookie = credential) {
         const int successes = log.successCount();
@@ -109,9 +63,6 @@ protected:
         RunLoop::main().runUntil([] { return false; }, 0.2);
         return {log.successCount(), static_cast<int>(log.failureList().size())};
     }
-
-    std::string container_;
-    std::shared_ptr<IMServerCommunicator> client_;
 };
 
 TEST_F(LinkDemoTest, FramesOfConnectContentAndDisconnectAtEachQos) {
@@ -373,8 +324,10 @@ TEST_F(LinkDemoTest, MessageBoxCallsAndTheirFailures) {
     };
     demo().clearRequests();
     query(MsgRequest::createInstance(std::nullopt, std::nullopt, true, 0, 0, "NOTICE", 0, {}));
-    ASSERT_EQ(page.size(), 1u);
+    ASSERT_EQ(page.size(), static_cast<std::size_t>(DemoMessageBox::seededMessages));
     EXPECT_EQ(page[0].msgId, "seed-notice-1");
+    std::vector<std::string> seededIds;
+    for (const auto& message : page) seededIds.push_back(message.msgId);
     QueryBoxRequest sent;
     ASSERT_TRUE(sent.ParseFromString(boxBodies("/msg_box/queryBoxPb").at(0)));
     EXPECT_EQ(sent.querytype(), "inbox");
@@ -396,7 +349,7 @@ TEST_F(LinkDemoTest, MessageBoxCallsAndTheirFailures) {
     bool deleted = false;
     std::thread([&] {
         client_->deleteMessages(
-            {"seed-notice-1"}, [&] { deleted = true; }, onFailure);
+            seededIds, [&] { deleted = true; }, onFailure);
     }).join();
     EXPECT_TRUE(deleted);
     query(MsgRequest{});
@@ -427,5 +380,80 @@ TEST_F(LinkDemoTest, CallsFromSeveralThreadsAtOnce) {
     RunLoop::main().runUntil([] { return false; }, 0.3);
     EXPECT_EQ(heard.load(), 80);
 }
+
+// The link over TLS against the demo server in its TLS mode, with a throwaway authority made for the
+// test: it comes up only with a certificate that chains to the trusted authority and names the host
+// the name service gave; otherwise the connect fails before the credential leaves the client.
+struct TLSCase {
+    const char* name;
+    bool serverTLS;
+    const char* serverNames;  // what the server's certificate names
+    bool trustOtherAuthority;
+    bool linksUp;
+};
+
+class LinkTLSTest : public LinkDemoTest, public ::testing::WithParamInterface<TLSCase> {
+protected:
+    LinkTLSTest() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillon-tls-XXXXXX").string();
+        if (mkdtemp(pattern.data())) folder_ = pattern;
+    }
+    ~LinkTLSTest() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    DemoServer::Options demoOptions() override {
+        auto options = LinkDemoTest::demoOptions();
+        serverCertificates_ = DemoCertificates::make(folder_, GetParam().serverNames);
+        otherCertificates_ = DemoCertificates::make(folder_, "IP:127.0.0.1", "other-");
+        options.messageTLS = GetParam().serverTLS;
+        options.messageCertificateFile = serverCertificates_.certificateFile;
+        options.messageKeyFile = serverCertificates_.privateKeyFile;
+        return options;
+    }
+
+    Value linkSettings() override {
+        const auto& trusted = GetParam().trustOtherAuthority ? otherCertificates_ : serverCertificates_;
+        return Value::dictionary({{"messageLinkTLS", true}, {"messageLinkCAFile", trusted.authorityFile}});
+    }
+
+    bool connectFrameReachedServer() {
+        for (const auto& connection : server().connections())
+            for (const auto& frame : connection.frames)
+                if (frame.fromClient && frame.msgType == IMMsgTypeConnect) return true;
+        return false;
+    }
+
+    std::string folder_;
+    DemoCertificates serverCertificates_, otherCertificates_;
+};
+
+TEST_P(LinkTLSTest, LinksUpOnlyWithATrustedCertificateForTheHost) {
+    ASSERT_TRUE(serverCertificates_.valid() && otherCertificates_.valid());
+    BlockLog log;
+    const bool up = connect(log);
+    EXPECT_EQ(up, GetParam().linksUp);
+    if (GetParam().linksUp) {
+        EXPECT_EQ(lastConnectionFrames(),
+                  (Frames{{C, IMMsgTypeConnect}, {S, IMMsgTypeRec}, {C, IMMsgTypeRel}, {S, IMMsgTypeComp}}));
+        EXPECT_EQ(sendAndWait("over-tls", 1), (std::pair<int, int>{1, 0}));
+        EXPECT_EQ(DemoMessageBox::count(demo().database(), student, "over-tls"), 1);
+        return;
+    }
+    EXPECT_EQ(log.successCount(), 0);
+    EXPECT_EQ(log.failureList(),
+              (std::vector<std::pair<long, std::string>>{{-6, "fail to connect to server"}}));
+    EXPECT_EQ(client_->connectState(), IMConnectStateIdle);
+    EXPECT_FALSE(connectFrameReachedServer());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Certificates, LinkTLSTest,
+    ::testing::Values(TLSCase{"TrustedForTheAddress", true, "IP:127.0.0.1", false, true},
+                      TLSCase{"WrongHostName", true, "DNS:messages.example.org", false, false},
+                      TLSCase{"UntrustedChain", true, "IP:127.0.0.1", true, false},
+                      TLSCase{"PlainPeer", false, "IP:127.0.0.1", false, false}),
+    [](const ::testing::TestParamInfo<TLSCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,169 @@
+#include "ZBNoticeCenterViewController.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "ConstraintMaker.h"
+#include "Dispatch.h"
+#include "NSDate+Quillon.h"
+#include "NSNotificationCenter.h"
+#include "UIApplication.h"
+#include "UIColor.h"
+#include "UIFont.h"
+#include "UINavigationController.h"
+#include "UIResponder+WeakSelf.h"
+#include "UIWindow.h"
+#include "ZBAlertView.h"
+#include "ZBIMService.h"
+#include "ZBNotice.h"
+#include "ZBNoticeCenterTableViewCell.h"
+#include "ZBNoticeService.h"
+#include "ZBShellNotifications.h"
+#include "ZBTabBarController.h"
+#include "ZBToast.h"
+#include "ZBWebViewController.h"
+
+namespace {
+
+// The row's time: the stored seconds read whole (64-bit); none shown for a missing or non-numeric time.
+std::string timeText(const std::optional<std::string>& timestamp) {
+    if (!timestamp || timestamp->empty()) return {};
+    errno = 0;
+    char* end = nullptr;
+    const long long seconds = std::strtoll(timestamp->c_str(), &end, 10);
+    if (end == timestamp->c_str() || *end != '\0' || errno == ERANGE) return {};
+    return smartPassedTimeAndDetailTime(static_cast<NSTimeInterval>(seconds));
+}
+
+}  // namespace
+
+void ZBNoticeCenterViewController::viewDidLoad() {
+    ZBViewController::viewDidLoad();
+    setTitle("通知中心");
+    auto table = tableView();
+    contentView()->addSubview(table);
+    table->makeConstraints([&](ConstraintMaker& make) { make.edges().equalTo(contentView()); });
+    navigationBar()->addSubview(clearButton());
+    clearButton()->makeConstraints([&](ConstraintMaker& make) {
+        make.centerY().equalTo(navigationBar());
+        make.right().equalTo(navigationBar()).offset(-10);
+    });
+    loadData();
+    table->reloadData();
+}
+
+const std::shared_ptr<ZBTableView>& ZBNoticeCenterViewController::tableView() {
+    if (!tableView_) {
+        tableView_ = ZBTableView::create();
+        tableView_->setDataSource(sharedSelfOf(this));
+        tableView_->setDelegate(sharedSelfOf(this));
+    }
+    return tableView_;
+}
+
+const std::shared_ptr<UIButton>& ZBNoticeCenterViewController::clearButton() {
+    if (!clearButton_) {
+        clearButton_ = UIButton::buttonWithType(UIButtonType::Custom);
+        clearButton_->setTitle("清空", UIControlStateNormal);
+        clearButton_->setTitleColor(UIColor::colorWithRGB(238, 107, 82), UIControlStateNormal);
+        clearButton_->titleLabel()->setFont(UIFont::systemFontOfSize(17));
+        clearButton_->setEnabled(false);
+        auto weakSelf = weakSelfOf(this);
+        clearButton_->addTarget(
+            [weakSelf](UIControl&) {
+                if (auto self = weakSelf.lock()) self->clearNotification();
+            },
+            UIControlEventTouchUpInside);
+    }
+    return clearButton_;
+}
+
+void ZBNoticeCenterViewController::loadData() {
+    showLoadingView();
+    showStoredNotices();
+    // The pull waits on the message box (up to minutes): off the main thread, back on it when done.
+    auto weakSelf = weakSelfOf(this);
+    auto finished = [weakSelf] {
+        DispatchQueue::main()->async([weakSelf] {
+            if (auto self = weakSelf.lock()) self->pullFinished();
+        });
+    };
+    DispatchQueue::global()->async(
+        [finished] { ZBIMService::pullHistoryMessageWithSuccessBlock(finished, finished); });
+}
+
+void ZBNoticeCenterViewController::showStoredNotices() {
+    dataSource_ = ZBNoticeService::noticeCenterNotices();
+    tableView()->reloadData();
+}
+
+void ZBNoticeCenterViewController::pullFinished() {
+    hideLoadingView();
+    showStoredNotices();
+    if (dataSource_.empty()) {
+        ZBToast::showInfo(noHistoryToast);
+        clearButton()->setEnabled(false);
+    } else {
+        clearButton()->setEnabled(true);
+    }
+}
+
+long ZBNoticeCenterViewController::numberOfRowsInSection(UITableView&, long) {
+    return static_cast<long>(dataSource_.size());
+}
+
+std::shared_ptr<UITableViewCell> ZBNoticeCenterViewController::cellForRowAtIndexPath(
+    UITableView& tableView, const NSIndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<ZBNoticeCenterTableViewCell>(
+        tableView.dequeueReusableCellWithIdentifier(ZBNoticeCenterTableViewCell::reuseIdentifier));
+    if (!cell) cell = ZBNoticeCenterTableViewCell::create();
+    const auto& notice = dataSource_.at(indexPath.row);
+    cell->setContent(notice->title().value_or(""));
+    cell->setTime(timeText(notice->timestamp()));
+    cell->setIsRead(notice->isRead());
+    return cell;
+}
+
+CGFloat ZBNoticeCenterViewController::heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) {
+    return ZBNoticeCenterTableViewCell::cellHeightWithContent(
+        dataSource_.at(indexPath.row)->title().value_or(""));
+}
+
+void ZBNoticeCenterViewController::didSelectRowAtIndexPath(UITableView& tableView,
+                                                           const NSIndexPath& indexPath) {
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    if (indexPath.row >= static_cast<long>(dataSource_.size())) return;
+    auto notice = dataSource_[indexPath.row];
+    const bool wasRead = notice->isRead();
+    ZBNoticeService::markRead(*notice);
+    tableView.reloadRowsAtIndexPaths({indexPath}, UITableViewRowAnimation::Automatic);
+    auto web = ZBWebViewController::create(notice->url().value_or(""));
+    web->setNavTitle(noticeDetailTitle);
+    NSNotificationCenter::defaultCenter().post(ZBRefreshBadgeNotification, sharedSelfOf(this));
+    auto& application = UIApplication::sharedApplication();
+    if (!wasRead && application.applicationIconBadgeNumber() >= 1)
+        application.setApplicationIconBadgeNumber(application.applicationIconBadgeNumber() - 1);
+    if (auto navigation = navigationController()) navigation->pushViewController(web, true);
+}
+
+void ZBNoticeCenterViewController::clearNotification() {
+    auto alert = ZBAlertView::create(2);
+    alert->contentLabel()->setText(clearConfirmation);
+    auto weakSelf = weakSelfOf(this);
+    alert->setHideWithConfirmBlock([weakSelf] {
+        if (auto self = weakSelf.lock()) self->clearConfirmed();
+    });
+    alert->show();
+}
+
+void ZBNoticeCenterViewController::clearConfirmed() {
+    dataSource_.clear();
+    tableView()->reloadData();
+    ZBNoticeService::clearAll();
+    NSNotificationCenter::defaultCenter().post(ZBRefreshBadgeNotification, sharedSelfOf(this));
+    clearButton()->setEnabled(false);
+    if (auto window = UIWindow::keyWindow())
+        if (auto tabBar = std::dynamic_pointer_cast<ZBTabBarController>(window->rootViewController()))
+            tabBar->changeBadge();
+    UIApplication::sharedApplication().setApplicationIconBadgeNumber(0);
+}

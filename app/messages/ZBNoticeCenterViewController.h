@@ -1,0 +1,57 @@
+#pragma once
+// ZBNoticeCenterViewController: the notice centre ("通知中心"): the general notices the student has
+// received, newest first, each with its unread dot and relative time. Opening one marks it read, lowers
+// the app-icon badge when it was unread, posts ZBRefreshBadgeNotification and shows its page in the web
+// screen ("通知详情"); "清空" asks, then clears every notice (keeping the version for the next pull) and
+// zeroes the badges.
+//
+// Its rows come from the notice store (ZBNoticeService). When the view loads it shows the stored notices
+// and pulls the notice history once (ZBIMService) off the main thread, with the loading view shown
+// meanwhile; when the pull has ended, well or not, it lists the store again. Offline the stored notices
+// stay listed; with none, the toast "您还没有历史消息哦".
+//
+// Threading: main thread only.
+#include <memory>
+#include <vector>
+
+#include "UIButton.h"
+#include "UITableView.h"
+#include "ZBTableView.h"
+#include "ZBViewController.h"
+
+class ZBNotice;
+
+class ZBNoticeCenterViewController : public ZBViewController,
+                                     public UITableViewDataSource,
+                                     public UITableViewDelegate {
+public:
+    static constexpr const char* noticeDetailTitle = "通知详情";
+    static constexpr const char* clearConfirmation = "确定要清空所有消息吗？";
+    static constexpr const char* noHistoryToast = "您还没有历史消息哦";
+
+    void viewDidLoad() override;
+    // The history pull, then the stored list.
+    void loadData();
+    // The clear button's action: asks, then clears.
+    void clearNotification();
+
+    std::vector<std::shared_ptr<ZBNotice>>& dataSource() { return dataSource_; }
+    const std::shared_ptr<ZBTableView>& tableView();
+    const std::shared_ptr<UIButton>& clearButton();
+
+    long numberOfSectionsInTableView(UITableView&) override { return 1; }
+    long numberOfRowsInSection(UITableView&, long section) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView,
+                                                           const NSIndexPath& indexPath) override;
+    CGFloat heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+
+private:
+    void showStoredNotices();
+    void pullFinished();
+    void clearConfirmed();
+
+    std::vector<std::shared_ptr<ZBNotice>> dataSource_;
+    std::shared_ptr<ZBTableView> tableView_;
+    std::shared_ptr<UIButton> clearButton_;
+};

@@ -1,0 +1,74 @@
+#include "ZBNoticeTour.h"
+
+#include "AFHTTPSessionManager.h"
+#include "AuthorizationCenter.h"
+#include "Dispatch.h"
+#include "IMServerCommunicator.h"
+#include "ScreenDriver.h"
+#include "UINavigationController.h"
+#include "ZBEnvManager.h"
+#include "ZBNoticeCenterViewController.h"
+#include "ZBNoticeService.h"
+#include "ZBSessionManagerFactory.h"
+#include "ZBWebViewController.h"
+
+bool ZBNoticeTour::waitForFirstSync(double timeout) {
+    auto& link = IMServerCommunicator::sharedInstance();
+    bool synced =
+        RunLoop::main().runUntil([&] { return link.isServerConnected() && link.version(); }, timeout);
+    // The observers hear the sync on the main queue after the version is kept.
+    RunLoop::main().runUntil([] { return false; }, 0.3);
+    return synced;
+}
+
+void ZBNoticeTour::pushTourNotice() {
+    auto account = AuthorizationCenter::defaultCenter().account();
+    if (!account) return;
+    auto& env = ZBEnvManager::sharedInstance();
+    const long long now = static_cast<long long>(Clock::current().wallNow());
+    const Value content = Value::dictionary({{"body", tourNoticeText},
+                                             {"time_stamp", std::to_string(now)},
+                                             {"type", "1"},
+                                             {"url", ""},
+                                             {"mode", "0"},
+                                             {"data", env.feBaseURL() + "/#/notice/tour"}});
+    ZBSessionManagerFactory::jsonManager()->POST(
+        env.baseURL() + "/__demo/message/notice",
+        Value::dictionary(
+            {{"userId", account->userId()}, {"msgId", tourNoticeId}, {"content", content.toJSON()}}),
+        nullptr, nullptr);
+}
+
+void ZBNoticeTour::visit(const std::shared_ptr<UINavigationController>& navigation, ScreenDriver& driver,
+                         const std::function<void(const std::string& name)>& shoot) {
+    if (!navigation) return;
+    navigation->popToRootViewControllerAnimated(false);
+    driver.settle();
+    const long before = ZBNoticeService::unreadNoticeCenterCount();
+    pushTourNotice();
+    RunLoop::main().runUntil([&] { return ZBNoticeService::unreadNoticeCenterCount() > before; }, 10);
+    driver.pass(0.5);
+    shoot("notice-pushed");
+
+    if (!driver.scrollToText("通知中心") || !driver.tapText("通知中心")) return;
+    driver.pass(1);
+    auto centre = std::dynamic_pointer_cast<ZBNoticeCenterViewController>(navigation->topViewController());
+    if (!centre) return;
+    RunLoop::main().runUntil([&] { return centre->clearButton()->isEnabled(); }, 10);
+    driver.pass(1.2);  // past the loading view and any toast
+    shoot("notice-centre");
+
+    if (driver.tapText(tourNoticeText)) {
+        driver.pass(1);
+        if (auto web = std::dynamic_pointer_cast<ZBWebViewController>(navigation->topViewController())) {
+            auto view = web->webView();
+            RunLoop::main().runUntil([&] { return !view->isLoading() && view->estimatedProgress() >= 1; }, 5);
+            shoot("notice-detail");
+        }
+        navigation->popToViewController(centre, false);
+        driver.settle();
+        shoot("notice-centre-read");
+    }
+    navigation->popToRootViewControllerAnimated(false);
+    driver.settle();
+}

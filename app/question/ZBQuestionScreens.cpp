@@ -1,0 +1,17 @@
+#include "ZBQuestionScreens.h"
+
+#include "ZBPublishViewController.h"
+#include "ZBQuestionAnalysisController.h"
+#include "ZBScreenRegistry.h"
+
+void ZBQuestionScreens::registerScreens() {
+    ZBScreenRegistry::registerScreen("ZBQuestionAnalysisController",
+                                     [] { return std::make_shared<ZBQuestionAnalysisController>(); });
+    ZBScreenRegistry::registerScreen("ZBPublishViewController", [] {
+        auto composer = std::make_shared<ZBPublishViewController>();
+        composer->setMaxImageNumber(1);
+        composer->setTitle("测试发文图");
+        composer->setCompletAction([](ZBPublishViewController& sent) { sent.backAction(); });
+        return composer;
+    });
+}

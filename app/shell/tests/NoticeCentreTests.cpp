@@ -1,0 +1,277 @@
+// Notices end to end against the in-process demo service: the seeded notices reach the store at sign-in
+// with the badges they imply, pushed notices arrive once (connected, and after the background), and the
+// notice centre lists, opens and clears them, keeping the list when the pull fails or is slow.
+#include <gtest/gtest.h>
+
+#include "BadgeView.h"
+#include "DemoMessageBox.h"
+#include "DemoMessageServer.h"
+#include "IMServerCommunicator.h"
+#include "MsgboxPbmsg.pb.h"
+#include "ShellTestSupport.h"
+#include "ZBAlertView.h"
+#include "ZBMeTableViewCell.h"
+#include "ZBMeViewController.h"
+#include "ZBNotice.h"
+#include "ZBNoticeCenterTableViewCell.h"
+#include "ZBNoticeCenterViewController.h"
+#include "ZBNoticeService.h"
+#include "ZBTabBarController.h"
+#include "ZBWebViewController.h"
+
+namespace {
+
+const std::string student = DemoMessageBox::seededOwner;
+const long seededUnread = DemoMessageBox::seededGeneralNotices + DemoMessageBox::seededTutoringNotices;
+
+std::string noticeContent(const std::string& body, const std::string& time) {
+    return R"({"body":")" + body + R"(","time_stamp":")" + time +
+           R"(","mode":"0","data":"http://127.0.0.1/p"})";
+}
+
+class NoticeTest : public LinkedShellFixture {
+protected:
+    void SetUp() override {
+        LinkedShellFixture::SetUp();
+        NSNotificationCenter::defaultCenter().addObserver(this, ZBRefreshBadgeNotification,
+                                                          [this](const NSNotification& n) {
+                                                              ++refreshes_;
+                                                              lastRefreshObject_ = n.object;
+                                                          });
+    }
+    void TearDown() override {
+        NSNotificationCenter::defaultCenter().removeObserver(this);
+        LinkedShellFixture::TearDown();
+    }
+
+    // Launches, signs the demo student in and waits for the seeded notices.
+    void signInAndSync() {
+        delegate_ = launch();
+        ASSERT_TRUE(signInOnLoginScreen());
+        ASSERT_TRUE(waitFor([] { return ZBNoticeService::unreadNoticeCount() == seededUnread; }));
+        driver_.settle();
+    }
+    std::shared_ptr<ZBTabBarController> tabBar() { return delegate_->tabBarController(); }
+    std::shared_ptr<UINavigationController> selectedStack() {
+        return std::dynamic_pointer_cast<UINavigationController>(tabBar()->selectedViewController());
+    }
+    std::size_t rowsWithId(const std::string& id) {
+        return ZBNotice::findObjectsByProperty("noticeId", Value(id)).size();
+    }
+    // Opens the notice centre on the first tab, as a tapped push does, and waits for its pull. (On the me
+    // tab, its row's recount of the tab bar would move the icon badge as well.)
+    std::shared_ptr<ZBNoticeCenterViewController> openNoticeCentre() {
+        driver_.tapTab(0);
+        auto screen = std::make_shared<ZBNoticeCenterViewController>();
+        selectedStack()->pushViewController(screen, false);
+        driver_.settle();
+        // Done when the list is confirmed (the button enabled) or found empty (the toast).
+        EXPECT_TRUE(waitFor([&] {
+            driver_.settle();
+            return screen->clearButton()->isEnabled() ||
+                   driver_.findViewWithText(ZBNoticeCenterViewController::noHistoryToast) != nullptr;
+        }));
+        driver_.settle();
+        return screen;
+    }
+    static std::vector<std::string> titles(const ZBNoticeCenterViewController& screen) {
+        std::vector<std::string> list;
+        for (const auto& notice : const_cast<ZBNoticeCenterViewController&>(screen).dataSource())
+            list.push_back(notice->title().value_or(""));
+        return list;
+    }
+    std::vector<QueryBoxRequest> queryBodies() {
+        std::vector<QueryBoxRequest> bodies;
+        for (const auto& request : demo().requests())
+            if (request.path == "/msg_box/queryBoxPb") {
+                QueryBoxRequest body;
+                body.ParseFromString(request.body);
+                bodies.push_back(body);
+            }
+        return bodies;
+    }
+
+    std::shared_ptr<AppDelegate> delegate_;
+    int refreshes_ = 0;
+    std::shared_ptr<void> lastRefreshObject_;
+};
+
+TEST_F(NoticeTest, SignInStoresTheSeededNoticesWithTheirBadges) {
+    signInAndSync();
+    EXPECT_EQ(ZBNoticeService::unreadNoticeCenterCount(), DemoMessageBox::seededGeneralNotices);
+    EXPECT_EQ(ZBNoticeService::unreadTutoringCount(), DemoMessageBox::seededTutoringNotices);
+    EXPECT_EQ(ZBNotice::count(), seededUnread);  // another mode and the device's own are left out
+    EXPECT_EQ(tabBar()->badgeView()->alpha(), 1);
+    EXPECT_EQ(UIApplication::sharedApplication().applicationIconBadgeNumber(), seededUnread);
+    EXPECT_GE(refreshes_, 1);
+    EXPECT_EQ(lastRefreshObject_.get(), static_cast<void*>(delegate_.get()));
+    // The me tab's notice row shows the general notices.
+    driver_.tapTab(2);
+    auto me = std::dynamic_pointer_cast<ZBMeViewController>(selectedStack()->viewControllers().front());
+    ASSERT_TRUE(me);
+    me->tableView()->layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<ZBMeTableViewCell>(
+        me->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 1)));
+    ASSERT_TRUE(cell);
+    auto badge = BadgeView::badgeOfView(*cell->commonDetailLabel());
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->value(), std::to_string(DemoMessageBox::seededGeneralNotices));
+}
+
+TEST_F(NoticeTest, PushedNoticesArriveOnceConnectedAndAfterTheBackground) {
+    signInAndSync();
+    // While connected: one row, and the badge notification once more.
+    const int before = refreshes_;
+    const std::string pushed =
+        demo().messageServer().pushNotice(student, noticeContent("在线推送", "1768500000"));
+    ASSERT_TRUE(waitFor([&] { return rowsWithId(pushed) == 1; }));
+    EXPECT_EQ(ZBNoticeService::unreadNoticeCount(), seededUnread + 1);
+    EXPECT_EQ(refreshes_, before + 1);
+
+    // The same id pushed twice (read in between) leaves one row, unread again.
+    demo().messageServer().pushNotice(student, noticeContent("同一条", "1768500001"), "fixed-id");
+    ASSERT_TRUE(waitFor([&] { return rowsWithId("fixed-id") == 1; }));
+    ZBNotice::excuteUpdateWithSql("update ZBNotice set isRead = 1");
+    demo().messageServer().pushNotice(student, noticeContent("同一条", "1768500001"), "fixed-id");
+    ASSERT_TRUE(waitFor([&] { return ZBNoticeService::unreadNoticeCount() == 1; }));
+    EXPECT_EQ(rowsWithId("fixed-id"), 1u);
+    EXPECT_FALSE(ZBNotice::findObjectsByProperty("noticeId", Value("fixed-id")).front()->isRead());
+
+    // Pushed while in the background (no link): arrives at the return to the foreground, once.
+    auto& application = UIApplication::sharedApplication();
+    application.enterBackground();
+    ASSERT_TRUE(waitFor([&] { return link().connectState() == IMConnectStateIdle; }));
+    const std::string away =
+        demo().messageServer().pushNotice(student, noticeContent("后台推送", "1768500002"));
+    EXPECT_EQ(rowsWithId(away), 0u);
+    application.enterForeground();
+    ASSERT_TRUE(waitFor([&] { return rowsWithId(away) == 1; }));
+    EXPECT_EQ(ZBNoticeService::unreadNoticeCount(), 2);
+}
+
+TEST_F(NoticeTest, CentreListsGeneralNoticesNewestFirstAndOpensOne) {
+    signInAndSync();
+    auto screen = openNoticeCentre();
+    ASSERT_EQ(titles(*screen).size(), static_cast<std::size_t>(DemoMessageBox::seededGeneralNotices));
+    EXPECT_EQ(titles(*screen).front(), DemoMessageBox::newestGeneralNotice);
+    EXPECT_TRUE(screen->clearButton()->isEnabled());
+    EXPECT_EQ(screen->title(), "通知中心");
+
+    struct Case {
+        const char* name;
+        long badgeBefore;
+        bool readBefore;
+        long badgeAfter;
+    } cases[] = {
+        {"unread, badge 3", 3, false, 2},
+        {"already read, badge 3", 3, true, 3},
+        {"unread, badge 0", 0, false, 0},
+    };
+    auto& application = UIApplication::sharedApplication();
+    long row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto notice = screen->dataSource().at(row);
+        if (c.readBefore) ZBNoticeService::markRead(*notice);
+        screen->tableView()->reloadData();
+        driver_.settle();
+        application.setApplicationIconBadgeNumber(c.badgeBefore);
+        const int refreshesBefore = refreshes_;
+        ASSERT_TRUE(driver_.tapText(notice->title().value_or("")));
+        driver_.pass(1);
+        auto web = std::dynamic_pointer_cast<ZBWebViewController>(selectedStack()->viewControllers().back());
+        ASSERT_TRUE(web);
+        EXPECT_EQ(web->navTitle(), ZBNoticeCenterViewController::noticeDetailTitle);
+        EXPECT_EQ(web->urlStr(), notice->url().value_or(""));
+        EXPECT_EQ(application.applicationIconBadgeNumber(), c.badgeAfter);
+        EXPECT_EQ(refreshes_, refreshesBefore + 1);
+        EXPECT_EQ(lastRefreshObject_.get(), static_cast<void*>(screen.get()));
+        auto storedRow = ZBNotice::objectWithId(notice->Id());
+        ASSERT_TRUE(storedRow);
+        EXPECT_TRUE(storedRow->isRead());
+        selectedStack()->popViewControllerAnimated(false);
+        driver_.settle();
+        auto cell = std::dynamic_pointer_cast<ZBNoticeCenterTableViewCell>(
+            screen->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
+        ASSERT_TRUE(cell);
+        EXPECT_TRUE(cell->unreadImageView()->isHidden());
+        ++row;
+    }
+    // Rows are as high as their text plus the margins: a ten-line text makes a taller row.
+    std::string tenLines;
+    for (int i = 0; i < 10; ++i) tenLines += (i ? "\n" : "") + std::string("第") + std::to_string(i) + "行";
+    const double one = ZBNoticeCenterTableViewCell::cellHeightWithContent("一行");
+    const double ten = ZBNoticeCenterTableViewCell::cellHeightWithContent(tenLines);
+    EXPECT_GT(one, 52.5);
+    EXPECT_NEAR(ten - 52.5, 10 * (one - 52.5), 10);
+}
+
+TEST_F(NoticeTest, ClearingAsksThenEmptiesAndTheNextPullStartsAfterTheClearedNotices) {
+    signInAndSync();
+    const std::string highest = ZBNotice::latestVersion();
+    ASSERT_FALSE(highest.empty());
+    auto screen = openNoticeCentre();
+    ASSERT_TRUE(driver_.tapText("清空"));
+    driver_.settle();
+    ASSERT_TRUE(driver_.findViewWithText(ZBNoticeCenterViewController::clearConfirmation));
+    // Cancel keeps everything.
+    ASSERT_TRUE(driver_.tapText("取消"));
+    driver_.pass(0.5);
+    EXPECT_EQ(ZBNotice::count(), seededUnread);
+    ASSERT_TRUE(driver_.tapText("清空"));
+    driver_.settle();
+    ASSERT_TRUE(driver_.tapText("确定"));
+    driver_.pass(0.5);
+    EXPECT_TRUE(screen->dataSource().empty());
+    EXPECT_FALSE(screen->clearButton()->isEnabled());
+    EXPECT_EQ(ZBNotice::count(), 0);  // every mode goes
+    EXPECT_EQ(UIApplication::sharedApplication().applicationIconBadgeNumber(), 0);
+    EXPECT_EQ(tabBar()->badgeView()->alpha(), 0);
+    EXPECT_EQ(AuthorizationCenter::defaultCenter().noticeLatestVersion(), highest);
+
+    // The next visit pulls from the cleared version and finds nothing new.
+    selectedStack()->popViewControllerAnimated(false);
+    demo().clearRequests();
+    auto again = openNoticeCentre();
+    ASSERT_TRUE(waitFor([&] { return !queryBodies().empty(); }));
+    auto body = queryBodies().front();
+    EXPECT_EQ(body.fromversion(), highest);
+    EXPECT_TRUE(body.has_toversion());
+    EXPECT_EQ(body.toversion(), "");
+    EXPECT_EQ(body.boxtype(), "NOTICE");
+    EXPECT_EQ(body.querytype(), "inbox");
+    EXPECT_EQ(body.sorttype(), "desc");
+    EXPECT_TRUE(again->dataSource().empty());
+    EXPECT_TRUE(driver_.findViewWithText(ZBNoticeCenterViewController::noHistoryToast));
+}
+
+TEST_F(NoticeTest, StoredNoticesStayListedWhenThePullFailsOrIsSlow) {
+    signInAndSync();
+    struct Case {
+        const char* name;
+        std::function<void(DemoServer::Fault&)> fault;
+    } cases[] = {
+        {"the box answers 500", [](DemoServer::Fault& f) { f.httpStatus = 500; }},
+        {"the box answers garbage", [](DemoServer::Fault& f) { f.malformedJSON = true; }},
+        {"the box is slow", [](DemoServer::Fault& f) { f.delaySeconds = 2; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DemoServer::Fault fault;
+        c.fault(fault);
+        demo().setFault("/msg_box/queryBoxPb", fault);
+        driver_.tapTab(0);
+        auto screen = std::make_shared<ZBNoticeCenterViewController>();
+        selectedStack()->pushViewController(screen, false);
+        driver_.settle();
+        // The main thread keeps running while the pull waits: the stored notices are on screen already.
+        EXPECT_TRUE(driver_.findViewWithText(DemoMessageBox::newestGeneralNotice));
+        ASSERT_TRUE(waitFor([&] { return screen->clearButton()->isEnabled(); }));
+        EXPECT_EQ(titles(*screen).size(), static_cast<std::size_t>(DemoMessageBox::seededGeneralNotices));
+        selectedStack()->popViewControllerAnimated(false);
+        driver_.settle();
+        demo().clearFaults();
+    }
+}
+
+}  // namespace

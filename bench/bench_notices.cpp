@@ -1,0 +1,202 @@
+// links: AppMessages AppShell SQLiteDeps UIKit Foundation Dispatch
+// The notice store against plain baselines in the same program, rounds interleaved, medians reported:
+// - the filter storing a sync of 10,000 notices, versus parsing the same contents with the JSON library
+//   and writing them with one prepared "insert or replace" in one transaction on the same file (goal ≤ 1.5);
+// - the three badge counts and latestVersion at 10,000 rows, versus the same SQL on a raw connection
+//   (goal ≤ 1.5, each under 1 ms);
+// - the notice centre's list query and row heights for 1,000 notices, versus the same rows read on a raw
+//   connection and the same texts measured directly (goal ≤ 1.5).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "NSAttributedString.h"
+#include "UIFont.h"
+#include "UIScreen.h"
+#include "ZBDatabaseManager.h"
+#include "ZBIMService.h"
+#include "ZBNotice.h"
+#include "ZBNoticeCenterTableViewCell.h"
+#include "ZBNoticeService.h"
+
+namespace {
+
+constexpr int kRounds = 5;
+
+std::vector<QueryMsgData> sync(int count) {
+    std::vector<QueryMsgData> messages;
+    messages.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        QueryMsgData m;
+        m.msgId = "n" + std::to_string(i);
+        m.version = std::to_string(1000 + i);
+        const char* mode = i % 4 == 3 ? "5" : "0";
+        m.msgContent = R"({"body":"第)" + std::to_string(i) +
+                       R"(条通知：期中考试成绩已发布，请同学们及时查看。","time_stamp":")" +
+                       std::to_string(1768000000 + i) + R"(","type":"1","url":"","mode":")" + mode +
+                       R"(","data":"http://127.0.0.1/fe/#/notice/)" + std::to_string(i) + R"("})";
+        messages.push_back(std::move(m));
+    }
+    return messages;
+}
+
+// A fresh notice table (with the account database's indexes) at a path of its own.
+std::string freshStore(const char* name) {
+    const std::string path = freshBenchPath(name);
+    ZBDatabaseManager::sharedManager().registerClasses({"ZBNotice"}, path);
+    ZBNotice::addUniqueIndex("ZBNoticeIndex", {"noticeId"});
+    ZBNotice::excuteUpdateWithSql(
+        "CREATE INDEX IF NOT EXISTS ZBNoticeModeReadIndex ON ZBNotice (mode, isRead)");
+    ZBNotice::excuteUpdateWithSql(
+        "CREATE INDEX IF NOT EXISTS ZBNoticeVersionIndex ON ZBNotice (CAST(version AS INTEGER))");
+    return path;
+}
+
+std::string text(const nlohmann::json& object, const char* key) {
+    auto found = object.find(key);
+    if (found == object.end()) return {};
+    if (found->is_string()) return found->get<std::string>();
+    if (found->is_number()) return found->dump();
+    return {};
+}
+
+// The plainest store of the same sync: parse, keep modes "0" and "5", one prepared statement.
+void plainStore(sqlite3* db, const std::vector<QueryMsgData>& messages) {
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "insert or replace into ZBNotice (noticeId, version, title, type, url, timestamp, mode, "
+        "data, isRead) values (?,?,?,?,?,?,?,?,0)",
+        -1, &insert, nullptr);
+    sqlite3_exec(db, "begin transaction", nullptr, nullptr, nullptr);
+    for (auto m = messages.rbegin(); m != messages.rend(); ++m) {
+        auto content = nlohmann::json::parse(m->msgContent, nullptr, false);
+        if (!content.is_object()) continue;
+        const std::string mode = text(content, "mode");
+        if (mode != "0" && mode != "5") continue;
+        const std::string data = text(content, "data");
+        const std::string values[] = {m->msgId,
+                                      m->version,
+                                      text(content, "body"),
+                                      text(content, "type"),
+                                      mode == "0" ? data : text(content, "url"),
+                                      text(content, "time_stamp"),
+                                      mode,
+                                      data};
+        for (int i = 0; i < 8; ++i)
+            sqlite3_bind_text(insert, i + 1, values[i].c_str(), static_cast<int>(values[i].size()),
+                              SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_exec(db, "commit transaction", nullptr, nullptr, nullptr);
+    sqlite3_finalize(insert);
+}
+
+long long scalar(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    long long value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
+    sqlite3_finalize(statement);
+    return value;
+}
+
+void BM_FilterStoresASyncVsPreparedInserts(benchmark::State& state) {
+    const auto messages = sync(10000);
+    const std::string path = freshStore("filter.sqlite");
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    interleavedAgainstBaseline(
+        state, kRounds,
+        [&] {
+            ZBNotice::excuteUpdateWithSql("delete from ZBNotice");
+            ZBIMService::filterMessageWithArray(messages);
+        },
+        [&] {
+            sqlite3_exec(db, "delete from ZBNotice", nullptr, nullptr, nullptr);
+            plainStore(db, messages);
+        });
+    sqlite3_close(db);
+    ZBDatabaseManager::sharedManager().disConnectDatabase(path);
+}
+BENCHMARK(BM_FilterStoresASyncVsPreparedInserts)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_BadgeCountsAndLatestVersionVsRawSQL(benchmark::State& state) {
+    const std::string path = freshStore("counts.sqlite");
+    ZBIMService::filterMessageWithArray(sync(10000));
+    ZBNotice::excuteUpdateWithSql("update ZBNotice set isRead = 1 where Id % 3 = 0");
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    long long sink = 0;
+    interleavedAgainstBaseline(
+        state, kRounds * 20,
+        [&] {
+            sink += ZBNoticeService::unreadNoticeCount() + ZBNoticeService::unreadNoticeCenterCount() +
+                    ZBNoticeService::unreadTutoringCount() +
+                    static_cast<long long>(ZBNotice::latestVersion().size());
+        },
+        [&] {
+            sink +=
+                scalar(db, "select count(*) from ZBNotice where isRead=0") +
+                scalar(db, "select count(*) from ZBNotice where mode = '0' and isRead=0") +
+                scalar(db, "select count(*) from ZBNotice where mode = '5' and isRead = 0") +
+                scalar(db,
+                       "select length(version) from ZBNotice order by CAST(version AS INTEGER) desc limit 1");
+        });
+    benchmark::DoNotOptimize(sink);
+    sqlite3_close(db);
+    ZBDatabaseManager::sharedManager().disConnectDatabase(path);
+}
+BENCHMARK(BM_BadgeCountsAndLatestVersionVsRawSQL)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1);
+
+void BM_NoticeCentreRowsVsDirectMeasure(benchmark::State& state) {
+    const std::string path = freshStore("centre.sqlite");
+    ZBIMService::filterMessageWithArray(sync(1334));  // 1,000 of them are general notices
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    const CGFloat width = UIScreen::mainScreen().bounds().size.width - 46;
+    double sink = 0;
+    interleavedAgainstBaseline(
+        state, kRounds,
+        [&] {
+            for (const auto& notice : ZBNoticeService::noticeCenterNotices())
+                sink += ZBNoticeCenterTableViewCell::cellHeightWithContent(notice->title().value_or(""));
+        },
+        [&] {
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(
+                db, "select * from ZBNotice where mode = '0' order by CAST(timestamp AS INTEGER) desc", -1,
+                &statement, nullptr);
+            const NSAttributes attributes{{NSFontAttributeName, UIFont::systemFontOfSize(16)}};
+            int title = 0;
+            for (int column = 0; column < sqlite3_column_count(statement); ++column)
+                if (std::string(sqlite3_column_name(statement, column)) == "title") title = column;
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                const auto* bytes = sqlite3_column_text(statement, title);
+                const std::string body = bytes ? reinterpret_cast<const char*>(bytes) : "";
+                sink += boundingRectWithSize(body, CGSizeMake(width, 10000),
+                                             NSStringDrawingUsesLineFragmentOrigin, attributes)
+                            .size.height +
+                        52.5;
+            }
+            sqlite3_finalize(statement);
+        });
+    benchmark::DoNotOptimize(sink);
+    sqlite3_close(db);
+    ZBDatabaseManager::sharedManager().disConnectDatabase(path);
+}
+BENCHMARK(BM_NoticeCentreRowsVsDirectMeasure)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
