@@ -4,6 +4,7 @@
 // feature.
 //
 // Threading: a plain value object; not synchronised.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,11 @@
 class ZBKnowledgePointModel : public ZBModelClass<ZBKnowledgePointModel> {
 public:
     static const ClassInfo& staticClassInfo();
+
+    // The server names the knowledge point's id "id".
+    std::map<std::string, std::string> modelCustomPropertyMapper() const override {
+        return {{"knowledgeId", "id"}};
+    }
 
     const std::optional<std::string>& knowledgeId() const { return knowledgeId_; }
     void setKnowledgeId(std::optional<std::string> value) { knowledgeId_ = std::move(value); }

@@ -1,5 +1,7 @@
 #include "ZBTutorModel.h"
 
+#include "ZBUtility.h"
+
 const ClassInfo& ZBTutorModel::staticClassInfo() {
     // Declaration order is column order.
     static const ClassInfo info = ClassBuilder<ZBTutorModel>("ZBTutorModel", &ZBModel::staticClassInfo())
@@ -23,3 +25,13 @@ const ClassInfo& ZBTutorModel::staticClassInfo() {
 namespace {
 const ClassRegistration registration(ZBTutorModel::staticClassInfo());
 }  // namespace
+
+void ZBTutorModel::setValuesWithDictionary(const ValueDictionary& dictionary) {
+    ZBModel::setValuesWithDictionary(dictionary);
+    auto code = dictionary.find("subject");
+    subject_ = subjectNameOfCode(code == dictionary.end() ? Value() : code->second);
+}
+
+std::string ZBTutorModel::subjectNameOfCode(const Value& code) {
+    return ZBUtility::getSubjectName(code.isNumber() || code.isString() ? code.longLongValue() : 0);
+}

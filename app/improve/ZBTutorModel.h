@@ -1,8 +1,11 @@
 #pragma once
-// ZBTutorModel: one teacher-assigned practice with deadline and phase.
-// A stored record of the account database (table "ZBTutorModel"); its behaviour comes with its feature.
+// ZBTutorModel: one teacher-assigned practice (tutoring) with deadline and phase (1 new, 2 started,
+// 3 submitted and waiting for marking, 4 marked). A stored record of the account database (table
+// "ZBTutorModel", unique by `tutorId`). Made from a server object by `initWithDictionary`: `tutorId` from
+// "practiceId", the subject code turned into the subject's name, phase 1.
 //
 // Threading: a plain value object; not synchronised.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +17,18 @@
 class ZBTutorModel : public ZBModelClass<ZBTutorModel> {
 public:
     static const ClassInfo& staticClassInfo();
+
+    enum Phase : long long { PhaseNew = 1, PhaseStarted = 2, PhaseSubmitted = 3, PhaseCorrected = 4 };
+
+    std::map<std::string, std::string> modelCustomPropertyMapper() const override {
+        return {{"tutorId", "practiceId"}};
+    }
+    // The automatic mapping, then "subject" (a code) becomes the subject's name (code 0 when missing).
+    void setValuesWithDictionary(const ValueDictionary& dictionary);
+    void jumpToPhase(long long phase) { phase_ = phase; }
+    // The subject name of a code as the server sends it (a number or a numeric text; anything else counts
+    // as 0, "全部"). The self practice's record maps its code the same way.
+    static std::string subjectNameOfCode(const Value& code);
 
     const std::optional<std::string>& tutorId() const { return tutorId_; }
     void setTutorId(std::optional<std::string> value) { tutorId_ = std::move(value); }
@@ -55,5 +70,5 @@ private:
     std::optional<std::string> teacherAvatar_;
     std::optional<std::string> teacherName_;
     Value deadline_;
-    long long phase_ = 0;
+    long long phase_ = PhaseNew;
 };

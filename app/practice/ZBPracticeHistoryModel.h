@@ -1,9 +1,10 @@
 #pragma once
-// ZBPracticeHistoryModel: one row of the practice records.
-// A stored record of the account database (table "ZBPracticeHistoryModel"); its behaviour comes with its
-// feature.
+// ZBPracticeHistoryModel: one row of the practice records: a submitted self practice or a corrected
+// tutoring, with its month key ("3月", no year). A stored record of the account database (table
+// "ZBPracticeHistoryModel", unique by `practiceId`).
 //
-// Threading: a plain value object; not synchronised.
+// Threading: a plain value object; not synchronised. The store calls block on the account database's
+// queue.
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,10 @@
 class ZBPracticeHistoryModel : public ZBModelClass<ZBPracticeHistoryModel> {
 public:
     static const ClassInfo& staticClassInfo();
+
+    // The rows grouped by month key, the month with the newest row first, each month newest first; none
+    // when the table is empty. One month key holds the rows of that month of every year.
+    static std::optional<std::vector<List>> listAllByMonth();
 
     const std::optional<std::string>& practiceId() const { return practiceId_; }
     void setPracticeId(std::optional<std::string> value) { practiceId_ = std::move(value); }

@@ -1,5 +1,7 @@
 #include "ZBPracticeModel.h"
 
+#include "ZBTutorModel.h"
+
 const ClassInfo& ZBPracticeModel::staticClassInfo() {
     // Declaration order is column order.
     static const ClassInfo info =
@@ -21,3 +23,9 @@ const ClassInfo& ZBPracticeModel::staticClassInfo() {
 namespace {
 const ClassRegistration registration(ZBPracticeModel::staticClassInfo());
 }  // namespace
+
+void ZBPracticeModel::setValuesWithDictionary(const ValueDictionary& dictionary) {
+    ZBModel::setValuesWithDictionary(dictionary);
+    auto code = dictionary.find("subject");
+    subject_ = ZBTutorModel::subjectNameOfCode(code == dictionary.end() ? Value() : code->second);
+}

@@ -1,6 +1,8 @@
 #pragma once
-// ZBPracticeModel: one practice of the student with its phase (1 new, 2 started, 3 submitted, 4 corrected).
-// A stored record of the account database (table "ZBPracticeModel"); its behaviour comes with its feature.
+// ZBPracticeModel: one self practice of the student with the server's counters and its local phase (1 new,
+// 2 started, 3 submitted, 4 corrected). A stored record of the account database (table "ZBPracticeModel",
+// unique by `practiceId`). Made from a server object by `initWithDictionary`, which maps every key by its
+// own name and then turns the subject code into the subject's name.
 //
 // Threading: a plain value object; not synchronised.
 #include <memory>
@@ -14,6 +16,12 @@
 class ZBPracticeModel : public ZBModelClass<ZBPracticeModel> {
 public:
     static const ClassInfo& staticClassInfo();
+
+    enum Phase : long long { PhaseNew = 1, PhaseStarted = 2, PhaseSubmitted = 3, PhaseCorrected = 4 };
+
+    // The automatic mapping, then "subject" (a code) becomes the subject's name (code 0 when missing).
+    void setValuesWithDictionary(const ValueDictionary& dictionary);
+    void jumpToPhase(long long phase) { phase_ = phase; }
 
     const std::optional<std::string>& practiceId() const { return practiceId_; }
     void setPracticeId(std::optional<std::string> value) { practiceId_ = std::move(value); }
@@ -46,5 +54,5 @@ private:
     Value correctStatus_;
     Value totalCount_;
     Value rightCount_;
-    long long phase_ = 0;
+    long long phase_ = PhaseNew;
 };

@@ -10,6 +10,7 @@
 #include "DemoObjectStoreRoutes.h"
 #include "DemoPaperPictureRoutes.h"
 #include "DemoPictureRoutes.h"
+#include "DemoPracticeRoutes.h"
 #include "DemoQuestionRoutes.h"
 #include "DemoReportRoutes.h"
 #include "DemoScoreRoutes.h"
@@ -36,4 +37,5 @@ void DemoRouteTable::addAll(DemoServer& server) {
     DemoPaperPictureRoutes::add(server);  // before the public pictures: it claims the paper addresses
     DemoPictureRoutes::add(server);
     DemoAddressBookRoutes::add(server);
+    DemoPracticeRoutes::add(server);
 }

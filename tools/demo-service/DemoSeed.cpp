@@ -11,6 +11,7 @@
 #include "DemoMessageBox.h"
 #include "DemoPasswords.h"
 #include "DemoPictureRoutes.h"
+#include "DemoPracticeRoutes.h"
 #include "DemoScoreRoutes.h"
 
 // The demo school. Every name, number and address here is made up.
@@ -273,6 +274,7 @@ void DemoSeed::reseed(DemoDatabase& database) {
         DemoCollegeRoutes::seed(database);
         DemoPictureRoutes::seed(database);
         DemoAddressBookRoutes::createSchema(database);
+        DemoPracticeRoutes::seed(database);
         database.executeScript("PRAGMA user_version = " + std::to_string(version) + ";");
     });
 }

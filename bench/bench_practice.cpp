@@ -1,0 +1,178 @@
+// links: AppPractice AppData UIKit Foundation
+// The practice models against plain baselines doing the same useful work, interleaved, medians reported:
+//  - mapping 50 problems (about 1 MB of JSON) to problem models and problem view models, against parsing
+//    the same text into plain Values (the parse is part of both sides);
+//  - rendering 200 text items and 20 pictures into attributed text with a loader that answers at once,
+//    against appending the same texts and 20 attachments of a fixed image to an attributed string (the
+//    plain side makes no image views, placeholders or tap lists);
+//  - reading the result codes and the submission text of a 50-problem practice, against comparing
+//    prepared letter strings and writing the same submission objects with the same JSON writer.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "NSMutableAttributedString.h"
+#include "NSTextAttachment.h"
+#include "UIColor.h"
+#include "UIImage.h"
+#include "Value.h"
+#include "ZBPracticeService.h"
+#include "ZBPracticeViewModel.h"
+#include "ZBPracticeViewUtil.h"
+
+namespace {
+
+constexpr int kProblems = 50, kRounds = 9, kTexts = 200, kPictures = 20;
+
+Value textItem(const std::string& text) {
+    return Value{{"t", "text"}, {"v", text}};
+}
+
+// One problem of about 20 KB: a long stem, four options, a picture, and the analysis parts.
+Value problemJSON(int index) {
+    std::string paragraph;
+    for (int i = 0; i < 40; ++i)
+        paragraph += "已知函数 f(x)=x²−2x+" + std::to_string(i) + "，求它在区间上的最值。";
+    ValueArray stem{textItem(paragraph),
+                    Value{{"t", "image"}, {"v", "https://h/p.png"}, {"w", 600}, {"h", 240}},
+                    textItem(paragraph)};
+    Value options{{"A", Value::array({textItem(paragraph.substr(0, 300))})},
+                  {"B", Value::array({textItem(paragraph.substr(0, 300))})},
+                  {"C", Value::array({textItem(paragraph.substr(0, 300))})},
+                  {"D", Value::array({textItem(paragraph.substr(0, 300))})}};
+    Value blocks{
+        {"types", Value::array({"单选题"})},
+        {"stems", Value::array({Value{{"stem", Value::array({textItem("（1）")})}, {"options", options}}})},
+        {"answers", Value::array({Value::array({Value::array({textItem("B")})})})},
+        {"solutions", Value::array({Value::array({textItem(paragraph)})})},
+        {"explanations", Value::array({Value::array({textItem(paragraph)})})}};
+    return Value{{"knowledgeId", "K1"},
+                 {"knowledgeName", index % 2 ? "数列" : "函数"},
+                 {"questionId", std::to_string(1000 + index)},
+                 {"difficulty", index % 5 + 1},
+                 {"levelBefore", 3},
+                 {"levelAfter", 5},
+                 {"type", "单选题"},
+                 {"questionObj", Value{{"description", Value(stem)}, {"blocks", blocks}}}};
+}
+
+std::string problemsText() {
+    ValueArray problems;
+    for (int i = 0; i < kProblems; ++i) problems.push_back(problemJSON(i));
+    return Value(problems).toJSON();
+}
+
+void BM_MappingVsParsing(benchmark::State& state) {
+    const std::string text = problemsText();
+    state.counters["json_kb"] = static_cast<double>(text.size()) / 1024.0;
+    interleavedAgainstBaseline(
+        state, kRounds,
+        [&] {
+            auto parsed = Value::fromJSON(text);
+            auto viewModels = ZBPracticeService::getPracticeProblemViewModelsWithProblemModels(
+                ZBPracticeProblemModel::modelsWithJSON(*parsed));
+            benchmark::DoNotOptimize(viewModels);
+        },
+        [&] {
+            auto parsed = Value::fromJSON(text);
+            benchmark::DoNotOptimize(parsed);
+        });
+}
+BENCHMARK(BM_MappingVsParsing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RenderingVsFixedAttachments(benchmark::State& state) {
+    ZBPracticeViewUtil::setImageLoading(ZBPracticeViewUtil::ImageLoading{
+        [](const std::string&, ZBPracticeViewUtil::ImageCompletion completion) { completion(nullptr); },
+        [](const std::shared_ptr<UIImageView>&, const std::string&, std::shared_ptr<UIImage>) {}});
+    ZBPracticeProblemItems items;
+    std::vector<std::string> texts;
+    for (int i = 0; i < kTexts; ++i) {
+        texts.push_back("第" + std::to_string(i) + "段：函数的单调性与导数的符号有关。");
+        items.push_back(ZBPracticeProblemItem::textItem(texts.back()));
+        if (i % (kTexts / kPictures) == 0) {
+            auto picture = ZBPracticeProblemItem::modelWithJSON(
+                Value{{"t", i % 2 ? "table" : "image"}, {"v", "https://h/p.png"}, {"w", 120}, {"h", 60}});
+            items.push_back(picture);
+        }
+    }
+    auto fixed = UIImage::imageWithColor(UIColor::colorWithWhite(0.9), CGSize{120, 60});
+    interleavedAgainstBaseline(
+        state, kRounds,
+        [&] {
+            NSMutableAttributedString text;
+            ZBPracticeViewUtil::layoutContent(items, 0, text, [](const std::vector<std::string>&, long) {});
+            benchmark::DoNotOptimize(text);
+        },
+        [&] {
+            NSMutableAttributedString text;
+            for (int i = 0; i < kTexts; ++i) {
+                text.appendAttributedString(NSAttributedString(texts[static_cast<std::size_t>(i)]));
+                if (i % (kTexts / kPictures) == 0) {
+                    auto attachment = std::make_shared<NSTextAttachment>();
+                    attachment->setImage(fixed);
+                    attachment->setBounds({{0, -4}, {120, 60}});
+                    text.appendAttributedString(
+                        *NSAttributedString::attributedStringWithAttachment(attachment));
+                }
+            }
+            benchmark::DoNotOptimize(text);
+        });
+    ZBPracticeViewUtil::setImageLoading(std::nullopt);
+}
+BENCHMARK(BM_RenderingVsFixedAttachments)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ResultsAndSubmissionVsLetterStrings(benchmark::State& state) {
+    auto problems = ZBPracticeProblemModel::modelsWithJSON(*Value::fromJSON(problemsText()));
+    ZBPracticeViewModel viewModel(ZBPracticeViewModel::PracticeTypeSelf);
+    viewModel.setProblemArr(ZBPracticeService::getPracticeProblemViewModelsWithProblemModels(problems));
+    ZBPracticeProblemAnalysisModel::List analyses;
+    for (int i = 0; i < kProblems; ++i)
+        analyses.push_back(ZBPracticeProblemAnalysisModel::modelWithJSON(
+            Value{{"questionAnswerObj", problemJSON(i)["questionObj"]}, {"score", 0}}));
+    viewModel.setAnalysisArr(analyses);
+    std::vector<std::string> chosen, right(kProblems, "B"), ids;
+    for (int i = 0; i < kProblems; ++i) {
+        auto item = std::make_shared<ZBPracticeProblemAnswerItem>();
+        item->setType("choice");
+        item->setValue(i % 3 ? "B" : "C");
+        viewModel.answerArr()[static_cast<std::size_t>(i)]->setAnswers({item});
+        chosen.push_back(*item->value());
+        ids.push_back(std::to_string(1000 + i));
+    }
+    interleavedAgainstBaseline(
+        state, kRounds,
+        [&] {
+            auto results = viewModel.problemResultArr();
+            auto text = viewModel.answerString();
+            benchmark::DoNotOptimize(results);
+            benchmark::DoNotOptimize(text);
+        },
+        [&] {
+            std::vector<int> results;
+            ValueArray submissions;
+            for (int i = 0; i < kProblems; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                const bool isRight = chosen[k] == right[k];
+                results.push_back(isRight ? 1 : 3);
+                submissions.push_back(
+                    Value{{"startTime", 0},
+                          {"duration", 0},
+                          {"score", isRight ? 1 : 0},
+                          {"id", std::stoll(ids[k])},
+                          {"answers", Value::array({Value{{"type", "choice"}, {"value", chosen[k]}}})}});
+            }
+            auto text = Value(std::move(submissions)).toJSON();
+            benchmark::DoNotOptimize(results);
+            benchmark::DoNotOptimize(text);
+        });
+}
+BENCHMARK(BM_ResultsAndSubmissionVsLetterStrings)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
