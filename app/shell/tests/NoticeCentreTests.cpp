@@ -14,6 +14,8 @@
 #include "ZBMeViewController.h"
 #include "ZBNotice.h"
 #include "ZBNoticeCenterTableViewCell.h"
+#include "ZBAppController.h"
+#include "ZBGuideView.h"
 #include "ZBNoticeCenterViewController.h"
 #include "ZBNoticeService.h"
 #include "ZBTabBarController.h"
@@ -49,6 +51,9 @@ protected:
         delegate_ = launch();
         ASSERT_TRUE(signInOnLoginScreen());
         ASSERT_TRUE(waitFor([] { return ZBNoticeService::unreadNoticeCount() == seededUnread; }));
+        driver_.settle();
+        // The score tab's first-use guide covers the screen after a sign-in; these tests stay on the tab.
+        ZBAppController::defaultController().guideView()->close();
         driver_.settle();
     }
     std::shared_ptr<ZBTabBarController> tabBar() { return delegate_->tabBarController(); }

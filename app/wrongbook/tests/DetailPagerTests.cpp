@@ -38,7 +38,10 @@ protected:
         const std::shared_ptr<ZBWQQuestionModel>& question) {
         return open(question, semester_);
     }
-    bool visible(const std::shared_ptr<UIView>& view) { return driver_.isVisible(*view); }
+    // Shown on the page, scrolled to as a person would when the sheets push it below the screen.
+    bool visible(const std::shared_ptr<UIView>& view) {
+        return driver_.isVisible(*view) || (!view->isHidden() && driver_.scrollToView(view));
+    }
     void confirmMastered() {
         ASSERT_TRUE(driver_.tapText("标记掌握"));
         passTime(0.5);

@@ -100,8 +100,13 @@ TEST_F(ListAndBinTest, SemestersNewestFirstWithUnmasteredQuestionsOnlyFollowingM
 
 TEST_F(ListAndBinTest, MeasuredPictureHeightsAreStoredAndAVanishedRowIsNotReloaded) {
     // The first question's picture is 600 × 300: on a 375 pt screen 173.5 pt high, a row of 228.5.
-    const auto first = ZBWrongQuestionService::fetchQuestionListWithSubject("数学", false)->front().front();
+    const auto semester = ZBWrongQuestionService::fetchQuestionListWithSubject("数学", false)->front();
+    const auto first = semester.front();
     const std::string url = first->pictureArr()->front();
+    // The second row's pictures never arrive, so it keeps its waiting block.
+    if (auto pictures = semester.at(1)->pictureArr())
+        for (const std::string& address : *pictures)
+            if (auto at = address.find("/pic/"); at != std::string::npos) failHTTP(address.substr(at), 404);
     RemoteImageCache::sharedImageCache().storeImage(
         UIImage::imageWithColor(UIColor::colorWithRGB(200, 200, 200), CGSizeMake(600, 300)),
         URLEncode::encodeURL(url), false);
