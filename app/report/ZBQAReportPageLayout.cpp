@@ -28,8 +28,9 @@ void ZBQAReportPageLayout::stackCards(
                 make.top().equalTo(cards[i - 1], Attribute::Bottom).offset(sectionGap);
         });
     }
-    for (const auto& [picture, card] : pictures) {
-        picture->makeConstraints([&](ConstraintMaker& make) {
+    for (const auto& pair : pictures) {
+        const auto& card = pair.second;
+        pair.first->makeConstraints([&](ConstraintMaker& make) {
             make.centerX().equalTo(scrollView);
             make.top().equalTo(card, Attribute::Top).offset(-pictureOverlap);
         });

@@ -32,7 +32,9 @@ ZBQAReportSubjectInfoCell::ZBQAReportSubjectInfoCell(UITableViewCellStyle style,
         {subjectLabel_, scoreLabel_, 14, 5},
         {classAvgLabel_, classRankLabel_, 0.24 * w + 10, 9},
         {gradeAvgLabel_, gradeRankLabel_, 0.62 * w + 20, 9}};
-    for (const auto& [upper, lower, left, below] : columns) {
+    for (const auto& column : columns) {
+        const auto& [upper, lower, columnLeft, columnBelow] = column;
+        const double left = columnLeft, below = columnBelow;  // plain copies: lambdas capture them
         upper->makeConstraints([&](ConstraintMaker& make) {
             make.left().equalTo(left);
             make.bottom().equalTo(content, Attribute::CenterY).offset(-5);
@@ -42,9 +44,9 @@ ZBQAReportSubjectInfoCell::ZBQAReportSubjectInfoCell(UITableViewCellStyle style,
             make.top().equalTo(content, Attribute::CenterY).offset(below);
         });
     }
-    for (const auto& [line, centre] :
-         {std::pair{lineViewOne_, 0.24 * w}, std::pair{lineViewTwo_, 0.62 * w}}) {
-        line->makeConstraints([&](ConstraintMaker& make) {
+    for (const auto& divider : {std::pair{lineViewOne_, 0.24 * w}, std::pair{lineViewTwo_, 0.62 * w}}) {
+        const double centre = divider.second;
+        divider.first->makeConstraints([&](ConstraintMaker& make) {
             make.centerX().equalTo(content, Attribute::Left).offset(centre);
             make.width().equalTo(0.5);
             make.top().equalTo(17);
