@@ -9,6 +9,7 @@
 //    prepared letter strings and writing the same submission objects with the same JSON writer.
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,16 +33,19 @@ Value textItem(const std::string& text) {
 
 // One problem of about 20 KB: a long stem, four options, a picture, and the analysis parts.
 Value problemJSON(int index) {
-    std::string paragraph;
-    for (int i = 0; i < 40; ++i)
-        paragraph += "已知函数 f(x)=x²−2x+" + std::to_string(i) + "，求它在区间上的最值。";
+    std::string paragraph, option;
+    for (int i = 0; i < 40; ++i) {
+        const std::string sentence = "已知函数 f(x)=x²−2x+" + std::to_string(i) + "，求它在区间上的最值。";
+        paragraph += sentence;
+        if (i < 5) option += sentence;  // whole sentences: a byte cut could split a character
+    }
     ValueArray stem{textItem(paragraph),
                     Value{{"t", "image"}, {"v", "https://h/p.png"}, {"w", 600}, {"h", 240}},
                     textItem(paragraph)};
-    Value options{{"A", Value::array({textItem(paragraph.substr(0, 300))})},
-                  {"B", Value::array({textItem(paragraph.substr(0, 300))})},
-                  {"C", Value::array({textItem(paragraph.substr(0, 300))})},
-                  {"D", Value::array({textItem(paragraph.substr(0, 300))})}};
+    Value options{{"A", Value::array({textItem(option)})},
+                  {"B", Value::array({textItem(option)})},
+                  {"C", Value::array({textItem(option)})},
+                  {"D", Value::array({textItem(option)})}};
     Value blocks{
         {"types", Value::array({"单选题"})},
         {"stems", Value::array({Value{{"stem", Value::array({textItem("（1）")})}, {"options", options}}})},
@@ -64,15 +68,24 @@ std::string problemsText() {
     return Value(problems).toJSON();
 }
 
+// The problems, parsed; the benchmark stops with an error when the text is not JSON.
+std::optional<Value> parsedProblems(benchmark::State& state) {
+    std::string error;
+    auto parsed = Value::fromJSON(problemsText(), &error);
+    if (!parsed) state.SkipWithError(("the problems are not JSON: " + error).c_str());
+    return parsed;
+}
+
 void BM_MappingVsParsing(benchmark::State& state) {
     const std::string text = problemsText();
+    if (!parsedProblems(state)) return;
     state.counters["json_kb"] = static_cast<double>(text.size()) / 1024.0;
     interleavedAgainstBaseline(
         state, kRounds,
         [&] {
             auto parsed = Value::fromJSON(text);
             auto viewModels = ZBPracticeService::getPracticeProblemViewModelsWithProblemModels(
-                ZBPracticeProblemModel::modelsWithJSON(*parsed));
+                ZBPracticeProblemModel::modelsWithJSON(parsed ? *parsed : Value()));
             benchmark::DoNotOptimize(viewModels);
         },
         [&] {
@@ -124,7 +137,9 @@ void BM_RenderingVsFixedAttachments(benchmark::State& state) {
 BENCHMARK(BM_RenderingVsFixedAttachments)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ResultsAndSubmissionVsLetterStrings(benchmark::State& state) {
-    auto problems = ZBPracticeProblemModel::modelsWithJSON(*Value::fromJSON(problemsText()));
+    const auto parsed = parsedProblems(state);
+    if (!parsed) return;
+    auto problems = ZBPracticeProblemModel::modelsWithJSON(*parsed);
     ZBPracticeViewModel viewModel(ZBPracticeViewModel::PracticeTypeSelf);
     viewModel.setProblemArr(ZBPracticeService::getPracticeProblemViewModelsWithProblemModels(problems));
     ZBPracticeProblemAnalysisModel::List analyses;
