@@ -16,6 +16,7 @@
 #include "ZBMineForegetPasswordViewController.h"
 #include "ZBMineRegisterBindingStudentViewController.h"
 #include "ZBMineRegisterViewController.h"
+#include "ZBNetWorkError.h"
 #include "ZBProfileViewController.h"
 #include "ZBRedButton.h"
 #include "ZBScreenRegistry.h"
@@ -123,6 +124,15 @@ void pushWebPage(UIViewController& screen, const std::string& path, const std::s
     auto web = ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + path);
     web->setNavTitle(title);
     if (auto navigation = screen.navigationController()) navigation->pushViewController(web, true);
+}
+
+std::shared_ptr<UIViewController> bindingScreenForFailure(const ZBNetWorkError& error) {
+    if (!error.hasErrorCode()) return nullptr;
+    if (error.code() == noStudentBoundCode)
+        return std::make_shared<ZBMineRegisterBindingStudentViewController>();
+    if (error.code() == noPhoneBoundCode)
+        return std::make_shared<ZBMineBindingTelephoneNumberViewController>();
+    return nullptr;
 }
 
 void registerScreens() {

@@ -14,6 +14,7 @@
 #include "UIViewController.h"
 #include "ZBShellNotifications.h"
 
+class ZBNetWorkError;
 class ZBRedButton;
 
 // The score tab's root screen belongs to the score subsystem; the app installs the test of its class
@@ -31,6 +32,10 @@ inline const std::string productSiteAddress = "http://www.veltrasco.com";
 inline const std::string serviceHotline = "400-000-0000";
 
 std::shared_ptr<UIColor> rgb(int red, int green, int blue);
+// The envelope codes that say the account lacks a binding: no bound student, no bound phone.
+inline constexpr long long noStudentBoundCode = 11, noPhoneBoundCode = 10;
+// The binding screen a failure asks for (binding a student for code 11, a phone for code 10), or null.
+std::shared_ptr<UIViewController> bindingScreenForFailure(const ZBNetWorkError& error);
 // A one-button ZBAlertView ("确定") with the message.
 void showAlert(const std::string& message);
 // A one-button alert with a title, the confirm button retitled and the body in the scrolling text area.

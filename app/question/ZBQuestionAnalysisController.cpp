@@ -8,18 +8,14 @@
 #include "UINavigationController.h"
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
-#include "ZBMineBindingTelephoneNumberViewController.h"
-#include "ZBMineRegisterBindingStudentViewController.h"
+#include "ZBAccountScreenSupport.h"
 #include "ZBNetWorkError.h"
 #include "ZBQuestionAnalysisService.h"
 #include "ZBQuestionAnalyticCell.h"
 #include "ZBQuestionListViewController.h"
 #include "ZBShellNotifications.h"
 
-namespace {
-constexpr long long kNoStudentBound = 11;
-constexpr long long kNoPhoneBound = 10;
-}  // namespace
+namespace {}  // namespace
 
 ZBQuestionAnalysisController::~ZBQuestionAnalysisController() {
     NSNotificationCenter::defaultCenter().removeObserver(this);
@@ -99,11 +95,7 @@ void ZBQuestionAnalysisController::getRemoteData() {
             auto self = weak.lock();
             if (!self) return;
             self->getLocalData();
-            std::shared_ptr<UIViewController> binding;
-            if (error.hasErrorCode() && error.code() == kNoStudentBound)
-                binding = std::make_shared<ZBMineRegisterBindingStudentViewController>();
-            else if (error.hasErrorCode() && error.code() == kNoPhoneBound)
-                binding = std::make_shared<ZBMineBindingTelephoneNumberViewController>();
+            auto binding = ZBAccountScreens::bindingScreenForFailure(error);
             if (!binding) return;
             self->observeBinding();
             if (auto navigation = self->navigationController()) navigation->pushViewController(binding, true);

@@ -7,9 +7,8 @@
 #include "UIImage.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
+#include "ZBAccountScreenSupport.h"
 #include "ZBApplicationContext.h"
-#include "ZBMineBindingTelephoneNumberViewController.h"
-#include "ZBMineRegisterBindingStudentViewController.h"
 #include "ZBRankOtherViewController.h"
 #include "ZBScoreMarkTitle.h"
 #include "ZBScorePublishFlowViewController.h"
@@ -139,13 +138,9 @@ void ZBScoreQueryViewController::getRemoteData() {
             if (!self) return;
             self->hideLoadingView();
             ZBToast::showInfo(error.localizedDescription());
-            if (!error.hasErrorCode()) return;
-            if (error.code() == ZBScoreRankService::noStudentCode) {
+            if (auto binding = ZBAccountScreens::bindingScreenForFailure(error)) {
                 self->observeBinding();
-                self->pushScreen(std::make_shared<ZBMineRegisterBindingStudentViewController>());
-            } else if (error.code() == ZBScoreRankService::noPhoneCode) {
-                self->observeBinding();
-                self->pushScreen(std::make_shared<ZBMineBindingTelephoneNumberViewController>());
+                self->pushScreen(binding);
             }
         });
 }

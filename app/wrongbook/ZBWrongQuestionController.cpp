@@ -7,8 +7,7 @@
 #include "UINavigationController.h"
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
-#include "ZBMineBindingTelephoneNumberViewController.h"
-#include "ZBMineRegisterBindingStudentViewController.h"
+#include "ZBAccountScreenSupport.h"
 #include "ZBNetWorkError.h"
 #include "ZBShellNotifications.h"
 #include "ZBToast.h"
@@ -97,11 +96,7 @@ void ZBWrongQuestionController::handleFailure(const ZBNetWorkError& error) {
     ZBToast::showInfo(error.localizedDescription());
     if (isPushing_) return;
     isPushing_ = true;
-    std::shared_ptr<UIViewController> binding;
-    if (error.hasErrorCode() && error.code() == noStudentCode)
-        binding = std::make_shared<ZBMineRegisterBindingStudentViewController>();
-    else if (error.hasErrorCode() && error.code() == noPhoneCode)
-        binding = std::make_shared<ZBMineBindingTelephoneNumberViewController>();
+    auto binding = ZBAccountScreens::bindingScreenForFailure(error);
     if (!binding) return;
     observeBinding();
     // A book that is no longer on top (a binding screen already opened over it) opens nothing more.

@@ -29,9 +29,6 @@ public:
     const std::shared_ptr<ZBWQCollectionView>& wqCollectionView();
     bool isPushing() const { return isPushing_; }
 
-    static constexpr long noPhoneCode = 10;
-    static constexpr long noStudentCode = 11;
-
 private:
     void setupSubViews();
     void handleFailure(const ZBNetWorkError& error);
