@@ -147,7 +147,13 @@ TEST_F(QuestionScreenTest, RefusalsForBindingOpenTheBindingScreenAndRefetchOnce)
         passTime(0.2);
         EXPECT_EQ(requestsTo("/v1/analysis/list"), before + 1) << c.account.userId;
         window_->setRootViewController(nullptr);
-        settle();
+        navigation_.reset();
+        std::weak_ptr<ZBQuestionAnalysisController> gone = screen;
+        screen.reset();
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            return gone.expired();
+        })) << "the screen outlives its stack";
     }
 }
 
