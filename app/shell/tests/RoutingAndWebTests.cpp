@@ -241,6 +241,8 @@ TEST_F(RoutingTest, AimPracticeOpensThePracticeListOnlyForTheFrontEndsHost) {
     auto list = open(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp");
     ASSERT_TRUE(list);
     EXPECT_FALSE(list->shouldGetNewScore());
+    stack->popToRootViewControllerAnimated(false);
+    driver_.pass(0.5);
     std::string other = demo().baseURL();
     other.replace(other.find("127.0.0.1"), 9, "localhost");
     EXPECT_FALSE(open(other + "/fe/#/elsewhere"));
