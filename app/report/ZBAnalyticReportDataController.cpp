@@ -19,9 +19,10 @@ bool isListOfObjects(const Value& value) {
     return true;
 }
 
-ValueArray rowsOf(const std::vector<ValueDictionary>& rows) {
+ValueArray rowsOf(std::vector<ValueDictionary> rows) {
     ValueArray result;
-    for (const auto& row : rows) result.emplace_back(row);
+    result.reserve(rows.size());
+    for (auto& row : rows) result.emplace_back(std::move(row));
     return result;
 }
 
@@ -30,11 +31,17 @@ ValueArray rowsOf(const std::vector<ValueDictionary>& rows) {
 void ZBAnalyticReportDataController::updateViewModelFromStoredStatistics(
     ZBQASingleReportViewModel& viewModel) {
     const Value paper(viewModel.paperId());
-    const ValueArray details = rowsOf(ZBQASingleReportDetailModel::excuteQueryWithSql(
-        "select * from ZBQASingleReportDetailModel where paperId = ? order by Id ASC", {paper}));
-    const ValueArray statuses = rowsOf(ZBQASingleReportStatusModel::excuteQueryWithSql(
-        "select * from ZBQASingleReportStatusModel where paperId = ? order by Id DESC", {paper}));
-    ZBQASingleReportViewModel::setUpNetworkContentWithDic(Value(details), Value(statuses), viewModel);
+    // The statistics step reads these fields of a row and no other.
+    ValueArray details = rowsOf(ZBQASingleReportDetailModel::excuteQueryWithSql(
+        "select questionType, score, realScore from ZBQASingleReportDetailModel where paperId = ? order by "
+        "Id ASC",
+        {paper}));
+    ValueArray statuses = rowsOf(ZBQASingleReportStatusModel::excuteQueryWithSql(
+        "select name, score, realScore, classNum, classScore, gradeNum, gradeScore from "
+        "ZBQASingleReportStatusModel where paperId = ? order by Id DESC",
+        {paper}));
+    ZBQASingleReportViewModel::setUpNetworkContentWithDic(Value(std::move(details)),
+                                                          Value(std::move(statuses)), viewModel);
 }
 
 std::shared_ptr<ZBQASingleReportViewModel> ZBAnalyticReportDataController::updateViewModel(
@@ -48,7 +55,9 @@ std::shared_ptr<ZBQASingleReportViewModel> ZBAnalyticReportDataController::updat
     ZBQASingleReportViewModel::SubjectList history;
     if (const auto& subject = v.subjectScoreModel()) {
         // Only exams still stored count, oldest first (the older exam has the larger row id).
-        history = ZBSubjectScoreModel::excuteQueryWithCriteria(
+        // The history steps read only these fields of a row (the trend and the competence sentence).
+        history = ZBSubjectScoreModel::excuteQueryWithColumns(
+            {"Id", "subject", "paperId", "time", "gradeDefeatPercent"},
             "where subject = ? and examId in (select examId from ZBExamModel) order by (select max(e.Id) "
             "from "
             "ZBExamModel e where e.examId = ZBSubjectScoreModel.examId) DESC",
