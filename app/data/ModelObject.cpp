@@ -381,22 +381,6 @@ ModelObject::ObjectList ModelObject::excuteQueryWithCriteria(const ClassInfo& cl
     return queryObjects(cls, "select * from " + quoted(cls.name()) + " " + criteria, arguments);
 }
 
-ModelObject::ObjectList ModelObject::excuteQueryWithColumns(const ClassInfo& cls,
-                                                            const std::vector<std::string>& columns,
-                                                            const std::string& criteria,
-                                                            const ValueArray& arguments) {
-    if (columns.empty()) return {};
-    for (const std::string& column : columns) {
-        if (!isStoredColumn(cls, column)) {
-            rejected("column", column);
-            return {};
-        }
-    }
-    return queryObjects(
-        cls, "select " + joined(columns, ",", quoted) + " from " + quoted(cls.name()) + " " + criteria,
-        arguments);
-}
-
 std::vector<ValueDictionary> ModelObject::excuteQueryWithSql(const ClassInfo& cls, const std::string& sql,
                                                              const ValueArray& arguments) {
     std::vector<ValueDictionary> rows;

@@ -81,11 +81,6 @@ public:
     // `criteria` follows "select * from <table> ", with "?" for each argument. Answers records.
     static ObjectList excuteQueryWithCriteria(const ClassInfo& cls, const std::string& criteria,
                                               const ValueArray& arguments = {});
-    // As excuteQueryWithCriteria, reading only the named columns (stored properties or `Id`): the other
-    // properties of the records keep their defaults. For reads that need a few fields of many rows. A
-    // name that is not a stored column answers an empty list.
-    static ObjectList excuteQueryWithColumns(const ClassInfo& cls, const std::vector<std::string>& columns,
-                                             const std::string& criteria, const ValueArray& arguments = {});
     // A whole statement with "?" placeholders, run on the class's database. Answers row dictionaries.
     static std::vector<ValueDictionary> excuteQueryWithSql(const ClassInfo& cls, const std::string& sql,
                                                            const ValueArray& arguments = {});

@@ -121,7 +121,7 @@ void ZBModel::saveModalObjectsInArray(const ClassInfo& cls, const ObjectList& ob
         const bool began = useTransaction && db.beginTransaction();
         for (const auto& object : objects) {
             if (!object) continue;
-            if (db.executeUpdate(insertOrReplaceSql(*object), object->storedValues()))
+            if (db.executeUpdate(insertOrReplaceSql(*object), storedValueList(*object)))
                 object->setId(db.lastInsertRowId());
         }
         if (began && !db.commit()) db.rollback();

@@ -110,10 +110,6 @@ public:
     static List excuteQueryWithCriteria(const std::string& criteria, const ValueArray& arguments = {}) {
         return typed(ModelObject::excuteQueryWithCriteria(cls(), criteria, arguments));
     }
-    static List excuteQueryWithColumns(const std::vector<std::string>& columns, const std::string& criteria,
-                                       const ValueArray& arguments = {}) {
-        return typed(ModelObject::excuteQueryWithColumns(cls(), columns, criteria, arguments));
-    }
     static std::vector<ValueDictionary> excuteQueryWithSql(const std::string& sql,
                                                            const ValueArray& arguments = {}) {
         return ModelObject::excuteQueryWithSql(cls(), sql, arguments);

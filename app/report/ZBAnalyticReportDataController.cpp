@@ -1,5 +1,6 @@
 #include "ZBAnalyticReportDataController.h"
 
+#include "SQLiteResultSet.h"
 #include "ZBAnalysisReportService.h"
 #include "ZBExamModel.h"
 #include "ZBQAAllReportViewModel.h"
@@ -52,18 +53,27 @@ std::shared_ptr<ZBQASingleReportViewModel> ZBAnalyticReportDataController::updat
     auto exams = ZBExamModel::excuteQueryWithCriteria("where examId = ?", {Value(examId)});
     v.setSubjectScoreModel(subjects.empty() ? nullptr : subjects.front());
     v.setExamModel(exams.empty() ? nullptr : exams.front());
-    ZBQASingleReportViewModel::SubjectList history;
+    ZBQASingleReportViewModel::History history;
     if (const auto& subject = v.subjectScoreModel()) {
-        // Only exams still stored count, oldest first (the older exam has the larger row id).
-        // The history steps read only these fields of a row (the trend and the competence sentence).
-        history = ZBSubjectScoreModel::excuteQueryWithColumns(
-            {"Id", "subject", "paperId", "time", "gradeDefeatPercent"},
-            "where subject = ? and examId in (select examId from ZBExamModel) order by (select max(e.Id) "
-            "from "
-            "ZBExamModel e where e.examId = ZBSubjectScoreModel.examId) DESC",
-            {Value(subject->subject().value_or(""))});
+        // Only exams still stored count, oldest first (the older exam has the larger row id). Only the
+        // fields the history steps read, straight into entries: a record per exam would cost far more.
+        ZBSubjectScoreModel::inDatabase([&](SQLiteDatabase& db) {
+            auto rows = db.executeQuery(
+                "select subject, paperId, time, gradeDefeatPercent from ZBSubjectScoreModel where subject = "
+                "? "
+                "and examId in (select examId from ZBExamModel) order by (select max(e.Id) from ZBExamModel "
+                "e "
+                "where e.examId = ZBSubjectScoreModel.examId) DESC",
+                {Value(subject->subject().value_or(""))});
+            auto text = [&](int column) {
+                const Value value = rows->valueForColumnIndex(column);
+                return value.isNull() ? std::string() : value.stringValue();
+            };
+            while (rows && rows->next())
+                history.push_back({text(0), text(1), text(2), rows->valueForColumnIndex(3)});
+        });
     }
-    ZBQASingleReportViewModel::setUpDataBaseContentWithDic(history, v);
+    ZBQASingleReportViewModel::setUpDataBaseContentWithHistory(history, v);
     return viewModel;
 }
 
