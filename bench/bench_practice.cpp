@@ -6,11 +6,13 @@
 //    answers later, as the remote loader does, so every box shows its placeholder, against appending the
 //    same texts and 20 attachments of a prepared placeholder of each size to an attributed string, each
 //    picture made tappable in red with a prepared address list, as the user gets them from ours (the plain
-//    side makes no image views and computes no sizes);
+//    side makes no image views and computes no sizes); the first showing, which draws the placeholders
+//    on both sides, is reported once beside the medians;
 //  - reading the result codes and the submission text of a 50-problem practice, against comparing
 //    prepared letter strings and writing the same submission objects with the same JSON writer.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "NSTextAttachment.h"
 #include "TextHighlight.h"
 #include "UIColor.h"
+#include "UIFont.h"
 #include "UIImage+Ext.h"
 #include "UIImage.h"
 #include "Value.h"
@@ -123,40 +126,55 @@ void BM_RenderingVsFixedAttachments(benchmark::State& state) {
         }
     }
     std::vector<std::shared_ptr<UIImage>> fixed;
-    for (const CGSize& size : sizes)
-        fixed.push_back(imageWithAroundColor(UIImage::imageNamed("error_placeholder_picture_default_full"),
-                                             UIColor::colorWithWhite(242.0 / 255.0), size));
+    auto drawFixed = [&] {
+        fixed.clear();
+        for (const CGSize& size : sizes)
+            fixed.push_back(
+                imageWithAroundColor(UIImage::imageNamed("error_placeholder_picture_default_full"),
+                                     UIColor::colorWithWhite(242.0 / 255.0), size));
+    };
     const std::vector<std::string> urls(kPictures, "https://h/p.png");
     long taps = 0;
     auto handel = [&taps](const std::vector<std::string>&, long index) { taps += index; };
-    interleavedAgainstBaseline(
-        state, kRounds,
-        [&] {
-            onTheirWay.clear();
-            NSMutableAttributedString text;
-            ZBPracticeViewUtil::layoutContent(items, 0, text, handel);
-            benchmark::DoNotOptimize(text);
-        },
-        [&] {
-            NSMutableAttributedString text;
-            for (int i = 0; i < kTexts; ++i) {
-                text.appendAttributedString(NSAttributedString(texts[static_cast<std::size_t>(i)]));
-                if (i % (kTexts / kPictures) == 0) {
-                    auto attachment = std::make_shared<NSTextAttachment>();
-                    const CGSize size = sizeOf(i);
-                    attachment->setImage(fixed[static_cast<std::size_t>(i / (kTexts / kPictures)) % 4]);
-                    attachment->setBounds({{0, -size.height / 2 + 4}, size});
-                    text.appendAttributedString(
-                        *NSAttributedString::attributedStringWithAttachment(attachment));
-                    auto highlight = std::make_shared<TextHighlight>();
-                    highlight->setColor(UIColor::redColor());
-                    highlight->setTapAction([&urls, &handel](UIView&, NSRange) { handel(urls, 0); });
-                    text.addAttribute(TextHighlightAttributeName, highlight,
-                                      NSMakeRange(text.length() - 1, 1));
-                }
+    auto ours = [&] {
+        onTheirWay.clear();
+        NSMutableAttributedString text;
+        ZBPracticeViewUtil::layoutContent(items, 0, text, handel);
+        benchmark::DoNotOptimize(text);
+    };
+    auto plain = [&] {
+        NSMutableAttributedString text;
+        for (int i = 0; i < kTexts; ++i) {
+            text.appendAttributedString(NSAttributedString(texts[static_cast<std::size_t>(i)]));
+            if (i % (kTexts / kPictures) == 0) {
+                auto attachment = std::make_shared<NSTextAttachment>();
+                const CGSize size = sizeOf(i);
+                attachment->setImage(fixed[static_cast<std::size_t>(i / (kTexts / kPictures)) % 4]);
+                attachment->setBounds({{0, -size.height / 2 + 4}, size});
+                text.appendAttributedString(*NSAttributedString::attributedStringWithAttachment(attachment));
+                auto highlight = std::make_shared<TextHighlight>();
+                highlight->setColor(UIColor::redColor());
+                highlight->setTapAction([&urls, &handel](UIView&, NSRange) { handel(urls, 0); });
+                text.addAttribute(TextHighlightAttributeName, highlight, NSMakeRange(text.length() - 1, 1));
             }
-            benchmark::DoNotOptimize(text);
-        });
+        }
+        benchmark::DoNotOptimize(text);
+    };
+    // The first showing draws each size's placeholder on both sides (one sample each, for the record);
+    // what any first use in the program pays (the asset's decode, the font's metrics) is paid before.
+    UIImage::imageNamed("error_placeholder_picture_default_full");
+    UIFont::systemFontOfSize(14)->ascender();
+    auto millis = [](auto&& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    state.counters["first_ours_ms"] = millis(ours);
+    state.counters["first_plain_ms"] = millis([&] {
+        drawFixed();
+        plain();
+    });
+    interleavedAgainstBaseline(state, kRounds, ours, plain);
     ZBPracticeViewUtil::setImageLoading(std::nullopt);
 }
 BENCHMARK(BM_RenderingVsFixedAttachments)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

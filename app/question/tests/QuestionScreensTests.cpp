@@ -516,6 +516,7 @@ TEST_F(QuestionScreenTest, WebActionAndDebugRowOpenTheirScreens) {
 
 TEST_F(QuestionScreenTest, TheBridgeOpensTheAnalysisOnlyForAPageOfTheWebFrontEnd) {
     ZBQuestionScreens::registerScreens();
+    ZBEnvManager::sharedInstance().setEnvironmentParams();  // the web front end on the demo service
     show(std::make_shared<ZBViewController>());
     auto openFrom = [&](const std::string& address) {
         auto web = ZBWebViewController::create(address);
