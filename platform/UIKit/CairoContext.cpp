@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "CairoGlue.h"
@@ -526,9 +527,16 @@ void UIGraphicsBeginImageContextWithOptions(CGSize size, bool opaque, CGFloat sc
     ImageContext image;
     // ARGB32 even when opaque: an opaque context starts black and stays fully opaque. The pixels are ours,
     // so that the context's last image can take them without a copy.
-    image.pixels.resize(std::size_t(width) * 4 * std::size_t(height));
-    image.surface = cairo_image_surface_create_for_data(image.pixels.data(), CAIRO_FORMAT_ARGB32, width,
-                                                        height, width * 4);
+    try {
+        image.pixels.resize(std::size_t(width) * 4 * std::size_t(height));
+        image.surface = cairo_image_surface_create_for_data(image.pixels.data(), CAIRO_FORMAT_ARGB32, width,
+                                                            height, width * 4);
+    } catch (const std::bad_alloc&) {
+        // Cairo's own allocation fails softly (an error surface draws nothing), so it takes over.
+        QLOG_WARN("UIGraphicsBeginImageContextWithOptions: no memory for the bitmap");
+        image.pixels = {};
+        image.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    }
     image.cr = cairo_create(image.surface);
     cairo_scale(image.cr, scale, scale);
     if (opaque) {
@@ -555,6 +563,11 @@ std::shared_ptr<UIImage> UIGraphicsGetImageAndEndImageContext() {
         return nullptr;
     }
     auto& image = contextStack.images.back();
+    if (image.pixels.empty()) {  // Cairo's own bitmap: copied out, then the context ends
+        auto copied = UIGraphicsGetImageFromCurrentImageContext();
+        UIGraphicsEndImageContext();
+        return copied;
+    }
     cairo_surface_flush(image.surface);
     const int width = cairo_image_surface_get_width(image.surface);
     const int height = cairo_image_surface_get_height(image.surface);
