@@ -111,15 +111,14 @@ std::optional<std::string> PLXHTTPSessionManager::downloadedContentPathWithURLSt
     return path;
 }
 
-AFHTTPSessionManager::TaskPtr PLXHTTPSessionManager::GET(const std::string& URLString,
-                                                         const Value& parameters,
-                                                         const std::string& destinationPath,
-                                                         bool isProvidedETagOrLastModified,
-                                                         const Progress& progress, DownloadSuccess success,
-                                                         DownloadFailure failure) {
+AFHTTPSessionManager::TaskPtr PLXHTTPSessionManager::GET(
+    const std::string& URLString, const Value& parameters, const std::string& destinationPath,
+    bool isProvidedETagOrLastModified, const Progress& progress, DownloadSuccess success,
+    DownloadFailure failure, const TaskSerializers& serializers) {
     NSError buildError;
+    auto requestSerializer = serializers.request ? serializers.request : this->requestSerializer();
     auto request =
-        requestSerializer()->requestWithMethod("GET", resolveURL(URLString), parameters, &buildError);
+        requestSerializer->requestWithMethod("GET", resolveURL(URLString), parameters, &buildError);
     std::string directory = cacheDirectory();
     if (!request || directory.empty()) {
         if (request) buildError = NSError::make(NSCocoaErrorDomain, 512, "PLXNetWork creat directory failed");
@@ -181,7 +180,7 @@ AFHTTPSessionManager::TaskPtr PLXHTTPSessionManager::GET(const std::string& URLS
             success(nullptr, download->destinationPath);
         }
     };
-    auto task = dataTaskWithRequest(*request, nullptr, progress, completion);
+    auto task = dataTaskWithRequest(*request, nullptr, progress, completion, serializers.response);
     if (!task) return nullptr;
     download->task = task;
     download->setTaskIdentifier(task->taskIdentifier());
