@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "AFHTTPSessionManager.h"
+#include "BenchSupport.h"
 #include "DemoServer.h"
 #include "Dispatch.h"
 #include "NSFileManager.h"
@@ -53,12 +53,6 @@ BENCHMARK(BM_TwoLevelCacheRead);
 // "cpu_ratio" is the same for the main thread's processor time, where all client work runs (the server
 // runs on its own threads): the round trip both sides wait for is left out, so the framework's own cost
 // shows undiluted, also on a loaded machine.
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // Wall and main-thread processor seconds of one batch.
 struct BatchTime {
     double wall, cpu;
@@ -67,10 +61,10 @@ struct BatchTime {
 template <class Work>
 BatchTime timeBatch(Work&& work) {
     auto start = std::chrono::steady_clock::now();
-    double cpuStart = threadSeconds();
+    double cpuStart = threadProcessorSeconds();
     work();
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-            threadSeconds() - cpuStart};
+            threadProcessorSeconds() - cpuStart};
 }
 
 double median(std::vector<double> values) {

@@ -330,19 +330,23 @@ NSURLSessionResponseDisposition AFHTTPSessionManager::URLSession(NSURLSession& s
     return block ? block(session, dataTask, response) : NSURLSessionResponseDisposition::Allow;
 }
 
-void AFHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr& dataTask, const Bytes& data) {
-    if (auto delegate = delegateForTask(*dataTask)) {
-        delegate->data.insert(delegate->data.end(), data.begin(), data.end());
-        if (delegate->downloadProgress)
-            delegate->downloadProgress(
-                {dataTask->countOfBytesReceived(), dataTask->countOfBytesExpectedToReceive()});
-    }
+void AFHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr& dataTask, Bytes data) {
+    auto delegate = delegateForTask(*dataTask);
+    if (delegate && delegate->downloadProgress)
+        delegate->downloadProgress(
+            {dataTask->countOfBytesReceived(), dataTask->countOfBytesExpectedToReceive()});
     DidReceiveDataBlock block;
     {
         std::lock_guard lock(mutex_);
         block = didReceiveData_;
     }
     if (block) block(session, dataTask, data);
+    if (!delegate) return;
+    if (delegate->data.empty()) {
+        delegate->data = std::move(data);  // most answers arrive in one piece
+    } else {
+        delegate->data.insert(delegate->data.end(), data.begin(), data.end());
+    }
 }
 
 std::optional<NSCachedURLResponse> AFHTTPSessionManager::URLSession(

@@ -151,7 +151,7 @@ public:
     using NSURLSessionDelegate::URLSession;
     NSURLSessionResponseDisposition URLSession(NSURLSession& session, const DataTaskPtr& dataTask,
                                                const NSHTTPURLResponse& response) override;
-    void URLSession(NSURLSession& session, const DataTaskPtr& dataTask, const Bytes& data) override;
+    void URLSession(NSURLSession& session, const DataTaskPtr& dataTask, Bytes data) override;
     std::optional<NSCachedURLResponse> URLSession(NSURLSession& session, const DataTaskPtr& dataTask,
                                                   const NSCachedURLResponse& proposedResponse) override;
     void URLSession(NSURLSession& session, const DownloadTaskPtr& downloadTask, std::int64_t bytesWritten,

@@ -254,15 +254,14 @@ NSURLSessionResponseDisposition PLXHTTPSessionManager::URLSession(NSURLSession& 
     return disposition;
 }
 
-void PLXHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr& dataTask,
-                                       const Bytes& data) {
+void PLXHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr& dataTask, Bytes data) {
     auto download = dataTask ? recordFor(dataTask->taskIdentifier()) : nullptr;
     if (!download || download->isProvidedETagOrLastModified) {
-        AFHTTPSessionManager::URLSession(session, dataTask, data);
+        AFHTTPSessionManager::URLSession(session, dataTask, std::move(data));
         return;
     }
     auto self = std::static_pointer_cast<PLXHTTPSessionManager>(shared_from_this());
-    download->queue()->async([self, download, dataTask, data] {
+    download->queue()->async([self, download, dataTask, data = std::move(data)] {
         if (download->failure || download->finished || !download->outputStream) return;
         std::size_t written = 0;
         while (written < data.size()) {

@@ -51,7 +51,7 @@ public:
     using AFHTTPSessionManager::URLSession;
     NSURLSessionResponseDisposition URLSession(NSURLSession& session, const DataTaskPtr& dataTask,
                                                const NSHTTPURLResponse& response) override;
-    void URLSession(NSURLSession& session, const DataTaskPtr& dataTask, const Bytes& data) override;
+    void URLSession(NSURLSession& session, const DataTaskPtr& dataTask, Bytes data) override;
     void URLSession(NSURLSession& session, const DownloadTaskPtr& downloadTask,
                     const std::string& location) override;
     void URLSession(NSURLSession& session, const TaskPtr& task, const NSError* error) override;

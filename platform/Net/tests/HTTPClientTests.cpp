@@ -167,6 +167,23 @@ TEST_F(HTTPClientTest, TaskSerializersServeOneTaskAndLeaveTheManagersAsTheyAre) 
     EXPECT_FALSE(image.error);
 }
 
+TEST_F(HTTPClientTest, AnswerRefusedAtItsResponseEndsCancelledWithoutItsData) {
+    // Small answers are whole before the delegate hears of them; refused, they must still not succeed.
+    int dataCalls = 0;
+    manager->setDataTaskDidReceiveResponseBlock([](NSURLSession&, const auto&, const NSHTTPURLResponse&) {
+        return NSURLSessionResponseDisposition::Cancel;
+    });
+    manager->setDataTaskDidReceiveDataBlock([&](NSURLSession&, const auto&, const Bytes&) { ++dataCalls; });
+    for (const std::string path : {"/envelope", "/file"}) {
+        Outcome o;
+        manager->GET(server.url(path), Value(), succeed(o), fail(o));
+        ASSERT_TRUE(wait(o.done)) << path;
+        ASSERT_TRUE(o.error) << path;
+        EXPECT_EQ(o.error->code, NSURLErrorCancelled) << path;
+    }
+    EXPECT_EQ(dataCalls, 0);
+}
+
 TEST_F(HTTPClientTest, MultipartBodyWithFileAndFieldsIsParsedByTheServer) {
     TemporaryFolder folder;
     std::string photo = folder.path + "/photo.jpg";
