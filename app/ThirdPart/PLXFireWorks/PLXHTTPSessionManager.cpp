@@ -163,6 +163,8 @@ AFHTTPSessionManager::TaskPtr PLXHTTPSessionManager::GET(
         return task;
     }
 
+    // A file download, though a data task: the download limits bound it, not those of an API answer.
+    request->setResponseKind(NSURLResponseKind::Download);
     bool append = shouldResumeAtPath(download->cachePath, *request);
     download->outputStream = std::make_unique<NSOutputStream>(download->cachePath, append);
     download->outputStream->open();

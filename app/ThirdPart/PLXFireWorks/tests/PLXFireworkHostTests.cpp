@@ -371,6 +371,29 @@ TEST_P(PLXResumableDownloadTest, ACutDownloadResumesWithIdenticalBytes) {
     EXPECT_NE(range->second, "bytes=0-");
 }
 
+TEST_P(PLXResumableDownloadTest, AFileDownloadIsBoundByTheDownloadLimitsNotTheAnswerOnes) {
+    // An API answer may not be this large; a file download may.
+    NSURLSessionConfiguration configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
+    configuration.setLimits(NSURLResponseKind::API, {1024, 0});
+    auto manager = std::make_shared<PLXHTTPSessionManager>(std::string(), configuration);
+    const std::size_t total = 150000;
+    const std::string destination = container_.file("bounded.bin");
+    bool done = false;
+    std::optional<NSError> error;
+    manager->GET(
+        demo().baseURL() + "/test/bytes/" + std::to_string(total), Value(), destination,
+        GetParam().resumeData, nullptr, [&](const auto&, const std::string&) { done = true; },
+        [&](const auto&, const NSError& e) {
+            done = true;
+            error = e;
+        });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 15));
+    ASSERT_FALSE(error) << error->localizedDescription();
+    auto bytes = NSFileManager::defaultManager().contentsAtPath(destination);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), DemoTestRoutes::bytes(0, total));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, PLXResumableDownloadTest,
                          ::testing::Values(DownloadForm{true, "ResumeData"}, DownloadForm{false, "Range"}),
                          [](const auto& info) { return std::string(info.param.name); });
