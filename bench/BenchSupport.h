@@ -3,6 +3,7 @@
 // run of a piece of our code against its plain baseline, interleaved, with the medians reported.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +23,14 @@ inline std::string freshBenchPath(const char* name) {
     const std::string path = stringByAppendingPathComponent(AppContainer::documentsPath(), name);
     NSFileManager::defaultManager().removeItemAtPath(path);
     return path;
+}
+
+// Processor seconds the calling thread has used: where both sides do all their own work on the main
+// thread (a server on other threads), the ratio of these leaves out the waiting both share.
+inline double threadProcessorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // Runs `ours` and `plain` one after the other `rounds` times and reports the median times and the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AFHTTPSessionManager.h"
+#include "BenchSupport.h"
 #include "DemoServer.h"
 #include "Dispatch.h"
 #include "NSFileManager.h"
@@ -49,6 +50,23 @@ BENCHMARK(BM_TwoLevelCacheRead);
 // The framework's GET against the plain client's GET of the same path on the same server, in interleaved
 // batches (the order alternating from batch to batch). "ratio" is the median of the batches' ratios
 // (framework time / plain time; the goal is at most 1.1), with the lowest and highest as the spread.
+// "cpu_ratio" is the same for the main thread's processor time, where all client work runs (the server
+// runs on its own threads): the round trip both sides wait for is left out, so the framework's own cost
+// shows undiluted, also on a loaded machine.
+// Wall and main-thread processor seconds of one batch.
+struct BatchTime {
+    double wall, cpu;
+};
+
+template <class Work>
+BatchTime timeBatch(Work&& work) {
+    auto start = std::chrono::steady_clock::now();
+    double cpuStart = threadProcessorSeconds();
+    work();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            threadProcessorSeconds() - cpuStart};
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     size_t n = values.size();
@@ -67,9 +85,7 @@ void BM_DispatcherOverhead(benchmark::State& state) {
     }
     PLXFireworkAdapter::sharedInstance().setBaseUrl(server.baseURL());
     auto plain = AFHTTPSessionManager::manager();
-    using Clock = std::chrono::steady_clock;
     auto plainBatch = [&](int count) {
-        auto start = Clock::now();
         for (int i = 0; i < count; ++i) {
             bool done = false;
             plain->GET(
@@ -77,39 +93,42 @@ void BM_DispatcherOverhead(benchmark::State& state) {
                 [&](auto&, const NSError&) { done = true; });
             RunLoop::main().runUntil([&] { return done; }, 10);
         }
-        return std::chrono::duration<double>(Clock::now() - start).count();
     };
     auto fireworkBatch = [&](int count) {
-        auto start = Clock::now();
         for (int i = 0; i < count; ++i) {
             bool done = false;
             PLXFirework::create("/test/echo")
                 ->resumeWithSuccessBlock([&](auto&) { done = true; }, [&](auto&) { done = true; });
             RunLoop::main().runUntil([&] { return done; }, 10);
         }
-        return std::chrono::duration<double>(Clock::now() - start).count();
     };
     plainBatch(20);  // warm both paths up
     fireworkBatch(20);
     const int batch = 50, batches = 15;
-    std::vector<double> ratios, plainTimes, fireworkTimes;
+    std::vector<double> ratios, cpuRatios, plainTimes, fireworkTimes, plainCpu, fireworkCpu;
     for (auto _ : state) {
         for (int b = 0; b < batches; ++b) {
-            double p, f;
+            BatchTime p, f;
             if (b % 2 == 0) {
-                p = plainBatch(batch);
-                f = fireworkBatch(batch);
+                p = timeBatch([&] { plainBatch(batch); });
+                f = timeBatch([&] { fireworkBatch(batch); });
             } else {
-                f = fireworkBatch(batch);
-                p = plainBatch(batch);
+                f = timeBatch([&] { fireworkBatch(batch); });
+                p = timeBatch([&] { plainBatch(batch); });
             }
-            plainTimes.push_back(p / batch * 1e6);
-            fireworkTimes.push_back(f / batch * 1e6);
-            ratios.push_back(f / p);
+            plainTimes.push_back(p.wall / batch * 1e6);
+            fireworkTimes.push_back(f.wall / batch * 1e6);
+            plainCpu.push_back(p.cpu / batch * 1e6);
+            fireworkCpu.push_back(f.cpu / batch * 1e6);
+            ratios.push_back(f.wall / p.wall);
+            cpuRatios.push_back(f.cpu / p.cpu);
         }
     }
     state.counters["plain_us"] = median(plainTimes);
     state.counters["framework_us"] = median(fireworkTimes);
+    state.counters["plain_cpu_us"] = median(plainCpu);
+    state.counters["framework_cpu_us"] = median(fireworkCpu);
+    state.counters["cpu_ratio"] = median(cpuRatios);
     state.counters["ratio"] = median(ratios);
     state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
     state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());

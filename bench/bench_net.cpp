@@ -5,6 +5,9 @@
 // keep-alive loopback server in interleaved batches (the order alternating from batch to batch); the
 // counters are the medians of the batches' rates and of their ratios (client / plain), with the lowest
 // and highest ratio as the spread. Run unpinned and with the main thread pinned to one processor.
+// "cpu_ratio" compares the main thread's processor time per GET (plain / client, like the rates): all
+// client work runs there, the server on its own thread, so it shows the client's cost without the
+// round trip both sides wait for.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "AFHTTPSessionManager.h"
+#include "BenchSupport.h"
 #include "Dispatch.h"
 #include "NSFileManager.h"
 #include "NSURLCache.h"
@@ -140,20 +144,33 @@ void BM_KeepAliveGET(benchmark::State& state) {
     const int batch = 100, batches = 15;
     clientSeconds(*manager, server.url(), 20);  // warm both paths up (connections, first allocations)
     plainSeconds(easy, 20);
-    std::vector<double> clientRates, plainRates, ratios;
+    std::vector<double> clientRates, plainRates, ratios, cpuRatios, clientCpu, plainCpu;
+    auto timeClient = [&](double& wall, double& cpu) {
+        double start = threadProcessorSeconds();
+        wall = clientSeconds(*manager, server.url(), batch);
+        cpu = threadProcessorSeconds() - start;
+    };
+    auto timePlain = [&](double& wall, double& cpu) {
+        double start = threadProcessorSeconds();
+        wall = plainSeconds(easy, batch);
+        cpu = threadProcessorSeconds() - start;
+    };
     for (auto _ : state) {
         for (int b = 0; b < batches; ++b) {
-            double client, plain;
+            double client, plain, clientProcessor, plainProcessor;
             if (b % 2 == 0) {
-                client = clientSeconds(*manager, server.url(), batch);
-                plain = plainSeconds(easy, batch);
+                timeClient(client, clientProcessor);
+                timePlain(plain, plainProcessor);
             } else {
-                plain = plainSeconds(easy, batch);
-                client = clientSeconds(*manager, server.url(), batch);
+                timePlain(plain, plainProcessor);
+                timeClient(client, clientProcessor);
             }
             clientRates.push_back(batch / client);
             plainRates.push_back(batch / plain);
             ratios.push_back(plain / client);  // client rate / plain rate
+            clientCpu.push_back(clientProcessor / batch * 1e6);
+            plainCpu.push_back(plainProcessor / batch * 1e6);
+            cpuRatios.push_back(plainProcessor / clientProcessor);
         }
     }
     curl_easy_cleanup(easy);
@@ -161,6 +178,9 @@ void BM_KeepAliveGET(benchmark::State& state) {
     state.counters["client_per_s"] = median(clientRates);
     state.counters["plain_per_s"] = median(plainRates);
     state.counters["ratio"] = median(ratios);
+    state.counters["client_cpu_us"] = median(clientCpu);
+    state.counters["plain_cpu_us"] = median(plainCpu);
+    state.counters["cpu_ratio"] = median(cpuRatios);
     state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
     state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
 }

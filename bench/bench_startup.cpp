@@ -1,10 +1,14 @@
 // links: AppShell AppAccount AppData Foundation Dispatch
 // Cold start of the `quillon` program headless, signed in with local data: each run spawns a new process
 // of the built program with --first-frame and times process start (just before the spawn) to the line the
-// program prints the moment it has rendered the first frame of the tab bar; median of the runs. Baseline in
-// the same run, interleaved: the same program with --empty-frame, which renders an empty screen-sized
-// window and exits. Reports both medians, their ratio, and the peak memory (ru_maxrss from wait4()) of
-// both kinds of process, median of the runs.
+// program prints the moment it has rendered the first frame of the tab bar; median of the runs. Two
+// baselines in the same run, interleaved with it: the same program with --empty-frame, which renders an
+// empty screen-sized window and exits, and `startup_baseline`, a minimal program of its own that opens
+// Cairo and Pango and renders a frame of the same size with a few lines of text (the plainest program
+// with a first frame; it uses the app's Fontconfig file, so both choose among the same fonts). Reports the
+// medians, the ratios of the first frame to each baseline (goal: at most 4 times the minimal program),
+// the time before `main` (spawn to the "main at:" time each program prints: loading and relocating
+// libraries, static constructors), and the peak memory (ru_maxrss from wait4()) of each kind of process.
 //
 // Set-up: a temporary folder holds the container (a stored recent account with its password digest, and
 // "appVersion" already current so that no intro pages show) and serves as HOME, so nothing of the user's
@@ -42,11 +46,12 @@
 #include "Crypto.h"
 #include "NSFileManager.h"
 #include "NSUserDefaults.h"
+#include "UIKitResources.h"
 
 extern char** environ;
 
-#ifndef QUILLON_APP_PROGRAM
-#error "bench/CMakeLists.txt passes the path of the built quillon program"
+#if !defined(QUILLON_APP_PROGRAM) || !defined(QUILLON_STARTUP_BASELINE)
+#error "bench/CMakeLists.txt passes the paths of the built quillon and startup_baseline programs"
 #endif
 
 namespace {
@@ -59,6 +64,7 @@ struct Run {
     bool ok = false;
     std::string line;  // what the program printed for its first frame
     double milliseconds = 0;
+    double beforeMainMilliseconds = -1;  // spawn to main (none when the program did not say)
     double peakMegabytes = 0;
 };
 
@@ -173,6 +179,13 @@ Run spawnAndTime(const std::vector<std::string>& arguments, const std::string& e
     }
     run.peakMegabytes = usage.ru_maxrss / 1024.0;
     if (framed) run.milliseconds = std::chrono::duration<double, std::milli>(*framed - start).count();
+    if (const auto at = output.find("main at: "); at != std::string::npos) {
+        // The same clock in both processes (steady_clock is CLOCK_MONOTONIC).
+        const long long entered = std::atoll(output.c_str() + at + 9);
+        const long long spawned =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+        run.beforeMainMilliseconds = static_cast<double>(entered - spawned) / 1e6;
+    }
     run.ok = framed && !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!run.ok) {
         std::fprintf(stderr, "bench_startup: %s %s %s\n", arguments.back().c_str(),
@@ -223,38 +236,73 @@ int main(int argc, char** argv) {
         QUILLON_APP_PROGRAM, "--home", container, "--service", "http://127.0.0.1:" + std::to_string(port),
         "--first-frame"};
     const std::vector<std::string> plain = {QUILLON_APP_PROGRAM, "--empty-frame"};
+    const std::vector<std::string> minimal = {QUILLON_STARTUP_BASELINE, "--fonts-conf",
+                                              UIKitResources::directory() + "/fonts.conf"};
 
-    std::vector<double> ours, baseline, oursPeak, baselinePeak;
+    // Per kind of program: first-frame times, times before main and peak memory of the timed runs.
+    struct Series {
+        std::vector<double> frame, beforeMain, peak;
+        void add(const Run& run) {
+            frame.push_back(run.milliseconds);
+            beforeMain.push_back(run.beforeMainMilliseconds);
+            peak.push_back(run.peakMegabytes);
+        }
+    };
+    Series ours, empty, bare;
     bool ok = true;
     for (int i = 0; ok && i < kWarmUpRuns + kTimedRuns; ++i) {
-        const Run started = spawnAndTime(app, errorLog);
-        const Run empty = spawnAndTime(plain, errorLog);
-        if (!started.ok || !empty.ok) {
+        // The order turns from run to run, so no kind always follows the same one.
+        Run started, emptyRun, minimalRun;
+        switch (i % 3) {
+            case 0:
+                started = spawnAndTime(app, errorLog);
+                emptyRun = spawnAndTime(plain, errorLog);
+                minimalRun = spawnAndTime(minimal, errorLog);
+                break;
+            case 1:
+                emptyRun = spawnAndTime(plain, errorLog);
+                minimalRun = spawnAndTime(minimal, errorLog);
+                started = spawnAndTime(app, errorLog);
+                break;
+            default:
+                minimalRun = spawnAndTime(minimal, errorLog);
+                started = spawnAndTime(app, errorLog);
+                emptyRun = spawnAndTime(plain, errorLog);
+                break;
+        }
+        if (!started.ok || !emptyRun.ok || !minimalRun.ok) {
             ok = false;
         } else if (started.line != "first frame: tab bar") {
             std::fprintf(stderr, "bench_startup: the run did not show the tab bar signed in (\"%s\")\n",
                          started.line.c_str());
             ok = false;
         } else if (i >= kWarmUpRuns) {
-            ours.push_back(started.milliseconds);
-            oursPeak.push_back(started.peakMegabytes);
-            baseline.push_back(empty.milliseconds);
-            baselinePeak.push_back(empty.peakMegabytes);
+            ours.add(started);
+            empty.add(emptyRun);
+            bare.add(minimalRun);
         }
     }
     close(refusing);
     std::filesystem::remove_all(home);
     if (!ok) return 1;
 
-    const double startUp = median(ours), bare = median(baseline);
-    const double startUpPeak = median(oursPeak), barePeak = median(baselinePeak);
+    const double startUp = median(ours.frame), emptyFrame = median(empty.frame),
+                 minimalFrame = median(bare.frame);
     std::printf(
-        "cold start of quillon to the first frame of the tab bar: median %.1f ms; empty window process: "
-        "median %.1f ms; ratio %.2f (%d runs each)\n",
-        startUp, bare, bare > 0 ? startUp / bare : 0.0, kTimedRuns);
+        "first frame (spawn to the frame rendered, median of %d runs each): quillon tab bar %.1f ms; "
+        "quillon empty window %.1f ms; minimal Cairo + Pango program %.1f ms\n",
+        kTimedRuns, startUp, emptyFrame, minimalFrame);
+    std::printf("ratio to the empty window %.2f; ratio to the minimal program %.2f (goal: at most 4)\n",
+                emptyFrame > 0 ? startUp / emptyFrame : 0.0, minimalFrame > 0 ? startUp / minimalFrame : 0.0);
+    std::printf(
+        "time before main (libraries loaded and relocated, static constructors; median): quillon %.1f ms "
+        "(empty window run %.1f ms); minimal program %.1f ms\n",
+        median(ours.beforeMain), median(empty.beforeMain), median(bare.beforeMain));
+    const double startUpPeak = median(ours.peak), emptyPeak = median(empty.peak),
+                 barePeak = median(bare.peak);
     std::printf(
         "peak memory (ru_maxrss per process, median): quillon %.1f MB; empty window process %.1f MB; "
-        "ratio %.2f\n",
-        startUpPeak, barePeak, barePeak > 0 ? startUpPeak / barePeak : 0.0);
+        "minimal program %.1f MB\n",
+        startUpPeak, emptyPeak, barePeak);
     return 0;
 }

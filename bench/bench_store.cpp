@@ -1,12 +1,16 @@
 // links: AppData AppScore Foundation Dispatch SQLiteDeps
 // The store's batch write against a plain SQLite loop (one prepared statement in one transaction) that
-// inserts the same rows, in the same run; and single content-based writes.
+// inserts the same rows, in the same run, interleaved, with the rows and the commit timed apart (both
+// sides with SQLite's default synchronous=FULL, so the commit is mostly the disk); and single content-based
+// writes.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "ZBDatabaseManager.h"
@@ -38,20 +42,39 @@ ZBExamModel::List makeExams() {
     return exams;
 }
 
-double storeBatchSeconds() {
+// One batch write's times: the rows (inside an open exclusive transaction) and the commit, which is
+// mostly the disk's flush (synchronous=FULL, SQLite's default, on both sides).
+struct BatchTimes {
+    double rows = 0, commit = 0;
+    bool ok = true;  // every row is stored
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The store's batch write of the rows (saveModelObjectsInArray without a transaction of its own, inside
+// one the store's connection opened, so that the commit is timed apart).
+BatchTimes storeBatch() {
     const std::string path = freshBenchPath("store.sqlite");
     ZBDatabaseManager::sharedManager().registerClasses({"ZBExamModel"}, path);
     ZBExamModel::addUniqueIndex("ZBExamModelIndex", {"examId"});
     auto exams = makeExams();
-    const auto start = std::chrono::steady_clock::now();
-    ZBExamModel::saveModelObjectsInArray(exams);
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    BatchTimes times;
+    ZBExamModel::excuteUpdateWithSql("begin exclusive transaction");
+    auto start = std::chrono::steady_clock::now();
+    ZBExamModel::saveModelObjectsInArray(exams, false);
+    times.rows = secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    const bool committed = ZBExamModel::excuteUpdateWithSql("commit transaction");
+    times.commit = secondsSince(start);
+    times.ok = committed && ZBExamModel::count() == kRows;
     ZBDatabaseManager::sharedManager().disConnectDatabase(path);
-    return elapsed.count();
+    return times;
 }
 
 // The same rows and columns through one prepared statement (values taken from the same records).
-double rawLoopSeconds() {
+BatchTimes rawBatch() {
     const std::string path = freshBenchPath("raw.sqlite");
     ZBDatabaseManager::sharedManager().registerClasses({"ZBExamModel"}, path);
     ZBExamModel::addUniqueIndex("ZBExamModelIndex", {"examId"});
@@ -69,10 +92,11 @@ double rawLoopSeconds() {
 
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
-    const auto start = std::chrono::steady_clock::now();
+    BatchTimes times;
+    sqlite3_exec(db, "begin exclusive transaction", nullptr, nullptr, nullptr);
+    auto start = std::chrono::steady_clock::now();
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
-    sqlite3_exec(db, "begin exclusive transaction", nullptr, nullptr, nullptr);
     for (const auto& exam : exams) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const Value value = properties[i]->get(*exam);
@@ -83,9 +107,13 @@ double rawLoopSeconds() {
                 sqlite3_bind_int64(statement, index, value.longLongValue());
             } else if (value.isReal()) {
                 sqlite3_bind_double(statement, index, value.doubleValue());
+            } else if (value.isString()) {  // bound from the value's own text, as the store does
+                const std::string& text = value.string();
+                sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                                  SQLITE_TRANSIENT);
             } else {
-                const std::string text = value.isString() ? value.string() : value.toJSON();
-                sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()),
+                const std::string text = value.toJSON();
+                sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
                                   SQLITE_TRANSIENT);
             }
         }
@@ -93,26 +121,58 @@ double rawLoopSeconds() {
         sqlite3_reset(statement);
         exam->setId(sqlite3_last_insert_rowid(db));
     }
-    sqlite3_exec(db, "commit transaction", nullptr, nullptr, nullptr);
     sqlite3_finalize(statement);
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    times.rows = secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    sqlite3_exec(db, "commit transaction", nullptr, nullptr, nullptr);
+    times.commit = secondsSince(start);
     sqlite3_close(db);
-    return elapsed.count();
+    return times;
 }
 
-void BM_SaveModelObjectsInArrayVsRawLoop(benchmark::State& state) {
-    double store = 0;
-    double raw = 0;
-    for (auto _ : state) {
-        store = storeBatchSeconds();
-        raw = rawLoopSeconds();
-        state.SetIterationTime(store);
-    }
-    state.counters["ratio_store_to_raw"] = store / raw;
-    state.counters["store_rows_per_s"] = kRows / store;
-    state.counters["raw_rows_per_s"] = kRows / raw;
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
-BENCHMARK(BM_SaveModelObjectsInArrayVsRawLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Interleaved rounds (the order alternating); every counter is a median over the rounds. "rows_ratio"
+// compares the rows alone, "commit_ratio" the commits, "ratio_store_to_raw" the whole batch.
+void BM_SaveModelObjectsInArrayVsRawLoop(benchmark::State& state) {
+    constexpr int kRounds = 9;
+    std::vector<double> rowsRatio, commitRatio, totalRatio, storeRows, rawRows, storeCommit, rawCommit;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            BatchTimes store, raw;
+            if (round % 2 == 0) {
+                store = storeBatch();
+                raw = rawBatch();
+            } else {
+                raw = rawBatch();
+                store = storeBatch();
+            }
+            if (!store.ok) {
+                state.SkipWithError("the store did not write every row");
+                return;
+            }
+            rowsRatio.push_back(store.rows / raw.rows);
+            commitRatio.push_back(store.commit / raw.commit);
+            totalRatio.push_back((store.rows + store.commit) / (raw.rows + raw.commit));
+            storeRows.push_back(store.rows);
+            rawRows.push_back(raw.rows);
+            storeCommit.push_back(store.commit);
+            rawCommit.push_back(raw.commit);
+        }
+        state.SetIterationTime(median(storeRows));
+    }
+    state.counters["rows_ratio"] = median(rowsRatio);
+    state.counters["commit_ratio"] = median(commitRatio);
+    state.counters["ratio_store_to_raw"] = median(totalRatio);
+    state.counters["store_rows_per_s"] = kRows / median(storeRows);
+    state.counters["raw_rows_per_s"] = kRows / median(rawRows);
+    state.counters["store_commit_ms"] = median(storeCommit) * 1e3;
+    state.counters["raw_commit_ms"] = median(rawCommit) * 1e3;
+}
+BENCHMARK(BM_SaveModelObjectsInArrayVsRawLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SingleInsertOrReplace(benchmark::State& state) {
     double seconds = 0;

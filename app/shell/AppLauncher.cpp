@@ -31,9 +31,9 @@
 #include "ZBMeTabTour.h"
 #include "ZBNoticeTour.h"
 #include "ZBPracticeTour.h"
+#include "ZBQuestionAnalysisTour.h"
 #include "ZBReportTour.h"
 #include "ZBScoreScreensTour.h"
-#include "ZBQuestionAnalysisTour.h"
 #include "ZBShellNotifications.h"
 #include "ZBWebViewController.h"
 #include "ZBWrongQuestionTour.h"
@@ -108,6 +108,7 @@ std::string AppLauncher::usage() {
            "  --empty-frame        headless: render only an empty screen-sized window, print \"first frame: "
            "empty\n"
            "                       window\" and exit (the timing baseline)\n"
+           "                       (both print \"main at: <monotonic ns>\" first: when main was entered)\n"
            "Settings: <home>/Library/AppSettings.json (hosts, timings, client registrations).\n";
 }
 

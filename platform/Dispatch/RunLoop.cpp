@@ -185,7 +185,7 @@ bool RunLoop::Impl::runDueTimers() {
     return ran;
 }
 
-bool RunLoop::Impl::runSources() {
+bool RunLoop::Impl::runSources(bool pollWatches) {
     bool ran = false;
     if (!deadlines.empty()) {
         auto now = SteadyClock::now();
@@ -200,16 +200,16 @@ bool RunLoop::Impl::runSources() {
             ran = true;
         }
     }
-    if (!watches.empty()) {
+    if (pollWatches && !watches.empty()) {
         timespec zero{0, 0};
         ran = pollDescriptors(&zero) || ran;
     }
     return ran;
 }
 
-bool RunLoop::Impl::runRound() {
+bool RunLoop::Impl::runRound(bool pollWatches) {
     bool ran = runDueTimers();
-    ran = runSources() || ran;
+    ran = runSources(pollWatches) || ran;
     ran = runReadyBlocks() || ran;
     if (ran) {
         Block observer;
@@ -229,13 +229,17 @@ std::optional<SteadyClock::time_point> RunLoop::Impl::nextSourceDeadline() const
     return next;
 }
 
-bool RunLoop::Impl::pollDescriptors(const timespec* timeout) {
+bool RunLoop::Impl::pollDescriptors(const timespec* timeout, bool sleeping) {
     // The array is rebuilt each time: there are a handful of descriptors, and handlers change them.
     std::vector<pollfd> fds;
     fds.reserve(watches.size() + 1);
     fds.push_back({wakeFd, POLLIN, 0});
     for (const auto& watch : watches) fds.push_back({watch.fd, watch.events, 0});
     int ready = ::ppoll(fds.data(), fds.size(), timeout, nullptr);
+    if (sleeping) {
+        std::lock_guard lock(mutex);
+        --sleepers;
+    }
     if (ready <= 0) return false;
     if (fds[0].revents) {
         std::uint64_t count;
@@ -259,14 +263,14 @@ bool RunLoop::Impl::pollDescriptors(const timespec* timeout) {
 
 void RunLoop::Impl::waitForEvents(SteadyClock::time_point until) {
     if (until == SteadyClock::time_point::max()) {
-        pollDescriptors(nullptr);
+        pollDescriptors(nullptr, true);
         return;
     }
     auto left = std::max(SteadyClock::duration::zero(), until - SteadyClock::now());
     auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
     auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds);
     timespec timeout{static_cast<time_t>(seconds.count()), static_cast<long>(nanoseconds.count())};
-    pollDescriptors(&timeout);
+    pollDescriptors(&timeout, true);
 }
 
 bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
@@ -278,8 +282,18 @@ bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
             std::lock_guard lock(mutex);
             seen = wakeups;
         }
-        bool ran = withTimers ? runRound() : (runSources() | runReadyBlocks());
-        if (ran) continue;
+        // Descriptors are asked once per round: after a round that ran something (so they get their
+        // turn while the loop is busy) or, when nothing ran, by the wait below, which runs their
+        // handlers too. One system call per round, none spent on a round that found nothing to do.
+        bool ran = withTimers ? runRound(false) : (runSources(false) | runReadyBlocks());
+        if (ran) {
+            if (done()) return true;
+            if (!watches.empty()) {
+                timespec zero{0, 0};
+                pollDescriptors(&zero);
+            }
+            continue;
+        }
         if (done()) return true;
         SteadyClock::time_point now = SteadyClock::now();
         if (deadline && now >= *deadline) return false;
@@ -304,9 +318,7 @@ bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
             // eventfd, or came first and bumped `wakeups`, which the check above caught.
             ++sleepers;
         }
-        waitForEvents(until);
-        std::lock_guard lock(mutex);
-        --sleepers;
+        waitForEvents(until);  // counts itself out of the sleepers
     }
 }
 

@@ -32,15 +32,19 @@ struct RunLoop::Impl {
     void notifySleepers(int sleeping);
     bool runReadyBlocks();
     bool runDueTimers();
-    // Source deadlines that have passed, and watched descriptors that are ready now (without waiting).
-    bool runSources();
+    // Source deadlines that have passed, and (with `pollWatches`) watched descriptors that are ready now
+    // (without waiting).
+    bool runSources(bool pollWatches = true);
     // One round: due timers, ready sources, then ready blocks, then the idle observer when anything ran.
-    bool runRound();
-    // Sleeps in poll until `until` (or a post), then runs the handlers of the descriptors that got ready.
+    // `pollWatches` false leaves the descriptors out, for a round right after a wait that polled them.
+    bool runRound(bool pollWatches = true);
+    // Sleeps in poll until `until` (or a post), stops counting as a sleeper, then runs the handlers of the
+    // descriptors that got ready (their posts then need not write the wake-up descriptor).
     void waitForEvents(std::chrono::steady_clock::time_point until);
     // Polls the wake-up descriptor and the watches for at most `timeout` (nullptr: no limit) and runs the
-    // handlers of the ready watches; true when one ran.
-    bool pollDescriptors(const timespec* timeout);
+    // handlers of the ready watches; true when one ran. `sleeping`: the caller counted itself among the
+    // sleepers and stops counting once the poll returns.
+    bool pollDescriptors(const timespec* timeout, bool sleeping = false);
     std::optional<std::chrono::steady_clock::time_point> nextSourceDeadline() const;
     // Runs rounds until `done` holds, waiting for posts and timers in between; gives up at `deadline`.
     // `withTimers` false runs only main-queue blocks (advance uses it while the clock stands at a due point).

@@ -18,6 +18,7 @@ struct AFHTTPSessionManager::TaskDelegate {
     DownloadCompletion downloadCompletion;
     std::string downloadedFile;
     std::optional<NSError> fileError;
+    std::shared_ptr<const AFHTTPResponseSerializer> responseSerializer;  // none: the manager's
     bool serialized = false;
     Value responseObject;
     std::optional<NSError> serializationError;
@@ -130,6 +131,12 @@ void AFHTTPSessionManager::removeDelegate(const NSURLSessionTask& task) {
     delegates_.erase(task.taskIdentifier());
 }
 
+std::shared_ptr<const AFHTTPResponseSerializer> AFHTTPSessionManager::responseSerializerFor(
+    const TaskDelegate& delegate) const {
+    if (delegate.responseSerializer) return delegate.responseSerializer;
+    return responseSerializer();
+}
+
 void AFHTTPSessionManager::complete(std::function<void()> block) const {
     if (completionQueue_) {
         completionQueue_->async(std::move(block));
@@ -140,8 +147,9 @@ void AFHTTPSessionManager::complete(std::function<void()> block) const {
 
 AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::dataTaskWithRequest(
     const NSURLRequest& request, const Progress& uploadProgress, const Progress& downloadProgress,
-    DataCompletion completionHandler) {
-    NSURLResponseKind kind = responseSerializer()->responseKind();
+    DataCompletion completionHandler, std::shared_ptr<const AFHTTPResponseSerializer> responseSerializer) {
+    NSURLResponseKind kind =
+        (responseSerializer ? responseSerializer : this->responseSerializer())->responseKind();
     DataTaskPtr task;
     if (request.responseKind() == NSURLResponseKind::API && kind != NSURLResponseKind::API) {
         NSURLRequest sized = request;  // limits by what the serializer reads
@@ -154,6 +162,7 @@ AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::dataTaskWithRequest(
     delegate->uploadProgress = uploadProgress;
     delegate->downloadProgress = downloadProgress;
     delegate->dataCompletion = std::move(completionHandler);
+    delegate->responseSerializer = std::move(responseSerializer);
     addDelegate(*task, delegate);
     return task;
 }
@@ -185,7 +194,8 @@ AFHTTPSessionManager::DownloadTaskPtr AFHTTPSessionManager::downloadTaskWithResu
 }
 
 AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::startDataTask(
-    const std::optional<NSURLRequest>& request, const NSError& buildError, const Progress& uploadProgress,
+    const std::optional<NSURLRequest>& request, const NSError& buildError,
+    std::shared_ptr<const AFHTTPResponseSerializer> responseSerializer, const Progress& uploadProgress,
     const Progress& downloadProgress, Success success, Failure failure) {
     if (!request) {
         if (failure) {
@@ -195,17 +205,18 @@ AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::startDataTask(
         return nullptr;
     }
     auto holder = std::make_shared<std::weak_ptr<NSURLSessionDataTask>>();
-    auto task =
-        dataTaskWithRequest(*request, uploadProgress, downloadProgress,
-                            [holder, success, failure](const NSHTTPURLResponse&, const Value& responseObject,
-                                                       const NSError* error) {
-                                auto task = holder->lock();
-                                if (error) {
-                                    if (failure) failure(task, *error);
-                                } else if (success) {
-                                    success(task, responseObject);
-                                }
-                            });
+    auto task = dataTaskWithRequest(
+        *request, uploadProgress, downloadProgress,
+        [holder, success, failure](const NSHTTPURLResponse&, const Value& responseObject,
+                                   const NSError* error) {
+            auto task = holder->lock();
+            if (error) {
+                if (failure) failure(task, *error);
+            } else if (success) {
+                success(task, responseObject);
+            }
+        },
+        std::move(responseSerializer));
     *holder = task;
     task->resume();
     return task;
@@ -213,26 +224,32 @@ AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::startDataTask(
 
 AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::dataTaskWithHTTPMethod(
     const std::string& method, const std::string& URLString, const Value& parameters,
-    const Progress& uploadProgress, const Progress& downloadProgress, Success success, Failure failure) {
+    const TaskSerializers& serializers, const Progress& uploadProgress, const Progress& downloadProgress,
+    Success success, Failure failure) {
     NSError error;
-    auto request = requestSerializer()->requestWithMethod(method, resolveURL(URLString), parameters, &error);
-    return startDataTask(request, error, uploadProgress, downloadProgress, std::move(success),
-                         std::move(failure));
+    std::optional<NSURLRequest> request;
+    if (serializers.request) {
+        request = serializers.request->requestWithMethod(method, resolveURL(URLString), parameters, &error);
+    } else {
+        request = requestSerializer()->requestWithMethod(method, resolveURL(URLString), parameters, &error);
+    }
+    return startDataTask(request, error, serializers.response, uploadProgress, downloadProgress,
+                         std::move(success), std::move(failure));
 }
 
 AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::GET(const std::string& URLString,
                                                             const Value& parameters,
                                                             const Progress& downloadProgress, Success success,
                                                             Failure failure) {
-    return dataTaskWithHTTPMethod("GET", URLString, parameters, nullptr, downloadProgress, std::move(success),
-                                  std::move(failure));
+    return dataTaskWithHTTPMethod("GET", URLString, parameters, {}, nullptr, downloadProgress,
+                                  std::move(success), std::move(failure));
 }
 
 AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::HEAD(const std::string& URLString,
                                                              const Value& parameters, HeadSuccess success,
                                                              Failure failure) {
     return dataTaskWithHTTPMethod(
-        "HEAD", URLString, parameters, nullptr, nullptr,
+        "HEAD", URLString, parameters, {}, nullptr, nullptr,
         [success](const DataTaskPtr& task, const Value&) {
             if (success) success(task);
         },
@@ -243,38 +260,40 @@ AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::POST(const std::string& 
                                                              const Value& parameters,
                                                              const Progress& uploadProgress, Success success,
                                                              Failure failure) {
-    return dataTaskWithHTTPMethod("POST", URLString, parameters, uploadProgress, nullptr, std::move(success),
-                                  std::move(failure));
+    return dataTaskWithHTTPMethod("POST", URLString, parameters, {}, uploadProgress, nullptr,
+                                  std::move(success), std::move(failure));
 }
 
 AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::POST(
     const std::string& URLString, const Value& parameters,
     const std::function<void(AFMultipartFormData&)>& constructingBody, const Progress& uploadProgress,
-    Success success, Failure failure) {
+    Success success, Failure failure, const TaskSerializers& serializers) {
     NSError error;
-    auto request = requestSerializer()->multipartFormRequestWithMethod("POST", resolveURL(URLString),
-                                                                       parameters, constructingBody, &error);
-    return startDataTask(request, error, uploadProgress, nullptr, std::move(success), std::move(failure));
+    auto requestSerializer = serializers.request ? serializers.request : this->requestSerializer();
+    auto request = requestSerializer->multipartFormRequestWithMethod("POST", resolveURL(URLString),
+                                                                     parameters, constructingBody, &error);
+    return startDataTask(request, error, serializers.response, uploadProgress, nullptr, std::move(success),
+                         std::move(failure));
 }
 
 AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::PUT(const std::string& URLString,
                                                             const Value& parameters, Success success,
                                                             Failure failure) {
-    return dataTaskWithHTTPMethod("PUT", URLString, parameters, nullptr, nullptr, std::move(success),
+    return dataTaskWithHTTPMethod("PUT", URLString, parameters, {}, nullptr, nullptr, std::move(success),
                                   std::move(failure));
 }
 
 AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::PATCH(const std::string& URLString,
                                                               const Value& parameters, Success success,
                                                               Failure failure) {
-    return dataTaskWithHTTPMethod("PATCH", URLString, parameters, nullptr, nullptr, std::move(success),
+    return dataTaskWithHTTPMethod("PATCH", URLString, parameters, {}, nullptr, nullptr, std::move(success),
                                   std::move(failure));
 }
 
 AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::DELETE(const std::string& URLString,
                                                                const Value& parameters, Success success,
                                                                Failure failure) {
-    return dataTaskWithHTTPMethod("DELETE", URLString, parameters, nullptr, nullptr, std::move(success),
+    return dataTaskWithHTTPMethod("DELETE", URLString, parameters, {}, nullptr, nullptr, std::move(success),
                                   std::move(failure));
 }
 
@@ -311,19 +330,23 @@ NSURLSessionResponseDisposition AFHTTPSessionManager::URLSession(NSURLSession& s
     return block ? block(session, dataTask, response) : NSURLSessionResponseDisposition::Allow;
 }
 
-void AFHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr& dataTask, const Bytes& data) {
-    if (auto delegate = delegateForTask(*dataTask)) {
-        delegate->data.insert(delegate->data.end(), data.begin(), data.end());
-        if (delegate->downloadProgress)
-            delegate->downloadProgress(
-                {dataTask->countOfBytesReceived(), dataTask->countOfBytesExpectedToReceive()});
-    }
+void AFHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr& dataTask, Bytes data) {
+    auto delegate = delegateForTask(*dataTask);
+    if (delegate && delegate->downloadProgress)
+        delegate->downloadProgress(
+            {dataTask->countOfBytesReceived(), dataTask->countOfBytesExpectedToReceive()});
     DidReceiveDataBlock block;
     {
         std::lock_guard lock(mutex_);
         block = didReceiveData_;
     }
     if (block) block(session, dataTask, data);
+    if (!delegate) return;
+    if (delegate->data.empty()) {
+        delegate->data = std::move(data);  // most answers arrive in one piece
+    } else {
+        delegate->data.insert(delegate->data.end(), data.begin(), data.end());
+    }
 }
 
 std::optional<NSCachedURLResponse> AFHTTPSessionManager::URLSession(
@@ -332,7 +355,7 @@ std::optional<NSCachedURLResponse> AFHTTPSessionManager::URLSession(
     // must not come back later from the cache as if it were good.
     if (auto delegate = delegateForTask(*dataTask)) {
         NSError error;
-        delegate->responseObject = responseSerializer()->responseObjectForResponse(
+        delegate->responseObject = responseSerializerFor(*delegate)->responseObjectForResponse(
             proposedResponse.response(), proposedResponse.data(), &error);
         delegate->serialized = true;
         if (!error.domain.empty()) {
@@ -425,7 +448,7 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const TaskPtr& task
     } else {
         if (!delegate->serialized) {
             NSError serializationError;
-            delegate->responseObject = responseSerializer()->responseObjectForResponse(
+            delegate->responseObject = responseSerializerFor(*delegate)->responseObjectForResponse(
                 response, delegate->data, &serializationError);
             if (!serializationError.domain.empty()) delegate->serializationError = serializationError;
         }

@@ -49,6 +49,13 @@ public:
         std::function<std::string(const std::string& targetPath, const NSHTTPURLResponse& response)>;
     using DownloadCompletion = std::function<void(const NSHTTPURLResponse& response,
                                                   const std::string& filePath, const NSError* error)>;
+    // Serializers of one task in place of the manager's (a null one: the manager's, as it is when the
+    // task is built or answered). They are only read, so one pair may serve many tasks at once; the
+    // manager's own serializers stay as they are.
+    struct TaskSerializers {
+        std::shared_ptr<const AFHTTPRequestSerializer> request;
+        std::shared_ptr<const AFHTTPResponseSerializer> response;
+    };
 
     static std::shared_ptr<AFHTTPSessionManager> manager() {
         return std::make_shared<AFHTTPSessionManager>();
@@ -95,16 +102,25 @@ public:
     // Multipart POST: the parameters as plain fields, then the parts the block adds.
     DataTaskPtr POST(const std::string& URLString, const Value& parameters,
                      const std::function<void(AFMultipartFormData&)>& constructingBody,
-                     const Progress& uploadProgress, Success success, Failure failure);
+                     const Progress& uploadProgress, Success success, Failure failure,
+                     const TaskSerializers& serializers = {});
+    // Any method, with serializers of the task's own; started like the verbs above.
+    DataTaskPtr dataTaskWithHTTPMethod(const std::string& method, const std::string& URLString,
+                                       const Value& parameters, const TaskSerializers& serializers,
+                                       const Progress& uploadProgress, const Progress& downloadProgress,
+                                       Success success, Failure failure);
     DataTaskPtr PUT(const std::string& URLString, const Value& parameters, Success success, Failure failure);
     DataTaskPtr PATCH(const std::string& URLString, const Value& parameters, Success success,
                       Failure failure);
     DataTaskPtr DELETE(const std::string& URLString, const Value& parameters, Success success,
                        Failure failure);
 
-    // Tasks for prepared requests; not started (call resume()).
-    DataTaskPtr dataTaskWithRequest(const NSURLRequest& request, const Progress& uploadProgress,
-                                    const Progress& downloadProgress, DataCompletion completionHandler);
+    // Tasks for prepared requests; not started (call resume()). A given response serializer parses this
+    // task's answer instead of the manager's.
+    DataTaskPtr dataTaskWithRequest(
+        const NSURLRequest& request, const Progress& uploadProgress, const Progress& downloadProgress,
+        DataCompletion completionHandler,
+        std::shared_ptr<const AFHTTPResponseSerializer> responseSerializer = nullptr);
     DataTaskPtr dataTaskWithRequest(const NSURLRequest& request, DataCompletion completionHandler) {
         return dataTaskWithRequest(request, nullptr, nullptr, std::move(completionHandler));
     }
@@ -135,7 +151,7 @@ public:
     using NSURLSessionDelegate::URLSession;
     NSURLSessionResponseDisposition URLSession(NSURLSession& session, const DataTaskPtr& dataTask,
                                                const NSHTTPURLResponse& response) override;
-    void URLSession(NSURLSession& session, const DataTaskPtr& dataTask, const Bytes& data) override;
+    void URLSession(NSURLSession& session, const DataTaskPtr& dataTask, Bytes data) override;
     std::optional<NSCachedURLResponse> URLSession(NSURLSession& session, const DataTaskPtr& dataTask,
                                                   const NSCachedURLResponse& proposedResponse) override;
     void URLSession(NSURLSession& session, const DownloadTaskPtr& downloadTask, std::int64_t bytesWritten,
@@ -149,10 +165,8 @@ public:
 
 private:
     struct TaskDelegate;
-    DataTaskPtr dataTaskWithHTTPMethod(const std::string& method, const std::string& URLString,
-                                       const Value& parameters, const Progress& uploadProgress,
-                                       const Progress& downloadProgress, Success success, Failure failure);
     DataTaskPtr startDataTask(const std::optional<NSURLRequest>& request, const NSError& buildError,
+                              std::shared_ptr<const AFHTTPResponseSerializer> responseSerializer,
                               const Progress& uploadProgress, const Progress& downloadProgress,
                               Success success, Failure failure);
     std::shared_ptr<TaskDelegate> delegateForTask(const NSURLSessionTask& task) const;
@@ -160,6 +174,7 @@ private:
     void addDownloadDelegate(const NSURLSessionTask& task, const Progress& downloadProgress,
                              Destination destination, DownloadCompletion completionHandler);
     void removeDelegate(const NSURLSessionTask& task);
+    std::shared_ptr<const AFHTTPResponseSerializer> responseSerializerFor(const TaskDelegate& delegate) const;
     void complete(std::function<void()> block) const;
 
     std::string baseURL_;

@@ -78,6 +78,15 @@ struct NSURLSessionTask::Impl {
     // policy does not ignore it); only then is its body kept here as well.
     bool offerToCache = false;
     Bytes body;
+    // What a data task has to report and the delegate queue has not yet heard: one queued block hands
+    // over all of it, so an answer that arrives in one piece costs one post (response, data and end).
+    bool reportQueued = false;
+    std::optional<NSHTTPURLResponse> pendingResponse;
+    Bytes pendingData;
+    bool pendingEnd = false;
+    std::optional<NSError> pendingError;
+    bool pendingFromCache = false;
+    bool refusedByDelegate = false;  // the delegate answered the response with Cancel
     // Running: what keeps the session and its delegate alive until the task has been reported complete.
     std::shared_ptr<NSURLSession> keepSession;
     std::shared_ptr<NSURLSessionDelegate> keepDelegate;
@@ -332,9 +341,91 @@ void reportEnd(const TaskPtr& task, std::optional<NSError> error, bool fromCache
     session->impl().taskEnded(t.identifier);
 }
 
+// Hands what is pending to the delegate, in order: response, data, end; again while more arrives during
+// the calls. Only one of these runs (or is queued) per task at a time.
+void deliverPending(const TaskPtr& task) {
+    auto& t = task->impl();
+    auto dataTask = std::static_pointer_cast<NSURLSessionDataTask>(task);
+    for (;;) {
+        std::optional<NSHTTPURLResponse> response;
+        Bytes data;
+        bool end;
+        std::optional<NSError> error;
+        bool fromCache;
+        {
+            std::lock_guard lock(t.mutex);
+            if (!t.pendingResponse && t.pendingData.empty() && !t.pendingEnd) {
+                t.reportQueued = false;
+                return;
+            }
+            response.swap(t.pendingResponse);
+            data.swap(t.pendingData);
+            end = std::exchange(t.pendingEnd, false);
+            error.swap(t.pendingError);
+            fromCache = t.pendingFromCache;
+        }
+        if (response) {
+            auto [session, delegate] = reportTargets(t, true);
+            if (session && delegate->URLSession(*session, dataTask, *response) ==
+                               NSURLSessionResponseDisposition::Cancel) {
+                {
+                    std::lock_guard lock(t.mutex);
+                    t.refusedByDelegate = true;
+                }
+                task->cancel();
+            }
+        }
+        if (!data.empty()) {
+            bool keep;
+            {
+                std::lock_guard lock(t.mutex);
+                keep = t.offerToCache;
+            }
+            Bytes kept;
+            if (keep) kept = data;  // the cache offer needs the bytes after the delegate had them
+            if (auto [session, delegate] = reportTargets(t, true); session)
+                delegate->URLSession(*session, dataTask, std::move(data));
+            if (keep) {
+                std::lock_guard lock(t.mutex);
+                if (t.body.empty()) {
+                    t.body = std::move(kept);
+                } else {
+                    t.body.insert(t.body.end(), kept.begin(), kept.end());
+                }
+            }
+        }
+        if (end) {
+            bool refused;
+            {
+                std::lock_guard lock(t.mutex);
+                refused = t.refusedByDelegate;
+            }
+            // Refused by the delegate after the transfer had already ended: it ends as cancelled all the
+            // same, as it does while the transfer still runs.
+            if (refused && !error) error = urlError(NSURLErrorCancelled, "cancelled", t.original.URL());
+            reportEnd(task, std::move(error), fromCache);
+        }
+    }
+}
+
+// Adds to what the task has to report (under its lock) and queues the delivery unless one is queued.
+template <class Add>
+void report(const TaskPtr& task, const QueuePtr& queue, Add&& add) {
+    auto& t = task->impl();
+    bool post;
+    {
+        std::lock_guard lock(t.mutex);
+        add(t);
+        post = !std::exchange(t.reportQueued, true);
+    }
+    if (post) queue->async([task] { deliverPending(task); });
+}
+
 void complete(const TaskPtr& task, const QueuePtr& queue, std::optional<NSError> error, bool fromCache) {
-    queue->async([task, error = std::move(error), fromCache]() mutable {
-        reportEnd(task, std::move(error), fromCache);
+    report(task, queue, [&](NSURLSessionTask::Impl& t) {
+        t.pendingEnd = true;
+        t.pendingError = std::move(error);
+        t.pendingFromCache = fromCache;
     });
 }
 
@@ -358,23 +449,16 @@ bool answerFromURLCache(const TaskPtr& task, const QueuePtr& queue,
                  false);
         return true;
     }
-    {
-        std::lock_guard lock(t.mutex);
+    report(task, queue, [&](NSURLSessionTask::Impl& t) {
         t.response = cached->response();
         t.received = static_cast<std::int64_t>(cached->data().size());
         t.expected = t.received;
-    }
-    queue->async([task, cached] {
-        auto& t = task->impl();
-        auto [session, delegate] = reportTargets(t, true);
-        if (!session) return;
-        auto dataTask = std::static_pointer_cast<NSURLSessionDataTask>(task);
-        if (delegate->URLSession(*session, dataTask, cached->response()) ==
-                NSURLSessionResponseDisposition::Allow &&
-            !cached->data().empty())
-            delegate->URLSession(*session, dataTask, cached->data());
+        t.pendingResponse = cached->response();
+        t.pendingData = cached->data();
+        t.pendingEnd = true;
+        t.pendingError.reset();
+        t.pendingFromCache = true;
     });
-    complete(task, queue, std::nullopt, true);
     return true;
 }
 
@@ -420,23 +504,16 @@ void receiveResponse(const std::weak_ptr<NSURLSessionTask>& weakTask, const Queu
     auto task = weakTask.lock();
     if (!task) return;
     auto& t = task->impl();
-    {
+    if (t.download) {
         std::lock_guard lock(t.mutex);
         t.response = response;
-        if (t.download) {
-            openDownloadFileLocked(t, response);
-        } else {
-            t.expected = response.expectedContentLength();
-        }
+        openDownloadFileLocked(t, response);
+        return;
     }
-    if (t.download) return;
-    queue->async([task, response = std::move(response)] {
-        auto& t = task->impl();
-        auto [session, delegate] = reportTargets(t, true);
-        if (!session) return;
-        auto disposition =
-            delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDataTask>(task), response);
-        if (disposition == NSURLSessionResponseDisposition::Cancel) task->cancel();
+    report(task, queue, [&](NSURLSessionTask::Impl& t) {
+        t.response = response;
+        t.expected = response.expectedContentLength();
+        t.pendingResponse = std::move(response);
     });
 }
 
@@ -467,18 +544,10 @@ bool receiveData(const std::weak_ptr<NSURLSessionTask>& weakTask, const QueuePtr
     if (!task) return false;
     auto& t = task->impl();
     if (t.download) return receiveDownloadData(task, queue, data, size);
-    Bytes bytes(reinterpret_cast<const std::uint8_t*>(data),
-                reinterpret_cast<const std::uint8_t*>(data) + size);
-    {
-        std::lock_guard lock(t.mutex);
+    report(task, queue, [&](NSURLSessionTask::Impl& t) {
         t.received += static_cast<std::int64_t>(size);
-        if (t.offerToCache) t.body.insert(t.body.end(), bytes.begin(), bytes.end());
-    }
-    queue->async([task, bytes = std::move(bytes)] {
-        auto& t = task->impl();
-        auto [session, delegate] = reportTargets(t, true);
-        if (session)
-            delegate->URLSession(*session, std::static_pointer_cast<NSURLSessionDataTask>(task), bytes);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+        t.pendingData.insert(t.pendingData.end(), bytes, bytes + size);
     });
     return true;
 }

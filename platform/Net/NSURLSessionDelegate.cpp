@@ -6,8 +6,7 @@ NSURLSessionResponseDisposition NSURLSessionDelegate::URLSession(NSURLSession&,
                                                                  const NSHTTPURLResponse&) {
     return NSURLSessionResponseDisposition::Allow;
 }
-void NSURLSessionDelegate::URLSession(NSURLSession&, const std::shared_ptr<NSURLSessionDataTask>&,
-                                      const Bytes&) {}
+void NSURLSessionDelegate::URLSession(NSURLSession&, const std::shared_ptr<NSURLSessionDataTask>&, Bytes) {}
 std::optional<NSCachedURLResponse> NSURLSessionDelegate::URLSession(
     NSURLSession&, const std::shared_ptr<NSURLSessionDataTask>&,
     const NSCachedURLResponse& proposedResponse) {

@@ -32,9 +32,9 @@ public:
     virtual NSURLSessionResponseDisposition URLSession(NSURLSession& session,
                                                        const std::shared_ptr<NSURLSessionDataTask>& dataTask,
                                                        const NSHTTPURLResponse& response);
-    // URLSession:dataTask:didReceiveData:
+    // URLSession:dataTask:didReceiveData: — the bytes are the delegate's to keep (moved to it).
     virtual void URLSession(NSURLSession& session, const std::shared_ptr<NSURLSessionDataTask>& dataTask,
-                            const Bytes& data);
+                            Bytes data);
     // URLSession:dataTask:willCacheResponse:completionHandler: — what to store (none: nothing). Asked for a
     // successful GET answer of a session that has a URL cache, before the task's completion.
     virtual std::optional<NSCachedURLResponse> URLSession(

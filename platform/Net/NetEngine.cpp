@@ -489,8 +489,14 @@ struct NetEngine::Impl {
     }
 
     void begin(std::uint64_t identifier, std::shared_ptr<NetTransfer> transfer) {
-        // Adding the handle sets curl's timer, which starts the transfer from the loop.
-        if (set.begin(identifier, std::move(transfer))) armDeadline();
+        // Adding the handle sets curl's timer; when it is due at once (it usually is), the transfer starts
+        // here rather than one loop round later.
+        if (!set.begin(identifier, std::move(transfer))) return;
+        if (curlDue && *curlDue <= SteadyClock::now()) {
+            onDeadline();
+        } else {
+            armDeadline();
+        }
     }
     void cancel(std::uint64_t identifier) {
         set.cancel(identifier);

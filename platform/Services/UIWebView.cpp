@@ -206,7 +206,7 @@ struct UIWebView::Loader : NSURLSessionDelegate {
     }
 
     void URLSession(NSURLSession&, const std::shared_ptr<NSURLSessionDataTask>& dataTask,
-                    const Bytes& data) override {
+                    Bytes data) override {
         if (dataTask != task) return;
         body.append(data.begin(), data.end());
         auto webView = view.lock();

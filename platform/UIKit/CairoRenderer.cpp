@@ -175,7 +175,10 @@ std::shared_ptr<UIImage> ScreenRenderer::renderWindows(const std::vector<std::sh
     int width = std::clamp(int(std::ceil(size.width * scale - 1e-6)), 1, 16384);
     int height = std::clamp(int(std::ceil(size.height * scale - 1e-6)), 1, 16384);
     int stride = width * 4;
-    std::vector<std::uint8_t> pixels(std::size_t(stride) * std::size_t(height));
+    const bool wholePixels = width == size.width * scale && height == size.height * scale;
+    // The white background is written as the bitmap is made (every byte 0xFF is opaque white in
+    // premultiplied ARGB32): one pass over the megabytes instead of zeroing them and painting them white.
+    std::vector<std::uint8_t> pixels(std::size_t(stride) * std::size_t(height), wholePixels ? 0xFF : 0);
     cairo_surface_t* surface =
         cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, width, height, stride);
     cairo_t* cr = cairo_create(surface);
@@ -183,13 +186,13 @@ std::shared_ptr<UIImage> ScreenRenderer::renderWindows(const std::vector<std::sh
     {
         CGContext context(cr, scale);
         UIGraphicsPushContext(&context);
-        if (width != size.width * scale || height != size.height * scale) {
+        if (!wholePixels) {
             // A fractional edge pixel is only partly covered by the white: keep the bitmap opaque.
             cairo_set_source_rgb(cr, 0, 0, 0);
             cairo_paint(cr);
+            CGContextSetFillColorWithColor(&context, UIColor::whiteColor());
+            CGContextFillRect(&context, {{0, 0}, size});
         }
-        CGContextSetFillColorWithColor(&context, UIColor::whiteColor());
-        CGContextFillRect(&context, {{0, 0}, size});
         for (const auto& w : windows) {
             if (w->isHidden()) continue;
             w->layer()->renderInContext(&context);

@@ -165,40 +165,23 @@ void PLXFireworkHost::send(const std::shared_ptr<PLXFirework>& firework,
     std::lock_guard<std::recursive_mutex> lock(sendMutex_);
     if (firework->customRequest()) {
         auto task = manager->dataTaskWithRequest(
-            *firework->customRequest(),
+            *firework->customRequest(), nullptr, nullptr,
             [firework, current, this](const NSHTTPURLResponse&, const Value& object, const NSError* error) {
                 if (!current()) return;
                 firework->setResponseError(error ? std::optional<NSError>(*error) : std::nullopt);
                 firework->setResponseJSONObject(object);
                 handleFireworkResponse(firework, false);
-            });
+            },
+            sharedResponseSerializer());
         firework->setDataTask(task);
         if (task) task->resume();
         return;
     }
 
-    auto acceptable = adapter_.acceptableContentTypes();
     AFSecurityPolicy policy;
     policy.setAllowInvalidCertificates(adapter_.allowInvalidCertificates());
     manager->setSecurityPolicy(policy);
-
-    auto requestSerializer = requestSerializerOfType(adapter_.requestSerializerType());
-    for (const auto& name : firework->changedObserveKeyPaths()) {
-        if (name == "timeoutInterval") requestSerializer->setTimeoutInterval(firework->timeoutInterval());
-        if (name == "networkServiceType")
-            requestSerializer->setNetworkServiceType(serviceType(firework->networkServiceType()));
-        if (name == "allowsCellularAccess")
-            requestSerializer->setAllowsCellularAccess(firework->allowsCellularAccess());
-        if (name == "HTTPShouldHandleCookies")
-            requestSerializer->setHTTPShouldHandleCookies(firework->HTTPShouldHandleCookies());
-        if (name == "HTTPShouldUsePipelining")
-            requestSerializer->setHTTPShouldUsePipelining(firework->HTTPShouldUsePipelining());
-    }
-    for (const auto& [name, value] : firework->httpHeaders()) requestSerializer->setValue(value, name);
-    auto responseSerializer = responseSerializerOfType(adapter_.responseSerializerType());
-    if (acceptable) responseSerializer->setAcceptableContentTypes(acceptable);
-    manager->setRequestSerializer(requestSerializer);
-    manager->setResponseSerializer(responseSerializer);
+    const auto serializers = serializersForFirework(*firework);
 
     const std::string url = firework->urlString();
     const Value& parameters = firework->parameters();
@@ -220,7 +203,8 @@ void PLXFireworkHost::send(const std::shared_ptr<PLXFirework>& firework,
                     [succeed](const AFHTTPSessionManager::TaskPtr&, const std::string& path) {
                         succeed(Value(path));
                     },
-                    [fail](const AFHTTPSessionManager::TaskPtr&, const NSError& error) { fail(error); });
+                    [fail](const AFHTTPSessionManager::TaskPtr&, const NSError& error) { fail(error); },
+                    serializers);
                 if (auto dataTask = std::dynamic_pointer_cast<NSURLSessionDataTask>(started)) {
                     download->setDataTask(dataTask);
                 } else {
@@ -228,7 +212,8 @@ void PLXFireworkHost::send(const std::shared_ptr<PLXFirework>& firework,
                 }
                 return;
             }
-            task = manager->GET(url, parameters, nullptr, onSuccess, onFailure);
+            task = manager->dataTaskWithHTTPMethod("GET", url, parameters, serializers, nullptr, nullptr,
+                                                   onSuccess, onFailure);
             break;
         case PLXRequestMethodPOST:
             if (isExactly(*firework, typeid(PLXUploadFirework))) {
@@ -243,29 +228,78 @@ void PLXFireworkHost::send(const std::shared_ptr<PLXFirework>& firework,
                     [weakUpload](const NSProgress& progress) {
                         if (auto u = weakUpload.lock()) u->setUploadProgress(progress);
                     },
-                    onSuccess, onFailure);
+                    onSuccess, onFailure, serializers);
                 break;
             }
-            task = manager->POST(url, parameters, onSuccess, onFailure);
+            task = manager->dataTaskWithHTTPMethod("POST", url, parameters, serializers, nullptr, nullptr,
+                                                   onSuccess, onFailure);
             break;
-        case PLXRequestMethodHEAD:
-            task = manager->HEAD(
-                url, parameters, [succeed](const AFHTTPSessionManager::DataTaskPtr&) { succeed(Value()); },
+        case PLXRequestMethodHEAD:  // no body: the success only delivers
+            task = manager->dataTaskWithHTTPMethod(
+                "HEAD", url, parameters, serializers, nullptr, nullptr,
+                [succeed](const AFHTTPSessionManager::DataTaskPtr&, const Value&) { succeed(Value()); },
                 onFailure);
             break;
         case PLXRequestMethodPUT:
-            task = manager->PUT(url, parameters, onSuccess, onFailure);
-            break;
         case PLXRequestMethodDELETE:
-            task = manager->DELETE(url, parameters, onSuccess, onFailure);
-            break;
         case PLXRequestMethodPATCH:
-            task = manager->PATCH(url, parameters, onSuccess, onFailure);
+            task =
+                manager->dataTaskWithHTTPMethod(PLXRequestMethodName(firework->httpMethod()), url, parameters,
+                                                serializers, nullptr, nullptr, onSuccess, onFailure);
             break;
         default:
             return;  // an unknown method is never sent and never reported
     }
     firework->setDataTask(task);
+}
+
+AFHTTPSessionManager::TaskSerializers PLXFireworkHost::serializersForFirework(const PLXFirework& firework) {
+    static const std::set<std::string> serializerSettings = {
+        "timeoutInterval", "networkServiceType", "allowsCellularAccess", "HTTPShouldHandleCookies",
+        "HTTPShouldUsePipelining"};
+    const long requestType = adapter_.requestSerializerType();
+    bool ownSettings = !firework.httpHeaders().empty();
+    for (const auto& name : firework.changedObserveKeyPaths())
+        ownSettings = ownSettings || serializerSettings.contains(name);
+    std::shared_ptr<const AFHTTPRequestSerializer> requestSerializer;
+    if (ownSettings) {
+        auto own = requestSerializerOfType(requestType);
+        for (const auto& name : firework.changedObserveKeyPaths()) {
+            if (name == "timeoutInterval") own->setTimeoutInterval(firework.timeoutInterval());
+            if (name == "networkServiceType")
+                own->setNetworkServiceType(serviceType(firework.networkServiceType()));
+            if (name == "allowsCellularAccess") own->setAllowsCellularAccess(firework.allowsCellularAccess());
+            if (name == "HTTPShouldHandleCookies")
+                own->setHTTPShouldHandleCookies(firework.HTTPShouldHandleCookies());
+            if (name == "HTTPShouldUsePipelining")
+                own->setHTTPShouldUsePipelining(firework.HTTPShouldUsePipelining());
+        }
+        for (const auto& [name, value] : firework.httpHeaders()) own->setValue(value, name);
+        requestSerializer = std::move(own);
+    } else {
+        // The three request kinds; any other type builds like the form-encoded one.
+        const long kind = requestType == 2 || requestType == 3 ? requestType : 1;
+        std::lock_guard<std::mutex> lock(serializerMutex_);
+        auto& shared = requestSerializers_[kind];
+        if (!shared) shared = requestSerializerOfType(kind);
+        requestSerializer = shared;
+    }
+    return {std::move(requestSerializer), sharedResponseSerializer()};
+}
+
+std::shared_ptr<const AFHTTPResponseSerializer> PLXFireworkHost::sharedResponseSerializer() {
+    const long type = adapter_.responseSerializerType();
+    const long kind = type >= 1 && type <= 5 ? type : 2;  // any other type reads JSON
+    auto acceptable = adapter_.acceptableContentTypes();
+    std::lock_guard<std::mutex> lock(serializerMutex_);
+    auto& shared = responseSerializers_[kind];
+    if (!shared.serializer || shared.acceptableContentTypes != acceptable) {
+        // Made anew rather than changed: tasks already running keep the one they were given.
+        auto serializer = responseSerializerOfType(kind);
+        if (acceptable) serializer->setAcceptableContentTypes(acceptable);
+        shared = {std::move(acceptable), std::move(serializer)};
+    }
+    return shared.serializer;
 }
 
 void PLXFireworkHost::cancelFirework(const std::shared_ptr<PLXFirework>& firework) {

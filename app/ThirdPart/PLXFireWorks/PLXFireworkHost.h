@@ -9,13 +9,20 @@
 // The freshness cache belongs to the account whose folder the adapter names: it is opened for that folder
 // on first use, replaced when the folder changes and dropped when the adapter's folder is cleared.
 //
+// The serializers of a sending are the task's own; the managers' serializers are never replaced. They are
+// made once per kind (the response side also per set of acceptable content types) and shared by every
+// sending of that kind; a request with transfer settings or header fields of its own gets a fresh request
+// serializer carrying them, so nothing of one request carries over to another.
+//
 // Threading: requests may be started from any thread; answers are delivered on the main queue (a fresh
-// cache hit is delivered inside resume, on the starting thread). The managers and the cache are created
-// once under locks; configuring a manager and starting its task happen under one lock, so two threads
-// never mix their settings.
+// cache hit is delivered inside resume, on the starting thread). The managers, the cache and the shared
+// serializers are created once under locks; configuring a manager and starting its task happen under one
+// lock, so two threads never mix their settings.
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "AFHTTPRequestSerializer.h"
@@ -74,6 +81,8 @@ private:
                                       const std::shared_ptr<PLXHTTPSessionManager>& manager);
     void send(const std::shared_ptr<PLXFirework>& firework,
               const std::shared_ptr<PLXHTTPSessionManager>& manager);
+    AFHTTPSessionManager::TaskSerializers serializersForFirework(const PLXFirework& firework);
+    std::shared_ptr<const AFHTTPResponseSerializer> sharedResponseSerializer();
     std::shared_ptr<PLXHTTPSessionManager> managerOnce(std::once_flag& once,
                                                        std::shared_ptr<PLXHTTPSessionManager>& slot,
                                                        const NSURLSessionConfiguration& configuration);
@@ -84,4 +93,11 @@ private:
     std::once_flag defaultOnce_, ephemeralOnce_, backgroundOnce_;
     std::shared_ptr<PLXHTTPSessionManager> defaultManager_, emphermalManager_, backgroundManager_;
     std::recursive_mutex sendMutex_;
+    std::mutex serializerMutex_;
+    std::map<long, std::shared_ptr<const AFHTTPRequestSerializer>> requestSerializers_;
+    struct SharedResponseSerializer {
+        std::optional<std::set<std::string>> acceptableContentTypes;
+        std::shared_ptr<const AFHTTPResponseSerializer> serializer;
+    };
+    std::map<long, SharedResponseSerializer> responseSerializers_;
 };

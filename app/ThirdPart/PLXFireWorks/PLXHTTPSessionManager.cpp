@@ -111,15 +111,14 @@ std::optional<std::string> PLXHTTPSessionManager::downloadedContentPathWithURLSt
     return path;
 }
 
-AFHTTPSessionManager::TaskPtr PLXHTTPSessionManager::GET(const std::string& URLString,
-                                                         const Value& parameters,
-                                                         const std::string& destinationPath,
-                                                         bool isProvidedETagOrLastModified,
-                                                         const Progress& progress, DownloadSuccess success,
-                                                         DownloadFailure failure) {
+AFHTTPSessionManager::TaskPtr PLXHTTPSessionManager::GET(
+    const std::string& URLString, const Value& parameters, const std::string& destinationPath,
+    bool isProvidedETagOrLastModified, const Progress& progress, DownloadSuccess success,
+    DownloadFailure failure, const TaskSerializers& serializers) {
     NSError buildError;
+    auto requestSerializer = serializers.request ? serializers.request : this->requestSerializer();
     auto request =
-        requestSerializer()->requestWithMethod("GET", resolveURL(URLString), parameters, &buildError);
+        requestSerializer->requestWithMethod("GET", resolveURL(URLString), parameters, &buildError);
     std::string directory = cacheDirectory();
     if (!request || directory.empty()) {
         if (request) buildError = NSError::make(NSCocoaErrorDomain, 512, "PLXNetWork creat directory failed");
@@ -164,6 +163,8 @@ AFHTTPSessionManager::TaskPtr PLXHTTPSessionManager::GET(const std::string& URLS
         return task;
     }
 
+    // A file download, though a data task: the download limits bound it, not those of an API answer.
+    request->setResponseKind(NSURLResponseKind::Download);
     bool append = shouldResumeAtPath(download->cachePath, *request);
     download->outputStream = std::make_unique<NSOutputStream>(download->cachePath, append);
     download->outputStream->open();
@@ -181,7 +182,7 @@ AFHTTPSessionManager::TaskPtr PLXHTTPSessionManager::GET(const std::string& URLS
             success(nullptr, download->destinationPath);
         }
     };
-    auto task = dataTaskWithRequest(*request, nullptr, progress, completion);
+    auto task = dataTaskWithRequest(*request, nullptr, progress, completion, serializers.response);
     if (!task) return nullptr;
     download->task = task;
     download->setTaskIdentifier(task->taskIdentifier());
@@ -255,15 +256,14 @@ NSURLSessionResponseDisposition PLXHTTPSessionManager::URLSession(NSURLSession& 
     return disposition;
 }
 
-void PLXHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr& dataTask,
-                                       const Bytes& data) {
+void PLXHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr& dataTask, Bytes data) {
     auto download = dataTask ? recordFor(dataTask->taskIdentifier()) : nullptr;
     if (!download || download->isProvidedETagOrLastModified) {
-        AFHTTPSessionManager::URLSession(session, dataTask, data);
+        AFHTTPSessionManager::URLSession(session, dataTask, std::move(data));
         return;
     }
     auto self = std::static_pointer_cast<PLXHTTPSessionManager>(shared_from_this());
-    download->queue()->async([self, download, dataTask, data] {
+    download->queue()->async([self, download, dataTask, data = std::move(data)] {
         if (download->failure || download->finished || !download->outputStream) return;
         std::size_t written = 0;
         while (written < data.size()) {

@@ -33,9 +33,10 @@ public:
 
     using AFHTTPSessionManager::GET;
     // The started task, or none when the request cannot be built (failure then runs on the main queue).
+    // Given serializers build the request (and read a data-task form's answer) instead of the manager's.
     TaskPtr GET(const std::string& URLString, const Value& parameters, const std::string& destinationPath,
                 bool isProvidedETagOrLastModified, const Progress& progress, DownloadSuccess success,
-                DownloadFailure failure);
+                DownloadFailure failure, const TaskSerializers& serializers = {});
     std::optional<std::string> downloadedContentPathWithURLString(const std::string& URLString);
 
     // The partial-file folder, or "" when it cannot be created.
@@ -50,7 +51,7 @@ public:
     using AFHTTPSessionManager::URLSession;
     NSURLSessionResponseDisposition URLSession(NSURLSession& session, const DataTaskPtr& dataTask,
                                                const NSHTTPURLResponse& response) override;
-    void URLSession(NSURLSession& session, const DataTaskPtr& dataTask, const Bytes& data) override;
+    void URLSession(NSURLSession& session, const DataTaskPtr& dataTask, Bytes data) override;
     void URLSession(NSURLSession& session, const DownloadTaskPtr& downloadTask,
                     const std::string& location) override;
     void URLSession(NSURLSession& session, const TaskPtr& task, const NSError* error) override;

@@ -60,7 +60,7 @@ public:
     void setParameters(Value parameters) { parameters_ = std::move(parameters); }
     PLXRequestMethod httpMethod() const { return httpMethod_; }
     void setHttpMethod(PLXRequestMethod method) { httpMethod_ = method; }
-    PLXHeaderFields httpHeaders() const { return headers_; }
+    const PLXHeaderFields& httpHeaders() const { return headers_; }
     const std::string& relativeUrlString() const { return relativeUrlString_; }
     void setRelativeUrlString(std::string url) { relativeUrlString_ = std::move(url); }
 
@@ -85,7 +85,7 @@ public:
     void setHTTPShouldUsePipelining(bool pipelining);
     unsigned long cacheFreshnessInSecond() const { return cacheFreshnessInSecond_; }
     void setCacheFreshnessInSecond(unsigned long seconds);
-    std::set<std::string> changedObserveKeyPaths() const { return changed_; }
+    const std::set<std::string>& changedObserveKeyPaths() const { return changed_; }
 
     PLXCachePattern cachePattern() const { return cachePattern_; }
     void setCachePattern(PLXCachePattern pattern) { cachePattern_ = pattern; }

@@ -124,6 +124,66 @@ TEST_F(HTTPClientTest, JSONBodyArrivesAsJSON) {
     EXPECT_EQ(Value::fromJSON(o.object["body"].string()).value_or(Value()), parameters);
 }
 
+TEST_F(HTTPClientTest, TaskSerializersServeOneTaskAndLeaveTheManagersAsTheyAre) {
+    const auto managerRequestSerializer = manager->requestSerializer();
+    const auto managerResponseSerializer = manager->responseSerializer();
+    AFHTTPSessionManager::TaskSerializers own{AFJSONRequestSerializer::serializer(),
+                                              AFHTTPResponseSerializer::serializer()};
+    Value parameters = Value::dictionary({{"n", 1}});
+    Outcome withOwn, withManagers;
+    manager->dataTaskWithHTTPMethod("POST", server.url("/echo"), parameters, own, nullptr, nullptr,
+                                    succeed(withOwn), fail(withOwn));
+    manager->POST(server.url("/echo"), parameters, succeed(withManagers), fail(withManagers));
+    ASSERT_TRUE(wait(withOwn.done));
+    ASSERT_TRUE(wait(withManagers.done));
+    ASSERT_FALSE(withOwn.error) << withOwn.error->localizedDescription();
+    ASSERT_FALSE(withManagers.error) << withManagers.error->localizedDescription();
+    // The task's own: a JSON body, and the answer handed over as bytes by the raw response serializer.
+    ASSERT_TRUE(withOwn.object.isData());
+    const Bytes& bytes = withOwn.object.bytes();
+    auto echoed = Value::fromJSON(std::string(bytes.begin(), bytes.end())).value_or(Value());
+    EXPECT_EQ(echoed["contentType"].string(), "application/json");
+    // The manager's: form-encoded, and parsed as JSON.
+    EXPECT_EQ(withManagers.object["contentType"].string(), "application/x-www-form-urlencoded");
+    EXPECT_EQ(manager->requestSerializer(), managerRequestSerializer);
+    EXPECT_EQ(manager->responseSerializer(), managerResponseSerializer);
+
+    // An image serializer of the task's own also sets the task's size limit by its kind.
+    NSURLSessionConfiguration configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
+    configuration.setLimits(NSURLResponseKind::API, {16, 5});
+    auto limited = std::make_shared<AFHTTPSessionManager>(std::string(), configuration);
+    Outcome image, api;
+    limited->dataTaskWithHTTPMethod("GET", server.url("/envelope"), Value(),
+                                    {nullptr, AFHTTPResponseSerializer::serializer()}, nullptr, nullptr,
+                                    succeed(api), fail(api));
+    auto imageSerializer = AFImageResponseSerializer::serializer();
+    imageSerializer->setAcceptableContentTypes(std::nullopt);
+    limited->dataTaskWithHTTPMethod("GET", server.url("/envelope"), Value(), {nullptr, imageSerializer},
+                                    nullptr, nullptr, succeed(image), fail(image));
+    ASSERT_TRUE(wait(api.done));
+    ASSERT_TRUE(wait(image.done));
+    ASSERT_TRUE(api.error);
+    EXPECT_EQ(api.error->code, NSURLErrorDataLengthExceedsMaximum);
+    EXPECT_FALSE(image.error);
+}
+
+TEST_F(HTTPClientTest, AnswerRefusedAtItsResponseEndsCancelledWithoutItsData) {
+    // Small answers are whole before the delegate hears of them; refused, they must still not succeed.
+    int dataCalls = 0;
+    manager->setDataTaskDidReceiveResponseBlock([](NSURLSession&, const auto&, const NSHTTPURLResponse&) {
+        return NSURLSessionResponseDisposition::Cancel;
+    });
+    manager->setDataTaskDidReceiveDataBlock([&](NSURLSession&, const auto&, const Bytes&) { ++dataCalls; });
+    for (const std::string path : {"/envelope", "/file"}) {
+        Outcome o;
+        manager->GET(server.url(path), Value(), succeed(o), fail(o));
+        ASSERT_TRUE(wait(o.done)) << path;
+        ASSERT_TRUE(o.error) << path;
+        EXPECT_EQ(o.error->code, NSURLErrorCancelled) << path;
+    }
+    EXPECT_EQ(dataCalls, 0);
+}
+
 TEST_F(HTTPClientTest, MultipartBodyWithFileAndFieldsIsParsedByTheServer) {
     TemporaryFolder folder;
     std::string photo = folder.path + "/photo.jpg";

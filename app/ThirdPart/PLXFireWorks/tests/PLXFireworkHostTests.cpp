@@ -1,5 +1,6 @@
 // The dispatcher against the demo service: deliveries, groups, the freshness cache and downloads.
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <atomic>
 #include <map>
@@ -263,6 +264,69 @@ TEST_F(PLXFireworkHostTest, FreshnessRequestNamingNoFreshnessKeepsItsAnswerFor18
     EXPECT_EQ(requestsTo("/test/echo"), 2u);
 }
 
+TEST_F(PLXFireworkHostTest, SerializersBelongToEachSendingAndLeaveTheManagersAlone) {
+    auto manager = PLXFireworkHost::sharedInstance().defaultManager();
+    const auto managerRequestSerializer = manager->requestSerializer();
+    const auto managerResponseSerializer = manager->responseSerializer();
+    auto headerOf = [&](const std::string& query, const std::string& field) -> std::optional<std::string> {
+        for (const auto& request : demo().requests()) {
+            if (request.query != query) continue;
+            for (const auto& [name, value] : request.headers)
+                if (strcasecmp(name.c_str(), field.c_str()) == 0) return value;
+            return std::nullopt;
+        }
+        ADD_FAILURE() << "no request with " << query;
+        return std::nullopt;
+    };
+    auto finish = [](const std::shared_ptr<PLXFirework>& firework) {
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return firework->state() == 3; }, 10));
+    };
+
+    // Two requests in flight at once: the header of one never reaches the other.
+    Outcome outcome;
+    auto own = PLXFirework::create("/test/echo?n=1");
+    ASSERT_TRUE(own->setHeaderField(Value{{"X-Trace", "one"}}));
+    own->setTimeoutInterval(7);
+    auto plain = PLXFirework::create("/test/echo?n=2");
+    start(own, outcome);
+    start(plain, outcome);
+    finish(own);
+    finish(plain);
+    EXPECT_EQ(outcome.successes, 2);
+    EXPECT_EQ(headerOf("n=1", "X-Trace"), "one");
+    EXPECT_EQ(headerOf("n=2", "X-Trace"), std::nullopt);
+    EXPECT_EQ(own->dataTask()->originalRequest().timeoutInterval(), 7);
+    EXPECT_NE(plain->dataTask()->originalRequest().timeoutInterval(), 7);
+
+    // The adapter's response settings apply from the next sending on: acceptable content types that
+    // leave JSON out refuse the answer; cleared again, it is read as JSON; raw data hands the bytes over.
+    struct Case {
+        std::optional<std::set<std::string>> acceptable;
+        long responseType;
+        bool succeeds, isData;
+    };
+    for (const Case& c : std::vector<Case>{{std::set<std::string>{"text/plain"}, 2, false, false},
+                                           {std::nullopt, 2, true, false},
+                                           {std::nullopt, 1, true, true}}) {
+        adapter().setAcceptableContentTypes(c.acceptable);
+        adapter().setResponseSerializerType(c.responseType);
+        Outcome one;
+        auto firework = PLXFirework::create("/test/echo?n=3");
+        start(firework, one);
+        finish(firework);
+        EXPECT_EQ(one.successes, c.succeeds ? 1 : 0) << c.responseType;
+        EXPECT_EQ(firework->responseJSONObject().isData(), c.isData) << c.responseType;
+        if (c.succeeds && !c.isData) {
+            EXPECT_TRUE(firework->responseJSONObject().isDictionary());
+        }
+    }
+    adapter().setResponseSerializerType(2);
+
+    EXPECT_EQ(manager->requestSerializer(), managerRequestSerializer);
+    EXPECT_EQ(manager->responseSerializer(), managerResponseSerializer);
+    EXPECT_EQ(managerRequestSerializer->valueForHTTPHeaderField("X-Trace"), "");
+}
+
 namespace {
 struct DownloadForm {
     bool resumeData;
@@ -305,6 +369,29 @@ TEST_P(PLXResumableDownloadTest, ACutDownloadResumesWithIdenticalBytes) {
     if (range == requests[0].headers.end()) range = requests[0].headers.find("range");
     ASSERT_NE(range, requests[0].headers.end()) << "the second attempt must ask only for the rest";
     EXPECT_NE(range->second, "bytes=0-");
+}
+
+TEST_P(PLXResumableDownloadTest, AFileDownloadIsBoundByTheDownloadLimitsNotTheAnswerOnes) {
+    // An API answer may not be this large; a file download may.
+    NSURLSessionConfiguration configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
+    configuration.setLimits(NSURLResponseKind::API, {1024, 0});
+    auto manager = std::make_shared<PLXHTTPSessionManager>(std::string(), configuration);
+    const std::size_t total = 150000;
+    const std::string destination = container_.file("bounded.bin");
+    bool done = false;
+    std::optional<NSError> error;
+    manager->GET(
+        demo().baseURL() + "/test/bytes/" + std::to_string(total), Value(), destination,
+        GetParam().resumeData, nullptr, [&](const auto&, const std::string&) { done = true; },
+        [&](const auto&, const NSError& e) {
+            done = true;
+            error = e;
+        });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 15));
+    ASSERT_FALSE(error) << error->localizedDescription();
+    auto bytes = NSFileManager::defaultManager().contentsAtPath(destination);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), DemoTestRoutes::bytes(0, total));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, PLXResumableDownloadTest,
