@@ -212,7 +212,11 @@ TEST_F(CollegeListScreenTest, TappedSegmentReloadsFromPageOneWhileASwipeLoadsThe
     ASSERT_TRUE(signInToDemo());
     show();
     screen_->segmentedControl()->tapSegmentAtIndex(1);
-    ASSERT_TRUE(waitFor([&] { return requestLog(ZBMineCollegeService::targetPath).size() == 1; }));
+    // The demo logs the request before it answers: wait for the rows themselves.
+    ASSERT_TRUE(waitFor([&] {
+        return requestLog(ZBMineCollegeService::targetPath).size() == 1 &&
+               screen_->targetTableViewArray().size() == 2;
+    }));
     passTime(0.5);
     EXPECT_EQ(screen_->scrollView()->contentOffset().x, screen_->scrollView()->bounds().size.width);
     EXPECT_EQ(screen_->targetTableViewArray().size(), 2u);

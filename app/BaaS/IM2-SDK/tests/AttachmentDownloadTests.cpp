@@ -188,7 +188,9 @@ TEST_F(AttachmentDownloadTest, SelfSignedDownloadSignsAsTheStoreExpects) {
     demo().clearRequests();
     auto accepted = selfSigned(appSecret);
     EXPECT_EQ(std::string(accepted.bytes.begin(), accepted.bytes.end()), "own bytes") << accepted.text;
-    const auto requests = demo().requests();
+    // The upload's POST may be logged only after its answer went out, so after the clearing above.
+    auto requests = demo().requests();
+    std::erase_if(requests, [](const auto& logged) { return logged.method != "GET"; });
     ASSERT_EQ(requests.size(), 1u);
     const auto& request = requests.front();
     const std::string suffix = KSManager::selfSignedSuffix;
