@@ -168,6 +168,11 @@ TEST_F(PracticeListScreenTest, GuideTapStoresItsKeyAndStartsTheFirstSubject) {
     auto setting = AuthorizationCenter::defaultCenter().accountPerferenceSetting();
     ASSERT_TRUE(setting);
     EXPECT_FALSE(setting->userKeyValue().contains(ZBPracticeListViewController::guideKey));
+    // A tap before the list has loaded does nothing.
+    auto early = std::make_shared<ZBPracticeListViewController>();
+    early->guideViewTapAction();
+    EXPECT_FALSE(setting->userKeyValue().contains(ZBPracticeListViewController::guideKey));
+    EXPECT_EQ(events("click_qv_set_exercises"), 0u);
     auto list = openList();
     demo().clearRequests();
     list->guideViewTapAction();
