@@ -155,9 +155,12 @@ TEST_F(PracticeAnsweringTest, BarTitlesAndStatesAlongThePractice) {
     // The last problem submits through the navigator.
     screen->setItemIndex(11);
     EXPECT_EQ(rightTitle(*screen), "提交");
+    const auto depth = navigation_->viewControllers().size();
     screen->rightButtonAction();
+    screen->rightButtonAction();  // a quick double tap opens one navigator
     settle();
     EXPECT_TRUE(std::dynamic_pointer_cast<ZBProblemNavViewController>(navigation_->topViewController()));
+    EXPECT_EQ(navigation_->viewControllers().size(), depth + 1);
 }
 
 TEST_F(PracticeAnsweringTest, SingleChoiceAdvancesOnceAQuarterSecondAfterTheLastTap) {

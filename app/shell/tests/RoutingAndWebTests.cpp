@@ -203,27 +203,6 @@ TEST_F(RoutingTest, CollegeForecastActionOpensTheTargetColleges) {
     EXPECT_TRUE(std::dynamic_pointer_cast<ZBMineCollegeViewController>(stack->topViewController()));
 }
 
-TEST_F(RoutingTest, BridgeOpensTheWrongQuestionBookOnlyForTheFrontEndsHost) {
-    auto delegate = launch();
-    ASSERT_TRUE(signInOnLoginScreen());
-    auto stack = selectedStack(delegate);
-    auto open = [&](const std::string& address) {
-        auto web = ZBWebViewController::create(address);
-        stack->pushViewController(web, false);
-        driver_.settle();
-        EXPECT_TRUE(waitFor(
-            [&] { return web->webView()->estimatedProgress() >= 1 && !web->webView()->isLoading(); }));
-        web->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value("wrongQuestions")}}));
-        driver_.pass(0.5);
-        return std::dynamic_pointer_cast<ZBWrongQuestionController>(stack->viewControllers().back()) !=
-               nullptr;
-    };
-    EXPECT_TRUE(open(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp"));
-    std::string other = demo().baseURL();
-    other.replace(other.find("127.0.0.1"), 9, "localhost");
-    EXPECT_FALSE(open(other + "/fe/#/elsewhere"));
-}
-
 TEST_F(RoutingTest, AimPracticeOpensThePracticeListOnlyForTheFrontEndsHost) {
     auto delegate = launch();
     ASSERT_TRUE(signInOnLoginScreen());
@@ -243,6 +222,27 @@ TEST_F(RoutingTest, AimPracticeOpensThePracticeListOnlyForTheFrontEndsHost) {
     EXPECT_FALSE(list->shouldGetNewScore());
     stack->popToRootViewControllerAnimated(false);
     driver_.pass(0.5);
+    std::string other = demo().baseURL();
+    other.replace(other.find("127.0.0.1"), 9, "localhost");
+    EXPECT_FALSE(open(other + "/fe/#/elsewhere"));
+}
+
+TEST_F(RoutingTest, BridgeOpensTheWrongQuestionBookOnlyForTheFrontEndsHost) {
+    auto delegate = launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    auto stack = selectedStack(delegate);
+    auto open = [&](const std::string& address) {
+        auto web = ZBWebViewController::create(address);
+        stack->pushViewController(web, false);
+        driver_.settle();
+        EXPECT_TRUE(waitFor(
+            [&] { return web->webView()->estimatedProgress() >= 1 && !web->webView()->isLoading(); }));
+        web->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value("wrongQuestions")}}));
+        driver_.pass(0.5);
+        return std::dynamic_pointer_cast<ZBWrongQuestionController>(stack->viewControllers().back()) !=
+               nullptr;
+    };
+    EXPECT_TRUE(open(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp"));
     std::string other = demo().baseURL();
     other.replace(other.find("127.0.0.1"), 9, "localhost");
     EXPECT_FALSE(open(other + "/fe/#/elsewhere"));
