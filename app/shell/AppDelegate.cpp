@@ -21,6 +21,7 @@
 #include "ZBNetworkUtil.h"
 #include "ZBQuestionScreens.h"
 #include "ZBRecordClasses.h"
+#include "ZBReportScreens.h"
 #include "ZBScoreScreens.h"
 #include "ZBServiceConfigUtil.h"
 #include "ZBShellNotifications.h"
@@ -37,6 +38,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
     ZBScoreScreens::registerScreens();
     ZBMessageScreens::registerScreens();
     ZBWrongQuestionScreens::registerScreens();
+    ZBReportScreens::registerScreens();
     // The platform shows the main window; the login and advertisement windows lie above it.
     if (window()) window()->makeKeyAndVisible();
     // Table views take their left margin of 14 from the app's table classes (ZBTableView).
