@@ -160,8 +160,9 @@ void ZBAnalyticReportViewController::segementedControlClickWithIndex(long index)
         return;
     }
     AnalyticsClient::sharedInstance().event(singleEvent);
-    singleReportView()->removeFromSuperview();
     allReportView()->removeFromSuperview();
+    // The page goes in before the loading view, which must lie above it.
+    contentView()->addSubview(singleReportView());
     if (selection->singleReport()) {
         setUpLeftShiftAndRightShiftGuideWithSelectionModel(*selection);
         singleReportView()->renderWithViewModel(*selection->singleReport());
@@ -177,7 +178,6 @@ void ZBAnalyticReportViewController::segementedControlClickWithIndex(long index)
         singleReportView()->renderWithViewModel(*selection->singleReport());
         updateSingleReportViewModel(selection);
     }
-    contentView()->addSubview(singleReportView());
 }
 
 void ZBAnalyticReportViewController::updateSingleReportViewModel(
