@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "ChartAnimator.h"
 #include "ChartViewBase.h"
 #include "RawCairoDrawing.h"
 #include "ScreenRenderer.h"
@@ -250,6 +251,7 @@ long maxResidentKilobytes() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ChartAnimator::setAnimationsEnabled(false);  // the charts drawn finished, as the baseline draws them
     // The share picture first, while the process has drawn nothing big yet.
     const long before = maxResidentKilobytes();
     auto picture = page().sharePicture();
