@@ -197,6 +197,21 @@ TEST_F(AnalyticReportTest, AnExamGoneFromTheStoreGivesNoSegmentsAndSendsNothing)
     EXPECT_FALSE(screen->shareUtil()->shareImage());
 }
 
+TEST_F(AnalyticReportTest, AnExamWithoutSubjectRowsHasOnlyTheWholeExam) {
+    // Stored without papers and unknown to the service: its deep report fails, the stored figures stay.
+    auto exam = ZBExamModel::object();
+    exam->setExamId("E7");
+    exam->setName("补考");
+    exam->setRealScore(300);
+    ZBExamModel::saveModelObjectsInArray({exam});
+    auto screen = openReport("E7");
+    ASSERT_EQ(screen->selectionModelArr().size(), 1u);
+    EXPECT_EQ(screen->segmentedControl()->numberOfSegments(), 1);
+    EXPECT_EQ(screen->segmentedControl()->titleForSegmentAtIndex(0), "全科目");
+    EXPECT_FALSE(loadingShown(*screen));
+    EXPECT_TRUE(driver_.findViewWithText("补考成绩分析"));
+}
+
 // ---- Segments ----
 
 TEST_F(AnalyticReportTest, SegmentsFollowTheStoredSubjectsAndTheAllSubjectCardsFillAfterTheChain) {
