@@ -237,6 +237,7 @@ TEST_F(AnalyticReportTest, SegmentsFollowTheStoredSubjectsAndTheAllSubjectCardsF
     EXPECT_EQ(control.selectedSegmentIndex(), 0);
     EXPECT_EQ(screen->allReportView()->superview(), screen->contentView());
     EXPECT_EQ(screen->shareButton()->superview(), screen->navigationBar());
+    EXPECT_EQ(screen->lineView()->superview(), screen->segmentedControl());
     EXPECT_EQ(analyticsEvents(), (std::vector<std::string>{Screen::generalEvent}));
 
     ASSERT_TRUE(settleUntil([&] { return loaded(*screen, 0); }));
