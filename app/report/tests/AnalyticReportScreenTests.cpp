@@ -218,7 +218,7 @@ TEST_F(AnalyticReportTest, SegmentsFollowTheStoredSubjectsAndTheAllSubjectCardsF
     storeExams();
     demo().clearRequests();
     DemoServer::Fault slow;  // long enough to see the loading view
-    slow.delaySeconds = 0.3;
+    slow.delaySeconds = 1;
     slow.times = 1;
     demo().setFault(ZBAnalysisReportService::deepReportPath, slow);
     auto screen = push(std::make_shared<Screen>(examWithId("E3")));
@@ -255,7 +255,7 @@ TEST_F(AnalyticReportTest, ASubjectIsDrawnAtOnceUpdatedByItsAnswerAndKeptForRevi
     demo().clearRequests();
     AnalyticsClient::sharedInstance().reset();
     DemoServer::Fault slow;  // long enough to see the loading view
-    slow.delaySeconds = 0.3;
+    slow.delaySeconds = 1;
     slow.times = 1;
     demo().setFault(ZBAnalysisReportService::questionStatPath, slow);
     tapSegment(*screen, 2);
@@ -293,7 +293,7 @@ TEST_F(AnalyticReportTest, RapidTapsMakeEachViewModelOnceAndALateAnswerDoesNotRe
     demo().clearRequests();
     // 语文's statistics come late; 数学's at once.
     DemoServer::Fault slow;
-    slow.delaySeconds = 0.5;
+    slow.delaySeconds = 2;
     slow.times = 1;
     demo().setFault(ZBAnalysisReportService::questionStatPath, slow);
     tapSegment(*screen, 1);
