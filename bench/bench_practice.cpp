@@ -2,13 +2,17 @@
 // The practice models against plain baselines doing the same useful work, interleaved, medians reported:
 //  - mapping 50 problems (about 1 MB of JSON) to problem models and problem view models, against parsing
 //    the same text into plain Values (the parse is part of both sides);
-//  - rendering 200 text items and 20 pictures into attributed text with a loader that answers at once,
-//    against appending the same texts and 20 attachments of a fixed image to an attributed string (the
-//    plain side makes no image views, placeholders or tap lists);
+//  - rendering 200 text items and 20 pictures (of four sizes) into attributed text with a loader that
+//    answers later, as the remote loader does, so every box shows its placeholder, against appending the
+//    same texts and 20 attachments of a prepared placeholder of each size to an attributed string, each
+//    picture made tappable in red with a prepared address list, as the user gets them from ours (the plain
+//    side makes no image views and computes no sizes); the first showing, which draws the placeholders
+//    on both sides, is reported once beside the medians;
 //  - reading the result codes and the submission text of a 50-problem practice, against comparing
 //    prepared letter strings and writing the same submission objects with the same JSON writer.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +20,10 @@
 #include "BenchSupport.h"
 #include "NSMutableAttributedString.h"
 #include "NSTextAttachment.h"
+#include "TextHighlight.h"
 #include "UIColor.h"
+#include "UIFont.h"
+#include "UIImage+Ext.h"
 #include "UIImage.h"
 #include "Value.h"
 #include "ZBPracticeService.h"
@@ -96,42 +103,78 @@ void BM_MappingVsParsing(benchmark::State& state) {
 BENCHMARK(BM_MappingVsParsing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_RenderingVsFixedAttachments(benchmark::State& state) {
+    // The pictures are still on their way when the text is done; the next round drops them.
+    std::vector<ZBPracticeViewUtil::ImageCompletion> onTheirWay;
     ZBPracticeViewUtil::setImageLoading(ZBPracticeViewUtil::ImageLoading{
-        [](const std::string&, ZBPracticeViewUtil::ImageCompletion completion) { completion(nullptr); },
+        [&onTheirWay](const std::string&, ZBPracticeViewUtil::ImageCompletion completion) {
+            onTheirWay.push_back(std::move(completion));
+        },
         [](const std::shared_ptr<UIImageView>&, const std::string&, std::shared_ptr<UIImage>) {}});
+    const CGSize sizes[] = {{120, 60}, {200, 90}, {80, 80}, {300, 150}};
+    auto sizeOf = [&](int i) { return sizes[(i / (kTexts / kPictures)) % 4]; };
     ZBPracticeProblemItems items;
     std::vector<std::string> texts;
     for (int i = 0; i < kTexts; ++i) {
         texts.push_back("第" + std::to_string(i) + "段：函数的单调性与导数的符号有关。");
         items.push_back(ZBPracticeProblemItem::textItem(texts.back()));
         if (i % (kTexts / kPictures) == 0) {
-            auto picture = ZBPracticeProblemItem::modelWithJSON(
-                Value{{"t", i % 2 ? "table" : "image"}, {"v", "https://h/p.png"}, {"w", 120}, {"h", 60}});
+            auto picture = ZBPracticeProblemItem::modelWithJSON(Value{{"t", i % 2 ? "table" : "image"},
+                                                                      {"v", "https://h/p.png"},
+                                                                      {"w", sizeOf(i).width},
+                                                                      {"h", sizeOf(i).height}});
             items.push_back(picture);
         }
     }
-    auto fixed = UIImage::imageWithColor(UIColor::colorWithWhite(0.9), CGSize{120, 60});
-    interleavedAgainstBaseline(
-        state, kRounds,
-        [&] {
-            NSMutableAttributedString text;
-            ZBPracticeViewUtil::layoutContent(items, 0, text, [](const std::vector<std::string>&, long) {});
-            benchmark::DoNotOptimize(text);
-        },
-        [&] {
-            NSMutableAttributedString text;
-            for (int i = 0; i < kTexts; ++i) {
-                text.appendAttributedString(NSAttributedString(texts[static_cast<std::size_t>(i)]));
-                if (i % (kTexts / kPictures) == 0) {
-                    auto attachment = std::make_shared<NSTextAttachment>();
-                    attachment->setImage(fixed);
-                    attachment->setBounds({{0, -4}, {120, 60}});
-                    text.appendAttributedString(
-                        *NSAttributedString::attributedStringWithAttachment(attachment));
-                }
+    std::vector<std::shared_ptr<UIImage>> fixed;
+    auto drawFixed = [&] {
+        fixed.clear();
+        for (const CGSize& size : sizes)
+            fixed.push_back(
+                imageWithAroundColor(UIImage::imageNamed("error_placeholder_picture_default_full"),
+                                     UIColor::colorWithWhite(242.0 / 255.0), size));
+    };
+    const std::vector<std::string> urls(kPictures, "https://h/p.png");
+    long taps = 0;
+    auto handel = [&taps](const std::vector<std::string>&, long index) { taps += index; };
+    auto ours = [&] {
+        onTheirWay.clear();
+        NSMutableAttributedString text;
+        ZBPracticeViewUtil::layoutContent(items, 0, text, handel);
+        benchmark::DoNotOptimize(text);
+    };
+    auto plain = [&] {
+        NSMutableAttributedString text;
+        for (int i = 0; i < kTexts; ++i) {
+            text.appendAttributedString(NSAttributedString(texts[static_cast<std::size_t>(i)]));
+            if (i % (kTexts / kPictures) == 0) {
+                auto attachment = std::make_shared<NSTextAttachment>();
+                const CGSize size = sizeOf(i);
+                attachment->setImage(fixed[static_cast<std::size_t>(i / (kTexts / kPictures)) % 4]);
+                attachment->setBounds({{0, -size.height / 2 + 4}, size});
+                text.appendAttributedString(*NSAttributedString::attributedStringWithAttachment(attachment));
+                auto highlight = std::make_shared<TextHighlight>();
+                highlight->setColor(UIColor::redColor());
+                highlight->setTapAction([&urls, &handel](UIView&, NSRange) { handel(urls, 0); });
+                text.addAttribute(TextHighlightAttributeName, highlight, NSMakeRange(text.length() - 1, 1));
             }
-            benchmark::DoNotOptimize(text);
-        });
+        }
+        benchmark::DoNotOptimize(text);
+    };
+    // The first showing draws each size's placeholder on both sides (one sample each, for the record);
+    // what any first use in the program pays (the asset's decode, the font's metrics) is paid before.
+    UIImage::imageNamed("error_placeholder_picture_default_full");
+    UIFont::systemFontOfSize(14)->ascender();
+    auto millis = [](auto&& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    state.counters["first_ours_ms"] = millis(ours);
+    state.counters["first_plain_ms"] = millis([&] {
+        drawFixed();
+        plain();
+    });
+    interleavedAgainstBaseline(state, kRounds, ours, plain);
     ZBPracticeViewUtil::setImageLoading(std::nullopt);
 }
 BENCHMARK(BM_RenderingVsFixedAttachments)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -2,9 +2,9 @@
 // Report data against plain SQLite and plain structs doing the same work, interleaved, medians reported:
 //  - the single-subject view model of a paper with 100 stored exams of the subject and 30 stored
 //    questions: the database step (subject row, exam row, history) and the statistics step from the
-//    stored rows. The plain side reads the same rows with prepared statements into structs and makes the
-//    same number texts, lists and sums; it does not write the comment sentences, so the ratio is, if
-//    anything, against us.
+//    stored rows. The plain side reads the same rows with prepared statements into structs (of the
+//    history only the two fields the trend shows) and makes the same number texts, lists and sums; it
+//    does not write the comment sentences, so the ratio is, if anything, against us.
 //  - a 1000-question refresh from the parsed answer to the rows: the service's store step (scoped delete
 //    and content writes in one transaction) against one prepared delete and one prepared insert in one
 //    transaction, values taken from the same parsed answer.
@@ -163,18 +163,17 @@ PlainView plainViewModel(sqlite3* db) {
     v.gradeMax = oneDecimal(subject.gradeMax) + "分";
     v.classDefeat = oneDecimal(static_cast<float>(subject.classDefeat) * 100.0f) + "%";
     v.gradeDefeat = oneDecimal(static_cast<float>(subject.gradeDefeat) * 100.0f) + "%";
+    // The history reads only the two fields the trend shows.
     sqlite3_prepare_v2(
         db,
-        (std::string(subjectColumns) +
-         "where subject = ? and examId in (select examId from ZBExamModel) order by (select max(e.Id) "
-         "from ZBExamModel e where e.examId = ZBSubjectScoreModel.examId) DESC")
-            .c_str(),
+        "select time, gradeDefeatPercent from ZBSubjectScoreModel where subject = ? and examId "
+        "in (select examId from ZBExamModel) order by (select max(e.Id) from ZBExamModel e "
+        "where e.examId = ZBSubjectScoreModel.examId) DESC",
         -1, &s, nullptr);
     sqlite3_bind_text(s, 1, "数学", -1, SQLITE_STATIC);
     while (sqlite3_step(s) == SQLITE_ROW) {
-        PlainSubject row = readSubject(s);
-        v.competence.push_back(shortest(row.gradeDefeat) + "%");
-        v.times.push_back(row.time.substr(0, 10));
+        v.competence.push_back(shortest(column(s, 1)) + "%");
+        v.times.push_back(text(s, 0).substr(0, 10));
     }
     sqlite3_finalize(s);
 

@@ -57,6 +57,9 @@ void AppTest::restartDemo(bool reset) {
 void AppTest::pointAppAtDemo() {
     const auto url = demo().baseURL();
     AppLauncher::useService(url);
+    // The values in use follow the new hosts: requests, the picture store's name service and uploads all
+    // go to the demo.
+    ZBEnvManager::sharedInstance().setEnvironmentParams();
     ZBNetworkUtil::configNetWorkAdapater();
     PLXFireworkAdapter::sharedInstance().setBaseUrl(url);
 }

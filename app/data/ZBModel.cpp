@@ -1,5 +1,8 @@
 #include "ZBModel.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include "Log.h"
 #include "SQLiteDatabaseQueue.h"
 
@@ -9,15 +12,33 @@ std::string columnList(const std::vector<std::string>& columns, bool parameters)
     std::string text;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i) text += ",";
-        text += parameters ? ":" + columns[i] : ModelObject::quoted(columns[i]);
+        text += parameters ? "?" : ModelObject::quoted(columns[i]);
     }
     return text;
 }
 
-std::string insertOrReplaceSql(const ModelObject& record) {
-    const std::vector<std::string> columns = record.allColumbs();
-    return "insert or replace into " + ModelObject::quoted(record.tableName()) + " (" +
-           columnList(columns, false) + ") values (" + columnList(columns, true) + ")";
+// The content write of a class, with one "?" per stored property in declaration order; built once per
+// class, as a refresh writes many records of one class.
+const std::string& insertOrReplaceSql(const ModelObject& record) {
+    static std::mutex mutex;
+    static std::unordered_map<const ClassInfo*, std::string> texts;
+    const ClassInfo& cls = record.classInfo();
+    std::lock_guard<std::mutex> lock(mutex);
+    auto [at, added] = texts.try_emplace(&cls);
+    if (added) {
+        const std::vector<std::string> columns = record.allColumbs();
+        at->second = "insert or replace into " + ModelObject::quoted(record.tableName()) + " (" +
+                     columnList(columns, false) + ") values (" + columnList(columns, true) + ")";
+    }
+    return at->second;  // elements of an unordered_map keep their place
+}
+
+// The stored properties' values in the order of the statement's columns.
+ValueArray storedValueList(const ModelObject& record) {
+    ValueArray values;
+    for (const PropertyInfo* property : record.classInfo().properties(true, "ModelObject"))
+        values.push_back(property->get(record));
+    return values;
 }
 
 }  // namespace
@@ -34,8 +55,8 @@ const ClassRegistration registration(ZBModel::staticClassInfo());
 bool ZBModel::insertOrReplace() {
     auto queue = queueFor(classInfo());
     if (!queue) return false;
-    const std::string sql = insertOrReplaceSql(*this);
-    const ValueDictionary values = storedValues();
+    const std::string& sql = insertOrReplaceSql(*this);
+    const ValueArray values = storedValueList(*this);
     bool ok = false;
     queue->inDatabase([&](SQLiteDatabase& db) {
         ok = db.executeUpdate(sql, values);
@@ -46,7 +67,7 @@ bool ZBModel::insertOrReplace() {
 }
 
 bool ZBModel::insertOrReplace(SQLiteDatabase& db) {
-    if (!db.executeUpdate(insertOrReplaceSql(*this), storedValues())) return false;
+    if (!db.executeUpdate(insertOrReplaceSql(*this), storedValueList(*this))) return false;
     setId(db.lastInsertRowId());
     return true;
 }
@@ -100,7 +121,7 @@ void ZBModel::saveModalObjectsInArray(const ClassInfo& cls, const ObjectList& ob
         const bool began = useTransaction && db.beginTransaction();
         for (const auto& object : objects) {
             if (!object) continue;
-            if (db.executeUpdate(insertOrReplaceSql(*object), object->storedValues()))
+            if (db.executeUpdate(insertOrReplaceSql(*object), storedValueList(*object)))
                 object->setId(db.lastInsertRowId());
         }
         if (began && !db.commit()) db.rollback();

@@ -156,10 +156,9 @@ std::shared_ptr<UIImage> ZBUtility::captureScrollView(const std::shared_ptr<UISc
     scrollView->setContentOffset(CGPoint{0, 0});
     scrollView->setFrame(CGRect{CGPoint{0, 0}, size});
     scrollView->layer()->renderInContext(UIGraphicsGetCurrentContext());
-    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    auto image = UIGraphicsGetImageAndEndImageContext();
     scrollView->setContentOffset(savedOffset);
     scrollView->setFrame(savedFrame);
-    UIGraphicsEndImageContext();
     return image;
 }
 
@@ -209,9 +208,7 @@ std::shared_ptr<UIImage> ZBUtility::composeWithHeader(const std::shared_ptr<UIIm
     }
     footer->drawInRect(CGRect{CGPoint{0, std::ceil(k * header->size().height + height - cut)},
                               CGSize{width, std::ceil(k * footer->size().height)}});
-    auto image = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return image;
+    return UIGraphicsGetImageAndEndImageContext();
 }
 
 // ---- Medal explanations.

@@ -15,6 +15,10 @@ std::atomic<bool> reportedMissingCredential{false};
 }  // namespace
 
 void ZBIMService::imConnect() {
+    imConnect([] {});
+}
+
+void ZBIMService::imConnect(std::function<void()> connected) {
     const std::string credential = ZBEnvManager::sharedInstance().clientCredentials().messageLinkCredential;
     if (credential.empty()) {
         if (!reportedMissingCredential.exchange(true))
@@ -23,9 +27,9 @@ void ZBIMService::imConnect() {
                 "the link stays down");
         return;
     }
-    IMServerCommunicator::sharedInstance().connect(
-        ZBAPNSManager::sharedInstance().currentToken(), credential, connectQos, [] {},
-        [](long, const std::string&) {});
+    IMServerCommunicator::sharedInstance().connect(ZBAPNSManager::sharedInstance().currentToken(), credential,
+                                                   connectQos, std::move(connected),
+                                                   [](long, const std::string&) {});
 }
 
 void ZBIMService::disconnectIM() {

@@ -30,6 +30,9 @@ public:
     static constexpr const char* tutoringMode = "5";
 
     static void imConnect();
+    // As imConnect; `connected` runs (on the link's thread) once this connect, or the one already under
+    // way, is answered.
+    static void imConnect(std::function<void()> connected);
     static void disconnectIM();
 
     // Asks the message box for the notices after ZBNotice::pullVersion (newest first, the inbox's

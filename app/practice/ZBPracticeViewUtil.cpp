@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "NSMutableAttributedString.h"
 #include "NSTextAttachment.h"
@@ -63,37 +64,60 @@ void loadImage(const std::shared_ptr<UIImageView>& view, const std::string& url,
     setImageWithURL(view, url, std::move(placeholder));
 }
 
+// The grey placeholder of a box size. Boxes repeat their sizes (a stem shown again, pictures of one
+// size), so the drawn placeholders are kept by size, up to a few megabytes of pixels (then the list
+// starts afresh; a larger one is drawn each time); images are immutable, so views share them.
 std::shared_ptr<UIImage> placeholderOfSize(CGSize size) {
+    constexpr std::size_t kKeptBytes = 8u << 20, kLargestKept = 2u << 20;
     static const auto asset = UIImage::imageNamed("error_placeholder_picture_default_full");
-    return imageWithAroundColor(asset, UIColor::colorWithWhite(242.0 / 255.0), size);
+    static std::map<std::pair<CGFloat, CGFloat>, std::shared_ptr<UIImage>> drawn;
+    static std::size_t drawnBytes = 0;
+    const auto key = std::make_pair(size.width, size.height);  // finite: attachmentSize bounds them
+    if (auto found = drawn.find(key); found != drawn.end()) return found->second;
+    auto placeholder = imageWithAroundColor(asset, UIColor::colorWithWhite(242.0 / 255.0), size);
+    const std::size_t bytes =
+        placeholder && placeholder->CGImage() ? placeholder->CGImage()->pixels().size() : 0;
+    if (bytes > kLargestKept) return placeholder;
+    if (drawnBytes + bytes > kKeptBytes) {
+        drawn.clear();
+        drawnBytes = 0;
+    }
+    drawn.emplace(key, placeholder);
+    drawnBytes += bytes;
+    return placeholder;
 }
 
 // The image view of one picture item, loading its picture.
 std::shared_ptr<UIImageView> pictureView(const ZBPracticeProblemItem& item, CGSize size) {
     auto view = std::make_shared<UIImageView>(CGRectMake(0, 0, size.width, size.height));
-    auto placeholder = placeholderOfSize(size);
     const std::string url = item.value().value_or("");
     if (!isImageOrTable(item)) {
-        loadImage(view, url, std::move(placeholder));
+        loadImage(view, url, placeholderOfSize(size));
         return view;
     }
-    view->setImage(std::move(placeholder));
+    // The placeholder shows only while the picture is on its way, so a fetch that answers at once (a
+    // refused address, a loader with the picture at hand) never has one drawn.
     const bool tint = item.type() == "image";
+    auto answered = std::make_shared<bool>(false);
     std::weak_ptr<UIImageView> weakView = view;
-    fetchImage(url, [weakView, tint](std::shared_ptr<UIImage> image) {
+    fetchImage(url, [weakView, tint, answered](std::shared_ptr<UIImage> image) {
+        *answered = true;
         auto view = weakView.lock();
         if (!view) return;
         if (image && tint)
             image = imageWithTintColor(image, UIColor::colorWithWhite(250.0 / 255.0), kBlendModeMultiply);
         view->setImage(std::move(image));
     });
+    if (!*answered) view->setImage(placeholderOfSize(size));
     return view;
 }
 
 void appendItems(const ZBPracticeProblemItems& items, long headIndent, NSMutableAttributedString& attributed,
                  const ZBPracticeViewUtil::ImageTapHandel* tapHandel) {
-    std::vector<std::string> urls;
-    if (tapHandel) urls = ZBPracticeViewUtil::tapURLs(items);
+    // One tap list shared by every picture's action.
+    std::shared_ptr<const std::vector<std::string>> urls;
+    if (tapHandel)
+        urls = std::make_shared<const std::vector<std::string>>(ZBPracticeViewUtil::tapURLs(items));
     for (const auto& item : items) {
         // An item without a value has nothing to show and no address to report.
         if (!item || !item->value()) continue;
@@ -110,8 +134,8 @@ void appendItems(const ZBPracticeProblemItems& items, long headIndent, NSMutable
         auto highlight = std::make_shared<TextHighlight>();
         highlight->setColor(UIColor::redColor());
         highlight->setTapAction([urls, url = *item->value(), handel = *tapHandel](UIView&, NSRange) {
-            auto found = std::find(urls.begin(), urls.end(), url);
-            if (found != urls.end()) handel(urls, static_cast<long>(found - urls.begin()));
+            auto found = std::find(urls->begin(), urls->end(), url);
+            if (found != urls->end()) handel(*urls, static_cast<long>(found - urls->begin()));
         });
         attributed.addAttribute(TextHighlightAttributeName, highlight,
                                 NSMakeRange(start, attributed.length() - start));

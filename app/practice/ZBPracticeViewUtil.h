@@ -9,7 +9,8 @@
 // L when wider. Negative, non-finite or missing sizes count as 0 and no box is higher than three screens,
 // so hostile sizes never make a huge picture or placeholder. Only http and https addresses are fetched.
 // An "image" is tinted by the grey 250 (multiply, keeping its transparency); a failed "image" or "table"
-// fetch leaves the box empty, another type keeps the grey placeholder.
+// fetch leaves the box empty, another type keeps the grey placeholder. The placeholder shows only while
+// a picture is on its way (a fetch answering at once gets none); boxes of one size share one.
 //
 // The tap variant makes every picture tappable: a tap on one whose address is in the tap list (every
 // "image" and "table", and other pictures wider than 80) calls the handler with the list and the index of

@@ -92,9 +92,7 @@ std::shared_ptr<UIImage> ZBCombinedPicture::stitch(const std::vector<std::shared
         CGContextSetFillColorWithColor(context, UIColor::blackColor()->colorWithAlphaComponent(kMaskAlpha));
         CGContextFillRect(context, CGRectMake(0, 0, width, height));
     }
-    auto result = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return result;
+    return UIGraphicsGetImageAndEndImageContext();  // the sheet's pixels, not a copy of them
 }
 
 std::string ZBCombinedPicture::answerBannerURL() {

@@ -1,5 +1,6 @@
 #include "ZBAnalyticReportDataController.h"
 
+#include "SQLiteResultSet.h"
 #include "ZBAnalysisReportService.h"
 #include "ZBExamModel.h"
 #include "ZBQAAllReportViewModel.h"
@@ -19,9 +20,10 @@ bool isListOfObjects(const Value& value) {
     return true;
 }
 
-ValueArray rowsOf(const std::vector<ValueDictionary>& rows) {
+ValueArray rowsOf(std::vector<ValueDictionary> rows) {
     ValueArray result;
-    for (const auto& row : rows) result.emplace_back(row);
+    result.reserve(rows.size());
+    for (auto& row : rows) result.emplace_back(std::move(row));
     return result;
 }
 
@@ -30,11 +32,17 @@ ValueArray rowsOf(const std::vector<ValueDictionary>& rows) {
 void ZBAnalyticReportDataController::updateViewModelFromStoredStatistics(
     ZBQASingleReportViewModel& viewModel) {
     const Value paper(viewModel.paperId());
-    const ValueArray details = rowsOf(ZBQASingleReportDetailModel::excuteQueryWithSql(
-        "select * from ZBQASingleReportDetailModel where paperId = ? order by Id ASC", {paper}));
-    const ValueArray statuses = rowsOf(ZBQASingleReportStatusModel::excuteQueryWithSql(
-        "select * from ZBQASingleReportStatusModel where paperId = ? order by Id DESC", {paper}));
-    ZBQASingleReportViewModel::setUpNetworkContentWithDic(Value(details), Value(statuses), viewModel);
+    // The statistics step reads these fields of a row and no other.
+    ValueArray details = rowsOf(ZBQASingleReportDetailModel::excuteQueryWithSql(
+        "select questionType, score, realScore from ZBQASingleReportDetailModel where paperId = ? order by "
+        "Id ASC",
+        {paper}));
+    ValueArray statuses = rowsOf(ZBQASingleReportStatusModel::excuteQueryWithSql(
+        "select name, score, realScore, classNum, classScore, gradeNum, gradeScore from "
+        "ZBQASingleReportStatusModel where paperId = ? order by Id DESC",
+        {paper}));
+    ZBQASingleReportViewModel::setUpNetworkContentWithDic(Value(std::move(details)),
+                                                          Value(std::move(statuses)), viewModel);
 }
 
 std::shared_ptr<ZBQASingleReportViewModel> ZBAnalyticReportDataController::updateViewModel(
@@ -45,16 +53,27 @@ std::shared_ptr<ZBQASingleReportViewModel> ZBAnalyticReportDataController::updat
     auto exams = ZBExamModel::excuteQueryWithCriteria("where examId = ?", {Value(examId)});
     v.setSubjectScoreModel(subjects.empty() ? nullptr : subjects.front());
     v.setExamModel(exams.empty() ? nullptr : exams.front());
-    ZBQASingleReportViewModel::SubjectList history;
+    ZBQASingleReportViewModel::History history;
     if (const auto& subject = v.subjectScoreModel()) {
-        // Only exams still stored count, oldest first (the older exam has the larger row id).
-        history = ZBSubjectScoreModel::excuteQueryWithCriteria(
-            "where subject = ? and examId in (select examId from ZBExamModel) order by (select max(e.Id) "
-            "from "
-            "ZBExamModel e where e.examId = ZBSubjectScoreModel.examId) DESC",
-            {Value(subject->subject().value_or(""))});
+        // Only exams still stored count, oldest first (the older exam has the larger row id). Only the
+        // fields the history steps read, straight into entries: a record per exam would cost far more.
+        ZBSubjectScoreModel::inDatabase([&](SQLiteDatabase& db) {
+            auto rows = db.executeQuery(
+                "select subject, paperId, time, gradeDefeatPercent from ZBSubjectScoreModel where subject = "
+                "? "
+                "and examId in (select examId from ZBExamModel) order by (select max(e.Id) from ZBExamModel "
+                "e "
+                "where e.examId = ZBSubjectScoreModel.examId) DESC",
+                {Value(subject->subject().value_or(""))});
+            auto text = [&](int column) {
+                const Value value = rows->valueForColumnIndex(column);
+                return value.isNull() ? std::string() : value.stringValue();
+            };
+            while (rows && rows->next())
+                history.push_back({text(0), text(1), text(2), rows->valueForColumnIndex(3)});
+        });
     }
-    ZBQASingleReportViewModel::setUpDataBaseContentWithDic(history, v);
+    ZBQASingleReportViewModel::setUpDataBaseContentWithHistory(history, v);
     return viewModel;
 }
 

@@ -98,13 +98,15 @@ std::string ZBQASingleReportViewModel::getLostPointAnalyticJudge(const ZBQASingl
 
 std::optional<std::string> ZBQASingleReportViewModel::competenceJudge(const SubjectList& history,
                                                                       const std::string& paperId) {
-    std::vector<std::shared_ptr<ZBSubjectScoreModel>> rows;
-    for (const auto& row : history)
-        if (row) rows.push_back(row);
+    return competenceJudgeOfHistory(historyOf(history), paperId);
+}
+
+std::optional<std::string> ZBQASingleReportViewModel::competenceJudgeOfHistory(const History& rows,
+                                                                               const std::string& paperId) {
     if (rows.empty()) return std::nullopt;
 
     std::vector<float> shares;
-    for (const auto& row : rows) shares.push_back(N::single(row->gradeDefeatPercent()));
+    for (const auto& row : rows) shares.push_back(N::single(row.gradeDefeatPercent));
     float max = shares.front(), min = shares.front();
     for (float share : shares) {
         if (share > max) max = share;
@@ -112,11 +114,11 @@ std::optional<std::string> ZBQASingleReportViewModel::competenceJudge(const Subj
     }
     std::optional<std::size_t> found;
     for (std::size_t k = 0; k < rows.size(); ++k)
-        if (rows[k]->paperId().value_or("") == paperId) found = k;
+        if (rows[k].paperId == paperId) found = k;
     if (!found) return std::nullopt;
     const std::size_t i = *found;
     if (i == 0)
-        return "这是你第一次使用Veltrasco考" + rows[0]->subject().value_or("") +
+        return "这是你第一次使用Veltrasco考" + rows[0].subject +
                "科目，第二次考该科后就能在这儿看到你的成绩趋势图了哦~";
 
     const std::string highest = "这是你历次最高的成绩，但Veltrasco期待你更优秀的表现！\n";

@@ -29,8 +29,24 @@ std::shared_ptr<ZBQASingleReportViewModel> ZBQASingleReportViewModel::viewModelW
     return viewModel;
 }
 
+ZBQASingleReportViewModel::History ZBQASingleReportViewModel::historyOf(const SubjectList& rows) {
+    History history;
+    history.reserve(rows.size());
+    for (const auto& row : rows) {
+        if (!row) continue;
+        history.push_back({row->subject().value_or(""), row->paperId().value_or(""), row->time().value_or(""),
+                           row->gradeDefeatPercent()});
+    }
+    return history;
+}
+
 void ZBQASingleReportViewModel::setUpDataBaseContentWithDic(const SubjectList& history,
                                                             ZBQASingleReportViewModel& v) {
+    setUpDataBaseContentWithHistory(historyOf(history), v);
+}
+
+void ZBQASingleReportViewModel::setUpDataBaseContentWithHistory(const History& history,
+                                                                ZBQASingleReportViewModel& v) {
     const auto& s = v.subjectScoreModel();
     const auto& exam = v.examModel();
     if (s) {
@@ -53,14 +69,15 @@ void ZBQASingleReportViewModel::setUpDataBaseContentWithDic(const SubjectList& h
         v.setName((exam ? exam->name().value_or("") : std::string()) + v.subject() + "成绩分析");
         v.setScoreAnalysisContrastJudge(std::nullopt);
     }
-    v.setCompetenceJudge(competenceJudge(history, v.paperId()));
+    v.setCompetenceJudge(competenceJudgeOfHistory(history, v.paperId()));
 
     std::vector<std::string> competence, times;
+    competence.reserve(history.size());
+    times.reserve(history.size());
     for (const auto& row : history) {
-        if (!row) continue;
-        competence.push_back(N::plain(row->gradeDefeatPercent()) + "%");
+        competence.push_back(N::plain(row.gradeDefeatPercent) + "%");
         // A time shorter than ten characters is taken whole.
-        times.push_back(N::prefix(row->time().value_or(""), 10));
+        times.push_back(N::prefix(row.time, 10));
     }
     v.setSubjectHistoryCompetence(std::move(competence));
     v.setSubjectHistoryTime(std::move(times));

@@ -26,9 +26,16 @@ struct ZBQAPointTexts {
     bool operator==(const ZBQAPointTexts&) const = default;
 };
 
+// One stored exam of the subject, with the fields the history steps read (a missing text reads empty).
+struct ZBQAHistoryEntry {
+    std::string subject, paperId, time;
+    Value gradeDefeatPercent;
+};
+
 class ZBQASingleReportViewModel {
 public:
     using SubjectList = std::vector<std::shared_ptr<ZBSubjectScoreModel>>;
+    using History = std::vector<ZBQAHistoryEntry>;
     // Question type → its points, in the served order of the types.
     using PointTable = std::vector<std::pair<std::string, ZBQAPointTexts>>;
 
@@ -41,6 +48,11 @@ public:
                                                                            const std::string& subjectName);
     // Database step: `history` is the subject's stored rows, oldest exam first.
     static void setUpDataBaseContentWithDic(const SubjectList& history, ZBQASingleReportViewModel& viewModel);
+    // The same step from the history's fields alone (what the data controller reads: a long history then
+    // costs no record per exam).
+    static void setUpDataBaseContentWithHistory(const History& history, ZBQASingleReportViewModel& viewModel);
+    // The rows' history fields, skipping empty rows.
+    static History historyOf(const SubjectList& rows);
     // Statistics step: `details` and `statuses` are arrays of dictionaries (served objects or stored rows);
     // anything that is not an array counts as empty, elements that are not dictionaries are skipped.
     static void setUpNetworkContentWithDic(const Value& details, const Value& statuses,
@@ -51,6 +63,8 @@ public:
     static std::string getScoreAnalysisContrastJudge(const ZBSubjectScoreModel& subject);
     static std::string getLostPointAnalyticJudge(const ZBQASingleReportViewModel& viewModel);
     static std::optional<std::string> competenceJudge(const SubjectList& history, const std::string& paperId);
+    static std::optional<std::string> competenceJudgeOfHistory(const History& history,
+                                                               const std::string& paperId);
     // The change sentence for a fall of the share of at least 0.05 and below 0.10.
     static const std::string slightDeclineSentence;
 

@@ -19,6 +19,7 @@
 #include "ZBIMService.h"
 #include "ZBMessageScreens.h"
 #include "ZBNetworkUtil.h"
+#include "ZBPracticeScreens.h"
 #include "ZBQuestionScreens.h"
 #include "ZBRecordClasses.h"
 #include "ZBReportScreens.h"
@@ -38,6 +39,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
     ZBScoreScreens::registerScreens();
     ZBMessageScreens::registerScreens();
     ZBWrongQuestionScreens::registerScreens();
+    ZBPracticeScreens::registerScreens();
     ZBReportScreens::registerScreens();
     // The platform shows the main window; the login and advertisement windows lie above it.
     if (window()) window()->makeKeyAndVisible();
@@ -116,11 +118,11 @@ void AppDelegate::accountDidSignedIn(const std::shared_ptr<ZBAccount>& account) 
     ZBServiceConfigUtil::configurationAfterStartApp();
 }
 
-void AppDelegate::connectMessageLink(const ZBAccount& account) {
+void AppDelegate::connectMessageLink(const ZBAccount& account, std::function<void()> connected) {
     auto& link = IMServerCommunicator::sharedInstance();
     link.addObserver(std::static_pointer_cast<IMMessageDelegate>(shared_from_this()));
     link.setUser(account.bindingStudentName(), account.userId(), AppConfig::deviceId());
-    ZBIMService::imConnect();
+    ZBIMService::imConnect(std::move(connected));
 }
 
 void AppDelegate::onSyncMessageRecv(const std::vector<QueryMsgData>& messages) {
@@ -192,24 +194,42 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(UIApplication
     apns.handleRegisterForRemoteNotificationsWithDeviceToken(token);
     auto account = AuthorizationCenter::defaultCenter().account();
     if (!account) return;
+    if (text == previous) return connectMessageLink(*account);
+    relinkWithCurrentToken(*account);
+}
+
+void AppDelegate::relinkWithCurrentToken(const ZBAccount& account) {
     auto& link = IMServerCommunicator::sharedInstance();
-    if (text != previous && link.isServerConnected()) {
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    // Runs on the main queue with the account signed in then, if any.
+    auto onMain = [weakSelf](std::function<void(AppDelegate&, const ZBAccount&)> step) {
+        DispatchQueue::main()->async([weakSelf, step = std::move(step)] {
+            auto self = weakSelf.lock();
+            auto current = AuthorizationCenter::defaultCenter().account();
+            if (self && current) step(*self, *current);
+        });
+    };
+    if (link.isServerConnected()) {
+        if (link.connectedToken() == ZBAPNSManager::sharedInstance().currentToken()) return;
         // The link carries the old token: close it in order and connect again once it is down.
-        link.setUser(account->bindingStudentName(), account->userId(), AppConfig::deviceId());
-        std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+        link.setUser(account.bindingStudentName(), account.userId(), AppConfig::deviceId());
         link.disconnect(
             ZBIMService::connectQos,
-            [weakSelf] {
-                DispatchQueue::main()->async([weakSelf] {
-                    auto self = weakSelf.lock();
-                    auto current = AuthorizationCenter::defaultCenter().account();
-                    if (self && current) self->connectMessageLink(*current);
-                });
+            [onMain] {
+                onMain([](AppDelegate& self, const ZBAccount& now) { self.connectMessageLink(now); });
             },
             [](long, const std::string&) {});
         return;
     }
-    connectMessageLink(*account);
+    if (link.connectState() == IMConnectStateConnecting) {
+        // The connect under way takes the new token if its message has not gone out yet; either way it is
+        // looked at again once answered.
+        connectMessageLink(account, [onMain] {
+            onMain([](AppDelegate& self, const ZBAccount& now) { self.relinkWithCurrentToken(now); });
+        });
+        return;
+    }
+    connectMessageLink(account);
 }
 
 void AppDelegate::handleReceiveRemoteNotification(UIApplication&, const Value& userInfo) {

@@ -71,7 +71,13 @@ private:
     // A tapped review reminder: a new wrong-question book on the first tab (nothing when signed out).
     void openBookFromReminder();
     // Observer first, so that no sync of the coming link goes unobserved; then the identity and connect.
-    void connectMessageLink(const ZBAccount& account);
+    // `connected` runs on the link's thread once the connect (this one or one under way) is answered.
+    void connectMessageLink(
+        const ZBAccount& account, std::function<void()> connected = [] {});
+    // Brings the link onto the push token held now: a link up with another token is closed in order and
+    // connected again; a connect still unanswered may have sent the old token, so it is checked again once
+    // answered; a link that is down connects.
+    void relinkWithCurrentToken(const ZBAccount& account);
 
     std::shared_ptr<ZBTabBarController> tabBarController_;
     std::vector<std::string> launchTrace_;

@@ -10,6 +10,7 @@
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "ZBEnvManager.h"
+#include "ZBPracticeScreens.h"
 #include "ZBScoreScreens.h"
 #include "ZBScreenRegistry.h"
 #include "ZBToast.h"
@@ -134,7 +135,7 @@ void ZBWebViewController::handleAction(const std::string& action) {
     else if (action == "singleAnalysisReportExample")
         screen = ZBScreenRegistry::make("ZBAnalyticSingleExampleViewController");
     else if (action == "aimPractice")
-        screen = notYetBuilt(action, "ZBPracticeListViewController");
+        screen = ZBPracticeScreens::practiceList(false);
     else if (action == "aimPracticeReportExample")
         screen = notYetBuilt(action, "ZBPracticeReportViewController");
     else if (action == "teacherTutor")

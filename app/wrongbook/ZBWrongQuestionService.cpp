@@ -123,25 +123,34 @@ std::optional<ZBNetWorkError> ZBWrongQuestionService::storeQuestions(const Value
 
 std::optional<std::vector<ZBWrongQuestionService::QuestionList>>
 ZBWrongQuestionService::fetchQuestionListWithSubject(const std::string& subject, bool master) {
-    // Semesters by the newest exam among their questions.
-    auto semesters = ZBWQQuestionModel::excuteQueryWithSql(
-        "select semesterName, max(timestamp) as newest from ZBWQQuestionModel where subject = ? and master = "
-        "? "
-        "group by semesterName order by newest DESC, semesterName ASC",
-        {Value(subject), Value(master ? 1 : 0)});
-    if (semesters.empty()) return std::nullopt;
-    std::vector<QuestionList> groups;
-    for (const auto& row : semesters) {
-        const auto name = row.find("semesterName");
-        const Value semester = name == row.end() ? Value() : name->second;
-        const char* criteria =
-            semester.isNull() ? "where subject = ? and semesterName is NULL and master = ? order by Id ASC"
-                              : "where subject = ? and semesterName = ? and master = ? order by Id ASC";
-        ValueArray arguments = semester.isNull()
-                                   ? ValueArray{Value(subject), Value(master ? 1 : 0)}
-                                   : ValueArray{Value(subject), semester, Value(master ? 1 : 0)};
-        groups.push_back(ZBWQQuestionModel::excuteQueryWithCriteria(criteria, arguments));
+    // One read, put in served order here (sorting the short list of records costs less than having the
+    // database sort whole rows) and cut into semesters; the semester with the newest exam among its
+    // questions comes first (ties by name, a missing name first).
+    auto questions = ZBWQQuestionModel::excuteQueryWithCriteria("where subject = ? and master = ?",
+                                                                {Value(subject), Value(master ? 1 : 0)});
+    if (questions.empty()) return std::nullopt;
+    std::sort(questions.begin(), questions.end(),
+              [](const auto& a, const auto& b) { return a->Id() < b->Id(); });
+    struct Semester {
+        long long newest;
+        QuestionList questions;
+    };
+    std::vector<Semester> semesters;
+    std::map<std::optional<std::string>, std::size_t> index;
+    for (auto& question : questions) {
+        auto [at, added] = index.emplace(question->semesterName(), semesters.size());
+        if (added) semesters.push_back({question->timestamp(), {}});
+        Semester& semester = semesters[at->second];
+        semester.newest = std::max(semester.newest, question->timestamp());
+        semester.questions.push_back(std::move(question));
     }
+    std::stable_sort(semesters.begin(), semesters.end(), [](const Semester& a, const Semester& b) {
+        if (a.newest != b.newest) return a.newest > b.newest;
+        return a.questions.front()->semesterName() < b.questions.front()->semesterName();
+    });
+    std::vector<QuestionList> groups;
+    groups.reserve(semesters.size());
+    for (Semester& semester : semesters) groups.push_back(std::move(semester.questions));
     return groups;
 }
 

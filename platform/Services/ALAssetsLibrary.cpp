@@ -113,8 +113,7 @@ std::shared_ptr<UIImage> loadPicture(const std::string& path,
 CGImageRef drawUpright(const std::shared_ptr<UIImage>& image, int width, int height, const CGRect& rect) {
     UIGraphicsBeginImageContextWithOptions(CGSizeMake(width, height), false, 1);
     image->drawInRect(rect);
-    auto result = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
+    auto result = UIGraphicsGetImageAndEndImageContext();
     return result ? result->CGImage() : nullptr;
 }
 

@@ -41,8 +41,7 @@ void PhotoAlbumMultiPicker::requestScreenSizedImage(
                 const CGSize target = CGSizeMake(std::floor(size.width * fit), std::floor(size.height * fit));
                 UIGraphicsBeginImageContextWithOptions(target, true, 1);
                 upright->drawInRect(CGRectMake(0, 0, target.width, target.height));
-                result = UIGraphicsGetImageFromCurrentImageContext();
-                UIGraphicsEndImageContext();
+                result = UIGraphicsGetImageAndEndImageContext();
             }
         }
         if (completion) completion(result);

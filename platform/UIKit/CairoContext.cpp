@@ -1,7 +1,10 @@
 // Host glue: the drawing context, bitmap contexts and image drawing on Cairo.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "CairoGlue.h"
 #include "Log.h"
@@ -473,6 +476,7 @@ void UIImage::drawAtPoint(const CGPoint& point, CGBlendMode blendMode, CGFloat a
 
 namespace {
 struct ImageContext {
+    std::vector<std::uint8_t> pixels;  // the surface draws here, rows of width * 4 bytes
     cairo_surface_t* surface;
     cairo_t* cr;
     std::unique_ptr<CGContext> context;
@@ -521,8 +525,18 @@ void UIGraphicsBeginImageContextWithOptions(CGSize size, bool opaque, CGFloat sc
     width = std::min(width, 16384);
     height = std::min(height, 16384);
     ImageContext image;
-    // ARGB32 even when opaque: an opaque context starts black and stays fully opaque.
-    image.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    // ARGB32 even when opaque: an opaque context starts black and stays fully opaque. The pixels are ours,
+    // so that the context's last image can take them without a copy.
+    try {
+        image.pixels.resize(std::size_t(width) * 4 * std::size_t(height));
+        image.surface = cairo_image_surface_create_for_data(image.pixels.data(), CAIRO_FORMAT_ARGB32, width,
+                                                            height, width * 4);
+    } catch (const std::bad_alloc&) {
+        // Cairo's own allocation fails softly (an error surface draws nothing), so it takes over.
+        QLOG_WARN("UIGraphicsBeginImageContextWithOptions: no memory for the bitmap");
+        image.pixels = {};
+        image.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    }
     image.cr = cairo_create(image.surface);
     cairo_scale(image.cr, scale, scale);
     if (opaque) {
@@ -541,6 +555,28 @@ std::shared_ptr<UIImage> UIGraphicsGetImageFromCurrentImageContext() {
     auto& image = contextStack.images.back();
     CGImageRef bitmap = CairoGlue::imageFromSurface(image.surface, image.opaque);
     return std::make_shared<UIImage>(bitmap, image.scale, UIImageOrientation::Up);
+}
+
+std::shared_ptr<UIImage> UIGraphicsGetImageAndEndImageContext() {
+    if (contextStack.images.empty()) {
+        QLOG_WARN("UIGraphicsGetImageAndEndImageContext without an image context; ignored");
+        return nullptr;
+    }
+    auto& image = contextStack.images.back();
+    if (image.pixels.empty()) {  // Cairo's own bitmap: copied out, then the context ends
+        auto copied = UIGraphicsGetImageFromCurrentImageContext();
+        UIGraphicsEndImageContext();
+        return copied;
+    }
+    cairo_surface_flush(image.surface);
+    const int width = cairo_image_surface_get_width(image.surface);
+    const int height = cairo_image_surface_get_height(image.surface);
+    const bool opaque = image.opaque;
+    const CGFloat scale = image.scale;
+    std::vector<std::uint8_t> pixels = std::move(image.pixels);  // the buffer moves; the surface is done
+    UIGraphicsEndImageContext();
+    auto bitmap = std::make_shared<CGImage>(width, height, std::move(pixels), width * 4, opaque);
+    return std::make_shared<UIImage>(bitmap, scale, UIImageOrientation::Up);
 }
 
 void UIGraphicsEndImageContext() {

@@ -212,9 +212,7 @@ std::shared_ptr<UIImage> ScreenRenderer::snapshotView(const std::shared_ptr<UIVi
     CGSize size = view->bounds().size;
     UIGraphicsBeginImageContextWithOptions(size, false, scale);
     view->drawViewHierarchyInRect({{0, 0}, size}, true);
-    auto image = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return image;
+    return UIGraphicsGetImageAndEndImageContext();
 }
 
 bool ScreenRenderer::writeScreenshotPNG(const std::string& path) {

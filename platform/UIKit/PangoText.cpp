@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <list>
+#include <map>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -440,6 +441,13 @@ void TextEngine::ensureInitialised() {
 
 TextEngine::FontMetrics TextEngine::fontMetrics(CGFloat pointSize, bool bold) {
     std::lock_guard lock(engineMutex());
+    // Asking Pango walks the font set over a sample text; the fonts never change while the program runs,
+    // so each (size, weight) is asked once. Few sizes are in use; an odd flood of sizes starts it afresh.
+    static std::map<std::pair<CGFloat, bool>, FontMetrics> known;
+    const auto key = std::make_pair(pointSize, bold);
+    const bool keep = std::isfinite(pointSize);  // a NaN key would match any entry
+    if (auto found = keep ? known.find(key) : known.end(); found != known.end()) return found->second;
+    if (known.size() >= 256) known.clear();
     PangoContext* ctx = sharedContext();
     PangoFontDescription* d = describe(pointSize, bold);
     PangoFontMetrics* m = pango_context_get_metrics(ctx, d, pango_language_from_string("zh-cn"));
@@ -450,6 +458,7 @@ TextEngine::FontMetrics TextEngine::fontMetrics(CGFloat pointSize, bool bold) {
     result.lineHeight = height > 0 ? CGFloat(height) / PANGO_SCALE : result.ascender - result.descender;
     pango_font_metrics_unref(m);
     pango_font_description_free(d);
+    if (keep) known.emplace(key, result);
     return result;
 }
 

@@ -4,6 +4,8 @@
 //     ... draw ...
 //     auto image = UIGraphicsGetImageFromCurrentImageContext();
 //     UIGraphicsEndImageContext();
+// When taking the image is the context's last step, UIGraphicsGetImageAndEndImageContext() does both and
+// hands the context's pixels to the image instead of copying them (half the memory for a large bitmap).
 // Ending a context that was not begun is logged and ignored.
 //
 // Threading: the context stack is per thread.
@@ -21,5 +23,7 @@ void UIGraphicsBeginImageContext(CGSize size);
 void UIGraphicsBeginImageContextWithOptions(CGSize size, bool opaque, CGFloat scale);
 std::shared_ptr<UIImage> UIGraphicsGetImageFromCurrentImageContext();
 void UIGraphicsEndImageContext();
+// The current image context's image, then the context ends; nullptr (logged) without an image context.
+std::shared_ptr<UIImage> UIGraphicsGetImageAndEndImageContext();
 
 void UIRectFill(const CGRect& rect);

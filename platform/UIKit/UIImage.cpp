@@ -137,9 +137,7 @@ std::shared_ptr<UIImage> UIImage::imageWithColor(const std::shared_ptr<UIColor>&
     UIGraphicsBeginImageContextWithOptions(size, false, 0);
     CGContextSetFillColorWithColor(UIGraphicsGetCurrentContext(), color);
     CGContextFillRect(UIGraphicsGetCurrentContext(), {{0, 0}, size});
-    auto image = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return image;
+    return UIGraphicsGetImageAndEndImageContext();
 }
 
 CGSize UIImage::size() const {
@@ -160,8 +158,7 @@ static CGImageRef uprightBitmap(const UIImage& image) {
     if (image.imageOrientation() == UIImageOrientation::Up) return image.CGImage();
     UIGraphicsBeginImageContextWithOptions(image.size(), false, image.scale());
     image.drawInRect({{0, 0}, image.size()});
-    auto upright = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
+    auto upright = UIGraphicsGetImageAndEndImageContext();
     return upright ? upright->CGImage() : nullptr;
 }
 

@@ -646,8 +646,7 @@ std::shared_ptr<UIView> UIView::snapshotViewAfterScreenUpdates(bool afterUpdates
     CGRect b = bounds();
     UIGraphicsBeginImageContextWithOptions(b.size, false, 0);
     drawViewHierarchyInRect({{0, 0}, b.size}, afterUpdates);
-    auto image = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
+    auto image = UIGraphicsGetImageAndEndImageContext();
     return std::make_shared<SnapshotView>(frame(), image);
 }
 

@@ -39,6 +39,7 @@ void IMServerCommunicator::linkSocketDidConnect() {
         message->set_sender(userId_);
         message->set_deviceid(deviceId_);
         message->set_iostoken(iOSToken_);
+        sentToken_ = iOSToken_;
         message->set_cookie(cookie_);
         qos = connectQos_;
         message->set_qos(static_cast<std::uint32_t>(qos));

@@ -265,6 +265,11 @@ std::optional<std::pair<std::string, std::uint16_t>> IMServerCommunicator::hostA
 // ---------------------------------------------------------------------------------------------
 // Observers and notifications.
 
+std::string IMServerCommunicator::connectedToken() const {
+    std::lock_guard lock(mutex_);
+    return sentToken_;
+}
+
 bool IMServerCommunicator::isServerConnected() const {
     return connectState_.load() == IMConnectStateConnected;
 }

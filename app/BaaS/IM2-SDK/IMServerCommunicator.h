@@ -91,6 +91,8 @@ public:
     void disconnectSocket();
     bool isServerConnected() const;
     std::int64_t connectState() const { return connectState_.load(); }
+    // The device token the connect message of the current (or last) link carried; empty before any.
+    std::string connectedToken() const;
 
     // --- Content
     // YES when the message was built and handed to the link; NO after calling failure with (-5,
@@ -246,6 +248,7 @@ private:
     // Guarded by mutex_: what callers on any thread and the connect procedure share with the socket queue.
     mutable std::mutex mutex_;
     std::string userName_, userId_, deviceId_, iOSToken_, cookie_;
+    std::string sentToken_;  // what the last connect message carried
     int connectQos_ = 2;
     SuccessBlock connectSuccessBlock_;
     FailureBlock connectFailureBlock_;

@@ -10,14 +10,23 @@
 
 namespace {
 
-// Begins a non-opaque (or opaque) bitmap context: scale 0 is the screen's scale.
+// Begins a non-opaque (or opaque) bitmap context: scale 0 is the screen's scale. Taking the image is the
+// last step: it ends the context, handing its pixels over.
 struct Surface {
     Surface(CGSize size, bool opaque, CGFloat scale) {
         UIGraphicsBeginImageContextWithOptions(size, opaque, scale);
     }
-    ~Surface() { UIGraphicsEndImageContext(); }
+    ~Surface() {
+        if (!ended) UIGraphicsEndImageContext();
+    }
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
     CGContextRef context() const { return UIGraphicsGetCurrentContext(); }
-    std::shared_ptr<UIImage> image() const { return UIGraphicsGetImageFromCurrentImageContext(); }
+    std::shared_ptr<UIImage> image() {
+        ended = true;
+        return UIGraphicsGetImageAndEndImageContext();
+    }
+    bool ended = false;
 };
 constexpr CGFloat kScreenScale = 0;
 constexpr CGFloat kUnitScale = 1;

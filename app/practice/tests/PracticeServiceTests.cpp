@@ -22,25 +22,6 @@ namespace {
 using Service = ZBPracticeService;
 using Demo = DemoPracticeRoutes;
 
-// A photo library of two pictures for the upload.
-class PhotoLibrary : public ZBImageServicePlatform {
-public:
-    std::map<std::string, std::shared_ptr<UIImage>> photos;
-    std::vector<std::string> looked;
-    void assetThumbnailForURL(const std::string& url, ThumbnailCompletion completion) override {
-        looked.push_back(url);
-        auto found = photos.find(url);
-        if (found != photos.end()) return completion(found->second, std::nullopt);
-        completion(nullptr, NSError::make("ALAssetsLibraryErrorDomain", -3300, "找不到照片"));
-    }
-    void downloadImageWithURL(const std::string&,
-                              std::function<void(std::shared_ptr<UIImage>)> completion) override {
-        DispatchQueue::main()->async([completion] { completion(nullptr); });
-    }
-    void storeImage(const std::shared_ptr<UIImage>&, const Bytes&, const std::string&) override {}
-    std::shared_ptr<UIImage> cachedImageForURL(const std::string&) override { return nullptr; }
-};
-
 class PracticeServiceTest : public AnalysisFixture {
 protected:
     void SetUp() override {

@@ -186,6 +186,67 @@ TEST_F(StemRendererTest, PicturesLoadTintedOrKeepTheirPlaceholder) {
     EXPECT_FALSE(view->image());
 }
 
+TEST_F(StemRendererTest, AFetchAnsweringAtOnceIsNeverCoveredByThePlaceholder) {
+    // A loader with the picture at hand answers inside the fetch: the box shows the (tinted) picture, or
+    // stays empty when it failed, and no placeholder is laid over it afterwards.
+    auto white = UIImage::imageWithColor(UIColor::colorWithWhite(1), CGSize{4, 4});
+    struct Case {
+        const char* type;
+        std::shared_ptr<UIImage> answer;
+        int red;  // of the shown picture; -1: no picture
+    };
+    const Case cases[] = {
+        {"image", white, 250}, {"table", white, 255}, {"image", nullptr, -1}, {"table", nullptr, -1}};
+    for (const Case& c : cases) {
+        Util::setImageLoading(Util::ImageLoading{
+            [&](const std::string&, Util::ImageCompletion completion) { completion(c.answer); },
+            [](const std::shared_ptr<UIImageView>&, const std::string&, std::shared_ptr<UIImage>) {}});
+        NSMutableAttributedString text;
+        Util::layoutContent({item(c.type, "https://h/at-once.png", Value(40), Value(20))}, 0, text);
+        auto attachments = attachmentsOf(text);
+        ASSERT_EQ(attachments.size(), 1u) << c.type;
+        auto view = std::dynamic_pointer_cast<UIImageView>(attachments[0].attachment->view());
+        ASSERT_TRUE(view) << c.type;
+        if (c.red < 0) {
+            EXPECT_FALSE(view->image()) << c.type;
+            continue;
+        }
+        ASSERT_TRUE(view->image()) << c.type;
+        EXPECT_EQ(view->image()->size().width, 4) << c.type;  // the picture, not the 40-point placeholder
+        std::uint8_t rgba[4];
+        view->image()->CGImage()->pixelAt(1, 1, rgba);
+        EXPECT_NEAR(rgba[0], c.red, 1) << c.type;
+    }
+}
+
+TEST_F(StemRendererTest, BoxesOfOneSizeShareTheirPlaceholder) {
+    NSMutableAttributedString text;
+    Util::layoutContent({item("image", "https://h/a.png", Value(40), Value(20)),
+                         item("table", "https://h/b.png", Value(40), Value(20)),
+                         item("image", "https://h/c.png", Value(60), Value(20))},
+                        0, text);
+    NSMutableAttributedString again;
+    Util::layoutContent({item("image", "https://h/a.png", Value(40), Value(20))}, 0, again);
+    auto imageOf = [](const Attachment& a) {
+        return std::dynamic_pointer_cast<UIImageView>(a.attachment->view())->image();
+    };
+    auto attachments = attachmentsOf(text);
+    ASSERT_EQ(attachments.size(), 3u);
+    ASSERT_TRUE(imageOf(attachments[0]) && imageOf(attachments[2]));
+    EXPECT_EQ(imageOf(attachments[0]), imageOf(attachments[1]));
+    EXPECT_EQ(imageOf(attachments[0]), imageOf(attachmentsOf(again)[0]));
+    EXPECT_NE(imageOf(attachments[0]), imageOf(attachments[2]));
+    EXPECT_EQ(imageOf(attachments[2])->size().width, 60);
+    // A delivered picture replaces the shared placeholder in its own box only.
+    const auto placeholder = imageOf(attachments[1]);
+    ASSERT_EQ(pending.size(), 4u);
+    pending[0].second(UIImage::imageWithColor(UIColor::colorWithWhite(1), CGSize{4, 4}));
+    EXPECT_EQ(imageOf(attachments[0])->size().width, 4);
+    EXPECT_EQ(imageOf(attachments[1]), placeholder);
+    EXPECT_EQ(imageOf(attachmentsOf(again)[0]), placeholder);
+    EXPECT_EQ(placeholder->size().width, 40);
+}
+
 TEST_F(StemRendererTest, BadInputIsShownSafelyOrSkipped) {
     struct Case {
         const char* what;

@@ -1,6 +1,7 @@
 // The question analysis screens against the demo service, driven through the screen driver: the exam
 // list and its binding refusals, the question list with its tabs and header, the detail pager with its
-// bar, notes and album, the note composer, the web action and the debug row, and the seeded pictures.
+// bar, notes and album, the note composer, the web action (from an allowed page and another) and the
+// debug row, and the seeded pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,12 +10,14 @@
 #include "DemoAnalysisData.h"
 #include "DemoPaperPictureRoutes.h"
 #include "KVDImagesAlbumView.h"
+#include "MBProgressHUD.h"
 #include "NSArray+Json.h"
 #include "NSNotificationCenter.h"
 #include "RemoteImageCache.h"
 #include "RemoteImageLoader.h"
 #include "UIWindow.h"
 #include "ZBCombinedPicture.h"
+#include "ZBEnvManager.h"
 #include "ZBMineBindingTelephoneNumberViewController.h"
 #include "ZBMineRegisterBindingStudentViewController.h"
 #include "ZBNavigationController.h"
@@ -203,6 +206,78 @@ TEST_F(QuestionScreenTest, ListShowsCountedTabsFiltersAndTheMeasuredHeader) {
     passTime(0.3);
     EXPECT_TRUE(second->headerView()->isHidden());
     EXPECT_FALSE(second->rows().empty());
+}
+
+TEST_F(QuestionScreenTest, ListSpinsOnlyWithNothingStoredAndItsRefreshReplacesOnlyItsOwnRows) {
+    auto spinning = [](const std::shared_ptr<ZBQuestionListViewController>& list) {
+        return MBProgressHUD::HUDForView(list->contentView()) != nullptr;
+    };
+    auto storedIds = [](const std::string& subject, const std::string& examId) {
+        std::vector<std::string> ids;
+        for (const auto& q :
+             ZBQuestionAnalysisService::fetchQuestionListFromDBWithSubjectName(subject, examId, true)
+                 .value_or(ZBQuestionAnalysisService::QuestionList{}))
+            ids.push_back(q->questionId().value_or(""));
+        return ids;
+    };
+    DemoServer::Fault slow;
+    slow.delaySeconds = 1.5;
+    slow.times = 1;
+
+    // Nothing stored: the spinner shows while the list is on its way and goes with the answer.
+    demo().setFault("/mapi/v1/analysis/items", slow);
+    auto first = std::make_shared<ZBQuestionListViewController>("数学", "E3", "P-E3-数学");
+    show(first);
+    EXPECT_TRUE(first->rows().empty());
+    EXPECT_TRUE(spinning(first));
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return !first->rows().empty();
+    }));
+    passTime(1);
+    EXPECT_FALSE(spinning(first));
+    const auto served = storedIds("数学", "E3");
+    ASSERT_EQ(first->rows().size(), served.size());
+
+    // Rows of another exam of the subject and of another subject, and a row of this paper the service
+    // no longer lists.
+    Outcome otherExam, otherSubject;
+    run(otherExam, [](Outcome& o) {
+        ZBQuestionAnalysisService::getQuestionListWithSubject("数学", "E2", o.success(), o.failure());
+    });
+    run(otherSubject, [](Outcome& o) {
+        ZBQuestionAnalysisService::getQuestionListWithSubject("语文", "E3", o.success(), o.failure());
+    });
+    const auto e2 = storedIds("数学", "E2"), chinese = storedIds("语文", "E3");
+    ASSERT_FALSE(e2.empty());
+    ASSERT_FALSE(chinese.empty());
+    auto withdrawn = std::make_shared<ZBQAQuestionModel>();
+    withdrawn->setSubject("数学");
+    withdrawn->setExamId("E3");
+    withdrawn->setPaperId("P-E3-数学");
+    withdrawn->setQuestionId("P-E3-数学-Q99");
+    withdrawn->setName("已撤下的题");
+    ASSERT_TRUE(withdrawn->insertOrReplace());
+
+    // Something stored: no spinner; the stored rows show at once, then the refresh replaces this
+    // paper's rows (the withdrawn one goes) and leaves every other scope as it was.
+    demo().setFault("/mapi/v1/analysis/items", slow);
+    auto second = std::make_shared<ZBQuestionListViewController>("数学", "E3", "P-E3-数学");
+    show(second);
+    EXPECT_FALSE(spinning(second));
+    EXPECT_EQ(second->rows().size(), served.size() + 1);
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return second->rows().size() == served.size();
+    }));
+    EXPECT_FALSE(spinning(second));
+    EXPECT_EQ(storedIds("数学", "E3"), served);
+    for (const auto& row : second->rows()) {
+        EXPECT_EQ(row->subject(), "数学");
+        EXPECT_EQ(row->examId(), "E3");
+    }
+    EXPECT_EQ(storedIds("数学", "E2"), e2);
+    EXPECT_EQ(storedIds("语文", "E3"), chinese);
 }
 
 TEST_F(QuestionScreenTest, PagerBarFollowsThePageAndAFailedDetailStillShowsTheSelectedQuestion) {
@@ -437,6 +512,32 @@ TEST_F(QuestionScreenTest, WebActionAndDebugRowOpenTheirScreens) {
     navigation_->pushViewController(composer, false);
     settle();
     EXPECT_EQ(composer->titleLabel()->text(), "发笔记");
+}
+
+TEST_F(QuestionScreenTest, TheBridgeOpensTheAnalysisOnlyForAPageOfTheWebFrontEnd) {
+    ZBQuestionScreens::registerScreens();
+    ZBEnvManager::sharedInstance().setEnvironmentParams();  // the web front end on the demo service
+    show(std::make_shared<ZBViewController>());
+    auto openFrom = [&](const std::string& address) {
+        auto web = ZBWebViewController::create(address);
+        navigation_->pushViewController(web, false);
+        settle();
+        EXPECT_TRUE(waitFor([&] {
+            return web->webView()->estimatedProgress() >= 1 && !web->webView()->isLoading();
+        })) << address;
+        web->bridge()->injectMessageFromPage(Value{{"action", "questionAnalysis"}});
+        passTime(0.6);
+        const bool opened = top<ZBQuestionAnalysisController>() != nullptr;
+        const auto depth = navigation_->viewControllers().size();
+        navigation_->popToRootViewControllerAnimated(false);
+        settle();
+        return opened && depth == 3;
+    };
+    // The demo answers on "localhost" too: the same page there is another host, not allowed.
+    std::string other = demo().baseURL();
+    other.replace(other.find("127.0.0.1"), 9, "localhost");
+    EXPECT_FALSE(openFrom(other + "/fe/#/questions"));
+    EXPECT_TRUE(openFrom(ZBEnvManager::sharedInstance().feBaseURL() + "/#/questions"));
 }
 
 TEST_F(QuestionScreenTest, EverySeededPictureDecodesAndNothingElseIsServed) {

@@ -2,8 +2,34 @@
 // Shared fixture of the report, question-analysis and wrong-book service tests: the account fixture (a
 // fresh demo service, a temporary container, the request policy pointed at the demo, the account
 // database opened at sign-in) with a signed-in demo student, and helpers for the demo's fault switch.
+#include <map>
+#include <string>
+#include <vector>
+
 #include "../../account/tests/AccountTestSupport.h"
+#include "Dispatch.h"
+#include "ZBImageService.h"
 #include "ZBLogInAndOutService.h"
+
+// A photo library with the pictures a test puts in, for the picture uploads; it records the addresses it
+// was asked for. Nothing is downloaded or cached.
+class PhotoLibrary : public ZBImageServicePlatform {
+public:
+    std::map<std::string, std::shared_ptr<UIImage>> photos;
+    std::vector<std::string> looked;
+    void assetThumbnailForURL(const std::string& url, ThumbnailCompletion completion) override {
+        looked.push_back(url);
+        auto found = photos.find(url);
+        if (found != photos.end()) return completion(found->second, std::nullopt);
+        completion(nullptr, NSError::make("ALAssetsLibraryErrorDomain", -3300, "找不到照片"));
+    }
+    void downloadImageWithURL(const std::string&,
+                              std::function<void(std::shared_ptr<UIImage>)> completion) override {
+        DispatchQueue::main()->async([completion] { completion(nullptr); });
+    }
+    void storeImage(const std::shared_ptr<UIImage>&, const Bytes&, const std::string&) override {}
+    std::shared_ptr<UIImage> cachedImageForURL(const std::string&) override { return nullptr; }
+};
 
 class AnalysisFixture : public AccountFixture {
 protected:

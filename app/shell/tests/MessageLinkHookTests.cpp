@@ -24,6 +24,21 @@ protected:
                 }
         return found;
     }
+    // Orderly QoS 2 closes of the links whose connect carried this token.
+    int orderlyClosesOfLinksCarrying(const std::string& token) {
+        int closes = 0;
+        for (const auto& connection : demo().messageServer().connections()) {
+            bool carried = false;
+            for (const auto& frame : connection.frames) {
+                if (!frame.fromClient) continue;
+                IMMessage message;
+                message.ParseFromString(frame.payload);
+                if (frame.msgType == IMMsgTypeConnect) carried = message.iostoken() == token;
+                closes += carried && frame.msgType == IMMsgTypeDisconnect && frame.qos == 2;
+            }
+        }
+        return closes;
+    }
 };
 
 TEST_F(MessageLinkHookTest, SignInBackgroundForegroundTokenAndSignOut) {
@@ -61,15 +76,7 @@ TEST_F(MessageLinkHookTest, SignInBackgroundForegroundTokenAndSignOut) {
                connects().back().iostoken() == ZBAPNSManager::formatDeviceToken(newToken);
     }));
     // The link that carried the old token was closed in order, with QoS 2.
-    int disconnects = 0;
-    for (const auto& connection : demo().messageServer().connections())
-        for (const auto& frame : connection.frames) {
-            IMMessage message;
-            message.ParseFromString(frame.payload);
-            disconnects += frame.fromClient && frame.msgType == IMMsgTypeDisconnect && frame.qos == 2 &&
-                           message.iostoken() == ZBAPNSManager::formatDeviceToken(deliveredToken);
-        }
-    EXPECT_EQ(disconnects, 1);
+    EXPECT_EQ(orderlyClosesOfLinksCarrying(ZBAPNSManager::formatDeviceToken(deliveredToken)), 1);
 
     // An empty token names no device: nothing is registered, kept or reconnected.
     const auto registered = pushCalls("registerDeviceToken").size();
@@ -77,6 +84,34 @@ TEST_F(MessageLinkHookTest, SignInBackgroundForegroundTokenAndSignOut) {
     EXPECT_EQ(pushCalls("registerDeviceToken").size(), registered);
     EXPECT_EQ(ZBAPNSManager::sharedInstance().currentToken(), ZBAPNSManager::formatDeviceToken(newToken));
     EXPECT_TRUE(link().isServerConnected());
+
+    AuthorizationCenter::defaultCenter().logout();
+    ASSERT_TRUE(waitFor([&] { return link().connectState() == IMConnectStateIdle; }));
+}
+
+// A token that arrives while the connect is still unanswered: the connect message may have gone out with
+// the old token, so once answered the link is brought onto the new one.
+TEST_F(MessageLinkHookTest, ATokenArrivingWhileTheConnectIsUnansweredIsCarriedOnceItIsAnswered) {
+    auto& server = demo().messageServer();
+    server.holdAnswers(IMMsgTypeConnect);
+    auto delegate = launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    ASSERT_TRUE(waitFor(
+        [&] { return !connects().empty() && !ZBAPNSManager::sharedInstance().currentToken().empty(); }));
+    ASSERT_EQ(link().connectState(), IMConnectStateConnecting);
+    const std::string sentFirst = connects().back().iostoken();
+
+    const Bytes newToken(32, 0x5C);
+    const std::string expected = ZBAPNSManager::formatDeviceToken(newToken);
+    delegate->didRegisterForRemoteNotificationsWithDeviceToken(UIApplication::sharedApplication(), newToken);
+    server.releaseAnswers(IMMsgTypeConnect);
+    ASSERT_TRUE(waitFor([&] {
+        return link().isServerConnected() && connects().back().iostoken() == expected &&
+               link().connectedToken() == expected;
+    }));
+    EXPECT_NE(sentFirst, expected);
+    EXPECT_EQ(orderlyClosesOfLinksCarrying(sentFirst), 1);
+    EXPECT_EQ(link().getObserverArray().size(), 1u);
 
     AuthorizationCenter::defaultCenter().logout();
     ASSERT_TRUE(waitFor([&] { return link().connectState() == IMConnectStateIdle; }));

@@ -4,6 +4,9 @@
 
 #include "../../report/tests/AnalysisTestSupport.h"
 #include "DemoAnalysisData.h"
+#include "UIColor.h"
+#include "UIImage.h"
+#include "ZBImageService.h"
 #include "ZBQuestionAnalysisService.h"
 #include "ZBWQExamInfoModel.h"
 #include "ZBWQSubjectsModel.h"
@@ -112,6 +115,42 @@ TEST_F(WrongQuestionServiceTest, QuestionsGroupBySemesterNewestFirstAndTheBinHol
     EXPECT_FALSE(Service::fetchQuestionListWithSubject("数学", false));
 }
 
+TEST_F(WrongQuestionServiceTest, SemesterGroupsFollowTheNewestExamThenTheNameAndKeepTheServedOrder) {
+    // Served interleaved and not by time; "乙" and "甲" share their newest exam, so the name decides (by
+    // its bytes: "乙" first); a question without a semester forms its own group; mastered ones stay out.
+    auto question = [](const char* id, Value semester, const char* time, int master) {
+        return Value{{"questionId", id},
+                     {"semesterName", std::move(semester)},
+                     {"examTime", time},
+                     {"master", master}};
+    };
+    const Value answer{
+        {"questions", Value::array({question("a1", "甲", "2016-03-01T09:00:00.000+0800", 0),
+                                    question("b1", "乙", "2016-07-05T09:00:00.000+0800", 0),
+                                    question("a2", "甲", "2016-07-05T09:00:00.000+0800", 0),
+                                    question("c1", "丙", "2017-01-10T09:00:00.000+0800", 1),
+                                    question("n1", Value(), "2015-09-01T09:00:00.000+0800", 0),
+                                    question("b2", "乙", "2016-01-02T09:00:00.000+0800", 0),
+                                    question("a3", "甲", "2015-01-01T09:00:00.000+0800", 0)})}};
+    ASSERT_FALSE(Service::storeQuestions(&answer, "数学"));
+    auto ids = [](const std::vector<Service::QuestionList>& groups) {
+        std::vector<std::vector<std::string>> result;
+        for (const auto& group : groups) {
+            result.emplace_back();
+            for (const auto& q : group) result.back().push_back(q->questionId().value_or("?"));
+        }
+        return result;
+    };
+    auto groups = Service::fetchQuestionListWithSubject("数学", false);
+    ASSERT_TRUE(groups);
+    EXPECT_EQ(ids(*groups),
+              (std::vector<std::vector<std::string>>{{"b1", "b2"}, {"a1", "a2", "a3"}, {"n1"}}));
+    EXPECT_FALSE(groups->back().front()->semesterName());
+    auto mastered = Service::fetchQuestionListWithSubject("数学", true);
+    ASSERT_TRUE(mastered);
+    EXPECT_EQ(ids(*mastered), (std::vector<std::vector<std::string>>{{"c1"}}));
+}
+
 TEST_F(WrongQuestionServiceTest, MarkingSetsTheSentValueAndMovesTheCountOnlyOnAChange) {
     ASSERT_EQ(refreshSubjects().successes, 1);
     ASSERT_EQ(refreshQuestions("数学").successes, 1);
@@ -182,6 +221,41 @@ TEST_F(WrongQuestionServiceTest, NotesRoundTripThroughWrongItemsAndTheQuestionDe
     run(refused,
         [](Outcome& o) { Service::deleteNoteWithQuestionId("P-L8-数学-Q1", o.success(), o.failure()); });
     EXPECT_EQ(refused.failures, 1);
+}
+
+TEST_F(WrongQuestionServiceTest, ANoteWithAPhotoUploadsItAndStoresItsAddress) {
+    const std::string id = "P-E2-数学-Q19";
+    const std::string photo = "assets-library://asset/asset.JPG?id=1&ext=JPG";
+    auto library = std::make_shared<PhotoLibrary>();
+    library->photos[photo] = UIImage::imageWithColor(UIColor::colorWithRGB(200, 10, 10), CGSize{20, 20});
+    ZBImageService::setPlatform(library);
+    Outcome posted;
+    run(posted,
+        [&](Outcome& o) { Service::postNoteWithQuestionId(id, {photo}, "看图", o.success(), o.failure()); });
+    ZBImageService::setPlatform(nullptr);
+    ASSERT_EQ(posted.successes, 1);
+    EXPECT_EQ(library->looked, std::vector<std::string>{photo});
+    ASSERT_EQ(refreshQuestions("数学").successes, 1);
+    ASSERT_TRUE(question(id));
+    EXPECT_EQ(question(id)->noteText(), "看图");
+    // The stored note names the uploaded picture on the demo's own host, not the library address.
+    const auto pictures = question(id)->notePicsArr();
+    ASSERT_TRUE(pictures);
+    ASSERT_EQ(pictures->size(), 1u);
+    EXPECT_EQ(pictures->front().rfind(demo().baseURL(), 0), 0u) << pictures->front();
+
+    // A photo that is gone posts nothing and keeps the stored note.
+    Outcome missing;
+    ZBImageService::setPlatform(library);
+    run(missing, [&](Outcome& o) {
+        Service::postNoteWithQuestionId(id, {"assets-library://asset/asset.JPG?id=9&ext=JPG"}, "另一条",
+                                        o.success(), o.failure());
+    });
+    ZBImageService::setPlatform(nullptr);
+    EXPECT_EQ(missing.failures, 1);
+    ASSERT_EQ(refreshQuestions("数学").successes, 1);
+    EXPECT_EQ(question(id)->noteText(), "看图");
+    EXPECT_EQ(question(id)->notePicsArr(), pictures);
 }
 
 TEST(WrongQuestionNotePath, TheIdIsOnePercentEncodedSegment) {

@@ -7,6 +7,7 @@
 #include "CAShapeLayer.h"
 #include "ScreenRenderer.h"
 #include "UIBezierPath.h"
+#include "UIColor.h"
 #include "UIGraphics.h"
 #include "UIImage.h"
 #include "UILabel.h"
@@ -123,6 +124,49 @@ TEST(Rendering, BitmapContextBlendModesAndOrientation) {
     }
     // Ending without beginning is harmless.
     UIGraphicsEndImageContext();
+    EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
+}
+
+TEST(Rendering, TakingTheImageEndsItsContextAndLeavesTheOuterOneDrawing) {
+    // An outer context, and inside it an inner one whose image is taken: the inner image holds exactly
+    // what was drawn there, the outer context is current again and keeps drawing into its own pixels.
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(3, 2), true, 1);
+    CGContextRef outer = UIGraphicsGetCurrentContext();
+    CGContextSetFillColorWithColor(outer, UIColor::blueColor());
+    CGContextFillRect(outer, CGRectMake(0, 0, 3, 2));
+
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(2, 1), false, 2);
+    CGContextSetFillColorWithColor(UIGraphicsGetCurrentContext(), UIColor::redColor());
+    CGContextFillRect(UIGraphicsGetCurrentContext(), CGRectMake(0, 0, 1, 1));
+    auto inner = UIGraphicsGetImageAndEndImageContext();
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->scale(), 2);
+    EXPECT_EQ(inner->size().width, 2);
+    EXPECT_EQ(inner->CGImage()->width(), 4);
+    EXPECT_EQ(inner->CGImage()->height(), 2);
+    EXPECT_EQ(inner->CGImage()->bytesPerRow(), 16);
+    EXPECT_FALSE(inner->CGImage()->isOpaque());
+    EXPECT_EQ(pixel(*inner, 1, 1), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(*inner, 2, 0), (std::array<int, 4>{0, 0, 0, 0}));  // a fresh context starts clear
+
+    EXPECT_EQ(UIGraphicsGetCurrentContext(), outer);
+    inner->drawInRect(CGRectMake(0, 0, 2, 1));
+    auto copied = UIGraphicsGetImageFromCurrentImageContext();  // a copy: the context goes on
+    CGContextSetFillColorWithColor(outer, UIColor::greenColor());
+    CGContextFillRect(outer, CGRectMake(2, 1, 1, 1));
+    auto taken = UIGraphicsGetImageAndEndImageContext();
+    EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
+    ASSERT_TRUE(copied && taken);
+    EXPECT_TRUE(taken->CGImage()->isOpaque());
+    EXPECT_EQ(pixel(*taken, 0, 0), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(*taken, 2, 0), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(*taken, 2, 1), (std::array<int, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(pixel(*copied, 2, 1), (std::array<int, 4>{0, 0, 255, 255}));  // taken before the green
+    // The image keeps its pixels after the context is gone, and the red one is unchanged by later drawing.
+    EXPECT_EQ(pixel(*inner, 1, 1), (std::array<int, 4>{255, 0, 0, 255}));
+
+    // Without a context there is nothing to take.
+    EXPECT_EQ(UIGraphicsGetImageAndEndImageContext(), nullptr);
     EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
 }
 
