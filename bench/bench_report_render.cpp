@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchFrames.h"
 #include "ChartAnimator.h"
 #include "ChartViewBase.h"
 #include "RawCairoDrawing.h"
@@ -214,34 +215,6 @@ void BM_RawCairoPangoSamePage(benchmark::State& state) {
 }
 BENCHMARK(BM_RawCairoPangoSamePage)->Unit(benchmark::kMillisecond);
 
-template <class F>
-double milliseconds(F&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-// Medians of `frames` frames of each side, the two alternating (and which goes first, too).
-template <class Ours, class Theirs>
-std::pair<double, double> interleavedMedians(Ours&& ours, Theirs&& theirs, int frames) {
-    std::vector<double> a, b;
-    for (int i = 0; i < frames; ++i) {
-        if (i % 2) {
-            a.push_back(milliseconds(ours));
-            b.push_back(milliseconds(theirs));
-        } else {
-            b.push_back(milliseconds(theirs));
-            a.push_back(milliseconds(ours));
-        }
-    }
-    return {median(a), median(b)};
-}
-
 long maxResidentKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -268,7 +241,7 @@ int main(int argc, char** argv) {
     page().wholePage();  // warm-up
     raw().frame(0, height);
     auto [ours, baseline] =
-        interleavedMedians([] { page().wholePage(); }, [&] { raw().frame(0, height); }, 21);
+        interleavedMedians([](int) { page().wholePage(); }, [&](int) { raw().frame(0, height); }, 21);
     std::printf(
         "whole page (375 x %.0f pt, scale 2): median layout+render %.2f ms, raw Cairo+Pango %.2f ms, ratio "
         "%.2f "
@@ -277,7 +250,7 @@ int main(int argc, char** argv) {
     // The page sits under the bars and the segment row; the window is a whole screen on both sides.
     const double visible = kHeight - 64 - 45;
     auto [screen, screenBaseline] =
-        interleavedMedians([] { page().screen(); }, [&] { raw().frame(0, visible, 64 + 45); }, 41);
+        interleavedMedians([](int) { page().screen(); }, [&](int) { raw().frame(0, visible, 64 + 45); }, 41);
     std::printf(
         "one screen of the page: median frame %.2f ms (goal < 16.7 ms), raw Cairo+Pango %.2f ms, ratio "
         "%.2f\n",
