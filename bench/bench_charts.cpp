@@ -23,6 +23,7 @@
 #include "ChartViewBase.h"
 #include "Dispatch.h"
 #include "LineGraphView.h"
+#include "RawCairoDrawing.h"
 #include "ScreenRenderer.h"
 #include "TextEngine.h"
 #include "UIColor.h"
@@ -63,129 +64,9 @@ struct ChartScreen {
     }
 };
 
-void setSource(cairo_t* cr, const std::shared_ptr<UIColor>& c) {
-    cairo_set_source_rgba(cr, c->red(), c->green(), c->blue(), c->alpha());
-}
-
-void addPath(cairo_t* cr, const CGPath& path) {
-    for (const auto& e : path.elements()) {
-        switch (e.type) {
-            case CGPath::ElementType::MoveTo:
-                cairo_move_to(cr, e.points[0].x, e.points[0].y);
-                break;
-            case CGPath::ElementType::LineTo:
-                cairo_line_to(cr, e.points[0].x, e.points[0].y);
-                break;
-            case CGPath::ElementType::CurveTo:
-                cairo_curve_to(cr, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x,
-                               e.points[2].y);
-                break;
-            case CGPath::ElementType::Close:
-                cairo_close_path(cr);
-                break;
-        }
-    }
-}
-
-// The baseline keeps one shaped Pango layout per text, made once, as our text engine keeps its layouts:
-// each frame then only draws, which is the least work the same picture can take.
+// The baseline draws each chart's primitives by hand (RawCairoDrawing keeps one shaped layout per text).
 struct Raw {
-    PangoContext* context;
-    cairo_surface_t* marker = nullptr;
-    std::map<const ChartItem*, PangoLayout*> layouts;
-    explicit Raw(const std::vector<Placed>& placed) {
-        TextEngine::ensureInitialised();  // the same fonts.conf
-        PangoFontMap* map = pango_cairo_font_map_new();
-        context = pango_font_map_create_context(map);
-        g_object_unref(map);
-        for (const auto& p : placed) {
-            for (const auto& item : p.drawing.items) {
-                if (!item.text.empty() && item.font) layouts[&item] = makeLayout(item);
-                if (item.image && !marker) {
-                    // The marker's pixels, copied once as the baseline's own image.
-                    const CGImage& image = *item.image->CGImage();
-                    marker = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width(), image.height());
-                    cairo_surface_flush(marker);
-                    unsigned char* data = cairo_image_surface_get_data(marker);
-                    int stride = cairo_image_surface_get_stride(marker);
-                    for (int row = 0; row < image.height(); ++row) {
-                        std::copy_n(image.pixels().data() + row * image.bytesPerRow(), image.width() * 4,
-                                    data + row * stride);
-                    }
-                    cairo_surface_mark_dirty(marker);
-                }
-            }
-        }
-    }
-    ~Raw() {
-        for (auto& [item, layout] : layouts) g_object_unref(layout);
-        if (marker) cairo_surface_destroy(marker);
-        g_object_unref(context);
-    }
-    PangoLayout* makeLayout(const ChartItem& item) {
-        PangoLayout* layout = pango_layout_new(context);
-        PangoFontDescription* font = pango_font_description_from_string("Noto Sans CJK SC");
-        pango_font_description_set_absolute_size(font, item.font->pointSize() * PANGO_SCALE);
-        pango_layout_set_font_description(layout, font);
-        pango_font_description_free(font);
-        pango_layout_set_text(layout, item.text.c_str(), -1);
-        return layout;
-    }
-    void text(cairo_t* cr, const ChartItem& item) {
-        auto found = layouts.find(&item);
-        if (found == layouts.end()) return;
-        setSource(cr, item.fill);
-        cairo_move_to(cr, item.frame.origin.x, item.frame.origin.y);
-        pango_cairo_show_layout(cr, found->second);
-    }
-    void item(cairo_t* cr, const ChartItem& item) {
-        if (item.fill && item.fill->isClear() && !item.stroke && !item.image) return;
-        cairo_save(cr);
-        if (item.clipped) {
-            cairo_rectangle(cr, item.clip.origin.x, item.clip.origin.y, item.clip.size.width,
-                            item.clip.size.height);
-            cairo_clip(cr);
-        }
-        if (item.image && marker) {
-            cairo_translate(cr, item.frame.origin.x, item.frame.origin.y);
-            cairo_scale(cr, item.frame.size.width / cairo_image_surface_get_width(marker),
-                        item.frame.size.height / cairo_image_surface_get_height(marker));
-            cairo_set_source_surface(cr, marker, 0, 0);
-            cairo_paint(cr);
-        } else if (!item.text.empty()) {
-            text(cr, item);
-        } else if (item.path) {
-            addPath(cr, *item.path);
-            if (item.fill) {
-                setSource(cr, item.fill);
-                item.stroke ? cairo_fill_preserve(cr) : cairo_fill(cr);
-            }
-            if (item.stroke && item.lineWidth > 0) {
-                setSource(cr, item.stroke);
-                cairo_set_line_width(cr, item.lineWidth);
-                cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-                cairo_stroke(cr);
-            }
-            cairo_new_path(cr);
-        } else if (item.stroke) {
-            setSource(cr, item.stroke);
-            cairo_set_line_width(cr, item.lineWidth);
-            cairo_move_to(cr, item.from.x, item.from.y);
-            cairo_line_to(cr, item.to.x, item.to.y);
-            cairo_stroke(cr);
-        } else if (item.fill) {
-            setSource(cr, item.fill);
-            const CGRect& f = item.frame;
-            if (item.kind == ChartItemKind::Circle) {
-                cairo_arc(cr, f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2, f.size.width / 2,
-                          0, 2 * M_PI);
-            } else {
-                cairo_rectangle(cr, f.origin.x, f.origin.y, f.size.width, f.size.height);
-            }
-            cairo_fill(cr);
-        }
-        cairo_restore(cr);
-    }
+    RawCairoDrawing drawing;
     void frame(const std::vector<Placed>& placed) {
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 750, 1334);
         cairo_t* cr = cairo_create(surface);
@@ -195,7 +76,7 @@ struct Raw {
         for (const auto& p : placed) {
             cairo_save(cr);
             cairo_translate(cr, p.origin.x, p.origin.y);
-            for (const auto& i : p.drawing.items) item(cr, i);
+            for (const auto& i : p.drawing.items) drawing.chartItem(cr, i);
             cairo_restore(cr);
         }
         cairo_destroy(cr);
@@ -241,7 +122,7 @@ ChartScreen& charts() {
     return s;
 }
 Raw& raw() {
-    static Raw r(charts().placed);
+    static Raw r;
     return r;
 }
 GraphScreen& graph() {

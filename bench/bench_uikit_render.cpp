@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFrames.h"
 #include "ConstraintMaker.h"
 #include "ScreenRenderer.h"
 #include "TextEngine.h"
@@ -201,34 +202,6 @@ void BM_RawCairoPango(benchmark::State& state) {
     for (auto _ : state) raw().frame();
 }
 BENCHMARK(BM_RawCairoPango)->Unit(benchmark::kMillisecond);
-
-template <class F>
-double milliseconds(F&& frame) {
-    auto start = std::chrono::steady_clock::now();
-    frame();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-// Medians of `frames` frames of each side, the two sides alternating (and which goes first, too).
-template <class Ours, class Theirs>
-std::pair<double, double> interleavedMedians(Ours&& ours, Theirs&& theirs, int frames) {
-    std::vector<double> a, b;
-    for (int i = 0; i < frames; ++i) {
-        if (i % 2) {
-            a.push_back(milliseconds([&] { ours(i); }));
-            b.push_back(milliseconds([&] { theirs(i); }));
-        } else {
-            b.push_back(milliseconds([&] { theirs(i); }));
-            a.push_back(milliseconds([&] { ours(i); }));
-        }
-    }
-    return {median(a), median(b)};
-}
 
 }  // namespace
 

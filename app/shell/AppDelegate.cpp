@@ -22,6 +22,7 @@
 #include "ZBPracticeScreens.h"
 #include "ZBQuestionScreens.h"
 #include "ZBRecordClasses.h"
+#include "ZBReportScreens.h"
 #include "ZBScoreScreens.h"
 #include "ZBServiceConfigUtil.h"
 #include "ZBShellNotifications.h"
@@ -39,6 +40,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
     ZBMessageScreens::registerScreens();
     ZBWrongQuestionScreens::registerScreens();
     ZBPracticeScreens::registerScreens();
+    ZBReportScreens::registerScreens();
     // The platform shows the main window; the login and advertisement windows lie above it.
     if (window()) window()->makeKeyAndVisible();
     // Table views take their left margin of 14 from the app's table classes (ZBTableView).

@@ -1,0 +1,37 @@
+#pragma once
+// Frame timing of the rendering benchmarks: one frame's milliseconds, the median of a list, and the
+// medians of two sides run frame for frame in turn (which side goes first alternates, too).
+//
+// Threading: the calling thread only.
+#include <algorithm>
+#include <chrono>
+#include <utility>
+#include <vector>
+
+template <class F>
+double milliseconds(F&& frame) {
+    auto start = std::chrono::steady_clock::now();
+    frame();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+inline double median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Medians of `frames` frames of each side; each side is called with the frame's number.
+template <class Ours, class Theirs>
+std::pair<double, double> interleavedMedians(Ours&& ours, Theirs&& theirs, int frames) {
+    std::vector<double> a, b;
+    for (int i = 0; i < frames; ++i) {
+        if (i % 2) {
+            a.push_back(milliseconds([&] { ours(i); }));
+            b.push_back(milliseconds([&] { theirs(i); }));
+        } else {
+            b.push_back(milliseconds([&] { theirs(i); }));
+            a.push_back(milliseconds([&] { ours(i); }));
+        }
+    }
+    return {median(a), median(b)};
+}
