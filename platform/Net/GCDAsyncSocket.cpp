@@ -92,6 +92,18 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
     std::optional<GCDAsyncSocketTLSSettings> attemptTLS;  // what the current attempt was asked for
     bool secure = false;
 
+    // Reads and writes asked for, on their way to the I/O thread. One posted block hands over all that
+    // came in meanwhile: a burst of small writes wakes the I/O thread once, not once per write.
+    struct Request {
+        std::uint64_t generation;
+        bool isWrite;
+        Read read;
+        Write write;
+    };
+    std::mutex requestMutex;
+    std::vector<Request> requests;
+    bool handOverPosted = false;
+
     // I/O thread only.
     std::deque<Read> reads;
     std::deque<Write> writes;
@@ -366,6 +378,41 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
         std::lock_guard lock(mutex);
         return generation;
     }
+
+    // Queues a read or write for the I/O thread; posts the hand-over unless one is already on its way.
+    // A close posted after this call still runs after the hand-over that carries it.
+    void request(Request request) {
+        {
+            std::lock_guard lock(requestMutex);
+            requests.push_back(std::move(request));
+            if (handOverPosted) return;
+            handOverPosted = true;
+        }
+        asio::post(io, [self = shared_from_this()] { self->handOver(); });
+    }
+
+    void handOver() {
+        std::vector<Request> taken;
+        {
+            std::lock_guard lock(requestMutex);
+            taken.swap(requests);
+            handOverPosted = false;
+        }
+        // Pumped once per connection and direction, after all of them are queued.
+        std::optional<std::uint64_t> readsFor, writesFor;
+        for (Request& r : taken) {
+            if (!current(r.generation)) continue;
+            if (r.isWrite) {
+                writes.push_back(std::move(r.write));
+                writesFor = r.generation;
+            } else {
+                reads.push_back(r.read);
+                readsFor = r.generation;
+            }
+        }
+        if (readsFor) pumpReads(*readsFor);
+        if (writesFor) pumpWrites(*writesFor);
+    }
 };
 
 std::shared_ptr<GCDAsyncSocket> GCDAsyncSocket::create(
@@ -467,23 +514,11 @@ void GCDAsyncSocket::readDataWithTimeout(double timeout, long tag) {
 }
 
 void GCDAsyncSocket::readDataToLength(std::size_t length, double timeout, long tag) {
-    auto impl = impl_;
-    std::uint64_t g = impl->currentGeneration();
-    asio::post(impl->io, [impl, g, length, timeout, tag] {
-        if (!impl->current(g)) return;
-        impl->reads.push_back({length, timeout, tag});
-        impl->pumpReads(g);
-    });
+    impl_->request({impl_->currentGeneration(), false, {length, timeout, tag}, {}});
 }
 
 void GCDAsyncSocket::writeData(const Bytes& data, double timeout, long tag) {
-    auto impl = impl_;
-    std::uint64_t g = impl->currentGeneration();
-    asio::post(impl->io, [impl, g, data, timeout, tag] {
-        if (!impl->current(g)) return;
-        impl->writes.push_back({data, timeout, tag});
-        impl->pumpWrites(g);
-    });
+    impl_->request({impl_->currentGeneration(), true, {}, {data, timeout, tag}});
 }
 
 void GCDAsyncSocket::disconnect() {
