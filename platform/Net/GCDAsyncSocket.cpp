@@ -103,6 +103,9 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
     std::mutex requestMutex;
     std::vector<Request> requests;
     bool handOverPosted = false;
+    // A read is in flight with nothing buffered: a read asked for without a timeout waits for its
+    // completion, which takes the requests over first, instead of waking the I/O thread on its own.
+    bool readParked = false;
 
     // I/O thread only.
     std::deque<Read> reads;
@@ -149,6 +152,12 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
         auto sock = owner.lock();
         if (!target || !sock) return;
         queue->async([target, sock, call = std::forward<F>(call)] { call(*target, *sock); });
+    }
+
+    bool wantsWriteCompletions() {
+        std::lock_guard lock(mutex);
+        auto target = delegate.lock();
+        return target && target->wantsWriteCompletions();
     }
 
     bool current(std::uint64_t g) {
@@ -321,9 +330,14 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
         // Always listening, also with no read asked for, so that a close by the peer is seen at once.
         if (reading) return;
         reading = true;
+        {
+            std::lock_guard lock(requestMutex);
+            readParked = buffer.empty();
+        }
         auto self = shared_from_this();
         readSome([self, g](const asio::error_code& ec, std::size_t n) {
             self->reading = false;
+            const auto taken = self->takeRequests();
             if (!self->current(g)) return;
             if (ec == asio::error::eof || ec == asio::ssl::error::stream_truncated)
                 return self->close(g, socketError(GCDAsyncSocketClosedError, "Socket closed by remote peer"));
@@ -331,6 +345,7 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
             self->buffer.insert(self->buffer.end(), self->chunk.begin(),
                                 self->chunk.begin() + static_cast<std::ptrdiff_t>(n));
             self->pumpReads(g);
+            if (taken.writes) self->pumpWrites(g);
         });
     }
 
@@ -367,9 +382,10 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
                 tags.push_back(self->writes.front().tag);
                 self->writes.pop_front();
             }
-            self->report([tags = std::move(tags)](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) {
-                for (long tag : tags) d.socket(s, tag);
-            });
+            if (self->wantsWriteCompletions())
+                self->report([tags = std::move(tags)](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) {
+                    for (long tag : tags) d.socket(s, tag);
+                });
             self->pumpWrites(g);
         });
     }
@@ -384,34 +400,47 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
     void request(Request request) {
         {
             std::lock_guard lock(requestMutex);
+            const bool waitsForData = !request.isWrite && request.read.timeout <= 0;
             requests.push_back(std::move(request));
             if (handOverPosted) return;
+            if (waitsForData && readParked) return;
             handOverPosted = true;
         }
         asio::post(io, [self = shared_from_this()] { self->handOver(); });
     }
 
-    void handOver() {
-        std::vector<Request> taken;
+    // Moves the requests of the current connection into its reads and writes (I/O thread); answers
+    // the connection that got reads and the one that got writes.
+    struct Taken {
+        std::optional<std::uint64_t> reads, writes;
+    };
+    Taken takeRequests() {
+        std::vector<Request> all;
         {
             std::lock_guard lock(requestMutex);
-            taken.swap(requests);
+            all.swap(requests);
             handOverPosted = false;
+            readParked = false;
         }
-        // Pumped once per connection and direction, after all of them are queued.
-        std::optional<std::uint64_t> readsFor, writesFor;
-        for (Request& r : taken) {
+        Taken taken;
+        for (Request& r : all) {
             if (!current(r.generation)) continue;
             if (r.isWrite) {
                 writes.push_back(std::move(r.write));
-                writesFor = r.generation;
+                taken.writes = r.generation;
             } else {
                 reads.push_back(r.read);
-                readsFor = r.generation;
+                taken.reads = r.generation;
             }
         }
-        if (readsFor) pumpReads(*readsFor);
-        if (writesFor) pumpWrites(*writesFor);
+        return taken;
+    }
+
+    void handOver() {
+        // Pumped once per connection and direction, after all of them are queued.
+        const Taken taken = takeRequests();
+        if (taken.reads) pumpReads(*taken.reads);
+        if (taken.writes) pumpWrites(*taken.writes);
     }
 };
 
