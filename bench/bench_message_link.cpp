@@ -36,10 +36,10 @@ double median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-std::string contentPayload(int i, int qos) {
+std::string contentPayload(const std::string& msgId, int qos) {
     IMMessage message;
     message.set_msgtype(IMMsgTypeChat);
-    message.set_msgid("m" + std::to_string(i));
+    message.set_msgid(msgId);
     message.set_sender("10001");
     message.add_receivers("10002");
     message.set_msgcontent("明天交作业");
@@ -99,22 +99,35 @@ struct PlainEcho {
     }
 };
 
-// Messages per second acknowledged on a raw socket, `window` in flight.
-double plainRate(int port, int qos, int count, int window) {
+// Messages per second acknowledged on a raw socket, `window` in flight, each with a new id. With a
+// credential the socket first links up with a connect (QoS 0: the demo server takes it unanswered).
+double plainRate(int port, int qos, int count, int window, int& serial, const std::string& credential = "") {
     asio::io_context io;
     asio::ip::tcp::socket socket(io);
     socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
     socket.set_option(asio::ip::tcp::no_delay(true));
     PbDecoder decoder;
     std::array<std::uint8_t, 65536> chunk{};
-    auto start = Clock_::now();
-    int sent = 0, done = 0;
     auto write = [&](const std::string& payload) {
         Bytes frame = PbEncoder::encodeData(payload.size(), payload);
         asio::write(socket, asio::buffer(frame));
     };
+    if (!credential.empty()) {
+        IMMessage connect;
+        connect.set_msgtype(IMMsgTypeConnect);
+        connect.set_msgid("plain-connect");
+        connect.set_sender("10001");
+        connect.set_cookie(credential);
+        connect.set_qos(0);
+        write(connect.SerializeAsString());
+    }
+    auto start = Clock_::now();
+    int sent = 0, done = 0;
     while (done < count) {
-        while (sent < count && sent - done < window) write(contentPayload(sent++, qos));
+        while (sent < count && sent - done < window) {
+            ++sent;
+            write(contentPayload("p" + std::to_string(serial++), qos));
+        }
         std::size_t n = socket.read_some(asio::buffer(chunk));
         decoder.appendData(chunk.data(), n);
         std::string_view payload;
@@ -194,18 +207,23 @@ double linkRate(IMServerCommunicator& client, int qos, int count, int window, in
     return count / std::chrono::duration<double>(Clock_::now() - start).count();
 }
 
+// Besides the two figures the slowdown compares, the raw client against the demo message server
+// ("raw_to_demo_per_s") shows how much of the gap is the server's own work.
 void deliveryBench(benchmark::State& state, int qos, int window) {
     static LinkSetUp setUp;
     static PlainEcho echo;
     static int serial = 0;
     const int count = 2000;
-    std::vector<double> link, plain;
+    std::vector<double> link, plain, rawToDemo;
     for (auto _ : state) {
         link.push_back(linkRate(*setUp.client, qos, count, window, serial));
-        plain.push_back(plainRate(echo.port(), qos, count, window));
+        plain.push_back(plainRate(echo.port(), qos, count, window, serial));
+        rawToDemo.push_back(
+            plainRate(setUp.demo->messagePort(), qos, count, window, serial, "bench-credential"));
     }
     state.counters["link_per_s"] = median(link);
     state.counters["plain_per_s"] = median(plain);
+    state.counters["raw_to_demo_per_s"] = median(rawToDemo);
     state.counters["slowdown"] = median(link) > 0 ? median(plain) / median(link) : 0;
 }
 

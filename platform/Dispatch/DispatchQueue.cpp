@@ -69,41 +69,55 @@ struct DispatchQueue::Impl {
         launch(queue, std::move(start));
     }
 
+    // How many blocks one pool job runs back to back before it hands the queue's next block to the
+    // pool again (so that a queue fed without pause does not keep other queues' jobs waiting).
+    static constexpr int drainBudget = 64;
+
     static void launch(DispatchQueue& queue, std::vector<Item> start) {
         if (start.empty()) return;
         std::shared_ptr<DispatchQueue> self = queue.shared_from_this();
         for (Item& item : start) {
-            ThreadPool::shared().submit([self, item = std::move(item)]() mutable {
-                {
-                    HeldQueueScope scope(self.get(), nullptr);
-                    try {
-                        item.block();
-                    } catch (const std::exception& error) {
-                        logError("Dispatch: a block on queue \"" + self->label() +
-                                 "\" threw: " + error.what());
-                    } catch (...) {
-                        logError("Dispatch: a block on queue \"" + self->label() + "\" threw");
-                    }
-                    item.block = nullptr;
-                }
-                finished(*self, item.barrier);
-            });
+            ThreadPool::shared().submit(
+                [self, item = std::move(item)]() mutable { drain(self, std::move(item)); });
         }
     }
 
-    static void finished(DispatchQueue& queue, bool barrier) {
-        Impl& impl = *queue.impl_;
-        std::vector<Item> start;
-        {
-            std::lock_guard lock(impl.mutex);
-            if (barrier) {
-                impl.barrierRunning = false;
-            } else {
-                --impl.running;
-            }
-            start = impl.takeStartable();
+    // Runs `item`, then the queue's next startable block on the same thread, and so on up to the
+    // budget: a burst of blocks on a serial queue costs one pool wake-up instead of one each.
+    static void drain(const std::shared_ptr<DispatchQueue>& self, Item item) {
+        for (int ran = 1;; ++ran) {
+            run(*self, item);
+            std::vector<Item> start = finished(*self, item.barrier);
+            if (start.empty()) return;
+            if (ran >= drainBudget) return launch(*self, std::move(start));
+            item = std::move(start.front());
+            start.erase(start.begin());
+            launch(*self, std::move(start));
         }
-        launch(queue, std::move(start));
+    }
+
+    static void run(DispatchQueue& queue, Item& item) {
+        HeldQueueScope scope(&queue, nullptr);
+        try {
+            item.block();
+        } catch (const std::exception& error) {
+            logError("Dispatch: a block on queue \"" + queue.label() + "\" threw: " + error.what());
+        } catch (...) {
+            logError("Dispatch: a block on queue \"" + queue.label() + "\" threw");
+        }
+        item.block = nullptr;  // what the block captured goes before the next one runs
+    }
+
+    // Books the end of a block and answers the blocks that may start now.
+    static std::vector<Item> finished(DispatchQueue& queue, bool barrier) {
+        Impl& impl = *queue.impl_;
+        std::lock_guard lock(impl.mutex);
+        if (barrier) {
+            impl.barrierRunning = false;
+        } else {
+            --impl.running;
+        }
+        return impl.takeStartable();
     }
 
     // Runs the block on `queue` and waits for it; the block holds the caller's queues too.

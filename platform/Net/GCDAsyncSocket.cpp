@@ -92,6 +92,21 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
     std::optional<GCDAsyncSocketTLSSettings> attemptTLS;  // what the current attempt was asked for
     bool secure = false;
 
+    // Reads and writes asked for, on their way to the I/O thread. One posted block hands over all that
+    // came in meanwhile: a burst of small writes wakes the I/O thread once, not once per write.
+    struct Request {
+        std::uint64_t generation;
+        bool isWrite;
+        Read read;
+        Write write;
+    };
+    std::mutex requestMutex;
+    std::vector<Request> requests;
+    bool handOverPosted = false;
+    // A read is in flight with nothing buffered: a read asked for without a timeout waits for its
+    // completion, which takes the requests over first, instead of waking the I/O thread on its own.
+    bool readParked = false;
+
     // I/O thread only.
     std::deque<Read> reads;
     std::deque<Write> writes;
@@ -137,6 +152,12 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
         auto sock = owner.lock();
         if (!target || !sock) return;
         queue->async([target, sock, call = std::forward<F>(call)] { call(*target, *sock); });
+    }
+
+    bool wantsWriteCompletions() {
+        std::lock_guard lock(mutex);
+        auto target = delegate.lock();
+        return target && target->wantsWriteCompletions();
     }
 
     bool current(std::uint64_t g) {
@@ -309,9 +330,14 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
         // Always listening, also with no read asked for, so that a close by the peer is seen at once.
         if (reading) return;
         reading = true;
+        {
+            std::lock_guard lock(requestMutex);
+            readParked = buffer.empty();
+        }
         auto self = shared_from_this();
         readSome([self, g](const asio::error_code& ec, std::size_t n) {
             self->reading = false;
+            const auto taken = self->takeRequests();
             if (!self->current(g)) return;
             if (ec == asio::error::eof || ec == asio::ssl::error::stream_truncated)
                 return self->close(g, socketError(GCDAsyncSocketClosedError, "Socket closed by remote peer"));
@@ -319,6 +345,7 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
             self->buffer.insert(self->buffer.end(), self->chunk.begin(),
                                 self->chunk.begin() + static_cast<std::ptrdiff_t>(n));
             self->pumpReads(g);
+            if (taken.writes) self->pumpWrites(g);
         });
     }
 
@@ -355,9 +382,10 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
                 tags.push_back(self->writes.front().tag);
                 self->writes.pop_front();
             }
-            self->report([tags = std::move(tags)](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) {
-                for (long tag : tags) d.socket(s, tag);
-            });
+            if (self->wantsWriteCompletions())
+                self->report([tags = std::move(tags)](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) {
+                    for (long tag : tags) d.socket(s, tag);
+                });
             self->pumpWrites(g);
         });
     }
@@ -365,6 +393,54 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
     std::uint64_t currentGeneration() {
         std::lock_guard lock(mutex);
         return generation;
+    }
+
+    // Queues a read or write for the I/O thread; posts the hand-over unless one is already on its way.
+    // A close posted after this call still runs after the hand-over that carries it.
+    void request(Request request) {
+        {
+            std::lock_guard lock(requestMutex);
+            const bool waitsForData = !request.isWrite && request.read.timeout <= 0;
+            requests.push_back(std::move(request));
+            if (handOverPosted) return;
+            if (waitsForData && readParked) return;
+            handOverPosted = true;
+        }
+        asio::post(io, [self = shared_from_this()] { self->handOver(); });
+    }
+
+    // Moves the requests of the current connection into its reads and writes (I/O thread); answers
+    // the connection that got reads and the one that got writes.
+    struct Taken {
+        std::optional<std::uint64_t> reads, writes;
+    };
+    Taken takeRequests() {
+        std::vector<Request> all;
+        {
+            std::lock_guard lock(requestMutex);
+            all.swap(requests);
+            handOverPosted = false;
+            readParked = false;
+        }
+        Taken taken;
+        for (Request& r : all) {
+            if (!current(r.generation)) continue;
+            if (r.isWrite) {
+                writes.push_back(std::move(r.write));
+                taken.writes = r.generation;
+            } else {
+                reads.push_back(r.read);
+                taken.reads = r.generation;
+            }
+        }
+        return taken;
+    }
+
+    void handOver() {
+        // Pumped once per connection and direction, after all of them are queued.
+        const Taken taken = takeRequests();
+        if (taken.reads) pumpReads(*taken.reads);
+        if (taken.writes) pumpWrites(*taken.writes);
     }
 };
 
@@ -467,23 +543,11 @@ void GCDAsyncSocket::readDataWithTimeout(double timeout, long tag) {
 }
 
 void GCDAsyncSocket::readDataToLength(std::size_t length, double timeout, long tag) {
-    auto impl = impl_;
-    std::uint64_t g = impl->currentGeneration();
-    asio::post(impl->io, [impl, g, length, timeout, tag] {
-        if (!impl->current(g)) return;
-        impl->reads.push_back({length, timeout, tag});
-        impl->pumpReads(g);
-    });
+    impl_->request({impl_->currentGeneration(), false, {length, timeout, tag}, {}});
 }
 
 void GCDAsyncSocket::writeData(const Bytes& data, double timeout, long tag) {
-    auto impl = impl_;
-    std::uint64_t g = impl->currentGeneration();
-    asio::post(impl->io, [impl, g, data, timeout, tag] {
-        if (!impl->current(g)) return;
-        impl->writes.push_back({data, timeout, tag});
-        impl->pumpWrites(g);
-    });
+    impl_->request({impl_->currentGeneration(), true, {}, {data, timeout, tag}});
 }
 
 void GCDAsyncSocket::disconnect() {

@@ -52,6 +52,9 @@ public:
     virtual void socket(GCDAsyncSocket& sock, const Bytes& data, long tag);
     // socket:didWriteDataWithTag:
     virtual void socket(GCDAsyncSocket& sock, long tag);
+    // Whether the delegate is told each write done (asked at each write). A delegate that
+    // does nothing with them answers false and spares a hop to its queue per write.
+    virtual bool wantsWriteCompletions() const { return true; }
     // socketDidDisconnect:withError: — error nullptr when we asked for the close.
     virtual void socketDidDisconnect(GCDAsyncSocket& sock, const NSError* error);
     // socketDidSecure: — the TLS handshake succeeded and the peer's certificate was accepted.

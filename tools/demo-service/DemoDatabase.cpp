@@ -11,23 +11,21 @@
 
 namespace {
 
-// Finalizes a prepared statement on every way out.
+// A cached prepared statement in use: reset, its bindings cleared, on every way out.
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
-    ~Statement() { sqlite3_finalize(stmt); }
+    ~Statement() {
+        if (!stmt) return;
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
 };
 
 [[noreturn]] void fail(sqlite3* db, const std::string& what) {
     throw std::runtime_error(what + ": " + (db ? sqlite3_errmsg(db) : "database not open"));
 }
 
-void prepare(sqlite3* db, const std::string& sql, const std::vector<DemoDatabase::Value>& params,
-             Statement& statement) {
-    if (!db) fail(db, "prepare");
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement.stmt, nullptr) !=
-        SQLITE_OK) {
-        fail(db, "prepare \"" + sql + "\"");
-    }
+void bind(sqlite3* db, const std::vector<DemoDatabase::Value>& params, Statement& statement) {
     int index = 1;
     for (const auto& value : params) {
         int rc = SQLITE_OK;
@@ -47,10 +45,34 @@ void prepare(sqlite3* db, const std::string& sql, const std::vector<DemoDatabase
     }
 }
 
+// Statements kept at most; past that the cache starts over (texts made with a varying number of
+// placeholders would otherwise pile up).
+constexpr std::size_t maxCachedStatements = 256;
+
 }  // namespace
 
 DemoDatabase::~DemoDatabase() {
     close();
+}
+
+sqlite3_stmt* DemoDatabase::prepare(const std::string& sql) {
+    if (!handle_) fail(handle_, "prepare");
+    auto found = statements_.find(sql);
+    if (found != statements_.end()) return found->second;
+    if (statements_.size() >= maxCachedStatements) finalizeStatements();
+    sqlite3_stmt* compiled = nullptr;
+    if (sqlite3_prepare_v3(handle_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                           &compiled, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(compiled);
+        fail(handle_, "prepare \"" + sql + "\"");
+    }
+    statements_.emplace(sql, compiled);
+    return compiled;
+}
+
+void DemoDatabase::finalizeStatements() {
+    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+    statements_.clear();
 }
 
 bool DemoDatabase::open(const std::string& path) {
@@ -83,6 +105,7 @@ bool DemoDatabase::open(const std::string& path) {
 
 void DemoDatabase::close() {
     std::lock_guard lock(mutex_);
+    finalizeStatements();
     if (handle_) sqlite3_close(handle_);
     handle_ = nullptr;
 }
@@ -94,8 +117,8 @@ std::string DemoDatabase::lastError() const {
 
 std::vector<DemoDatabase::Row> DemoDatabase::query(const std::string& sql, const std::vector<Value>& params) {
     std::lock_guard lock(mutex_);
-    Statement statement;
-    prepare(handle_, sql, params, statement);
+    Statement statement{prepare(sql)};
+    bind(handle_, params, statement);
     std::vector<Row> rows;
     for (;;) {
         int rc = sqlite3_step(statement.stmt);
@@ -136,8 +159,8 @@ std::optional<DemoDatabase::Row> DemoDatabase::queryOne(const std::string& sql,
 
 std::int64_t DemoDatabase::execute(const std::string& sql, const std::vector<Value>& params) {
     std::lock_guard lock(mutex_);
-    Statement statement;
-    prepare(handle_, sql, params, statement);
+    Statement statement{prepare(sql)};
+    bind(handle_, params, statement);
     int rc;
     while ((rc = sqlite3_step(statement.stmt)) == SQLITE_ROW) {
     }

@@ -11,10 +11,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 class DemoDatabase {
 public:
@@ -54,7 +56,14 @@ public:
     static bool isNull(const Row& row, const std::string& column);
 
 private:
+    // Under the lock: the statement for `sql`, compiled on first use and kept while the file is open
+    // (the message server runs the same insert for every message; compiling it each time cost more
+    // than running it).
+    sqlite3_stmt* prepare(const std::string& sql);
+    void finalizeStatements();
+
     mutable std::recursive_mutex mutex_;
     sqlite3* handle_ = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;  // compiled once per text
     std::string lastError_;
 };

@@ -46,15 +46,19 @@ int takeFrame(const std::string& buffer, std::size_t& offset, std::string& paylo
     return 1;
 }
 
-DemoMessageServer::Frame describe(const std::string& payload, bool fromClient) {
+// A frame for the log; `parsed` is the payload's message when the caller has parsed it already (null:
+// parsed here; a payload that does not parse is logged with type -1).
+DemoMessageServer::Frame describe(const std::string& payload, bool fromClient,
+                                  const IMMessage* parsed = nullptr) {
     DemoMessageServer::Frame frame;
     frame.fromClient = fromClient;
     frame.payload = payload;
     IMMessage message;
-    if (message.ParseFromString(payload)) {
-        frame.msgType = message.msgtype();
-        frame.msgId = message.msgid();
-        frame.qos = static_cast<int>(message.qos());
+    if (!parsed && message.ParseFromString(payload)) parsed = &message;
+    if (parsed) {
+        frame.msgType = parsed->msgtype();
+        frame.msgId = parsed->msgid();
+        frame.qos = static_cast<int>(parsed->qos());
     }
     return frame;
 }
@@ -108,7 +112,13 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
     mutable std::mutex mutex;  // guards what other threads read and set below
     std::string credential;
     std::map<int, std::shared_ptr<Conn>> conns;  // io thread adds and removes; read under the lock
-    std::map<int, Connection> logs;
+    // Each connection's log; its frames in a deque, so that a long run's log grows without being
+    // copied over at every reallocation.
+    struct Log {
+        Connection connection;
+        std::deque<Frame> frames;
+    };
+    std::map<int, Log> logs;
     std::vector<CloseTrigger> triggers;
     std::set<int> heldTypes;
     std::map<int, std::vector<Held>> held;
@@ -116,13 +126,15 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
 
     Impl(DemoDatabase& db, Options o) : database(db), options(std::move(o)), credential(options.credential) {}
 
-    void log(const Conn& conn, const std::string& payload, bool fromClient) {
+    void log(const Conn& conn, const std::string& payload, bool fromClient,
+             const IMMessage* parsed = nullptr) {
+        Frame frame = describe(payload, fromClient, parsed);
         std::lock_guard lock(mutex);
         auto& entry = logs[conn.id];
-        entry.id = conn.id;
-        entry.userId = conn.userId;
-        entry.open = conn.open;
-        entry.frames.push_back(describe(payload, fromClient));
+        entry.connection.id = conn.id;
+        entry.connection.userId = conn.userId;
+        entry.connection.open = conn.open;
+        entry.frames.push_back(std::move(frame));
     }
 
     void accept() {
@@ -137,7 +149,7 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
             {
                 std::lock_guard lock(self->mutex);
                 self->conns[conn->id] = conn;
-                self->logs[conn->id] = Connection{conn->id, "", true, {}};
+                self->logs[conn->id] = Log{Connection{conn->id, "", true, {}}, {}};
             }
             self->accept();
             if (!self->tlsContext) return self->read(conn);
@@ -207,7 +219,7 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
         conn->socket.close(ignored);
         std::lock_guard lock(mutex);
         conns.erase(conn->id);
-        logs[conn->id].open = false;
+        logs[conn->id].connection.open = false;
     }
 
     void write(const std::shared_ptr<Conn>& conn, const std::string& bytes) {
@@ -277,9 +289,10 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
     }
 
     void handle(const std::shared_ptr<Conn>& conn, const std::string& payload) {
-        log(*conn, payload, true);
         IMMessage message;
-        if (!message.ParseFromString(payload)) return close(conn);
+        const bool parsed = message.ParseFromString(payload);
+        log(*conn, payload, true, parsed ? &message : nullptr);
+        if (!parsed) return close(conn);
         const int type = message.msgtype();
         auto drop = trigger(*conn, type);
         if (drop == DropPoint::BeforeAnswer) return close(conn);
@@ -306,7 +319,7 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
             conn->connected = true;
             {
                 std::lock_guard lock(mutex);
-                logs[conn->id].userId = conn->userId;
+                logs[conn->id].connection.userId = conn->userId;
             }
             return answerByQos(conn, message);
         }
@@ -417,14 +430,17 @@ void DemoMessageServer::setCredential(std::string credential) {
 std::vector<DemoMessageServer::Connection> DemoMessageServer::connections() const {
     std::lock_guard lock(impl_->mutex);
     std::vector<Connection> all;
-    for (const auto& [id, log] : impl_->logs) all.push_back(log);
+    for (const auto& [id, log] : impl_->logs) {
+        all.push_back(log.connection);
+        all.back().frames.assign(log.frames.begin(), log.frames.end());
+    }
     return all;
 }
 
 void DemoMessageServer::clearLog() {
     std::lock_guard lock(impl_->mutex);
     for (auto it = impl_->logs.begin(); it != impl_->logs.end();) {
-        if (it->second.open) {
+        if (it->second.connection.open) {
             it->second.frames.clear();
             ++it;
         } else {

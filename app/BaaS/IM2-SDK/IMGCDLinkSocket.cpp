@@ -19,6 +19,7 @@ struct IMGCDLinkSocket::Forwarder : GCDAsyncSocketDelegate {
     void socket(GCDAsyncSocket&, const Bytes& data, long) override {
         if (auto target = link.lock()) target->linkSocketDidRead(data);
     }
+    bool wantsWriteCompletions() const override { return false; }  // the link does not use them
     void socketDidDisconnect(GCDAsyncSocket&, const NSError* error) override {
         if (auto target = link.lock()) target->linkSocketDidDisconnect(error);
     }

@@ -1,6 +1,8 @@
 // IMServerCommunicator: the delivery handshakes of connect, disconnect and content, their answer
 // timers, and the keep-alive.
+#include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "Crypto.h"
 #include "Dispatch.h"
@@ -185,25 +187,84 @@ void IMServerCommunicator::onErrorMsgRecv(const IMMessage& message) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Answer timers and the keep-alive. Each timer is an `after` block on the socket queue carrying the
-// serial it was armed with; stopping a timer clears the serial, so a stopped timer's block does nothing.
+// Answer timers and the keep-alive. Every record's deadline sits in one table ordered by due time, and
+// one `after` block on the socket queue, armed for the earliest of them, fires what is due and arms
+// itself again for the next: a message in flight costs a table entry rather than a dispatch timer of
+// its own (which would wake the timer thread once per message and hop to the socket queue again when
+// it ran out). Stopping a record's timer takes its entry out; its serial is cleared.
 
 void IMServerCommunicator::addIntoTimer(const Record& record, int timeout) {
-    const std::uint64_t serial = ++timerSerial_;
-    record->timer = serial;
+    invalidateTimer(record);
+    followClock();
+    record->timer = ++timerSerial_;
+    record->timerDue = Clock::current().now() + timeout;
+    answerTimers_.emplace(std::pair{record->timerDue, record->timer}, record);
+    armAnswerTimer();
+}
+
+void IMServerCommunicator::invalidateTimer(const Record& record) {
+    if (record->timer != 0) answerTimers_.erase({record->timerDue, record->timer});
+    record->timer = 0;
+}
+
+void IMServerCommunicator::armAnswerTimer() {
+    if (answerTimers_.empty()) return;
+    const TimeInterval due = answerTimers_.begin()->first.first;
+    // A block armed for this time or earlier is pending; it arms the next one when it runs.
+    if (armedFor_ && *armedFor_ <= due) return;
+    armedFor_ = due;
+    const std::uint64_t serial = ++armSerial_;
     std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
-    socketQueue_->after(timeout, [weakSelf, record, serial] {
+    socketQueue_->after(std::max(0.0, due - Clock::current().now()), [weakSelf, serial] {
         auto self = weakSelf.lock();
-        if (!self || record->timer != serial) return;
-        record->timer = 0;
-        self->onTimeUp(record);
+        if (!self || self->armSerial_ != serial) return;
+        self->armedFor_.reset();
+        self->fireDueTimers();
     });
+}
+
+void IMServerCommunicator::fireDueTimers() {
+    followClock();
+    // A microsecond of slack: the block's due time and the deadline are the same sum, rounded apart.
+    const TimeInterval now = Clock::current().now() + 1e-6;
+    while (!answerTimers_.empty() && answerTimers_.begin()->first.first <= now) {
+        Record record = answerTimers_.begin()->second;
+        answerTimers_.erase(answerTimers_.begin());
+        record->timer = 0;
+        onTimeUp(record);
+    }
+    armAnswerTimer();
+}
+
+void IMServerCommunicator::followClock() {
+    // Deadlines are times on the clock in force when they were set. Another clock in force since moves
+    // them as it moves dispatch's own timers: along, with the time each had left; but what was set on a
+    // manual clock is dropped with it, as the test that ends with that clock drops its timers. (Clocks
+    // taken out of force stay alive, so the old one can still be read.)
+    Clock& clock = Clock::current();
+    if (timerClock_ == &clock) return;
+    const Clock* old = std::exchange(timerClock_, &clock);
+    armedFor_.reset();
+    ++armSerial_;  // a block armed on the old clock does nothing
+    if (!old) return;
+    if (old->isManual()) {
+        for (auto& [due, record] : answerTimers_) record->timer = 0;
+        answerTimers_.clear();
+        return;
+    }
+    const TimeInterval shift = clock.now() - old->now();
+    std::map<std::pair<TimeInterval, std::uint64_t>, Record> moved;
+    for (auto& [due, record] : answerTimers_) {
+        record->timerDue = due.first + shift;
+        moved.emplace(std::pair{record->timerDue, due.second}, record);
+    }
+    answerTimers_.swap(moved);
 }
 
 void IMServerCommunicator::invalidateAllTimers() {
     pingTimer_ = 0;
-    if (pingTrMsg_) invalidateTimer(pingTrMsg_);
-    for (auto& [msgId, record] : msgTravelDict_) invalidateTimer(record);
+    for (auto& [due, record] : answerTimers_) record->timer = 0;
+    answerTimers_.clear();
 }
 
 void IMServerCommunicator::onTimeUp(const Record& record) {

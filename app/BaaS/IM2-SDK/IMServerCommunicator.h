@@ -37,6 +37,7 @@
 #include "TravelMessage.h"
 #include "Value.h"
 
+class Clock;
 class DispatchQueue;
 class IMMessage;
 
@@ -227,8 +228,11 @@ private:
     // Timers (socket queue).
     void addIntoTimer(const Record& record, int timeout);
     void onTimeUp(const Record& record);
-    void invalidateTimer(const Record& record) { record->timer = 0; }
+    void invalidateTimer(const Record& record);
     void invalidateAllTimers();
+    void armAnswerTimer();
+    void fireDueTimers();
+    void followClock();
     void startPingTimer();
     void onPingTimeup();
     const Record& pingTrMsg();
@@ -267,6 +271,11 @@ private:
     Record pingTrMsg_;
     std::uint64_t pingTimer_ = 0;  // serial of the pending keep-alive interval, 0 when none
     std::uint64_t timerSerial_ = 0;
+    // The records' answer timers by (due time, serial); one `after` block serves them all.
+    std::map<std::pair<double, std::uint64_t>, Record> answerTimers_;
+    std::optional<double> armedFor_;     // the due time of the pending block, if one is armed
+    std::uint64_t armSerial_ = 0;        // that block's serial; an older block does nothing
+    const Clock* timerClock_ = nullptr;  // the clock the due times are on
     bool isActiveDisconnect_ = false;
     bool isKickOff_ = false;
     bool reading_ = false;

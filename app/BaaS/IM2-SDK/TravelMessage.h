@@ -35,6 +35,7 @@ struct TravelMessage {
     // The pending answer timer: the serial of its arming, 0 when none is pending. A timer whose
     // serial no longer matches when it fires has been stopped and does nothing.
     std::uint64_t timer = 0;
+    double timerDue = 0;  // when that timer runs out, on the link's clock
     std::function<void()> sendMsgSuccessBlock;
     std::function<void(long code, const std::string& text)> sendMsgFailureBlock;
 };

@@ -150,4 +150,44 @@ TEST(GCDAsyncSocketTest, ReadTimeoutClosesWithItsErrorAndOwnDisconnectHasNone) {
     EXPECT_FALSE(recorder->disconnects[0]);
 }
 
+// Ping-pong with an echoing peer, asking for each next read at the delivery of the one before (as the
+// message link does), so every read is asked for while the socket listens with nothing buffered.
+struct PingPong : Recorder {
+    bool wantsWrites = true;
+    int rounds = 50;
+    bool wantsWriteCompletions() const override { return wantsWrites; }
+    void socket(GCDAsyncSocket& s, const Bytes& data, long tag) override {
+        Recorder::socket(s, data, tag);
+        if (static_cast<int>(reads.size()) >= rounds) return;
+        s.readDataWithTimeout(-1, tag + 1);
+        s.writeData(Bytes{'x'}, -1, tag + 1);
+    }
+    using Recorder::socket;
+};
+
+TEST(GCDAsyncSocketTest, ReadsAskedForWhileListeningAreServedAndWriteCompletionsOnlyWhenWanted) {
+    for (bool wantsWrites : {true, false}) {
+        SCOPED_TRACE(wantsWrites);
+        Peer peer;
+        peer.run([](asio::ip::tcp::socket& s) {
+            char buffer[64];
+            asio::error_code ec;
+            for (std::size_t n; (n = s.read_some(asio::buffer(buffer), ec)) > 0 && !ec;)
+                asio::write(s, asio::buffer(buffer, n), ec);
+        });
+        auto recorder = std::make_shared<PingPong>();
+        recorder->wantsWrites = wantsWrites;
+        auto sock = GCDAsyncSocket::create(recorder, nullptr);
+        ASSERT_TRUE(sock->connectToHost("127.0.0.1", peer.port(), 2));
+        sock->readDataWithTimeout(-1, 0);
+        sock->writeData(Bytes{'x'}, -1, 0);
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->reads.size() >= 50u; }, 10));
+        for (std::size_t i = 0; i < recorder->reads.size(); ++i)
+            EXPECT_EQ(recorder->reads[i], std::make_pair(static_cast<long>(i), std::string("x")));
+        sock->disconnect();
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->disconnects.empty(); }, 5));
+        EXPECT_EQ(recorder->writes.size(), wantsWrites ? 50u : 0u);
+    }
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "DemoDatabase.h"
@@ -479,6 +481,50 @@ TEST_F(DemoServerTest, FeedbackRepliesGoToTheirAccountAndTheStaffAddThemThroughT
         EXPECT_EQ(envelope(c.Post("/__demo/feedback-reply", body, "application/json"))["code"], 1) << body;
     }
     EXPECT_EQ(replies(unbound)["data"].size(), 1u);
+}
+
+// Statements are compiled once per text and kept: a use that failed, a schema change and more texts
+// than the cache keeps must each leave the next use working.
+TEST(DemoDatabaseTest, KeptStatementsStayUsableAfterFailuresSchemaChangesAndACacheRestart) {
+    char folder[] = "/tmp/quillon-demo-db-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/demo.sqlite";
+    {
+        DemoDatabase db;
+        ASSERT_TRUE(db.open(path));
+        db.executeScript("CREATE TABLE t (k TEXT UNIQUE, v INTEGER);");
+        const std::string insert = "INSERT INTO t (k, v) VALUES (?, ?)";
+        EXPECT_EQ(db.execute(insert, {std::string("a"), std::int64_t{1}}), 1);
+        EXPECT_THROW(db.execute(insert, {std::string("a"), std::int64_t{2}}), std::runtime_error);
+        EXPECT_EQ(db.execute(insert, {std::string("b"), std::int64_t{3}}), 1);
+        // A failed transaction rolls back, and its statements are usable afterwards.
+        EXPECT_THROW(db.transaction([&] {
+            db.execute(insert, {std::string("c"), std::int64_t{4}});
+            db.execute(insert, {std::string("a"), std::int64_t{5}});
+        }),
+                     std::runtime_error);
+        const std::string sum = "SELECT COUNT(*) AS n, SUM(v) AS s FROM t";
+        auto row = db.queryOne(sum);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(DemoDatabase::integer(*row, "n"), 2);
+        EXPECT_EQ(DemoDatabase::integer(*row, "s"), 4);
+
+        for (int i = 0; i < 300; ++i) {
+            auto one = db.queryOne("SELECT ? + " + std::to_string(i) + " AS x", {std::int64_t{1}});
+            ASSERT_TRUE(one);
+            EXPECT_EQ(DemoDatabase::integer(*one, "x"), i + 1);
+        }
+        db.executeScript("DROP TABLE t; CREATE TABLE t (k TEXT UNIQUE, v INTEGER, w INTEGER DEFAULT 7);");
+        EXPECT_EQ(db.execute(insert, {std::string("a"), std::int64_t{10}}), 1);
+        row = db.queryOne(sum);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(DemoDatabase::integer(*row, "n"), 1);
+        EXPECT_EQ(DemoDatabase::integer(*row, "s"), 10);
+        db.close();
+        ASSERT_TRUE(db.open(path));
+        EXPECT_EQ(db.execute(insert, {std::string("b"), std::int64_t{1}}), 1);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

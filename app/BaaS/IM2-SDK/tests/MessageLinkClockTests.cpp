@@ -188,6 +188,46 @@ TEST_F(LinkClockTest, ContentResendsInBothSettingSets) {
     }
 }
 
+TEST_F(LinkClockTest, EachAnswerTimerRunsOutAtItsOwnTimeAlsoAfterTheClockChanges) {
+    Settings s = production;
+    s.pingInterval = 100000;  // no keep-alive in the way
+    use(s);
+    newClient();
+    linkUp();
+    BlockLog first, second;
+    auto chats = [this](const std::string& id) {
+        std::size_t n = 0;
+        for (const auto& m : socket_->writtenOfType(IMMsgTypeChat)) n += m.msgid() == id;
+        return n;
+    };
+    ASSERT_TRUE(client_->send(content("c1"), 1, first.success(), first.failure()));
+    drain();
+    advance(2);
+    ASSERT_TRUE(client_->send(content("c2"), 1, second.success(), second.failure()));
+    drain();
+    advance(0.5);
+    serverSends(IMMsgTypeAck, "c1");  // the earliest timer stops; the later one still runs out
+    advance(2.5);
+    EXPECT_EQ(chats("c1"), 1u);
+    EXPECT_EQ(chats("c2"), 1u);
+    advance(2);
+    EXPECT_EQ(chats("c2"), 2u);
+
+    // A timer set on a manual clock that ends is dropped with it; those of the next clock run.
+    clock_.reset();
+    clock_ = std::make_unique<ScopedManualClock>();
+    BlockLog third;
+    ASSERT_TRUE(client_->send(content("c3"), 1, third.success(), third.failure()));
+    drain();
+    advance(s.contentTimeout);
+    EXPECT_EQ(chats("c3"), 2u);
+    advance(s.contentTimeout * (s.contentRetry + 1));
+    EXPECT_EQ(third.failureList(), (std::vector<std::pair<long, std::string>>{{-4, "send content failed"}}));
+    EXPECT_EQ(chats("c2"), 2u);
+    EXPECT_TRUE(second.failureList().empty());
+    EXPECT_EQ(first.successCount(), 1);
+}
+
 TEST_F(LinkClockTest, AnswersThatDoNotFitAreIgnoredAndTheTimerKeepsRunning) {
     linkUp();
     BlockLog sent;
