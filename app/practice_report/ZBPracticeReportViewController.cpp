@@ -14,13 +14,11 @@
 #include "UIView+Border.h"
 #include "ZBCorrectResultView.h"
 #include "ZBKnowledgePointReportView.h"
-#include "ZBPracticeAnalysisViewController.h"
+#include "ZBPracticeAnalysisEntry.h"
 #include "ZBPracticeCardScrollView.h"
 #include "ZBPracticeResultView.h"
 #include "ZBPracticeService.h"
 #include "ZBPracticeViewModel.h"
-#include "ZBProblemCollectionView.h"
-#include "ZBToast.h"
 
 std::shared_ptr<ZBPracticeReportViewController> ZBPracticeReportViewController::initAsExampleWithPracticeType(
     long long practiceType) {
@@ -64,15 +62,14 @@ void ZBPracticeReportViewController::viewDidLoad() {
 void ZBPracticeReportViewController::viewDidAppear(bool animated) {
     ZBViewController::viewDidAppear(animated);
     auto weakSelf = weakSelfOf(this);
-    NSNotificationCenter::defaultCenter().addObserver(
-        this, ZBProblemCollectionView::cellSelectKey, [weakSelf](const NSNotification& notification) {
-            if (auto self = weakSelf.lock()) self->problemCellDidSelectWithNotification(notification);
-        });
+    ZBPracticeAnalysisEntry::observeCellTaps(this, [weakSelf](const NSNotification& notification) {
+        if (auto self = weakSelf.lock()) self->problemCellDidSelectWithNotification(notification);
+    });
 }
 
 void ZBPracticeReportViewController::viewDidDisappear(bool animated) {
     ZBViewController::viewDidDisappear(animated);
-    NSNotificationCenter::defaultCenter().removeObserver(this);
+    ZBPracticeAnalysisEntry::stopObserving(this);
 }
 
 const std::shared_ptr<RichTextLabel>& ZBPracticeReportViewController::scoreLabel() {
@@ -90,24 +87,19 @@ void ZBPracticeReportViewController::setupUI() {
     correctResultView_ = ZBPracticeBasicCardView::create<ZBCorrectResultView>();
     knowledgePointView_ = ZBPracticeBasicCardView::create<ZBKnowledgePointReportView>();
     practiceResultView_ = ZBPracticeBasicCardView::create<ZBPracticeResultView>();
-    saparateLine_ = UIView::create();
-    saparateLine_->setBackgroundColor(UIColor::colorWithRGB(164, 65, 50, 0.5));
+    contentView()->addSubview(contentScorllView_);
     auto weakSelf = weakSelfOf(this);
-    auto button = [&](const char* title, void (ZBPracticeReportViewController::*action)()) {
-        auto made = ZBButton::create(11);
-        made->setTitle(title, UIControlStateNormal);
-        made->addTarget(
-            [weakSelf, action](UIControl&) {
-                if (auto self = weakSelf.lock()) ((*self).*action)();
-            },
-            UIControlEventTouchUpInside);
-        return made;
-    };
-    errorAnalyseButton_ = button("错题解析", &ZBPracticeReportViewController::errorAnalyseButtonAction);
-    totalAnalyseButton_ = button("全部解析", &ZBPracticeReportViewController::totalAnalyseButtonAction);
-    for (const auto& view : std::vector<std::shared_ptr<UIView>>{contentScorllView_, errorAnalyseButton_,
-                                                                 totalAnalyseButton_, saparateLine_})
-        contentView()->addSubview(view);
+    auto buttons = ZBPracticeAnalysisEntry::addButtons(
+        contentView(),
+        [weakSelf] {
+            if (auto self = weakSelf.lock()) self->errorAnalyseButtonAction();
+        },
+        [weakSelf] {
+            if (auto self = weakSelf.lock()) self->totalAnalyseButtonAction();
+        });
+    errorAnalyseButton_ = buttons.errorAnalyseButton;
+    totalAnalyseButton_ = buttons.totalAnalyseButton;
+    saparateLine_ = buttons.saparateLine;
     const auto& stack = contentScorllView_->stackView();
     for (const auto& view : std::vector<std::shared_ptr<UIView>>{scoreLabel(), correctResultView_,
                                                                  knowledgePointView_, practiceResultView_})
@@ -137,21 +129,6 @@ void ZBPracticeReportViewController::addLayout() {
         });
         above = card;
     }
-    errorAnalyseButton_->makeConstraints([&](ConstraintMaker& make) {
-        make.leading().bottom().equalTo(content);
-        make.width().equalTo(content).multipliedBy(0.5);
-        make.height().equalTo(50);
-    });
-    totalAnalyseButton_->makeConstraints([&](ConstraintMaker& make) {
-        make.trailing().bottom().equalTo(content);
-        make.width().equalTo(content).multipliedBy(0.5);
-        make.height().equalTo(50);
-    });
-    saparateLine_->makeConstraints([&](ConstraintMaker& make) {
-        make.centerX().bottom().equalTo(content);
-        make.width().equalTo(0.5);
-        make.height().equalTo(50);
-    });
 }
 
 void ZBPracticeReportViewController::renderSubview() {
@@ -194,34 +171,17 @@ void ZBPracticeReportViewController::sendEvent(const char* selfPracticeEvent, co
         AnalyticsClient::sharedInstance().event(tutorEvent);
 }
 
-void ZBPracticeReportViewController::pushAnalysis(bool onlyWrong, std::optional<long> selectItem) {
-    if (!viewModel_ || !navigationController()) return;
-    auto analysis = std::make_shared<ZBPracticeAnalysisViewController>();
-    analysis->setShowOnlyWrongItem(onlyWrong);
-    analysis->setViewModel(viewModel_);
-    if (selectItem) analysis->setSelectItemIdex(*selectItem);
-    navigationController()->pushViewController(analysis, true);
-}
-
 void ZBPracticeReportViewController::errorAnalyseButtonAction() {
     sendEvent("click_qv_exercises_report_wrong", "click_tt_exercises_report_wrong");
-    if (!viewModel_ || viewModel_->wrongItemIndexArr().empty()) {
-        ZBToast::showInfo("没有错题");
-        return;
-    }
-    pushAnalysis(true, std::nullopt);
+    ZBPracticeAnalysisEntry::openWrong(*this, viewModel_);
 }
 
 void ZBPracticeReportViewController::totalAnalyseButtonAction() {
     sendEvent("click_qv_exercises_report_all", "click_tt_exercises_report_all");
-    pushAnalysis(false, std::nullopt);
+    ZBPracticeAnalysisEntry::open(*this, viewModel_, false, std::nullopt);
 }
 
 void ZBPracticeReportViewController::problemCellDidSelectWithNotification(
     const NSNotification& notification) {
-    auto index = ZBProblemCollectionView::indexOfNotification(notification);
-    if (!index || !viewModel_ || *index < 0 ||
-        static_cast<std::size_t>(*index) >= viewModel_->problemArr().size())
-        return;
-    pushAnalysis(false, *index);
+    ZBPracticeAnalysisEntry::openAtCell(*this, viewModel_, notification);
 }

@@ -59,7 +59,6 @@ private:
     void setupUI();
     void addLayout();
     void sendEvent(const char* selfPracticeEvent, const char* tutorEvent) const;
-    void pushAnalysis(bool onlyWrong, std::optional<long> selectItem);
 
     std::shared_ptr<ZBPracticeViewModel> viewModel_;
     long long practiceType_ = 1;
