@@ -1,0 +1,49 @@
+#pragma once
+// ZBPracticeListViewController: the practice list ("自主练习"), the entry to the student's own practice.
+// At the top one item per subject with its weak-point count and a button that starts a new practice;
+// under it, while nothing was submitted, a banner to the sample report; then every practice by day, each
+// continued or opened as its report. The list comes from ZBPracticeService on every appearance; when the
+// server answers with code 1 the stored practices stand in. A screen opened by a jump (`initForJump`)
+// also refreshes the student's scores. Starting a practice opens its preview, continuing it the answering
+// screen; preview and report are reached through ZBPracticeScreenLinks.
+//
+// Threading: main thread only; the service calls back on the main queue, into a weakly held screen.
+#include <memory>
+#include <string>
+
+#include "NSIndexPath.h"
+#include "ZBViewController.h"
+
+class ZBPracticeListView;
+class ZBPracticeListViewModel;
+
+class ZBPracticeListViewController : public ZBViewController {
+public:
+    ZBPracticeListViewController() = default;
+    explicit ZBPracticeListViewController(InitForJump jump) : ZBViewController(jump) {}
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    // Start a new practice for the subject at that index of the header.
+    void whiteButtonDidPressWithIndex(long index);
+    // Continue the row's practice, or open its report.
+    void redButtonDidPressWithIndexPath(const NSIndexPath& indexPath);
+    // Preview the row's practice.
+    void watchButtonDidPressWithIndexPath(const NSIndexPath& indexPath);
+    // Open the sample report.
+    void bannerDidPress();
+    // The guide step's tap: stores the guide key and starts a practice of the first subject.
+    void guideViewTapAction();
+
+    const std::shared_ptr<ZBPracticeListView>& listView();
+    const std::shared_ptr<ZBPracticeListViewModel>& viewModel() const { return viewModel_; }
+
+    static constexpr const char* guideKey = "new_version_2.4_guide";
+
+private:
+    void loadList();
+    void showGuide();
+    std::shared_ptr<ZBPracticeListView> listView_;
+    std::shared_ptr<ZBPracticeListViewModel> viewModel_;
+};
