@@ -4,59 +4,85 @@
 
 #include "Dispatch.h"
 #include "ScreenDriver.h"
+#include "ScriptBridge.h"
+#include "UIImageView.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UIScrollView.h"
-#include "ZBAnalyticAllExampleViewController.h"
-#include "ZBAnalyticReportDataController.h"
-#include "ZBAnalyticSingleExampleViewController.h"
+#include "UISegmentedControl.h"
+#include "ZBAnalyticReportViewController.h"
+#include "ZBEnvManager.h"
 #include "ZBExamModel.h"
 #include "ZBKnowledgePointModel.h"
-#include "ZBQASingleReportView.h"
-#include "ZBQASingleReportViewModel.h"
+#include "ZBReportSelectionModel.h"
 #include "ZBScoreRankService.h"
-#include "ZBSubjectScoreModel.h"
 #include "ZBWeakKnowledgeViewController.h"
+#include "ZBWebViewController.h"
 
 namespace {
 
 using Shoot = std::function<void(const std::string& name)>;
 
-// The 数学 report of the newest stored exam, drawn from the stored rows and then the statistics.
-void visitMathReport(UINavigationController& navigation, ScreenDriver& driver, const Shoot& shoot) {
-    auto exams = ZBScoreRankService::fetchAllExamInfo();
-    if (exams.empty()) return;
-    const auto& exam = exams.front();
-    const auto& subjects = exam->subjectScoreModels();
-    auto math = std::find_if(subjects.begin(), subjects.end(),
-                             [](const auto& subject) { return subject && subject->subject() == "数学"; });
-    if (math == subjects.end()) return;
-    auto viewModel = ZBQASingleReportViewModel::viewModelWithPaperId((*math)->paperId().value_or(""), "数学");
-    ZBAnalyticReportDataController::updateViewModel(viewModel, exam->examId().value_or(""));
-    auto screen = std::make_shared<ZBViewController>();
-    navigation.pushViewController(screen, false);
-    driver.settle();
-    screen->setTitle(viewModel->subject() + "成绩分析");
-    const CGSize size = UIScreen::mainScreen().bounds().size;
-    auto report = ZBQASingleReportView::create(CGRectMake(0, 0, size.width, size.height - 64), false);
-    screen->contentView()->addSubview(report);
-    report->renderWithViewModel(*viewModel);
-    bool updated = false;
-    ZBAnalyticReportDataController::addModelToSingleViewModel(
-        viewModel, [&](const std::shared_ptr<ZBQASingleReportViewModel>& filled) {
-            report->updateWithViewModel(*filled);
-            updated = true;
-        });
-    RunLoop::main().runUntil([&] { return updated; }, 5);
+bool pageOpened(const std::shared_ptr<ZBWebViewController>& page) {
+    auto view = page->webView();
+    return !view->isLoading() && view->estimatedProgress() >= 1;
+}
+
+// The report of the student's newest exam, opened by the score tab's "分析报告": the whole exam at the top
+// and scrolled to its charts once the deep report is in, then the 数学 segment once its statistics are in.
+void visitReport(UINavigationController& navigation, ScreenDriver& driver, const Shoot& shoot) {
+    if (!driver.tapText("分析报告")) {
+        auto newest = ZBScoreRankService::fetchNewestExamInfo();
+        if (!newest) return;
+        navigation.pushViewController(std::make_shared<ZBAnalyticReportViewController>(newest), false);
+    }
     driver.pass(0.4);
-    shoot("report-single-math");
-    const auto& scroll = report->scrollView();
-    scroll->setContentOffset(
-        CGPointMake(0, std::max<CGFloat>(0, scroll->contentSize().height - scroll->bounds().size.height)));
+    auto report = std::dynamic_pointer_cast<ZBAnalyticReportViewController>(navigation.topViewController());
+    if (!report) return;
+    auto loaded = [&](std::size_t segment) {
+        const auto& segments = report->selectionModelArr();
+        return segment < segments.size() && segments[segment]->isLoaded();
+    };
+    RunLoop::main().runUntil([&] { return loaded(0); }, 5);
     driver.pass(0.4);
-    shoot("report-single-math-lower");
+    shoot("report-all");
+    // From the score level card down.
+    const auto& scroll = report->allReportView()->scrollView();
+    const CGFloat bottom = std::max<CGFloat>(0, scroll->contentSize().height - scroll->bounds().size.height);
+    const CGFloat level = report->allReportView()->levelImageView()->frame().origin.y;
+    scroll->setContentOffset(CGPointMake(0, std::min(bottom, std::max<CGFloat>(0, level))));
+    driver.pass(0.4);
+    shoot("report-all-charts");
+    const auto& segments = report->selectionModelArr();
+    for (std::size_t index = 1; index < segments.size(); ++index) {
+        if (segments[index]->subjectName() != "数学") continue;
+        report->segmentedControl()->tapSegmentAtIndex(static_cast<long>(index));
+        RunLoop::main().runUntil([&] { return loaded(index); }, 5);
+        driver.pass(0.4);
+        shoot("report-math");
+        break;
+    }
     navigation.popToRootViewControllerAnimated(false);
     driver.settle();
+}
+
+// The sample reports, opened by the bridge actions of a page of the web front end.
+void visitSamples(UINavigationController& navigation, ScreenDriver& driver, const Shoot& shoot) {
+    const std::pair<const char*, const char*> samples[] = {
+        {"allAnalysisReportExample", "report-all-sample"},
+        {"singleAnalysisReportExample", "report-single-sample"}};
+    for (const auto& [action, shot] : samples) {
+        auto page =
+            ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp");
+        navigation.pushViewController(page, false);
+        driver.settle();
+        RunLoop::main().runUntil([&] { return pageOpened(page); }, 5);
+        page->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value(action)}}));
+        driver.pass(0.4);
+        if (navigation.topViewController() != page) shoot(shot);
+        navigation.popToRootViewControllerAnimated(false);
+        driver.settle();
+    }
 }
 
 std::shared_ptr<ZBKnowledgePointModel> point(const std::string& name, double chance, double score) {
@@ -73,19 +99,8 @@ std::shared_ptr<ZBKnowledgePointModel> point(const std::string& name, double cha
 void ZBReportTour::visit(const std::shared_ptr<UINavigationController>& navigation, ScreenDriver& driver,
                          const Shoot& shoot) {
     if (!navigation) return;
-    navigation->pushViewController(std::make_shared<ZBAnalyticSingleExampleViewController>(), false);
-    driver.pass(0.4);
-    shoot("report-single-sample");
-    navigation->popToRootViewControllerAnimated(false);
-    driver.settle();
-
-    navigation->pushViewController(std::make_shared<ZBAnalyticAllExampleViewController>(), false);
-    driver.pass(0.4);
-    shoot("report-all-sample");
-    navigation->popToRootViewControllerAnimated(false);
-    driver.settle();
-
-    visitMathReport(*navigation, driver, shoot);
+    visitReport(*navigation, driver, shoot);
+    visitSamples(*navigation, driver, shoot);
 
     // The improve plan stores these points; until it does, the tour makes a few.
     ZBWeakKnowledgeViewController::ModelList points = {

@@ -1,9 +1,8 @@
 #pragma once
 // ZBReportTour: the reports' part of the scripted headless tour, on the score tab's navigation stack: the
-// sample single-subject and all-subject reports, the 数学 report of the student's newest stored exam (filled
-// through the report data controller, at the top and scrolled down, on a plain screen until the report screen
-// comes) and a weak-knowledge list of a few 数学 points made here; each handed to `shoot`, the stack left at
-// its root.
+// analysis report of the student's newest exam opened from the tab's "分析报告" (the whole exam, its charts,
+// the 数学 segment), the two sample reports opened by the bridge actions of a web front-end page, and a
+// weak-knowledge list of a few 数学 points made here; each handed to `shoot`, the stack left at its root.
 //
 // Threading: main thread only.
 #include <functional>

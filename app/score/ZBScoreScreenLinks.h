@@ -1,8 +1,8 @@
 #pragma once
 // ZBScoreScreenLinks: the doors from the score screens to screens of later features — the analysis report
 // of an exam and the teachers' comments under the score detail. Those features install their makers when
-// they register their screens; until then a "分析报告" tap opens nothing (and logs it), and the detail
-// shows no comment area.
+// they register their screens (the analysis reports at launch); without a maker a "分析报告" tap opens
+// nothing (and logs it), and the detail shows no comment area.
 //
 // Threading: main thread only.
 #include <functional>

@@ -22,6 +22,7 @@
 #include "ZBNetworkUtil.h"
 #include "ZBQuestionScreens.h"
 #include "ZBRecordClasses.h"
+#include "ZBReportScreens.h"
 #include "ZBScoreScreens.h"
 #include "ZBServiceConfigUtil.h"
 #include "ZBShellNotifications.h"
@@ -38,6 +39,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
     ZBScoreScreens::registerScreens();
     ZBMessageScreens::registerScreens();
     ZBWrongQuestionScreens::registerScreens();
+    ZBReportScreens::registerScreens();
     ZBImproveScreens::registerScreens();
     // The platform shows the main window; the login and advertisement windows lie above it.
     if (window()) window()->makeKeyAndVisible();

@@ -277,6 +277,10 @@ std::string ZBEnvManager::feBaseURL() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return values_.hosts.feBaseURL;
 }
+std::string ZBEnvManager::feBaseURLOfSet(bool testSet) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return (testSet ? testValues() : productionValues()).hosts.feBaseURL;
+}
 std::string ZBEnvManager::NAME_SERVICE_URL() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return values_.hosts.NAME_SERVICE_URL;

@@ -73,6 +73,8 @@ public:
 
     std::string baseURL() const;
     std::string feBaseURL() const;
+    // The web front end's base of the test set (true) or of the production set, whichever set is in force.
+    std::string feBaseURLOfSet(bool testSet) const;
     std::string NAME_SERVICE_URL() const;
     // The picture base, or the API base when the deployment names none.
     std::string pictureBaseURL() const;

@@ -20,6 +20,7 @@
 #include "ZBRankOtherViewController.h"
 #include "ZBScoreQueryDetailViewController.h"
 #include "ZBScoreScreens.h"
+#include "ZBScreenRegistry.h"
 #include "ZBViewController.h"
 #include "ZBWebViewController.h"
 #include "ZBWrongQuestionScreens.h"
@@ -164,7 +165,7 @@ std::shared_ptr<UIViewController> ZBTabBarController::screenForJumpMode(long mod
         case 1:
             return ZBWrongQuestionScreens::wrongQuestionBook();
         case 2:
-            return notYetBuilt(mode, "ZBAnalyticReportViewController");
+            return ZBScreenRegistry::make("ZBAnalyticReportViewController");
         case 3:
             return std::make_shared<ZBRankOtherViewController>(initForJump);
         case 4:

@@ -130,9 +130,9 @@ void ZBWebViewController::handleBridgeMessage(const Value& message) {
 void ZBWebViewController::handleAction(const std::string& action) {
     std::shared_ptr<UIViewController> screen;
     if (action == "allAnalysisReportExample")
-        screen = notYetBuilt(action, "ZBAnalyticAllExampleViewController");
+        screen = ZBScreenRegistry::make("ZBAnalyticAllExampleViewController");
     else if (action == "singleAnalysisReportExample")
-        screen = notYetBuilt(action, "ZBAnalyticSingleExampleViewController");
+        screen = ZBScreenRegistry::make("ZBAnalyticSingleExampleViewController");
     else if (action == "aimPractice")
         screen = notYetBuilt(action, "ZBPracticeListViewController");
     else if (action == "aimPracticeReportExample")

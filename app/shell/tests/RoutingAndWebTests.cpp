@@ -3,6 +3,9 @@
 #include "NSKeyedArchiver.h"
 #include "ShellTestSupport.h"
 #include "ZBAboutViewController.h"
+#include "ZBAnalyticAllExampleViewController.h"
+#include "ZBAnalyticReportViewController.h"
+#include "ZBAnalyticSingleExampleViewController.h"
 #include "ZBMineCollegeViewController.h"
 #include "ZBNoticeCenterViewController.h"
 #include "ZBRankOtherViewController.h"
@@ -50,14 +53,15 @@ TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
             RankTools,
             Detail,
             NoticeCentre,
-            Book
+            Book,
+            Report
         } opens;  // later features' screens open nothing yet
     };
     const std::string page = ZBEnvManager::sharedInstance().feBaseURL() + "/#/notice";
     const std::vector<Case> cases = {
         {Value(0), Value(page), Case::Web},     {Value("0"), Value("127.0.0.1:1/x"), Case::Web},
         {Value(0), Value(), Case::Nothing},     {Value(1), Value(), Case::Book},
-        {Value(2), Value(), Case::Nothing},     {Value(3), Value(), Case::RankTools},
+        {Value(2), Value(), Case::Report},      {Value(3), Value(), Case::RankTools},
         {Value("4"), Value(), Case::Detail},    {Value(5), Value(), Case::Nothing},
         {Value(6), Value(), Case::Nothing},     {Value(7), Value(), Case::Nothing},
         {Value(8), Value(), Case::Nothing},     {Value(9), Value(), Case::NoticeCentre},
@@ -89,6 +93,13 @@ TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
             EXPECT_TRUE(
                 std::dynamic_pointer_cast<ZBWrongQuestionController>(stack->viewControllers().back()));
         }
+        if (c.opens == Case::Report) {
+            // Opened for a jump: it reports on the newest exam of a fresh score refresh.
+            auto report =
+                std::dynamic_pointer_cast<ZBAnalyticReportViewController>(stack->viewControllers().back());
+            ASSERT_TRUE(report);
+            EXPECT_TRUE(report->shouldGetNewScore());
+        }
         if (c.opens == Case::NoticeCentre) {
             EXPECT_TRUE(
                 std::dynamic_pointer_cast<ZBNoticeCenterViewController>(stack->viewControllers().back()));
@@ -106,6 +117,12 @@ TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
     auto first = ZBAdvertisementService::advertisememtTapAction();
     EXPECT_TRUE(std::dynamic_pointer_cast<ZBWrongQuestionController>(first));
     EXPECT_NE(first, ZBAdvertisementService::advertisememtTapAction());
+    // Its mode 2 opens the report for a jump.
+    ZBAdvertisementService::saveJumpModeWithDic(Value::dictionary({{"mode", Value(2)}, {"data", Value()}}));
+    auto report = std::dynamic_pointer_cast<ZBAnalyticReportViewController>(
+        ZBAdvertisementService::advertisememtTapAction());
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->shouldGetNewScore());
 }
 
 TEST_F(RoutingTest, NothingOpensWithoutARecentAccountOrPayload) {
@@ -214,6 +231,41 @@ TEST_F(RoutingTest, BridgeOpensTheWrongQuestionBookOnlyForTheFrontEndsHost) {
     std::string other = demo().baseURL();
     other.replace(other.find("127.0.0.1"), 9, "localhost");
     EXPECT_FALSE(open(other + "/fe/#/elsewhere"));
+}
+
+TEST_F(RoutingTest, BridgeOpensTheSampleReportsOnlyForTheFrontEndsHost) {
+    auto delegate = launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    auto stack = selectedStack(delegate);
+    std::string other = demo().baseURL();
+    other.replace(other.find("127.0.0.1"), 9, "localhost");
+    const std::string allowed = ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp";
+    struct Case {
+        std::string address;
+        std::string action;
+        bool opensAll, opensSingle;
+    };
+    const std::vector<Case> cases = {
+        {allowed, "allAnalysisReportExample", true, false},
+        {allowed, "singleAnalysisReportExample", false, true},
+        {other + "/fe/#/elsewhere", "allAnalysisReportExample", false, false},
+        {other + "/fe/#/elsewhere", "singleAnalysisReportExample", false, false},
+    };
+    for (const auto& c : cases) {
+        auto web = ZBWebViewController::create(c.address);
+        stack->pushViewController(web, false);
+        driver_.settle();
+        ASSERT_TRUE(waitFor(
+            [&] { return web->webView()->estimatedProgress() >= 1 && !web->webView()->isLoading(); }));
+        web->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value(c.action)}}));
+        driver_.pass(0.5);
+        auto top = stack->topViewController();
+        EXPECT_EQ(std::dynamic_pointer_cast<ZBAnalyticAllExampleViewController>(top) != nullptr, c.opensAll)
+            << c.address << " " << c.action;
+        EXPECT_EQ(std::dynamic_pointer_cast<ZBAnalyticSingleExampleViewController>(top) != nullptr,
+                  c.opensSingle)
+            << c.address << " " << c.action;
+    }
 }
 
 TEST_F(RoutingTest, AdvertisementJumpTableAndCountdown) {
