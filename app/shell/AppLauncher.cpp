@@ -28,11 +28,12 @@
 #include "ZBAppController.h"
 #include "ZBCollegeTour.h"
 #include "ZBEnvManager.h"
+#include "ZBImproveTour.h"
 #include "ZBMeTabTour.h"
 #include "ZBNoticeTour.h"
+#include "ZBQuestionAnalysisTour.h"
 #include "ZBReportTour.h"
 #include "ZBScoreScreensTour.h"
-#include "ZBQuestionAnalysisTour.h"
 #include "ZBShellNotifications.h"
 #include "ZBWebViewController.h"
 #include "ZBWrongQuestionTour.h"
@@ -287,6 +288,7 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
         ZBReportTour::visit(scoreNavigation, driver, shoot);
     ZBQuestionAnalysisTour::visit(
         std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()), driver, shoot);
+    ZBImproveTour::visit(tabBar, driver, shoot);
     driver.tapTab(2);
     auto meNavigation = std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController());
     ZBMeTabTour::visit(meNavigation, driver, shoot);

@@ -13,6 +13,7 @@
 #include "UIScreen.h"
 #include "ZBAboutViewController.h"
 #include "ZBApplicationContext.h"
+#include "ZBImproveViewController.h"
 #include "ZBMeViewController.h"
 #include "ZBNavigationController.h"
 #include "ZBNoticeCenterViewController.h"
@@ -21,6 +22,7 @@
 #include "ZBScoreQueryDetailViewController.h"
 #include "ZBScoreScreens.h"
 #include "ZBScreenRegistry.h"
+#include "ZBTutorListViewController.h"
 #include "ZBViewController.h"
 #include "ZBWebViewController.h"
 #include "ZBWrongQuestionScreens.h"
@@ -74,6 +76,8 @@ void ZBTabBarController::setUpViewControllersHierarchy() {
             root = ZBScoreScreens::makeScoreTab();
         else if (&tab == &tabs[2])
             root = std::make_shared<ZBMeViewController>();
+        else if (&tab == &tabs[1])
+            root = std::make_shared<ZBImproveViewController>();
         else
             root = baseScreen(tab.title);
         auto navigation = ZBNavigationController::create(root);
@@ -171,7 +175,7 @@ std::shared_ptr<UIViewController> ZBTabBarController::screenForJumpMode(long mod
         case 4:
             return std::make_shared<ZBScoreQueryDetailViewController>(initForJump);
         case 5:
-            return notYetBuilt(mode, "ZBTutorListViewController");
+            return std::make_shared<ZBTutorListViewController>(initForJump);
         case 6:
             return notYetBuilt(mode, "ZBPracticeListViewController");
         case 9:

@@ -3,59 +3,24 @@
 // a row opening that subject's list, the help alert, and the report button off without an exam.
 #include <gtest/gtest.h>
 
-#include "../../report/tests/AnalysisTestSupport.h"
-#include "AnalyticsClient.h"
+#include "ImproveTestSupport.h"
 #include "UIButton.h"
-#include "UINavigationController.h"
 #include "UIView+Border.h"
 #include "ZBAccount.h"
-#include "ZBEnvManager.h"
 #include "ZBExamModel.h"
 #include "ZBImproveImportantCell.h"
 #include "ZBImproveImportantHeaderView.h"
 #include "ZBImproveImportantViewController.h"
 #include "ZBImproveImportantViewModel.h"
 #include "ZBKnowledgePointModel.h"
-#include "ZBNavigationController.h"
-#include "ZBNetworkUtil.h"
-#include "ZBPracticeService.h"
-#include "ZBScoreRankService.h"
 #include "ZBWeakKnowledgeViewController.h"
 
 namespace {
 
-class ImprovePlanScreenTest : public AnalysisFixture {
+class ImprovePlanScreenTest : public ImproveScreenFixture {
 protected:
-    ImprovePlanScreenTest() { needs_.keyWindow = true; }
-    void SetUp() override {
-        AnalysisFixture::SetUp();
-        pointAppAtDemo();
-        ZBEnvManager::sharedInstance().setEnvironmentParams();
-        ZBNetworkUtil::configNetWorkAdapater();
-        AuthorizationCenter::defaultCenter().setNetworkState(2);
-        AnalyticsClient::sharedInstance().reset();
-    }
-
-    void fetchExamsAndWeakPoints() {
-        bool exams = false, weak = false;
-        ZBScoreRankService::getExamInfosSyncWithSuccess(
-            [&](const ZBScoreRankService::ExamList&, bool) { exams = true; },
-            [&](const ZBNetWorkError& error) { ADD_FAILURE() << error.localizedDescription(); });
-        ZBPracticeService::getWeakKnowledgesWithSuccess(
-            [&] { weak = true; },
-            [&](const ZBNetWorkError& error) { ADD_FAILURE() << error.localizedDescription(); });
-        ASSERT_TRUE(waitFor([&] { return exams && weak; }));
-        // The exams are written on the database queue.
-        ASSERT_TRUE(waitFor([] { return ZBScoreRankService::fetchTotalScoreInfos().size() >= 2; }));
-    }
     std::shared_ptr<ZBImproveImportantViewController> openPlan() {
-        navigation_ = ZBNavigationController::create(std::make_shared<ZBViewController>());
-        setRootViewController(window_, navigation_);
-        settle();
-        auto screen = std::make_shared<ZBImproveImportantViewController>();
-        navigation_->pushViewController(screen, false);
-        settle();
-        return screen;
+        return push(std::make_shared<ZBImproveImportantViewController>());
     }
     std::vector<std::shared_ptr<ZBImproveImportantCell>> rows() {
         auto cells = driver_.findViewsOfClass<ZBImproveImportantCell>();
@@ -64,12 +29,6 @@ protected:
         });
         return cells;
     }
-    std::vector<std::string> events() {
-        std::vector<std::string> names;
-        for (const auto& event : AnalyticsClient::sharedInstance().events()) names.push_back(event.name);
-        return names;
-    }
-    std::shared_ptr<ZBNavigationController> navigation_;
 };
 
 TEST_F(ImprovePlanScreenTest, OneRowPerWeakSubjectWithExactlyItsPoints) {
