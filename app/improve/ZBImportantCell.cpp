@@ -8,35 +8,25 @@
 #include "UILabel+LineSpace.h"
 #include "UILabel.h"
 #include "UIScreen.h"
+#include "ZBImproveViewParts.h"
 
 namespace {
 
-std::shared_ptr<UILabel> label(CGFloat size, int red, int green, int blue) {
-    auto label = UILabel::create();
-    label->setFont(UIFont::systemFontOfSize(size));
-    label->setTextColor(UIColor::colorWithRGB(red, green, blue));
-    return label;
-}
-
-std::shared_ptr<UIView> hairline() {
-    auto line = UIView::create();
-    line->setBackgroundColor(UIColor::colorWithRGB(217, 217, 217));
-    return line;
-}
+using Parts = ZBImproveViewParts;
 
 }  // namespace
 
 ZBImportantCell::ZBImportantCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : UITableViewCell(style, reuseIdentifier) {
-    leftTitleLabel_ = label(14, 84, 66, 61);
-    rightTitleLabel_ = label(14, 84, 66, 61);
-    leftContentLabel_ = label(17, 238, 107, 82);
-    rightContentLabel_ = label(17, 238, 107, 82);
+    leftTitleLabel_ = Parts::label(14, 84, 66, 61);
+    rightTitleLabel_ = Parts::label(14, 84, 66, 61);
+    leftContentLabel_ = Parts::label(17, 238, 107, 82);
+    rightContentLabel_ = Parts::label(17, 238, 107, 82);
     rightContainerView_ = UIView::create();
     rightImageView_ = UIImageView::create();
-    verticalLineView_ = hairline();
-    horizontalLineView_ = hairline();
-    infoLabel_ = label(14, 153, 138, 135);
+    verticalLineView_ = Parts::hairline(217, 217, 217);
+    horizontalLineView_ = Parts::hairline(217, 217, 217);
+    infoLabel_ = Parts::label(14, 153, 138, 135);
     infoLabel_->setNumberOfLines(0);
     infoLabel_->setPreferredMaxLayoutWidth(UIScreen::mainScreen().bounds().size.width - 28);
     infoLabel_->setText(adviceText);

@@ -12,27 +12,16 @@
 #include "UIView+Border.h"
 #include "ZBImproveImportantViewModel.h"
 #include "ZBImproveSectionHead.h"
+#include "ZBImproveViewParts.h"
 
 namespace {
 
+using Parts = ZBImproveViewParts;
+
 std::shared_ptr<UILabel> label(const std::string& text, CGFloat size, int red, int green, int blue) {
-    auto label = UILabel::create();
+    auto label = Parts::label(size, red, green, blue);
     label->setText(text);
-    label->setFont(UIFont::systemFontOfSize(size));
-    label->setTextColor(UIColor::colorWithRGB(red, green, blue));
     return label;
-}
-
-std::shared_ptr<UIView> grayStrip() {
-    auto strip = UIView::create();
-    strip->setBackgroundColor(UIColor::colorWithRGB(242, 242, 242));
-    return strip;
-}
-
-std::shared_ptr<UIView> hairline() {
-    auto line = UIView::create();
-    line->setBackgroundColor(UIColor::colorWithRGB(217, 217, 217));
-    return line;
 }
 
 }  // namespace
@@ -47,7 +36,7 @@ void ZBImproveImportantHeaderView::build() {
     const CGFloat width = UIScreen::mainScreen().bounds().size.width;
     const CGFloat quarter = width / 4;
     setBackgroundColor(UIColor::whiteColor());
-    auto topGray = grayStrip();
+    auto topGray = Parts::grayStrip();
     auto section = ZBImproveSectionHead::make("提分趋势");
     auto leftTitle = label("劣势学科", 14, 84, 66, 61);
     auto rightTitle = label("优势学科", 14, 84, 66, 61);
@@ -56,8 +45,8 @@ void ZBImproveImportantHeaderView::build() {
     infoLabel_ = label("", 12, 84, 66, 61);
     infoLabel_->setNumberOfLines(0);
     infoLabel_->setPreferredMaxLayoutWidth(width - 28);
-    auto vertical = hairline();
-    auto horizontal = hairline();
+    auto vertical = Parts::hairline(217, 217, 217);
+    auto horizontal = Parts::hairline(217, 217, 217);
     redButton_ = UIButton::buttonWithType(UIButtonType::Custom);
     redButton_->setTitle("查看分析报告", UIControlStateNormal);
     redButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
@@ -75,7 +64,7 @@ void ZBImproveImportantHeaderView::build() {
                 if (self->redButtonDidPress_) self->redButtonDidPress_();
         },
         UIControlEventTouchUpInside);
-    auto bottomGray = grayStrip();
+    auto bottomGray = Parts::grayStrip();
     const auto lineColor = UIColor::colorWithRGB(217, 217, 217);
     setTopLineWithColor(*bottomGray, lineColor, 0.5, 0, 0);
     setBottomLineWithColor(*bottomGray, lineColor, 0.5, 0, 0);

@@ -5,8 +5,8 @@
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "ZBAlertView.h"
+#include "ZBAnalyticReportViewController.h"
 #include "ZBImproveImportantViewModel.h"
-#include "ZBScoreScreenLinks.h"
 #include "ZBWeakKnowledgeViewController.h"
 
 void ZBImproveImportantViewController::viewDidLoad() {
@@ -50,8 +50,9 @@ const std::shared_ptr<ZBImproveImportantView>& ZBImproveImportantViewController:
 void ZBImproveImportantViewController::redButtonDidPress() {
     AnalyticsClient::sharedInstance().event("click_improve_key_analysis_report");
     if (!viewModel_ || !viewModel_->examModel()) return;
-    auto report = ZBScoreScreenLinks::makeAnalyticReport(viewModel_->examModel());
-    if (report && navigationController()) navigationController()->pushViewController(report, true);
+    if (navigationController())
+        navigationController()->pushViewController(
+            std::make_shared<ZBAnalyticReportViewController>(viewModel_->examModel()), true);
 }
 
 void ZBImproveImportantViewController::didSelectTableViewCellWithIndex(const NSIndexPath& indexPath) {

@@ -6,6 +6,7 @@
 #include "UIView+Border.h"
 #include "ZBImproveImportantViewModel.h"
 #include "ZBImproveSectionHead.h"
+#include "ZBImproveViewParts.h"
 #include "ZBQAReportProgressView.h"
 
 std::shared_ptr<ZBImproveProgressView> ZBImproveProgressView::create() {
@@ -15,15 +16,13 @@ std::shared_ptr<ZBImproveProgressView> ZBImproveProgressView::create() {
 }
 
 void ZBImproveProgressView::build() {
-    auto topGray = UIView::create();
-    topGray->setBackgroundColor(UIColor::colorWithRGB(242, 242, 242));
+    auto topGray = ZBImproveViewParts::grayStrip();
     const auto lineColor = UIColor::colorWithRGB(217, 217, 217);
     setTopLineWithColor(*topGray, lineColor, 0.5, 0, 0);
     setBottomLineWithColor(*topGray, lineColor, 0.5, 0, 0);
     auto section = ZBImproveSectionHead::make("有没有取得进步");
     progressView_ = ZBQAReportProgressView::create();
-    auto bottomGray = UIView::create();
-    bottomGray->setBackgroundColor(UIColor::colorWithRGB(242, 242, 242));
+    auto bottomGray = ZBImproveViewParts::grayStrip();
     addSubview(topGray);
     addSubview(section);
     addSubview(progressView_);

@@ -113,6 +113,16 @@ std::shared_ptr<ZBTableItem> ZBTutorListViewController::itemAt(const NSIndexPath
     return section < groups.size() && row < groups[section].size() ? groups[section][row] : nullptr;
 }
 
+std::function<void(const ZBNetWorkError&)> ZBTutorListViewController::failureToast() {
+    auto weakSelf = weakSelfOf(this);
+    return [weakSelf](const ZBNetWorkError& error) {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        self->hideLoadingView();
+        ZBToast::showInfo(error.localizedDescription());
+    };
+}
+
 void ZBTutorListViewController::push(const std::shared_ptr<UIViewController>& screen) {
     if (screen && navigationController()) navigationController()->pushViewController(screen, true);
 }
@@ -157,19 +167,9 @@ void ZBTutorListViewController::redButtonDidPressWithIndexPath(const NSIndexPath
                     model->setAnalysisArr(analyses);
                     self->pushReport(model);
                 },
-                [weakSelf](const ZBNetWorkError& error) {
-                    auto self = weakSelf.lock();
-                    if (!self) return;
-                    self->hideLoadingView();
-                    ZBToast::showInfo(error.localizedDescription());
-                });
+                self->failureToast());
         },
-        [weakSelf](const ValueArray&, const ZBNetWorkError& error) {
-            auto self = weakSelf.lock();
-            if (!self) return;
-            self->hideLoadingView();
-            ZBToast::showInfo(error.localizedDescription());
-        });
+        [failed = failureToast()](const ValueArray&, const ZBNetWorkError& error) { failed(error); });
 }
 
 void ZBTutorListViewController::watchButtonDidPressWithIndexPath(const NSIndexPath& indexPath) {
@@ -208,12 +208,7 @@ void ZBTutorListViewController::watchButtonDidPressWithIndexPath(const NSIndexPa
                     ZBToast::showInfo(error.localizedDescription());
                 });
         },
-        [weakSelf](const ValueArray&, const ZBNetWorkError& error) {
-            auto self = weakSelf.lock();
-            if (!self) return;
-            self->hideLoadingView();
-            ZBToast::showInfo(error.localizedDescription());
-        });
+        [failed = failureToast()](const ValueArray&, const ZBNetWorkError& error) { failed(error); });
 }
 
 void ZBTutorListViewController::bannerDidPress() {

@@ -8,6 +8,7 @@
 // its name: the submission road returns to it by name.
 //
 // Threading: main thread only.
+#include <functional>
 #include <memory>
 
 #include "ZBTutorView.h"
@@ -16,6 +17,7 @@
 class ZBTutorListViewModel;
 class ZBTutorModel;
 class ZBTableItem;
+class ZBNetWorkError;
 class ZBPracticeViewModel;
 
 class ZBTutorListViewController : public ZBViewController, public ZBTutorViewDelegate {
@@ -39,6 +41,8 @@ private:
     std::shared_ptr<ZBTutorModel> tutorAt(const NSIndexPath& indexPath) const;
     std::shared_ptr<ZBTableItem> itemAt(const NSIndexPath& indexPath) const;
     void push(const std::shared_ptr<UIViewController>& screen);
+    // A failure block: hides the loading view and shows the error's text (nothing once the screen is gone).
+    std::function<void(const ZBNetWorkError&)> failureToast();
     void pushReport(const std::shared_ptr<ZBPracticeViewModel>& model);
 
     std::shared_ptr<ZBTutorView> tutorView_;

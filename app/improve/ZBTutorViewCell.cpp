@@ -9,15 +9,11 @@
 #include "UIImage.h"
 #include "UILabel.h"
 #include "UIView+Border.h"
+#include "ZBImproveViewParts.h"
 
 namespace {
 
-std::shared_ptr<UILabel> label(CGFloat size, int red, int green, int blue) {
-    auto label = UILabel::create();
-    label->setFont(UIFont::systemFontOfSize(size));
-    label->setTextColor(UIColor::colorWithRGB(red, green, blue));
-    return label;
-}
+using Parts = ZBImproveViewParts;
 
 }  // namespace
 
@@ -25,8 +21,7 @@ ZBTutorViewCell::ZBTutorViewCell(UITableViewCellStyle style, const std::string& 
     : UITableViewCell(style, reuseIdentifier) {
     setSelectionStyle(UITableViewCellSelectionStyle::None);
     const auto lineColor = UIColor::colorWithRGB(230, 230, 230);
-    topGray_ = UIView::create();
-    topGray_->setBackgroundColor(UIColor::colorWithRGB(242, 242, 242));
+    topGray_ = Parts::grayStrip();
     setBottomLineWithColor(*topGray_, lineColor, 0.5, 0, 0);
     avatarButton_ = UIButton::buttonWithType(UIButtonType::Custom);
     avatarButton_->layer()->setCornerRadius(18);
@@ -34,8 +29,8 @@ ZBTutorViewCell::ZBTutorViewCell(UITableViewCellStyle style, const std::string& 
     avatarButton_->layer()->setBorderColor(UIColor::whiteColor());
     avatarButton_->setClipsToBounds(true);
     avatarButton_->setUserInteractionEnabled(false);
-    titleLabel_ = label(14, 84, 66, 61);
-    contentLabel_ = label(12, 153, 138, 135);
+    titleLabel_ = Parts::label(14, 84, 66, 61);
+    contentLabel_ = Parts::label(12, 153, 138, 135);
     contentLabel_->setNumberOfLines(2);
     watchButton_ = UIButton::buttonWithType(UIButtonType::Custom);
     watchButton_->setTitle("预览", UIControlStateNormal);
@@ -51,9 +46,8 @@ ZBTutorViewCell::ZBTutorViewCell(UITableViewCellStyle style, const std::string& 
         watchButton_->setTitleEdgeInsets(UIEdgeInsetsMake(0, -imageWidth - 7, 0, imageWidth + 7));
         watchButton_->setImageEdgeInsets(UIEdgeInsetsMake(0, titleWidth + 7, 0, -titleWidth - 7));
     }
-    lineView_ = UIView::create();
-    lineView_->setBackgroundColor(lineColor);
-    deadLineLabel_ = label(12, 84, 66, 61);
+    lineView_ = Parts::hairline(230, 230, 230);
+    deadLineLabel_ = Parts::label(12, 84, 66, 61);
     redButton_ = UIButton::buttonWithType(UIButtonType::Custom);
     redButton_->titleLabel()->setFont(UIFont::systemFontOfSize(12));
     redButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);

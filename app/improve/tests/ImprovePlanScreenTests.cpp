@@ -7,6 +7,7 @@
 #include "UIButton.h"
 #include "UIView+Border.h"
 #include "ZBAccount.h"
+#include "ZBAnalyticReportViewController.h"
 #include "ZBExamModel.h"
 #include "ZBImproveImportantCell.h"
 #include "ZBImproveImportantHeaderView.h"
@@ -53,6 +54,16 @@ TEST_F(ImprovePlanScreenTest, OneRowPerWeakSubjectWithExactlyItsPoints) {
     ASSERT_TRUE(list);
     EXPECT_TRUE(driver_.findViewWithText("薄弱知识点(2)个"));
     EXPECT_EQ(events(), (std::vector<std::string>{"click_improve_key_weak_knowledge"}));
+}
+
+TEST_F(ImprovePlanScreenTest, TheReportButtonOpensTheLatestExamsReport) {
+    fetchExamsAndWeakPoints();
+    auto screen = openPlan();
+    ASSERT_TRUE(driver_.tap(screen->improveImportantView()->headerView()->redButton()));
+    auto report = std::dynamic_pointer_cast<ZBAnalyticReportViewController>(driver_.topViewController());
+    ASSERT_TRUE(report);
+    ASSERT_FALSE(events().empty());
+    EXPECT_EQ(events().front(), "click_improve_key_analysis_report");  // the report logs its own after it
 }
 
 TEST_F(ImprovePlanScreenTest, AHostileSubjectNameListsNothingExtra) {

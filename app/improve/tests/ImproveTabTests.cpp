@@ -88,6 +88,8 @@ protected:
     }
     std::shared_ptr<Tab> openTab() {
         auto tab = push(std::make_shared<Tab>(), true);
+        // The first load refreshes the weak points under the loading view, which takes the touches.
+        EXPECT_TRUE(waitFor([&] { return requestsTo(ZBPracticeService::weakKnowledgesPath) >= 1; }));
         waitUntilNothingInFlight();
         settle();
         return tab;
