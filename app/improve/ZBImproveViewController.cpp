@@ -54,7 +54,9 @@ void ZBImproveViewController::viewDidLoad() {
     titleLabel()->setTextColor(UIColor::colorWithRGB(255, 255, 255));
     navigationBar()->setBackgroundColor(UIColor::colorWithRGB(238, 107, 82));
     statusBarView()->setBackgroundColor(UIColor::colorWithRGB(238, 107, 82));
+    // A tab root has no way back.
     backButton()->setAlpha(0);
+    backButton()->setHidden(true);
     contentView()->addSubview(improveView());
     auto weakSelf = weakSelfOf(this);
     for (const std::string& name :

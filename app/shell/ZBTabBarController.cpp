@@ -76,9 +76,11 @@ void ZBTabBarController::setUpViewControllersHierarchy() {
             root = ZBScoreScreens::makeScoreTab();
         else if (&tab == &tabs[2])
             root = std::make_shared<ZBMeViewController>();
-        else if (&tab == &tabs[1])
-            root = std::make_shared<ZBImproveViewController>();
-        else
+        else if (&tab == &tabs[1]) {
+            auto improve = std::make_shared<ZBImproveViewController>();
+            improve->backButton()->setHidden(true);  // a tab's first screen has nothing to go back to
+            root = improve;
+        } else
             root = baseScreen(tab.title);
         auto navigation = ZBNavigationController::create(root);
         auto& item = navigation->tabBarItem();

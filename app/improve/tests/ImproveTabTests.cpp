@@ -87,9 +87,10 @@ protected:
                                       : Value::emptyDictionary());
     }
     std::shared_ptr<Tab> openTab() {
+        const std::size_t before = requestsTo(ZBPracticeService::weakKnowledgesPath);
         auto tab = push(std::make_shared<Tab>(), true);
         // The first load refreshes the weak points under the loading view, which takes the touches.
-        EXPECT_TRUE(waitFor([&] { return requestsTo(ZBPracticeService::weakKnowledgesPath) >= 1; }));
+        EXPECT_TRUE(waitFor([&] { return requestsTo(ZBPracticeService::weakKnowledgesPath) > before; }));
         waitUntilNothingInFlight();
         settle();
         return tab;
@@ -178,6 +179,7 @@ TEST_F(ImproveTabTest, TapsOfflineAndWithoutAnExam) {
 TEST_F(ImproveTabTest, DetailsOpenThePlanOnceAnExamIsStored) {
     fetchExamsAndWeakPoints();
     openTab();
+    driver_.pass(1.5);  // past the refresh's loading view
     ASSERT_TRUE(driver_.tapText("详情"));
     EXPECT_TRUE(std::dynamic_pointer_cast<ZBImproveImportantViewController>(driver_.topViewController()));
 }
