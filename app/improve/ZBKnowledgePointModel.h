@@ -1,7 +1,8 @@
 #pragma once
 // ZBKnowledgePointModel: one weak knowledge point of the student.
-// A stored record of the account database (table "ZBKnowledgePointModel"); its behaviour comes with its
-// feature.
+// A stored record of the account database (table "ZBKnowledgePointModel"); the practice service writes
+// the rows, the improve tab and plan read them here. Subject names come from the server, so every read by
+// subject binds the name as a parameter.
 //
 // Threading: a plain value object; not synchronised.
 #include <map>
@@ -21,6 +22,15 @@ public:
     std::map<std::string, std::string> modelCustomPropertyMapper() const override {
         return {{"knowledgeId", "id"}};
     }
+
+    // The stored points of one subject, in row order.
+    static List pointsOfSubject(const std::string& subject);
+    // "sum(score)" over every stored point (null when none is stored) and "count(knowledgeId)".
+    struct Totals {
+        Value score;
+        long long count = 0;
+    };
+    static Totals totals();
 
     const std::optional<std::string>& knowledgeId() const { return knowledgeId_; }
     void setKnowledgeId(std::optional<std::string> value) { knowledgeId_ = std::move(value); }

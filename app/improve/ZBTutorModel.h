@@ -26,6 +26,10 @@ public:
     // The automatic mapping, then "subject" (a code) becomes the subject's name (code 0 when missing).
     void setValuesWithDictionary(const ValueDictionary& dictionary);
     void jumpToPhase(long long phase) { phase_ = phase; }
+    // 1 → 2 → 3 → 4; phase 4 and any unknown phase stay as they are.
+    void transitionToNextPhase() {
+        if (phase_ >= PhaseNew && phase_ < PhaseCorrected) ++phase_;
+    }
     // The subject name of a code as the server sends it (a number or a numeric text; anything else counts
     // as 0, "全部"). The self practice's record maps its code the same way.
     static std::string subjectNameOfCode(const Value& code);

@@ -25,6 +25,11 @@ void ZBNoticeService::markRead(ZBNotice& notice) {
     notice.update();
 }
 
+void ZBNoticeService::markTutoringNoticesRead() {
+    for (const auto& notice : ZBNotice::excuteQueryWithCriteria("where mode = '5' and isRead = 0"))
+        if (notice) markRead(*notice);
+}
+
 void ZBNoticeService::clearAll() {
     // An empty table keeps the version of the last clearing, so the pull does not start over.
     const std::string latest = ZBNotice::latestVersion();

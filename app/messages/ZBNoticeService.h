@@ -23,6 +23,8 @@ public:
     static std::vector<std::shared_ptr<ZBNotice>> noticeCenterNotices();
     // Marks the notice read and writes its row back.
     static void markRead(ZBNotice& notice);
+    // Marks every unread tutoring notice read (the tutor list on opening; clears the improve tab's badge).
+    static void markTutoringNoticesRead();
     // Deletes every notice (all modes), first keeping the greatest stored version for the account, so
     // that later history pulls start after the cleared notices.
     static void clearAll();

@@ -415,9 +415,8 @@ void ZBScoreViewController::showGuideAction() {
 
 void ZBScoreViewController::guideViewTapAction() {
     auto& controller = ZBAppController::defaultController();
+    // The overlay stays: the improve tab shows the next step at its next layout.
     if (auto tabBar = controller.tabBarController()) tabBar->setSelectedIndex(1);
-    // The second tab has no guide step of its own yet: the overlay closes here.
-    controller.guideView()->close();
 }
 
 // ---- Opening screens.

@@ -17,6 +17,7 @@
 #include "ZBDataBaseUtility.h"
 #include "ZBEnvManager.h"
 #include "ZBIMService.h"
+#include "ZBImproveScreens.h"
 #include "ZBMessageScreens.h"
 #include "ZBNetworkUtil.h"
 #include "ZBPracticeScreens.h"
@@ -41,6 +42,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
     ZBWrongQuestionScreens::registerScreens();
     ZBPracticeScreens::registerScreens();
     ZBReportScreens::registerScreens();
+    ZBImproveScreens::registerScreens();
     // The platform shows the main window; the login and advertisement windows lie above it.
     if (window()) window()->makeKeyAndVisible();
     // Table views take their left margin of 14 from the app's table classes (ZBTableView).

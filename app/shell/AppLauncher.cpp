@@ -28,6 +28,7 @@
 #include "ZBAppController.h"
 #include "ZBCollegeTour.h"
 #include "ZBEnvManager.h"
+#include "ZBImproveTour.h"
 #include "ZBMeTabTour.h"
 #include "ZBNoticeTour.h"
 #include "ZBPracticeTour.h"
@@ -289,6 +290,7 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
         ZBReportTour::visit(scoreNavigation, driver, shoot);
     ZBQuestionAnalysisTour::visit(
         std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()), driver, shoot);
+    ZBImproveTour::visit(tabBar, driver, shoot);
     driver.tapTab(1);
     ZBPracticeTour::visit(
         std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()), driver, shoot);

@@ -13,6 +13,7 @@
 #include "UIScreen.h"
 #include "ZBAboutViewController.h"
 #include "ZBApplicationContext.h"
+#include "ZBImproveViewController.h"
 #include "ZBMeViewController.h"
 #include "ZBNavigationController.h"
 #include "ZBNoticeCenterViewController.h"
@@ -22,6 +23,7 @@
 #include "ZBScoreQueryDetailViewController.h"
 #include "ZBScoreScreens.h"
 #include "ZBScreenRegistry.h"
+#include "ZBTutorListViewController.h"
 #include "ZBViewController.h"
 #include "ZBWebViewController.h"
 #include "ZBWrongQuestionScreens.h"
@@ -75,7 +77,11 @@ void ZBTabBarController::setUpViewControllersHierarchy() {
             root = ZBScoreScreens::makeScoreTab();
         else if (&tab == &tabs[2])
             root = std::make_shared<ZBMeViewController>();
-        else
+        else if (&tab == &tabs[1]) {
+            auto improve = std::make_shared<ZBImproveViewController>();
+            improve->backButton()->setHidden(true);  // a tab's first screen has nothing to go back to
+            root = improve;
+        } else
             root = baseScreen(tab.title);
         auto navigation = ZBNavigationController::create(root);
         auto& item = navigation->tabBarItem();
@@ -172,7 +178,7 @@ std::shared_ptr<UIViewController> ZBTabBarController::screenForJumpMode(long mod
         case 4:
             return std::make_shared<ZBScoreQueryDetailViewController>(initForJump);
         case 5:
-            return notYetBuilt(mode, "ZBTutorListViewController");
+            return std::make_shared<ZBTutorListViewController>(initForJump);
         case 6:
             return ZBPracticeScreens::practiceList(true);
         case 9:

@@ -14,6 +14,7 @@
 #include "ZBScoreScreens.h"
 #include "ZBScreenRegistry.h"
 #include "ZBToast.h"
+#include "ZBTutorListViewController.h"
 #include "ZBWrongQuestionScreens.h"
 
 namespace {
@@ -139,7 +140,7 @@ void ZBWebViewController::handleAction(const std::string& action) {
     else if (action == "aimPracticeReportExample")
         screen = notYetBuilt(action, "ZBPracticeReportViewController");
     else if (action == "teacherTutor")
-        screen = notYetBuilt(action, "ZBTutorListViewController");
+        screen = std::make_shared<ZBTutorListViewController>();
     else if (action == "teacherTutorReportExample")
         screen = notYetBuilt(action, "ZBPracticeReportViewController");
     else if (action == "xArchives") {

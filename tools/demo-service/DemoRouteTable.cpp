@@ -16,6 +16,7 @@
 #include "DemoScoreRoutes.h"
 #include "DemoSettingRoutes.h"
 #include "DemoShellRoutes.h"
+#include "DemoTeacherRoutes.h"
 #include "DemoTestRoutes.h"
 #include "DemoWrongBookRoutes.h"
 
@@ -38,4 +39,5 @@ void DemoRouteTable::addAll(DemoServer& server) {
     DemoPictureRoutes::add(server);
     DemoAddressBookRoutes::add(server);
     DemoPracticeRoutes::add(server);
+    DemoTeacherRoutes::add(server);
 }

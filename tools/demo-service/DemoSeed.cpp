@@ -12,6 +12,7 @@
 #include "DemoPasswords.h"
 #include "DemoPictureRoutes.h"
 #include "DemoPracticeRoutes.h"
+#include "DemoTeacherRoutes.h"
 #include "DemoScoreRoutes.h"
 
 // The demo school. Every name, number and address here is made up.
@@ -275,6 +276,7 @@ void DemoSeed::reseed(DemoDatabase& database) {
         DemoPictureRoutes::seed(database);
         DemoAddressBookRoutes::createSchema(database);
         DemoPracticeRoutes::seed(database);
+        DemoTeacherRoutes::seed(database);
         database.executeScript("PRAGMA user_version = " + std::to_string(version) + ";");
     });
 }

@@ -353,11 +353,11 @@ TEST_F(ScoreTabTest, GuideShowsOnlyWhileItsMarkIsAbsent) {
     setting->setUserKeyValue(Value());
     post(ZBGuideOverlayReadyNotification);
     EXPECT_FALSE(guide->overlayWindow()->isHidden());
-    // A tap on the highlighted tab item closes it (the second tab has no guide step yet).
+    // A tap on the highlighted tab item moves on to the improve tab, whose step takes the same overlay.
     const CGSize screen = UIScreen::mainScreen().bounds().size;
     driver_.tapPoint(CGPointMake(screen.width / 2, screen.height - 24.5));
     settle();
-    EXPECT_TRUE(guide->overlayWindow()->isHidden());
+    EXPECT_FALSE(guide->overlayWindow()->isHidden());
 }
 
 }  // namespace

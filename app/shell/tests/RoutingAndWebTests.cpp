@@ -13,6 +13,7 @@
 #include "ZBScoreQueryDetailViewController.h"
 #include "ZBScoreRankService.h"
 #include "ZBTabBarController.h"
+#include "ZBTutorListViewController.h"
 #include "ZBViewController.h"
 #include "ZBWebViewController.h"
 #include "ZBWrongQuestionController.h"
@@ -56,7 +57,8 @@ TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
             NoticeCentre,
             Book,
             PracticeList,
-            Report
+            Report,
+            Tutor
         } opens;  // later features' screens open nothing yet
     };
     const std::string page = ZBEnvManager::sharedInstance().feBaseURL() + "/#/notice";
@@ -64,7 +66,7 @@ TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
         {Value(0), Value(page), Case::Web},      {Value("0"), Value("127.0.0.1:1/x"), Case::Web},
         {Value(0), Value(), Case::Nothing},      {Value(1), Value(), Case::Book},
         {Value(2), Value(), Case::Report},       {Value(3), Value(), Case::RankTools},
-        {Value("4"), Value(), Case::Detail},     {Value(5), Value(), Case::Nothing},
+        {Value("4"), Value(), Case::Detail},     {Value(5), Value(), Case::Tutor},
         {Value(6), Value(), Case::PracticeList}, {Value(7), Value(), Case::Nothing},
         {Value(8), Value(), Case::Nothing},      {Value(9), Value(), Case::NoticeCentre},
         {Value(10), Value(), Case::About},       {Value(11), Value("no-such-exam"), Case::Nothing},
@@ -101,6 +103,13 @@ TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
                 std::dynamic_pointer_cast<ZBAnalyticReportViewController>(stack->viewControllers().back());
             ASSERT_TRUE(report);
             EXPECT_TRUE(report->shouldGetNewScore());
+        }
+        if (c.opens == Case::Tutor) {
+            // Opened for a jump: the tutor list also refreshes the scores.
+            auto tutors =
+                std::dynamic_pointer_cast<ZBTutorListViewController>(stack->viewControllers().back());
+            ASSERT_TRUE(tutors);
+            EXPECT_TRUE(tutors->shouldGetNewScore());
         }
         if (c.opens == Case::NoticeCentre) {
             EXPECT_TRUE(
@@ -218,6 +227,22 @@ TEST_F(RoutingTest, CollegeForecastActionOpensTheTargetColleges) {
     web->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value("collegeForecast")}}));
     driver_.pass(0.5);
     EXPECT_TRUE(std::dynamic_pointer_cast<ZBMineCollegeViewController>(stack->topViewController()));
+}
+
+TEST_F(RoutingTest, BridgeOpensTheTutorList) {
+    auto delegate = launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    auto stack = selectedStack(delegate);
+    auto web = ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp");
+    stack->pushViewController(web, false);
+    driver_.settle();
+    ASSERT_TRUE(
+        waitFor([&] { return web->webView()->estimatedProgress() >= 1 && !web->webView()->isLoading(); }));
+    web->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value("teacherTutor")}}));
+    driver_.pass(0.5);
+    auto tutors = std::dynamic_pointer_cast<ZBTutorListViewController>(stack->topViewController());
+    ASSERT_TRUE(tutors);
+    EXPECT_FALSE(tutors->shouldGetNewScore());
 }
 
 TEST_F(RoutingTest, BridgeOpensTheSampleReportsOnlyForTheFrontEndsHost) {

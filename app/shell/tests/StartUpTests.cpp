@@ -2,9 +2,11 @@
 // service.
 #include "ShellTestSupport.h"
 #include "UIDevice.h"
+#include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UIWindow.h"
 #include "ZBGuideView.h"
+#include "ZBImproveViewController.h"
 #include "ZBNotice.h"
 #include "ZBTabBarController.h"
 #include "ZBWrongQuestionController.h"
@@ -260,7 +262,12 @@ TEST_F(StartUpTest, AfterSignInTheScoreTabGuidesToTheSecondTab) {
     driver_.tapPoint(CGPointMake(screen.width / 2, screen.height - 24.5));
     driver_.settle();
     EXPECT_EQ(tabBar->selectedIndex(), 1);
-    EXPECT_TRUE(guide->overlayWindow()->isHidden());
+    // The improve tab takes the overlay for the second step, on its self-practice row.
+    EXPECT_FALSE(guide->overlayWindow()->isHidden());
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZBImproveViewController>(
+        std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController())
+            ->viewControllers()
+            .front()));
 }
 
 }  // namespace

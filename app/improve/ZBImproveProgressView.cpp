@@ -1,0 +1,54 @@
+#include "ZBImproveProgressView.h"
+
+#include "ConstraintMaker.h"
+#include "UIColor.h"
+#include "UIResponder+WeakSelf.h"
+#include "UIView+Border.h"
+#include "ZBImproveImportantViewModel.h"
+#include "ZBImproveSectionHead.h"
+#include "ZBImproveViewParts.h"
+#include "ZBQAReportProgressView.h"
+
+std::shared_ptr<ZBImproveProgressView> ZBImproveProgressView::create() {
+    auto view = std::make_shared<ZBImproveProgressView>();
+    view->build();
+    return view;
+}
+
+void ZBImproveProgressView::build() {
+    auto topGray = ZBImproveViewParts::grayStrip();
+    const auto lineColor = UIColor::colorWithRGB(217, 217, 217);
+    setTopLineWithColor(*topGray, lineColor, 0.5, 0, 0);
+    setBottomLineWithColor(*topGray, lineColor, 0.5, 0, 0);
+    auto section = ZBImproveSectionHead::make("有没有取得进步");
+    progressView_ = ZBQAReportProgressView::create();
+    auto bottomGray = ZBImproveViewParts::grayStrip();
+    addSubview(topGray);
+    addSubview(section);
+    addSubview(progressView_);
+    addSubview(bottomGray);
+    auto self = sharedSelfOf(this);
+    topGray->makeConstraints([&](ConstraintMaker& make) {
+        make.top().left().right().equalTo(self);
+        make.height().equalTo(9);
+    });
+    section->makeConstraints([&](ConstraintMaker& make) {
+        make.top().equalTo(topGray, Attribute::Bottom);
+        make.left().right().equalTo(self);
+        make.height().equalTo(50);
+    });
+    progressView_->makeConstraints([&](ConstraintMaker& make) {
+        make.top().equalTo(section, Attribute::Bottom);
+        make.left().right().equalTo(self);
+    });
+    bottomGray->makeConstraints([&](ConstraintMaker& make) {
+        make.top().equalTo(progressView_, Attribute::Bottom);
+        make.left().right().bottom().equalTo(self);
+        make.height().equalTo(20);
+    });
+}
+
+void ZBImproveProgressView::renderWithViewModel(const ZBImproveImportantViewModel& viewModel) {
+    progressView_->renderViewWithImproveViewModel(viewModel);
+    setNeedsLayout();
+}

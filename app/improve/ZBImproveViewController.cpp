@@ -1,0 +1,185 @@
+#include "ZBImproveViewController.h"
+
+#include "AuthorizationCenter.h"
+#include "NSNotificationCenter.h"
+#include "UIApplication.h"
+#include "UIButton.h"
+#include "UIColor.h"
+#include "UIImage.h"
+#include "UIImageView.h"
+#include "UILabel.h"
+#include "UINavigationController.h"
+#include "UIResponder+WeakSelf.h"
+#include "UIScreen.h"
+#include "ZBAccountPerferenceSetting.h"
+#include "ZBAppController.h"
+#include "ZBExamModel.h"
+#include "ZBGuideView.h"
+#include "ZBImproveImportantViewController.h"
+#include "ZBKnowledgePointModel.h"
+#include "ZBPracticeListViewController.h"
+#include "ZBPracticeService.h"
+#include "ZBScoreRankService.h"
+#include "ZBShellNotifications.h"
+#include "ZBToast.h"
+#include "ZBTutorListViewController.h"
+
+ZBImproveViewController::~ZBImproveViewController() {
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+Value ZBImproveViewController::tabDictionary(std::shared_ptr<ZBExamModel>* newestExam) {
+    Value dic = Value::emptyDictionary();
+    const auto exams = ZBScoreRankService::fetchTotalScoreInfos();
+    if (!exams.empty() && exams.back()) {
+        auto newest = ZBScoreRankService::fetchExamInfoWithExamId(exams.back()->examId().value_or(""));
+        if (newestExam) *newestExam = newest;
+        dic.set("hasExam", 1);
+        dic.set("rankChange", newest ? newest->gradeRankChange() : 0LL);
+        dic.set("hasMoreExam", exams.size() != 1 ? 1 : 0);
+    } else {
+        dic.set("hasExam", 0);
+        dic.set("rankChange", 0);
+        dic.set("hasMoreExam", 1);
+    }
+    const auto totals = ZBKnowledgePointModel::totals();
+    dic.set("score", totals.score);
+    dic.set("knowledgeCount", totals.count);
+    return dic;
+}
+
+void ZBImproveViewController::viewDidLoad() {
+    ZBViewController::viewDidLoad();
+    setTitle("提分");
+    titleLabel()->setTextColor(UIColor::colorWithRGB(255, 255, 255));
+    navigationBar()->setBackgroundColor(UIColor::colorWithRGB(238, 107, 82));
+    statusBarView()->setBackgroundColor(UIColor::colorWithRGB(238, 107, 82));
+    // A tab root has no way back.
+    backButton()->setAlpha(0);
+    backButton()->setHidden(true);
+    contentView()->addSubview(improveView());
+    auto weakSelf = weakSelfOf(this);
+    for (const std::string& name :
+         {ZBReloginFinishedNotification, ZBDidReturnToForegroundNotification, ZBPhoneBoundNotification,
+          ZBStudentBoundNotification, ZBRegisterSkippedBindingNotification}) {
+        NSNotificationCenter::defaultCenter().addObserver(this, name, [weakSelf](const NSNotification&) {
+            if (auto self = weakSelf.lock()) self->getRemoteData();
+        });
+    }
+    getRemoteData();
+}
+
+void ZBImproveViewController::lightStatusBar() {
+    auto& application = UIApplication::sharedApplication();
+    if (application.statusBarStyle() != UIStatusBarStyle::LightContent)
+        application.setStatusBarStyle(UIStatusBarStyle::LightContent, false);
+}
+
+void ZBImproveViewController::viewWillAppear(bool animated) {
+    ZBViewController::viewWillAppear(animated);
+    lightStatusBar();
+    getLocalData();
+}
+
+void ZBImproveViewController::viewDidAppear(bool animated) {
+    ZBViewController::viewDidAppear(animated);
+    lightStatusBar();
+}
+
+void ZBImproveViewController::viewDidLayoutSubviews() {
+    ZBViewController::viewDidLayoutSubviews();
+    showGuideAction();
+}
+
+const std::shared_ptr<ZBImproveView>& ZBImproveViewController::improveView() {
+    if (!improveView_) {
+        const CGSize screen = UIScreen::mainScreen().bounds().size;
+        improveView_ = ZBImproveView::create(CGRectMake(0, 0, screen.width, screen.height - 113));
+        improveView_->setDelegate(std::weak_ptr<ZBImproveViewDelegate>(sharedSelfOf(this)));
+    }
+    return improveView_;
+}
+
+void ZBImproveViewController::getLocalData() {
+    std::shared_ptr<ZBExamModel> newest;
+    const Value dic = tabDictionary(&newest);
+    if (newest) examModel_ = newest;
+    improveView()->renderViewWithDic(dic);
+}
+
+void ZBImproveViewController::getRemoteData() {
+    showLoadingView();
+    auto weakSelf = weakSelfOf(this);
+    ZBPracticeService::getWeakKnowledgesWithSuccess(
+        [weakSelf] {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            std::shared_ptr<ZBExamModel> newest;
+            const Value dic = tabDictionary(&newest);
+            if (newest) self->examModel_ = newest;
+            self->hideLoadingView();
+            self->improveView()->renderViewWithDic(dic);
+        },
+        [weakSelf](const ZBNetWorkError& error) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            self->hideLoadingView();
+            if (error.hasErrorCode() && error.code() == 1) return;
+            ZBToast::showInfo(error.localizedDescription());
+        });
+}
+
+void ZBImproveViewController::showGuideAction() {
+    auto setting = AuthorizationCenter::defaultCenter().accountPerferenceSetting();
+    if (!setting || (setting->userKeyValue().isDictionary() && setting->userKeyValue().contains(guideKey)))
+        return;
+    auto table = improveView()->importantTableview();
+    table->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(1, 1), UITableViewScrollPosition::Bottom,
+                                  false);
+    table->layoutIfNeeded();
+    const CGFloat width = UIScreen::mainScreen().bounds().size.width - 20;
+    const CGPoint point = improveView()->guideLoacationPoint();
+    const CGRect rect = CGRectMake(point.x - width / 2, point.y - 37.75, width, 75.5);
+    auto weakSelf = weakSelfOf(this);
+    ZBAppController::defaultController().guideView()->showWithRect(
+        rect,
+        [rect, point](const std::shared_ptr<UIView>& mainView) {
+            auto character = UIImageView::create(UIImage::imageNamed("guide_raise_character"));
+            const CGSize size = character->image() ? character->image()->size() : CGSizeMake(120, 120);
+            character->setFrame(CGRectMake(point.x - size.width / 2, rect.origin.y - 10 - size.height,
+                                           size.width, size.height));
+            mainView->addSubview(character);
+        },
+        [weakSelf] {
+            if (auto self = weakSelf.lock()) self->guideViewTapAction();
+        });
+}
+
+void ZBImproveViewController::guideViewTapAction() {
+    if (navigationController())
+        navigationController()->pushViewController(std::make_shared<ZBPracticeListViewController>(), false);
+}
+
+void ZBImproveViewController::improveTableViewDidSelect() {
+    if (!examModel_) {
+        ZBToast::showInfo("您还没有考试哦!");
+        return;
+    }
+    if (navigationController())
+        navigationController()->pushViewController(std::make_shared<ZBImproveImportantViewController>(),
+                                                   true);
+}
+
+void ZBImproveViewController::practiceTableViewDidSelectWithIndexPath(const NSIndexPath& indexPath) {
+    const long state = AuthorizationCenter::defaultCenter().networkState();
+    if (state == 0 || state == -1) {
+        ZBToast::showError("请检查网络");
+        return;
+    }
+    std::shared_ptr<UIViewController> screen;
+    if (indexPath.row == 0)
+        screen = std::make_shared<ZBTutorListViewController>();
+    else
+        screen = std::make_shared<ZBPracticeListViewController>();
+    if (screen && navigationController()) navigationController()->pushViewController(screen, true);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// ZBImproveViewParts: the small views the improve screens build again and again: a label in a system
+// font size and colour, the page-grey strip, and a hairline view of a colour.
+//
+// Threading: main thread only.
+#include <memory>
+
+#include "CGGeometry.h"
+
+class UILabel;
+class UIView;
+
+struct ZBImproveViewParts {
+    static std::shared_ptr<UILabel> label(CGFloat fontSize, int red, int green, int blue);
+    static std::shared_ptr<UIView> grayStrip();
+    static std::shared_ptr<UIView> hairline(int red, int green, int blue);
+};

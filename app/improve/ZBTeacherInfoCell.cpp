@@ -1,0 +1,33 @@
+#include "ZBTeacherInfoCell.h"
+
+#include "ConstraintMaker.h"
+#include "UIColor.h"
+#include "UIFont.h"
+#include "UILabel.h"
+#include "UIScreen.h"
+
+ZBTeacherInfoCell::ZBTeacherInfoCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
+    : ZBTableViewCell(style, reuseIdentifier) {
+    setSelectionStyle(UITableViewCellSelectionStyle::None);
+    leftLabel_ = UILabel::create();
+    leftLabel_->setFont(UIFont::systemFontOfSize(16));
+    leftLabel_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    rightLabel_ = UILabel::create();
+    rightLabel_->setFont(UIFont::systemFontOfSize(15));
+    rightLabel_->setTextColor(UIColor::colorWithRGB(153, 138, 135));
+    rightLabel_->setTextAlignment(NSTextAlignment::Right);
+    contentView()->addSubview(leftLabel_);
+    contentView()->addSubview(rightLabel_);
+    const CGFloat width = UIScreen::mainScreen().bounds().size.width;
+    auto content = contentView();
+    leftLabel_->makeConstraints([&](ConstraintMaker& make) {
+        make.left().equalTo(content).offset(14);
+        make.top().bottom().equalTo(content);
+        make.width().equalTo(100);
+    });
+    rightLabel_->makeConstraints([&](ConstraintMaker& make) {
+        make.left().equalTo(content).offset(width - 14 - 150);
+        make.top().bottom().equalTo(content);
+        make.width().equalTo(150);
+    });
+}

@@ -1,0 +1,98 @@
+// The improve plan screen over the demo student's stored exams and weak points: one row per weak subject
+// with exactly its points (a hostile subject name lists nothing extra), the last row without its line,
+// a row opening that subject's list, the help alert, and the report button off without an exam.
+#include <gtest/gtest.h>
+
+#include "ImproveTestSupport.h"
+#include "UIButton.h"
+#include "UIView+Border.h"
+#include "ZBAccount.h"
+#include "ZBAnalyticReportViewController.h"
+#include "ZBExamModel.h"
+#include "ZBImproveImportantCell.h"
+#include "ZBImproveImportantHeaderView.h"
+#include "ZBImproveImportantViewController.h"
+#include "ZBImproveImportantViewModel.h"
+#include "ZBKnowledgePointModel.h"
+#include "ZBWeakKnowledgeViewController.h"
+
+namespace {
+
+class ImprovePlanScreenTest : public ImproveScreenFixture {
+protected:
+    std::shared_ptr<ZBImproveImportantViewController> openPlan() {
+        return push(std::make_shared<ZBImproveImportantViewController>());
+    }
+    std::vector<std::shared_ptr<ZBImproveImportantCell>> rows() {
+        auto cells = driver_.findViewsOfClass<ZBImproveImportantCell>();
+        std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
+            return a->convertPointToScreen(CGPointZero).y < b->convertPointToScreen(CGPointZero).y;
+        });
+        return cells;
+    }
+};
+
+TEST_F(ImprovePlanScreenTest, OneRowPerWeakSubjectWithExactlyItsPoints) {
+    fetchExamsAndWeakPoints();
+    auto screen = openPlan();
+    EXPECT_EQ(driver_.topTitle(), "提分要点");
+    EXPECT_TRUE(driver_.findViewWithText("薄弱知识点"));
+    auto cells = rows();
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[0]->subjectLabel()->text(), "数学：3个");
+    EXPECT_EQ(cells[0]->contentLabel()->text(), "函数与导数；三角函数；数列；");
+    EXPECT_EQ(cells[1]->subjectLabel()->text(), "物理：2个");
+    EXPECT_EQ(cells[1]->scoreLabel()->text(), "中/高考占：0分");
+    // Every row but the last has its line.
+    ASSERT_TRUE(bottomLineLayer(*cells[0]));
+    EXPECT_FALSE(bottomLineLayer(*cells[0])->isHidden());
+    EXPECT_TRUE(!bottomLineLayer(*cells[1]) || bottomLineLayer(*cells[1])->isHidden());
+    EXPECT_TRUE(screen->improveImportantView()->headerView()->redButton()->isEnabled());
+
+    ASSERT_TRUE(driver_.tap(cells[1]));
+    auto list = std::dynamic_pointer_cast<ZBWeakKnowledgeViewController>(driver_.topViewController());
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(driver_.findViewWithText("薄弱知识点(2)个"));
+    EXPECT_EQ(events(), (std::vector<std::string>{"click_improve_key_weak_knowledge"}));
+}
+
+TEST_F(ImprovePlanScreenTest, TheReportButtonOpensTheLatestExamsReport) {
+    fetchExamsAndWeakPoints();
+    auto screen = openPlan();
+    ASSERT_TRUE(driver_.tap(screen->improveImportantView()->headerView()->redButton()));
+    auto report = std::dynamic_pointer_cast<ZBAnalyticReportViewController>(driver_.topViewController());
+    ASSERT_TRUE(report);
+    ASSERT_FALSE(events().empty());
+    EXPECT_EQ(events().front(), "click_improve_key_analysis_report");  // the report logs its own after it
+}
+
+TEST_F(ImprovePlanScreenTest, AHostileSubjectNameListsNothingExtra) {
+    fetchExamsAndWeakPoints();
+    center().account()->setWeakKnowledgePointSubjects(
+        Value::array({"数学' OR '1'='1", "物理\"; DELETE FROM ZBKnowledgePointModel; --"}));
+    openPlan();
+    auto cells = rows();
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[0]->subjectLabel()->text(), "数学' OR '1'='1：0个");
+    EXPECT_EQ(cells[1]->subjectLabel()->text(), "物理\"; DELETE FROM ZBKnowledgePointModel; --：0个");
+    EXPECT_EQ(ZBKnowledgePointModel::count(), 5);
+}
+
+TEST_F(ImprovePlanScreenTest, WithoutAnExamTheReportButtonIsOffAndHelpExplains) {
+    auto screen = openPlan();
+    auto header = screen->improveImportantView()->headerView();
+    EXPECT_EQ(header->leftContentLabel()->text(), "暂无");
+    EXPECT_EQ(header->rightContentLabel()->text(), "暂无");
+    EXPECT_EQ(header->infoLabel()->text(), ZBImproveImportantViewModel::firstUseJudge);
+    EXPECT_FALSE(header->redButton()->isEnabled());
+    driver_.tap(header->redButton());
+    EXPECT_EQ(driver_.topViewController(), screen);
+    EXPECT_TRUE(rows().empty());
+
+    ASSERT_TRUE(driver_.tapText("帮助"));
+    EXPECT_TRUE(driver_.findViewWithText(ZBImproveImportantViewController::helpTitle));
+    EXPECT_TRUE(driver_.findViewWithText(ZBImproveImportantViewController::helpContent));
+    EXPECT_TRUE(events().empty());
+}
+
+}  // namespace

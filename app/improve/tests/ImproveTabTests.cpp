@@ -1,0 +1,216 @@
+// The improve tab: the tab dictionary from the stored exams and points, the rendered rows as a table,
+// the tutoring badge (unread mode-5 notices only, gone once the tutor list appeared), taps offline and
+// without an exam, and the guide's second step at each layout while the account's flag is absent.
+#include <gtest/gtest.h>
+
+#include "BadgeView.h"
+#include "ImproveTestSupport.h"
+#include "UIImageView.h"
+#include "UILabel.h"
+#include "ZBAccountPerferenceSetting.h"
+#include "ZBAppController.h"
+#include "ZBExamModel.h"
+#include "ZBGuideView.h"
+#include "ZBImportantCell.h"
+#include "ZBImproveImportantViewController.h"
+#include "ZBImproveViewController.h"
+#include "ZBKnowledgePointModel.h"
+#include "ZBNotice.h"
+#include "ZBPracticeCell.h"
+#include "ZBPracticeListViewController.h"
+#include "ZBTableItem.h"
+#include "ZBTutorListViewController.h"
+
+namespace {
+
+using Tab = ZBImproveViewController;
+
+TEST(ImproveTabRows, RowsOfTheTabDictionary) {
+    struct Case {
+        const char* name;
+        Value dic;
+        std::vector<std::string> texts;
+        std::string arrow;
+    } cases[] = {
+        {"rank down",
+         Value{{"hasExam", 1}, {"rankChange", -5}, {"hasMoreExam", 1}, {"score", 24}, {"knowledgeCount", 3}},
+         {"薄弱知识点3个", "年级排名升降", "中/高考占24分", "5名"},
+         "ranking_icon_down"},
+        {"rank up",
+         Value{{"hasExam", 1}, {"rankChange", 3}, {"hasMoreExam", 1}, {"score", 7.9}, {"knowledgeCount", 2}},
+         {"薄弱知识点2个", "年级排名升降", "中/高考占7分", "3名"},
+         "ranking_icon_up"},
+        {"rank unchanged, null score",
+         Value{{"hasExam", 1},
+               {"rankChange", 0},
+               {"hasMoreExam", 1},
+               {"score", Value()},
+               {"knowledgeCount", 1}},
+         {"薄弱知识点1个", "年级排名升降", "中/高考占0分", "0名"},
+         ""},
+        {"one exam",
+         Value{{"hasExam", 1}, {"rankChange", 0}, {"hasMoreExam", 0}, {"score", 5.5}, {"knowledgeCount", 2}},
+         {"薄弱知识点2个", "年级排名升降", "中/高考占5分", "暂无"},
+         ""},
+        {"no points",
+         Value{{"hasExam", 1}, {"rankChange", 2}, {"hasMoreExam", 1}, {"score", 9}, {"knowledgeCount", 0}},
+         {"薄弱知识点暂无", "年级排名升降", "暂无", "2名"},
+         "ranking_icon_up"},
+        {"no exam",
+         Value{{"hasExam", 0}, {"rankChange", 0}, {"hasMoreExam", 1}, {"score", 9}, {"knowledgeCount", 4}},
+         {"薄弱知识点暂无", "年级排名升降", "暂无", "暂无"},
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rows = ZBImproveView::rowsOfDic(c.dic);
+        ASSERT_EQ(rows.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(rows[i]->text(), c.texts[i]) << i;
+        EXPECT_EQ(rows[3]->imageName(), c.arrow);
+    }
+}
+
+class ImproveTabTest : public ImproveScreenFixture {
+protected:
+    void SetUp() override {
+        ImproveScreenFixture::SetUp();
+        setGuideDone(true);
+    }
+    void TearDown() override {
+        ZBAppController::defaultController().guideView()->close();
+        ImproveScreenFixture::TearDown();
+    }
+    void setGuideDone(bool done) {
+        auto setting = AuthorizationCenter::defaultCenter().accountPerferenceSetting();
+        ASSERT_TRUE(setting);
+        setting->setUserKeyValue(done ? Value::dictionary({{Tab::guideKey, Value(1)}})
+                                      : Value::emptyDictionary());
+    }
+    std::shared_ptr<Tab> openTab() {
+        const std::size_t before = requestsTo(ZBPracticeService::weakKnowledgesPath);
+        auto tab = push(std::make_shared<Tab>(), true);
+        // The first load refreshes the weak points under the loading view, which takes the touches.
+        EXPECT_TRUE(waitFor([&] { return requestsTo(ZBPracticeService::weakKnowledgesPath) > before; }));
+        waitUntilNothingInFlight();
+        settle();
+        return tab;
+    }
+    void storeNotice(const std::string& id, const std::string& mode, bool read) {
+        auto notice = std::make_shared<ZBNotice>();
+        notice->setNoticeId(id);
+        notice->setMode(mode);
+        notice->setIsRead(read);
+        notice->insertOrReplace();
+    }
+    std::shared_ptr<ZBPracticeCell> tutoringRow() {
+        for (const auto& cell : driver_.findViewsOfClass<ZBPracticeCell>())
+            if (cell->titleLabel()->text() == "老师辅导") return cell;
+        return nullptr;
+    }
+};
+
+TEST_F(ImproveTabTest, TheDictionaryFromStoredExamsAndPoints) {
+    EXPECT_EQ(Tab::tabDictionary()["hasExam"].longLongValue(), 0);
+    EXPECT_EQ(Tab::tabDictionary()["hasMoreExam"].longLongValue(), 1);
+    EXPECT_TRUE(Tab::tabDictionary()["score"].isNull());
+    EXPECT_EQ(Tab::tabDictionary()["knowledgeCount"].longLongValue(), 0);
+
+    fetchExamsAndWeakPoints();
+    std::shared_ptr<ZBExamModel> newest;
+    const Value dic = Tab::tabDictionary(&newest);
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(dic["hasExam"].longLongValue(), 1);
+    EXPECT_EQ(dic["hasMoreExam"].longLongValue(), 1);
+    EXPECT_EQ(dic["rankChange"].longLongValue(), newest->gradeRankChange());
+    EXPECT_EQ(dic["knowledgeCount"].longLongValue(), ZBKnowledgePointModel::count());
+    EXPECT_NEAR(dic["score"].doubleValue(), 0.55 + 0.47 + 0.62 + 0.4 + 0.33, 1e-9);
+}
+
+TEST_F(ImproveTabTest, TheTabShowsTheFiguresAndTheTutoringBadgeUntilTheListAppeared) {
+    fetchExamsAndWeakPoints();
+    storeNotice("n1", "5", false);
+    storeNotice("n2", "5", false);
+    storeNotice("n3", "5", true);
+    storeNotice("n4", "0", false);
+    openTab();
+    EXPECT_EQ(driver_.topTitle(), "提分");
+    auto figures = driver_.findViewsOfClass<ZBImportantCell>();
+    ASSERT_EQ(figures.size(), 1u);
+    EXPECT_EQ(figures[0]->leftTitleLabel()->text(), "薄弱知识点5个");
+    EXPECT_EQ(figures[0]->leftContentLabel()->text(), "中/高考占2分");
+    auto row = tutoringRow();
+    ASSERT_TRUE(row);
+    auto badge = BadgeView::badgeOfView(*row->forwardImageView());
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->value(), "2");
+    for (const auto& cell : driver_.findViewsOfClass<ZBPracticeCell>()) {
+        if (cell == row) continue;
+        EXPECT_FALSE(BadgeView::badgeOfView(*cell->forwardImageView()));
+    }
+
+    ASSERT_TRUE(driver_.tap(row));
+    ASSERT_TRUE(std::dynamic_pointer_cast<ZBTutorListViewController>(driver_.topViewController()));
+    waitUntilNothingInFlight();
+    ASSERT_TRUE(driver_.tapBack());
+    settle();
+    EXPECT_FALSE(BadgeView::badgeOfView(*tutoringRow()->forwardImageView()));
+    EXPECT_EQ(ZBNotice::countWithCriteria("where isRead = 0"), 1);
+}
+
+TEST_F(ImproveTabTest, TapsOfflineAndWithoutAnExam) {
+    auto tab = openTab();
+    ASSERT_TRUE(driver_.tapText("详情"));
+    EXPECT_TRUE(driver_.findViewWithText("您还没有考试哦!"));
+    EXPECT_EQ(driver_.topViewController(), tab);
+    driver_.pass(1.5);  // the toast takes the touches while it shows
+
+    for (long state : {0L, -1L}) {
+        AuthorizationCenter::defaultCenter().setNetworkState(state);
+        ASSERT_TRUE(driver_.tap(tutoringRow()));
+        EXPECT_TRUE(driver_.findViewWithText("请检查网络"));
+        EXPECT_EQ(driver_.topViewController(), tab);
+        driver_.pass(1.5);
+    }
+    AuthorizationCenter::defaultCenter().setNetworkState(2);
+    ASSERT_TRUE(driver_.tapText("自主练习"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZBPracticeListViewController>(driver_.topViewController()));
+}
+
+TEST_F(ImproveTabTest, DetailsOpenThePlanOnceAnExamIsStored) {
+    fetchExamsAndWeakPoints();
+    openTab();
+    driver_.pass(1.5);  // past the refresh's loading view
+    ASSERT_TRUE(driver_.tapText("详情"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZBImproveImportantViewController>(driver_.topViewController()));
+}
+
+TEST_F(ImproveTabTest, GuideStepTwoAtEachLayoutUntilTheListStoresTheFlag) {
+    setGuideDone(false);
+    auto tab = openTab();
+    auto guide = ZBAppController::defaultController().guideView();
+    ASSERT_TRUE(guide->overlayWindow());
+    EXPECT_FALSE(guide->overlayWindow()->isHidden());
+    // Closed by hand, the next layout shows it again while the flag is absent.
+    guide->close();
+    tab->view()->setNeedsLayout();
+    settle();
+    ASSERT_TRUE(guide->overlayWindow());
+    EXPECT_FALSE(guide->overlayWindow()->isHidden());
+
+    // Its tap opens the self-practice list (step 3), whose tap stores the flag and ends the guide.
+    ASSERT_TRUE(guide->guideTapAction());
+    guide->guideTapAction()();
+    settle();
+    auto list = std::dynamic_pointer_cast<ZBPracticeListViewController>(driver_.topViewController());
+    ASSERT_TRUE(list);
+    list->guideViewTapAction();
+    settle();
+    EXPECT_TRUE(AuthorizationCenter::defaultCenter().accountPerferenceSetting()->userKeyValue().contains(
+        Tab::guideKey));
+    guide->close();
+    tab->view()->setNeedsLayout();
+    settle();
+    EXPECT_TRUE(!guide->overlayWindow() || guide->overlayWindow()->isHidden());
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The tutor list against the demo service: rows by day with their actions, each action opening its
+// screen after the right requests, failures toasting, a preview without a stored score, the stored list
+// with its rotating texts when the service answers code 1, the banner's sample report and a jump opening
+// that refreshes the scores.
+#include <gtest/gtest.h>
+
+#include "DemoPracticeRoutes.h"
+#include "ImproveTestSupport.h"
+#include "UIButton.h"
+#include "UIImageView.h"
+#include "UILabel.h"
+#include "ZBPracticeReportViewController.h"
+#include "ZBPracticeScreenLinks.h"
+#include "ZBPracticeViewController.h"
+#include "ZBPracticeViewModel.h"
+#include "ZBTableItem.h"
+#include "ZBTableView.h"
+#include "ZBTutorListViewController.h"
+#include "ZBTutorListViewModel.h"
+#include "ZBTutorModel.h"
+#include "ZBTutorViewCell.h"
+
+namespace {
+
+using Demo = DemoPracticeRoutes;
+
+class TutorListScreenTest : public ImproveScreenFixture {
+protected:
+    void TearDown() override {
+        ZBPracticeScreenLinks::preview() = nullptr;
+        ImproveScreenFixture::TearDown();
+    }
+    std::shared_ptr<ZBTutorListViewController> openList(
+        std::shared_ptr<ZBTutorListViewController> screen = nullptr) {
+        auto list = push(screen ? screen : std::make_shared<ZBTutorListViewController>());
+        waitUntilNothingInFlight();
+        settle();
+        return list;
+    }
+    std::shared_ptr<ZBTutorViewCell> rowWithAction(const std::string& action) {
+        for (const auto& cell : driver_.findViewsOfClass<ZBTutorViewCell>())
+            if (cell->redButton()->currentTitle() == action) return cell;
+        return nullptr;
+    }
+    std::size_t requestsWithin(const std::string& id, const std::string& suffix) {
+        return requestsTo(std::string(ZBPracticeService::tutorPrefix) + id + suffix);
+    }
+};
+
+TEST_F(TutorListScreenTest, RowsByDayAndTheirActions) {
+    auto list = openList();
+    EXPECT_EQ(driver_.topTitle(), "老师辅导");
+    ASSERT_TRUE(list->viewModel());
+    EXPECT_EQ(list->viewModel()->dateArr(), (std::vector<std::string>{"2017-03-06", "2017-01-26"}));
+    EXPECT_FALSE(list->viewModel()->isShowBanner());  // one practice is marked
+    auto start = rowWithAction("立即练习");
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->titleLabel()->text(), "赵老师  数学");
+    EXPECT_EQ(start->deadLineLabel()->text().rfind("截止时间：", 0), 0u);
+    EXPECT_EQ(start->watchButton()->alpha(), 1);
+    auto report = rowWithAction("查看报告");
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->deadLineLabel()->text(), "已完成");
+    EXPECT_EQ(report->watchButton()->alpha(), 0);
+}
+
+TEST_F(TutorListScreenTest, StartingOpensTheAnsweringScreenAfterTheQuestions) {
+    openList();
+    ASSERT_TRUE(driver_.tap(rowWithAction("立即练习")->redButton()));
+    ASSERT_TRUE(waitFor([&] { return requestsWithin(Demo::newTutorId, "/questions") >= 1; }));
+    waitUntilNothingInFlight();
+    settle();
+    auto practice = std::dynamic_pointer_cast<ZBPracticeViewController>(driver_.topViewController());
+    ASSERT_TRUE(practice);
+    EXPECT_EQ(practice->viewModel()->tutorModel()->tutorId(), Demo::newTutorId);
+    EXPECT_EQ(events(), (std::vector<std::string>{"click_tt_start_exercises"}));
+}
+
+TEST_F(TutorListScreenTest, AMarkedPracticeOpensItsReportAfterQuestionsAndAnalyses) {
+    openList();
+    ASSERT_TRUE(driver_.tap(rowWithAction("查看报告")->redButton()));
+    ASSERT_TRUE(waitFor([&] { return requestsWithin(Demo::correctedTutorId, "/analyses") >= 1; }));
+    waitUntilNothingInFlight();
+    settle();
+    EXPECT_EQ(requestsWithin(Demo::correctedTutorId, "/questions"), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZBPracticeReportViewController>(driver_.topViewController()));
+    EXPECT_EQ(events(), (std::vector<std::string>{"click_tt_read_report"}));
+}
+
+TEST_F(TutorListScreenTest, FailuresToastAndOpenNothing) {
+    auto list = openList();
+    failHTTP(std::string(ZBPracticeService::tutorPrefix) + Demo::correctedTutorId + "/analyses");
+    ASSERT_TRUE(driver_.tap(rowWithAction("查看报告")->redButton()));
+    waitUntilNothingInFlight();
+    settle();
+    EXPECT_EQ(driver_.topViewController(), list);
+
+    failHTTP(std::string(ZBPracticeService::tutorPrefix) + Demo::newTutorId + "/questions");
+    ASSERT_TRUE(driver_.tap(rowWithAction("立即练习")->redButton()));
+    waitUntilNothingInFlight();
+    settle();
+    EXPECT_EQ(driver_.topViewController(), list);
+
+    // A failed list keeps the rows shown.
+    failHTTP(ZBPracticeService::tutorListPath);
+    list->viewWillAppear(false);
+    waitUntilNothingInFlight();
+    settle();
+    EXPECT_TRUE(rowWithAction("查看报告"));
+}
+
+TEST_F(TutorListScreenTest, APreviewWithoutAStoredScoreStillOpens) {
+    std::shared_ptr<ZBPracticeViewModel> previewed;
+    std::optional<std::string> title;
+    ZBPracticeScreenLinks::preview() = [&](const std::shared_ptr<ZBPracticeViewModel>& model,
+                                           const std::optional<std::string>& practiceTitle) {
+        previewed = model;
+        title = practiceTitle;
+        return std::static_pointer_cast<UIViewController>(std::make_shared<ZBViewController>());
+    };
+    openList();
+    ASSERT_TRUE(driver_.tap(rowWithAction("立即练习")->watchButton()));
+    ASSERT_TRUE(waitFor([&] { return previewed != nullptr; }));
+    EXPECT_EQ(title, "立即练习");
+    EXPECT_EQ(previewed->simpleLostPoint(), 0);
+    EXPECT_EQ(events(), (std::vector<std::string>{"click_tt_exercises_preview"}));
+}
+
+TEST_F(TutorListScreenTest, CodeOneShowsTheStoredListWithItsTextsAndTheBanner) {
+    const char* subjects[] = {"数学", "语文", "英语", "物理"};
+    for (int i = 0; i < 4; ++i) {
+        auto tutor = std::make_shared<ZBTutorModel>();
+        tutor->setTutorId("stored-" + std::to_string(i));
+        tutor->setTime(1488787200000LL - i * 1000LL);
+        tutor->setSubject(std::string(subjects[i]));
+        tutor->insertOrReplace();
+    }
+    failEnvelope(ZBPracticeService::tutorListPath, 1);
+    auto list = openList();
+    ASSERT_TRUE(list->viewModel());
+    ASSERT_EQ(list->viewModel()->tableviewItemArr().size(), 1u);
+    const auto& items = list->viewModel()->tableviewItemArr()[0];
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0]->detailText(), "老师给你布置数学练习啦，是专门针对你的知识点掌握情况量身定制的哦。");
+    EXPECT_NE(items[1]->detailText().find("同学，老师为针对你最近学习掌握情况精心布置了练习哦。"),
+              std::string::npos);
+    EXPECT_TRUE(list->viewModel()->isShowBanner());
+
+    ASSERT_TRUE(driver_.tap(list->tutorView()->bannerImageView()));
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZBPracticeReportViewController>(driver_.topViewController()));
+    EXPECT_EQ(events(), (std::vector<std::string>{"click_tt_report_sample"}));
+}
+
+TEST_F(TutorListScreenTest, AJumpOpeningRefreshesTheScores) {
+    openList(std::make_shared<ZBTutorListViewController>(initForJump));
+    EXPECT_EQ(requestsTo(ZBScoreRankService::fullScorePath), 1u);
+    openList();
+    EXPECT_EQ(requestsTo(ZBScoreRankService::fullScorePath), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// ZBPracticeCardScrollView: the scroll view of the practice screens that stack cards of their own height
+// (the report, the preview). The owner places its views in `stackView`, which spans the scroll view's
+// width and is as high as its constraints make it; after each layout the content size follows the stack,
+// plus `bottomMargin`, so the screen scrolls over all of it.
+//
+// Threading: main thread only.
+#include <memory>
+
+#include "UIScrollView.h"
+
+class ZBPracticeCardScrollView : public UIScrollView {
+public:
+    static std::shared_ptr<ZBPracticeCardScrollView> create(double bottomMargin);
+
+    const std::shared_ptr<UIView>& stackView() const { return stackView_; }
+    void layoutSubviews() override;
+
+private:
+    std::shared_ptr<UIView> stackView_;
+    double bottomMargin_ = 0;
+};
