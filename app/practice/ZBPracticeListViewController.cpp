@@ -1,22 +1,332 @@
 #include "ZBPracticeListViewController.h"
 
+#include "AnalyticsClient.h"
+#include "AuthorizationCenter.h"
+#include "ModelObject.h"
+#include "UIImageView.h"
+#include "UINavigationController.h"
+#include "UIResponder+WeakSelf.h"
+#include "UIScreen.h"
+#include "ZBAlertView.h"
+#include "ZBAppController.h"
+#include "ZBExamModel.h"
+#include "ZBGuideView.h"
+#include "ZBKnowledgePointModel.h"
+#include "ZBPracticeListViewModel.h"
+#include "ZBPracticeScreenLinks.h"
+#include "ZBPracticeService.h"
+#include "ZBPracticeViewController.h"
+#include "ZBPracticeViewModel.h"
+#include "ZBScoreRankService.h"
+#include "ZBSubjectScoreModel.h"
+#include "ZBToast.h"
+
+namespace {
+
+void event(const char* id) {
+    AnalyticsClient::sharedInstance().event(id);
+}
+
+ValueArray packagesOf(const Value& packages) {
+    return packages.isArray() ? packages.array() : ValueArray{};
+}
+
+// The preview's view model: problems first, then the practice, then the lost points when there are some.
+std::shared_ptr<ZBPracticeViewModel> previewModel(const ZBPracticeProblemModel::List& problems,
+                                                  const std::shared_ptr<ZBPracticeModel>& practice,
+                                                  const ZBPracticeService::LostPoints* lost) {
+    auto viewModel = std::make_shared<ZBPracticeViewModel>(ZBPracticeViewModel::PracticeTypeSelf);
+    viewModel->setProblemArr(ZBPracticeService::getPracticeProblemViewModelsWithProblemModels(problems));
+    viewModel->setFocusPracticeModel(practice);
+    if (lost) {
+        viewModel->setSimpleLostPoint(static_cast<float>(lost->simple));
+        viewModel->setMiddleLostPoint(static_cast<float>(lost->middle));
+        viewModel->setHardLostPoint(static_cast<float>(lost->hard));
+    }
+    return viewModel;
+}
+
+}  // namespace
+
 void ZBPracticeListViewController::viewDidLoad() {
     ZBViewController::viewDidLoad();
     setTitle("自主练习");
+    contentView()->addSubview(listView());
+    if (shouldGetNewScore()) {
+        ZBScoreRankService::getExamInfosSyncWithSuccess([](const ZBScoreRankService::ExamList&, bool) {},
+                                                        [](const ZBNetWorkError& error) {
+                                                            if (error.errorCode().longLongValue() == 1) {
+                                                                ZBExamModel::removeAll();
+                                                                ZBSubjectScoreModel::removeAll();
+                                                            }
+                                                        });
+    }
+    showGuide();
 }
 
 void ZBPracticeListViewController::viewWillAppear(bool animated) {
     ZBViewController::viewWillAppear(animated);
+    loadList();
 }
-
-void ZBPracticeListViewController::whiteButtonDidPressWithIndex(long) {}
-void ZBPracticeListViewController::redButtonDidPressWithIndexPath(const NSIndexPath&) {}
-void ZBPracticeListViewController::watchButtonDidPressWithIndexPath(const NSIndexPath&) {}
-void ZBPracticeListViewController::bannerDidPress() {}
-void ZBPracticeListViewController::guideViewTapAction() {}
 
 const std::shared_ptr<ZBPracticeListView>& ZBPracticeListViewController::listView() {
+    if (!listView_) {
+        const CGRect screen = UIScreen::mainScreen().bounds();
+        listView_ =
+            ZBPracticeListView::create(CGRectMake(0, 0, screen.size.width, screen.size.height - 20 - 44));
+        listView_->setDelegate(std::static_pointer_cast<ZBPracticeListViewController>(shared_from_this()));
+    }
     return listView_;
 }
-void ZBPracticeListViewController::loadList() {}
-void ZBPracticeListViewController::showGuide() {}
+
+void ZBPracticeListViewController::loadList() {
+    showLoadingView();
+    auto weakSelf = weakSelfOf(this);
+    ZBPracticeService::getPracticeListWithSuccess(
+        [weakSelf](const ZBPracticeService::PracticeList& list) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            auto viewModel = std::make_shared<ZBPracticeListViewModel>(
+                list.practices, packagesOf(list.subjectPackage), list.content);
+            decorateViewModel(*viewModel, true);
+            self->showViewModel(viewModel);
+        },
+        [weakSelf](const ValueArray& packages, const ZBNetWorkError& error) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            if (error.errorCode().longLongValue() == 1) {
+                auto viewModel = std::make_shared<ZBPracticeListViewModel>(
+                    ZBPracticeModel::excuteQueryWithCriteria("order by time DESC"),
+                    packages.empty() ? ValueArray{} : packagesOf(packages.front()),
+                    std::vector<std::string>{});
+                decorateViewModel(*viewModel, false);
+                self->showViewModel(viewModel);
+                return;
+            }
+            self->hideLoadingView();
+            ZBToast::showInfo(error.localizedDescription());
+        });
+}
+
+void ZBPracticeListViewController::decorateViewModel(ZBPracticeListViewModel& viewModel, bool newestExam) {
+    std::vector<long> counts;
+    for (const auto& subject : viewModel.subjectArr())
+        counts.push_back(static_cast<long>(
+            ZBKnowledgePointModel::excuteQueryWithCriteria("where subject = ?", {Value(subject)}).size()));
+    viewModel.setKnowledgeArr(std::move(counts));
+    const auto exams = ZBScoreRankService::fetchTotalScoreInfos();
+    if (exams.empty()) {
+        viewModel.setAdvantageSubject("-");
+        viewModel.setDisAdvantageSubject("-");
+        return;
+    }
+    const auto& exam = newestExam ? exams.back() : exams.front();
+    viewModel.setAdvantageSubject(exam->advantageSubject().value_or("-"));
+    viewModel.setDisAdvantageSubject(exam->disAdvantageSubject().value_or("-"));
+}
+
+void ZBPracticeListViewController::showViewModel(std::shared_ptr<ZBPracticeListViewModel> viewModel) {
+    viewModel_ = std::move(viewModel);
+    hideLoadingView();
+    listView()->renderWithViewModel(*viewModel_);
+}
+
+void ZBPracticeListViewController::push(const std::shared_ptr<UIViewController>& controller) {
+    if (controller && navigationController()) navigationController()->pushViewController(controller, true);
+}
+
+void ZBPracticeListViewController::pushPreview(const std::shared_ptr<ZBPracticeViewModel>& viewModel,
+                                               const std::optional<std::string>& practiceTitle) {
+    push(ZBPracticeScreenLinks::makePreview(viewModel, practiceTitle));
+}
+
+void ZBPracticeListViewController::whiteButtonDidPressWithIndex(long index) {
+    event("click_qv_set_exercises");
+    const auto exams = ZBScoreRankService::fetchTotalScoreInfos();
+    const auto rows = ModelObject::excuteQueryWithSql(ZBKnowledgePointModel::staticClassInfo(),
+                                                      "select count(knowledgeId) from ZBKnowledgePointModel");
+    long long knowledgeCount = 0;
+    if (!rows.empty())
+        if (auto found = rows.front().find("count(knowledgeId)"); found != rows.front().end())
+            knowledgeCount = found->second.longLongValue();
+    if (exams.empty() && knowledgeCount <= 0) {
+        auto alert = ZBAlertView::create(1, true);
+        alert->titleLabel()->setText("温馨提示");
+        alert->contentLabel()->setText(noDataMessage);
+        alert->confirmButton()->setTitle("我知道了", UIControlStateNormal);
+        alert->show();
+        return;
+    }
+    auto account = AuthorizationCenter::defaultCenter().account();
+    if (!account || account->bindingStudentName().empty()) {
+        ZBToast::showInfo("你还没有绑定学生哦！");
+        return;
+    }
+    // Before the list has loaded there is no subject to start (the guide can be tapped that early).
+    if (!viewModel_ || index < 0 || static_cast<std::size_t>(index) >= viewModel_->subjectArr().size())
+        return;
+    const std::string subject = viewModel_->subjectArr()[static_cast<std::size_t>(index)];
+    if (!ZBPracticeModel::excuteQueryWithCriteria("where subject = ? AND submitStatus != 1", {Value(subject)})
+             .empty()) {
+        ZBToast::showInfo("您已经发起了本学科的练习，做完后才可发起下一次的练习。");
+        return;
+    }
+    showLoadingView();
+    auto weakSelf = weakSelfOf(this);
+    ZBPracticeService::startPracticeProblemWithSubject(
+        subject,
+        [weakSelf](const ZBPracticeService::StartedPractice& started) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            self->hideLoadingView();
+            const auto practice = started.practiceModel;
+            const auto problems = started.problemModelArr;
+            ZBPracticeService::getReportLostPointWithSubject(
+                practice->subject().value_or(""),
+                [weakSelf, practice, problems](const ZBPracticeService::LostPoints& lost) {
+                    if (auto self = weakSelf.lock())
+                        self->pushPreview(previewModel(problems, practice, &lost), std::nullopt);
+                },
+                [weakSelf, practice, problems](const ZBNetWorkError& error) {
+                    auto self = weakSelf.lock();
+                    if (!self) return;
+                    if (error.msg() == ZBPracticeService::noStoredScoreMessage)
+                        self->pushPreview(previewModel(problems, practice, nullptr), std::nullopt);
+                    else
+                        ZBToast::showInfo(error.localizedDescription());
+                });
+        },
+        [weakSelf](const ZBNetWorkError& error) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            self->hideLoadingView();
+            ZBToast::showInfo(error.localizedDescription());
+        });
+}
+
+void ZBPracticeListViewController::redButtonDidPressWithIndexPath(const NSIndexPath& indexPath) {
+    auto practice = viewModel_ ? viewModel_->practiceAt(indexPath.section, indexPath.row) : nullptr;
+    if (!practice) return;
+    event(practice->phase() == 3 ? "click_qv_read_report" : "click_qv_start_exercises");
+    showLoadingView();
+    auto weakSelf = weakSelfOf(this);
+    ZBPracticeService::getPracticeProblemWithPracticeId(
+        practice->practiceId().value_or(""),
+        [weakSelf, practice](const ZBPracticeProblemModel::List& problems) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            auto viewModel = std::make_shared<ZBPracticeViewModel>(ZBPracticeViewModel::PracticeTypeSelf);
+            viewModel->setFocusPracticeModel(practice);
+            viewModel->setProblemArr(
+                ZBPracticeService::getPracticeProblemViewModelsWithProblemModels(problems));
+            if (practice->phase() != 3) {
+                self->hideLoadingView();
+                auto screen = std::make_shared<ZBPracticeViewController>();
+                screen->setViewModel(viewModel);
+                self->push(screen);
+                return;
+            }
+            ZBPracticeService::getPracticeAnalysisWithPracticeId(
+                viewModel->practiceId(), true,
+                [weakSelf, viewModel](const ZBPracticeProblemAnalysisModel::List& analyses) {
+                    auto self = weakSelf.lock();
+                    if (!self) return;
+                    self->hideLoadingView();
+                    viewModel->setAnalysisArr(analyses);
+                    self->push(ZBPracticeScreenLinks::makeReport(viewModel));
+                },
+                [weakSelf](const ZBNetWorkError& error) {
+                    auto self = weakSelf.lock();
+                    if (!self) return;
+                    self->hideLoadingView();
+                    ZBToast::showInfo(error.localizedDescription());
+                });
+        },
+        [weakSelf](const ValueArray&, const ZBNetWorkError& error) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            self->hideLoadingView();
+            ZBToast::showInfo(error.localizedDescription());
+        });
+}
+
+void ZBPracticeListViewController::watchButtonDidPressWithIndexPath(const NSIndexPath& indexPath) {
+    event("click_qv_exercises_preview");
+    auto practice = viewModel_ ? viewModel_->practiceAt(indexPath.section, indexPath.row) : nullptr;
+    auto item = viewModel_ ? viewModel_->itemAt(indexPath.section, indexPath.row) : nullptr;
+    if (!practice || !item) return;
+    const std::string title = item->additionTextTwo();
+    showLoadingView();
+    auto weakSelf = weakSelfOf(this);
+    ZBPracticeService::getPracticeProblemWithPracticeId(
+        practice->practiceId().value_or(""),
+        [weakSelf, practice, title](const ZBPracticeProblemModel::List& problems) {
+            if (!weakSelf.lock()) return;
+            ZBPracticeService::getReportLostPointWithSubject(
+                practice->subject().value_or(""),
+                [weakSelf, practice, problems, title](const ZBPracticeService::LostPoints& lost) {
+                    auto self = weakSelf.lock();
+                    if (!self) return;
+                    self->hideLoadingView();
+                    self->pushPreview(previewModel(problems, practice, &lost), title);
+                },
+                [weakSelf, practice, problems, title](const ZBNetWorkError& error) {
+                    auto self = weakSelf.lock();
+                    if (!self) return;
+                    self->hideLoadingView();
+                    if (error.msg() == ZBPracticeService::noStoredScoreMessage)
+                        self->pushPreview(previewModel(problems, practice, nullptr), title);
+                    else
+                        ZBToast::showInfo(error.localizedDescription());
+                });
+        },
+        [weakSelf](const ValueArray&, const ZBNetWorkError& error) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            self->hideLoadingView();
+            ZBToast::showInfo(error.localizedDescription());
+        });
+}
+
+void ZBPracticeListViewController::bannerDidPress() {
+    event("click_qv_report_sample");
+    auto practice = std::make_shared<ZBPracticeModel>();
+    practice->setSubject(std::string("数学"));
+    auto viewModel = std::make_shared<ZBPracticeViewModel>(ZBPracticeViewModel::PracticeTypeSelf);
+    viewModel->setFocusPracticeModel(practice);
+    viewModel->setProblemArr(ZBPracticeService::getPracticeProblemViewModelsWithProblemModels(
+        ZBPracticeService::getExampleProblem()));
+    viewModel->setAnalysisArr(ZBPracticeService::getExampleAnalysis());
+    push(ZBPracticeScreenLinks::makeReport(viewModel));
+}
+
+void ZBPracticeListViewController::showGuide() {
+    auto preference = AuthorizationCenter::defaultCenter().accountPerferenceSetting();
+    if (!preference || preference->userKeyValue().contains(guideKey)) return;
+    const CGFloat width = UIScreen::mainScreen().bounds().size.width;
+    const CGRect hole = CGRectMake(width / 4 - (width / 2 - 20) / 2, 77.5, width / 2 - 20, 100);
+    auto weakSelf = weakSelfOf(this);
+    ZBAppController::defaultController().guideView()->showWithRect(
+        hole,
+        [width](const std::shared_ptr<UIView>& mainView) {
+            auto character = UIImageView::create(UIImage::imageNamed("guide_oneself_character"));
+            character->sizeToFit();
+            const CGSize size = character->frame().size;
+            character->setFrame(CGRectMake(width / 4 + 100 - size.width / 2, 187.5, size.width, size.height));
+            mainView->addSubview(character);
+        },
+        [weakSelf] {
+            if (auto self = weakSelf.lock()) self->guideViewTapAction();
+        });
+}
+
+void ZBPracticeListViewController::guideViewTapAction() {
+    ZBAppController::defaultController().guideView()->close();
+    if (auto preference = AuthorizationCenter::defaultCenter().accountPerferenceSetting()) {
+        Value flags = preference->userKeyValue();
+        if (!flags.isDictionary()) flags = Value::emptyDictionary();
+        flags.set(guideKey, Value(1));
+        preference->setUserKeyValue(flags);
+    }
+    whiteButtonDidPressWithIndex(0);
+}

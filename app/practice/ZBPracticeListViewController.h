@@ -9,15 +9,18 @@
 //
 // Threading: main thread only; the service calls back on the main queue, into a weakly held screen.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "NSIndexPath.h"
+#include "ZBPracticeListView.h"
 #include "ZBViewController.h"
 
-class ZBPracticeListView;
 class ZBPracticeListViewModel;
+class ZBPracticeViewModel;
+class ZBNetWorkError;
 
-class ZBPracticeListViewController : public ZBViewController {
+class ZBPracticeListViewController : public ZBViewController, public ZBPracticeListViewDelegate {
 public:
     ZBPracticeListViewController() = default;
     explicit ZBPracticeListViewController(InitForJump jump) : ZBViewController(jump) {}
@@ -26,13 +29,13 @@ public:
     void viewWillAppear(bool animated) override;
 
     // Start a new practice for the subject at that index of the header.
-    void whiteButtonDidPressWithIndex(long index);
+    void whiteButtonDidPressWithIndex(long index) override;
     // Continue the row's practice, or open its report.
-    void redButtonDidPressWithIndexPath(const NSIndexPath& indexPath);
+    void redButtonDidPressWithIndexPath(const NSIndexPath& indexPath) override;
     // Preview the row's practice.
-    void watchButtonDidPressWithIndexPath(const NSIndexPath& indexPath);
+    void watchButtonDidPressWithIndexPath(const NSIndexPath& indexPath) override;
     // Open the sample report.
-    void bannerDidPress();
+    void bannerDidPress() override;
     // The guide step's tap: stores the guide key and starts a practice of the first subject.
     void guideViewTapAction();
 
@@ -41,9 +44,22 @@ public:
 
     static constexpr const char* guideKey = "new_version_2.4_guide";
 
+    // The alert shown when there is nothing to practise from yet.
+    static constexpr const char* noDataMessage = "自主练习是个性化的提分练习，会根据你的知识掌握情况来进行个"
+                                                 "性化练习。需要学校进行考试考试，或者Veltrasco了解"
+                                                 "你的知识弱项才可使用，请耐心等待~";
+
+    // The weak-point counts per subject and the tags of the chosen stored exam (the newest one after a
+    // load, the oldest in the offline fallback).
+    static void decorateViewModel(ZBPracticeListViewModel& viewModel, bool newestExam);
+
 private:
     void loadList();
     void showGuide();
+    void showViewModel(std::shared_ptr<ZBPracticeListViewModel> viewModel);
+    void pushPreview(const std::shared_ptr<ZBPracticeViewModel>& viewModel,
+                     const std::optional<std::string>& practiceTitle);
+    void push(const std::shared_ptr<UIViewController>& controller);
     std::shared_ptr<ZBPracticeListView> listView_;
     std::shared_ptr<ZBPracticeListViewModel> viewModel_;
 };

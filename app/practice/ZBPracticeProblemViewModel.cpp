@@ -112,6 +112,11 @@ void ZBPracticeProblemViewModel::setProblemModel(std::shared_ptr<ZBPracticeProbl
     }
 }
 
+bool ZBPracticeProblemViewModel::isMultipleChoiceSubItem(std::size_t index) const {
+    const ZBProblemObjBlocks* blocks = problemModel_ ? blocksOf(*problemModel_) : nullptr;
+    return blocks && index < blocks->types().size() && isMultipleChoiceName(blocks->types()[index]);
+}
+
 void ZBPracticeProblemViewModel::setAnalysisModel(
     std::shared_ptr<ZBPracticeProblemAnalysisModel> analysisModel) {
     analysisModel_ = std::move(analysisModel);

@@ -57,6 +57,8 @@ public:
     const Options& options() const { return options_; }
     const ItemLists& subStems() const { return subStems_; }
     const std::vector<Options>& subOptions() const { return subOptions_; }
+    // Whether sub-question `index` is a multiple choice (by its type name); false when unknown.
+    bool isMultipleChoiceSubItem(std::size_t index) const;
 
     // Before setAnalysisModel: none.
     const std::optional<std::vector<std::shared_ptr<ZBProblemObjKnowledge>>>& knowledges() const {
