@@ -19,6 +19,7 @@
 #include "ZBIMService.h"
 #include "ZBMessageScreens.h"
 #include "ZBNetworkUtil.h"
+#include "ZBPracticeReportScreens.h"
 #include "ZBQuestionScreens.h"
 #include "ZBRecordClasses.h"
 #include "ZBScoreScreens.h"
@@ -37,6 +38,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
     ZBScoreScreens::registerScreens();
     ZBMessageScreens::registerScreens();
     ZBWrongQuestionScreens::registerScreens();
+    ZBPracticeReportScreens::registerScreens();
     // The platform shows the main window; the login and advertisement windows lie above it.
     if (window()) window()->makeKeyAndVisible();
     // Table views take their left margin of 14 from the app's table classes (ZBTableView).

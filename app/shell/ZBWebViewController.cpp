@@ -10,6 +10,7 @@
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "ZBEnvManager.h"
+#include "ZBPracticeReportScreens.h"
 #include "ZBScoreScreens.h"
 #include "ZBScreenRegistry.h"
 #include "ZBToast.h"
@@ -136,11 +137,11 @@ void ZBWebViewController::handleAction(const std::string& action) {
     else if (action == "aimPractice")
         screen = notYetBuilt(action, "ZBPracticeListViewController");
     else if (action == "aimPracticeReportExample")
-        screen = notYetBuilt(action, "ZBPracticeReportViewController");
+        screen = ZBPracticeReportScreens::sampleReport(1);
     else if (action == "teacherTutor")
         screen = notYetBuilt(action, "ZBTutorListViewController");
     else if (action == "teacherTutorReportExample")
-        screen = notYetBuilt(action, "ZBPracticeReportViewController");
+        screen = ZBPracticeReportScreens::sampleReport(0);
     else if (action == "xArchives") {
         screen = ZBScoreScreens::rankToolsOfNewestExam();
         if (!screen) {
