@@ -36,6 +36,7 @@
 #include "ZBShellNotifications.h"
 #include "ZBWebViewController.h"
 #include "ZBWrongQuestionTour.h"
+#include "ZBPracticeReportTour.h"
 
 namespace {
 std::atomic<bool> stopRequested{false};
@@ -293,6 +294,7 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
     ZBAccountScreensTour::visit(meNavigation, driver, shoot);
     ZBCollegeTour::visit(meNavigation, driver, shoot);
     ZBNoticeTour::visit(meNavigation, driver, shoot);
+    ZBPracticeReportTour::visit(tabBar, driver, shoot);
     return written;
 }
 
