@@ -46,6 +46,17 @@ std::shared_ptr<ZBPracticeViewModel> previewModel(const ZBPracticeProblemModel::
     return viewModel;
 }
 
+// A failure of a request started under the HUD: the HUD goes and the error's text shows.
+std::function<void(const ZBNetWorkError&)> hideAndToast(
+    std::weak_ptr<ZBPracticeListViewController> weakSelf) {
+    return [weakSelf](const ZBNetWorkError& error) {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        self->hideLoadingView();
+        ZBToast::showInfo(error.localizedDescription());
+    };
+}
+
 }  // namespace
 
 void ZBPracticeListViewController::viewDidLoad() {
@@ -196,12 +207,7 @@ void ZBPracticeListViewController::whiteButtonDidPressWithIndex(long index) {
                         ZBToast::showInfo(error.localizedDescription());
                 });
         },
-        [weakSelf](const ZBNetWorkError& error) {
-            auto self = weakSelf.lock();
-            if (!self) return;
-            self->hideLoadingView();
-            ZBToast::showInfo(error.localizedDescription());
-        });
+        hideAndToast(weakSelf));
 }
 
 void ZBPracticeListViewController::redButtonDidPressWithIndexPath(const NSIndexPath& indexPath) {
@@ -235,19 +241,9 @@ void ZBPracticeListViewController::redButtonDidPressWithIndexPath(const NSIndexP
                     viewModel->setAnalysisArr(analyses);
                     self->push(ZBPracticeScreenLinks::makeReport(viewModel));
                 },
-                [weakSelf](const ZBNetWorkError& error) {
-                    auto self = weakSelf.lock();
-                    if (!self) return;
-                    self->hideLoadingView();
-                    ZBToast::showInfo(error.localizedDescription());
-                });
+                hideAndToast(weakSelf));
         },
-        [weakSelf](const ValueArray&, const ZBNetWorkError& error) {
-            auto self = weakSelf.lock();
-            if (!self) return;
-            self->hideLoadingView();
-            ZBToast::showInfo(error.localizedDescription());
-        });
+        [fail = hideAndToast(weakSelf)](const ValueArray&, const ZBNetWorkError& error) { fail(error); });
 }
 
 void ZBPracticeListViewController::watchButtonDidPressWithIndexPath(const NSIndexPath& indexPath) {
@@ -280,12 +276,7 @@ void ZBPracticeListViewController::watchButtonDidPressWithIndexPath(const NSInde
                         ZBToast::showInfo(error.localizedDescription());
                 });
         },
-        [weakSelf](const ValueArray&, const ZBNetWorkError& error) {
-            auto self = weakSelf.lock();
-            if (!self) return;
-            self->hideLoadingView();
-            ZBToast::showInfo(error.localizedDescription());
-        });
+        [fail = hideAndToast(weakSelf)](const ValueArray&, const ZBNetWorkError& error) { fail(error); });
 }
 
 void ZBPracticeListViewController::bannerDidPress() {
@@ -321,6 +312,8 @@ void ZBPracticeListViewController::showGuide() {
 }
 
 void ZBPracticeListViewController::guideViewTapAction() {
+    // Before the list has loaded there is no subject to start: the tap does nothing.
+    if (!viewModel_) return;
     ZBAppController::defaultController().guideView()->close();
     if (auto preference = AuthorizationCenter::defaultCenter().accountPerferenceSetting()) {
         Value flags = preference->userKeyValue();

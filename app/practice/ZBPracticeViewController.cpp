@@ -586,6 +586,9 @@ void ZBPracticeViewController::updatePhase() {
 
 void ZBPracticeViewController::rightBarButtonPressed() {
     if (!viewModel_ || itemTotalNum_ == 0) return;
+    // A second quick tap finds the navigator already on top and opens no second one.
+    if (auto navigation = navigationController(); navigation && navigation->topViewController().get() != this)
+        return;
     logEvent("exercises_navigation");
     auto cells = [this](const ZBPracticeViewModel::IndexList& indexes) {
         std::vector<std::shared_ptr<ZBTableItem>> items;

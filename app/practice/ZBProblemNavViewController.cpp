@@ -287,6 +287,13 @@ void ZBProblemNavViewController::commitTutoring() {
         });
 }
 
+bool ZBProblemNavViewController::isTutorList(const UIViewController& screen) {
+    // By the class's own name, whatever namespace holds it.
+    const std::string name = classNameOf(screen);
+    const auto colon = name.rfind("::");
+    return (colon == std::string::npos ? name : name.substr(colon + 2)) == tutorListClassName;
+}
+
 void ZBProblemNavViewController::showSuccessPage() {
     auto navigation = navigationController();
     if (!navigation) return;
@@ -294,7 +301,7 @@ void ZBProblemNavViewController::showSuccessPage() {
     page->view();  // loads the page, so its content area exists
     page->contentView()->addSubview(ZBSuccessView::create(contentView()->bounds(), 0));
     for (const auto& controller : navigation->viewControllers()) {
-        if (classNameOf(*controller) == tutorListClassName) {
+        if (isTutorList(*controller)) {
             navigation->popToViewController(controller, false);
             break;
         }

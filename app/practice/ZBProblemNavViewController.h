@@ -57,6 +57,8 @@ public:
     const std::shared_ptr<ZBButton>& commitButton();
 
     static constexpr const char* tutorListClassName = "ZBTutorListViewController";
+    // Whether the screen is the tutor list (found by its class name).
+    static bool isTutorList(const UIViewController& screen);
 
 private:
     void commitSelfPractice();

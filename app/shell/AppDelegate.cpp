@@ -19,6 +19,7 @@
 #include "ZBIMService.h"
 #include "ZBMessageScreens.h"
 #include "ZBNetworkUtil.h"
+#include "ZBPracticeScreens.h"
 #include "ZBPracticeReportScreens.h"
 #include "ZBQuestionScreens.h"
 #include "ZBRecordClasses.h"
@@ -38,6 +39,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
     ZBScoreScreens::registerScreens();
     ZBMessageScreens::registerScreens();
     ZBWrongQuestionScreens::registerScreens();
+    ZBPracticeScreens::registerScreens();
     ZBPracticeReportScreens::registerScreens();
     // The platform shows the main window; the login and advertisement windows lie above it.
     if (window()) window()->makeKeyAndVisible();

@@ -30,6 +30,7 @@
 #include "ZBEnvManager.h"
 #include "ZBMeTabTour.h"
 #include "ZBNoticeTour.h"
+#include "ZBPracticeTour.h"
 #include "ZBReportTour.h"
 #include "ZBScoreScreensTour.h"
 #include "ZBQuestionAnalysisTour.h"
@@ -287,6 +288,9 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
             std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()))
         ZBReportTour::visit(scoreNavigation, driver, shoot);
     ZBQuestionAnalysisTour::visit(
+        std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()), driver, shoot);
+    driver.tapTab(1);
+    ZBPracticeTour::visit(
         std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()), driver, shoot);
     driver.tapTab(2);
     auto meNavigation = std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController());

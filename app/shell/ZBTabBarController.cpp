@@ -17,6 +17,7 @@
 #include "ZBNavigationController.h"
 #include "ZBNoticeCenterViewController.h"
 #include "ZBNoticeService.h"
+#include "ZBPracticeScreens.h"
 #include "ZBRankOtherViewController.h"
 #include "ZBScoreQueryDetailViewController.h"
 #include "ZBScoreScreens.h"
@@ -172,7 +173,7 @@ std::shared_ptr<UIViewController> ZBTabBarController::screenForJumpMode(long mod
         case 5:
             return notYetBuilt(mode, "ZBTutorListViewController");
         case 6:
-            return notYetBuilt(mode, "ZBPracticeListViewController");
+            return ZBPracticeScreens::practiceList(true);
         case 9:
             return std::make_shared<ZBNoticeCenterViewController>();
         case 10:

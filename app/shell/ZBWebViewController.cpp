@@ -11,6 +11,7 @@
 #include "UIScreen.h"
 #include "ZBEnvManager.h"
 #include "ZBPracticeReportScreens.h"
+#include "ZBPracticeScreens.h"
 #include "ZBScoreScreens.h"
 #include "ZBScreenRegistry.h"
 #include "ZBToast.h"
@@ -135,7 +136,7 @@ void ZBWebViewController::handleAction(const std::string& action) {
     else if (action == "singleAnalysisReportExample")
         screen = notYetBuilt(action, "ZBAnalyticSingleExampleViewController");
     else if (action == "aimPractice")
-        screen = notYetBuilt(action, "ZBPracticeListViewController");
+        screen = ZBPracticeScreens::practiceList(false);
     else if (action == "aimPracticeReportExample")
         screen = ZBPracticeReportScreens::sampleReport(1);
     else if (action == "teacherTutor")

@@ -5,6 +5,7 @@
 #include "ZBAboutViewController.h"
 #include "ZBMineCollegeViewController.h"
 #include "ZBNoticeCenterViewController.h"
+#include "ZBPracticeListViewController.h"
 #include "ZBPracticeReportViewController.h"
 #include "ZBRankOtherViewController.h"
 #include "ZBScoreQueryDetailViewController.h"
@@ -51,20 +52,21 @@ TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
             RankTools,
             Detail,
             NoticeCentre,
-            Book
+            Book,
+            PracticeList
         } opens;  // later features' screens open nothing yet
     };
     const std::string page = ZBEnvManager::sharedInstance().feBaseURL() + "/#/notice";
     const std::vector<Case> cases = {
-        {Value(0), Value(page), Case::Web},     {Value("0"), Value("127.0.0.1:1/x"), Case::Web},
-        {Value(0), Value(), Case::Nothing},     {Value(1), Value(), Case::Book},
-        {Value(2), Value(), Case::Nothing},     {Value(3), Value(), Case::RankTools},
-        {Value("4"), Value(), Case::Detail},    {Value(5), Value(), Case::Nothing},
-        {Value(6), Value(), Case::Nothing},     {Value(7), Value(), Case::Nothing},
-        {Value(8), Value(), Case::Nothing},     {Value(9), Value(), Case::NoticeCentre},
-        {Value(10), Value(), Case::About},      {Value(11), Value("no-such-exam"), Case::Nothing},
-        {Value(11), Value("E3"), Case::Detail}, {Value(12), Value(), Case::Nothing},
-        {Value(-1), Value(), Case::Nothing},    {Value("abc"), Value(), Case::Nothing},
+        {Value(0), Value(page), Case::Web},      {Value("0"), Value("127.0.0.1:1/x"), Case::Web},
+        {Value(0), Value(), Case::Nothing},      {Value(1), Value(), Case::Book},
+        {Value(2), Value(), Case::Nothing},      {Value(3), Value(), Case::RankTools},
+        {Value("4"), Value(), Case::Detail},     {Value(5), Value(), Case::Nothing},
+        {Value(6), Value(), Case::PracticeList}, {Value(7), Value(), Case::Nothing},
+        {Value(8), Value(), Case::Nothing},      {Value(9), Value(), Case::NoticeCentre},
+        {Value(10), Value(), Case::About},       {Value(11), Value("no-such-exam"), Case::Nothing},
+        {Value(11), Value("E3"), Case::Detail},  {Value(12), Value(), Case::Nothing},
+        {Value(-1), Value(), Case::Nothing},     {Value("abc"), Value(), Case::Nothing},
     };
     for (const auto& c : cases) {
         auto stack = selectedStack(delegate);
@@ -93,6 +95,12 @@ TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
         if (c.opens == Case::NoticeCentre) {
             EXPECT_TRUE(
                 std::dynamic_pointer_cast<ZBNoticeCenterViewController>(stack->viewControllers().back()));
+        }
+        if (c.opens == Case::PracticeList) {
+            auto list =
+                std::dynamic_pointer_cast<ZBPracticeListViewController>(stack->viewControllers().back());
+            ASSERT_TRUE(list);
+            EXPECT_TRUE(list->shouldGetNewScore());
         }
         if (c.opens == Case::About) {
             EXPECT_TRUE(std::dynamic_pointer_cast<ZBAboutViewController>(stack->viewControllers().back()));
@@ -194,6 +202,30 @@ TEST_F(RoutingTest, CollegeForecastActionOpensTheTargetColleges) {
     web->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value("collegeForecast")}}));
     driver_.pass(0.5);
     EXPECT_TRUE(std::dynamic_pointer_cast<ZBMineCollegeViewController>(stack->topViewController()));
+}
+
+TEST_F(RoutingTest, AimPracticeOpensThePracticeListOnlyForTheFrontEndsHost) {
+    auto delegate = launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    auto stack = selectedStack(delegate);
+    auto open = [&](const std::string& address) -> std::shared_ptr<ZBPracticeListViewController> {
+        auto web = ZBWebViewController::create(address);
+        stack->pushViewController(web, false);
+        driver_.settle();
+        EXPECT_TRUE(waitFor(
+            [&] { return web->webView()->estimatedProgress() >= 1 && !web->webView()->isLoading(); }));
+        web->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value("aimPractice")}}));
+        driver_.pass(0.5);
+        return std::dynamic_pointer_cast<ZBPracticeListViewController>(stack->viewControllers().back());
+    };
+    auto list = open(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp");
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(list->shouldGetNewScore());
+    stack->popToRootViewControllerAnimated(false);
+    driver_.pass(0.5);
+    std::string other = demo().baseURL();
+    other.replace(other.find("127.0.0.1"), 9, "localhost");
+    EXPECT_FALSE(open(other + "/fe/#/elsewhere"));
 }
 
 TEST_F(RoutingTest, BridgeOpensTheWrongQuestionBookOnlyForTheFrontEndsHost) {

@@ -1,0 +1,15 @@
+#include "ZBPracticeScreens.h"
+
+#include "ZBPracticeListViewController.h"
+#include "ZBPracticeViewController.h"
+#include "ZBScreenRegistry.h"
+
+void ZBPracticeScreens::registerScreens() {
+    ZBScreenRegistry::registerScreen("ZBPracticeViewController",
+                                     [] { return std::make_shared<ZBPracticeViewController>(); });
+}
+
+std::shared_ptr<UIViewController> ZBPracticeScreens::practiceList(bool forJump) {
+    if (forJump) return std::make_shared<ZBPracticeListViewController>(initForJump);
+    return std::make_shared<ZBPracticeListViewController>();
+}

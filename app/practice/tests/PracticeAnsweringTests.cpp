@@ -1,0 +1,430 @@
+// The answering screen and the problem navigator against the in-process demo, on the manual clock: the
+// bar along a practice, the single-choice auto-advance (a quick second tap advances once), time per
+// problem in the stored rows, continuing after leaving and after a restart (new screen, new view model,
+// same database), the background notice, free answers entered and deleted, a composite problem answered
+// and restored, the navigator's grids and its jump back, the commit alert, and the tutoring submission.
+#include <gtest/gtest.h>
+
+#include "../../report/tests/AnalysisTestSupport.h"
+#include "DemoPracticeRoutes.h"
+#include "NSNotificationCenter.h"
+#include "UIApplication.h"
+#include "UIImage+Ext.h"
+#include "UIWindow.h"
+#include "ZBAlertView.h"
+#include "ZBMultiSubItemReuseView.h"
+#include "ZBMultiSubItemView.h"
+#include "ZBNavigationController.h"
+#include "ZBPictureSelectView.h"
+#include "ZBPracticeProblemAnswerItem.h"
+#include "ZBPracticeProblemAnswerModel.h"
+#include "ZBPracticeService.h"
+#include "ZBPracticeViewController.h"
+#include "ZBPracticeViewModel.h"
+#include "ZBProblemNavViewController.h"
+#include "ZBPublishView.h"
+#include "ZBPublishViewController.h"
+#include "ZBTutorModel.h"
+
+// A stand-in for the tutor list: the submission finds it in the stack by its class name.
+namespace standin {
+class ZBTutorListViewController : public ZBViewController {};
+}  // namespace standin
+
+namespace {
+
+using Demo = DemoPracticeRoutes;
+using Items = std::vector<std::pair<std::string, std::string>>;
+
+Items itemsOf(const ZBPracticeProblemAnswerModel& record) {
+    Items items;
+    for (const auto& item : record.answers())
+        items.emplace_back(item->type().value_or(""), item->value().value_or(""));
+    return items;
+}
+
+class PracticeAnsweringTest : public AnalysisFixture {
+protected:
+    PracticeAnsweringTest() {
+        needs_.keyWindow = true;
+        needs_.manualClock = true;
+    }
+    void SetUp() override {
+        AnalysisFixture::SetUp();
+        pointAppAtDemo();
+    }
+
+    ZBPracticeProblemModel::List problemsOf(const std::string& id, bool tutoring = false) {
+        ZBPracticeProblemModel::List problems;
+        bool done = false;
+        auto success = [&](const ZBPracticeProblemModel::List& list) {
+            problems = list;
+            done = true;
+        };
+        auto failure = [&](const ValueArray&, const ZBNetWorkError&) { done = true; };
+        if (tutoring)
+            ZBPracticeService::getTutorProblemWithTutorId(id, success, failure);
+        else
+            ZBPracticeService::getPracticeProblemWithPracticeId(id, success, failure);
+        EXPECT_TRUE(waitFor([&] { return done; }));
+        settle();
+        return problems;
+    }
+    // A fresh view model of 王小明's open practice, as the list builds it.
+    std::shared_ptr<ZBPracticeViewModel> openPractice() {
+        if (problems_.empty()) problems_ = problemsOf(Demo::openPracticeId);
+        auto practice = std::make_shared<ZBPracticeModel>();
+        practice->setPracticeId(std::string(Demo::openPracticeId));
+        practice->setSubject(std::string("数学"));
+        practice->setTime(Demo::openPracticeTime);
+        practice->setPhase(1);
+        auto viewModel = std::make_shared<ZBPracticeViewModel>(ZBPracticeViewModel::PracticeTypeSelf);
+        viewModel->setFocusPracticeModel(practice);
+        viewModel->setProblemArr(ZBPracticeService::getPracticeProblemViewModelsWithProblemModels(problems_));
+        return viewModel;
+    }
+    std::shared_ptr<ZBPracticeViewController> open(const std::shared_ptr<ZBPracticeViewModel>& viewModel,
+                                                   std::shared_ptr<UIViewController> under = nullptr) {
+        root_ = std::make_shared<ZBViewController>();
+        navigation_ = ZBNavigationController::create(root_);
+        window_->setRootViewController(navigation_);
+        if (under) navigation_->pushViewController(under, false);
+        auto screen = std::make_shared<ZBPracticeViewController>();
+        screen->setViewModel(viewModel);
+        navigation_->pushViewController(screen, false);
+        settle();
+        return screen;
+    }
+    std::shared_ptr<ZBPracticeProblemAnswerModel> storedRow(const std::string& practiceId,
+                                                            std::size_t problem) {
+        const auto& problemId = problems_.at(problem)->problemId();
+        for (const auto& row : ZBPracticeProblemAnswerModel::answersOfPractice(practiceId))
+            if (row->problemId() == problemId) return row;
+        return nullptr;
+    }
+    std::string rightTitle(ZBPracticeViewController& screen) {
+        return screen.bottomNavView()->rightButton()->titleForState(UIControlStateNormal).value_or("");
+    }
+    std::string leftTitle(ZBPracticeViewController& screen) {
+        return screen.bottomNavView()->leftButton()->titleForState(UIControlStateNormal).value_or("");
+    }
+    double wallMilliseconds() { return Clock::current().wallNow() * 1000; }
+
+    ZBPracticeProblemModel::List problems_;
+    std::shared_ptr<ZBViewController> root_;
+    std::shared_ptr<ZBNavigationController> navigation_;
+};
+
+}  // namespace
+
+TEST_F(PracticeAnsweringTest, BarTitlesAndStatesAlongThePractice) {
+    auto viewModel = openPractice();
+    ASSERT_EQ(viewModel->problemArr().size(), static_cast<std::size_t>(Demo::openPracticeProblemCount));
+    auto screen = open(viewModel);
+    EXPECT_EQ(screen->titleLabel()->text(), "智能练习");
+    EXPECT_EQ(screen->bottomNavView()->indexLabel()->text(), "1/12");
+    EXPECT_EQ(leftTitle(*screen), "上一题");
+    EXPECT_FALSE(screen->bottomNavView()->leftButton()->isEnabled());
+    EXPECT_EQ(rightTitle(*screen), "下一题");
+    EXPECT_FALSE(screen->selectionView()->isHidden());
+    // The started practice is stored as phase 2.
+    EXPECT_EQ(viewModel->focusPracticeModel()->phase(), 2);
+    // Problem by problem: the answer block follows the type.
+    const std::pair<int, long long> types[] = {{1, 2}, {2, 3}, {4, 4}, {5, 1}};
+    for (const auto& [index, type] : types) {
+        screen->setItemIndex(index);
+        EXPECT_EQ(screen->problemType(), type) << index;
+        EXPECT_EQ(screen->selectionView()->isHidden(), type > 2) << index;
+        EXPECT_EQ(screen->subjectiveItemView()->isHidden(), type != 3) << index;
+        EXPECT_EQ(screen->multiSubItemView()->isHidden(), type != 4) << index;
+        EXPECT_TRUE(screen->bottomNavView()->leftButton()->isEnabled()) << index;
+    }
+    // The composite steps through its own two sub-questions.
+    screen->setItemIndex(4);
+    EXPECT_EQ(screen->subItemTotalNum(), 2);
+    EXPECT_EQ(leftTitle(*screen), "上一题");
+    EXPECT_EQ(rightTitle(*screen), "下一问");
+    screen->rightButtonAction();
+    EXPECT_EQ(screen->itemIndex(), 4);
+    EXPECT_EQ(screen->subItemIndex(), 1);
+    EXPECT_EQ(leftTitle(*screen), "上一问");
+    EXPECT_EQ(rightTitle(*screen), "下一题");
+    screen->rightButtonAction();
+    EXPECT_EQ(screen->itemIndex(), 5);
+    EXPECT_EQ(screen->subItemIndex(), 0);
+    // The last problem submits through the navigator.
+    screen->setItemIndex(11);
+    EXPECT_EQ(rightTitle(*screen), "提交");
+    const auto depth = navigation_->viewControllers().size();
+    screen->rightButtonAction();
+    screen->rightButtonAction();  // a quick double tap opens one navigator
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZBProblemNavViewController>(navigation_->topViewController()));
+    EXPECT_EQ(navigation_->viewControllers().size(), depth + 1);
+}
+
+TEST_F(PracticeAnsweringTest, SingleChoiceAdvancesOnceAQuarterSecondAfterTheLastTap) {
+    auto screen = open(openPractice());
+    auto& list = *screen->selectionView();
+    list.tapRowAtIndex(0);
+    advance(0.1);
+    list.tapRowAtIndex(1);  // a quick second tap: the first advance is dropped
+    advance(0.2);
+    EXPECT_EQ(screen->itemIndex(), 0);
+    advance(0.1);
+    EXPECT_EQ(screen->itemIndex(), 1);
+    advance(1);
+    EXPECT_EQ(screen->itemIndex(), 1);
+    EXPECT_EQ(itemsOf(*screen->viewModel()->answerArr()[0]), (Items{{"choice", "B"}}));
+    // A multiple choice never advances by itself.
+    screen->selectionView()->tapRowAtIndex(0);
+    screen->selectionView()->tapRowAtIndex(2);
+    advance(1);
+    EXPECT_EQ(screen->itemIndex(), 1);
+    EXPECT_EQ(itemsOf(*screen->viewModel()->answerArr()[1]), (Items{{"choice", "A"}, {"choice", "C"}}));
+    // Deselecting the only option of a single choice leaves no answer and stays.
+    screen->setItemIndex(5);
+    screen->selectionView()->tapRowAtIndex(3);
+    screen->selectionView()->tapRowAtIndex(3);
+    advance(1);
+    EXPECT_EQ(screen->itemIndex(), 5);
+    EXPECT_TRUE(screen->viewModel()->answerArr()[5]->answers().empty());
+    // A problem change cancels a pending advance.
+    screen->selectionView()->tapRowAtIndex(0);
+    screen->setItemIndex(8);
+    advance(1);
+    EXPECT_EQ(screen->itemIndex(), 8);
+}
+
+TEST_F(PracticeAnsweringTest, TimePerProblemIsStoredAndContinuedAfterARestart) {
+    auto viewModel = openPractice();
+    auto screen = open(viewModel);
+    const double opened = wallMilliseconds();
+    advance(3);
+    screen->setItemIndex(1);
+    auto first = storedRow(Demo::openPracticeId, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->duration().longLongValue(), 3000);
+    EXPECT_EQ(first->startTime().longLongValue(), static_cast<long long>(opened));
+    // The navigator in between: its time counts once for the problem shown before it.
+    screen->selectionView()->tapRowAtIndex(0);
+    advance(4);
+    screen->rightBarButtonPressed();
+    settle();
+    advance(2);
+    screen->didSelectProblemItemWithIndex(1);  // the same problem: its interval starts again
+    navigation_->popToViewController(screen, false);
+    settle();
+    advance(1);
+    screen->setItemIndex(2);
+    auto second = storedRow(Demo::openPracticeId, 1);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->duration().longLongValue(), 5000);
+    EXPECT_EQ(itemsOf(*second), (Items{{"choice", "A"}}));
+
+    // Leaving saves; a new screen with a new view model (as after a restart) continues.
+    advance(2);
+    navigation_->popViewControllerAnimated(false);
+    settle();
+    auto again = open(openPractice());
+    const auto& answers = again->viewModel()->answerArr();
+    EXPECT_EQ(itemsOf(*answers[1]), (Items{{"choice", "A"}}));
+    EXPECT_EQ(answers[0]->startTime().longLongValue(), static_cast<long long>(opened));
+    EXPECT_EQ(again->itemIndex(), 0);
+    advance(1);
+    again->setItemIndex(1);
+    EXPECT_EQ(storedRow(Demo::openPracticeId, 0)->duration().longLongValue(), 4000);
+    EXPECT_EQ(again->selectionView()->selections(), (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(storedRow(Demo::openPracticeId, 2)->duration().longLongValue(), 2000);
+}
+
+TEST_F(PracticeAnsweringTest, TheBackgroundNoticeStoresTheCurrentProblem) {
+    auto screen = open(openPractice());
+    advance(2);
+    NSNotificationCenter::defaultCenter().post(UIApplicationDidEnterBackgroundNotification);
+    auto row = storedRow(Demo::openPracticeId, 0);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->duration().longLongValue(), 2000);
+    advance(1);
+    NSNotificationCenter::defaultCenter().post(UIApplicationWillTerminateNotification);
+    EXPECT_EQ(storedRow(Demo::openPracticeId, 0)->duration().longLongValue(), 3000);
+}
+
+TEST_F(PracticeAnsweringTest, FreeAnswerEnteredRestoredExactlyAndDeleted) {
+    auto screen = open(openPractice());
+    screen->setItemIndex(2);
+    EXPECT_FALSE(screen->subjectiveItemView()->isShowingAnswer());
+    screen->inputAnswerButtonAction();
+    settle();
+    auto composer = std::dynamic_pointer_cast<ZBPublishViewController>(navigation_->topViewController());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->maxImageNumber(), 2);
+    EXPECT_EQ(composer->maxTextNumber(), 200);
+    const std::string text = "x=1,y=\"2\"\n第二行, 完";
+    composer->publishView()->textView()->setText(text);
+    composer->publishView()->imagesView()->setPhotos({imageWithColor(UIColor::redColor(), CGSizeMake(4, 4))},
+                                                     {"assets-library://asset/asset.JPG?id=1,2&ext=JPG"});
+    composer->rightBarButtonPressed();
+    settle();
+    EXPECT_EQ(navigation_->topViewController(), screen);
+    const Items expected = {{"text", text}, {"image", "assets-library://asset/asset.JPG?id=1,2&ext=JPG"}};
+    EXPECT_EQ(itemsOf(*screen->viewModel()->answerArr()[2]), expected);
+    EXPECT_TRUE(screen->subjectiveItemView()->isShowingAnswer());
+    // Stored at once, restored exactly by a new screen.
+    auto restored = open(openPractice());
+    EXPECT_EQ(itemsOf(*restored->viewModel()->answerArr()[2]), expected);
+    restored->setItemIndex(2);
+    EXPECT_TRUE(restored->subjectiveItemView()->isShowingAnswer());
+    EXPECT_EQ(restored->subjectiveItemView()->cardView()->answerLable()->text(), text);
+
+    // Deleting asks first; "关闭窗口" keeps the answer, "删除" empties it and stores the empty answer.
+    restored->cleanSubjectiveItemAnswer();
+    settle();
+    ASSERT_TRUE(driver_.tapText("关闭窗口"));
+    passTime(1);
+    EXPECT_EQ(itemsOf(*restored->viewModel()->answerArr()[2]), expected);
+    restored->cleanSubjectiveItemAnswer();
+    settle();
+    ASSERT_TRUE(driver_.tapText("删除"));
+    passTime(1);
+    EXPECT_TRUE(restored->viewModel()->answerArr()[2]->answers().empty());
+    EXPECT_FALSE(restored->subjectiveItemView()->isShowingAnswer());
+    auto row = storedRow(Demo::openPracticeId, 2);
+    EXPECT_EQ(row->answersTypesString().value_or("-"), "");
+    EXPECT_EQ(row->answersValuesString().value_or("-"), "");
+    EXPECT_TRUE(row->answers().empty());
+}
+
+TEST_F(PracticeAnsweringTest, CompositeChoicesAreKeptPerSubQuestion) {
+    auto screen = open(openPractice());
+    screen->setItemIndex(4);
+    settle();
+    auto page = [&](long index) {
+        return std::dynamic_pointer_cast<ZBMultiSubItemReuseView>(
+            screen->multiSubItemView()->pagingView()->itemViewAtIndex(index));
+    };
+    ASSERT_TRUE(page(0));
+    EXPECT_EQ(screen->multiSubItemView()->pagingView()->numberOfItems(), 2);
+    EXPECT_FALSE(page(0)->selectionView()->isMultiSelect());
+    page(0)->selectionView()->tapRowAtIndex(0);
+    EXPECT_EQ(itemsOf(*screen->viewModel()->answerArr()[4]), (Items{{"choice", "A"}, {"choice", ""}}));
+    screen->rightButtonAction();
+    passTime(0.5);
+    ASSERT_TRUE(page(1));
+    EXPECT_TRUE(page(1)->selectionView()->isMultiSelect());
+    page(1)->selectionView()->tapRowAtIndex(1);
+    page(1)->selectionView()->tapRowAtIndex(3);
+    const Items expected = {{"choice", "A"}, {"choice", "BD"}};
+    EXPECT_EQ(itemsOf(*screen->viewModel()->answerArr()[4]), expected);
+    EXPECT_TRUE(ZBPracticeViewController::hasAnswer(*screen->viewModel()->answerArr()[4]));
+    // Sent in the choice object of the submission.
+    EXPECT_NE(screen->viewModel()->answerString().find("\"value\":\"ABD\""), std::string::npos);
+
+    auto again = open(openPractice());
+    EXPECT_EQ(itemsOf(*again->viewModel()->answerArr()[4]), expected);
+    again->setItemIndex(4);
+    settle();
+    auto restoredPage = std::dynamic_pointer_cast<ZBMultiSubItemReuseView>(
+        again->multiSubItemView()->pagingView()->itemViewAtIndex(0));
+    ASSERT_TRUE(restoredPage);
+    EXPECT_EQ(restoredPage->selectionView()->selections()[0], true);
+    // Clearing every sub-question leaves the problem unanswered.
+    restoredPage->selectionView()->tapRowAtIndex(0);
+    EXPECT_EQ(itemsOf(*again->viewModel()->answerArr()[4]), (Items{{"choice", ""}, {"choice", "BD"}}));
+}
+
+TEST_F(PracticeAnsweringTest, NavigatorGridsMarkTheAnsweredProblemsAndACellJumpsBack) {
+    auto screen = open(openPractice());
+    screen->selectionView()->tapRowAtIndex(1);
+    advance(0.3);
+    screen->rightBarButtonPressed();
+    settle();
+    auto navigator = std::dynamic_pointer_cast<ZBProblemNavViewController>(navigation_->topViewController());
+    ASSERT_TRUE(navigator);
+    EXPECT_EQ(navigator->titleLabel()->text(), "题目导航");
+    std::vector<std::string> choiceCells, freeCells;
+    for (const auto& item : navigator->selectNavView()->dataArr())
+        choiceCells.push_back(item->text() + ":" + item->detailText());
+    for (const auto& item : navigator->subjectiveNavView()->dataArr()) freeCells.push_back(item->text());
+    EXPECT_EQ(choiceCells.front(), "1:1");
+    EXPECT_EQ(choiceCells.at(1), "2:0");
+    EXPECT_EQ(freeCells.front(), "3");
+    EXPECT_TRUE(driver_.findViewWithText("提交客观题并自评解答题"));
+    EXPECT_TRUE(driver_.findViewWithText("解答题&主观题:提交后需要你自己自评"));
+    // Not everything answered: the alert; "关闭窗口" sends nothing.
+    demo().clearRequests();
+    navigator->commitButtonAction();
+    settle();
+    EXPECT_TRUE(driver_.findViewWithText("你还有题目没练习呢，确认要提交吗？"));
+    ASSERT_TRUE(driver_.tapText("关闭窗口"));
+    passTime(1);
+    EXPECT_TRUE(demo().requests().empty());
+    // The cell numbered 7 shows the problem of index 6.
+    navigator->selectNavView()->tapItemAtIndexPath(NSIndexPath::indexPathForItem(4, 0));
+    advance(1);
+    EXPECT_EQ(navigation_->topViewController(), screen);
+    EXPECT_EQ(screen->itemIndex(), std::stoi(navigator->selectNavView()->dataArr()[4]->text()) - 1);
+    // Once it has disappeared, the navigator no longer follows grid taps.
+    NSNotificationCenter::defaultCenter().post(ZBProblemCollectionView::cellSelectKey,
+                                               std::make_shared<long>(0));
+    EXPECT_NE(screen->itemIndex(), 0);
+}
+
+TEST_F(PracticeAnsweringTest, TutoringSubmissionPostsAndLandsOverTheTutorList) {
+    // The tutor list of the service stores the tutorings.
+    bool done = false;
+    ZBPracticeService::getTutorListWithSuccess([&](const ZBPracticeService::TutorList&) { done = true; },
+                                               [&](const ZBNetWorkError&) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    std::shared_ptr<ZBTutorModel> tutor;
+    for (const auto& row : ZBTutorModel::excuteQueryWithCriteria("order by time DESC"))
+        if (row->tutorId() == std::string(Demo::newTutorId)) tutor = row;
+    ASSERT_TRUE(tutor);
+    problems_ = problemsOf(Demo::newTutorId, true);
+    ASSERT_FALSE(problems_.empty());
+    auto viewModel = std::make_shared<ZBPracticeViewModel>(ZBPracticeViewModel::PracticeTypeTutor);
+    viewModel->setTutorModel(tutor);
+    viewModel->setProblemArr(ZBPracticeService::getPracticeProblemViewModelsWithProblemModels(problems_));
+    auto tutorList = std::make_shared<standin::ZBTutorListViewController>();
+    auto screen = open(viewModel, tutorList);
+    EXPECT_EQ(tutor->phase(), 2);
+    screen->rightBarButtonPressed();
+    settle();
+    auto navigator = std::dynamic_pointer_cast<ZBProblemNavViewController>(navigation_->topViewController());
+    ASSERT_TRUE(navigator);
+    EXPECT_TRUE(driver_.findViewWithText("提交个性化练习给老师"));
+
+    // A refused post changes no phase and leaves the student on the navigator.
+    failEnvelope(std::string("/v1/practices/mentorings/") + Demo::newTutorId + "/response", 20005);
+    navigator->commitOperation();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return !navigator->isSubmitting();
+    }));
+    EXPECT_EQ(tutor->phase(), 2);
+    EXPECT_EQ(navigation_->topViewController(), navigator);
+    EXPECT_TRUE(driver_.findViewContainingText("上传答案失败"));
+    demo().clearFaults();
+
+    demo().clearRequests();
+    navigator->commitOperation();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return !navigator->isSubmitting();
+    }));
+    std::vector<std::string> paths;
+    for (const auto& request : demo().requests()) paths.push_back(request.method + " " + request.path);
+    const std::string base = std::string("/v1/practices/mentorings/") + Demo::newTutorId;
+    EXPECT_EQ(paths, (std::vector<std::string>{"GET " + base + "/analyses", "POST " + base + "/response"}));
+    for (long index : viewModel->subjectiveIndexArr())
+        EXPECT_EQ(viewModel->answerArr()[static_cast<std::size_t>(index)]->score().doubleValue(), -1);
+    EXPECT_EQ(tutor->phase(), 3);
+    EXPECT_EQ(
+        ZBTutorModel::excuteQueryWithCriteria("where tutorId = ?", {Value(Demo::newTutorId)}).at(0)->phase(),
+        3);
+    settle();
+    const auto& stack = navigation_->viewControllers();
+    ASSERT_EQ(stack.size(), 3u);
+    EXPECT_EQ(stack[1], tutorList);
+    EXPECT_TRUE(driver_.findViewWithText("提交成功"));
+}

@@ -1,0 +1,185 @@
+// The practice list screen against the in-process demo: the loaded list (subjects, weak-point texts, day
+// sections, banner), the start checks in order with nothing sent when one stops, a start the service
+// refuses, the offline fallback on code 1, and the first-use guide's step and stored key.
+#include <gtest/gtest.h>
+
+#include "../../report/tests/AnalysisTestSupport.h"
+#include "AnalyticsClient.h"
+#include "AuthorizationCenter.h"
+#include "DemoPracticeRoutes.h"
+#include "UIWindow.h"
+#include "ZBAccount.h"
+#include "ZBAccountPerferenceSetting.h"
+#include "ZBExamModel.h"
+#include "ZBKnowledgePointModel.h"
+#include "ZBNavigationController.h"
+#include "ZBPracticeListViewController.h"
+#include "ZBPracticeListViewModel.h"
+#include "ZBPracticeService.h"
+#include "ZBPracticeViewController.h"
+
+namespace {
+
+class PracticeListScreenTest : public AnalysisFixture {
+protected:
+    PracticeListScreenTest() { needs_.keyWindow = true; }
+    void SetUp() override {
+        AnalysisFixture::SetUp();
+        pointAppAtDemo();
+        // What the improve tab fetches: the weak knowledge points to practise from.
+        bool done = false;
+        ZBPracticeService::getWeakKnowledgesWithSuccess([&] { done = true; },
+                                                        [&](const ZBNetWorkError&) { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done; }));
+    }
+    // The first-use guide done, so that its overlay stays away.
+    void guideDone() {
+        auto setting = AuthorizationCenter::defaultCenter().accountPerferenceSetting();
+        Value flags = setting->userKeyValue();
+        flags.set(ZBPracticeListViewController::guideKey, Value(1));
+        setting->setUserKeyValue(flags);
+    }
+    std::shared_ptr<ZBPracticeListViewController> openList(bool forJump = false) {
+        list_ = forJump ? std::make_shared<ZBPracticeListViewController>(initForJump)
+                        : std::make_shared<ZBPracticeListViewController>();
+        navigation_ = ZBNavigationController::create(list_);
+        window_->setRootViewController(navigation_);
+        settle();
+        EXPECT_TRUE(waitFor([&] { return list_->viewModel() != nullptr; }));
+        settle();
+        return list_;
+    }
+    std::size_t startRequests() {
+        std::size_t n = 0;
+        for (const auto& request : demo().requests())
+            n += request.method == "POST" && request.path == "/v1/practices/specifics";
+        return n;
+    }
+    long indexOf(const std::string& subject) {
+        const auto& subjects = list_->viewModel()->subjectArr();
+        auto found = std::find(subjects.begin(), subjects.end(), subject);
+        return found == subjects.end() ? -1 : static_cast<long>(found - subjects.begin());
+    }
+    std::size_t events(const std::string& id) {
+        std::size_t n = 0;
+        for (const auto& event : AnalyticsClient::sharedInstance().events()) n += event.name == id;
+        return n;
+    }
+    std::shared_ptr<ZBPracticeListViewController> list_;
+    std::shared_ptr<ZBNavigationController> navigation_;
+};
+
+}  // namespace
+
+TEST_F(PracticeListScreenTest, ListShowsSubjectsWeakPointsAndPracticesByDay) {
+    guideDone();
+    auto list = openList();
+    EXPECT_EQ(list->titleLabel()->text(), "自主练习");
+    const auto& model = *list->viewModel();
+    ASSERT_FALSE(model.subjectArr().empty());
+    EXPECT_EQ(model.knowledgeArr().size(), model.subjectArr().size());
+    const auto& items = list->listView()->headerView()->items();
+    ASSERT_EQ(items.size(), model.subjectArr().size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i]->contentLabel()->text(),
+                  ZBPracticeListStackView::knowledgeText(model.knowledgeArr()[i]));
+    // 王小明 has submitted a practice: no banner; his two practices are on two days.
+    EXPECT_FALSE(model.isShowBanner());
+    EXPECT_EQ(model.dateArr().size(), 2u);
+    EXPECT_TRUE(driver_.findViewWithText("继续练习"));
+    std::size_t reports = 0;
+    for (const auto& section : model.tableviewItemArr())
+        for (const auto& row : section) reports += row->additionTextTwo() == "查看报告";
+    EXPECT_EQ(reports, 1u);
+    EXPECT_EQ(list->listView()->emptyDataLabel()->alpha(), 0);
+}
+
+TEST_F(PracticeListScreenTest, StartChecksStopInOrderWithoutARequest) {
+    guideDone();
+    auto list = openList();
+    demo().clearRequests();
+    // An unsubmitted practice of the subject is stored.
+    const long math = indexOf("数学");
+    ASSERT_GE(math, 0);
+    list->whiteButtonDidPressWithIndex(math);
+    settle();
+    EXPECT_TRUE(driver_.findViewContainingText("您已经发起了本学科的练习"));
+    passTime(1.5);
+    // No bound student: checked before the open practice.
+    auto account = AuthorizationCenter::defaultCenter().account();
+    const std::string name = account->bindingStudentName();
+    account->setBindingStudentName(std::string());
+    list->whiteButtonDidPressWithIndex(math);
+    settle();
+    EXPECT_TRUE(driver_.findViewContainingText("你还没有绑定学生哦！"));
+    passTime(1.5);
+    // Nothing to practise from: checked first of all.
+    ZBExamModel::removeAll();
+    ZBKnowledgePointModel::removeAll();
+    list->whiteButtonDidPressWithIndex(math);
+    settle();
+    EXPECT_TRUE(driver_.findViewWithText("温馨提示"));
+    EXPECT_TRUE(driver_.tapText("我知道了"));
+    passTime(1);
+    account->setBindingStudentName(name);
+    EXPECT_EQ(startRequests(), 0u);
+    EXPECT_EQ(events("click_qv_set_exercises"), 3u);
+}
+
+TEST_F(PracticeListScreenTest, AStartTheServiceRefusesOpensNothing) {
+    guideDone();
+    auto list = openList();
+    const long physics = indexOf("物理");
+    ASSERT_GE(physics, 0);
+    demo().clearRequests();
+    failEnvelope("/v1/practices/specifics", DemoPracticeRoutes::nothingToPractiseCode);
+    list->whiteButtonDidPressWithIndex(physics);
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return startRequests() == 1 && waitUntilNothingInFlight();
+    }));
+    settle();
+    EXPECT_EQ(navigation_->topViewController(), list);
+    EXPECT_EQ(navigation_->viewControllers().size(), 1u);
+}
+
+TEST_F(PracticeListScreenTest, CodeOneFallsBackToTheStoredPracticesWithoutContent) {
+    auto list = openList();
+    const auto loaded = list->viewModel();
+    failEnvelope("/v1/practices/specifics/list", 1);
+    list->viewWillAppear(false);
+    ASSERT_TRUE(waitFor([&] { return list->viewModel() != loaded; }));
+    const auto& model = *list->viewModel();
+    ASSERT_EQ(model.originalPracticeArr().size(), loaded->originalPracticeArr().size());
+    for (std::size_t i = 1; i < model.originalPracticeArr().size(); ++i)
+        EXPECT_GE(model.originalPracticeArr()[i - 1]->time(), model.originalPracticeArr()[i]->time());
+    for (const auto& section : model.tableviewItemArr())
+        for (const auto& row : section) EXPECT_EQ(row->detailText(), "");
+    // Another code keeps what was shown.
+    const auto fallback = list->viewModel();
+    failEnvelope("/v1/practices/specifics/list", 2);
+    list->viewWillAppear(false);
+    waitUntilNothingInFlight();
+    settle();
+    EXPECT_EQ(list->viewModel(), fallback);
+}
+
+TEST_F(PracticeListScreenTest, GuideTapStoresItsKeyAndStartsTheFirstSubject) {
+    auto setting = AuthorizationCenter::defaultCenter().accountPerferenceSetting();
+    ASSERT_TRUE(setting);
+    EXPECT_FALSE(setting->userKeyValue().contains(ZBPracticeListViewController::guideKey));
+    // A tap before the list has loaded does nothing.
+    auto early = std::make_shared<ZBPracticeListViewController>();
+    early->guideViewTapAction();
+    EXPECT_FALSE(setting->userKeyValue().contains(ZBPracticeListViewController::guideKey));
+    EXPECT_EQ(events("click_qv_set_exercises"), 0u);
+    auto list = openList();
+    demo().clearRequests();
+    list->guideViewTapAction();
+    settle();
+    EXPECT_EQ(setting->userKeyValue()[ZBPracticeListViewController::guideKey].longLongValue(), 1);
+    EXPECT_EQ(events("click_qv_set_exercises"), 1u);
+    // The first subject is 数学, whose open practice stops the start.
+    EXPECT_TRUE(driver_.findViewContainingText("您已经发起了本学科的练习"));
+    EXPECT_EQ(startRequests(), 0u);
+}
