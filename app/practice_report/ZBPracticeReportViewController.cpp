@@ -76,6 +76,7 @@ const std::shared_ptr<RichTextLabel>& ZBPracticeReportViewController::scoreLabel
     if (!scoreLabel_) {
         scoreLabel_ = RichTextLabel::create();
         scoreLabel_->setBackgroundColor(UIColor::whiteColor());
+        scoreLabel_->setTextAlignment(NSTextAlignment::Center);
         setBottomLineWithColor(*scoreLabel_, UIColor::colorWithRGB(230, 230, 230), 0.5, 0, 0);
     }
     return scoreLabel_;

@@ -21,6 +21,7 @@
 #include "ZBMessageScreens.h"
 #include "ZBNetworkUtil.h"
 #include "ZBPracticeScreens.h"
+#include "ZBPracticeReportScreens.h"
 #include "ZBQuestionScreens.h"
 #include "ZBRecordClasses.h"
 #include "ZBReportScreens.h"
@@ -43,6 +44,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
     ZBPracticeScreens::registerScreens();
     ZBReportScreens::registerScreens();
     ZBImproveScreens::registerScreens();
+    ZBPracticeReportScreens::registerScreens();
     // The platform shows the main window; the login and advertisement windows lie above it.
     if (window()) window()->makeKeyAndVisible();
     // Table views take their left margin of 14 from the app's table classes (ZBTableView).

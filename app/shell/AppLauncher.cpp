@@ -38,6 +38,7 @@
 #include "ZBShellNotifications.h"
 #include "ZBWebViewController.h"
 #include "ZBWrongQuestionTour.h"
+#include "ZBPracticeReportTour.h"
 
 namespace {
 std::atomic<bool> stopRequested{false};
@@ -300,6 +301,7 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
     ZBAccountScreensTour::visit(meNavigation, driver, shoot);
     ZBCollegeTour::visit(meNavigation, driver, shoot);
     ZBNoticeTour::visit(meNavigation, driver, shoot);
+    ZBPracticeReportTour::visit(tabBar, driver, shoot);
     return written;
 }
 

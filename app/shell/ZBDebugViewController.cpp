@@ -3,12 +3,16 @@
 #include "ConstraintMaker.h"
 #include "UILabel.h"
 #include "UINavigationController.h"
+#include "UIResponder+WeakSelf.h"
 #include "ZBChartGalleryViewController.h"
 #include "ZBEnvManager.h"
+#include "ZBPracticeScreenLinks.h"
+#include "ZBPracticeService.h"
+#include "ZBPracticeViewModel.h"
 #include "ZBScreenRegistry.h"
 #include "ZBTestViewController.h"
+#include "ZBToast.h"
 #include "ZBWebViewController.h"
-#include "UIResponder+WeakSelf.h"
 
 namespace {
 
@@ -18,9 +22,9 @@ const std::vector<std::string>& rowScreens() {
                                                      "ZBPracticeViewController",
                                                      "",
                                                      "ZBTeacherInfoViewController",
-                                                     "ZBPracticeInfoViewController",
+                                                     "",
                                                      "ZBPracticeReportViewController",
-                                                     "ZBPracticeAnswerAnalysisViewController",
+                                                     "",
                                                      "",
                                                      ""};
     return screens;
@@ -70,10 +74,62 @@ void ZBDebugViewController::didSelectRowAtIndexPath(UITableView& tableView, cons
         screen = std::make_shared<ZBTestViewController>();
     else if (indexPath.row == kChartGalleryRow)
         screen = std::make_shared<ZBChartGalleryViewController>();
+    else if (rowTitles()[indexPath.row] == "知识点报表")
+        return openSamplePreview();
+    else if (rowTitles()[indexPath.row] == "答案解析")
+        return fetchSampleAnalyses();
     else if (rowTitles()[indexPath.row] == "web跳native")
         screen = ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + "/#/nativeJump");
     else
         screen = ZBScreenRegistry::make(name);
     auto navigation = navigationController();
     if (screen && navigation) navigation->pushViewController(screen, true);
+}
+
+void ZBDebugViewController::openSamplePreview() {
+    showLoadingView();
+    auto weakSelf = weakSelfOf(this);
+    auto failed = [weakSelf](const ZBNetWorkError& error) {
+        if (auto self = weakSelf.lock()) {
+            self->hideLoadingView();
+            ZBToast::showInfo(error.localizedDescription());
+        }
+    };
+    ZBPracticeService::getPracticeAnalysisWithPracticeId(
+        kSamplePracticeId, true,
+        [weakSelf, failed](const ZBPracticeProblemAnalysisModel::List&) {
+            if (!weakSelf.lock()) return;
+            ZBPracticeService::getPracticeProblemWithPracticeId(
+                kSamplePracticeId,
+                [weakSelf](const ZBPracticeProblemModel::List& problems) {
+                    auto self = weakSelf.lock();
+                    if (!self) return;
+                    self->hideLoadingView();
+                    auto viewModel =
+                        std::make_shared<ZBPracticeViewModel>(ZBPracticeViewModel::PracticeTypeSelf);
+                    viewModel->setProblemArr(
+                        ZBPracticeService::getPracticeProblemViewModelsWithProblemModels(problems));
+                    auto preview = ZBPracticeScreenLinks::makePreview(viewModel, std::nullopt);
+                    if (preview && self->navigationController())
+                        self->navigationController()->pushViewController(preview, true);
+                },
+                [failed](const ValueArray&, const ZBNetWorkError& error) { failed(error); });
+        },
+        failed);
+}
+
+void ZBDebugViewController::fetchSampleAnalyses() {
+    showLoadingView();
+    auto weakSelf = weakSelfOf(this);
+    ZBPracticeService::getPracticeAnalysisWithPracticeId(
+        kSamplePracticeId, true,
+        [weakSelf](const ZBPracticeProblemAnalysisModel::List&) {
+            if (auto self = weakSelf.lock()) self->hideLoadingView();
+        },
+        [weakSelf](const ZBNetWorkError& error) {
+            if (auto self = weakSelf.lock()) {
+                self->hideLoadingView();
+                ZBToast::showInfo(error.localizedDescription());
+            }
+        });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // ZBDebugViewController: "Only Debug Mode", the development build's menu of shortcuts into feature
 // screens. Twenty rows; the titled ones come first, the rest are blank and do nothing. A row whose screen
-// is not in the app (not registered with ZBScreenRegistry) opens nothing.
+// is not in the app (not registered with ZBScreenRegistry) opens nothing. 知识点报表 and 答案解析 fetch the
+// sample practice under the loading view (a failure toasts the error's text); the first then previews it.
 //
 // Threading: main thread only.
 #include <memory>
@@ -24,6 +25,10 @@ public:
 
     void viewDidLoad() override;
     const std::shared_ptr<UITableView>& tableView();
+    // 知识点报表: the sample practice's analyses (not used) and problems, then its preview.
+    void openSamplePreview();
+    // 答案解析: the sample practice's analyses only; nothing opens.
+    void fetchSampleAnalyses();
 
     long numberOfRowsInSection(UITableView&, long) override { return kRowCount; }
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&,

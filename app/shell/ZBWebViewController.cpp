@@ -10,6 +10,7 @@
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "ZBEnvManager.h"
+#include "ZBPracticeReportScreens.h"
 #include "ZBPracticeScreens.h"
 #include "ZBScoreScreens.h"
 #include "ZBScreenRegistry.h"
@@ -138,11 +139,11 @@ void ZBWebViewController::handleAction(const std::string& action) {
     else if (action == "aimPractice")
         screen = ZBPracticeScreens::practiceList(false);
     else if (action == "aimPracticeReportExample")
-        screen = notYetBuilt(action, "ZBPracticeReportViewController");
+        screen = ZBPracticeReportScreens::sampleReport(1);
     else if (action == "teacherTutor")
         screen = std::make_shared<ZBTutorListViewController>();
     else if (action == "teacherTutorReportExample")
-        screen = notYetBuilt(action, "ZBPracticeReportViewController");
+        screen = ZBPracticeReportScreens::sampleReport(0);
     else if (action == "xArchives") {
         screen = ZBScoreScreens::rankToolsOfNewestExam();
         if (!screen) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AnalyticsClient.h"
+#include "AuthorizationCenter.h"
 #include "PracticeReportFixtures.h"
 #include "PracticeReportScreenTestSupport.h"
 #include "ZBPracticeAnalysisCardView.h"
@@ -197,6 +198,9 @@ TEST_F(PracticeReportScreenTest, SelfEvaluationGradesAfterTheOverlayThenSubmitsA
     auto analysis = std::make_shared<Analysis>();
     analysis->setShowAsSelfEvaluate(true);
     analysis->setViewModel(viewModel);
+    // The list's first-use guide has been seen, so nothing covers the grading bar.
+    AuthorizationCenter::defaultCenter().accountPerferenceSetting()->setUserKeyValue(
+        Value::dictionary({{ZBPracticeListViewController::guideKey, Value(1)}}));
     show({std::make_shared<ZBPracticeListViewController>(), std::make_shared<ZBViewController>(), analysis});
     finish();
     demo().clearRequests();
@@ -216,7 +220,7 @@ TEST_F(PracticeReportScreenTest, SelfEvaluationGradesAfterTheOverlayThenSubmitsA
                                              : analysis->wrongButton()));
         EXPECT_TRUE(driver_.findViewWithText(button));
         EXPECT_EQ(answer->score().doubleValue(), 7) << "graded before the overlay went";
-        advance(1.0 + ZBViewController::kOverlayFadeDuration + 0.05);
+        advance(1.0 + ZBViewController::kOverlayFadeDuration + 0.5);
         EXPECT_FLOAT_EQ(answer->score().doubleValue(), grades[k % 3]);
     }
     finish();

@@ -9,6 +9,7 @@
 #include "ZBMineCollegeViewController.h"
 #include "ZBNoticeCenterViewController.h"
 #include "ZBPracticeListViewController.h"
+#include "ZBPracticeReportViewController.h"
 #include "ZBRankOtherViewController.h"
 #include "ZBScoreQueryDetailViewController.h"
 #include "ZBScoreRankService.h"
@@ -323,6 +324,29 @@ TEST_F(RoutingTest, BridgeOpensTheWrongQuestionBookOnlyForTheFrontEndsHost) {
     std::string other = demo().baseURL();
     other.replace(other.find("127.0.0.1"), 9, "localhost");
     EXPECT_FALSE(open(other + "/fe/#/elsewhere"));
+}
+
+TEST_F(RoutingTest, BridgeOpensTheSampleReportOfEachPracticeKind) {
+    auto delegate = launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    auto stack = selectedStack(delegate);
+    auto web = ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp");
+    stack->pushViewController(web, false);
+    driver_.settle();
+    ASSERT_TRUE(waitFor([&] { return web->webView()->estimatedProgress() >= 1 && !web->webView()->isLoading(); }));
+    const std::pair<const char*, long long> actions[] = {{"aimPracticeReportExample", 1},
+                                                         {"teacherTutorReportExample", 0}};
+    for (const auto& action : actions) {
+        web->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value(action.first)}}));
+        driver_.pass(0.5);
+        auto report = std::dynamic_pointer_cast<ZBPracticeReportViewController>(stack->topViewController());
+        ASSERT_TRUE(report) << action.first;
+        EXPECT_TRUE(report->isExample());
+        EXPECT_EQ(report->practiceType(), action.second);
+        EXPECT_EQ(report->titleLabel()->text(), "练习样例报告");
+        stack->popToViewController(web, false);
+        driver_.settle();
+    }
 }
 
 TEST_F(RoutingTest, AdvertisementJumpTableAndCountdown) {

@@ -1,0 +1,148 @@
+// links: AppPracticeReport AppPractice AppData Foundation Dispatch SQLiteDeps
+// The practice records against plain SQLite doing the same useful work, interleaved, medians reported:
+//  - a records refresh of 500 records (the service's one-transaction write by content), against one prepared
+//    "insert or replace" statement in one transaction over the same values;
+//  - `listAllByMonth` over 5,000 records in 24 months, against one ordered select read into plain structs and
+//    grouped by month in memory (the same grouping and order).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "ZBDatabaseManager.h"
+#include "ZBPracticeHistoryModel.h"
+
+namespace {
+
+constexpr int kRefreshRecords = 500, kListedRecords = 5000, kMonths = 24, kRounds = 9;
+constexpr long long kJanuary2016 = 1451606400000;  // epoch milliseconds
+constexpr long long kDay = 86400000;
+
+ZBPracticeHistoryModel::List makeRecords(int count, const std::string& prefix) {
+    ZBPracticeHistoryModel::List records;
+    records.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        auto record = std::make_shared<ZBPracticeHistoryModel>();
+        const int month = i % kMonths;
+        record->setPracticeId(prefix + std::to_string(i));
+        record->setTimeStamp(kJanuary2016 + (month * 30LL + i % 28) * kDay + i);
+        record->setTimeString(std::string("2016-01-01"));
+        record->setMonth(std::to_string(month % 12 + 1) + "月");
+        record->setPraticeType(i % 2);
+        record->setSubject(std::string("数学"));
+        record->setTotalNum(Value(10));
+        record->setRightNum(Value(i % 11));
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+std::string openStore(const char* name) {
+    const std::string path = freshBenchPath(name);
+    ZBDatabaseManager::sharedManager().registerClasses({"ZBPracticeHistoryModel"}, path);
+    ZBPracticeHistoryModel::addUniqueIndex("ZBPracticeId", {"practiceId"});
+    return path;
+}
+
+void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
+    sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+void BM_RecordsRefreshVsPreparedStatements(benchmark::State& state) {
+    const std::string path = openStore("history-refresh.sqlite");
+    const auto records = makeRecords(kRefreshRecords, "p");
+    ZBPracticeHistoryModel::saveModalObjectsInArray(records, true);  // a refresh replaces earlier rows
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    const char* sql =
+        "insert or replace into ZBPracticeHistoryModel (practiceId, timeStamp, timeString, month, "
+        "praticeType, "
+        "subject, totalNum, rightNum) values (?, ?, ?, ?, ?, ?, ?, ?)";
+    interleavedAgainstBaseline(
+        state, kRounds, [&] { ZBPracticeHistoryModel::saveModalObjectsInArray(records, true); },
+        [&] {
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+            sqlite3_exec(db, "begin exclusive transaction", nullptr, nullptr, nullptr);
+            for (const auto& record : records) {
+                bindText(statement, 1, record->practiceId().value_or(""));
+                sqlite3_bind_int64(statement, 2, record->timeStamp());
+                bindText(statement, 3, record->timeString().value_or(""));
+                bindText(statement, 4, record->month().value_or(""));
+                sqlite3_bind_int64(statement, 5, record->praticeType());
+                bindText(statement, 6, record->subject().value_or(""));
+                sqlite3_bind_int64(statement, 7, record->totalNum().longLongValue());
+                sqlite3_bind_int64(statement, 8, record->rightNum().longLongValue());
+                sqlite3_step(statement);
+                sqlite3_reset(statement);
+            }
+            sqlite3_exec(db, "commit transaction", nullptr, nullptr, nullptr);
+            sqlite3_finalize(statement);
+        });
+    sqlite3_close(db);
+    ZBDatabaseManager::sharedManager().disConnectDatabase(path);
+}
+BENCHMARK(BM_RecordsRefreshVsPreparedStatements)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+struct PlainRecord {
+    std::string practiceId, timeString, month, subject;
+    long long timeStamp = 0, praticeType = 0, totalNum = 0, rightNum = 0;
+};
+
+void BM_ListAllByMonthVsOneOrderedQuery(benchmark::State& state) {
+    const std::string path = openStore("history-list.sqlite");
+    ZBPracticeHistoryModel::saveModalObjectsInArray(makeRecords(kListedRecords, "r"), true);
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    std::size_t ours = 0, plain = 0;
+    interleavedAgainstBaseline(
+        state, kRounds,
+        [&] {
+            ours = ZBPracticeHistoryModel::listAllByMonth()
+                       .value_or(std::vector<ZBPracticeHistoryModel::List>{})
+                       .size();
+        },
+        [&] {
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(
+                db,
+                "select practiceId, timeStamp, timeString, month, praticeType, subject, totalNum, "
+                "rightNum from ZBPracticeHistoryModel order by timeStamp DESC",
+                -1, &statement, nullptr);
+            std::vector<std::vector<PlainRecord>> months;
+            std::map<std::string, std::size_t> monthIndex;
+            auto text = [&](int column) {
+                const auto* value = sqlite3_column_text(statement, column);
+                return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+            };
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                PlainRecord record{text(0),
+                                   text(2),
+                                   text(3),
+                                   text(5),
+                                   sqlite3_column_int64(statement, 1),
+                                   sqlite3_column_int64(statement, 4),
+                                   sqlite3_column_int64(statement, 6),
+                                   sqlite3_column_int64(statement, 7)};
+                auto [at, added] = monthIndex.emplace(record.month, months.size());
+                if (added) months.emplace_back();
+                months[at->second].push_back(std::move(record));
+            }
+            sqlite3_finalize(statement);
+            plain = months.size();
+        });
+    if (ours != plain) state.SkipWithError("the two sides grouped different months");
+    sqlite3_close(db);
+    ZBDatabaseManager::sharedManager().disConnectDatabase(path);
+}
+BENCHMARK(BM_ListAllByMonthVsOneOrderedQuery)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
