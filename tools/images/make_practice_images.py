@@ -2,7 +2,8 @@
 """Draws the practice screens' named images as PNG files in resources/images/, with the canvas of
 make_images.py: the strong and weak subject tags of the practice list header, the guide's character on
 the practice list, the take-photo button of a free answer, the navigator's bar button and the marks of
-its number grid, and the right and wrong marks of the choice options.
+its number grid, the checks and the right and wrong marks of the choice options, and the drag handle above
+the composite pager.
 
     python3 tools/images/make_practice_images.py
 """
@@ -115,7 +116,29 @@ def option_marks():
         c.save("option_icon_%s@2x.png" % name)
 
 
+def choice_checks():
+    # An option's own check before the answer is judged, 18 x 18: an empty ring, or a filled disc with a tick.
+    c = Canvas(18, 18)
+    c.ring(9, 9, 8, 1.4, SOFT)
+    c.save("pratice_singlechoice_uncheck@2x.png")
+    c = Canvas(18, 18)
+    c.circle(9, 9, 9, ACCENT)
+    tick(c, 18, WHITE, 2)
+    c.save("pratice_singlechoice_check@2x.png")
+
+
+def pullup_handle():
+    # The drag handle above the composite pager, 60 x 16: a tab with a short grip line.
+    c = Canvas(60, 16)
+    c.rect(0, 0, 60, 16, CARD_PRESSED, radius=8)
+    c.rect(0, 8, 60, 8, CARD_PRESSED)
+    c.polyline([(22, 8), (38, 8)], 2.4, SOFT)
+    c.save("content_pullup_button@2x.png")
+
+
 def main():
+    choice_checks()
+    pullup_handle()
     subject_tags()
     guide_character()
     takephoto_buttons()
