@@ -203,6 +203,8 @@ TEST_F(ImproveTabTest, GuideStepTwoAtEachLayoutUntilTheListStoresTheFlag) {
     settle();
     auto list = std::dynamic_pointer_cast<ZBPracticeListViewController>(driver_.topViewController());
     ASSERT_TRUE(list);
+    // A tap before the list has loaded does nothing: wait for its subjects.
+    ASSERT_TRUE(waitFor([&] { return list->viewModel() != nullptr; }));
     list->guideViewTapAction();
     settle();
     EXPECT_TRUE(AuthorizationCenter::defaultCenter().accountPerferenceSetting()->userKeyValue().contains(
