@@ -15,6 +15,17 @@ std::shared_ptr<ZBPracticeBottomNavView> ZBPracticeBottomNavView::create() {
     return view;
 }
 
+std::shared_ptr<ZBPracticeBottomNavView> ZBPracticeBottomNavView::createWithActions(
+    std::function<void()> previous, std::function<void()> next) {
+    auto view = create();
+    view->setBackgroundColor(UIColor::whiteColor());
+    view->leftButton()->addTarget([previous = std::move(previous)](UIControl&) { previous(); },
+                                  UIControlEventTouchUpInside);
+    view->rightButton()->addTarget([next = std::move(next)](UIControl&) { next(); },
+                                   UIControlEventTouchUpInside);
+    return view;
+}
+
 void ZBPracticeBottomNavView::setupUI() {
     addSubview(rightButton());
     addSubview(leftButton());

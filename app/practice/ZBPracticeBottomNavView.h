@@ -5,6 +5,7 @@
 // owner adds the buttons' actions, enables them, may retitle them and gives the bar its background.
 //
 // Threading: main thread only.
+#include <functional>
 #include <memory>
 
 #include "UIButton.h"
@@ -13,6 +14,9 @@
 class ZBPracticeBottomNavView : public UIView {
 public:
     static std::shared_ptr<ZBPracticeBottomNavView> create();
+    // A white bar whose "上一题" and "下一题" run these actions.
+    static std::shared_ptr<ZBPracticeBottomNavView> createWithActions(std::function<void()> previous,
+                                                                      std::function<void()> next);
 
     void setTotalNumber(int total);
     void setCurrentNumber(int current);

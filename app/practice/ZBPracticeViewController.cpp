@@ -273,19 +273,14 @@ const std::shared_ptr<UIImageView>& ZBPracticeViewController::panView() {
 
 const std::shared_ptr<ZBPracticeBottomNavView>& ZBPracticeViewController::bottomNavView() {
     if (!bottomNavView_) {
-        bottomNavView_ = ZBPracticeBottomNavView::create();
-        bottomNavView_->setBackgroundColor(UIColor::whiteColor());
         auto weakSelf = weakSelfOf(this);
-        bottomNavView_->leftButton()->addTarget(
-            [weakSelf](UIControl&) {
+        bottomNavView_ = ZBPracticeBottomNavView::createWithActions(
+            [weakSelf] {
                 if (auto self = weakSelf.lock()) self->leftButtonAction();
             },
-            UIControlEventTouchUpInside);
-        bottomNavView_->rightButton()->addTarget(
-            [weakSelf](UIControl&) {
+            [weakSelf] {
                 if (auto self = weakSelf.lock()) self->rightButtonAction();
-            },
-            UIControlEventTouchUpInside);
+            });
     }
     return bottomNavView_;
 }

@@ -157,19 +157,14 @@ void ZBPracticeAnalysisViewController::viewDidLoad() {
 void ZBPracticeAnalysisViewController::setupUI() {
     contentView()->setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
     contentScrollView_ = ZBPracticeCardScrollView::create(20);
-    bottomNavView_ = ZBPracticeBottomNavView::create();
-    bottomNavView_->setBackgroundColor(UIColor::whiteColor());
     auto weakSelf = weakSelfOf(this);
-    bottomNavView_->leftButton()->addTarget(
-        [weakSelf](UIControl&) {
+    bottomNavView_ = ZBPracticeBottomNavView::createWithActions(
+        [weakSelf] {
             if (auto self = weakSelf.lock()) self->leftButtonAction();
         },
-        UIControlEventTouchUpInside);
-    bottomNavView_->rightButton()->addTarget(
-        [weakSelf](UIControl&) {
+        [weakSelf] {
             if (auto self = weakSelf.lock()) self->rightButtonAction();
-        },
-        UIControlEventTouchUpInside);
+        });
     setupSelfEvaluateView();
     contentView()->addSubview(contentScrollView_);
     contentView()->addSubview(bottomNavView_);

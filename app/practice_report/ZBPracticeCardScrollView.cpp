@@ -21,3 +21,16 @@ void ZBPracticeCardScrollView::layoutSubviews() {
     const CGSize size = CGSizeMake(bounds().size.width, stack.origin.y + stack.size.height + bottomMargin_);
     if (size.width != contentSize().width || size.height != contentSize().height) setContentSize(size);
 }
+
+void ZBPracticeCardScrollView::stackCards(std::shared_ptr<UIView> above,
+                                          const std::vector<std::shared_ptr<UIView>>& cards) {
+    for (const auto& card : cards) {
+        const bool last = card == cards.back();
+        card->makeConstraints([&](ConstraintMaker& make) {
+            make.top().equalTo(above, Attribute::Bottom).offset(9);
+            make.leading().trailing().equalTo(0);
+            if (last) make.bottom().equalTo(0);
+        });
+        above = card;
+    }
+}

@@ -6,6 +6,7 @@
 //
 // Threading: main thread only.
 #include <memory>
+#include <vector>
 
 #include "UIScrollView.h"
 
@@ -14,6 +15,9 @@ public:
     static std::shared_ptr<ZBPracticeCardScrollView> create(double bottomMargin);
 
     const std::shared_ptr<UIView>& stackView() const { return stackView_; }
+    // Constrains the cards one under the other, 9 points apart, the first under `above`, full width; the
+    // last one ends the stack.
+    static void stackCards(std::shared_ptr<UIView> above, const std::vector<std::shared_ptr<UIView>>& cards);
     void layoutSubviews() override;
 
 private:

@@ -149,18 +149,7 @@ void ZBPracticeInfoViewController::addLayout() {
         make.width().equalTo(70);
         make.height().equalTo(25);
     });
-    std::shared_ptr<UIView> above = row;
-    const std::vector<std::shared_ptr<UIView>> cards{outlineView_, knowledgePointInfoView_,
-                                                     difficultDegreeView_};
-    for (const auto& card : cards) {
-        const bool last = card == cards.back();
-        card->makeConstraints([&](ConstraintMaker& make) {
-            make.top().equalTo(above, Attribute::Bottom).offset(9);
-            make.leading().trailing().equalTo(0);
-            if (last) make.bottom().equalTo(0);
-        });
-        above = card;
-    }
+    ZBPracticeCardScrollView::stackCards(row, {outlineView_, knowledgePointInfoView_, difficultDegreeView_});
     if (self)
         focusPracticeButton_->makeConstraints([&](ConstraintMaker& make) {
             make.leading().trailing().bottom().equalTo(content);

@@ -118,18 +118,8 @@ void ZBPracticeReportViewController::addLayout() {
         make.top().leading().trailing().equalTo(0);
         make.height().equalTo(77);
     });
-    std::shared_ptr<UIView> above = score;
-    const std::vector<std::shared_ptr<UIView>> cards{correctResultView_, knowledgePointView_,
-                                                     practiceResultView_};
-    for (const auto& card : cards) {
-        const bool last = card == cards.back();
-        card->makeConstraints([&](ConstraintMaker& make) {
-            make.top().equalTo(above, Attribute::Bottom).offset(9);
-            make.leading().trailing().equalTo(0);
-            if (last) make.bottom().equalTo(0);
-        });
-        above = card;
-    }
+    ZBPracticeCardScrollView::stackCards(score,
+                                         {correctResultView_, knowledgePointView_, practiceResultView_});
 }
 
 void ZBPracticeReportViewController::renderSubview() {
