@@ -118,6 +118,21 @@ def star_points(cx, cy, outer, inner):
              cy - (outer if i % 2 == 0 else inner) * math.cos(i * math.pi / 5)) for i in range(10)]
 
 
+# The marks of a right, a wrong and a half-right answer, drawn over a square of this size.
+def tick(c, size, color, width):
+    c.polyline([(size * 0.25, size * 0.52), (size * 0.43, size * 0.7), (size * 0.76, size * 0.32)], width, color)
+
+
+def cross(c, size, color, width):
+    lo, hi = size * 0.3, size * 0.7
+    c.polyline([(lo, lo), (hi, hi)], width, color)
+    c.polyline([(hi, lo), (lo, hi)], width, color)
+
+
+def half(c, size, color, width):
+    c.polyline([(size * 0.28, size * 0.5), (size * 0.72, size * 0.5)], width, color)
+
+
 def back(name, color):
     c = Canvas(24, 24)
     c.polyline([(15, 5), (8, 12), (15, 19)], 2.2, color)

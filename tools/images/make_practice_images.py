@@ -7,7 +7,7 @@ the composite pager.
 
     python3 tools/images/make_practice_images.py
 """
-from make_images import ACCENT, BROWN, FAINT, PALE, PRESSED, WHITE, YELLOW, Canvas
+from make_images import ACCENT, BROWN, FAINT, PALE, PRESSED, WHITE, YELLOW, Canvas, cross, half, tick
 
 GREEN = (105, 193, 112)
 AMBER = (247, 190, 56)
@@ -15,20 +15,6 @@ SOFT = (153, 138, 135)
 PEACH = (244, 160, 140)
 CARD = (250, 250, 250)
 CARD_PRESSED = (236, 232, 231)
-
-
-def tick(c, size, color, width):
-    c.polyline([(size * 0.25, size * 0.52), (size * 0.43, size * 0.7), (size * 0.76, size * 0.32)], width, color)
-
-
-def cross(c, size, color, width):
-    lo, hi = size * 0.3, size * 0.7
-    c.polyline([(lo, lo), (hi, hi)], width, color)
-    c.polyline([(hi, lo), (lo, hi)], width, color)
-
-
-def half(c, size, color, width):
-    c.polyline([(size * 0.28, size * 0.5), (size * 0.72, size * 0.5)], width, color)
 
 
 def subject_tags():

@@ -5,7 +5,7 @@ practice records, the grading buttons of the self-evaluation and their full-scre
 
     python3 tools/images/make_practice_report_images.py
 """
-from make_images import WHITE, Canvas
+from make_images import WHITE, Canvas, cross, half, tick
 
 GREEN = (105, 193, 112)
 ACCENT = (238, 107, 82)
@@ -13,20 +13,6 @@ YELLOW = (247, 190, 56)
 PURPLE = (155, 131, 213)
 BLUE = (88, 189, 229)
 DARKEN = 0.8
-
-
-def tick(c, size, color, width):
-    c.polyline([(size * 0.25, size * 0.52), (size * 0.43, size * 0.7), (size * 0.76, size * 0.32)], width, color)
-
-
-def cross(c, size, color, width):
-    lo, hi = size * 0.3, size * 0.7
-    c.polyline([(lo, lo), (hi, hi)], width, color)
-    c.polyline([(hi, lo), (lo, hi)], width, color)
-
-
-def half(c, size, color, width):
-    c.polyline([(size * 0.28, size * 0.5), (size * 0.72, size * 0.5)], width, color)
 
 
 MARKS = {"right": (GREEN, tick), "halfright": (YELLOW, half), "fault": (ACCENT, cross)}
