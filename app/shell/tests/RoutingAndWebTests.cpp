@@ -27,6 +27,34 @@ protected:
         return std::dynamic_pointer_cast<UINavigationController>(
             delegate->tabBarController()->selectedViewController());
     }
+    // A page of the web front end, and the same demo page under a host the bridge does not serve
+    // (the demo answers on "localhost" too).
+    static std::string frontEndPage() {
+        return ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp";
+    }
+    std::string otherHostPage() {
+        std::string other = demo().baseURL();
+        other.replace(other.find("127.0.0.1"), 9, "localhost");
+        return other + "/fe/#/elsewhere";
+    }
+    // Pushes a web screen of this address and waits until its page has loaded.
+    std::shared_ptr<ZBWebViewController> openPage(const std::shared_ptr<UINavigationController>& stack,
+                                                  const std::string& address) {
+        auto web = ZBWebViewController::create(address);
+        stack->pushViewController(web, false);
+        driver_.settle();
+        EXPECT_TRUE(waitFor(
+            [&] { return web->webView()->estimatedProgress() >= 1 && !web->webView()->isLoading(); }));
+        return web;
+    }
+    // The page sends this bridge action; answers the screen on top of the stack half a second later.
+    std::shared_ptr<UIViewController> sendAction(const std::shared_ptr<UINavigationController>& stack,
+                                                 const std::shared_ptr<ZBWebViewController>& web,
+                                                 const std::string& action) {
+        web->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value(action)}}));
+        driver_.pass(0.5);
+        return stack->viewControllers().back();
+    }
 };
 
 TEST_F(RoutingTest, NoticeModesOpenTheirScreensOntoTheSelectedTab) {
@@ -220,28 +248,17 @@ TEST_F(RoutingTest, CollegeForecastActionOpensTheTargetColleges) {
     auto delegate = launch();
     ASSERT_TRUE(signInOnLoginScreen());
     auto stack = selectedStack(delegate);
-    auto web = ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + "/#/university/help");
-    stack->pushViewController(web, false);
-    driver_.settle();
-    ASSERT_TRUE(
-        waitFor([&] { return web->webView()->estimatedProgress() >= 1 && !web->webView()->isLoading(); }));
-    web->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value("collegeForecast")}}));
-    driver_.pass(0.5);
-    EXPECT_TRUE(std::dynamic_pointer_cast<ZBMineCollegeViewController>(stack->topViewController()));
+    auto web = openPage(stack, ZBEnvManager::sharedInstance().feBaseURL() + "/#/university/help");
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<ZBMineCollegeViewController>(sendAction(stack, web, "collegeForecast")));
 }
 
 TEST_F(RoutingTest, BridgeOpensTheTutorList) {
     auto delegate = launch();
     ASSERT_TRUE(signInOnLoginScreen());
     auto stack = selectedStack(delegate);
-    auto web = ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp");
-    stack->pushViewController(web, false);
-    driver_.settle();
-    ASSERT_TRUE(
-        waitFor([&] { return web->webView()->estimatedProgress() >= 1 && !web->webView()->isLoading(); }));
-    web->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value("teacherTutor")}}));
-    driver_.pass(0.5);
-    auto tutors = std::dynamic_pointer_cast<ZBTutorListViewController>(stack->topViewController());
+    auto tutors = std::dynamic_pointer_cast<ZBTutorListViewController>(
+        sendAction(stack, openPage(stack, frontEndPage()), "teacherTutor"));
     ASSERT_TRUE(tutors);
     EXPECT_FALSE(tutors->shouldGetNewScore());
 }
@@ -250,9 +267,7 @@ TEST_F(RoutingTest, BridgeOpensTheSampleReportsOnlyForTheFrontEndsHost) {
     auto delegate = launch();
     ASSERT_TRUE(signInOnLoginScreen());
     auto stack = selectedStack(delegate);
-    std::string other = demo().baseURL();
-    other.replace(other.find("127.0.0.1"), 9, "localhost");
-    const std::string allowed = ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp";
+    const std::string allowed = frontEndPage(), other = otherHostPage();
     struct Case {
         std::string address;
         std::string action;
@@ -261,18 +276,11 @@ TEST_F(RoutingTest, BridgeOpensTheSampleReportsOnlyForTheFrontEndsHost) {
     const std::vector<Case> cases = {
         {allowed, "allAnalysisReportExample", true, false},
         {allowed, "singleAnalysisReportExample", false, true},
-        {other + "/fe/#/elsewhere", "allAnalysisReportExample", false, false},
-        {other + "/fe/#/elsewhere", "singleAnalysisReportExample", false, false},
+        {other, "allAnalysisReportExample", false, false},
+        {other, "singleAnalysisReportExample", false, false},
     };
     for (const auto& c : cases) {
-        auto web = ZBWebViewController::create(c.address);
-        stack->pushViewController(web, false);
-        driver_.settle();
-        ASSERT_TRUE(waitFor(
-            [&] { return web->webView()->estimatedProgress() >= 1 && !web->webView()->isLoading(); }));
-        web->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value(c.action)}}));
-        driver_.pass(0.5);
-        auto top = stack->topViewController();
+        auto top = sendAction(stack, openPage(stack, c.address), c.action);
         EXPECT_EQ(std::dynamic_pointer_cast<ZBAnalyticAllExampleViewController>(top) != nullptr, c.opensAll)
             << c.address << " " << c.action;
         EXPECT_EQ(std::dynamic_pointer_cast<ZBAnalyticSingleExampleViewController>(top) != nullptr,
@@ -285,24 +293,16 @@ TEST_F(RoutingTest, AimPracticeOpensThePracticeListOnlyForTheFrontEndsHost) {
     auto delegate = launch();
     ASSERT_TRUE(signInOnLoginScreen());
     auto stack = selectedStack(delegate);
-    auto open = [&](const std::string& address) -> std::shared_ptr<ZBPracticeListViewController> {
-        auto web = ZBWebViewController::create(address);
-        stack->pushViewController(web, false);
-        driver_.settle();
-        EXPECT_TRUE(waitFor(
-            [&] { return web->webView()->estimatedProgress() >= 1 && !web->webView()->isLoading(); }));
-        web->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value("aimPractice")}}));
-        driver_.pass(0.5);
-        return std::dynamic_pointer_cast<ZBPracticeListViewController>(stack->viewControllers().back());
+    auto open = [&](const std::string& address) {
+        return std::dynamic_pointer_cast<ZBPracticeListViewController>(
+            sendAction(stack, openPage(stack, address), "aimPractice"));
     };
-    auto list = open(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp");
+    auto list = open(frontEndPage());
     ASSERT_TRUE(list);
     EXPECT_FALSE(list->shouldGetNewScore());
     stack->popToRootViewControllerAnimated(false);
     driver_.pass(0.5);
-    std::string other = demo().baseURL();
-    other.replace(other.find("127.0.0.1"), 9, "localhost");
-    EXPECT_FALSE(open(other + "/fe/#/elsewhere"));
+    EXPECT_FALSE(open(otherHostPage()));
 }
 
 TEST_F(RoutingTest, BridgeOpensTheWrongQuestionBookOnlyForTheFrontEndsHost) {
@@ -310,36 +310,23 @@ TEST_F(RoutingTest, BridgeOpensTheWrongQuestionBookOnlyForTheFrontEndsHost) {
     ASSERT_TRUE(signInOnLoginScreen());
     auto stack = selectedStack(delegate);
     auto open = [&](const std::string& address) {
-        auto web = ZBWebViewController::create(address);
-        stack->pushViewController(web, false);
-        driver_.settle();
-        EXPECT_TRUE(waitFor(
-            [&] { return web->webView()->estimatedProgress() >= 1 && !web->webView()->isLoading(); }));
-        web->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value("wrongQuestions")}}));
-        driver_.pass(0.5);
-        return std::dynamic_pointer_cast<ZBWrongQuestionController>(stack->viewControllers().back()) !=
-               nullptr;
+        return std::dynamic_pointer_cast<ZBWrongQuestionController>(
+                   sendAction(stack, openPage(stack, address), "wrongQuestions")) != nullptr;
     };
-    EXPECT_TRUE(open(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp"));
-    std::string other = demo().baseURL();
-    other.replace(other.find("127.0.0.1"), 9, "localhost");
-    EXPECT_FALSE(open(other + "/fe/#/elsewhere"));
+    EXPECT_TRUE(open(frontEndPage()));
+    EXPECT_FALSE(open(otherHostPage()));
 }
 
 TEST_F(RoutingTest, BridgeOpensTheSampleReportOfEachPracticeKind) {
     auto delegate = launch();
     ASSERT_TRUE(signInOnLoginScreen());
     auto stack = selectedStack(delegate);
-    auto web = ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp");
-    stack->pushViewController(web, false);
-    driver_.settle();
-    ASSERT_TRUE(waitFor([&] { return web->webView()->estimatedProgress() >= 1 && !web->webView()->isLoading(); }));
+    auto web = openPage(stack, frontEndPage());
     const std::pair<const char*, long long> actions[] = {{"aimPracticeReportExample", 1},
                                                          {"teacherTutorReportExample", 0}};
     for (const auto& action : actions) {
-        web->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value(action.first)}}));
-        driver_.pass(0.5);
-        auto report = std::dynamic_pointer_cast<ZBPracticeReportViewController>(stack->topViewController());
+        auto report =
+            std::dynamic_pointer_cast<ZBPracticeReportViewController>(sendAction(stack, web, action.first));
         ASSERT_TRUE(report) << action.first;
         EXPECT_TRUE(report->isExample());
         EXPECT_EQ(report->practiceType(), action.second);
