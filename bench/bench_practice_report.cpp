@@ -1,19 +1,32 @@
-// links: AppPracticeReport AppPractice AppData Foundation Dispatch SQLiteDeps
+// links: AppPracticeReport AppPractice AppShell AppData UIKit Foundation Dispatch SQLiteDeps UIKitHostDeps
 // The practice records against plain SQLite doing the same useful work, interleaved, medians reported:
 //  - a records refresh of 500 records (the service's one-transaction write by content), against one prepared
 //    "insert or replace" statement in one transaction over the same values;
 //  - `listAllByMonth` over 5,000 records in 24 months, against one ordered select read into plain structs and
-//    grouped by month in memory (the same grouping and order).
+//    grouped by month in memory (the same grouping and order);
+//  - a report of a 50-problem practice from its view model to the first frame (the screen made, laid out in
+//    its window and rendered at scale 2), against a plain table screen with as many rows (the problem number
+//    and its outcome, one row each) made and rendered the same way. The two sides alternate frame for frame
+//    and which goes first alternates too; the medians and their ratio are printed (goal: at most 2).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "../app/practice_report/tests/PracticeReportFixtures.h"
+#include "BenchFrames.h"
 #include "BenchSupport.h"
+#include "ScreenRenderer.h"
+#include "UIColor.h"
+#include "UITableView.h"
+#include "UIViewController.h"
+#include "UIWindow.h"
 #include "ZBDatabaseManager.h"
 #include "ZBPracticeHistoryModel.h"
+#include "ZBPracticeReportViewController.h"
 
 namespace {
 
@@ -143,6 +156,103 @@ void BM_ListAllByMonthVsOneOrderedQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_ListAllByMonthVsOneOrderedQuery)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+constexpr int kProblems = 50, kFrames = 21;
+constexpr double kWidth = 375, kHeight = 667, kScale = 2;
+
+// Fifty problems: choice problems answered right or wrong in turn, every fifth a free answer graded half
+// right.
+std::shared_ptr<ZBPracticeViewModel> fiftyProblems() {
+    using namespace PracticeReportFixtures;
+    std::vector<ProblemSpec> problems;
+    std::vector<AnalysisSpec> analyses;
+    for (int i = 0; i < kProblems; ++i) {
+        if (i % 5 == 4) {
+            problems.push_back({.typeName = "解答题"});
+            analyses.push_back({.score = 0.5});
+        } else {
+            problems.push_back({});
+            analyses.push_back({.chosen = i % 2 ? "B" : "A"});
+        }
+    }
+    return practice(problems, analyses);
+}
+
+// The plain screen: a table of one row per problem, its number and its outcome.
+class PlainRows : public UITableViewDataSource {
+public:
+    explicit PlainRows(std::vector<std::string> rows) : rows_(std::move(rows)) {}
+    long numberOfRowsInSection(UITableView&, long) override { return static_cast<long>(rows_.size()); }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table,
+                                                           const NSIndexPath& indexPath) override {
+        auto cell = table.dequeueReusableCellWithIdentifier("row");
+        if (!cell) cell = UITableViewCell::create(UITableViewCellStyle::Default, "row");
+        cell->textLabel()->setText(rows_[indexPath.row]);
+        return cell;
+    }
+
+private:
+    std::vector<std::string> rows_;
+};
+
+class PlainTableScreen : public UIViewController {
+public:
+    explicit PlainTableScreen(std::shared_ptr<PlainRows> rows) : rows_(std::move(rows)) {}
+    void viewDidLoad() override {
+        table_ = UITableView::create(CGRectMake(0, 0, kWidth, kHeight));  // the whole window
+        table_->setRowHeight(44);
+        table_->setDataSource(rows_);
+        view()->addSubview(table_);
+    }
+
+private:
+    std::shared_ptr<PlainRows> rows_;
+    std::shared_ptr<UITableView> table_;
+};
+
+std::shared_ptr<UIImage> firstFrame(const std::shared_ptr<UIWindow>& window,
+                                    std::shared_ptr<UIViewController> screen) {
+    window->setRootViewController(std::move(screen));
+    window->layoutIfNeeded();
+    return ScreenRenderer::renderWindows({window}, kScale);
+}
+
+void reportFirstFrameAgainstPlainTable() {
+    auto window = UIWindow::create(CGRectMake(0, 0, kWidth, kHeight));
+    window->setBackgroundColor(UIColor::whiteColor());
+    window->makeKeyAndVisible();
+    const auto viewModel = fiftyProblems();
+    std::vector<std::string> texts;
+    const auto results = viewModel->problemResultArr();
+    for (std::size_t i = 0; i < results.size(); ++i)
+        texts.push_back("第" + std::to_string(i + 1) + "题  " +
+                        (results[i] == ZBPracticeViewModel::ResultRight       ? "对"
+                         : results[i] == ZBPracticeViewModel::ResultHalfRight ? "半对"
+                                                                              : "错"));
+    auto rows = std::make_shared<PlainRows>(texts);
+    auto ours = [&](int) {
+        auto report = std::make_shared<ZBPracticeReportViewController>();
+        report->setViewModel(viewModel);
+        benchmark::DoNotOptimize(firstFrame(window, report));
+    };
+    auto plain = [&](int) {
+        benchmark::DoNotOptimize(firstFrame(window, std::make_shared<PlainTableScreen>(rows)));
+    };
+    ours(0);  // warm-up: fonts, pictures and text shaping caches on both sides
+    plain(0);
+    auto [report, table] = interleavedMedians(ours, plain, kFrames);
+    window->setRootViewController(nullptr);
+    std::printf(
+        "%d-problem report, view model to first frame: median %.2f ms, plain table screen with %zu rows %.2f "
+        "ms, ratio %.2f (goal <= 2)\n",
+        kProblems, report, texts.size(), table, table > 0 ? report / table : 0.0);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    reportFirstFrameAgainstPlainTable();
+    return 0;
+}

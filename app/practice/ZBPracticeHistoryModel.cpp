@@ -1,5 +1,7 @@
 #include "ZBPracticeHistoryModel.h"
 
+#include <algorithm>
+
 const ClassInfo& ZBPracticeHistoryModel::staticClassInfo() {
     // Declaration order is column order.
     static const ClassInfo info =
@@ -21,16 +23,15 @@ const ClassRegistration registration(ZBPracticeHistoryModel::staticClassInfo());
 }  // namespace
 
 std::optional<std::vector<ZBPracticeHistoryModel::List>> ZBPracticeHistoryModel::listAllByMonth() {
-    // A group is ordered by its newest row; a bare "order by timeStamp" would pick any row of the group.
-    const auto months = excuteQueryWithSql(
-        "select month from ZBPracticeHistoryModel group by month order by max(timeStamp) DESC");
+    // One pass over the rows newest first: a month first appears with its newest row, so the months come
+    // out ordered by their newest row and each month's rows newest first. Rows without a month form one
+    // group of their own. There are at most a dozen month keys, so a scan of the groups finds a row's.
     std::vector<List> result;
-    for (const ValueDictionary& row : months) {
-        auto month = row.find("month");
-        const Value key = month == row.end() ? Value() : month->second;
-        List rows = key.isNull() ? excuteQueryWithCriteria("where month is null order by timeStamp DESC")
-                                 : excuteQueryWithCriteria("where month = ? order by timeStamp DESC", {key});
-        if (!rows.empty()) result.push_back(std::move(rows));
+    for (auto& row : excuteQueryWithCriteria("order by timeStamp DESC")) {
+        auto group = std::find_if(result.begin(), result.end(),
+                                  [&](const List& rows) { return rows.front()->month() == row->month(); });
+        if (group == result.end()) group = result.emplace(result.end());
+        group->push_back(std::move(row));
     }
     if (result.empty()) return std::nullopt;
     return result;
