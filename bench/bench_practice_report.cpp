@@ -163,8 +163,8 @@ constexpr double kWidth = 375, kHeight = 667, kScale = 2;
 // right.
 std::shared_ptr<ZBPracticeViewModel> fiftyProblems() {
     using namespace PracticeReportFixtures;
-    std::vector<ProblemSpec> problems;
-    std::vector<AnalysisSpec> analyses;
+    std::vector<ProblemShape> problems;
+    std::vector<AnalysisShape> analyses;
     for (int i = 0; i < kProblems; ++i) {
         if (i % 5 == 4) {
             problems.push_back({.typeName = "解答题"});

@@ -47,8 +47,8 @@ bool isColor(const std::shared_ptr<UIColor>& color, int r, int g, int b) {
 
 TEST_F(PracticeReportScreenTest, MyAnswerLineAndMarksOfChoiceProblems) {
     struct Case {
-        ProblemSpec problem;
-        AnalysisSpec analysis;
+        ProblemShape problem;
+        AnalysisShape analysis;
         std::string line;
         bool right;
         std::vector<std::string> icons;  // per option A-D

@@ -29,7 +29,7 @@ ChartDrawing drawingOf(ZBInfoPieView& pie) {
 
 // A practice with the given number of problems per difficulty grade (grade 1 first).
 std::shared_ptr<ZBPracticeViewModel> practiceOfGrades(const std::vector<int>& perGrade) {
-    std::vector<ProblemSpec> problems;
+    std::vector<ProblemShape> problems;
     for (std::size_t grade = 0; grade < perGrade.size(); ++grade)
         for (int i = 0; i < perGrade[grade]; ++i)
             problems.push_back({.difficulty = static_cast<int>(grade) + 1});
@@ -126,8 +126,8 @@ TEST(PracticeCardsTest, DifficultySlicesKeepTheColourOfTheirGrade) {
 }
 
 TEST(PracticeCardsTest, KnowledgeRowsAreCappedPerCardWhileSlicesRepeatTheColours) {
-    std::vector<ProblemSpec> problems;
-    std::vector<AnalysisSpec> analyses;
+    std::vector<ProblemShape> problems;
+    std::vector<AnalysisShape> analyses;
     for (int k = 0; k < 9; ++k) {
         problems.push_back({.knowledge = "知识点" + std::to_string(k + 1)});
         analyses.push_back({.score = 1, .knowledge = "知识点" + std::to_string(k + 1)});

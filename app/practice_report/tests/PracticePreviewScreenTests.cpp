@@ -93,7 +93,7 @@ TEST_F(PracticeReportScreenTest, OutlineBarSplitsChoiceAgainstFreeAnswers) {
     };
     const Case cases[] = {{12, 3, 0.8}, {5, 0, 1}, {0, 4, 0}, {0, 0, 0}};
     for (const auto& c : cases) {
-        std::vector<ProblemSpec> problems(c.choice);
+        std::vector<ProblemShape> problems(c.choice);
         for (int i = 0; i < c.free; ++i) problems.push_back({.typeName = "解答题"});
         auto card = ZBPracticeBasicCardView::create<ZBPracticeOutlineView>();
         card->setFrame(CGRectMake(0, 0, 375, 300));

@@ -8,20 +8,20 @@
 #include "Value.h"
 #include "ZBPracticeViewModel.h"
 
-// The specs below are filled by designated initialisers that name only what a case needs; the rest keep
+// The shapes below are filled by designated initialisers that name only what a case needs; the rest keep
 // their defaults, which this compiler still reports as missing.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace PracticeReportFixtures {
 
-struct ProblemSpec {
+struct ProblemShape {
     std::string typeName = "单选题";  // "单选题", "多选题", "解答题"
     std::string knowledge = "数列";
     int difficulty = 3;
     double levelBefore = 4;
 };
 
-struct AnalysisSpec {
+struct AnalysisShape {
     Value score;  // 1, 0.5, 0 or none
     std::string rightAnswer = "A";
     std::string knowledge = "数列";
@@ -30,40 +30,40 @@ struct AnalysisSpec {
     std::string text;    // a typed free answer
 };
 
-inline std::shared_ptr<ZBPracticeProblemViewModel> problem(const std::string& id, const ProblemSpec& spec) {
+inline std::shared_ptr<ZBPracticeProblemViewModel> problem(const std::string& id, const ProblemShape& shape) {
     Value object{{"questionId", id},
-                 {"type", spec.typeName},
-                 {"difficulty", spec.difficulty},
-                 {"levelBefore", spec.levelBefore},
+                 {"type", shape.typeName},
+                 {"difficulty", shape.difficulty},
+                 {"levelBefore", shape.levelBefore},
                  {"stem", Value::array({Value{{"t", "text"}, {"v", "题目" + id}}})}};
-    if (!spec.knowledge.empty()) object.set("knowledgeName", spec.knowledge);
+    if (!shape.knowledge.empty()) object.set("knowledgeName", shape.knowledge);
     auto blocks = Value::fromJSON(R"({"stems":[{"options":{"A":[],"B":[],"C":[],"D":[]}}]})");
-    blocks->set("types", Value::array({spec.typeName}));
+    blocks->set("types", Value::array({shape.typeName}));
     object.set("questionObj", Value{{"blocks", *blocks}});
     auto viewModel = std::make_shared<ZBPracticeProblemViewModel>();
     viewModel->setProblemModel(ZBPracticeProblemModel::modelWithJSON(object));
     return viewModel;
 }
 
-inline std::shared_ptr<ZBPracticeProblemAnalysisModel> analysis(const AnalysisSpec& spec) {
-    Value object{{"knowledgeName", spec.knowledge},
-                 {"levelAfter", spec.levelAfter},
-                 {"score", spec.score},
+inline std::shared_ptr<ZBPracticeProblemAnalysisModel> analysis(const AnalysisShape& shape) {
+    Value object{{"knowledgeName", shape.knowledge},
+                 {"levelAfter", shape.levelAfter},
+                 {"score", shape.score},
                  {"questionAnswerObj",
                   Value{{"blocks", Value{{"answers", Value::array({Value::array({Value::array({Value{
-                                                         {"t", "text"}, {"v", spec.rightAnswer}}})})})}}}}}};
+                                                         {"t", "text"}, {"v", shape.rightAnswer}}})})})}}}}}};
     ValueArray answers;
-    for (char letter : spec.chosen)
+    for (char letter : shape.chosen)
         answers.push_back(Value{{"type", "choice"}, {"value", std::string(1, letter)}});
-    if (!spec.text.empty()) answers.push_back(Value{{"type", "text"}, {"value", spec.text}});
+    if (!shape.text.empty()) answers.push_back(Value{{"type", "text"}, {"value", shape.text}});
     object.set("answers", Value(answers));
     return ZBPracticeProblemAnalysisModel::modelWithJSON(object);
 }
 
 // A practice of the given type (a choice problem's score is worked out from the chosen letters) (self
 // practice "p1" in 数学, or tutoring "t1") with the problems and, when given, one analysis per problem.
-inline std::shared_ptr<ZBPracticeViewModel> practice(const std::vector<ProblemSpec>& problems,
-                                                     const std::vector<AnalysisSpec>& analyses = {},
+inline std::shared_ptr<ZBPracticeViewModel> practice(const std::vector<ProblemShape>& problems,
+                                                     const std::vector<AnalysisShape>& analyses = {},
                                                      long long type = ZBPracticeViewModel::PracticeTypeSelf) {
     auto viewModel = std::make_shared<ZBPracticeViewModel>(type);
     if (type == ZBPracticeViewModel::PracticeTypeSelf) {
@@ -83,7 +83,7 @@ inline std::shared_ptr<ZBPracticeViewModel> practice(const std::vector<ProblemSp
     viewModel->setProblemArr(std::move(list));
     if (!analyses.empty()) {
         ZBPracticeProblemAnalysisModel::List list;
-        for (const auto& spec : analyses) list.push_back(analysis(spec));
+        for (const auto& shape : analyses) list.push_back(analysis(shape));
         viewModel->setAnalysisArr(std::move(list));
     }
     return viewModel;

@@ -16,8 +16,8 @@ namespace {
 
 // Ten choice problems answered right, then two free answers graded half right (problems 11 and 12).
 std::shared_ptr<ZBPracticeViewModel> tenRightTwoHalf(long long type = ZBPracticeViewModel::PracticeTypeSelf) {
-    std::vector<ProblemSpec> problems(10);
-    std::vector<AnalysisSpec> analyses(10, AnalysisSpec{.chosen = "A"});
+    std::vector<ProblemShape> problems(10);
+    std::vector<AnalysisShape> analyses(10, AnalysisShape{.chosen = "A"});
     for (int i = 0; i < 2; ++i) {
         problems.push_back({.typeName = "解答题"});
         analyses.push_back({.score = 0.5});
