@@ -20,8 +20,8 @@ ZBNetWorkError refusal(const char* message) {
 void ZBTeacherService::getTeacherInfoWithTeacherId(const std::string& teacherId,
                                                    std::function<void(const TeacherList&, bool)> success,
                                                    Failure failure) {
-    auto path =
-        teacherId.empty() ? std::nullopt : ZBPracticeService::pathWithId(teacherPrefix, teacherId, "");
+    // An empty id or one that is no plain token gives no path.
+    auto path = ZBPracticeService::pathWithId(teacherPrefix, teacherId, "");
     if (!path) {
         if (failure) failure(refusal(emptyTeacherIdMessage));
         return;
@@ -39,8 +39,7 @@ void ZBTeacherService::getTeacherInfoWithTeacherId(const std::string& teacherId,
 void ZBTeacherService::getExamCommentsWithExamId(const std::string& examId,
                                                  std::function<void(const Value& comments, bool)> success,
                                                  Failure failure) {
-    auto path =
-        examId.empty() ? std::nullopt : ZBPracticeService::pathWithId(examPrefix, examId, "/comments");
+    auto path = ZBPracticeService::pathWithId(examPrefix, examId, "/comments");
     if (!path) {
         if (failure) failure(refusal(emptyExamIdMessage));
         return;
@@ -69,10 +68,8 @@ void ZBTeacherService::getExamCommentsWithExamId(const std::string& examId,
 void ZBTeacherService::thankWithExamId(const std::string& examId, const std::string& commentId,
                                        std::function<void()> success, Failure failure) {
     std::optional<std::string> path;
-    if (!examId.empty() && !commentId.empty()) {
-        auto exam = ZBPracticeService::pathWithId(examPrefix, examId, "/comments/");
-        if (exam) path = ZBPracticeService::pathWithId(*exam, commentId, "/thank");
-    }
+    if (auto exam = ZBPracticeService::pathWithId(examPrefix, examId, "/comments/"))
+        path = ZBPracticeService::pathWithId(*exam, commentId, "/thank");
     if (!path) {
         if (failure) failure(refusal(emptyThankIdsMessage));
         return;
