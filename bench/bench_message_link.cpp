@@ -1,11 +1,13 @@
 // links: IM2SDK IM2Proto DemoServiceLib NetAsio Foundation Dispatch
 // The message link's speed, each figure against the plainest program doing the same work in the same
-// run, interleaved, medians reported:
+// run, the sides alternating which goes first, medians reported:
 // - acknowledged content messages per second through IMServerCommunicator::send against the demo
-//   message server, with a window in flight, versus a raw Asio client writing the same frames to a raw
-//   Asio echo that acknowledges them (QoS 1: Ack; QoS 2: Rec, Rel, Comp). "slowdown" = plain rate / link
-//   rate (goal ≤ 2.5). The demo server also stores every message in its SQLite box, which the echo does
-//   not: that is part of what the link's figure pays for.
+//   message server, with a window in flight, versus a raw Asio client writing the same frames to the same
+//   server ("raw_to_demo_per_s"). The headline "link_to_raw" = link rate / raw rate (goal ≥ 0.8). Both
+//   senders keep their window full the same way: they refill it after each batch of answers (the raw
+//   client after each read, the link's sender each time it is woken by the first answer of a batch).
+//   Besides, the raw client against a raw Asio echo that acknowledges at once (QoS 1: Ack; QoS 2: Rec,
+//   Rel, Comp; no storing) shows the server's share ("plain_per_s"; "slowdown" = echo rate / link rate).
 // - decode plus parse of one notice frame under 1 KB versus protobuf parsing the bare payload
 //   ("ratio" = ours / plain, goal ≤ 1.5).
 // - 10,000 frames of 20–200 bytes fed in one chunk, in 1-byte and in 1460-byte chunks: time per frame
@@ -180,50 +182,62 @@ struct LinkSetUp {
 double linkRate(IMServerCommunicator& client, int qos, int count, int window, int& serial) {
     // Shared with the blocks, which may still be returning when the last answer has woken the sender.
     struct Counters {
-        std::atomic<int> done{0}, inFlight{0};
+        std::atomic<int> done{0};
+        std::atomic<int> woken{0};  // raised by the first answer since the sender last looked
     };
     auto counters = std::make_shared<Counters>();
     auto finished = [counters] {
-        --counters->inFlight;
-        counters->inFlight.notify_one();
         ++counters->done;
-        counters->done.notify_one();
+        if (counters->woken.exchange(1) == 0) counters->woken.notify_one();
     };
     auto start = Clock_::now();
-    // The sender sleeps while the window is full, as the plain client sleeps in its read: spinning here
-    // would take a core from the link's own threads.
-    for (int i = 0; i < count; ++i) {
-        for (int now = counters->inFlight.load(); now >= window; now = counters->inFlight.load())
-            counters->inFlight.wait(now);
-        ChatMsgData message;
-        message.msgId = "b" + std::to_string(serial++);
-        message.msgType = IMMsgTypeChat;
-        message.msgContent = "明天交作业";
-        message.receivers = {"10002"};
-        ++counters->inFlight;
-        client.send(message, qos, finished, [finished](long, const std::string&) { finished(); });
+    int sent = 0;
+    // The sender sleeps until answers come, as the raw client sleeps in its read, then fills the window
+    // again: spinning here would take a core from the link's own threads.
+    for (int done = 0; done < count; done = counters->done.load()) {
+        for (; sent < count && sent - done < window; ++sent) {
+            ChatMsgData message;
+            message.msgId = "b" + std::to_string(serial++);
+            message.msgType = IMMsgTypeChat;
+            message.msgContent = "明天交作业";
+            message.receivers = {"10002"};
+            client.send(message, qos, finished, [finished](long, const std::string&) { finished(); });
+        }
+        counters->woken.wait(0);
+        counters->woken.store(0);
     }
-    for (int now = counters->done.load(); now < count; now = counters->done.load()) counters->done.wait(now);
     return count / std::chrono::duration<double>(Clock_::now() - start).count();
 }
 
-// Besides the two figures the slowdown compares, the raw client against the demo message server
-// ("raw_to_demo_per_s") shows how much of the gap is the server's own work.
 void deliveryBench(benchmark::State& state, int qos, int window) {
     static LinkSetUp setUp;
     static PlainEcho echo;
     static int serial = 0;
     const int count = 2000;
-    std::vector<double> link, plain, rawToDemo;
+    std::vector<double> link, rawToDemo, plain, ratios;
+    int round = 0;
     for (auto _ : state) {
-        link.push_back(linkRate(*setUp.client, qos, count, window, serial));
-        plain.push_back(plainRate(echo.port(), qos, count, window, serial));
-        rawToDemo.push_back(
-            plainRate(setUp.demo->messagePort(), qos, count, window, serial, "bench-credential"));
+        auto runLink = [&] { link.push_back(linkRate(*setUp.client, qos, count, window, serial)); };
+        auto runRaw = [&] {
+            rawToDemo.push_back(
+                plainRate(setUp.demo->messagePort(), qos, count, window, serial, "bench-credential"));
+        };
+        auto runEcho = [&] { plain.push_back(plainRate(echo.port(), qos, count, window, serial)); };
+        if (round++ % 2 == 0) {
+            runLink();
+            runRaw();
+            runEcho();
+        } else {
+            runEcho();
+            runRaw();
+            runLink();
+        }
+        ratios.push_back(link.back() / rawToDemo.back());
     }
     state.counters["link_per_s"] = median(link);
-    state.counters["plain_per_s"] = median(plain);
     state.counters["raw_to_demo_per_s"] = median(rawToDemo);
+    state.counters["link_to_raw"] = median(ratios);
+    state.counters["plain_per_s"] = median(plain);
     state.counters["slowdown"] = median(link) > 0 ? median(plain) / median(link) : 0;
 }
 

@@ -1,8 +1,9 @@
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <thread>
 
@@ -15,11 +16,34 @@ using SteadyClock = std::chrono::steady_clock;
 namespace {
 thread_local int tlsWakeBatchDepth = 0;
 thread_local bool tlsWakeBatchPosted = false;
+
+// An epoll event's tag: the watch's serial above its descriptor; the wake-up descriptor has its own.
+constexpr std::uint64_t wakeTag = ~std::uint64_t{0};
+std::uint64_t tagOf(int fd, std::uint32_t serial) {
+    return (std::uint64_t{serial} << 32) | static_cast<std::uint32_t>(fd);
+}
+
+// Adds or changes `fd` in the set, whichever it needs: a descriptor closed without being unwatched has
+// left the set by itself, and its number may come back as another descriptor.
+void registerDescriptor(int epollFd, int fd, short events, std::uint32_t serial, bool known) {
+    epoll_event event{};
+    event.events = static_cast<std::uint32_t>(events);
+    event.data.u64 = tagOf(fd, serial);
+    if (known && epoll_ctl(epollFd, EPOLL_CTL_MOD, fd, &event) == 0) return;
+    if (epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &event) == 0) return;
+    if (errno == EEXIST) epoll_ctl(epollFd, EPOLL_CTL_MOD, fd, &event);
+}
 }  // namespace
 
 RunLoop::RunLoop() : impl_(std::make_unique<Impl>()) {}
 
-RunLoop::Impl::Impl() : wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+RunLoop::Impl::Impl()
+    : wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), epollFd(epoll_create1(EPOLL_CLOEXEC)) {
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = wakeTag;
+    epoll_ctl(epollFd, EPOLL_CTL_ADD, wakeFd, &event);
+}
 
 RunLoop& RunLoop::main() {
     latchMainThread();
@@ -78,20 +102,17 @@ void RunLoop::setIdleObserver(Block observer) {
 
 void RunLoop::watchDescriptor(int fd, short events, DescriptorHandler handler) {
     auto shared = std::make_shared<DescriptorHandler>(std::move(handler));
-    for (auto& watch : impl_->watches) {
-        if (watch.fd == fd) {
-            watch.events = events;
-            watch.handler = std::move(shared);
-            return;
-        }
-    }
-    impl_->watches.push_back({fd, events, std::move(shared)});
+    auto [watch, added] = impl_->watches.try_emplace(fd);
+    if (added) watch->second.serial = impl_->nextWatchSerial++;
+    watch->second.events = events;
+    watch->second.handler = std::move(shared);
+    registerDescriptor(impl_->epollFd, fd, events, watch->second.serial, !added);
 }
 
 void RunLoop::unwatchDescriptor(int fd) {
-    auto& watches = impl_->watches;
-    watches.erase(std::remove_if(watches.begin(), watches.end(), [fd](const auto& w) { return w.fd == fd; }),
-                  watches.end());
+    if (impl_->watches.erase(fd) == 0) return;
+    // Fails harmlessly when the descriptor was closed first (it then left the set by itself).
+    epoll_ctl(impl_->epollFd, EPOLL_CTL_DEL, fd, nullptr);
 }
 
 void RunLoop::setDeadline(const void* owner, std::optional<SteadyTime> when, Block handler) {
@@ -230,32 +251,38 @@ std::optional<SteadyClock::time_point> RunLoop::Impl::nextSourceDeadline() const
 }
 
 bool RunLoop::Impl::pollDescriptors(const timespec* timeout, bool sleeping) {
-    // The array is rebuilt each time: there are a handful of descriptors, and handlers change them.
-    std::vector<pollfd> fds;
-    fds.reserve(watches.size() + 1);
-    fds.push_back({wakeFd, POLLIN, 0});
-    for (const auto& watch : watches) fds.push_back({watch.fd, watch.events, 0});
-    int ready = ::ppoll(fds.data(), fds.size(), timeout, nullptr);
+    // On the stack: a handler may run the loop again, which waits here too.
+    epoll_event events[64];
+    int ready = epoll_pwait2(epollFd, events, 64, timeout, nullptr);
+    if (ready < 0 && errno == ENOSYS) {
+        // Kernels before 5.11: milliseconds, rounded up so that a deadline is never missed.
+        int ms = -1;
+        if (timeout) {
+            const long long total =
+                static_cast<long long>(timeout->tv_sec) * 1000 + (timeout->tv_nsec + 999999) / 1000000;
+            ms = static_cast<int>(std::min<long long>(total, 86400000));
+        }
+        ready = epoll_wait(epollFd, events, 64, ms);
+    }
     if (sleeping) {
         std::lock_guard lock(mutex);
         --sleepers;
     }
-    if (ready <= 0) return false;
-    if (fds[0].revents) {
-        std::uint64_t count;
-        [[maybe_unused]] auto read = ::read(wakeFd, &count, sizeof count);
-    }
-    // Handlers may watch and unwatch (their own descriptor too): each runs only while still watched.
-    std::vector<std::pair<int, short>> events;
-    for (std::size_t i = 1; i < fds.size(); ++i)
-        if (fds[i].revents) events.emplace_back(fds[i].fd, fds[i].revents);
     bool ran = false;
-    for (auto [fd, revents] : events) {
-        auto watch =
-            std::find_if(watches.begin(), watches.end(), [fd = fd](const Watch& w) { return w.fd == fd; });
-        if (watch == watches.end()) continue;
-        std::shared_ptr<DescriptorHandler> handler = watch->handler;
-        (*handler)(revents);
+    // Handlers may watch and unwatch (their own descriptor too): each runs only while its watch is
+    // still the one the event was waited for under.
+    for (int i = 0; i < ready; ++i) {
+        const std::uint64_t tag = events[i].data.u64;
+        if (tag == wakeTag) {
+            std::uint64_t count;
+            [[maybe_unused]] auto read = ::read(wakeFd, &count, sizeof count);
+            continue;
+        }
+        const int fd = static_cast<int>(static_cast<std::uint32_t>(tag));
+        auto watch = watches.find(fd);
+        if (watch == watches.end() || tagOf(fd, watch->second.serial) != tag) continue;
+        std::shared_ptr<DescriptorHandler> handler = watch->second.handler;
+        (*handler)(static_cast<short>(events[i].events & 0xFFFF));
         ran = true;
     }
     return ran;

@@ -4,8 +4,9 @@
 // Main-queue entries run on the main run loop; background entries go to their queue when due, handed over
 // by a small timer thread on the real clock and by ManualClock::advance on the manual clock.
 //
-// The loop sleeps in poll(2) on `wakeFd` (an eventfd written only while the loop sleeps) and the watched
-// descriptors, until a post, the next main timer, the next source deadline or the caller's deadline.
+// The loop sleeps in epoll on `wakeFd` (an eventfd written only while the loop sleeps) and the watched
+// descriptors, until a post, the next main timer, the next source deadline or the caller's deadline. The
+// epoll set lives as long as the loop: watching and unwatching change it, a wait does not rebuild it.
 //
 // Threading: post, addAfter, schedule, unschedule and wake are safe from any thread; the run* and advance
 // calls run blocks on the calling thread (the main thread), which alone owns the descriptor watches and
@@ -15,6 +16,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -41,9 +43,9 @@ struct RunLoop::Impl {
     // Sleeps in poll until `until` (or a post), stops counting as a sleeper, then runs the handlers of the
     // descriptors that got ready (their posts then need not write the wake-up descriptor).
     void waitForEvents(std::chrono::steady_clock::time_point until);
-    // Polls the wake-up descriptor and the watches for at most `timeout` (nullptr: no limit) and runs the
-    // handlers of the ready watches; true when one ran. `sleeping`: the caller counted itself among the
-    // sleepers and stops counting once the poll returns.
+    // Waits on the epoll set (the wake-up descriptor and the watches) for at most `timeout` (nullptr: no
+    // limit) and runs the handlers of the ready watches; true when one ran. `sleeping`: the caller counted
+    // itself among the sleepers and stops counting once the wait returns.
     bool pollDescriptors(const timespec* timeout, bool sleeping = false);
     std::optional<std::chrono::steady_clock::time_point> nextSourceDeadline() const;
     // Runs rounds until `done` holds, waiting for posts and timers in between; gives up at `deadline`.
@@ -95,14 +97,18 @@ struct RunLoop::Impl {
     bool stopRequested = false;
     Block idleObserver;
     int wakeFd = -1;
+    int epollFd = -1;
 
     // Sources (main thread only).
     struct Watch {
-        int fd;
         short events;
+        // Tells this watch from an earlier one of the same descriptor number: an event waited for under
+        // the earlier one is not handed to the later.
+        std::uint32_t serial;
         std::shared_ptr<DescriptorHandler> handler;  // shared: a handler may unwatch itself while running
     };
-    std::vector<Watch> watches;
+    std::unordered_map<int, Watch> watches;
+    std::uint32_t nextWatchSerial = 1;
     struct Deadline {
         const void* owner;
         SteadyTime when;

@@ -547,7 +547,11 @@ void GCDAsyncSocket::readDataToLength(std::size_t length, double timeout, long t
 }
 
 void GCDAsyncSocket::writeData(const Bytes& data, double timeout, long tag) {
-    impl_->request({impl_->currentGeneration(), true, {}, {data, timeout, tag}});
+    writeData(Bytes(data), timeout, tag);
+}
+
+void GCDAsyncSocket::writeData(Bytes&& data, double timeout, long tag) {
+    impl_->request({impl_->currentGeneration(), true, {}, {std::move(data), timeout, tag}});
 }
 
 void GCDAsyncSocket::disconnect() {

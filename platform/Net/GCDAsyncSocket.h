@@ -88,6 +88,7 @@ public:
     void readDataWithTimeout(double timeout, long tag);
     void readDataToLength(std::size_t length, double timeout, long tag);
     void writeData(const Bytes& data, double timeout, long tag);
+    void writeData(Bytes&& data, double timeout, long tag);  // takes the bytes over instead of copying
     // Closes at once (pending reads and writes are dropped); the delegate hears it without an error.
     void disconnect();
 

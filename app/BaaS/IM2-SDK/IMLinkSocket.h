@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "NSError.h"
 #include "Value.h"
@@ -28,6 +29,11 @@ public:
     virtual bool connectToHost(const std::string& host, std::uint16_t port, double timeout,
                                NSError* error) = 0;
     virtual void writeData(const Bytes& data) = 0;
+    // Frames that leave together, in order. A socket that can puts them in one write; by default each
+    // is its own writeData.
+    virtual void writeFrames(std::vector<Bytes> frames) {
+        for (const Bytes& frame : frames) writeData(frame);
+    }
     virtual void readData() = 0;
     virtual void disconnect() = 0;
 };

@@ -92,7 +92,7 @@ IMServerCommunicator::Record IMServerCommunicator::validRecord(const IMMessage& 
 
 void IMServerCommunicator::finishContent(const std::string& msgId, const Record& record) {
     msgTravelDict_.erase(msgId);
-    if (record->sendMsgSuccessBlock) record->sendMsgSuccessBlock();
+    complete(record->sendMsgSuccessBlock);
 }
 
 void IMServerCommunicator::onACKMsgRecv(const IMMessage& message) {
@@ -224,6 +224,7 @@ void IMServerCommunicator::armAnswerTimer() {
 }
 
 void IMServerCommunicator::fireDueTimers() {
+    Batch batch(*this);  // resends that fall due together leave together
     followClock();
     // A microsecond of slack: the block's due time and the deadline are the same sum, rounded apart.
     const TimeInterval now = Clock::current().now() + 1e-6;
@@ -355,6 +356,7 @@ void IMServerCommunicator::disconnect(int qos, SuccessBlock success, FailureBloc
         disconnectSuccessBlock_ = std::move(success);
         disconnectFailureBlock_ = std::move(failure);
     }
+    sealSends();
     std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
     socketQueue_->async([weakSelf, qos] {
         auto self = weakSelf.lock();
@@ -378,7 +380,7 @@ void IMServerCommunicator::informServerAboutDisconnect(int qos) {
     }
     if (!waitsForAnswer(qos)) {
         writeMessage(*message);
-        socket_->disconnect();
+        closeSocket();
         return;
     }
     auto record = std::make_shared<TravelMessage>(
@@ -389,13 +391,14 @@ void IMServerCommunicator::informServerAboutDisconnect(int qos) {
 }
 
 void IMServerCommunicator::disconnectSocket() {
+    sealSends();
     std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
     socketQueue_->async([weakSelf] {
         auto self = weakSelf.lock();
         if (!self) return;
         self->isActiveDisconnect_ = true;
         self->invalidateAllTimers();
-        self->socket_->disconnect();
+        self->closeSocket();
     });
 }
 
@@ -450,24 +453,49 @@ bool IMServerCommunicator::send(const ChatMsgData& data, int qos, SuccessBlock s
 
 void IMServerCommunicator::sendComposed(std::shared_ptr<IMMessage> message, int qos, SuccessBlock success,
                                         FailureBlock failure) {
+    // A send joins the group still waiting for the socket queue; only the first of a group posts.
+    std::shared_ptr<SendGroup> group;
+    {
+        std::lock_guard lock(sendMutex_);
+        const bool joins = openSends_ != nullptr;
+        if (!joins) openSends_ = std::make_shared<SendGroup>();
+        openSends_->push_back({std::move(message), qos, std::move(success), std::move(failure)});
+        if (joins) return;
+        group = openSends_;
+    }
     std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
-    socketQueue_->async([weakSelf, message = std::move(message), qos, success = std::move(success),
-                         failure = std::move(failure)] {
+    socketQueue_->async([weakSelf, group] {
         auto self = weakSelf.lock();
         if (!self) return;
-        // The link may have closed since the caller's check; then no record would ever be answered.
-        if (self->connectState_.load() != IMConnectStateConnected) {
-            if (failure) failure(-5, "network is lost");
-            return;
+        SendGroup sends;
+        {
+            std::lock_guard lock(self->sendMutex_);
+            if (self->openSends_ == group) self->openSends_.reset();
+            sends.swap(*group);
         }
-        self->writeMessage(*message);
-        // QoS 0 expects nothing: it leaves no record behind.
-        if (!waitsForAnswer(qos)) return;
-        auto record = std::make_shared<TravelMessage>(
-            qos == 1 ? IMTravelStateContentWaitAck : IMTravelStateContentWaitRec, message, 0);
-        record->sendMsgSuccessBlock = success;
-        record->sendMsgFailureBlock = failure;
-        self->msgTravelDict_[message->msgid()] = record;
-        self->addIntoTimer(record, ZBEnvManager::sharedInstance().CONTENT_TIMEOUT());
+        Batch batch(*self);
+        for (PendingSend& send : sends) self->sendNow(send);
     });
+}
+
+void IMServerCommunicator::sealSends() {
+    std::lock_guard lock(sendMutex_);
+    openSends_.reset();
+}
+
+void IMServerCommunicator::sendNow(PendingSend& send) {
+    // The link may have closed since the caller's check; then no record would ever be answered.
+    if (connectState_.load() != IMConnectStateConnected) {
+        if (send.failure) send.failure(-5, "network is lost");
+        return;
+    }
+    writeMessage(*send.message);
+    // QoS 0 expects nothing: it leaves no record behind.
+    if (!waitsForAnswer(send.qos)) return;
+    auto record = std::make_shared<TravelMessage>(
+        send.qos == 1 ? IMTravelStateContentWaitAck : IMTravelStateContentWaitRec, send.message, 0);
+    record->sendMsgSuccessBlock = std::move(send.success);
+    record->sendMsgFailureBlock = std::move(send.failure);
+    msgTravelDict_[send.message->msgid()] = record;
+    addIntoTimer(record, ZBEnvManager::sharedInstance().CONTENT_TIMEOUT());
 }

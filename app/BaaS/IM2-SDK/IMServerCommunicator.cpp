@@ -306,7 +306,12 @@ void IMServerCommunicator::informUser(const std::string& name) {
 
 void IMServerCommunicator::writeMessage(const IMMessage& message) {
     const std::string payload = message.SerializePartialAsString();
-    socket_->writeData(PbEncoder::encodeData(payload.size(), payload));
+    Bytes frame = PbEncoder::encodeData(payload.size(), payload);
+    if (batchDepth_ > 0) {
+        outgoing_.push_back(std::move(frame));
+    } else {
+        socket_->writeData(frame);
+    }
     // One read is always pending once the first message went out; each delivery asks for the next.
     if (!reading_) {
         reading_ = true;
@@ -314,7 +319,34 @@ void IMServerCommunicator::writeMessage(const IMMessage& message) {
     }
 }
 
+void IMServerCommunicator::flushWrites() {
+    if (!outgoing_.empty()) socket_->writeFrames(std::exchange(outgoing_, {}));
+}
+
+void IMServerCommunicator::endBatch() {
+    // The frames leave before the senders hear of their answers, so that what those blocks send next
+    // follows them.
+    flushWrites();
+    for (const SuccessBlock& success : std::exchange(completions_, {})) success();
+}
+
+void IMServerCommunicator::complete(const SuccessBlock& success) {
+    if (!success) return;
+    if (batchDepth_ > 0) {
+        completions_.push_back(success);
+    } else {
+        success();
+    }
+}
+
+void IMServerCommunicator::closeSocket() {
+    // What was written before the close still goes out ahead of it.
+    flushWrites();
+    socket_->disconnect();
+}
+
 void IMServerCommunicator::linkSocketDidRead(const Bytes& data) {
+    Batch batch(*this);
     socket_->readData();
     pbDecoder_.appendData(data);
     std::string_view payload;
@@ -360,12 +392,12 @@ void IMServerCommunicator::treatServerAsBroken() {
     connectState_ = IMConnectStateConnected;
     isActiveDisconnect_ = false;
     invalidateAllTimers();
-    socket_->disconnect();
+    closeSocket();
 }
 
 void IMServerCommunicator::closeAsked() {
     invalidateAllTimers();
-    socket_->disconnect();
+    closeSocket();
 }
 
 void IMServerCommunicator::linkSocketDidDisconnect(const NSError* error) {

@@ -16,6 +16,11 @@
 // name-service calls) runs on a global queue; socket callbacks, answers, answer timers, the keep-alive
 // and the close handling run one at a time on the serial socket queue "IM_SOCKET_QUEUE", which alone
 // touches the in-flight table; connect blocks and timer-driven failure blocks are called there too.
+// Sends asked for while an earlier send still waits for the socket queue join its block and leave in one
+// write (in the order they were asked for; a disconnect asked for in between keeps them apart), and the
+// frames a read of the server's answers makes (releases) leave together when the read is handled. The
+// content blocks the answers of one read complete are then called there one after another, in the
+// answers' order, once the read is handled: a sender hears a burst of answers at once.
 // Observers are called on the main queue. Timers follow the Dispatch clock (a manual clock steps them).
 // The message-box calls block their calling thread (never the main thread) and call their blocks on it.
 #include <atomic>
@@ -224,6 +229,35 @@ private:
     std::shared_ptr<IMMessage> composeMsg(const ChatMsgData& message, int qos);
     void sendComposed(std::shared_ptr<IMMessage> message, int qos, SuccessBlock success,
                       FailureBlock failure);
+    struct PendingSend {
+        std::shared_ptr<IMMessage> message;
+        int qos;
+        SuccessBlock success;
+        FailureBlock failure;
+    };
+    using SendGroup = std::vector<PendingSend>;
+    // Starts a new group for the sends asked for from now on (any thread): what comes after a disconnect
+    // must not join sends asked for before it.
+    void sealSends();
+    void sendNow(PendingSend& send);
+
+    // Frames written and content blocks completed while a batch is open wait for its end (socket queue).
+    class Batch {
+    public:
+        explicit Batch(IMServerCommunicator& link) : link_(link) { ++link_.batchDepth_; }
+        ~Batch() {
+            if (--link_.batchDepth_ == 0) link_.endBatch();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        IMServerCommunicator& link_;
+    };
+    void flushWrites();
+    void endBatch();
+    void complete(const SuccessBlock& success);
+    void closeSocket();
 
     // Timers (socket queue).
     void addIntoTimer(const Record& record, int timeout);
@@ -280,4 +314,11 @@ private:
     bool isKickOff_ = false;
     bool reading_ = false;
     PbDecoder pbDecoder_;
+    int batchDepth_ = 0;
+    std::vector<Bytes> outgoing_;            // frames of the open batch, in order
+    std::vector<SuccessBlock> completions_;  // content blocks the open batch completed, in order
+
+    // The group of sends waiting for the socket queue; guarded by sendMutex_.
+    std::mutex sendMutex_;
+    std::shared_ptr<SendGroup> openSends_;
 };

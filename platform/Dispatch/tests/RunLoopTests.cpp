@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <string>
@@ -355,6 +356,91 @@ TEST_F(RunLoopTest, DueTimerAndReadyDescriptorBothRunInOneRound) {
     pipe.write();
     EXPECT_FALSE(loop.runUntilIdle());
     EXPECT_EQ(pipe.readable, 1);
+}
+
+TEST_F(RunLoopTest, WatchesChangedByHandlersWhileTheirEventsWait) {
+    // Two ready pipes; whichever handler runs first drops the other and watches a new pipe in its
+    // place (likely under the same descriptor number): the dropped one's waiting event reaches nobody.
+    struct Pipe {
+        int fds[2] = {-1, -1};
+        int ran = 0;
+        Pipe() { EXPECT_EQ(::pipe(fds), 0); }
+        void close() {
+            ::close(fds[0]);
+            ::close(fds[1]);
+        }
+    };
+    Pipe a, b, c;
+    c.close();
+    int replacementRan = 0;
+    auto drain = [](int fd) {
+        char buffer[16];
+        [[maybe_unused]] auto got = ::read(fd, buffer, sizeof buffer);
+    };
+    auto handlerOf = [&](Pipe& self, Pipe& other) {
+        return [&, me = &self, peer = &other](short) {
+            drain(me->fds[0]);
+            ++me->ran;
+            if (peer->fds[0] < 0) return;
+            loop.unwatchDescriptor(peer->fds[0]);
+            peer->close();
+            EXPECT_EQ(::pipe(c.fds), 0);
+            loop.watchDescriptor(c.fds[0], POLLIN, [&](short) {
+                drain(c.fds[0]);
+                ++replacementRan;
+            });
+            peer->fds[0] = -1;
+        };
+    };
+    loop.watchDescriptor(a.fds[0], POLLIN, handlerOf(a, b));
+    loop.watchDescriptor(b.fds[0], POLLIN, handlerOf(b, a));
+    ASSERT_EQ(::write(a.fds[1], "x", 1), 1);
+    ASSERT_EQ(::write(b.fds[1], "x", 1), 1);
+    loop.runUntilIdle();
+    EXPECT_EQ(a.ran + b.ran, 1);
+    EXPECT_EQ(replacementRan, 0);
+    ASSERT_EQ(::write(c.fds[1], "x", 1), 1);
+    loop.runUntilIdle();
+    EXPECT_EQ(replacementRan, 1);
+    Pipe& kept = a.fds[0] >= 0 ? a : b;
+    loop.unwatchDescriptor(kept.fds[0]);
+    loop.unwatchDescriptor(c.fds[0]);
+    kept.close();
+    c.close();
+
+    // A descriptor closed while still watched, its number then watched again for a new pipe.
+    WatchedPipe first;
+    ::close(first.fds[0]);
+    ::close(first.fds[1]);
+    EXPECT_EQ(::pipe(first.fds), 0);
+    RunLoop::main().watchDescriptor(first.fds[0], POLLIN, [&](short) {
+        drain(first.fds[0]);
+        ++first.readable;
+    });
+    first.write();
+    loop.runUntilIdle();
+    EXPECT_EQ(first.readable, 1);
+}
+
+TEST_F(RunLoopTest, ADeadlineOfNowRunsWithoutAWait) {
+    Watchdog watchdog;
+    int owner = 0, other = 0;
+    std::vector<std::string> ran;
+    // One set for now from a deadline's own handler, one long past: both run in the same pass.
+    loop.setDeadline(&owner, std::chrono::steady_clock::now(), [&] {
+        ran.push_back("first");
+        loop.setDeadline(&owner, std::chrono::steady_clock::now(), [&] { ran.push_back("again"); });
+    });
+    loop.setDeadline(&other, std::chrono::steady_clock::now() - std::chrono::hours(1),
+                     [&] { ran.push_back("past"); });
+    EXPECT_TRUE(loop.runUntilIdle());
+    std::sort(ran.begin(), ran.end());
+    EXPECT_EQ(ran, (std::vector<std::string>{"again", "first", "past"}));
+
+    // run() has no periodic re-check: a deadline of now that stops it must run before any sleep.
+    loop.setDeadline(&owner, std::chrono::steady_clock::now(), [&] { loop.stop(); });
+    loop.run();
+    EXPECT_FALSE(watchdog.fired.load());
 }
 
 TEST_F(RunLoopTest, SourceDeadlineRunsOnRealTimeAlsoUnderAManualClock) {

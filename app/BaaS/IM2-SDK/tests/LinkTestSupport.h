@@ -33,12 +33,13 @@ public:
     }
     void writeData(const Bytes& data) override {
         std::lock_guard lock(mutex_);
-        IMMessage message;
-        // Skip the length prefix: every test message is shorter than 128 bytes or starts with a varint.
-        std::size_t prefix = 0;
-        while (prefix < data.size() && (data[prefix] & 0x80)) ++prefix;
-        message.ParseFromArray(data.data() + prefix + 1, static_cast<int>(data.size() - prefix - 1));
-        written_.push_back(message);
+        writes_.push_back(1);
+        keepLocked(data);
+    }
+    void writeFrames(std::vector<Bytes> frames) override {
+        std::lock_guard lock(mutex_);
+        writes_.push_back(frames.size());
+        for (const Bytes& data : frames) keepLocked(data);
     }
     void readData() override {}
     void disconnect() override {
@@ -67,6 +68,12 @@ public:
     void clearWritten() {
         std::lock_guard lock(mutex_);
         written_.clear();
+        writes_.clear();
+    }
+    // How many frames each write carried, in order.
+    std::vector<std::size_t> framesPerWrite() {
+        std::lock_guard lock(mutex_);
+        return writes_;
     }
     int connectCalls() {
         std::lock_guard lock(mutex_);
@@ -97,10 +104,20 @@ public:
     bool startSucceeds = true;
 
 private:
+    void keepLocked(const Bytes& data) {
+        IMMessage message;
+        // Skip the length prefix: every test message is shorter than 128 bytes or starts with a varint.
+        std::size_t prefix = 0;
+        while (prefix < data.size() && (data[prefix] & 0x80)) ++prefix;
+        message.ParseFromArray(data.data() + prefix + 1, static_cast<int>(data.size() - prefix - 1));
+        written_.push_back(message);
+    }
+
     std::weak_ptr<IMLinkSocketDelegate> delegate_;
     std::shared_ptr<DispatchQueue> queue_;
     std::mutex mutex_;
     std::vector<IMMessage> written_;
+    std::vector<std::size_t> writes_;
     std::string host_;
     std::uint16_t port_ = 0;
     int connectCalls_ = 0, disconnectCalls_ = 0;

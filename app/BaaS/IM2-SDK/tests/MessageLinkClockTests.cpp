@@ -3,7 +3,10 @@
 // setting sets, the keep-alive, and what a close leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 #include "DemoServiceFixture.h"
 #include "LinkTestSupport.h"
@@ -109,6 +112,16 @@ protected:
         drain();
     }
 
+    // A run of server answers in one chunk, as one read brings them.
+    void serverAnswers(IMMsgType type, const std::vector<std::string>& ids) {
+        Bytes chunk;
+        for (const auto& id : ids) {
+            Bytes one = frame(serverMessage(type, id));
+            chunk.insert(chunk.end(), one.begin(), one.end());
+        }
+        serverSendsBytes(chunk);
+    }
+
     ChatMsgData content(const std::string& id) {
         ChatMsgData message;
         message.msgId = id;
@@ -124,6 +137,237 @@ protected:
     std::shared_ptr<FakeLinkSocket> socket_;
     std::unique_ptr<BlockLog> log_;
 };
+
+// Holds the link's socket queue until opened, so that what the test asks for meanwhile queues up behind it.
+class QueueGate {
+public:
+    explicit QueueGate(const std::shared_ptr<DispatchQueue>& queue) : state_(std::make_shared<State>()) {
+        queue->async([state = state_] {
+            std::unique_lock lock(state->mutex);
+            state->changed.wait(lock, [&] { return state->open; });
+        });
+    }
+    ~QueueGate() { open(); }
+    void open() {
+        std::lock_guard lock(state_->mutex);
+        state_->open = true;
+        state_->changed.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+    };
+    std::shared_ptr<State> state_;
+};
+
+// The ids of the content messages of one type written, in order.
+std::vector<std::string> idsOf(const std::vector<IMMessage>& messages) {
+    std::vector<std::string> ids;
+    for (const auto& m : messages) ids.push_back(m.msgid());
+    return ids;
+}
+
+// Records the order in which content blocks hear their outcome.
+struct OutcomeLog {
+    std::mutex mutex;
+    std::vector<std::string> completed, failed;
+    IMServerCommunicator::SuccessBlock success(const std::string& id) {
+        return [this, id] {
+            std::lock_guard lock(mutex);
+            completed.push_back(id);
+        };
+    }
+    IMServerCommunicator::FailureBlock failure(const std::string& id) {
+        return [this, id](long code, const std::string&) {
+            std::lock_guard lock(mutex);
+            failed.push_back(id + ":" + std::to_string(code));
+        };
+    }
+    std::vector<std::string> completedIds() {
+        std::lock_guard lock(mutex);
+        return completed;
+    }
+    std::vector<std::string> failures() {
+        std::lock_guard lock(mutex);
+        return failed;
+    }
+};
+
+TEST_F(LinkClockTest, ABurstOfSendsLeavesInOneWriteAndAnswersCompleteInTheirOrder) {
+    for (int qos : {1, 2}) {
+        SCOPED_TRACE(qos);
+        newClient();
+        linkUp();
+        OutcomeLog log;
+        auto send = [&](const std::string& id) {
+            ASSERT_TRUE(client_->send(content(id), qos, log.success(id), log.failure(id)));
+        };
+        {
+            QueueGate gate(client_->socketQueue());
+            for (const char* id : {"a1", "a2", "a3", "a4", "a5"}) send(id);
+        }
+        drain();
+        EXPECT_EQ(idsOf(socket_->writtenOfType(IMMsgTypeChat)),
+                  (std::vector<std::string>{"a1", "a2", "a3", "a4", "a5"}));
+        EXPECT_EQ(socket_->framesPerWrite(), (std::vector<std::size_t>{5}));
+
+        // Answers to the first three arrive in one read while three more sends are asked for.
+        const IMMsgType first = qos == 1 ? IMMsgTypeAck : IMMsgTypeRec;
+        socket_->clearWritten();
+        {
+            QueueGate gate(client_->socketQueue());
+            Bytes chunk;
+            for (const char* id : {"a2", "a1", "a3"}) {
+                Bytes one = frame(serverMessage(first, id));
+                chunk.insert(chunk.end(), one.begin(), one.end());
+            }
+            client_->socketQueue()->async([this, chunk] { client_->linkSocketDidRead(chunk); });
+            for (const char* id : {"a6", "a7", "a8"}) send(id);
+        }
+        drain();
+        EXPECT_EQ(idsOf(socket_->writtenOfType(IMMsgTypeChat)), (std::vector<std::string>{"a6", "a7", "a8"}));
+        if (qos == 1) {
+            EXPECT_EQ(log.completedIds(), (std::vector<std::string>{"a2", "a1", "a3"}));
+            serverAnswers(IMMsgTypeAck, {"a8", "a4", "a5", "a6", "a7"});
+        } else {
+            // The releases of one read leave together, in the answers' order; nothing completes yet.
+            EXPECT_EQ(idsOf(socket_->writtenOfType(IMMsgTypeRel)),
+                      (std::vector<std::string>{"a2", "a1", "a3"}));
+            EXPECT_EQ(socket_->framesPerWrite(), (std::vector<std::size_t>{3, 3}));
+            EXPECT_TRUE(log.completedIds().empty());
+            serverAnswers(IMMsgTypeComp, {"a3", "a1"});
+            serverAnswers(IMMsgTypeRec, {"a4", "a5", "a6", "a7", "a8"});
+            serverAnswers(IMMsgTypeComp, {"a2", "a8", "a4", "a5", "a6", "a7"});
+        }
+        const std::vector<std::string> expected =
+            qos == 1 ? std::vector<std::string>{"a2", "a1", "a3", "a8", "a4", "a5", "a6", "a7"}
+                     : std::vector<std::string>{"a3", "a1", "a2", "a8", "a4", "a5", "a6", "a7"};
+        EXPECT_EQ(log.completedIds(), expected);
+        // Everything was answered: nothing is sent again, nothing fails, a late answer does nothing.
+        advance(production.contentTimeout * 3);
+        serverAnswers(qos == 1 ? IMMsgTypeAck : IMMsgTypeComp, {"a1"});
+        EXPECT_EQ(socket_->writtenOfType(IMMsgTypeChat).size(), 3u);
+        EXPECT_EQ(log.completedIds(), expected);
+        EXPECT_TRUE(log.failures().empty());
+        client_->disconnectSocket();
+        drain();
+    }
+}
+
+TEST_F(LinkClockTest, WhatABatchLostInTheMiddleIsSentOnceMoreAndNothingTwice) {
+    for (int qos : {1, 2}) {
+        SCOPED_TRACE(qos);
+        Settings s = production;
+        s.pingInterval = 100000;  // no keep-alive in the way of the content's timers
+        use(s);
+        newClient();
+        linkUp();
+        OutcomeLog log;
+        {
+            QueueGate gate(client_->socketQueue());
+            for (const char* id : {"b1", "b2", "b3", "b4", "b5", "b6"})
+                ASSERT_TRUE(client_->send(content(id), qos, log.success(id), log.failure(id)));
+        }
+        drain();
+        // b3 and b4 get no answer; the others are answered to the end.
+        const std::vector<std::string> answered{"b1", "b2", "b5", "b6"};
+        if (qos == 1) {
+            serverAnswers(IMMsgTypeAck, answered);
+        } else {
+            serverAnswers(IMMsgTypeRec, answered);
+            serverAnswers(IMMsgTypeComp, answered);
+        }
+        EXPECT_EQ(log.completedIds(), answered);
+        socket_->clearWritten();
+        advance(s.contentTimeout);
+        EXPECT_EQ(idsOf(socket_->written()), (std::vector<std::string>{"b3", "b4"}));
+        EXPECT_EQ(socket_->framesPerWrite(), (std::vector<std::size_t>{2}));
+        if (qos == 1) {
+            serverAnswers(IMMsgTypeAck, {"b4", "b3"});
+        } else {
+            serverAnswers(IMMsgTypeRec, {"b4", "b3"});
+            serverAnswers(IMMsgTypeComp, {"b4", "b3"});
+        }
+        advance(s.contentTimeout * 4);
+        EXPECT_EQ(idsOf(socket_->writtenOfType(IMMsgTypeChat)), (std::vector<std::string>{"b3", "b4"}));
+        EXPECT_EQ(log.completedIds(), (std::vector<std::string>{"b1", "b2", "b5", "b6", "b4", "b3"}));
+        EXPECT_TRUE(log.failures().empty());
+        client_->disconnectSocket();
+        drain();
+    }
+}
+
+TEST_F(LinkClockTest, AClosingLinkWithSendsPendingFailsEachOnceAndCarriesNothingOver) {
+    enum class Close { ByServerAfterTheSends, ByServerBeforeTheSends, BySocketDrop };
+    for (Close close : {Close::ByServerAfterTheSends, Close::ByServerBeforeTheSends, Close::BySocketDrop}) {
+        SCOPED_TRACE(static_cast<int>(close));
+        newClient();
+        linkUp();
+        OutcomeLog log;
+        ASSERT_TRUE(client_->send(content("w1"), 1, log.success("w1"), log.failure("w1")));
+        drain();  // w1 is out and waits for its answer
+        {
+            QueueGate gate(client_->socketQueue());
+            if (close == Close::ByServerBeforeTheSends) socket_->closeFromServer();
+            ASSERT_TRUE(client_->send(content("w2"), 2, log.success("w2"), log.failure("w2")));
+            ASSERT_TRUE(client_->send(content("w3"), 0, log.success("w3"), log.failure("w3")));
+            ASSERT_TRUE(client_->send(content("w4"), 1, log.success("w4"), log.failure("w4")));
+            if (close == Close::ByServerAfterTheSends) socket_->closeFromServer();
+            if (close == Close::BySocketDrop) client_->disconnectSocket();
+        }
+        drain();
+        auto failures = log.failures();
+        std::sort(failures.begin(), failures.end());
+        // QoS 0 expects nothing, so it hears nothing when it got out; when the link was gone first it
+        // hears the loss like the others.
+        const std::vector<std::string> expected =
+            close == Close::ByServerBeforeTheSends
+                ? std::vector<std::string>{"w1:-5", "w2:-5", "w3:-5", "w4:-5"}
+                : std::vector<std::string>{"w1:-5", "w2:-5", "w4:-5"};
+        EXPECT_EQ(failures, expected);
+        EXPECT_TRUE(log.completedIds().empty());
+        if (close == Close::ByServerBeforeTheSends) {
+            EXPECT_EQ(idsOf(socket_->writtenOfType(IMMsgTypeChat)), (std::vector<std::string>{"w1"}));
+        }
+        EXPECT_EQ(client_->connectState(), IMConnectStateIdle);
+
+        // The next connection: late answers and the old timers do nothing.
+        std::string id = startConnect();
+        serverSends(IMMsgTypeRec, id);
+        serverSends(IMMsgTypeComp, id);
+        socket_->clearWritten();
+        serverAnswers(IMMsgTypeAck, {"w1", "w4"});
+        advance(production.contentTimeout * 3);
+        for (const auto& m : socket_->written()) EXPECT_NE(m.msgtype(), IMMsgTypeChat);
+        EXPECT_TRUE(log.completedIds().empty());
+        EXPECT_EQ(log.failures().size(), expected.size());
+        client_->disconnectSocket();
+        drain();
+    }
+}
+
+TEST_F(LinkClockTest, ADisconnectAskedForBetweenSendsKeepsThemApart) {
+    linkUp();
+    OutcomeLog log;
+    {
+        QueueGate gate(client_->socketQueue());
+        ASSERT_TRUE(client_->send(content("d1"), 1, log.success("d1"), log.failure("d1")));
+        client_->disconnect(0, nullptr, nullptr);
+        client_->send(content("d2"), 1, log.success("d2"), log.failure("d2"));
+    }
+    drain();
+    auto written = socket_->written();
+    ASSERT_GE(written.size(), 2u);
+    EXPECT_EQ(written[0].msgid(), "d1");
+    EXPECT_EQ(written[1].msgtype(), IMMsgTypeDisconnect);
+    EXPECT_FALSE(socket_->isConnected());
+    auto failures = log.failures();
+    std::sort(failures.begin(), failures.end());
+    EXPECT_EQ(failures, (std::vector<std::string>{"d1:-5", "d2:-5"}));
+}
 
 TEST_F(LinkClockTest, ConnectResendsThenFailsOnceAndGoesIdle) {
     for (const Settings& s : {production, testSet}) {
