@@ -37,7 +37,7 @@ std::optional<Bytes> NSURLConnection::sendSynchronousRequest(const NSURLRequest&
     auto limits = NSURLSessionConfiguration::defaultSessionConfiguration().limitsFor(sent.responseKind());
     transfer->maximumBodyBytes = limits.maximumBytes;
     transfer->overallTimeout = limits.timeoutForResource;
-    transfer->request = std::move(sent);
+    transfer->request = std::make_shared<const NSURLRequest>(std::move(sent));
     // The transfer runs on this thread, so the callbacks write straight into the state.
     transfer->onResponse = [&state](NSHTTPURLResponse r) { state.response = std::move(r); };
     transfer->onData = [&state](const char* data, std::size_t size) {

@@ -65,7 +65,9 @@ struct NSURLSessionTask::Impl {
     NSURLRequest original;
 
     mutable std::mutex mutex;
-    NSURLRequest current;
+    // The request as sent (session fields, Range), shared with its transfer; none before the start,
+    // when it is the original.
+    std::shared_ptr<const NSURLRequest> current;
     NSURLSessionTaskState state = NSURLSessionTaskState::Suspended;
     bool started = false;
     bool engineRunning = false;
@@ -168,7 +170,8 @@ const NSURLRequest& NSURLSessionTask::originalRequest() const {
 }
 
 NSURLRequest NSURLSessionTask::currentRequest() const {
-    return lockedCopy(*impl_, &Impl::current);
+    std::lock_guard lock(impl_->mutex);
+    return impl_->current ? *impl_->current : impl_->original;
 }
 
 std::optional<NSHTTPURLResponse> NSURLSessionTask::response() const {
@@ -585,12 +588,12 @@ void endTransfer(const TaskPtr& task, const QueuePtr& queue, const NSError* erro
 
 std::shared_ptr<NetTransfer> makeTransfer(const TaskPtr& task, const QueuePtr& queue,
                                           const NSURLSessionConfiguration& configuration,
-                                          NSURLRequest request, bool cookies) {
+                                          std::shared_ptr<const NSURLRequest> request, bool cookies) {
     auto& t = task->impl();
     auto transfer = std::make_shared<NetTransfer>();
     if (cookies) transfer->cookieStorage = configuration.HTTPCookieStorage();
     const NSURLTransferLimits& limits =
-        configuration.limitsFor(t.download ? NSURLResponseKind::Download : request.responseKind());
+        configuration.limitsFor(t.download ? NSURLResponseKind::Download : request->responseKind());
     transfer->maximumBodyBytes = limits.maximumBytes;
     transfer->overallTimeout = limits.timeoutForResource;
     transfer->request = std::move(request);
@@ -625,7 +628,7 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
         t.keepSession = session;
         t.keepDelegate = delegate.lock();
         cancelled = t.state == NSURLSessionTaskState::Canceling;
-        request = t.current;
+        request = t.current ? *t.current : t.original;
     }
     if (cancelled || invalidated) {
         complete(task, queue, urlError(NSURLErrorCancelled, "cancelled", request.URL()), false);
@@ -639,6 +642,7 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
     if (answerFromURLCache(task, queue, configuration, request)) return;
 
     bool cookies = addSessionFields(request, configuration);
+    std::shared_ptr<const NSURLRequest> sent;  // one object, the task's and the transfer's
     {
         std::lock_guard lock(t.mutex);
         if (t.download) {
@@ -646,12 +650,13 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
             if (t.resumeOffset > 0)
                 request.setValue("bytes=" + std::to_string(t.resumeOffset) + "-", "Range");
         }
-        t.current = request;
-        t.expectedSend = static_cast<std::int64_t>(request.HTTPBody().size());
+        sent = std::make_shared<const NSURLRequest>(std::move(request));
+        t.current = sent;
+        t.expectedSend = static_cast<std::int64_t>(sent->HTTPBody().size());
         t.offerToCache = !t.download && configuration.URLCache() && t.original.HTTPMethod() == "GET" &&
                          t.original.cachePolicy() != NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData;
     }
-    auto transfer = makeTransfer(task, queue, configuration, std::move(request), cookies);
+    auto transfer = makeTransfer(task, queue, configuration, std::move(sent), cookies);
 
     std::lock_guard lock(t.mutex);
     t.transfer = NetEngine::shared().start(std::move(transfer));
@@ -702,7 +707,6 @@ std::shared_ptr<Task> makeTask(const std::shared_ptr<NSURLSession::Impl>& sessio
     impl->session = session;
     impl->download = download;
     impl->original = request;
-    impl->current = request;
     auto task = std::make_shared<Task>(impl);
     impl->self = task;
     std::lock_guard lock(session->mutex);

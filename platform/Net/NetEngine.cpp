@@ -192,7 +192,7 @@ NSError errorFor(CURLcode code, const Running& r) {
     if (r.errorBuffer[0] && !r.tooLarge) description += std::string(": ") + r.errorBuffer;
     Value info = Value::emptyDictionary();
     info.set(NSLocalizedDescriptionKey, description);
-    info.set(NSURLErrorFailingURLStringErrorKey, r.transfer->request.URL());
+    info.set(NSURLErrorFailingURLStringErrorKey, r.transfer->request->URL());
     info.set("curlCode", static_cast<int>(code));
     return NSError{NSURLErrorDomain, urlCode, info};
 }
@@ -200,7 +200,7 @@ NSError errorFor(CURLcode code, const Running& r) {
 NSError simpleError(long code, const std::string& description, const NetTransfer& t) {
     Value info = Value::emptyDictionary();
     info.set(NSLocalizedDescriptionKey, description);
-    info.set(NSURLErrorFailingURLStringErrorKey, t.request.URL());
+    info.set(NSURLErrorFailingURLStringErrorKey, t.request->URL());
     return NSError{NSURLErrorDomain, code, info};
 }
 
@@ -232,7 +232,7 @@ CURL* newHandle(CURLSH* share, const std::string& ca) {
 // Every option one request may set is set (or cleared) here, so a reused handle carries nothing over.
 void applyRequest(Running& r) {
     CURL* easy = r.easy;
-    const NSURLRequest& request = r.transfer->request;
+    const NSURLRequest& request = *r.transfer->request;
     curl_easy_setopt(easy, CURLOPT_URL, request.URL().c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &r);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorBuffer);
@@ -299,7 +299,9 @@ struct TransferSet {
         auto r = std::make_unique<Running>();
         r->identifier = identifier;
         r->transfer = std::move(transfer);
-        r->currentURL = r->transfer->request.URL();
+        // Without a request there is no URL to fetch: it ends as a bad URL.
+        if (!r->transfer->request) r->transfer->request = std::make_shared<const NSURLRequest>();
+        r->currentURL = r->transfer->request->URL();
         auto url = netsupport::parseURL(r->currentURL);
         if (!url || (url->scheme != "http" && url->scheme != "https")) {
             NSError error = simpleError(url ? NSURLErrorUnsupportedURL : NSURLErrorBadURL, "unsupported URL",
@@ -476,9 +478,17 @@ struct NetEngine::Impl {
         settle();
     }
 
-    // After curl ran: hand over what ended and wake up again for the next timeout.
+    // After curl ran: hand over what ended and wake up again for the next timeout. When curl asked to be
+    // called again at once (its timer at 0), it is called here, not a loop round (and a wait) later; a
+    // few times at most, so that a transfer that keeps asking cannot hold the loop.
     void settle() {
-        set.readMessages();
+        for (int round = 0; round < 4; ++round) {
+            set.readMessages();
+            if (!curlDue || *curlDue > SteadyClock::now()) break;
+            curlDue.reset();
+            int stillRunning = 0;
+            curl_multi_socket_action(set.multi, CURL_SOCKET_TIMEOUT, 0, &stillRunning);
+        }
         armDeadline();
     }
 

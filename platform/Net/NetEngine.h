@@ -23,7 +23,8 @@
 class NSHTTPCookieStorage;
 
 struct NetTransfer {
-    NSURLRequest request;  // sent as is (cookies, Range etc. already on it)
+    // Sent as is (cookies, Range etc. already on it); shared with the task that asked for it, not copied.
+    std::shared_ptr<const NSURLRequest> request;
     // Where Set-Cookie fields go (nullptr: nowhere).
     std::shared_ptr<NSHTTPCookieStorage> cookieStorage;
     // The final answer's head, once, before its first body bytes (or before completion when it has none).

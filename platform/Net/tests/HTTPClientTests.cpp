@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "AFHTTPSessionManager.h"
@@ -12,6 +13,7 @@
 #include "NSHTTPCookieStorage.h"
 #include "NSURLCache.h"
 #include "NSURLConnection.h"
+#include "NetEngine.h"
 
 namespace {
 
@@ -318,6 +320,51 @@ TEST_F(HTTPClientTest, RangeRequestGetsThePartialContent) {
     EXPECT_EQ(response->valueForHTTPHeaderField("Content-Range"), "bytes 199000-199999/200000");
     const Bytes& bytes = object.bytes();
     EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == FixtureServer::fileBody().substr(199000));
+}
+
+TEST_F(HTTPClientTest, TransfersStartingAndEndingInWavesEachEndOnceWithTheirOwnAnswer) {
+    // Each answer starts the next call while others run: connections open, some close after their
+    // answer (their sockets leave the loop's watch while others join it), and one slow call is
+    // cancelled half-way.
+    const int total = 16, atOnce = 4;
+    std::map<int, int> ends;
+    std::map<int, std::string> echoed;
+    int started = 0;
+    std::function<void()> startNext = [&] {
+        const int n = started++;
+        NSURLRequest request(server.url("/echo?n=" + std::to_string(n)));
+        if (n % 3 == 0) request.setValue("close", "Connection");
+        manager
+            ->dataTaskWithRequest(request,
+                                  [&, n](const NSHTTPURLResponse&, const Value& v, const NSError* error) {
+                                      ++ends[n];
+                                      echoed[n] = error ? "error" : v["params"]["n"].stringValue();
+                                      if (started < total) startNext();
+                                  })
+            ->resume();
+    };
+    for (int i = 0; i < atOnce; ++i) startNext();
+    std::optional<NSError> slowError;
+    bool slowEnded = false;
+    auto slow = manager->dataTaskWithRequest(
+        NSURLRequest(server.url("/slow")), [&](const NSHTTPURLResponse&, const Value&, const NSError* error) {
+            slowEnded = true;
+            if (error) slowError = *error;
+        });
+    slow->resume();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return ends.size() >= total / 2; }, 10));
+    slow->cancel();
+    ASSERT_TRUE(
+        RunLoop::main().runUntil([&] { return static_cast<int>(ends.size()) == total && slowEnded; }, 10));
+    RunLoop::main().runUntil([] { return NetEngine::shared().transfersInFlight() == 0; }, 5);
+    for (int n = 0; n < total; ++n) {
+        EXPECT_EQ(ends[n], 1) << n;
+        EXPECT_EQ(echoed[n], std::to_string(n));
+    }
+    ASSERT_TRUE(slowError);
+    EXPECT_EQ(slowError->code, NSURLErrorCancelled);
+    EXPECT_EQ(NetEngine::shared().transfersInFlight(), 0u);
+    EXPECT_EQ(server.hits("/echo"), total);
 }
 
 TEST_F(HTTPClientTest, AnswerSlowerThanTheTimeoutFailsWithATimeout) {
