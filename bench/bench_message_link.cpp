@@ -101,7 +101,8 @@ struct PlainEcho {
     }
 };
 
-// Messages per second acknowledged on a raw socket, `window` in flight, each with a new id. With a
+// Messages per second acknowledged on a raw socket, `window` in flight, each with a new id. After each read
+// the releases it calls for and the refill of the window go out in one write. With a
 // credential the socket first links up with a connect (QoS 0: the demo server takes it unanswered).
 double plainRate(int port, int qos, int count, int window, int& serial, const std::string& credential = "") {
     asio::io_context io;
@@ -110,9 +111,15 @@ double plainRate(int port, int qos, int count, int window, int& serial, const st
     socket.set_option(asio::ip::tcp::no_delay(true));
     PbDecoder decoder;
     std::array<std::uint8_t, 65536> chunk{};
+    // Frames collect here and leave in one write per round, as the link joins what is asked for together.
+    Bytes out;
     auto write = [&](const std::string& payload) {
         Bytes frame = PbEncoder::encodeData(payload.size(), payload);
-        asio::write(socket, asio::buffer(frame));
+        out.insert(out.end(), frame.begin(), frame.end());
+    };
+    auto flush = [&] {
+        if (!out.empty()) asio::write(socket, asio::buffer(out));
+        out.clear();
     };
     if (!credential.empty()) {
         IMMessage connect;
@@ -122,6 +129,7 @@ double plainRate(int port, int qos, int count, int window, int& serial, const st
         connect.set_cookie(credential);
         connect.set_qos(0);
         write(connect.SerializeAsString());
+        flush();
     }
     auto start = Clock_::now();
     int sent = 0, done = 0;
@@ -130,6 +138,7 @@ double plainRate(int port, int qos, int count, int window, int& serial, const st
             ++sent;
             write(contentPayload("p" + std::to_string(serial++), qos));
         }
+        flush();
         std::size_t n = socket.read_some(asio::buffer(chunk));
         decoder.appendData(chunk.data(), n);
         std::string_view payload;
@@ -195,13 +204,16 @@ double linkRate(IMServerCommunicator& client, int qos, int count, int window, in
     // The sender sleeps until answers come, as the raw client sleeps in its read, then fills the window
     // again: spinning here would take a core from the link's own threads.
     for (int done = 0; done < count; done = counters->done.load()) {
-        for (; sent < count && sent - done < window; ++sent) {
-            ChatMsgData message;
-            message.msgId = "b" + std::to_string(serial++);
-            message.msgType = IMMsgTypeChat;
-            message.msgContent = "明天交作业";
-            message.receivers = {"10002"};
-            client.send(message, qos, finished, [finished](long, const std::string&) { finished(); });
+        {
+            IMServerCommunicator::SendBatch batch;  // the refill leaves in one write, as the raw client's
+            for (; sent < count && sent - done < window; ++sent) {
+                ChatMsgData message;
+                message.msgId = "b" + std::to_string(serial++);
+                message.msgType = IMMsgTypeChat;
+                message.msgContent = "明天交作业";
+                message.receivers = {"10002"};
+                client.send(message, qos, finished, [finished](long, const std::string&) { finished(); });
+            }
         }
         counters->woken.wait(0);
         counters->woken.store(0);

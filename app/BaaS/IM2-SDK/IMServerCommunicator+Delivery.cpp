@@ -25,6 +25,14 @@ bool waitsForAnswer(int qos) {
     return qos == 1 || qos == 2;
 }
 
+// The send groups this thread's open SendBatch holds back, in the order they were started.
+thread_local int tlsSendBatchDepth = 0;
+thread_local std::vector<std::function<void()>> tlsHeldGroups;
+
+void postHeldGroups() {
+    for (auto& post : std::exchange(tlsHeldGroups, {})) post();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -463,6 +471,22 @@ void IMServerCommunicator::sendComposed(std::shared_ptr<IMMessage> message, int 
         if (joins) return;
         group = openSends_;
     }
+    if (tlsSendBatchDepth > 0) {
+        tlsHeldGroups.push_back([self = shared_from_this(), group] { self->postSends(group); });
+        return;
+    }
+    postSends(group);
+}
+
+IMServerCommunicator::SendBatch::SendBatch() {
+    ++tlsSendBatchDepth;
+}
+
+IMServerCommunicator::SendBatch::~SendBatch() {
+    if (--tlsSendBatchDepth == 0) postHeldGroups();
+}
+
+void IMServerCommunicator::postSends(const std::shared_ptr<SendGroup>& group) {
     std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
     socketQueue_->async([weakSelf, group] {
         auto self = weakSelf.lock();
@@ -479,6 +503,8 @@ void IMServerCommunicator::sendComposed(std::shared_ptr<IMMessage> message, int 
 }
 
 void IMServerCommunicator::sealSends() {
+    // What this thread asked for before the disconnect goes ahead of it.
+    postHeldGroups();
     std::lock_guard lock(sendMutex_);
     openSends_.reset();
 }

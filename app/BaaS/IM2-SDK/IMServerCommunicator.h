@@ -105,6 +105,18 @@ public:
     // "network is lost"), (-2, "发送内容过长"), (-3, "no msg id provided") or (-7, "fail to compose msg").
     bool send(const ChatMsgData& message, int qos, SuccessBlock success, FailureBlock failure);
 
+    // While one is alive on a thread, the sends that thread asks for are handed to the socket queue
+    // together when the outermost batch ends (or at a disconnect asked for meanwhile, ahead of it),
+    // instead of the queue starting on the first while the rest are still being asked for: a sender
+    // refilling its window then puts the whole refill in one write.
+    class SendBatch {
+    public:
+        SendBatch();
+        ~SendBatch();
+        SendBatch(const SendBatch&) = delete;
+        SendBatch& operator=(const SendBatch&) = delete;
+    };
+
     // --- Observers (held strongly; the same object is added once)
     void addObserver(const std::shared_ptr<IMMessageDelegate>& observer);
     void removeObserver(const std::shared_ptr<IMMessageDelegate>& observer);
@@ -239,6 +251,7 @@ private:
     // Starts a new group for the sends asked for from now on (any thread): what comes after a disconnect
     // must not join sends asked for before it.
     void sealSends();
+    void postSends(const std::shared_ptr<SendGroup>& group);
     void sendNow(PendingSend& send);
 
     // Frames written and content blocks completed while a batch is open wait for its end (socket queue).

@@ -369,6 +369,36 @@ TEST_F(LinkClockTest, ADisconnectAskedForBetweenSendsKeepsThemApart) {
     EXPECT_EQ(failures, (std::vector<std::string>{"d1:-5", "d2:-5"}));
 }
 
+TEST_F(LinkClockTest, ASendBatchHandsItsSendsOverAtItsEndOrAheadOfADisconnect) {
+    linkUp();
+    OutcomeLog log;
+    {
+        IMServerCommunicator::SendBatch batch;
+        for (const char* id : {"s1", "s2", "s3"})
+            ASSERT_TRUE(client_->send(content(id), 1, log.success(id), log.failure(id)));
+        drain();
+        EXPECT_TRUE(socket_->written().empty());  // held while the batch is open
+    }
+    drain();
+    EXPECT_EQ(idsOf(socket_->written()), (std::vector<std::string>{"s1", "s2", "s3"}));
+    EXPECT_EQ(socket_->framesPerWrite(), (std::vector<std::size_t>{3}));
+    serverAnswers(IMMsgTypeAck, {"s1", "s2", "s3"});
+    EXPECT_EQ(log.completedIds(), (std::vector<std::string>{"s1", "s2", "s3"}));
+
+    socket_->clearWritten();
+    {
+        IMServerCommunicator::SendBatch batch;
+        ASSERT_TRUE(client_->send(content("s4"), 1, log.success("s4"), log.failure("s4")));
+        client_->disconnect(0, nullptr, nullptr);
+        drain();
+    }
+    auto written = socket_->written();
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0].msgid(), "s4");
+    EXPECT_EQ(written[1].msgtype(), IMMsgTypeDisconnect);
+    EXPECT_EQ(log.failures(), (std::vector<std::string>{"s4:-5"}));
+}
+
 TEST_F(LinkClockTest, ConnectResendsThenFailsOnceAndGoesIdle) {
     for (const Settings& s : {production, testSet}) {
         SCOPED_TRACE(s.name);
