@@ -192,12 +192,14 @@ public:
     // A hook run after each round of work (the window front end redraws from it).
     void setIdleObserver(Block observer);
 
-    // Sources besides the main queue and the timers (main thread only). The loop waits in poll(2) on an
-    // eventfd that posts from other threads write while it sleeps, plus the descriptors watched here, so
-    // socket I/O is handled on the main thread without a hop through another thread.
+    // Sources besides the main queue and the timers (main thread only). The loop waits in epoll on an
+    // eventfd that posts from other threads write while it sleeps, plus the descriptors watched here (a set
+    // kept from one wait to the next), so socket I/O is handled on the main thread without a hop through
+    // another thread.
     using DescriptorHandler = std::function<void(short revents)>;
-    // Watches `fd` for poll's `events` (POLLIN, POLLOUT); the handler gets the events that occurred
-    // (POLLERR and POLLHUP included). Replaces an earlier watch of the same descriptor.
+    // Watches `fd` (a socket, pipe or eventfd: what epoll can watch) for poll's `events` (POLLIN,
+    // POLLOUT); the handler gets the events that occurred (POLLERR and POLLHUP included). Replaces an
+    // earlier watch of the same descriptor.
     void watchDescriptor(int fd, short events, DescriptorHandler handler);
     void unwatchDescriptor(int fd);
     // Runs `handler` once when the steady clock reaches `when`, replacing the deadline `owner` set before
