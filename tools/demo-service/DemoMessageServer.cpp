@@ -445,8 +445,9 @@ struct DemoMessageServer::Impl {
         answerWith(conn, IMMsgTypeConnect, error.SerializeAsString());
     }
 
-    // The connection's first frame must be a connect with the credential: anything else closes it
-    // unkept, a refused connect is answered and then closed.
+    // Until a connect with the credential, every frame must be a connect: anything else closes the
+    // connection unkept. A refused connect is answered and leaves it unlinked (the client closes it on
+    // the answer; the connect time-out closes it otherwise).
     bool link(const std::shared_ptr<Conn>& conn, const IMMessage* message) {
         if (!message || message->msgtype() != IMMsgTypeConnect) {
             close(conn);
@@ -454,7 +455,6 @@ struct DemoMessageServer::Impl {
         }
         if (!credentialMatches(*message)) {
             refuseConnect(conn, *message);
-            conn->closeWhenSent = true;
             return false;
         }
         conn->connected = true;

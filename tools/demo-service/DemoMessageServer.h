@@ -10,11 +10,11 @@
 // whatever the message claims.
 //
 // It holds against clients that never sign in (Limits): a connection's first frame must be a connect
-// with the credential, or the connection is closed (a refused connect after its Error), and nothing of
-// it is logged or kept before that connect is accepted. A frame longer than the largest the link allows
-// (a connect's before the connect) closes the connection as soon as its length is read. A connection
-// not linked within `connectSeconds`, a frame begun and not whole within `frameSeconds`, and a link
-// with no whole frame for `idleSeconds` are closed. Past the caps on open connections, per client
+// with the credential (a refused connect is answered Error and may be tried again), or the connection
+// is closed, and nothing of it is logged or kept before that connect is accepted. A frame longer than the
+// largest the link allows (a connect's before the connect) closes the connection as soon as its length is
+// read. A connection not linked within `connectSeconds`, a frame begun and not whole within `frameSeconds`,
+// and a link with no whole frame for `idleSeconds` are closed. Past the caps on open connections, per client
 // address and in all, the one longest without a whole frame is closed to make room, those never
 // linked first. A closed connection's buffers go at once; of the logs, those of the latest closed
 // connections are kept, all logs within a byte budget, and only while `keepLog` (the tests' service).

@@ -262,7 +262,7 @@ TEST_F(MessageServerLimitsTest, FramesOnEachSideOfTheLimitsAndNothingKeptBeforeT
     }
 }
 
-TEST_F(MessageServerLimitsTest, ARefusedConnectIsAnsweredThenClosedUnlogged) {
+TEST_F(MessageServerLimitsTest, ARefusedConnectIsAnsweredUnloggedAndLeavesTheConnectionUnlinked) {
     auto& server = start(smallLimits());
     Client client(server.port());
     ASSERT_TRUE(client.send(connectFrame("wrong")));
@@ -270,6 +270,9 @@ TEST_F(MessageServerLimitsTest, ARefusedConnectIsAnsweredThenClosedUnlogged) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->msgtype(), IMMsgTypeError);
     EXPECT_EQ(answer->errorcode(), -1);
+    EXPECT_TRUE(server.connections().empty());
+    // Still unlinked: anything but a connect closes it.
+    ASSERT_TRUE(client.send(frameOf(message(IMMsgTypePing, "p"))));
     EXPECT_TRUE(client.closedByServer());
     EXPECT_TRUE(server.connections().empty());
 }
