@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Hostile clients against a quillon-demo-service it starts itself on 127.0.0.1, measuring its memory.
 
-    hostile-clients.py PATH-TO-quillon-demo-service
+    hostile-clients.py PATH-TO-quillon-demo-service [--test-switches]
+
+With --test-switches the service runs as the tests start it (the test routes then take 64 MiB bodies).
 
 Loopback only; every loop is bounded in count and in time. Scenarios: clients that never connect and
 stream 1 MiB frames, connections holding half a frame, more connections than the caps, six 40 MB HTTP
@@ -51,14 +53,14 @@ def connect_message(cookie: str) -> bytes:
 
 
 class Service:
-    def __init__(self, program, folder):
+    def __init__(self, program, folder, extra):
         self.credential = "hostile-check-credential"
         with open(os.path.join(folder, "credential"), "w") as out:
             out.write(self.credential + "\n")
         self.errors = open(os.path.join(folder, "stderr"), "w+")
         self.process = subprocess.Popen(
             [program, "--port", "0", "--data", os.path.join(folder, "data.sqlite"), "--reset",
-             "--message-port", "0", "--credential-file", os.path.join(folder, "credential")],
+             "--message-port", "0", "--credential-file", os.path.join(folder, "credential")] + extra,
             stdout=subprocess.PIPE, stderr=self.errors, text=True)
         first = self.process.stdout.readline()
         second = self.process.stdout.readline()
@@ -228,7 +230,7 @@ def settle(service, idle, seconds=60):
 def main():
     program = sys.argv[1]
     with tempfile.TemporaryDirectory() as folder:
-        service = Service(program, folder)
+        service = Service(program, folder, sys.argv[2:3])
         try:
             time.sleep(1)
             idle = service.rss_mb()

@@ -23,39 +23,31 @@ void limits(std::ostream& out) {
     const DemoConnections::Limits http;
     const DemoMessageServer::Limits message;
     out << "limits:\n"
-           "  HTTP: a body past its route's limit ("
-        << (DemoRouter::defaultMaximumBody >> 20) << " MiB; " << (DemoRouter::largestMaximumBody >> 20)
-        << " MiB for the object store and test uploads) is\n"
-           "        read and dropped, answered 413; at most "
-        << http.maximum << " connections, each closed after " << http.idleSeconds
-        << " s\n"
-           "        without a whole request ("
-        << http.crowdedIdleSeconds << " s once " << http.crowded
-        << " are open); memory of large bodies is given back\n"
-           "  messages: the first frame must be a connect (at most "
-        << (message.maximumConnectFrame >> 10)
+        << "  HTTP: a body past its route's limit (" << (DemoRouter::defaultMaximumBody >> 20) << " MiB; "
+        << (DemoRouter::largestMaximumBody >> 20) << " MiB for the object store, and for the test\n"
+        << "        routes with --test-switches) is read and dropped, answered 413; at most " << http.maximum
+        << " connections,\n"
+        << "        each closed after " << http.idleSeconds << " s without a whole request ("
+        << http.crowdedIdleSeconds << " s once " << http.crowded << " are open);\n"
+        << "        memory of large bodies is given back\n"
+        << "  messages: the first frame must be a connect (at most " << (message.maximumConnectFrame >> 10)
         << " KiB) with the credential, within\n"
-           "        "
-        << message.connectSeconds << " s of connecting; frames of at most " << (message.maximumFrame >> 20)
-        << " MiB, each whole within " << message.frameSeconds
-        << " s;\n"
-           "        a link silent for "
-        << message.idleSeconds << " s is closed; at most " << message.maximumConnections << " connections, "
-        << message.maximumConnectionsPerAddress
+        << "        " << message.connectSeconds << " s of connecting; frames of at most "
+        << (message.maximumFrame >> 20) << " MiB, each whole within " << message.frameSeconds << " s;\n"
+        << "        a link silent for " << message.idleSeconds << " s is closed; at most "
+        << message.maximumConnections << " connections, " << message.maximumConnectionsPerAddress
         << " per client address\n"
-           "        (past a cap the one longest without a frame is closed, unlinked ones first)\n"
-           "  SMS codes: "
-        << DemoAccountCentreRoutes::maximumGuessesPerCode << " wrong tries spend a code; "
-        << DemoAccountCentreRoutes::maximumCodesPerNumber
-        << " codes an hour per number from one\n"
-           "        address, "
-        << DemoAccountCentreRoutes::maximumCodesPerAddress << " an hour per address\n";
+        << "        (past a cap the one longest without a frame is closed, unlinked ones first)\n"
+        << "  SMS codes: " << DemoAccountCentreRoutes::maximumGuessesPerCode << " wrong tries spend a code; "
+        << DemoAccountCentreRoutes::maximumCodesPerNumber << " codes an hour per number from one\n"
+        << "        client address, " << DemoAccountCentreRoutes::maximumCodesPerAddress
+        << " an hour per address in all\n";
 }
 
 int usage(const char* program, std::ostream& out = std::cerr, int status = 2) {
     out << "usage: " << program
         << " [--port N] [--data FILE] [--reset] [--port-file FILE] [--production-cookie] [--test-switches]\n"
-           "       [--message-port N] [--credential-file FILE] [--notice-push] [--message-tls DIR]\n"
+           "       [--message-port N] [--credential-file FILE] [--notice-push] [--message-tls DIR] [--help]\n"
            "  --port N            HTTP port on 127.0.0.1 (0, the default, chooses a free one)\n"
            "  --data FILE         the SQLite data file (default quillon-demo-service.sqlite)\n"
            "  --reset             re-seed the data file\n"

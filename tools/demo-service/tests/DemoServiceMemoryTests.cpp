@@ -28,9 +28,10 @@ protected:
         folder_ = "/tmp/quillon-demo-memory-XXXXXX";
         ASSERT_TRUE(mkdtemp(folder_.data()));
         const std::string portFile = folder_ + "/port";
-        std::vector<std::string> arguments = {
-            QUILLON_DEMO_SERVICE_PROGRAM, "--port",  "0",           "--data",
-            folder_ + "/data.sqlite",     "--reset", "--port-file", portFile};
+        std::vector<std::string> arguments = {QUILLON_DEMO_SERVICE_PROGRAM, "--port", "0", "--data",
+                                              folder_ + "/data.sqlite", "--reset", "--port-file", portFile,
+                                              // the test routes take and serve 64 MiB only then
+                                              "--test-switches"};
         std::vector<char*> argv;
         for (auto& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
