@@ -10,6 +10,7 @@
 #include "DemoRouter.h"
 #include "DemoServer.h"
 #include "DemoSessions.h"
+#include "Dispatch.h"
 
 namespace {
 
@@ -28,21 +29,23 @@ constexpr int studentTakenCode = 10008;
 constexpr int nameFixedCode = 10009;
 constexpr int noStudentCode = 10010;
 constexpr int tooManyGuessesCode = DemoAccountCentreRoutes::tooManyGuessesCode;
+constexpr int tooManyCodesCode = DemoAccountCentreRoutes::tooManyCodesCode;
 
 constexpr std::int64_t codeLifetimeSeconds = 600;
 constexpr std::int64_t tokenLifetimeSeconds = 600;
-// The window in which a number's wrong guesses count.
 constexpr std::int64_t maximumGuessesPerCode = DemoAccountCentreRoutes::maximumGuessesPerCode;
-constexpr std::int64_t maximumGuessesPerNumber = DemoAccountCentreRoutes::maximumGuessesPerNumber;
-constexpr std::int64_t guessWindowSeconds = 3600;
+constexpr std::int64_t maximumCodesPerNumber = DemoAccountCentreRoutes::maximumCodesPerNumber;
+constexpr std::int64_t maximumCodesPerAddress = DemoAccountCentreRoutes::maximumCodesPerAddress;
+constexpr std::int64_t sendWindowSeconds = DemoAccountCentreRoutes::sendWindowSeconds;
 
 // Purposes of an SMS code: recovery, registration or activation (one endpoint sends both), phone binding.
 const std::string retrievePurpose = "retrieve";
 const std::string verificationPurpose = "verification";
 const std::string bindPurpose = "bind";
 
+// Wall time from the Dispatch clock, so that tests move it forward past the windows above.
 std::int64_t now() {
-    return static_cast<std::int64_t>(std::time(nullptr));
+    return static_cast<std::int64_t>(Clock::current().wallNow());
 }
 
 DemoResponse fail(int code, const std::string& msg) {
@@ -72,46 +75,63 @@ std::string newCode() {
     return text;
 }
 
-void sendCode(DemoDatabase& database, const std::string& phoneNumber, const std::string& purpose,
-              const std::string& accountId = {}) {
+// Sends a new code in place of the number's previous one for the purpose, within the limits on sending:
+// per number as asked from one client address, and per address in all, so that asking from elsewhere
+// never uses up the owner's own. False (nothing sent) past a limit.
+bool sendCode(DemoDatabase& database, const std::string& phoneNumber, const std::string& address,
+              const std::string& purpose, const std::string& accountId = {}) {
+    bool sent = false;
     const std::string code = newCode();
-    database.execute(
-        "INSERT OR REPLACE INTO verify_code (phone_number, purpose, account_id, code, created_at) "
-        "VALUES (?, ?, ?, ?, ?)",
-        {phoneNumber, purpose, accountId, code, now()});
-    // The stand-in of the SMS gateway.
-    std::cerr << "quillon-demo-service: SMS code " << code << " for " << phoneNumber << "\n";
+    database.transaction([&] {
+        const std::int64_t since = now() - sendWindowSeconds;
+        database.execute("DELETE FROM verify_send WHERE sent_at <= ?", {since});
+        auto count = [&](const char* sql, const std::vector<DemoDatabase::Value>& params) {
+            auto row = database.queryOne(sql, params);
+            return row ? DemoDatabase::integer(*row, "n") : 0;
+        };
+        if (count("SELECT COUNT(*) AS n FROM verify_send WHERE phone_number = ? AND address = ?",
+                  {phoneNumber, address}) >= maximumCodesPerNumber ||
+            count("SELECT COUNT(*) AS n FROM verify_send WHERE address = ?", {address}) >=
+                maximumCodesPerAddress)
+            return;
+        database.execute("INSERT INTO verify_send (phone_number, address, sent_at) VALUES (?, ?, ?)",
+                         {phoneNumber, address, now()});
+        database.execute(
+            "INSERT OR REPLACE INTO verify_code (phone_number, purpose, account_id, code, created_at) "
+            "VALUES (?, ?, ?, ?, ?)",
+            {phoneNumber, purpose, accountId, code, now()});
+        sent = true;
+    });
+    // The stand-in of the SMS gateway, and the only place a code is shown.
+    if (sent) std::cerr << "quillon-demo-service: SMS code " << code << " for " << phoneNumber << "\n";
+    return sent;
+}
+
+DemoResponse codesExhausted() {
+    return fail(tooManyCodesCode, "获取验证码过于频繁，请稍后再试");
 }
 
 enum class CodeCheck { Taken, Wrong, TooManyGuesses };
 
-// Checks and uses up a code. A wrong guess counts against the code and the number.
+// Checks and uses up a code. A wrong guess counts against the code only: after a few the code is spent
+// and its owner asks for a new one, so nobody's guesses can lock a number out.
 CodeCheck takeCode(DemoDatabase& database, const std::string& phoneNumber, const std::string& purpose,
                    const std::string& code, const std::string& accountId = {}) {
     CodeCheck result = CodeCheck::Wrong;
     database.transaction([&] {
-        auto failures = database.queryOne(
-            "SELECT COUNT(*) AS n FROM verify_failure WHERE phone_number = ? AND failed_at > ?",
-            {phoneNumber, now() - guessWindowSeconds});
-        if (failures && DemoDatabase::integer(*failures, "n") >= maximumGuessesPerNumber) {
-            result = CodeCheck::TooManyGuesses;
-            return;
-        }
         const std::vector<DemoDatabase::Value> key = {phoneNumber, purpose, accountId};
         auto row = database.queryOne(
             "SELECT code, created_at, attempts FROM verify_code WHERE phone_number = ? AND purpose = ? AND "
             "account_id = ?",
             key);
-        if (row && !code.empty() && DemoDatabase::text(*row, "code") == code &&
+        if (!row) return;
+        if (!code.empty() && DemoDatabase::text(*row, "code") == code &&
             now() - DemoDatabase::integer(*row, "created_at") <= codeLifetimeSeconds) {
             database.execute(
                 "DELETE FROM verify_code WHERE phone_number = ? AND purpose = ? AND account_id = ?", key);
             result = CodeCheck::Taken;
             return;
         }
-        database.execute("INSERT INTO verify_failure (phone_number, failed_at) VALUES (?, ?)",
-                         {phoneNumber, now()});
-        if (!row) return;
         if (DemoDatabase::integer(*row, "attempts") + 1 >= maximumGuessesPerCode) {
             database.execute(
                 "DELETE FROM verify_code WHERE phone_number = ? AND purpose = ? AND account_id = ?", key);
@@ -159,7 +179,7 @@ DemoResponse retrievingMessage(DemoServer& server, DemoRequest& request) {
                            {phoneNumber})) {
         return fail(unknownPhoneCode, "该手机号未注册");
     }
-    sendCode(database, phoneNumber, retrievePurpose);
+    if (!sendCode(database, phoneNumber, request.remoteAddress, retrievePurpose)) return codesExhausted();
     return DemoResponse::success();
 }
 
@@ -205,7 +225,7 @@ DemoResponse verificationMessage(DemoServer& server, DemoRequest& request) {
     if (!isPhoneNumber(phoneNumber)) return fail(badParameterCode, "手机号格式有误");
     auto& database = server.database();
     if (phoneTaken(database, phoneNumber)) return fail(phoneTakenCode, "手机号已被注册");
-    sendCode(database, phoneNumber, verificationPurpose);
+    if (!sendCode(database, phoneNumber, request.remoteAddress, verificationPurpose)) return codesExhausted();
     return DemoResponse::success();
 }
 
@@ -401,7 +421,8 @@ DemoResponse bindPhoneMessage(DemoServer& server, DemoRequest& request) {
     if (!isPhoneNumber(phoneNumber)) return fail(badParameterCode, "手机号格式有误");
     auto& database = server.database();
     if (phoneTaken(database, phoneNumber)) return fail(phoneTakenCode, "手机号已被注册");
-    sendCode(database, phoneNumber, bindPurpose, request.accountId);
+    if (!sendCode(database, phoneNumber, request.remoteAddress, bindPurpose, request.accountId))
+        return codesExhausted();
     return DemoResponse::success();
 }
 

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <httplib.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr auto sweepInterval = std::chrono::milliseconds(250);
+// How long after a large request freed memory is handed back: its answer may still be on its way out.
+constexpr auto releaseFor = std::chrono::seconds(3);
 
 // The port of a socket address, or -1 for another kind of address.
 int portOf(const sockaddr_storage& address) {
@@ -152,6 +155,11 @@ void DemoConnections::requestFinished(int peerPort) {
     }
 }
 
+void DemoConnections::releaseMemorySoon() {
+    std::lock_guard lock(mutex_);
+    releaseUntil_ = Clock::now() + releaseFor;
+}
+
 std::vector<DemoConnections::Open> DemoConnections::openConnections() const {
     std::vector<Open> found;
     forEachSocket([&](int fd, int peerPort) {
@@ -181,8 +189,10 @@ void DemoConnections::sweep() {
     const auto now = Clock::now();
     const double limit = open.size() >= limits_.crowded ? limits_.crowdedIdleSeconds : limits_.idleSeconds;
     std::vector<int> idle;
+    bool release = false;
     {
         std::lock_guard lock(mutex_);
+        release = now < releaseUntil_;
         std::map<std::pair<int, int>, Clock::time_point> seen;
         for (const auto& connection : open) {
             const auto key = std::make_pair(connection.fd, connection.peerPort);
@@ -198,4 +208,5 @@ void DemoConnections::sweep() {
     for (int fd : idle) {
         if (localPortOf(fd) == localPort_) shutdown(fd, SHUT_RDWR);
     }
+    if (release) malloc_trim(0);
 }

@@ -6,7 +6,9 @@
 // a normal request is never queued behind clients that send slowly or not at all. A watch thread looks
 // at the open connections a few times a second and closes those that have not brought a whole request
 // for `idleSeconds` (`crowdedIdleSeconds` once `crowded` connections are open); a request being answered
-// never counts as idle. `closeAll` ends every connection at shutdown.
+// never counts as idle. `closeAll` ends every connection at shutdown. After a large body or answer
+// (`releaseMemorySoon`) the watch hands freed memory back to the system for a few seconds, since the
+// allocator would otherwise keep it for the next one.
 //
 // Threading: safe from any thread. The task queue is handed to the HTTP library, which owns it and runs
 // connections on it; the server reports each request's start and end from its worker threads.
@@ -51,6 +53,8 @@ public:
     // The request of the connection from `peerPort` is being answered / has been answered.
     void requestStarted(int peerPort);
     void requestFinished(int peerPort);
+    // A large body or answer is about to be freed.
+    void releaseMemorySoon();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -72,4 +76,5 @@ private:
     std::map<int, int> busy_;  // peer port → requests being answered
     // When each connection (fd, peer port) was last seen busy, or first seen.
     std::map<std::pair<int, int>, Clock::time_point> lastActive_;
+    Clock::time_point releaseUntil_{};  // freed memory goes back to the system until then
 };

@@ -1,5 +1,8 @@
 #include "DemoMessageServer.h"
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <asio.hpp>
 #include <asio/ssl.hpp>
 #include <deque>
@@ -11,11 +14,21 @@
 
 #include "DemoDatabase.h"
 #include "DemoMessageBox.h"
+#include "Dispatch.h"
 #include "ImPbmsg.pb.h"
 
 namespace {
 
-constexpr std::size_t maxFrame = 4u << 20;
+// How often the time-outs are looked at (real time; the limits themselves read the Dispatch clock).
+constexpr auto sweepInterval = std::chrono::seconds(1);
+// Accepting again after a failed accept (out of descriptors, say) waits this long, so the loop neither
+// spins nor gives up for good.
+constexpr auto acceptRetry = std::chrono::milliseconds(100);
+// The log of closed connections: the latest ones only, and all logs together within a byte budget.
+constexpr std::size_t maximumClosedLogs = 64;
+constexpr std::size_t maximumLoggedBytes = 16u << 20;
+// A buffer that held a large frame is given back rather than kept for the next one.
+constexpr std::size_t keptBufferCapacity = 64u << 10;
 
 std::string frameOf(const std::string& payload) {
     std::string frame;
@@ -28,8 +41,9 @@ std::string frameOf(const std::string& payload) {
     return frame + payload;
 }
 
-// The next payload of `buffer` from `offset`: 1 taken, 0 more needed, -1 broken.
-int takeFrame(const std::string& buffer, std::size_t& offset, std::string& payload) {
+// The next payload of `buffer` from `offset`: 1 taken, 0 more needed, -1 broken (a bad length, or one
+// past `maxFrame`, refused as soon as its length is read).
+int takeFrame(const std::string& buffer, std::size_t& offset, std::size_t maxFrame, std::string& payload) {
     std::uint64_t length = 0;
     std::size_t i = 0;
     for (;; ++i) {
@@ -72,15 +86,19 @@ std::string answer(IMMsgType type, const std::string& msgId) {
 
 }  // namespace
 
-struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer::Impl> {
+struct DemoMessageServer::Impl {
     struct Conn {
         explicit Conn(asio::io_context& io) : socket(io) {}
         int id = 0;
         asio::ip::tcp::socket socket;
         std::shared_ptr<asio::ssl::stream<asio::ip::tcp::socket&>> tls;  // in TLS mode
+        std::string address;                                             // the client's
         std::string userId;                                              // io thread
-        bool connected = false;
+        bool connected = false;                                          // its connect was accepted
         bool open = true;
+        TimeInterval acceptedAt = 0;
+        TimeInterval lastFrameAt = 0;              // the last whole frame, or the accept
+        std::optional<TimeInterval> frameBegunAt;  // the start of the frame not yet whole
         std::string buffer;
         std::size_t offset = 0;
         std::array<char, 16384> chunk{};
@@ -104,21 +122,30 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
     Options options;
     asio::io_context io;
     asio::ip::tcp::acceptor acceptor{io};
+    asio::steady_timer sweepTimer{io};
+    asio::steady_timer acceptTimer{io};
     std::unique_ptr<asio::ssl::context> tlsContext;
     std::thread thread;
+    // Calls that wait for the I/O thread take this, and stop() too: none is posted to a stopped loop.
+    std::mutex ioCalls;
+    bool running = false;
     int port = 0;
     int nextId = 1;
+    bool trimDue = false;  // io thread: a large buffer was let go since the last sweep
 
     mutable std::mutex mutex;  // guards what other threads read and set below
     std::string credential;
     std::map<int, std::shared_ptr<Conn>> conns;  // io thread adds and removes; read under the lock
-    // Each connection's log; its frames in a deque, so that a long run's log grows without being
-    // copied over at every reallocation.
+    // The log of each linked connection (kept from its accepted connect on); its frames in a deque, so
+    // that a long run's log grows without being copied over at every reallocation.
     struct Log {
         Connection connection;
         std::deque<Frame> frames;
+        std::size_t bytes = 0;
     };
     std::map<int, Log> logs;
+    std::deque<int> closedLogs;  // the closed connections' logs still kept, oldest first
+    std::size_t loggedBytes = 0;
     std::vector<CloseTrigger> triggers;
     std::set<int> heldTypes;
     std::map<int, std::vector<Held>> held;
@@ -126,40 +153,130 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
 
     Impl(DemoDatabase& db, Options o) : database(db), options(std::move(o)), credential(options.credential) {}
 
+    static TimeInterval now() { return Clock::current().now(); }
+
     void log(const Conn& conn, const std::string& payload, bool fromClient,
              const IMMessage* parsed = nullptr) {
+        // Nothing of a connection is kept before its connect is accepted.
+        if (!options.keepLog || !conn.connected) return;
         Frame frame = describe(payload, fromClient, parsed);
         std::lock_guard lock(mutex);
-        auto& entry = logs[conn.id];
-        entry.connection.id = conn.id;
-        entry.connection.userId = conn.userId;
-        entry.connection.open = conn.open;
-        entry.frames.push_back(std::move(frame));
+        auto entry = logs.find(conn.id);
+        if (entry == logs.end()) return;
+        entry->second.bytes += frame.payload.size();
+        loggedBytes += frame.payload.size();
+        entry->second.frames.push_back(std::move(frame));
+        trimLogs();
+    }
+
+    // Under the lock: the oldest closed logs go first, then the oldest frames of the open ones.
+    void trimLogs() {
+        auto dropClosed = [&] {
+            auto found = logs.find(closedLogs.front());
+            closedLogs.pop_front();
+            if (found == logs.end()) return;
+            loggedBytes -= found->second.bytes;
+            logs.erase(found);
+        };
+        while (closedLogs.size() > maximumClosedLogs) dropClosed();
+        while (loggedBytes > maximumLoggedBytes && !closedLogs.empty()) dropClosed();
+        for (auto& [id, entry] : logs) {
+            while (loggedBytes > maximumLoggedBytes && !entry.frames.empty()) {
+                entry.bytes -= entry.frames.front().payload.size();
+                loggedBytes -= entry.frames.front().payload.size();
+                entry.frames.pop_front();
+            }
+        }
     }
 
     void accept() {
         auto conn = std::make_shared<Conn>(io);
-        acceptor.async_accept(conn->socket, [self = shared_from_this(), conn](const asio::error_code& ec) {
-            if (ec) return;
-            // Answers are small frames written one after another: without this, Nagle holds each one
-            // back until the client's delayed ACK of the one before (about 40 ms on loopback).
-            asio::error_code ignored;
-            conn->socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-            conn->id = self->nextId++;
-            {
-                std::lock_guard lock(self->mutex);
-                self->conns[conn->id] = conn;
-                self->logs[conn->id] = Log{Connection{conn->id, "", true, {}}, {}};
+        acceptor.async_accept(conn->socket, [this, conn](const asio::error_code& ec) {
+            if (!acceptor.is_open()) return;
+            if (ec) {
+                acceptTimer.expires_after(acceptRetry);
+                acceptTimer.async_wait([this](const asio::error_code& e) {
+                    if (!e) accept();
+                });
+                return;
             }
-            self->accept();
-            if (!self->tlsContext) return self->read(conn);
-            conn->tls =
-                std::make_shared<asio::ssl::stream<asio::ip::tcp::socket&>>(conn->socket, *self->tlsContext);
-            conn->tls->async_handshake(asio::ssl::stream_base::server,
-                                       [self, conn](const asio::error_code& e) {
-                                           if (e) return self->close(conn);
-                                           self->read(conn);
-                                       });
+            admit(conn);
+            accept();
+        });
+    }
+
+    void admit(const std::shared_ptr<Conn>& conn) {
+        // Answers are small frames written one after another: without this, Nagle holds each one
+        // back until the client's delayed ACK of the one before (about 40 ms on loopback).
+        asio::error_code ignored;
+        conn->socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+        conn->address = conn->socket.remote_endpoint(ignored).address().to_string();
+        conn->id = nextId++;
+        conn->acceptedAt = conn->lastFrameAt = now();
+        makeRoomFor(conn->address);
+        {
+            std::lock_guard lock(mutex);
+            conns[conn->id] = conn;
+        }
+        if (!tlsContext) return read(conn);
+        conn->tls = std::make_shared<asio::ssl::stream<asio::ip::tcp::socket&>>(conn->socket, *tlsContext);
+        conn->tls->async_handshake(asio::ssl::stream_base::server, [this, conn](const asio::error_code& e) {
+            if (e) return close(conn);
+            read(conn);
+        });
+    }
+
+    // Keeps the connections within their caps, per client address and in all, before one more is
+    // added: the one longest without a whole frame makes way, and one that never linked before any
+    // that did, so that clients which never sign in cannot push out the ones that have.
+    void makeRoomFor(const std::string& address) {
+        auto makeWay = [&](bool sameAddressOnly) {
+            std::shared_ptr<Conn> oldest;
+            for (auto& [id, conn] : conns) {
+                if (sameAddressOnly && conn->address != address) continue;
+                if (!oldest || std::make_pair(conn->connected, conn->lastFrameAt) <
+                                   std::make_pair(oldest->connected, oldest->lastFrameAt))
+                    oldest = conn;
+            }
+            if (oldest) close(oldest);
+            return oldest != nullptr;
+        };
+        const auto fromAddress = [&] {
+            return static_cast<std::size_t>(std::count_if(conns.begin(), conns.end(), [&](const auto& entry) {
+                return entry.second->address == address;
+            }));
+        };
+        while (fromAddress() >= options.limits.maximumConnectionsPerAddress && makeWay(true)) {
+        }
+        while (conns.size() >= options.limits.maximumConnections && makeWay(false)) {
+        }
+    }
+
+    // Closes what is past its time-out, and gives freed memory back to the system after large buffers.
+    void sweep() {
+        const TimeInterval at = now();
+        const auto& limits = options.limits;
+        std::vector<std::shared_ptr<Conn>> overdue;
+        for (auto& [id, conn] : conns) {
+            const bool late = conn->connected
+                                  ? at - conn->lastFrameAt > limits.idleSeconds ||
+                                        (conn->frameBegunAt && at - *conn->frameBegunAt > limits.frameSeconds)
+                                  : at - conn->acceptedAt > limits.connectSeconds;
+            if (late) overdue.push_back(conn);
+        }
+        for (auto& conn : overdue) close(conn);
+        if (trimDue) {
+            trimDue = false;
+            malloc_trim(0);
+        }
+    }
+
+    void sweepEverySecond() {
+        sweepTimer.expires_after(sweepInterval);
+        sweepTimer.async_wait([this](const asio::error_code& ec) {
+            if (ec) return;
+            sweep();
+            sweepEverySecond();
         });
     }
 
@@ -180,35 +297,55 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
             conn->socket.async_read_some(asio::buffer(conn->chunk), std::forward<Handler>(handler));
     }
 
+    // The largest frame the connection may send now: a connect until it is linked.
+    std::size_t maximumFrameOf(const Conn& conn) const {
+        return conn.connected ? options.limits.maximumFrame : options.limits.maximumConnectFrame;
+    }
+
     void read(const std::shared_ptr<Conn>& conn) {
-        readSome(conn, [self = shared_from_this(), conn](const asio::error_code& ec, std::size_t n) {
-            if (ec) return self->close(conn);
+        readSome(conn, [this, conn](const asio::error_code& ec, std::size_t n) {
+            if (ec || !conn->open) return close(conn);
             conn->buffer.append(conn->chunk.data(), n);
             // The frames of one read are stored in one transaction (one commit, not one per message),
             // and their answers go out after it, so nothing is acknowledged before it is kept.
             bool broken = false;
+            bool tookFrame = false;
             conn->batching = true;
-            self->database.transaction([&] {
+            database.transaction([&] {
                 std::string payload;
                 while (conn->open && !conn->closeWhenSent) {
-                    int taken = takeFrame(conn->buffer, conn->offset, payload);
+                    int taken = takeFrame(conn->buffer, conn->offset, maximumFrameOf(*conn), payload);
                     if (taken == 0) break;
                     if (taken < 0) {
                         broken = true;
                         break;
                     }
-                    self->handle(conn, payload);
+                    tookFrame = true;
+                    conn->lastFrameAt = now();
+                    handle(conn, payload);
                 }
             });
             conn->batching = false;
-            if (broken) return self->close(conn);
+            if (broken) return close(conn);
             if (!conn->open) return;
-            if (!conn->writing) self->flush(conn);
+            if (!conn->writing) flush(conn);
             if (conn->closeWhenSent) return;
             conn->buffer.erase(0, conn->offset);
             conn->offset = 0;
-            self->read(conn);
+            if (conn->buffer.empty()) {
+                conn->frameBegunAt.reset();
+                if (conn->buffer.capacity() > keptBufferCapacity) releaseBuffer(*conn);
+            } else if (tookFrame || !conn->frameBegunAt) {
+                conn->frameBegunAt = now();
+            }
+            read(conn);
         });
+    }
+
+    void releaseBuffer(Conn& conn) {
+        if (conn.buffer.capacity() > keptBufferCapacity) trimDue = true;
+        std::string().swap(conn.buffer);
+        conn.offset = 0;
     }
 
     void close(const std::shared_ptr<Conn>& conn) {
@@ -217,9 +354,16 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
         asio::error_code ignored;
         conn->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         conn->socket.close(ignored);
+        // What the connection held goes now; the object itself once its last handler has run.
+        releaseBuffer(*conn);
+        conn->writes.clear();
         std::lock_guard lock(mutex);
         conns.erase(conn->id);
-        logs[conn->id].connection.open = false;
+        if (auto entry = logs.find(conn->id); entry != logs.end()) {
+            entry->second.connection.open = false;
+            closedLogs.push_back(conn->id);
+            trimLogs();
+        }
     }
 
     void write(const std::shared_ptr<Conn>& conn, const std::string& bytes) {
@@ -238,9 +382,9 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
         conn->sending.clear();
         for (const auto& bytes : conn->writes) conn->sending += bytes;
         conn->writes.clear();
-        auto done = [self = shared_from_this(), conn](const asio::error_code& ec, std::size_t) {
-            if (ec) return self->close(conn);
-            self->flush(conn);
+        auto done = [this, conn](const asio::error_code& ec, std::size_t) {
+            if (ec) return close(conn);
+            flush(conn);
         };
         if (conn->tls)
             asio::async_write(*conn->tls, asio::buffer(conn->sending), std::move(done));
@@ -249,6 +393,7 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
     }
 
     void sendPayload(const std::shared_ptr<Conn>& conn, const std::string& payload) {
+        if (!conn->open) return;
         log(*conn, payload, false);
         write(conn, frameOf(payload));
     }
@@ -267,9 +412,8 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
         if (wait <= 0) return sendPayload(conn, payload);
         auto timer = std::make_shared<asio::steady_timer>(
             io, std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(wait)));
-        timer->async_wait([self = shared_from_this(), conn, payload, timer](const asio::error_code&) {
-            self->sendPayload(conn, payload);
-        });
+        timer->async_wait(
+            [this, conn, payload, timer](const asio::error_code&) { sendPayload(conn, payload); });
     }
 
     void answerByQos(const std::shared_ptr<Conn>& conn, const IMMessage& message) {
@@ -288,9 +432,44 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
         return std::nullopt;
     }
 
+    bool credentialMatches(const IMMessage& message) {
+        std::lock_guard lock(mutex);
+        return !credential.empty() && message.cookie() == credential;
+    }
+
+    void refuseConnect(const std::shared_ptr<Conn>& conn, const IMMessage& message) {
+        IMMessage error;
+        error.set_msgtype(IMMsgTypeError);
+        error.set_msgid(message.msgid());
+        error.set_errorcode(-1);
+        answerWith(conn, IMMsgTypeConnect, error.SerializeAsString());
+    }
+
+    // Until a connect with the credential, every frame must be a connect: anything else closes the
+    // connection unkept. A refused connect is answered and leaves it unlinked (the client closes it on
+    // the answer; the connect time-out closes it otherwise).
+    bool link(const std::shared_ptr<Conn>& conn, const IMMessage* message) {
+        if (!message || message->msgtype() != IMMsgTypeConnect) {
+            close(conn);
+            return false;
+        }
+        if (!credentialMatches(*message)) {
+            refuseConnect(conn, *message);
+            return false;
+        }
+        conn->connected = true;
+        conn->userId = message->sender();
+        if (options.keepLog) {
+            std::lock_guard lock(mutex);
+            logs[conn->id] = Log{Connection{conn->id, conn->userId, true, {}}, {}, 0};
+        }
+        return true;
+    }
+
     void handle(const std::shared_ptr<Conn>& conn, const std::string& payload) {
         IMMessage message;
         const bool parsed = message.ParseFromString(payload);
+        if (!conn->connected && !link(conn, parsed ? &message : nullptr)) return;
         log(*conn, payload, true, parsed ? &message : nullptr);
         if (!parsed) return close(conn);
         const int type = message.msgtype();
@@ -303,27 +482,16 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
     void respond(const std::shared_ptr<Conn>& conn, const IMMessage& message) {
         const int type = message.msgtype();
         if (type == IMMsgTypeConnect) {
-            std::string expected;
-            {
-                std::lock_guard lock(mutex);
-                expected = credential;
-            }
-            if (expected.empty() || message.cookie() != expected) {
-                IMMessage error;
-                error.set_msgtype(IMMsgTypeError);
-                error.set_msgid(message.msgid());
-                error.set_errorcode(-1);
-                return answerWith(conn, type, error.SerializeAsString());
-            }
+            // A connect again on a linked connection is checked again and may change its user.
+            if (!credentialMatches(message)) return refuseConnect(conn, message);
             conn->userId = message.sender();
-            conn->connected = true;
             {
                 std::lock_guard lock(mutex);
-                logs[conn->id].connection.userId = conn->userId;
+                if (auto entry = logs.find(conn->id); entry != logs.end())
+                    entry->second.connection.userId = conn->userId;
             }
             return answerByQos(conn, message);
         }
-        if (!conn->connected) return;  // nothing but a connect before the connect
         switch (type) {
             case IMMsgTypeDisconnect:
                 return answerByQos(conn, message);
@@ -362,9 +530,12 @@ struct DemoMessageServer::Impl : std::enable_shared_from_this<DemoMessageServer:
         }
     }
 
-    // Runs `body` on the I/O thread and waits for it.
+    // Runs `body` on the I/O thread and waits for it; answers the empty value when the server is not
+    // running.
     template <class F>
     auto onIo(F body) -> decltype(body()) {
+        std::lock_guard calls(ioCalls);
+        if (!running) return {};
         std::packaged_task<decltype(body())()> task(std::move(body));
         auto result = task.get_future();
         asio::post(io, [&task] { task(); });
@@ -398,20 +569,26 @@ bool DemoMessageServer::start() {
     if (ec) return false;
     impl_->port = impl_->acceptor.local_endpoint().port();
     impl_->accept();
+    impl_->sweepEverySecond();
+    std::lock_guard calls(impl_->ioCalls);
+    impl_->running = true;
     impl_->thread = std::thread([impl = impl_] { impl->io.run(); });
     return true;
 }
 
 void DemoMessageServer::stop() {
+    std::lock_guard calls(impl_->ioCalls);
     if (!impl_->thread.joinable()) return;
-    asio::post(impl_->io, [impl = impl_] {
+    impl_->running = false;
+    // Handlers hold connections, not the server: the ones the stopped loop never runs are destroyed
+    // with it, and with them what they hold.
+    asio::post(impl_->io, [impl = impl_.get()] {
         asio::error_code ignored;
         impl->acceptor.close(ignored);
+        impl->sweepTimer.cancel();
+        impl->acceptTimer.cancel();
         std::vector<std::shared_ptr<Impl::Conn>> all;
-        {
-            std::lock_guard lock(impl->mutex);
-            for (auto& [id, conn] : impl->conns) all.push_back(conn);
-        }
+        for (auto& [id, conn] : impl->conns) all.push_back(conn);
         for (auto& conn : all) impl->close(conn);
         impl->io.stop();
     });
@@ -420,6 +597,23 @@ void DemoMessageServer::stop() {
 
 int DemoMessageServer::port() const {
     return impl_->port;
+}
+
+const DemoMessageServer::Limits& DemoMessageServer::limits() const {
+    return impl_->options.limits;
+}
+
+std::size_t DemoMessageServer::openConnections() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->conns.size();
+}
+
+void DemoMessageServer::sweep() {
+    auto impl = impl_;
+    impl->onIo([impl] {
+        impl->sweep();
+        return 0;
+    });
 }
 
 void DemoMessageServer::setCredential(std::string credential) {
@@ -439,14 +633,13 @@ std::vector<DemoMessageServer::Connection> DemoMessageServer::connections() cons
 
 void DemoMessageServer::clearLog() {
     std::lock_guard lock(impl_->mutex);
-    for (auto it = impl_->logs.begin(); it != impl_->logs.end();) {
-        if (it->second.connection.open) {
-            it->second.frames.clear();
-            ++it;
-        } else {
-            it = impl_->logs.erase(it);
-        }
+    for (int id : impl_->closedLogs) impl_->logs.erase(id);
+    impl_->closedLogs.clear();
+    for (auto& [id, log] : impl_->logs) {
+        log.frames.clear();
+        log.bytes = 0;
     }
+    impl_->loggedBytes = 0;
 }
 
 void DemoMessageServer::closeAt(int msgType, DropPoint point, const std::string& userId) {

@@ -7,7 +7,18 @@
 // with its id, refuses a connect whose credential differs from the configured one (Error, errorCode
 // -1, the connect's msgId), and keeps each content message once per (sender, msgId) in the message box
 // (DemoMessageBox), however often it is resent. A content message's sender is the connection's user,
-// whatever the message claims; nothing but a connect is answered before the connect.
+// whatever the message claims.
+//
+// It holds against clients that never sign in (Limits): a connection's first frame must be a connect
+// with the credential (a refused connect is answered Error and may be tried again), or the connection
+// is closed, and nothing of it is logged or kept before that connect is accepted. A frame longer than the
+// largest the link allows (a connect's before the connect) closes the connection as soon as its length is
+// read. A connection not linked within `connectSeconds`, a frame begun and not whole within `frameSeconds`,
+// and a link with no whole frame for `idleSeconds` are closed. Past the caps on open connections, per client
+// address and in all, the one longest without a whole frame is closed to make room, those never
+// linked first. A closed connection's buffers go at once; of the logs, those of the latest closed
+// connections are kept, all logs within a byte budget, and only while `keepLog` (the tests' service).
+// Time-outs read the Dispatch clock and are looked at every second (`sweep` does so at once).
 //
 // For tests it is scriptable: close a user's connection at the next frame of a type (before or after
 // answering it), hold the answers to a type until released, delay answers, kick a user off (Logout),
@@ -16,6 +27,7 @@
 // HTTP under "/__demo/message/…" (DemoMessageBoxRoutes).
 //
 // Threading: the server runs on its own I/O thread; every public call is safe from any thread.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,6 +38,15 @@ class DemoDatabase;
 
 class DemoMessageServer {
 public:
+    struct Limits {
+        std::size_t maximumConnections = 256;
+        std::size_t maximumConnectionsPerAddress = 64;
+        double connectSeconds = 10;  // from the accept to an accepted connect (a TLS handshake included)
+        double frameSeconds = 30;    // from a frame's first byte to its last
+        double idleSeconds = 180;    // a link's silence (the app pings every 60 s at most)
+        std::size_t maximumConnectFrame = 64u << 10;
+        std::size_t maximumFrame = 4u << 20;  // the link's largest message, as the app reads it
+    };
     struct Options {
         int port = 0;  // 0: a free port
         std::string credential;
@@ -34,6 +55,8 @@ public:
         bool tls = false;
         std::string certificateFile;
         std::string privateKeyFile;
+        Limits limits;
+        bool keepLog = true;  // the frame log of `connections()`, for tests
     };
     DemoMessageServer(DemoDatabase& database, Options options);
     ~DemoMessageServer();
@@ -43,7 +66,12 @@ public:
     bool start();
     void stop();
     int port() const;
+    const Limits& limits() const;
     void setCredential(std::string credential);
+    // Open connections, linked or not.
+    std::size_t openConnections() const;
+    // Closes at once what is past its time-out (otherwise done every second).
+    void sweep();
 
     struct Frame {
         bool fromClient = false;
@@ -58,6 +86,7 @@ public:
         bool open = false;
         std::vector<Frame> frames;
     };
+    // The logs of the linked connections, open and latest closed, oldest first.
     std::vector<Connection> connections() const;
     void clearLog();
 

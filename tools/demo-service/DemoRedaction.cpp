@@ -17,7 +17,9 @@ std::string lower(std::string text) {
 }  // namespace
 
 bool DemoRedaction::isSecretName(const std::string& name) {
-    return lower(name).find("pass") != std::string::npos;
+    // SMS codes and the recovery token they buy are as good as a password; the SMS line alone shows codes.
+    const std::string key = lower(name);
+    return key.find("pass") != std::string::npos || key == "verifycode" || key == "phonetoken";
 }
 
 std::string DemoRedaction::headerValue(const std::string& name, const std::string& value) {

@@ -1,9 +1,10 @@
 #pragma once
 // DemoRedaction: what the demo service's request log keeps of a request's secrets.
 //
-// Parameters whose name holds "pass" (pass, oldPass, newPass, password, ...) keep their name and lose
-// their value, in the query, a form body and the top-level members of a JSON body; cookies keep their
-// names, authorization headers nothing. Stateless; safe from any thread.
+// Parameters whose name holds "pass" (pass, oldPass, newPass, password, ...), SMS codes ("verifyCode")
+// and recovery tokens ("phoneToken") keep their name and lose their value, in the query, a form body and the
+// top-level members of a JSON body; cookies keep their names, authorization headers nothing. Stateless; safe
+// from any thread.
 
 #include <string>
 

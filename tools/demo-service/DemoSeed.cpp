@@ -12,8 +12,8 @@
 #include "DemoPasswords.h"
 #include "DemoPictureRoutes.h"
 #include "DemoPracticeRoutes.h"
-#include "DemoTeacherRoutes.h"
 #include "DemoScoreRoutes.h"
+#include "DemoTeacherRoutes.h"
 
 // The demo school. Every name, number and address here is made up.
 //
@@ -83,10 +83,11 @@ CREATE TABLE verify_code (
     attempts     INTEGER NOT NULL DEFAULT 0, -- wrong guesses so far
     PRIMARY KEY (phone_number, purpose, account_id)
 );
--- Wrong SMS codes entered per number, so that guessing stops after a few tries whatever the code.
-CREATE TABLE verify_failure (
+-- SMS codes sent in the last hour, by number and client address, for the limits on sending.
+CREATE TABLE verify_send (
     phone_number TEXT NOT NULL,
-    failed_at    INTEGER NOT NULL
+    address      TEXT NOT NULL,
+    sent_at      INTEGER NOT NULL
 );
 -- Tokens of a checked recovery code, good for one password reset.
 CREATE TABLE phone_token (

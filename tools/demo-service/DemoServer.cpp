@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -39,6 +40,8 @@ constexpr std::size_t maximumLoggedBytes = 16u * 1024u * 1024u;
 // A client has this long to send each piece of its request.
 constexpr time_t readTimeoutSeconds = 5;
 constexpr std::size_t maxBoxBody = 1u << 20;  // a message-box request is a few hundred bytes
+// Past this, a request's or answer's memory is handed back to the system after it.
+constexpr std::size_t largeBody = 1u << 20;
 
 bool isLoopback(const std::string& address) {
     return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
@@ -66,7 +69,11 @@ struct DemoServer::Impl {
     std::deque<LoggedRequest> log;
 
     DemoRequest makeRequest(const httplib::Request& raw) const;
-    void serve(const httplib::Request& raw, httplib::Response& out);
+    // `overLimit`: the body was past the route's limit (and not kept).
+    void serve(const httplib::Request& raw, httplib::Response& out, bool overLimit = false);
+    // Reads the body (or the parts of a multipart one) into `raw` within its route's limit; false when
+    // it was larger (what was past the limit is dropped).
+    bool readBody(httplib::Request& raw, const httplib::ContentReader& reader) const;
     DemoResponse route(const DemoRouter::Route& found, DemoRequest& request);
     DemoResponse admin(DemoServer& owner, DemoRequest& request);
     // Waits up to `seconds` (forever when negative); false when the server stopped meanwhile.
@@ -148,9 +155,16 @@ bool DemoServer::start() {
         raw.body = std::move(body);
         d.serve(raw, response);
     });
-    http.Post(".*", handler);
-    http.Put(".*", handler);
-    http.Patch(".*", handler);
+    // Bodies are read by the service itself, each within its route's limit: past it the rest is read
+    // and dropped (so that the answer, 413, reaches the client), never kept.
+    auto bodyHandler = [&d](const httplib::Request& request, httplib::Response& response,
+                            const httplib::ContentReader& reader) {
+        auto& raw = const_cast<httplib::Request&>(request);
+        d.serve(raw, response, !d.readBody(raw, reader));
+    };
+    http.Post(".*", bodyHandler);
+    http.Put(".*", bodyHandler);
+    http.Patch(".*", bodyHandler);
     http.Delete(".*", handler);
     http.Options(".*", handler);
 
@@ -167,10 +181,15 @@ bool DemoServer::start() {
         d.port = 0;
         return false;
     }
-    d.messages = std::make_unique<DemoMessageServer>(
-        d.database,
-        DemoMessageServer::Options{d.options.messagePort, d.options.messageCredential, d.options.messageTLS,
-                                   d.options.messageCertificateFile, d.options.messageKeyFile});
+    DemoMessageServer::Options messageOptions;
+    messageOptions.port = d.options.messagePort;
+    messageOptions.credential = d.options.messageCredential;
+    messageOptions.tls = d.options.messageTLS;
+    messageOptions.certificateFile = d.options.messageCertificateFile;
+    messageOptions.privateKeyFile = d.options.messageKeyFile;
+    // The frame log is the tests' own, like the request log.
+    messageOptions.keepLog = d.options.testSwitches;
+    d.messages = std::make_unique<DemoMessageServer>(d.database, std::move(messageOptions));
     if (!d.messages->start()) {
         d.lastError = "cannot listen on 127.0.0.1:" + std::to_string(d.options.messagePort) + " for messages";
         d.messages.reset();
@@ -303,9 +322,11 @@ DemoRequest DemoServer::Impl::makeRequest(const httplib::Request& raw) const {
             continue;
         request.headers.emplace(name, value);
     }
-    request.body = raw.body;
-    for (const auto& [name, file] : raw.files) {
-        request.parts.push_back({file.name, file.filename, file.content_type, file.content});
+    // Moved, not copied: a large body is held once.
+    auto& owned = const_cast<httplib::Request&>(raw);
+    request.body = std::move(owned.body);
+    for (auto& [name, file] : owned.files) {
+        request.parts.push_back({file.name, file.filename, file.content_type, std::move(file.content)});
     }
     request.remoteAddress = raw.remote_addr;
     return request;
@@ -320,7 +341,36 @@ bool DemoServer::Impl::waitUnlessStopping(double seconds) {
     return !wake.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return stopping; });
 }
 
-void DemoServer::Impl::serve(const httplib::Request& raw, httplib::Response& out) {
+bool DemoServer::Impl::readBody(httplib::Request& raw, const httplib::ContentReader& reader) const {
+    DemoRequest probe;
+    probe.method = raw.method;
+    probe.path = raw.path;
+    const auto* found = router.match(probe);
+    const std::size_t limit = found ? found->maximumBody : DemoRouter::defaultMaximumBody;
+    std::size_t total = 0;
+    auto keep = [&](std::string& into, const char* data, std::size_t length) {
+        total += length;
+        if (total <= limit) into.append(data, length);
+        return true;
+    };
+    if (raw.is_multipart_form_data()) {
+        std::string* part = nullptr;
+        reader(
+            [&](const httplib::MultipartFormData& file) {
+                part = &raw.files.emplace(file.name, file)->second.content;
+                return true;
+            },
+            [&](const char* data, std::size_t length) { return part ? keep(*part, data, length) : true; });
+    } else {
+        reader([&](const char* data, std::size_t length) { return keep(raw.body, data, length); });
+    }
+    if (total <= limit) return true;
+    raw.body.clear();
+    raw.files.clear();
+    return false;
+}
+
+void DemoServer::Impl::serve(const httplib::Request& raw, httplib::Response& out, bool overLimit) {
     connections.requestStarted(raw.remote_port);
     struct Finish {
         DemoConnections& connections;
@@ -342,7 +392,7 @@ void DemoServer::Impl::serve(const httplib::Request& raw, httplib::Response& out
         const auto* found = router.match(request);
         // Bodies past the route's limit are not even looked into.
         const bool tooLarge =
-            request.body.size() > (found ? found->maximumBody : DemoRouter::defaultMaximumBody);
+            overLimit || request.body.size() > (found ? found->maximumBody : DemoRouter::defaultMaximumBody);
         std::optional<std::string> refusal;
         if (!tooLarge) refusal = request.readBody();
         if (options.testSwitches) {
@@ -397,6 +447,8 @@ void DemoServer::Impl::serve(const httplib::Request& raw, httplib::Response& out
                                  });
         return;
     }
+    // Memory of a large body or answer goes back to the system once it is freed.
+    if (std::max(request.body.size(), response.body.size()) > largeBody) connections.releaseMemorySoon();
     out.body = std::move(response.body);
     if (!response.contentType.empty()) out.set_header("Content-Type", response.contentType);
 }

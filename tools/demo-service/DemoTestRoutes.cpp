@@ -85,14 +85,14 @@ bool parseRange(const std::string& header, std::size_t total, std::size_t& first
     return true;
 }
 
-DemoResponse bytesOf(DemoRequest& request) {
+DemoResponse bytesOf(DemoRequest& request, std::size_t maximum) {
     std::size_t total = 0;
     try {
         total = std::stoull(request.matches.at(1));
     } catch (...) {
-        total = maximumBytes + 1;
+        total = maximum + 1;
     }
-    if (total > maximumBytes) return DemoResponse::envelope(1, "too many bytes");
+    if (total > maximum) return DemoResponse::envelope(1, "too many bytes");
     DemoResponse response;
     response.contentType = "application/octet-stream";
     const std::string etag = DemoTestRoutes::bytesETag(total);
@@ -160,11 +160,16 @@ std::string DemoTestRoutes::bytesETag(std::size_t total) {
 void DemoTestRoutes::add(DemoServer& server) {
     auto& router = server.router();
     const auto open = DemoRouter::Access::Public;
-    // The client's transfer tests send large bodies here.
-    const auto large = DemoRouter::largestMaximumBody;
+    // The client's transfer tests send and fetch large bodies here; a service not started for tests
+    // takes and serves no more than any other route, so that these open routes cannot make it large.
+    const bool forTests = server.options().testSwitches;
+    const auto large = forTests ? DemoRouter::largestMaximumBody : DemoRouter::defaultMaximumBody;
+    const std::size_t mostBytes = forTests ? maximumBytes : DemoRouter::defaultMaximumBody;
     router.add("*", "/test/echo(/.*)?", echo, open, large);
     router.add("*", "/test/respond", respond, open);
-    router.add("GET", R"(/test/bytes/(\d+))", bytesOf, open);
+    router.add(
+        "GET", R"(/test/bytes/(\d+))",
+        [mostBytes](DemoRequest& request) { return bytesOf(request, mostBytes); }, open);
     router.add("POST", "/test/upload", upload, open, large);
     router.add("PUT", "/test/upload", upload, open, large);
 }

@@ -6,7 +6,9 @@
 //   /test/bytes/<n>     n deterministic bytes with ETag, Last-Modified and single Range / If-Range
 //   /test/upload        multipart: {fields, files: [{name, filename, contentType, size, md5}]}
 //
-// None needs a session. Handlers run on the server's worker threads and keep no state.
+// None needs a session. Echo and upload take bodies of up to 64 MiB, and /test/bytes serves as many, in
+// a service started for tests (`DemoServer::Options::testSwitches`); otherwise 4 MiB, as other routes.
+// Handlers run on the server's worker threads and keep no state.
 
 #include <cstdint>
 #include <string>

@@ -6,18 +6,48 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <ostream>
 #include <string>
 
+#include "DemoAccountCentreRoutes.h"
 #include "DemoCertificates.h"
+#include "DemoConnections.h"
+#include "DemoMessageServer.h"
+#include "DemoRouter.h"
 #include "DemoServer.h"
 
 namespace {
 
-int usage(const char* program) {
-    std::cerr
-        << "usage: " << program
+// What the service holds a client to, from the values in force.
+void limits(std::ostream& out) {
+    const DemoConnections::Limits http;
+    const DemoMessageServer::Limits message;
+    out << "limits:\n"
+        << "  HTTP: a body past its route's limit (" << (DemoRouter::defaultMaximumBody >> 20) << " MiB; "
+        << (DemoRouter::largestMaximumBody >> 20) << " MiB for the object store, and for the test\n"
+        << "        routes with --test-switches) is read and dropped, answered 413; at most " << http.maximum
+        << " connections,\n"
+        << "        each closed after " << http.idleSeconds << " s without a whole request ("
+        << http.crowdedIdleSeconds << " s once " << http.crowded << " are open);\n"
+        << "        memory of large bodies is given back\n"
+        << "  messages: the first frame must be a connect (at most " << (message.maximumConnectFrame >> 10)
+        << " KiB) with the credential, within\n"
+        << "        " << message.connectSeconds << " s of connecting; frames of at most "
+        << (message.maximumFrame >> 20) << " MiB, each whole within " << message.frameSeconds << " s;\n"
+        << "        a link silent for " << message.idleSeconds << " s is closed; at most "
+        << message.maximumConnections << " connections, " << message.maximumConnectionsPerAddress
+        << " per client address\n"
+        << "        (past a cap the one longest without a frame is closed, unlinked ones first)\n"
+        << "  SMS codes: " << DemoAccountCentreRoutes::maximumGuessesPerCode << " wrong tries spend a code; "
+        << DemoAccountCentreRoutes::maximumCodesPerNumber << " codes an hour per number from one\n"
+        << "        client address, " << DemoAccountCentreRoutes::maximumCodesPerAddress
+        << " an hour per address in all\n";
+}
+
+int usage(const char* program, std::ostream& out = std::cerr, int status = 2) {
+    out << "usage: " << program
         << " [--port N] [--data FILE] [--reset] [--port-file FILE] [--production-cookie] [--test-switches]\n"
-           "       [--message-port N] [--credential-file FILE] [--notice-push] [--message-tls DIR]\n"
+           "       [--message-port N] [--credential-file FILE] [--notice-push] [--message-tls DIR] [--help]\n"
            "  --port N            HTTP port on 127.0.0.1 (0, the default, chooses a free one)\n"
            "  --data FILE         the SQLite data file (default quillon-demo-service.sqlite)\n"
            "  --reset             re-seed the data file\n"
@@ -30,8 +60,10 @@ int usage(const char* program) {
            "  --notice-push       take POST /__demo/message/notice (a notice pushed to a user) without\n"
            "                      the other switches\n"
            "  --message-tls DIR   the message server speaks TLS; a throwaway authority and certificate for\n"
-           "                      127.0.0.1 are made in DIR at start (clients trust DIR/ca.pem)\n";
-    return 2;
+           "                      127.0.0.1 are made in DIR at start (clients trust DIR/ca.pem)\n"
+           "  --help              this text\n";
+    limits(out);
+    return status;
 }
 
 bool writePortFile(const std::string& path, int port) {
@@ -55,7 +87,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (argument == "--port") {
+        if (argument == "--help") {
+            return usage(argv[0], std::cout, 0);
+        } else if (argument == "--port") {
             const char* value = next();
             if (!value) return usage(argv[0]);
             char* end = nullptr;

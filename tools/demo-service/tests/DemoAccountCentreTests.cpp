@@ -1,7 +1,12 @@
 // The registration, recovery, binding and account-centre endpoints, through a real HTTP client.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +14,7 @@
 #include "DemoPasswords.h"
 #include "DemoServer.h"
 #include "DemoServiceFixture.h"
+#include "Dispatch.h"
 
 namespace {
 
@@ -49,9 +55,130 @@ protected:
     std::string code(const std::string& phone) {
         return DemoAccountCentreRoutes::lastVerifyCode(demo(), phone).value_or("");
     }
+    static std::string wrong(const std::string& code) { return code == "000000" ? "000001" : "000000"; }
+
+    // A form call made from another loopback address (as another client would), answering the envelope.
+    json callFrom(const char* address, const std::string& method, const std::string& path,
+                  const httplib::Params& params) {
+        const std::string form = httplib::detail::params_to_query_str(params);
+        const bool get = method == "GET";
+        const std::string request = method + " " + path + (get ? "?" + form : "") +
+                                    " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                                    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                    std::to_string(get ? 0 : form.size()) + "\r\n\r\n" + (get ? "" : form);
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in local{}, server{};
+        local.sin_family = server.sin_family = AF_INET;
+        inet_pton(AF_INET, address, &local.sin_addr);
+        inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+        server.sin_port = htons(static_cast<std::uint16_t>(demo().httpPort()));
+        std::string answer;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+            connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0 &&
+            send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+            char chunk[4096];
+            pollfd p{fd, POLLIN, 0};
+            while (poll(&p, 1, 5000) > 0) {
+                const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+                if (n <= 0) break;
+                answer.append(chunk, static_cast<std::size_t>(n));
+            }
+        }
+        close(fd);
+        const auto body = answer.find("\r\n\r\n");
+        if (body == std::string::npos) return json{{"code", -1}};
+        return json::parse(answer.substr(body + 4), nullptr, false);
+    }
 
     std::string cookie_;
 };
+
+constexpr const char* owner = "13800000002";
+const std::string askForCode = "/v1/validation/retrieving-msg";
+const std::string checkCode = "/v1/validation/retrieving-msg-result";
+
+TEST_F(DemoAccountCentreTest, ACodeIsSpentByItsWrongTriesAndANewOneWorks) {
+    ASSERT_EQ(call("POST", askForCode, {{"phoneNumber", owner}})["code"], 0);
+    const std::string spent = code(owner);
+    for (int tries = 1; tries <= DemoAccountCentreRoutes::maximumGuessesPerCode; ++tries) {
+        SCOPED_TRACE("wrong try " + std::to_string(tries));
+        const int expected = tries < DemoAccountCentreRoutes::maximumGuessesPerCode
+                                 ? DemoAccountCentreRoutes::wrongCodeCode
+                                 : DemoAccountCentreRoutes::tooManyGuessesCode;
+        EXPECT_EQ(call("GET", checkCode, {{"phoneNumber", owner}, {"verifyCode", wrong(spent)}})["code"],
+                  expected);
+    }
+    EXPECT_EQ(call("GET", checkCode, {{"phoneNumber", owner}, {"verifyCode", spent}})["code"],
+              DemoAccountCentreRoutes::wrongCodeCode);
+
+    ASSERT_EQ(call("POST", askForCode, {{"phoneNumber", owner}})["code"], 0);
+    // One wrong try short of the limit, the code still works.
+    for (int tries = 1; tries < DemoAccountCentreRoutes::maximumGuessesPerCode; ++tries)
+        call("GET", checkCode, {{"phoneNumber", owner}, {"verifyCode", wrong(code(owner))}});
+    EXPECT_EQ(call("GET", checkCode, {{"phoneNumber", owner}, {"verifyCode", code(owner)}})["code"], 0);
+}
+
+TEST_F(DemoAccountCentreTest, SomeoneElsesGuessesAndAsksNeverLockTheOwnerOut) {
+    // Another client asks for codes until refused and spends each with wrong guesses.
+    const char* other = "127.0.0.2";
+    for (int asked = 0; asked < DemoAccountCentreRoutes::maximumCodesPerNumber; ++asked) {
+        ASSERT_EQ(callFrom(other, "POST", askForCode, {{"phoneNumber", owner}})["code"], 0);
+        for (int tries = 0; tries < DemoAccountCentreRoutes::maximumGuessesPerCode; ++tries)
+            callFrom(other, "GET", checkCode, {{"phoneNumber", owner}, {"verifyCode", wrong(code(owner))}});
+    }
+    EXPECT_EQ(callFrom(other, "POST", askForCode, {{"phoneNumber", owner}})["code"],
+              DemoAccountCentreRoutes::tooManyCodesCode);
+
+    // The owner still gets a code, and it resets the password.
+    ASSERT_EQ(call("POST", askForCode, {{"phoneNumber", owner}})["code"], 0);
+    json checked = call("GET", checkCode, {{"phoneNumber", owner}, {"verifyCode", code(owner)}});
+    ASSERT_EQ(checked["code"], 0);
+    EXPECT_EQ(call("PUT", "/v1/user/password",
+                   {{"newPass", "recovered1"}, {"phoneToken", checked["data"]}})["code"],
+              0);
+    EXPECT_EQ(signIn(owner, "recovered1")["code"], 0);
+}
+
+TEST_F(DemoAccountCentreTest, SendingIsLimitedPerNumberAndAddressAndComesBackAfterTheWindow) {
+    ScopedManualClock manual;
+    struct Ask {
+        const char* what;
+        const char* from;
+        std::string phone;
+        int times;     // asked this many times in a row
+        int lastCode;  // the answer to the last of them
+    } asks[] = {
+        {"a number up to its limit", "127.0.0.1", owner, DemoAccountCentreRoutes::maximumCodesPerNumber, 0},
+        {"the same number once more", "127.0.0.1", owner, 1, DemoAccountCentreRoutes::tooManyCodesCode},
+        {"the same number from another address", "127.0.0.3", owner, 1, 0},
+    };
+    for (const auto& ask : asks) {
+        SCOPED_TRACE(ask.what);
+        json answer;
+        for (int i = 0; i < ask.times; ++i)
+            answer = callFrom(ask.from, "POST", askForCode, {{"phoneNumber", ask.phone}});
+        EXPECT_EQ(answer["code"], ask.lastCode);
+    }
+    // One address in all, over new numbers: registration codes up to the address's limit.
+    const int left = DemoAccountCentreRoutes::maximumCodesPerAddress - 1;  // one sent above
+    for (int i = 0; i < left; ++i) {
+        const std::string phone = "139000011" + std::to_string(10 + i);
+        EXPECT_EQ(callFrom("127.0.0.3", "POST", "/mapi/v1/validation/verification-msg",
+                           {{"phoneNumber", phone}})["code"],
+                  0)
+            << phone;
+    }
+    EXPECT_EQ(callFrom("127.0.0.3", "POST", "/mapi/v1/validation/verification-msg",
+                       {{"phoneNumber", "13900001199"}})["code"],
+              DemoAccountCentreRoutes::tooManyCodesCode);
+
+    // An hour after, both have their allowance again.
+    manual.clock().advance(static_cast<double>(DemoAccountCentreRoutes::sendWindowSeconds) + 1);
+    EXPECT_EQ(callFrom("127.0.0.1", "POST", askForCode, {{"phoneNumber", owner}})["code"], 0);
+    EXPECT_EQ(callFrom("127.0.0.3", "POST", "/mapi/v1/validation/verification-msg",
+                       {{"phoneNumber", "13900001199"}})["code"],
+              0);
+}
 
 TEST_F(DemoAccountCentreTest, PasswordRecoveryGivesATokenForOneReset) {
     EXPECT_EQ(call("POST", "/v1/validation/retrieving-msg", {{"phoneNumber", "13900000009"}})["code"], 10002);

@@ -186,19 +186,20 @@ TEST_F(DemoHostileRequestTest, HostileRequestsGetTheServiceAnswerAndLeaveItServi
                            {{"phoneNumber", newPhone}, {"pass", "p"}, {"verifyCode", right}});
          },
          200, DemoAccountCentreRoutes::wrongCodeCode},
-        {"guesses spread over new codes stop at the number's limit",
+        {"codes spent by wrong guesses leave the number a new code that works",
          [](DemoHostileRequestTest& t) {
              auto& a = t;
-             for (int i = 0; i < DemoAccountCentreRoutes::maximumGuessesPerNumber; ++i) {
+             for (int spent = 0; spent < 2; ++spent) {
                  a.form("POST", "/v1/validation/retrieving-msg", {{"phoneNumber", unboundPhone}});
-                 a.form("GET", "/v1/validation/retrieving-msg-result",
-                        {{"phoneNumber", unboundPhone}, {"verifyCode", a.wrongCode(unboundPhone)}});
+                 for (int i = 0; i < DemoAccountCentreRoutes::maximumGuessesPerCode; ++i)
+                     a.form("GET", "/v1/validation/retrieving-msg-result",
+                            {{"phoneNumber", unboundPhone}, {"verifyCode", a.wrongCode(unboundPhone)}});
              }
              a.form("POST", "/v1/validation/retrieving-msg", {{"phoneNumber", unboundPhone}});
              return a.form("GET", "/v1/validation/retrieving-msg-result",
                            {{"phoneNumber", unboundPhone}, {"verifyCode", a.code(unboundPhone)}});
          },
-         200, DemoAccountCentreRoutes::tooManyGuessesCode},
+         200, 0},
         {"a password reset ends the account's other sessions",
          [](DemoHostileRequestTest& t) {
              auto& a = t;
