@@ -32,8 +32,13 @@ void ZBScoreScreensTour::visitTab(ScreenDriver& driver,
     driver.pass(0.4);
     if (!guide->overlayWindow()->isHidden()) {
         shoot("score-guide");
-        if (guide->guideTapAction()) guide->guideTapAction()();
-        driver.settle();
+        // A tap on the hole goes to the guide's next step, or closes it after the last; the tab below
+        // takes no tap while it shows.
+        for (int step = 0; step < 10 && !guide->overlayWindow()->isHidden() && guide->guideTapAction();
+             ++step) {
+            guide->guideTapAction()();
+            driver.pass(0.4);
+        }
     }
     driver.tapTab(0);
     auto navigation = std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController());
@@ -45,7 +50,7 @@ void ZBScoreScreensTour::visitTab(ScreenDriver& driver,
         return;
     }
     // The refresh at sign-in, the graph's entrance (twice its 1 s) and the banner's icon.
-    RunLoop::main().runUntil([&] { return tab->trendGraphView()->chosenIndex() >= 0; }, 5);
+    driver.waitFor([&] { return tab->trendGraphView()->chosenIndex() >= 0; }, 5);
     driver.pass(0.6);
     shoot("tab-score");
     if (tab->leftShiftButton()->isEnabled()) {
@@ -66,7 +71,7 @@ void ZBScoreScreensTour::visit(const std::shared_ptr<UINavigationController>& na
     };
     auto list = std::make_shared<ZBScoreQueryViewController>();
     navigation->pushViewController(list, false);
-    RunLoop::main().runUntil([&] { return !list->dataArray().empty(); }, 5);
+    driver.waitFor([&] { return !list->dataArray().empty(); }, 5);
     driver.pass(0.4);
     shoot("score-query");
     auto exams = ZBScoreRankService::fetchAllExamInfo();
@@ -81,7 +86,7 @@ void ZBScoreScreensTour::visit(const std::shared_ptr<UINavigationController>& na
         driver.pass(0.4);
         driver.typeText("620");
         driver.tapText("确定");
-        RunLoop::main().runUntil([&] { return tools->simulationTableView()->simulation() != nullptr; }, 5);
+        driver.waitFor([&] { return tools->simulationTableView()->simulation() != nullptr; }, 5);
         driver.pass(0.4);
         shoot("rank-simulation");
         tools->segmentedControl()->setSelectedSegmentIndex(1);
