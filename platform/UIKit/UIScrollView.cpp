@@ -190,7 +190,8 @@ void UIScrollView::touchesBegan(const UITouchSet& touches, UIEvent*) {
     handedOff_ = false;
     touchDragging_ = false;
     tracking_ = false;
-    if (touches.empty() || !scrollEnabled_) return;
+    // Tracked with scrolling off too: such a view (a table laid out whole inside a page) hands the drag on.
+    if (touches.empty()) return;
     touchStart_ = touches.front()->locationInView(nullptr);
     offsetAtTouchStart_ = contentOffset();
     tracking_ = true;
@@ -210,7 +211,7 @@ void UIScrollView::touchesMoved(const UITouchSet& touches, UIEvent* event) {
         if (auto taker = handedTo_.lock()) taker->touchesMoved(touches, event);
         return;
     }
-    if (touches.empty() || !scrollEnabled_ || !tracking_) return;
+    if (touches.empty() || !tracking_) return;
     CGPoint p = touches.front()->locationInView(nullptr);
     CGPoint moved{touchStart_.x - p.x, touchStart_.y - p.y};
     if (!touchDragging_) {
@@ -234,6 +235,10 @@ void UIScrollView::touchesMoved(const UITouchSet& touches, UIEvent* event) {
                 tracking_ = false;
                 taker->adoptTouchDrag(touchStart_);
                 taker->touchesMoved(touches, event);
+                return;
+            }
+            if (!scrollEnabled_) {
+                tracking_ = false;
                 return;
             }
         }

@@ -145,3 +145,19 @@ TEST(NestedScroll, AHandedOnDragTakesNoTapAndTheNextTouchStartsAfresh) {
     driver.drag({200, 300}, {200, 250});
     EXPECT_EQ(nest.list->contentOffset(), CGPointMake(0, 50));
 }
+
+TEST(NestedScroll, AScrollViewWithScrollingOffHandsItsDragsToTheOneAroundIt) {
+    // A table laid out whole inside a page, as the report's pages hold them.
+    ScopedManualClock clock;
+    Nest nest;
+    auto table = UIScrollView::create(CGRectMake(0, 50, 375, 100));
+    table->setContentSize({375, 300});
+    table->setScrollEnabled(false);
+    nest.list->addSubview(table);
+    ScreenDriver driver;
+    driver.drag({200, 140}, {200, 40});
+    EXPECT_EQ(nest.list->contentOffset(), CGPointMake(0, 100));
+    EXPECT_EQ(table->contentOffset(), CGPointMake(0, 0));
+    driver.drag({300, 100}, {100, 100});
+    EXPECT_EQ(nest.pager->contentOffset(), CGPointMake(375, 0));
+}
