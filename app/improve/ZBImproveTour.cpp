@@ -46,14 +46,7 @@ void storeGuideSeen() {
 void visitImproveTab(const std::shared_ptr<UINavigationController>& navigation, ScreenDriver& driver,
                      const std::function<void(const std::string&)>& shoot) {
     auto guide = ZBAppController::defaultController().guideView();
-    // The guide shows at the tab's next layout once the account's settings (an answer of the service)
-    // say it has not been seen.
-    auto guideShown = [&] { return guide->overlayWindow() && !guide->overlayWindow()->isHidden(); };
-    if (!guideShown() && navigation->topViewController()) {
-        navigation->topViewController()->view()->setNeedsLayout();
-        driver.waitFor(guideShown, 3);
-    }
-    if (guideShown()) {
+    if (guide->overlayWindow() && !guide->overlayWindow()->isHidden()) {
         driver.pass(0.5);
         shoot("improve-guide");
         storeGuideSeen();

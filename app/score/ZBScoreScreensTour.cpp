@@ -1,5 +1,6 @@
 #include "ZBScoreScreensTour.h"
 
+#include "AuthorizationCenter.h"
 #include "Dispatch.h"
 #include "NSNotificationCenter.h"
 #include "ScreenDriver.h"
@@ -7,6 +8,7 @@
 #include "UINavigationController.h"
 #include "UITabBarController.h"
 #include "UITextField.h"
+#include "ZBAccountPerferenceSetting.h"
 #include "ZBAppController.h"
 #include "ZBGuideView.h"
 #include "ZBMedalViewController.h"
@@ -20,6 +22,11 @@
 #include "ZBShellNotifications.h"
 #include "ZBTabBarController.h"
 
+namespace {
+// The account setting both steps of the sign-in guide read (the score tab's and the improve tab's).
+constexpr const char* kGuideSeenKey = "new_version_2.4_guide";
+}  // namespace
+
 void ZBScoreScreensTour::visitTab(ScreenDriver& driver,
                                   const std::function<void(const std::string& name)>& shoot) {
     auto& coordinator = ZBAppController::defaultController();
@@ -32,12 +39,21 @@ void ZBScoreScreensTour::visitTab(ScreenDriver& driver,
     driver.pass(0.4);
     if (!guide->overlayWindow()->isHidden()) {
         shoot("score-guide");
-        // A tap on the hole goes to the guide's next step, or closes it after the last; the tab below
-        // takes no tap while it shows.
-        for (int step = 0; step < 10 && !guide->overlayWindow()->isHidden() && guide->guideTapAction();
-             ++step) {
-            guide->guideTapAction()();
-            driver.pass(0.4);
+        // Its tap opens the improve tab, where the guide's second step shows over the tab at its next
+        // layout; until that step is answered the overlay covers every tab (and takes their taps).
+        if (guide->guideTapAction()) guide->guideTapAction()();
+        driver.pass(0.4);
+        if (!guide->overlayWindow()->isHidden()) {
+            shoot("improve-guide");
+            // Answered as seen, without the practice screen its tap would open.
+            if (auto setting = AuthorizationCenter::defaultCenter().accountPerferenceSetting()) {
+                Value flags = setting->userKeyValue().isDictionary() ? setting->userKeyValue()
+                                                                     : Value::emptyDictionary();
+                flags.set(kGuideSeenKey, Value(1));
+                setting->setUserKeyValue(flags);
+            }
+            guide->close();
+            driver.settle();
         }
     }
     driver.tapTab(0);

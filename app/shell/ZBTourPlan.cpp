@@ -8,6 +8,7 @@ const std::vector<std::string>& ZBTourPlan::screens() {
     // tab with the account and college screens, notices and the practice reports.
     static const std::vector<std::string> names{"login",
                                                 "score-guide",
+                                                "improve-guide",
                                                 "tab-score",
                                                 "score-previous",
                                                 "tab-improve",
@@ -42,7 +43,6 @@ const std::vector<std::string>& ZBTourPlan::screens() {
                                                 "note-composer",
                                                 "question-help",
                                                 "question-detail-choice",
-                                                "improve-guide",
                                                 "improve-plan",
                                                 "improve-plan-progress",
                                                 "weak-knowledge",
