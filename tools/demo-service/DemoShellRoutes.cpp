@@ -66,7 +66,9 @@ std::string noticeSections(DemoServer& server, const std::string& accountId) {
         if (route.empty()) continue;
         const std::string body =
             content.contains("body") && content["body"].is_string() ? content["body"].get<std::string>() : "";
-        out += section(route, "通知", paragraph(body) + paragraph("发布：" + message.senderName));
+        out += section(
+            route, "通知",
+            paragraph(body) + (message.senderName.empty() ? "" : paragraph("发布：" + message.senderName)));
     }
     return out;
 }
