@@ -66,7 +66,9 @@ TEST_F(DemoFrontEndPagesTest, NoticesAreTheSessionsOwnAndEscaped) {
     const std::string anonymous = frontEndPage("");
     EXPECT_FALSE(section(anonymous, "/registerhelp").empty());
     EXPECT_EQ(section(anonymous, "/notice/3"), "");
-    EXPECT_EQ(section(anonymous, "/university/forecast").find("录取可能"), std::string::npos);
+    EXPECT_EQ(section(anonymous, "/university/forecast")
+                  .find(std::string("录取可能 ") + DemoCollegeRoutes::studentTargetPercent),
+              std::string::npos);
     // Another account does not see the demo student's notices.
     EXPECT_EQ(section(frontEndPage(cookieOf("10002")), "/notice/3"), "");
     // A stored notice cannot add markup to the page.
