@@ -71,7 +71,7 @@ void ZBAccountScreensTour::visit(const std::shared_ptr<UINavigationController>& 
     binding->segmentControl()->tapSegmentAtIndex(kStudentNumberSegment);
     binding->certificateTextField()->setText(kSeveralMatchesNumber);
     binding->redButtonAction();
-    RunLoop::main().runUntil([] { return UIActionSheet::visibleActionSheet() != nullptr; }, 10);
+    driver.waitFor([] { return UIActionSheet::visibleActionSheet() != nullptr; }, 10);
     if (auto chooser = UIActionSheet::visibleActionSheet()) {
         driver.pass(0.4);
         shoot("account-school-chooser");

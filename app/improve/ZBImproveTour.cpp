@@ -76,7 +76,7 @@ void visitImproveTab(const std::shared_ptr<UINavigationController>& navigation, 
         driver.settle();
     }
     if (driver.scrollToText("老师辅导") && driver.tapText("老师辅导")) {
-        RunLoop::main().runUntil([] { return false; }, 1.5);
+        driver.pass(1.5);
         driver.pass(1.2);  // past the loading view
         shoot("tutor-list");
         navigation->popToRootViewControllerAnimated(false);
@@ -93,7 +93,7 @@ void visitComments(const std::shared_ptr<UINavigationController>& navigation, Sc
     navigation->pushViewController(detail, false);
     driver.settle();
     std::shared_ptr<ZBTeacherCommentView> block;
-    RunLoop::main().runUntil(
+    driver.waitFor(
         [&] {
             auto blocks = driver.findViewsOfClass<ZBTeacherCommentView>();
             block = blocks.empty() ? nullptr : blocks.front();
@@ -108,7 +108,7 @@ void visitComments(const std::shared_ptr<UINavigationController>& navigation, Sc
     if (!cells.empty() && driver.tap(cells.front()->avatarImageView())) {
         auto info = std::dynamic_pointer_cast<ZBTeacherInfoViewController>(navigation->topViewController());
         if (info) {
-            RunLoop::main().runUntil([&] { return info->teacherInfo() != nullptr; }, 10);
+            driver.waitFor([&] { return info->teacherInfo() != nullptr; }, 10);
             driver.pass(1);
             shoot("teacher-info");
         }

@@ -13,11 +13,11 @@
 #include "ZBWebViewController.h"
 
 bool ZBNoticeTour::waitForFirstSync(double timeout) {
+    ScreenDriver driver;
     auto& link = IMServerCommunicator::sharedInstance();
-    bool synced =
-        RunLoop::main().runUntil([&] { return link.isServerConnected() && link.version(); }, timeout);
+    bool synced = driver.waitFor([&] { return link.isServerConnected() && link.version(); }, timeout);
     // The observers hear the sync on the main queue after the version is kept.
-    RunLoop::main().runUntil([] { return false; }, 0.3);
+    driver.pass(0.3);
     return synced;
 }
 
@@ -46,7 +46,7 @@ void ZBNoticeTour::visit(const std::shared_ptr<UINavigationController>& navigati
     driver.settle();
     const long before = ZBNoticeService::unreadNoticeCenterCount();
     pushTourNotice();
-    RunLoop::main().runUntil([&] { return ZBNoticeService::unreadNoticeCenterCount() > before; }, 10);
+    driver.waitFor([&] { return ZBNoticeService::unreadNoticeCenterCount() > before; }, 10);
     driver.pass(0.5);
     shoot("notice-pushed");
 
@@ -54,7 +54,7 @@ void ZBNoticeTour::visit(const std::shared_ptr<UINavigationController>& navigati
     driver.pass(1);
     auto centre = std::dynamic_pointer_cast<ZBNoticeCenterViewController>(navigation->topViewController());
     if (!centre) return;
-    RunLoop::main().runUntil([&] { return centre->clearButton()->isEnabled(); }, 10);
+    driver.waitFor([&] { return centre->clearButton()->isEnabled(); }, 10);
     driver.pass(1.2);  // past the loading view and any toast
     shoot("notice-centre");
 
@@ -62,7 +62,7 @@ void ZBNoticeTour::visit(const std::shared_ptr<UINavigationController>& navigati
         driver.pass(1);
         if (auto web = std::dynamic_pointer_cast<ZBWebViewController>(navigation->topViewController())) {
             auto view = web->webView();
-            RunLoop::main().runUntil([&] { return !view->isLoading() && view->estimatedProgress() >= 1; }, 5);
+            driver.waitFor([&] { return !view->isLoading() && view->estimatedProgress() >= 1; }, 5);
             shoot("notice-detail");
         }
         navigation->popToViewController(centre, false);

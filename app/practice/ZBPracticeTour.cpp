@@ -33,7 +33,7 @@ void ZBPracticeTour::visit(const std::shared_ptr<UINavigationController>& naviga
     if (!navigation) return;
     auto list = std::make_shared<ZBPracticeListViewController>();
     navigation->pushViewController(list, false);
-    RunLoop::main().runUntil([&] { return list->viewModel() != nullptr; }, 5);
+    driver.waitFor([&] { return list->viewModel() != nullptr; }, 5);
     ZBAppController::defaultController().guideView()->close();
     driver.pass(0.6);
     shoot("practice-list");
@@ -52,7 +52,7 @@ void ZBPracticeTour::visit(const std::shared_ptr<UINavigationController>& naviga
     std::shared_ptr<ZBPracticeViewController> screen;
     if (started.section >= 0) {
         list->redButtonDidPressWithIndexPath(started);
-        RunLoop::main().runUntil(
+        driver.waitFor(
             [&] {
                 screen = std::dynamic_pointer_cast<ZBPracticeViewController>(navigation->topViewController());
                 return screen != nullptr;

@@ -21,6 +21,7 @@ using Shoot = std::function<void(const std::string& name)>;
 
 // The student's practices of the given state, newest first, as the service lists them.
 ZBPracticeModel::List listedPractices() {
+    ScreenDriver driver;
     ZBPracticeModel::List practices;
     bool done = false;
     ZBPracticeService::getPracticeListWithSuccess(
@@ -29,12 +30,13 @@ ZBPracticeModel::List listedPractices() {
             done = true;
         },
         [&](const ValueArray&, const ZBNetWorkError&) { done = true; });
-    RunLoop::main().runUntil([&] { return done; }, 10);
+    driver.waitFor([&] { return done; }, 10);
     return practices;
 }
 
 // A practice with its problems and analyses, as the records open it; none when a request fails.
 std::shared_ptr<ZBPracticeViewModel> loadPractice(const ZBPracticeModel& practice) {
+    ScreenDriver driver;
     ZBPracticeHistoryModel record;
     record.setPracticeId(practice.practiceId());
     record.setSubject(practice.subject());
@@ -49,7 +51,7 @@ std::shared_ptr<ZBPracticeViewModel> loadPractice(const ZBPracticeModel& practic
             done = true;
         },
         [&](const ZBNetWorkError&) { done = true; });
-    RunLoop::main().runUntil([&] { return done; }, 10);
+    driver.waitFor([&] { return done; }, 10);
     return loaded;
 }
 
@@ -93,7 +95,7 @@ void visitImprove(UINavigationController& navigation, ScreenDriver& driver, cons
         navigation.pushViewController(navigator, false);
         driver.settle();
         navigator->commitOperation();
-        RunLoop::main().runUntil(
+        driver.waitFor(
             [&] {
                 return std::dynamic_pointer_cast<ZBPracticeAnalysisViewController>(
                            navigation.topViewController()) != nullptr;
@@ -115,12 +117,12 @@ void visitImprove(UINavigationController& navigation, ScreenDriver& driver, cons
 void visitRecords(UINavigationController& navigation, ScreenDriver& driver, const Shoot& shoot) {
     auto records = std::make_shared<ZBPracticeHistoryViewController>();
     navigation.pushViewController(records, false);
-    RunLoop::main().runUntil([&] { return !records->months().empty(); }, 10);
+    driver.waitFor([&] { return !records->months().empty(); }, 10);
     driver.pass(0.6);
     shoot("practice-records");
     if (!records->months().empty()) {
         records->didSelectRowAtIndexPath(*records->tableView(), NSIndexPath::indexPathForRow(0, 0));
-        RunLoop::main().runUntil([&] { return navigation.topViewController() != records; }, 10);
+        driver.waitFor([&] { return navigation.topViewController() != records; }, 10);
         driver.pass(1.2);
         if (navigation.topViewController() != records) shoot("practice-record");
     }

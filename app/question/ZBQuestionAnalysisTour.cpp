@@ -13,7 +13,7 @@ namespace {
 
 // Waits (on the run loop) until the condition holds or a few seconds have passed.
 void waitUntil(ScreenDriver& driver, const std::function<bool()>& condition) {
-    RunLoop::main().runUntil(
+    driver.waitFor(
         [&] {
             driver.settle();
             return condition();

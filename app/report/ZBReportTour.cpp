@@ -36,14 +36,19 @@ void visitReport(UINavigationController& navigation, ScreenDriver& driver, const
         if (!newest) return;
         navigation.pushViewController(std::make_shared<ZBAnalyticReportViewController>(newest), false);
     }
+    // The button pushes with an animation; the report is on top once it ends.
+    auto top = [&] {
+        return std::dynamic_pointer_cast<ZBAnalyticReportViewController>(navigation.topViewController());
+    };
+    driver.waitFor([&] { return top() != nullptr; }, 5);
     driver.pass(0.4);
-    auto report = std::dynamic_pointer_cast<ZBAnalyticReportViewController>(navigation.topViewController());
+    auto report = top();
     if (!report) return;
     auto loaded = [&](std::size_t segment) {
         const auto& segments = report->selectionModelArr();
         return segment < segments.size() && segments[segment]->isLoaded();
     };
-    RunLoop::main().runUntil([&] { return loaded(0); }, 5);
+    driver.waitFor([&] { return loaded(0); }, 5);
     driver.pass(0.4);
     shoot("report-all");
     // From the score level card down.
@@ -57,7 +62,7 @@ void visitReport(UINavigationController& navigation, ScreenDriver& driver, const
     for (std::size_t index = 1; index < segments.size(); ++index) {
         if (segments[index]->subjectName() != "数学") continue;
         report->segmentedControl()->tapSegmentAtIndex(static_cast<long>(index));
-        RunLoop::main().runUntil([&] { return loaded(index); }, 5);
+        driver.waitFor([&] { return loaded(index); }, 5);
         driver.pass(0.4);
         shoot("report-math");
         break;
@@ -76,7 +81,7 @@ void visitSamples(UINavigationController& navigation, ScreenDriver& driver, cons
             ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp");
         navigation.pushViewController(page, false);
         driver.settle();
-        RunLoop::main().runUntil([&] { return pageOpened(page); }, 5);
+        driver.waitFor([&] { return pageOpened(page); }, 5);
         page->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value(action)}}));
         driver.pass(0.4);
         if (navigation.topViewController() != page) shoot(shot);

@@ -1,5 +1,6 @@
 #include "ZBScoreScreensTour.h"
 
+#include "AuthorizationCenter.h"
 #include "Dispatch.h"
 #include "NSNotificationCenter.h"
 #include "ScreenDriver.h"
@@ -7,6 +8,7 @@
 #include "UINavigationController.h"
 #include "UITabBarController.h"
 #include "UITextField.h"
+#include "ZBAccountPerferenceSetting.h"
 #include "ZBAppController.h"
 #include "ZBGuideView.h"
 #include "ZBMedalViewController.h"
@@ -20,6 +22,11 @@
 #include "ZBShellNotifications.h"
 #include "ZBTabBarController.h"
 
+namespace {
+// The account setting both steps of the sign-in guide read (the score tab's and the improve tab's).
+constexpr const char* kGuideSeenKey = "new_version_2.4_guide";
+}  // namespace
+
 void ZBScoreScreensTour::visitTab(ScreenDriver& driver,
                                   const std::function<void(const std::string& name)>& shoot) {
     auto& coordinator = ZBAppController::defaultController();
@@ -32,8 +39,22 @@ void ZBScoreScreensTour::visitTab(ScreenDriver& driver,
     driver.pass(0.4);
     if (!guide->overlayWindow()->isHidden()) {
         shoot("score-guide");
+        // Its tap opens the improve tab, where the guide's second step shows over the tab at its next
+        // layout; until that step is answered the overlay covers every tab (and takes their taps).
         if (guide->guideTapAction()) guide->guideTapAction()();
-        driver.settle();
+        driver.pass(0.4);
+        if (!guide->overlayWindow()->isHidden()) {
+            shoot("improve-guide");
+            // Answered as seen, without the practice screen its tap would open.
+            if (auto setting = AuthorizationCenter::defaultCenter().accountPerferenceSetting()) {
+                Value flags = setting->userKeyValue().isDictionary() ? setting->userKeyValue()
+                                                                     : Value::emptyDictionary();
+                flags.set(kGuideSeenKey, Value(1));
+                setting->setUserKeyValue(flags);
+            }
+            guide->close();
+            driver.settle();
+        }
     }
     driver.tapTab(0);
     auto navigation = std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController());
@@ -45,7 +66,7 @@ void ZBScoreScreensTour::visitTab(ScreenDriver& driver,
         return;
     }
     // The refresh at sign-in, the graph's entrance (twice its 1 s) and the banner's icon.
-    RunLoop::main().runUntil([&] { return tab->trendGraphView()->chosenIndex() >= 0; }, 5);
+    driver.waitFor([&] { return tab->trendGraphView()->chosenIndex() >= 0; }, 5);
     driver.pass(0.6);
     shoot("tab-score");
     if (tab->leftShiftButton()->isEnabled()) {
@@ -66,7 +87,7 @@ void ZBScoreScreensTour::visit(const std::shared_ptr<UINavigationController>& na
     };
     auto list = std::make_shared<ZBScoreQueryViewController>();
     navigation->pushViewController(list, false);
-    RunLoop::main().runUntil([&] { return !list->dataArray().empty(); }, 5);
+    driver.waitFor([&] { return !list->dataArray().empty(); }, 5);
     driver.pass(0.4);
     shoot("score-query");
     auto exams = ZBScoreRankService::fetchAllExamInfo();
@@ -81,7 +102,7 @@ void ZBScoreScreensTour::visit(const std::shared_ptr<UINavigationController>& na
         driver.pass(0.4);
         driver.typeText("620");
         driver.tapText("确定");
-        RunLoop::main().runUntil([&] { return tools->simulationTableView()->simulation() != nullptr; }, 5);
+        driver.waitFor([&] { return tools->simulationTableView()->simulation() != nullptr; }, 5);
         driver.pass(0.4);
         shoot("rank-simulation");
         tools->segmentedControl()->setSelectedSegmentIndex(1);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "AppDelegate.h"
@@ -19,6 +20,7 @@
 #include "NSNotificationCenter.h"
 #include "ScreenDriver.h"
 #include "ScreenRenderer.h"
+#include "UIActivityIndicatorView.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UITextField.h"
@@ -31,14 +33,15 @@
 #include "ZBImproveTour.h"
 #include "ZBMeTabTour.h"
 #include "ZBNoticeTour.h"
+#include "ZBPracticeReportTour.h"
 #include "ZBPracticeTour.h"
 #include "ZBQuestionAnalysisTour.h"
 #include "ZBReportTour.h"
 #include "ZBScoreScreensTour.h"
 #include "ZBShellNotifications.h"
+#include "ZBTourPlan.h"
 #include "ZBWebViewController.h"
 #include "ZBWrongQuestionTour.h"
-#include "ZBPracticeReportTour.h"
 
 namespace {
 std::atomic<bool> stopRequested{false};
@@ -88,7 +91,7 @@ std::string AppLauncher::usage() {
     return "usage: quillon [--home DIR] [--service URL | --service-file FILE] [--login NAME "
            "[--password-file FILE]]\n"
            "               [--link-credential-file FILE] [--link-ca-file FILE]\n"
-           "               [--window] [--tour DIR] [--first-frame | --empty-frame] [--help]\n"
+           "               [--window [--scale N]] [--tour DIR] [--first-frame | --empty-frame] [--help]\n"
            "  --home DIR           the app's container (documents, settings, user defaults); also "
            "$QUILLON_HOME\n"
            "  --service URL        the service base, e.g. the demo service's http://127.0.0.1:PORT\n"
@@ -100,7 +103,10 @@ std::string AppLauncher::usage() {
            "  --link-credential-file FILE  the message link's connect credential, read from FILE\n"
            "  --link-ca-file FILE  trust the certificate authorities of FILE (PEM) for the message link's\n"
            "                       TLS instead of the system store (the demo service's --message-tls)\n"
-           "  --window             show the app in a desktop window (needs a display)\n"
+           "  --window             show the app in a desktop window (needs a display); the wheel scrolls,\n"
+           "                       Escape goes back, Tab moves between fields, Ctrl+V pastes\n"
+           "  --scale N            draw the window at N times its size (1 to 4; resizing the window\n"
+           "                       snaps to whole steps too), for a large display\n"
            "  --tour DIR           headless: visit each screen, write a PNG of each into DIR, print the "
            "paths\n"
            "  --first-frame        headless: render the first frame after start-up, print \"first frame: tab "
@@ -135,6 +141,14 @@ bool AppLauncher::parseArguments(int argc, char** argv, Options& options, std::s
             if (!takeValue(argc, argv, i, options.linkCredentialFile, error)) return false;
         } else if (argument == "--link-ca-file") {
             if (!takeValue(argc, argv, i, options.linkCAFile, error)) return false;
+        } else if (argument == "--scale") {
+            std::string value;
+            if (!takeValue(argc, argv, i, value, error)) return false;
+            if (value.size() != 1 || value[0] < '1' || value[0] > '4') {
+                error = "--scale takes a whole number from 1 to 4";
+                return false;
+            }
+            options.scale = value[0] - '0';
         } else if (argument == "--tour") {
             if (!takeValue(argc, argv, i, options.tourDirectory, error)) return false;
         } else if (argument == "--login") {
@@ -217,7 +231,7 @@ bool AppLauncher::signInThroughLoginScreen(const std::string& login, const std::
     if (secretField) secretField->setText("");
     driver.typeText(password);
     if (!driver.tapText("登录")) return false;
-    bool hidden = RunLoop::main().runUntil([&] { return !coordinator.loginWindow(); }, timeout);
+    bool hidden = driver.waitFor([&] { return !coordinator.loginWindow(); }, timeout);
     driver.settle();
     return hidden;
 }
@@ -227,23 +241,43 @@ bool AppLauncher::waitForAutomaticSignIn(double timeout) {
     int observer = 0;
     NSNotificationCenter::defaultCenter().addObserver(&observer, ZBAutoLoginFinishedNotification,
                                                       [&](const NSNotification&) { finished = true; });
-    RunLoop::main().runUntil([&] { return finished; }, timeout);
+    ScreenDriver().waitFor([&] { return finished; }, timeout);
     NSNotificationCenter::defaultCenter().removeObserver(&observer);
     return finished;
 }
 
-std::vector<std::string> AppLauncher::tour(const std::string& directory) {
+std::vector<std::string> AppLauncher::tour(const std::string& directory, std::vector<std::string>* missed) {
     std::vector<std::string> written;
+    ZBTourPlan plan;
+    struct Report {
+        ZBTourPlan& plan;
+        std::vector<std::string>* missed;
+        ~Report() {
+            if (missed) *missed = plan.missing();
+        }
+    } report{plan, missed};
     NSFileManager::defaultManager().createDirectoryAtPath(directory);
     ScreenDriver driver;
     auto& coordinator = ZBAppController::defaultController();
     int number = 0;
+    // A spinning loading view means an answer is still awaited: the picture waits for it (a while).
+    auto loading = [&] {
+        return !driver
+                    .findViews([](UIView& view) {
+                        auto* spinner = dynamic_cast<UIActivityIndicatorView*>(&view);
+                        return spinner && spinner->isAnimating();
+                    })
+                    .empty();
+    };
     auto shoot = [&](const std::string& name) {
-        driver.settle();
+        driver.waitFor([&] { return !loading(); }, 3);
         char prefix[16];
         std::snprintf(prefix, sizeof prefix, "%02d-", ++number);
         std::string path = directory + "/" + prefix + name + ".png";
-        if (driver.screenshot(path)) written.push_back(path);
+        if (driver.screenshot(path)) {
+            written.push_back(path);
+            plan.reached(name);
+        }
     };
     // The login screen: shown for the picture when the app is signed in already.
     bool shownForTour = false;
@@ -275,7 +309,7 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
         navigation->pushViewController(web, false);
         driver.settle();
         auto view = web->webView();
-        RunLoop::main().runUntil([&] { return !view->isLoading() && view->estimatedProgress() >= 1; }, 5);
+        driver.waitFor([&] { return !view->isLoading() && view->estimatedProgress() >= 1; }, 5);
         shoot("web");
         navigation->popViewControllerAnimated(false);
         driver.settle();
@@ -293,8 +327,8 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory) {
         std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()), driver, shoot);
     ZBImproveTour::visit(tabBar, driver, shoot);
     driver.tapTab(1);
-    ZBPracticeTour::visit(
-        std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()), driver, shoot);
+    ZBPracticeTour::visit(std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController()),
+                          driver, shoot);
     driver.tapTab(2);
     auto meNavigation = std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController());
     ZBMeTabTour::visit(meNavigation, driver, shoot);
@@ -336,6 +370,10 @@ int AppLauncher::run(const Options& options, int argc, char** argv) {
     }
     if (!options.linkCAFile.empty()) ZBEnvManager::sharedInstance().setMessageLinkCAFile(options.linkCAFile);
 
+    // The tour runs on the manual clock: animations, tap intervals and toasts pass at once, and only
+    // network answers are waited for (ScreenDriver::waitFor). The wall clock starts at the real one.
+    std::optional<ScopedManualClock> manualClock;
+    if (!options.tourDirectory.empty()) manualClock.emplace(Clock::current().wallNow());
     launch();
     auto& coordinator = ZBAppController::defaultController();
     if (options.firstFrame) {
@@ -368,16 +406,23 @@ int AppLauncher::run(const Options& options, int argc, char** argv) {
 
     int status = 0;
     if (!options.tourDirectory.empty()) {
-        auto paths = tour(options.tourDirectory);
+        std::vector<std::string> missed;
+        auto paths = tour(options.tourDirectory, &missed);
         std::cout << "Screenshots (" << paths.size() << "):\n";
         for (const auto& path : paths) std::cout << "  " << path << "\n";
         status = paths.empty() ? 1 : 0;
+        if (!missed.empty()) {
+            std::string names;
+            for (const auto& name : missed) names += (names.empty() ? "" : ", ") + name;
+            std::cerr << "quillon: the tour did not reach: " << names << "\n";
+            status = 1;
+        }
     } else if (options.window) {
         if (!windowFrontEndAvailable()) {
             std::cerr << "quillon: this build has no desktop window front end\n";
             status = 1;
         } else {
-            status = runWindowFrontEnd(nullptr);
+            status = runWindowFrontEnd(nullptr, options.scale);
         }
     } else {
         std::signal(SIGINT, requestStop);

@@ -25,6 +25,7 @@ public:
         // --password-file FILE (never a command-line argument, which every local user can read)
         std::string login, password;
         bool window = false;      // --window
+        int scale = 1;            // --scale N: the window drawn at N× (1 … 4)
         bool firstFrame = false;  // --first-frame: start, render the first frame, say what it shows, exit
         bool emptyFrame = false;  // --empty-frame: render an empty screen-sized window only, exit
         bool help = false;
@@ -43,7 +44,9 @@ public:
                                          double timeout);
     // Waits until the automatic sign-in has answered (or `timeout` seconds passed).
     static bool waitForAutomaticSignIn(double timeout);
-    // Walks the screens, writing "<dir>/<nn>-<name>.png"; answers the paths written.
-    static std::vector<std::string> tour(const std::string& directory);
+    // Walks the screens, writing "<dir>/<nn>-<name>.png"; answers the paths written. `missed`, when
+    // given, receives the names of the screens it meant to visit (ZBTourPlan) and did not reach.
+    static std::vector<std::string> tour(const std::string& directory,
+                                         std::vector<std::string>* missed = nullptr);
     static int run(const Options& options, int argc, char** argv);
 };

@@ -50,7 +50,7 @@ void ZBMeTabTour::visit(const std::shared_ptr<UINavigationController>& navigatio
     feedback->setTitleColor(UIColor::colorWithRGB(238, 107, 82));
     navigation->pushViewController(feedback, false);
     // The staff's replies come from the service; the picture waits a little for them.
-    RunLoop::main().runUntil([] { return !FeedbackClient::sharedInstance().topicAndReplies().empty(); }, 3);
+    driver.waitFor([] { return !FeedbackClient::sharedInstance().topicAndReplies().empty(); }, 3);
     driver.pass(0.4);
     shoot("me-feedback");
     feedback->voiceButtonPressed();

@@ -34,7 +34,7 @@ void ZBWrongQuestionTour::visit(const std::shared_ptr<UINavigationController>& n
     if (!navigation) return;
     auto book = std::make_shared<ZBWrongQuestionController>();
     navigation->pushViewController(book, false);
-    RunLoop::main().runUntil([&] { return !book->wqCollectionView()->subjectsArray().empty(); }, 5);
+    driver.waitFor([&] { return !book->wqCollectionView()->subjectsArray().empty(); }, 5);
     driver.pass(0.4);
     shoot("wrongbook");
     const auto subjects = book->wqCollectionView()->subjectsArray();
@@ -47,7 +47,7 @@ void ZBWrongQuestionTour::visit(const std::shared_ptr<UINavigationController>& n
     const Value mode = subject->isPractice();
     auto list = std::make_shared<ZBWrongQuestionListViewController>(subject);
     navigation->pushViewController(list, false);
-    RunLoop::main().runUntil([&] { return !list->dataSource().empty(); }, 5);
+    driver.waitFor([&] { return !list->dataSource().empty(); }, 5);
     driver.pass(0.6);
     shoot("wrongbook-list");
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 
 #include "Dispatch.h"
 #include "NSURLError.h"
@@ -174,6 +175,107 @@ std::string textOf(const std::string& html, const std::string& lower) {
     return out;
 }
 
+// The value of attribute `name` in the tag html[open, close) (`lower` is the page in lower case), or
+// nullopt when the tag has none.
+std::optional<std::string> attributeOf(const std::string& html, const std::string& lower, std::size_t open,
+                                       std::size_t close, const std::string& name) {
+    for (std::size_t at = lower.find(name, open); at != std::string::npos && at < close;
+         at = lower.find(name, at + 1)) {
+        if (!isSpace(lower[at - 1])) continue;
+        std::size_t i = at + name.size();
+        while (i < close && isSpace(lower[i])) ++i;
+        if (i >= close || lower[i] != '=') continue;
+        ++i;
+        while (i < close && isSpace(lower[i])) ++i;
+        if (i >= close) return std::nullopt;
+        const char quote = html[i];
+        std::size_t end;
+        if (quote == '"' || quote == '\'') {
+            end = html.find(quote, i + 1);
+            if (end == std::string::npos || end > close) return std::nullopt;
+            return decodeEntities(html.substr(i + 1, end - i - 1));
+        }
+        end = i;
+        while (end < close && !isSpace(html[end]) && html[end] != '>') ++end;
+        return decodeEntities(html.substr(i, end - i));
+    }
+    return std::nullopt;
+}
+
+bool isTagAt(const std::string& lower, std::size_t at, const std::string& tag) {
+    if (lower.compare(at, tag.size(), tag) != 0) return false;
+    const std::size_t after = at + tag.size();
+    return after < lower.size() && (isSpace(lower[after]) || lower[after] == '>' || lower[after] == '/');
+}
+
+// The route an address's fragment names: "http://h/fe/#/notice/2?x=1" → "/notice/2".
+std::string routeOf(const std::string& url) {
+    const std::size_t hash = url.find('#');
+    if (hash == std::string::npos) return {};
+    std::string route = url.substr(hash + 1);
+    if (const std::size_t query = route.find('?'); query != std::string::npos) route.resize(query);
+    return route;
+}
+
+}  // namespace
+
+std::string UIWebView::htmlForRoute(const std::string& html, const std::string& route) {
+    const std::string lower = lowerASCII(html);
+    struct Section {
+        std::size_t begin, end;
+        std::string id;
+    };
+    std::vector<Section> sections;  // the outermost ones
+    int depth = 0;
+    Section open{};
+    for (std::size_t at = lower.find("<section"), closing = lower.find("</section");;) {
+        const std::size_t next = std::min(at, closing);
+        if (next == std::string::npos) break;
+        const std::size_t tagEnd = lower.find('>', next);
+        if (tagEnd == std::string::npos) break;
+        if (next == at) {
+            if (isTagAt(lower, at, "<section")) {
+                if (depth++ == 0) open = {at, 0, attributeOf(html, lower, at, tagEnd, "id").value_or("")};
+            }
+            at = lower.find("<section", at + 1);
+        } else {
+            if (isTagAt(lower, closing, "</section") && depth > 0 && --depth == 0) {
+                open.end = tagEnd + 1;
+                sections.push_back(open);
+            }
+            closing = lower.find("</section", closing + 1);
+        }
+    }
+    if (depth > 0) sections.push_back({open.begin, html.size(), open.id});  // unclosed: to the end
+    if (sections.empty()) return html;
+    // The section of the route itself, else the longest one whose route the address extends with
+    // parameters ("/university/forecast" for "/university/forecast/600/1").
+    const Section* shown = nullptr;
+    for (const auto& section : sections) {
+        if (section.id.empty()) continue;
+        const bool exact = section.id == route;
+        const bool parent = route.size() > section.id.size() &&
+                            route.compare(0, section.id.size(), section.id) == 0 &&
+                            (route[section.id.size()] == '/' || section.id.back() == '/');
+        if (exact) {
+            shown = &section;
+            break;
+        }
+        if (parent && (!shown || shown->id.size() < section.id.size())) shown = &section;
+    }
+    std::string result;
+    std::size_t from = 0;
+    for (const auto& section : sections) {
+        result.append(html, from, section.begin - from);
+        if (&section == shown) result.append(html, section.begin, section.end - section.begin);
+        from = section.end;
+    }
+    if (from < html.size()) result.append(html, from, std::string::npos);
+    return result;
+}
+
+namespace {
+
 NSError cancelledError(const std::string& url) {
     return makeNetError(NSURLErrorDomain, NSURLErrorCancelled, "cancelled", url);
 }
@@ -340,7 +442,11 @@ void UIWebView::finishLoad(const std::string& answeredURL, const std::string& bo
     request_ = shown;
     const std::string lower = lowerASCII(body);
     title_ = titleOf(body, lower);
-    text_ = textOf(body, lower);
+    // The fragment is never sent; an answer from a redirect without one keeps the asked address's.
+    std::string route = routeOf(shown.URL());
+    if (route.empty() && shown.URL().find('#') == std::string::npos) route = routeOf(current_.request.URL());
+    const std::string part = htmlForRoute(body, route);
+    text_ = textOf(part, lowerASCII(part));
     contentLabel_->setText(title_.empty() ? text_ : text_.empty() ? title_ : title_ + "\n\n" + text_);
     setNeedsLayout();
 

@@ -2,7 +2,9 @@
 // The web view: loads a page (an http or https request) through the network layer's session, shares the
 // app's cookie store, and shows the page simply: its title and its text with the markup stripped. There is
 // no script engine; script evaluation answers the few expressions the app asks ("document.title"), and
-// every other script answers "".
+// every other script answers "". A page may hold sections for several routes, as a single-page front end
+// does (`<section id="/notice/2">`): the address's fragment ("#/notice/2") picks the one shown (see
+// `htmlForRoute`), with the text outside every section.
 //
 // Every navigation — loadRequest, reload, goBack — is first offered to the delegate's should-start call; a
 // refusal drops that navigation (the page on show stays). The network layer follows redirects itself
@@ -99,6 +101,12 @@ public:
     const std::string& pageText() const { return text_; }
     // The running load's progress (0 … 1); 1 once a page has finished, 0 before any load.
     double estimatedProgress() const { return progress_; }
+
+    // The part of `html` shown for `route` (the fragment without "#" and without its "?" query): the page
+    // without its outermost sections, but for the one whose id is the route, or failing that the one
+    // with the longest id the route extends by parameters ("/university" for "/university/c1001").
+    // A page without sections shows whole.
+    static std::string htmlForRoute(const std::string& html, const std::string& route);
 
     // "document.title" answers the page's title; anything else answers "".
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script);

@@ -1,6 +1,7 @@
 // Host glue: the SDL2 desktop window front end.
 #include <SDL.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "CALayer.h"
@@ -8,10 +9,12 @@
 #include "Log.h"
 #include "ScreenRenderer.h"
 #include "UIImage.h"
+#include "UIPasteboard.h"
 #include "UIResponder.h"
 #include "UIScreen.h"
 #include "UIWindow.h"
 #include "WindowFrontEnd.h"
+#include "WindowInputCommands.h"
 
 bool windowFrontEndAvailable() {
     return true;
@@ -19,14 +22,22 @@ bool windowFrontEndAvailable() {
 
 namespace {
 
-// Renders the screen into the texture (ARGB premultiplied; composited on white, so opaque).
-void present(SDL_Renderer* renderer, SDL_Texture* texture) {
+CGSize screenPoints() {
+    return UIScreen::mainScreen().bounds().size;
+}
+
+// Renders the screen into the texture (ARGB premultiplied; composited on white, so opaque) and shows it
+// at `scale` times its size in points, from the window's top-left corner.
+void present(SDL_Renderer* renderer, SDL_Texture* texture, int scale) {
     auto image = ScreenRenderer::renderScreen();
     if (!image || !image->CGImage()) return;
     const auto& bitmap = *image->CGImage();
     SDL_UpdateTexture(texture, nullptr, bitmap.pixels().data(), bitmap.bytesPerRow());
+    SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
     SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    const CGSize points = screenPoints();
+    SDL_Rect shown{0, 0, int(points.width) * scale, int(points.height) * scale};
+    SDL_RenderCopy(renderer, texture, nullptr, &shown);
     SDL_RenderPresent(renderer);
 }
 
@@ -34,24 +45,108 @@ double seconds() {
     return Clock::current().now();
 }
 
+std::string systemClipboardText() {
+    if (!SDL_HasClipboardText()) return {};
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+}
+
 }  // namespace
 
-int runWindowFrontEnd(std::shared_ptr<UIWindow> window) {
+void WindowFrontEnd::paste() {
+    std::string text = clipboardReader_ ? clipboardReader_() : systemClipboardText();
+    if (text.empty()) text = UIPasteboard::generalPasteboard().string().value_or("");
+    WindowInputCommands::paste(text);
+}
+
+bool WindowFrontEnd::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                pointer_ = pointForPixel(event.button.x, event.button.y);
+                touched_ = UIWindow::windowForTouchAtPoint(pointer_);
+                if (touched_) touched_->touchBegan(pointer_, seconds(), event.button.clicks);
+                mouseDown_ = true;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            pointer_ = pointForPixel(event.motion.x, event.motion.y);
+            if (mouseDown_ && touched_) touched_->touchMoved(pointer_, seconds());
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                pointer_ = pointForPixel(event.button.x, event.button.y);
+                if (touched_) touched_->touchEnded(pointer_, seconds());
+                touched_.reset();
+                mouseDown_ = false;
+            }
+            break;
+        case SDL_MOUSEWHEEL: {
+            // Not while a finger is down: the drag owns the content then.
+            if (mouseDown_) break;
+            pointer_ = pointForPixel(event.wheel.mouseX, event.wheel.mouseY);
+            const double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            // The wheel turned away from the person shows what is above: the content moves down.
+            double dx = flip * event.wheel.preciseX * WindowInputCommands::kWheelNotch;
+            double dy = -flip * event.wheel.preciseY * WindowInputCommands::kWheelNotch;
+            // Shift turns a plain wheel sideways, as desktop programs do.
+            if ((SDL_GetModState() & KMOD_SHIFT) && dx == 0) std::swap(dx, dy);
+            WindowInputCommands::scrollWheel(pointer_, dx, dy);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (auto responder = UIResponder::currentFirstResponder()) responder->insertText(event.text.text);
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keycode key = event.key.keysym.sym;
+            const Uint16 modifiers = event.key.keysym.mod;
+            if (key == SDLK_ESCAPE) {
+                WindowInputCommands::goBack();
+            } else if (key == SDLK_TAB) {
+                WindowInputCommands::moveFocus((modifiers & KMOD_SHIFT) != 0);
+            } else if (key == SDLK_v && (modifiers & KMOD_CTRL)) {
+                paste();
+            } else if (auto responder = UIResponder::currentFirstResponder()) {
+                if (key == SDLK_BACKSPACE)
+                    responder->deleteBackward();
+                else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
+                    responder->insertText("\n");
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                setScale(scaleForWindowSize(event.window.data1, event.window.data2));
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+int runWindowFrontEnd(std::shared_ptr<UIWindow> window, int scale) {
     if (window) window->makeKeyAndVisible();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         QLOG_ERROR(std::string("window front end: SDL could not start: ") + SDL_GetError());
         return 1;
     }
-    CGSize points = UIScreen::mainScreen().bounds().size;
-    CGSize pixels = UIScreen::mainScreen().nativeBounds();
+    WindowFrontEnd frontEnd(scale);
+    const CGSize points = screenPoints();
+    const CGSize pixels = UIScreen::mainScreen().nativeBounds();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_Window* sdlWindow = SDL_CreateWindow("Quillon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                             int(points.width), int(points.height), SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* sdlWindow = SDL_CreateWindow(
+        "Quillon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(points.width) * frontEnd.scale(),
+        int(points.height) * frontEnd.scale(), SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!sdlWindow) {
         QLOG_ERROR(std::string("window front end: no window: ") + SDL_GetError());
         SDL_Quit();
         return 1;
     }
+    SDL_SetWindowMinimumSize(sdlWindow, int(points.width), int(points.height));
     SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
     SDL_Texture* texture =
         renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -66,60 +161,31 @@ int runWindowFrontEnd(std::shared_ptr<UIWindow> window) {
     }
     SDL_StartTextInput();
     std::uint64_t shown = 0;
-    std::shared_ptr<UIWindow> touched;  // the window a drag began in
-    bool mouseDown = false;
+    int shownScale = frontEnd.scale();
+    // What the app copies goes to the desktop's clipboard too, so it can be pasted elsewhere.
+    long copied = UIPasteboard::generalPasteboard().changeCount();
     bool running = true;
     while (running) {
         SDL_Event event;
         bool got = SDL_WaitEventTimeout(&event, 16);
-        while (got) {
-            switch (event.type) {
-                case SDL_QUIT:
-                    running = false;
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (event.button.button == SDL_BUTTON_LEFT) {
-                        CGPoint p{double(event.button.x), double(event.button.y)};
-                        touched = UIWindow::windowForTouchAtPoint(p);
-                        if (touched) touched->touchBegan(p, seconds(), event.button.clicks);
-                        mouseDown = true;
-                    }
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (mouseDown && touched)
-                        touched->touchMoved({double(event.motion.x), double(event.motion.y)}, seconds());
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (event.button.button == SDL_BUTTON_LEFT) {
-                        if (touched)
-                            touched->touchEnded({double(event.button.x), double(event.button.y)}, seconds());
-                        touched.reset();
-                        mouseDown = false;
-                    }
-                    break;
-                case SDL_TEXTINPUT:
-                    if (auto responder = UIResponder::currentFirstResponder())
-                        responder->insertText(event.text.text);
-                    break;
-                case SDL_KEYDOWN:
-                    if (auto responder = UIResponder::currentFirstResponder()) {
-                        if (event.key.keysym.sym == SDLK_BACKSPACE)
-                            responder->deleteBackward();
-                        else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
-                            responder->insertText("\n");
-                    }
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (event.window.event == SDL_WINDOWEVENT_EXPOSED) shown = 0;
-                    break;
-                default:
-                    break;
-            }
-            got = SDL_PollEvent(&event);
+        while (got && running) {
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) shown = 0;
+            running = frontEnd.handleEvent(event);
+            got = running && SDL_PollEvent(&event);
         }
         RunLoop::main().runUntilIdle();
+        if (frontEnd.scale() != shownScale) {
+            // A resize snaps to the nearest whole scale.
+            shownScale = frontEnd.scale();
+            SDL_SetWindowSize(sdlWindow, int(points.width) * shownScale, int(points.height) * shownScale);
+            shown = 0;
+        }
+        if (auto& pasteboard = UIPasteboard::generalPasteboard(); pasteboard.changeCount() != copied) {
+            copied = pasteboard.changeCount();
+            if (pasteboard.string()) SDL_SetClipboardText(pasteboard.string()->c_str());
+        }
         if (CALayer::displayGeneration() != shown) {
-            present(renderer, texture);
+            present(renderer, texture, shownScale);
             // Laying out during the render may mark the display again; what was drawn is current.
             shown = CALayer::displayGeneration();
         }

@@ -1,6 +1,7 @@
 #include "ScreenDriver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -282,6 +283,26 @@ void ScreenDriver::pass(double seconds) {
     else
         RunLoop::main().runUntil([] { return false; }, seconds);
     settle();
+}
+
+bool ScreenDriver::waitFor(const std::function<bool()>& condition, double timeout) {
+    settle();
+    if (!Clock::current().isManual()) {
+        const bool held = RunLoop::main().runUntil(condition, timeout);
+        settle();
+        return held;
+    }
+    auto& clock = static_cast<ManualClock&>(Clock::current());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        // A short real wait for answers, then the timers of a step of manual time.
+        if (RunLoop::main().runUntil(condition, 0.002)) break;
+        clock.advance(kWaitStep);
+        settle();
+    }
+    settle();
+    return true;
 }
 
 bool ScreenDriver::doubleTap(const std::shared_ptr<UIView>& view) {

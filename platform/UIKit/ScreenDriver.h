@@ -101,6 +101,12 @@ public:
     void runUntilIdle() { settle(); }
     // Lets `seconds` pass: on the manual clock it advances, on the real clock the main loop runs.
     void pass(double seconds);
+    // Runs the main loop until `condition` holds or `timeout` seconds of real time pass, waiting for
+    // what other threads post (network answers). On the manual clock, time moves on meanwhile by
+    // kWaitStep a round, so that what an answer sets off on a timer (a chart's entrance, a loading view's
+    // end) follows without real waiting. True when the condition held.
+    bool waitFor(const std::function<bool()>& condition, double timeout);
+    static constexpr double kWaitStep = 0.05;
 
     // Types into the first responder; false when there is none.
     bool typeText(const std::string& text);

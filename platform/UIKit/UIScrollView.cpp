@@ -177,32 +177,90 @@ void UIScrollView::pinchBy(CGFloat scale) {
         d->scrollViewDidEndZooming(*this, view, zoomScale_);
 }
 
-void UIScrollView::touchesBegan(const UITouchSet& touches, UIEvent*) {
-    if (touches.empty() || !scrollEnabled_) return;
-    touchStart_ = touches.front()->locationInView(nullptr);
-    offsetAtTouchStart_ = contentOffset();
-    touchDragging_ = false;
+bool UIScrollView::canScrollHorizontally() const {
+    return scrollEnabled_ && (contentSize_.width > bounds().size.width || alwaysBounceHorizontal_);
 }
 
-void UIScrollView::touchesMoved(const UITouchSet& touches, UIEvent*) {
-    if (touches.empty() || !scrollEnabled_) return;
+bool UIScrollView::canScrollVertically() const {
+    return scrollEnabled_ && (contentSize_.height > bounds().size.height || alwaysBounceVertical_);
+}
+
+void UIScrollView::touchesBegan(const UITouchSet& touches, UIEvent*) {
+    handedTo_.reset();
+    handedOff_ = false;
+    touchDragging_ = false;
+    tracking_ = false;
+    // Tracked with scrolling off too: such a view (a table laid out whole inside a page) hands the drag on.
+    if (touches.empty()) return;
+    touchStart_ = touches.front()->locationInView(nullptr);
+    offsetAtTouchStart_ = contentOffset();
+    tracking_ = true;
+}
+
+void UIScrollView::adoptTouchDrag(const CGPoint& start) {
+    handedTo_.reset();
+    handedOff_ = false;
+    touchDragging_ = false;
+    touchStart_ = start;
+    offsetAtTouchStart_ = contentOffset();
+    tracking_ = true;
+}
+
+void UIScrollView::touchesMoved(const UITouchSet& touches, UIEvent* event) {
+    if (handedOff_) {
+        if (auto taker = handedTo_.lock()) taker->touchesMoved(touches, event);
+        return;
+    }
+    if (touches.empty() || !tracking_) return;
     CGPoint p = touches.front()->locationInView(nullptr);
     CGPoint moved{touchStart_.x - p.x, touchStart_.y - p.y};
     if (!touchDragging_) {
         if (std::hypot(moved.x, moved.y) < 10) return;  // a tap wobbles; a drag travels
+        // The direction lock: the first movement decides which of the nested scroll views moves.
+        const CGFloat across = std::fabs(moved.x), down = std::fabs(moved.y);
+        const bool horizontal = across >= down * kDirectionLockRatio;
+        const bool vertical = down >= across * kDirectionLockRatio;
+        auto canTake = [&](const UIScrollView& scroll) {
+            if (horizontal) return scroll.canScrollHorizontally();
+            if (vertical) return scroll.canScrollVertically();
+            return scroll.canScrollHorizontally() || scroll.canScrollVertically();
+        };
+        if (!canTake(*this)) {
+            for (UIView* v = superviewPointer(); v; v = v->superviewPointer()) {
+                auto* outer = dynamic_cast<UIScrollView*>(v);
+                if (!outer || !canTake(*outer)) continue;
+                auto taker = std::static_pointer_cast<UIScrollView>(outer->shared());
+                handedTo_ = taker;
+                handedOff_ = true;
+                tracking_ = false;
+                taker->adoptTouchDrag(touchStart_);
+                taker->touchesMoved(touches, event);
+                return;
+            }
+            if (!scrollEnabled_) {
+                tracking_ = false;
+                return;
+            }
+        }
         touchDragging_ = true;
         dragging_ = true;
         if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
         notifyListeners(UIScrollViewEvent::WillBeginDragging);
     }
-    const CGSize size = bounds().size;
     CGPoint target{offsetAtTouchStart_.x + moved.x, offsetAtTouchStart_.y + moved.y};
-    if (contentSize_.width <= size.width && !alwaysBounceHorizontal_) target.x = offsetAtTouchStart_.x;
-    if (contentSize_.height <= size.height && !alwaysBounceVertical_) target.y = offsetAtTouchStart_.y;
+    if (!canScrollHorizontally()) target.x = offsetAtTouchStart_.x;
+    if (!canScrollVertically()) target.y = offsetAtTouchStart_.y;
     setContentOffset(bounces_ ? target : clampedOffset(target));
 }
 
-void UIScrollView::touchesEnded(const UITouchSet&, UIEvent*) {
+void UIScrollView::touchesEnded(const UITouchSet& touches, UIEvent* event) {
+    tracking_ = false;
+    if (handedOff_) {
+        // Still reads as dragged until the next touch, so the inner view takes no tap from this one.
+        if (auto taker = handedTo_.lock()) taker->touchesEnded(touches, event);
+        handedTo_.reset();
+        return;
+    }
     if (!touchDragging_) return;
     touchDragging_ = false;
     endDrag();

@@ -6,6 +6,12 @@
 // did end dragging, will begin / did end decelerating. Animated offset and zoom changes apply at once
 // and report their end after the animation time on the run-loop clock.
 //
+// Nested scroll views lock a touch drag to the direction of its first movement: horizontal, vertical or
+// diagonal (neither component at least `kDirectionLockRatio` times the other). The innermost scroll view
+// under the finger that can move that way takes the drag (for a diagonal one, either way); one that
+// cannot hands it to its nearest enclosing scroll view that can, so a vertical drag on a horizontally
+// paging view scrolls the page inside it, and a horizontal one on a vertical list turns the page.
+//
 // Threading: main thread only.
 #include <functional>
 #include <memory>
@@ -90,6 +96,12 @@ public:
     bool canCancelContentTouches() const { return canCancelContentTouches_; }
     void setCanCancelContentTouches(bool v) { canCancelContentTouches_ = v; }
     bool isDragging() const { return dragging_; }
+    // Whether a drag can move the content along that axis: scrolling is on and the content is wider
+    // (taller) than the view, or it bounces that way always.
+    bool canScrollHorizontally() const;
+    bool canScrollVertically() const;
+    // A drag whose larger component is less than this many times the smaller one is diagonal.
+    static constexpr CGFloat kDirectionLockRatio = 1.7;
     bool isDecelerating() const { return decelerating_; }
 
     // Zoom.
@@ -123,10 +135,13 @@ protected:
     void setBounds(const CGRect& bounds) override;
     CGPoint clampedOffset(const CGPoint& offset) const;
     CGPoint pagedOffset(const CGPoint& offset) const;
-    bool isTouchDragging() const { return touchDragging_; }
+    // True once the touch travels as a drag (here or handed to an enclosing scroll view): no tap then.
+    bool isTouchDragging() const { return touchDragging_ || handedOff_; }
 
 private:
     void endDrag();
+    // Takes over a touch drag that began at `start` (window coordinates) in a scroll view inside this one.
+    void adoptTouchDrag(const CGPoint& start);
     void notifyDidScroll();
     void notifyListeners(UIScrollViewEvent event);
 
@@ -155,6 +170,10 @@ private:
     CGPoint touchStart_;
     CGPoint offsetAtTouchStart_;
     bool touchDragging_ = false;
+    bool tracking_ = false;  // a touch began here (or was handed here) and has not ended
+    // The enclosing scroll view this touch's drag went to, when this one cannot move its way.
+    std::weak_ptr<UIScrollView> handedTo_;
+    bool handedOff_ = false;
     bool inDidScroll_ = false;
 };
 

@@ -1,5 +1,24 @@
 #include "WindowFrontEnd.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "UIScreen.h"
+
+void WindowFrontEnd::setScale(int scale) {
+    scale_ = std::clamp(scale, 1, kMaximumScale);
+}
+
+int WindowFrontEnd::scaleForWindowSize(int width, int height) {
+    const CGSize points = UIScreen::mainScreen().bounds().size;
+    const double fit = std::min(width / points.width, height / points.height);
+    return std::clamp(int(std::lround(fit)), 1, kMaximumScale);
+}
+
+CGPoint WindowFrontEnd::pointForPixel(double x, double y) const {
+    return {x / scale_, y / scale_};
+}
+
 #ifndef QUILLON_HAVE_SDL2
 #include "Log.h"
 
@@ -7,8 +26,14 @@ bool windowFrontEndAvailable() {
     return false;
 }
 
-int runWindowFrontEnd(std::shared_ptr<UIWindow>) {
+int runWindowFrontEnd(std::shared_ptr<UIWindow>, int) {
     QLOG_ERROR("this build has no window front end (SDL2 was not found when it was configured)");
     return 2;
 }
+
+bool WindowFrontEnd::handleEvent(const SDL_Event&) {
+    return true;
+}
+
+void WindowFrontEnd::paste() {}
 #endif

@@ -1,15 +1,54 @@
 #pragma once
-// The desktop window front end: shows the app's visible windows in a 375 x 667 desktop window (SDL2),
-// the mouse acting as a finger and the keyboard typing into the first responder, redrawing whenever
-// the tree changes, and running the main run loop until the window is closed.
+// The desktop window front end: shows the app's visible windows in a desktop window (SDL2) of 375 x 667
+// points drawn at a whole scale (1× by default; `--scale N`, or resizing the window, which snaps to whole
+// steps), the mouse acting as a finger, the wheel scrolling the scroll view under the pointer and the
+// keyboard typing into the first responder (Escape goes back, Tab and Shift+Tab move between text
+// fields, Ctrl+V pastes), redrawing whenever the tree changes, and running the main run loop until the
+// window is closed. What the wheel and the keys do is WindowInputCommands; this class turns SDL's
+// events into it, with window pixels mapped back to points.
 //
 // Threading: call on the main thread; it runs the main run loop itself.
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+
+#include "CGGeometry.h"
 
 class UIWindow;
+union SDL_Event;
 
 // True when this build has the SDL2 front end.
 bool windowFrontEndAvailable();
 // Runs until the desktop window closes (0) or fails to open (non-zero, logged). `window`, when given,
-// is made key and visible first.
-int runWindowFrontEnd(std::shared_ptr<UIWindow> window);
+// is made key and visible first. `scale` (1 … kMaximumScale) multiplies the window's size.
+int runWindowFrontEnd(std::shared_ptr<UIWindow> window, int scale = 1);
+
+class WindowFrontEnd {
+public:
+    static constexpr int kMaximumScale = 4;
+
+    explicit WindowFrontEnd(int scale = 1) { setScale(scale); }
+    int scale() const { return scale_; }
+    void setScale(int scale);
+    // The scale whose window best fits a window of `width` x `height` pixels (whole steps, at least 1).
+    static int scaleForWindowSize(int width, int height);
+    // The point on the screen under window pixel (x, y).
+    CGPoint pointForPixel(double x, double y) const;
+
+    // Acts on one event; false once the window is to close.
+    bool handleEvent(const SDL_Event& event);
+
+    // Where the system clipboard's text comes from (SDL's clipboard by default); tests give their own.
+    // Ctrl+V takes it, or the app's pasteboard when the system one is empty.
+    void setClipboardReader(std::string (*reader)()) { clipboardReader_ = reader; }
+
+private:
+    void paste();
+
+    int scale_ = 1;
+    CGPoint pointer_{};                  // the mouse, in points
+    std::shared_ptr<UIWindow> touched_;  // the window a drag began in
+    bool mouseDown_ = false;
+    std::string (*clipboardReader_)() = nullptr;
+};

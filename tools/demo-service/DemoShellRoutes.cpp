@@ -2,18 +2,141 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DemoDatabase.h"
+#include "DemoMessageBox.h"
 #include "DemoPictureRoutes.h"
 #include "DemoRouter.h"
 #include "DemoServer.h"
 
 namespace {
-DemoResponse page(const std::string& title, const std::string& text) {
+
+// Text from the data file goes into the page escaped, so that a notice cannot add markup.
+std::string escapeHTML(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string section(const std::string& route, const std::string& heading, const std::string& body) {
+    return "<section id=\"" + escapeHTML(route) + "\"><h2>" + escapeHTML(heading) + "</h2>" + body +
+           "</section>\n";
+}
+
+std::string paragraph(const std::string& text) {
+    return "<p>" + escapeHTML(text) + "</p>";
+}
+
+// The route of a front-end address stored in a notice ("{frontEnd}/#/notice/2" → "/notice/2"), or "".
+std::string noticeRoute(const std::string& address) {
+    const std::size_t hash = address.find("#/notice/");
+    return hash == std::string::npos ? std::string() : address.substr(hash + 1);
+}
+
+// The signed-in account's notices that open a front-end page, one section each. Only the session's own
+// box is read, and no more than its newest `kNoticeSections` messages.
+std::string noticeSections(DemoServer& server, const std::string& accountId) {
+    constexpr std::uint32_t kNoticeSections = 100;
+    std::string out;
+    for (const auto& message : DemoMessageBox::read(server.database(), accountId, std::nullopt, std::nullopt,
+                                                    false, 0, kNoticeSections)) {
+        const auto content = nlohmann::json::parse(message.content, nullptr, false);
+        if (!content.is_object() || !content.contains("data") || !content["data"].is_string()) continue;
+        const std::string route = noticeRoute(content["data"].get<std::string>());
+        if (route.empty()) continue;
+        const std::string body =
+            content.contains("body") && content["body"].is_string() ? content["body"].get<std::string>() : "";
+        out += section(
+            route, "通知",
+            paragraph(body) + (message.senderName.empty() ? "" : paragraph("发布：" + message.senderName)));
+    }
+    return out;
+}
+
+// One section per college of the forecast, and the forecast of the signed-in account's target colleges.
+std::string collegeSections(DemoServer& server, const std::optional<std::string>& accountId) {
+    constexpr int kColleges = 500;  // the seed holds fewer; a bound all the same
+    std::string out;
+    for (const auto& row : server.database().query(
+             "SELECT id, name, label FROM college ORDER BY position LIMIT ?", {kColleges})) {
+        const auto labels = nlohmann::json::parse(DemoDatabase::text(row, "label"), nullptr, false);
+        std::string tags;
+        if (labels.is_array())
+            for (const auto& label : labels)
+                if (label.is_string()) tags += (tags.empty() ? "" : " ") + label.get<std::string>();
+        const std::string name = DemoDatabase::text(row, "name");
+        out += section("/university/" + DemoDatabase::text(row, "id"), name,
+                       paragraph(name + "，院校代码 " + DemoDatabase::text(row, "id") + "。") +
+                           (tags.empty() ? "" : paragraph("院校标签：" + tags)));
+    }
+    std::string forecast = paragraph("按你的目标分数和所在地区，估计下列目标院校的录取可能：");
+    if (accountId) {
+        for (const auto& row : server.database().query(
+                 "SELECT college.name AS name, college_target.percent AS percent FROM college_target JOIN "
+                 "college ON college.id = college_target.college_id WHERE college_target.account_id = ? "
+                 "ORDER BY college_target.id LIMIT ?",
+                 {*accountId, kColleges})) {
+            const std::string percent = DemoDatabase::text(row, "percent");
+            forecast += paragraph(DemoDatabase::text(row, "name") + "：" +
+                                  (percent.empty() ? "暂无估计" : "录取可能 " + percent + "%"));
+        }
+    } else {
+        forecast += paragraph("登录后可看到你的目标院校的估计。");
+    }
+    out += section("/university/forecast", "录取预测", forecast);
+    out += section("/university/introduction", "录取预测说明",
+                   paragraph("录取预测根据历年录取分数线、你的目标分数和位次估计，仅供填报参考。"));
+    return out;
+}
+
+DemoResponse frontEnd(DemoServer& server, DemoRequest& request) {
+    // One page for every route, as a single-page front end answers: the route after "#" never reaches
+    // the server, so the page holds a section per route and the browser shows the one it names.
+    const auto accountId = server.accountIdOf(request);
+    std::string sections =
+        section("/registerhelp", "登录注册帮助",
+                paragraph("登录或注册遇到问题？请确认帐号为手机号或学校分配的帐号，密码区分大小写。"
+                          "忘记密码可在登录页点击“忘记密码？”找回。")) +
+        section("/withoutIC", "收不到验证码",
+                paragraph("请确认手机号填写正确、手机信号良好，一分钟后可重新获取；仍收不到请联系班主任。")) +
+        section("/paperHelp", "试卷帮助",
+                paragraph("原卷和答题卡由学校扫描上传；看不到图片时，请稍后再试或联系学校老师。")) +
+        section("/customTeacher", "名师辅导",
+                paragraph("按你的薄弱知识点匹配辅导老师，预约后老师会联系你。")) +
+        section("/product", DemoShellRoutes::bannerName,
+                paragraph("根据成绩和目标院校，为你规划升学路线。")) +
+        section("/questions", "常见问题", paragraph("成绩、报告和练习的常见问题解答。")) +
+        section("/nativeJump", "页面跳转", paragraph("从网页打开应用内的页面。"));
+    if (accountId) sections += noticeSections(server, *accountId);
+    sections += collegeSections(server, accountId);
     DemoResponse response;
     response.contentType = "text/html; charset=utf-8";
-    response.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
-                    "</title></head><body><h1>" + title + "</h1><p>" + text + "</p></body></html>";
+    response.body =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Veltrasco</title></head><body>\n" +
+        sections + "</body></html>";
     return response;
 }
+
 }  // namespace
 
 void DemoShellRoutes::add(DemoServer& server) {
@@ -31,12 +154,8 @@ void DemoShellRoutes::add(DemoServer& server) {
     router.add(
         "GET", "/v1/config/boot-page/?", [](DemoRequest&) { return DemoResponse::envelope(1, "暂无启动页"); },
         DemoRouter::Access::Session);
+    // Public: the login screen's help opens before anyone signs in; a session adds its own notices.
     router.add(
-        "GET", "/fe(/.*)?",
-        [](DemoRequest&) {
-            return page("Veltrasco",
-                        "登录或注册遇到问题？请确认帐号为手机号或学校分配的帐号，密码区分大小写。"
-                        "忘记密码可在登录页点击“忘记密码？”找回。");
-        },
+        "GET", "/fe(/.*)?", [&server](DemoRequest& request) { return frontEnd(server, request); },
         DemoRouter::Access::Public);
 }

@@ -256,3 +256,36 @@ TEST_F(WebViewTest, ProgressTrackerPassesEventsOnAndReportsEachLoadFromZeroToOne
 }
 
 }  // namespace
+
+TEST_F(WebViewTest, TheAddressFragmentShowsThePagesSectionForItsRoute) {
+    // One page for several routes, as a single-page front end answers.
+    const std::string url = page(
+        "<html><head><title>前端</title></head><body><h1>页头</h1>"
+        "<section id=\"/notice/1\"><p>第一条</p></section>"
+        "<section id='/notice/2'><p>第二条</p><section id=\"/notice/3\"><p>内层</p></section></section>"
+        "<SECTION class=\"route\" id=/university><p>大学</p></SECTION>"
+        "<section id=\"/university/forecast\"><p>预测</p></section>"
+        "<sectionx>不是区块</sectionx><p>页脚</p></body></html>");
+    const struct {
+        const char* fragment;
+        const char* text;
+    } cases[] = {
+        {"", "页头\n不是区块\n页脚"},
+        {"#/notice/1", "页头\n第一条\n不是区块\n页脚"},
+        {"#/notice/2", "页头\n第二条\n内层\n不是区块\n页脚"},  // a section inside shows with it
+        {"#/notice/3", "页头\n不是区块\n页脚"},                // only outermost sections are routes
+        {"#/notice/9", "页头\n不是区块\n页脚"},
+        {"#/university/c1001", "页头\n大学\n不是区块\n页脚"},                    // the route with a parameter
+        {"#/university/forecast/600/1/0/001011", "页头\n预测\n不是区块\n页脚"},  // the longest route wins
+        {"#/university/forecast?from=tab", "页头\n预测\n不是区块\n页脚"},
+        {"#/universityx", "页头\n不是区块\n页脚"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(load(url + c.fragment)) << c.fragment;
+        EXPECT_EQ(webView->pageText(), c.text) << c.fragment;
+        EXPECT_EQ(webView->pageTitle(), "前端");
+    }
+    // A page without sections shows whole, whatever the fragment.
+    ASSERT_TRUE(load(page("<html><body><p>整页</p></body></html>") + "#/notice/1"));
+    EXPECT_EQ(webView->pageText(), "整页");
+}

@@ -1,0 +1,156 @@
+#include "WindowInputCommands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "ScreenDriver.h"
+#include "UIActionSheet.h"
+#include "UIAlertController.h"
+#include "UIAlertView.h"
+#include "UIBarButtonItem.h"
+#include "UIButton.h"
+#include "UINavigationBar.h"
+#include "UINavigationController.h"
+#include "UIScrollView.h"
+#include "UITextField.h"
+#include "UITextView.h"
+#include "UIWindow.h"
+
+namespace {
+
+// Whether `scroll` has room to move its content by `distance` along one axis.
+bool hasRoom(CGFloat offset, CGFloat low, CGFloat high, CGFloat distance) {
+    if (distance > 0) return offset < high - 0.5;
+    if (distance < 0) return offset > low + 0.5;
+    return false;
+}
+
+void collect(UIView& view, const std::function<void(UIView&)>& visit) {
+    visit(view);
+    const auto subviews = view.subviews();
+    for (const auto& sub : subviews) collect(*sub, visit);
+}
+
+bool isEditableField(UIView& view) {
+    if (auto* field = dynamic_cast<UITextField*>(&view)) return field->canBecomeFirstResponder();
+    if (auto* text = dynamic_cast<UITextView*>(&view)) return text->canBecomeFirstResponder();
+    return false;
+}
+
+}  // namespace
+
+std::shared_ptr<UIScrollView> WindowInputCommands::scrollViewForWheel(const CGPoint& screenPoint, CGFloat dx,
+                                                                      CGFloat dy) {
+    auto window = UIWindow::windowForTouchAtPoint(screenPoint);
+    if (!window || (dx == 0 && dy == 0)) return nullptr;
+    window->layoutIfNeeded();
+    auto hit = window->hitTest(window->convertPointFromScreen(screenPoint), nullptr);
+    const bool vertical = std::fabs(dy) >= std::fabs(dx);
+    for (UIView* v = hit.get(); v; v = v->superviewPointer()) {
+        auto* scroll = dynamic_cast<UIScrollView*>(v);
+        if (!scroll) continue;
+        const CGPoint offset = scroll->contentOffset(), low = scroll->minimumContentOffset(),
+                      high = scroll->maximumContentOffset();
+        const bool moves = vertical ? scroll->canScrollVertically() && hasRoom(offset.y, low.y, high.y, dy)
+                                    : scroll->canScrollHorizontally() && hasRoom(offset.x, low.x, high.x, dx);
+        if (moves) return std::static_pointer_cast<UIScrollView>(scroll->shared());
+    }
+    return nullptr;
+}
+
+bool WindowInputCommands::scrollWheel(const CGPoint& screenPoint, CGFloat dx, CGFloat dy) {
+    auto scroll = scrollViewForWheel(screenPoint, dx, dy);
+    if (!scroll) return false;
+    CGPoint distance{dx, dy};
+    if (scroll->isPagingEnabled()) {
+        // A notch turns one page; a smaller move would only snap back to the page it started on.
+        const CGSize page = scroll->bounds().size;
+        if (std::fabs(dy) >= std::fabs(dx))
+            distance = {0, dy > 0 ? page.height : -page.height};
+        else
+            distance = {dx > 0 ? page.width : -page.width, 0};
+    }
+    scroll->dragBy(distance);
+    return true;
+}
+
+bool WindowInputCommands::goBack() {
+    if (auto sheet = UIActionSheet::visibleActionSheet()) {
+        const long cancel = sheet->cancelButtonIndex();
+        return cancel >= 0 && sheet->tapButtonWithTitle(sheet->buttonTitleAtIndex(cancel));
+    }
+    if (auto alert = UIAlertView::visibleAlertView()) {
+        const long cancel = alert->cancelButtonIndex();
+        return cancel >= 0 && alert->tapButtonWithTitle(alert->buttonTitleAtIndex(cancel));
+    }
+    if (auto alert = visibleAlertController()) {
+        for (const auto& action : alert->actions())
+            if (action->style() == UIAlertActionStyle::Cancel)
+                return alert->tapActionWithTitle(action->title());
+        return false;  // an alert without a cancel waits for an answer
+    }
+    ScreenDriver driver;
+    auto top = driver.topViewController();
+    if (!top) return false;
+    auto navigation = top->navigationController();
+    // The screen's own way back first, so that a screen asking "leave without saving?" still asks.
+    std::shared_ptr<UIViewController> outermost = top;
+    while (auto parent = outermost->parentViewController()) outermost = parent;
+    const bool presented = outermost->presentingViewController() != nullptr;
+    const bool canPop = navigation && navigation->viewControllers().size() > 1;
+    if (navigation && !navigation->isNavigationBarHidden() && (canPop || presented)) {
+        auto back = navigation->navigationBar()->backButton();
+        if (back && driver.isVisible(*back)) {
+            back->sendActionsForControlEvents(UIControlEventTouchUpInside);
+            return true;
+        }
+        if (auto left = top->navigationItem().leftBarButtonItem()) {
+            if (auto control = std::dynamic_pointer_cast<UIControl>(left->customView()))
+                control->sendActionsForControlEvents(UIControlEventTouchUpInside);
+            else
+                left->performAction();
+            return true;
+        }
+    }
+    if (canPop) return navigation->popViewControllerAnimated(true) != nullptr;
+    if (presented) {
+        outermost->dismissViewControllerAnimated(true);
+        return true;
+    }
+    return false;
+}
+
+bool WindowInputCommands::moveFocus(bool backwards) {
+    ScreenDriver driver;
+    driver.settle();
+    std::vector<std::shared_ptr<UIView>> fields;
+    const auto windows = UIWindow::visibleWindows();
+    for (auto it = windows.rbegin(); it != windows.rend() && fields.empty(); ++it)
+        collect(**it, [&](UIView& view) {
+            if (isEditableField(view) && driver.isVisible(view)) fields.push_back(view.shared());
+        });
+    if (fields.empty()) return false;
+    auto key = [](const std::shared_ptr<UIView>& view) {
+        const CGRect frame = view->convertRectToScreen(view->bounds());
+        return std::pair{std::round(CGRectGetMidY(frame)), CGRectGetMinX(frame)};
+    };
+    std::stable_sort(fields.begin(), fields.end(),
+                     [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    const auto current = UIResponder::currentFirstResponder();
+    auto at = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f == current; });
+    const long count = long(fields.size());
+    long index = backwards ? count - 1 : 0;
+    if (at != fields.end()) index = ((at - fields.begin()) + (backwards ? count - 1 : 1)) % count;
+    const bool ok = fields[std::size_t(index)]->becomeFirstResponder();
+    driver.settle();
+    return ok;
+}
+
+bool WindowInputCommands::paste(const std::string& text) {
+    auto responder = UIResponder::currentFirstResponder();
+    if (!responder || text.empty()) return false;
+    responder->insertText(text);
+    return true;
+}

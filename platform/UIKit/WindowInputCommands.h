@@ -1,0 +1,42 @@
+#pragma once
+// What the desktop window's wheel and keys do to the view tree, apart from SDL so that it can be tested
+// without a display: the wheel scrolls the innermost scroll view under the pointer that can still move
+// its way (as a drag of that length would: the same delegate calls and offset limits; a paging view
+// turns one page); Escape goes back as the screen's own back or cancel would; Tab and Shift+Tab move
+// the first responder through the visible text fields in reading order; a paste inserts text into the
+// first responder.
+//
+// Threading: main thread only.
+#include <memory>
+#include <string>
+
+#include "CGGeometry.h"
+
+class UIScrollView;
+
+class WindowInputCommands {
+public:
+    // One notch of a mouse wheel moves the content this far.
+    static constexpr CGFloat kWheelNotch = 40;
+
+    // The scroll view a wheel at `screenPoint` moving the content by (dx, dy) would scroll: the innermost
+    // one there that can move along the movement's larger component and is not at its end that way.
+    static std::shared_ptr<UIScrollView> scrollViewForWheel(const CGPoint& screenPoint, CGFloat dx,
+                                                            CGFloat dy);
+    // Scrolls it (positive dy shows content further down, positive dx further right). False when no
+    // scroll view there can move that way.
+    static bool scrollWheel(const CGPoint& screenPoint, CGFloat dx, CGFloat dy);
+
+    // Escape: answers the alert or action sheet on top with its cancel button (none: nothing happens);
+    // otherwise the top screen goes back (its navigation bar's back button, or the left item of a screen
+    // that can go back, or a pop), or a presented screen is closed. False when there is nowhere to go.
+    static bool goBack();
+
+    // Tab (or Shift+Tab when `backwards`): the next (previous) visible, enabled text field or text view
+    // of the topmost window that has any, by reading order (top to bottom, then left to right), after
+    // the first responder; the first (last) one when none of them is first. False when there is none.
+    static bool moveFocus(bool backwards);
+
+    // Inserts `text` into the first responder; false when there is none or the text is empty.
+    static bool paste(const std::string& text);
+};

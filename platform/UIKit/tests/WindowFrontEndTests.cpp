@@ -1,0 +1,389 @@
+// The desktop window's event handling, fed synthetic SDL events: the wheel scrolls the innermost scroll
+// view under the pointer that can still move its way, Escape goes back as a cancel would, Tab moves
+// through the text fields in reading order, typed and pasted text reaches the first responder, and a
+// window at 2× maps its pixels back to points.
+#include <gtest/gtest.h>
+
+#ifdef QUILLON_HAVE_SDL2
+#include <SDL.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Dispatch.h"
+#include "ScreenDriver.h"
+#include "UIActionSheet.h"
+#include "UIAlertController.h"
+#include "UIButton.h"
+#include "UINavigationController.h"
+#include "UIPasteboard.h"
+#include "UIScreen.h"
+#include "UIScrollView.h"
+#include "UITextField.h"
+#include "UIViewController.h"
+#include "UIWindow.h"
+#include "WindowFrontEnd.h"
+
+namespace {
+
+SDL_Event wheelAt(int x, int y, float across, float down, bool flipped = false) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.mouseX = x;
+    event.wheel.mouseY = y;
+    event.wheel.preciseX = across;
+    event.wheel.preciseY = down;
+    event.wheel.x = int(across);
+    event.wheel.y = int(down);
+    event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    return event;
+}
+
+SDL_Event keyDown(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = modifiers;
+    return event;
+}
+
+SDL_Event typed(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, text, sizeof event.text.text - 1);
+    return event;
+}
+
+SDL_Event mouse(Uint32 type, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.x = x;
+        event.motion.y = y;
+    } else {
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.clicks = 1;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    return event;
+}
+
+struct Recorder : UIScrollViewDelegate {
+    std::string name;
+    std::vector<std::string>* log = nullptr;
+    void scrollViewWillBeginDragging(UIScrollView&) override { log->push_back(name + " begin"); }
+    void scrollViewDidEndDragging(UIScrollView&, bool) override { log->push_back(name + " end"); }
+};
+
+// A navigation controller's screen (below its 64-point bar): a vertical page holding a short list, a
+// horizontally paging strip, text fields (one hidden, one disabled) and a button.
+struct Screen {
+    std::shared_ptr<UIWindow> window = UIWindow::create(UIScreen::mainScreen().bounds());
+    std::shared_ptr<UIViewController> home = std::make_shared<UIViewController>();
+    std::shared_ptr<UINavigationController> navigation;
+    std::shared_ptr<UIScrollView> page = UIScrollView::create(CGRectMake(0, 0, 375, 603));
+    std::shared_ptr<UIScrollView> list = UIScrollView::create(CGRectMake(0, 0, 375, 200));
+    std::shared_ptr<UIScrollView> pager = UIScrollView::create(CGRectMake(0, 200, 375, 200));
+    std::shared_ptr<UITextField> right = UITextField::create(CGRectMake(200, 420, 150, 30));
+    std::shared_ptr<UITextField> left = UITextField::create(CGRectMake(20, 420, 150, 30));
+    std::shared_ptr<UITextField> below = UITextField::create(CGRectMake(20, 470, 150, 30));
+    std::shared_ptr<UITextField> hidden = UITextField::create(CGRectMake(200, 470, 150, 30));
+    std::shared_ptr<UITextField> disabled = UITextField::create(CGRectMake(20, 380, 150, 15));
+    std::shared_ptr<UIButton> button = UIButton::create(CGRectMake(20, 520, 100, 40));
+    std::vector<std::string> log;
+    std::vector<std::shared_ptr<Recorder>> recorders;
+    int taps = 0;
+
+    Screen() {
+        home->setTitle("Home");
+        navigation = UINavigationController::createWithRoot(home);
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        home->view()->addSubview(page);
+        page->setContentSize({375, 1500});
+        page->addSubview(list);
+        list->setContentSize({375, 600});
+        page->addSubview(pager);
+        pager->setPagingEnabled(true);
+        pager->setContentSize({375 * 3, 200});
+        // Added out of reading order on purpose.
+        for (const auto& field : {right, below, hidden, left, disabled}) page->addSubview(field);
+        hidden->setHidden(true);
+        disabled->setEnabled(false);
+        page->addSubview(button);
+        button->addTarget([this](UIControl&) { ++taps; }, UIControlEventTouchUpInside);
+        for (auto& [view, name] :
+             {std::pair{page, "page"}, std::pair{list, "list"}, std::pair{pager, "pager"}}) {
+            auto recorder = std::make_shared<Recorder>();
+            recorder->name = name;
+            recorder->log = &log;
+            view->setDelegate(recorder);
+            recorders.push_back(recorder);
+        }
+        ScreenDriver().settle();
+    }
+    ~Screen() {
+        if (auto first = UIResponder::currentFirstResponder()) first->resignFirstResponder();
+        window->setHidden(true);
+    }
+    std::map<std::string, CGPoint> offsets() const {
+        return {{"page", page->contentOffset()},
+                {"list", list->contentOffset()},
+                {"pager", pager->contentOffset()}};
+    }
+};
+
+}  // namespace
+
+TEST(WindowFrontEndEvents, TheWheelScrollsTheInnermostScrollViewUnderThePointerThatCanMoveItsWay) {
+    struct Case {
+        const char* what;
+        std::function<void(Screen&)> before;
+        SDL_Event event;
+        const char* moved;  // the scroll view that moves, "" for none
+        CGPoint offset;     // its offset after
+    };
+    const Case cases[] = {
+        {"down over the list", nullptr, wheelAt(100, 100, 0, -1), "list", {0, 40}},
+        {"two notches down over the list", nullptr, wheelAt(100, 100, 0, -2), "list", {0, 80}},
+        {"up over the list at its top: nothing above can move up either",
+         nullptr,
+         wheelAt(100, 100, 0, 1),
+         "",
+         {0, 0}},
+        {"a flipped wheel up over the list scrolls it down",
+         nullptr,
+         wheelAt(100, 100, 0, 1, true),
+         "list",
+         {0, 40}},
+        {"down over the list at its end: the page around it",
+         [](Screen& s) {
+             s.list->setContentOffset({0, 400});
+         },
+         wheelAt(100, 100, 0, -1),
+         "page",
+         {0, 40}},
+        {"down over the sideways pager: the page around it",
+         nullptr,
+         wheelAt(100, 300, 0, -1),
+         "page",
+         {0, 40}},
+        {"sideways over the pager turns one page", nullptr, wheelAt(100, 300, 1, 0), "pager", {375, 0}},
+        {"sideways over the list: the list cannot, nor the page",
+         nullptr,
+         wheelAt(100, 100, 1, 0),
+         "",
+         {0, 0}},
+        {"down over the button: the page it lies on", nullptr, wheelAt(50, 600, 0, -1), "page", {0, 40}},
+        {"down past the page's end stops at its end",
+         [](Screen& s) {
+             s.page->setContentOffset({0, 880});
+         },
+         wheelAt(50, 600, 0, -3),
+         "page",
+         {0, 897}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedManualClock clock;
+        Screen screen;
+        if (c.before) c.before(screen);
+        auto before = screen.offsets();
+        WindowFrontEnd frontEnd;
+        EXPECT_TRUE(frontEnd.handleEvent(c.event));
+        auto after = screen.offsets();
+        const std::string moved = c.moved;
+        for (const auto& [name, offset] : after) {
+            const CGPoint expected = name == moved ? c.offset : before[name];
+            EXPECT_EQ(offset, expected) << name;
+        }
+        // As a drag does, to the delegate of the view that moved.
+        const std::vector<std::string> heard =
+            moved.empty() ? std::vector<std::string>{}
+                          : std::vector<std::string>{moved + " begin", moved + " end"};
+        EXPECT_EQ(screen.log, heard);
+    }
+}
+
+TEST(WindowFrontEndEvents, EscapeGoesBackAsTheScreensCancelWould) {
+    struct Case {
+        const char* what;
+        std::function<void(Screen&, std::vector<std::string>&)> setUp;
+        std::function<void(Screen&, const std::vector<std::string>&)> check;
+    };
+    struct SheetListener : UIActionSheetDelegate {
+        std::vector<std::string>* answers = nullptr;
+        void clickedButtonAtIndex(UIActionSheet& sheet, long index) override {
+            answers->push_back(sheet.buttonTitleAtIndex(index));
+        }
+    };
+    auto sheetListener = std::make_shared<SheetListener>();
+    const Case cases[] = {
+        {"a pushed screen is popped",
+         [](Screen& s, auto&) {
+             s.navigation->pushViewController(std::make_shared<UIViewController>(), false);
+         },
+         [](Screen& s, auto&) { EXPECT_EQ(s.navigation->viewControllers().size(), 1u); }},
+        {"an alert is answered by its cancel action",
+         [](Screen& s, std::vector<std::string>& answers) {
+             auto alert = UIAlertController::alertControllerWithTitle("退出？", std::nullopt,
+                                                                      UIAlertControllerStyle::Alert);
+             alert->addAction(
+                 UIAlertAction::actionWithTitle("确定", UIAlertActionStyle::Default,
+                                                [&answers](UIAlertAction&) { answers.push_back("确定"); }));
+             alert->addAction(
+                 UIAlertAction::actionWithTitle("取消", UIAlertActionStyle::Cancel,
+                                                [&answers](UIAlertAction&) { answers.push_back("取消"); }));
+             s.home->presentViewController(alert, false);
+         },
+         [](Screen&, const std::vector<std::string>& answers) {
+             EXPECT_EQ(answers, (std::vector<std::string>{"取消"}));
+             EXPECT_EQ(visibleAlertController(), nullptr);
+         }},
+        {"an alert without a cancel waits for an answer",
+         [](Screen& s, std::vector<std::string>& answers) {
+             auto alert = UIAlertController::alertControllerWithTitle("已提交", std::nullopt,
+                                                                      UIAlertControllerStyle::Alert);
+             alert->addAction(UIAlertAction::actionWithTitle(
+                 "好", UIAlertActionStyle::Default, [&answers](UIAlertAction&) { answers.push_back("好"); }));
+             s.home->presentViewController(alert, false);
+         },
+         [](Screen&, const std::vector<std::string>& answers) {
+             EXPECT_TRUE(answers.empty());
+             EXPECT_NE(visibleAlertController(), nullptr);
+         }},
+        {"an action sheet is answered by its cancel button",
+         [sheetListener](Screen& s, std::vector<std::string>& answers) {
+             sheetListener->answers = &answers;
+             UIActionSheet::create(std::nullopt, sheetListener, "取消", std::nullopt, {"拍照", "相册"})
+                 ->showInView(s.home->view());
+         },
+         [](Screen&, const std::vector<std::string>& answers) {
+             EXPECT_EQ(answers, (std::vector<std::string>{"取消"}));
+             EXPECT_EQ(UIActionSheet::visibleActionSheet(), nullptr);
+         }},
+        {"a presented screen is closed",
+         [](Screen& s, auto&) { s.home->presentViewController(std::make_shared<UIViewController>(), false); },
+         [](Screen& s, auto&) { EXPECT_EQ(s.home->presentedViewController(), nullptr); }},
+        {"the first screen stays", [](Screen&, auto&) {},
+         [](Screen& s, auto&) {
+             EXPECT_EQ(s.navigation->viewControllers().size(), 1u);
+             EXPECT_TRUE(s.window->isKeyWindow());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedManualClock clock;
+        Screen screen;
+        std::vector<std::string> answers;
+        c.setUp(screen, answers);
+        ScreenDriver driver;
+        driver.pass(0.5);
+        WindowFrontEnd frontEnd;
+        EXPECT_TRUE(frontEnd.handleEvent(keyDown(SDLK_ESCAPE)));
+        driver.pass(0.5);
+        c.check(screen, answers);
+        if (auto alert = visibleAlertController()) alert->dismissViewControllerAnimated(false);
+        driver.pass(0.5);
+    }
+}
+
+TEST(WindowFrontEndEvents, TabMovesThroughTheVisibleFieldsInReadingOrderAndTextReachesTheFocusedOne) {
+    ScopedManualClock clock;
+    Screen screen;
+    WindowFrontEnd frontEnd;
+    const struct {
+        SDL_Event event;
+        std::shared_ptr<UITextField> focused;
+    } steps[] = {
+        {keyDown(SDLK_TAB), screen.left},
+        {keyDown(SDLK_TAB), screen.right},
+        {keyDown(SDLK_TAB), screen.below},
+        {keyDown(SDLK_TAB), screen.left},  // round again; hidden and disabled fields are passed over
+        {keyDown(SDLK_TAB, KMOD_LSHIFT), screen.below},
+        {keyDown(SDLK_TAB, KMOD_RSHIFT), screen.right},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        EXPECT_TRUE(frontEnd.handleEvent(steps[i].event));
+        EXPECT_EQ(UIResponder::currentFirstResponder(), steps[i].focused) << "step " << i;
+    }
+
+    static std::string clipboard;
+    frontEnd.setClipboardReader([] { return clipboard; });
+    UIPasteboard::generalPasteboard().setString("码");
+    const struct {
+        SDL_Event event;
+        std::string clipboard;
+        std::string text;
+    } typing[] = {
+        {typed("你好"), "", "你好"},
+        {keyDown(SDLK_BACKSPACE), "", "你"},
+        {keyDown(SDLK_v, KMOD_LCTRL), "abc", "你abc"},  // the desktop's clipboard
+        {keyDown(SDLK_v, KMOD_RCTRL), "", "你abc码"},   // empty: the app's own pasteboard
+        {keyDown(SDLK_v), "xyz", "你abc码"},            // a plain v comes as text input, not a paste
+    };
+    for (const auto& step : typing) {
+        clipboard = step.clipboard;
+        EXPECT_TRUE(frontEnd.handleEvent(step.event));
+        EXPECT_EQ(screen.right->text(), step.text);
+    }
+    UIPasteboard::generalPasteboard().clear();
+}
+
+TEST(WindowFrontEndEvents, AtTwiceTheSizePixelsMapBackToPointsForTapsAndDrags) {
+    ScopedManualClock clock;
+    Screen screen;
+    WindowFrontEnd frontEnd(2);
+    // The button's middle at (70, 604) points is (140, 1208) in the window's pixels.
+    EXPECT_TRUE(frontEnd.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 140, 1208)));
+    EXPECT_TRUE(frontEnd.handleEvent(mouse(SDL_MOUSEBUTTONUP, 140, 1208)));
+    EXPECT_EQ(screen.taps, 1);
+    // A drag of 200 pixels up the list moves it 100 points.
+    EXPECT_TRUE(frontEnd.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 200, 400)));
+    for (int y = 380; y >= 200; y -= 20) EXPECT_TRUE(frontEnd.handleEvent(mouse(SDL_MOUSEMOTION, 200, y)));
+    EXPECT_TRUE(frontEnd.handleEvent(mouse(SDL_MOUSEBUTTONUP, 200, 200)));
+    EXPECT_EQ(screen.list->contentOffset(), CGPointMake(0, 100));
+    EXPECT_EQ(screen.taps, 1);
+    // The wheel's pointer too: (200, 200) pixels is the list.
+    EXPECT_TRUE(frontEnd.handleEvent(wheelAt(200, 200, 0, -1)));
+    EXPECT_EQ(screen.list->contentOffset(), CGPointMake(0, 140));
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_FALSE(frontEnd.handleEvent(quit));
+}
+
+TEST(WindowFrontEndEvents, AResizedWindowSnapsToAWholeScale) {
+    const struct {
+        int width, height, scale;
+    } cases[] = {{375, 667, 1},
+                 {300, 500, 1},
+                 {750, 1334, 2},
+                 {800, 1300, 2},
+                 {1125, 900, 1},
+                 {1125, 2001, 3},
+                 {4000, 8000, WindowFrontEnd::kMaximumScale}};
+    for (const auto& c : cases) {
+        WindowFrontEnd frontEnd;
+        SDL_Event resized{};
+        resized.type = SDL_WINDOWEVENT;
+        resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        resized.window.data1 = c.width;
+        resized.window.data2 = c.height;
+        EXPECT_TRUE(frontEnd.handleEvent(resized));
+        EXPECT_EQ(frontEnd.scale(), c.scale) << c.width << " x " << c.height;
+    }
+}
+
+#else
+
+TEST(WindowFrontEndEvents, NeedsSDL2) {
+    GTEST_SKIP() << "this build has no SDL2, so no desktop window front end to feed events to";
+}
+
+#endif
