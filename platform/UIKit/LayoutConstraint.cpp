@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "LayoutEngine.h"
 #include "UIView.h"
 
 LayoutConstraint::LayoutConstraint(const std::shared_ptr<UIView>& firstItem, Attribute firstAttribute,
@@ -21,18 +22,22 @@ LayoutConstraint::LayoutConstraint(const std::shared_ptr<UIView>& firstItem, Att
 void LayoutConstraint::setConstant(CGFloat constant) {
     if (std::isnan(constant) || constant == constant_) return;
     constant_ = constant;
-    UIView::markLayoutChanged();
+    noteChanged();
     if (auto v = firstItem()) v->setNeedsLayout();
 }
 
 void LayoutConstraint::setPriority(float priority) {
     priority_ = priority;
-    UIView::markLayoutChanged();
+    noteChanged();
 }
 
 void LayoutConstraint::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
-    UIView::markLayoutChanged();
+    noteChanged();
     if (auto v = firstItem()) v->setNeedsLayout();
+}
+
+void LayoutConstraint::noteChanged() {
+    if (auto v = firstItem()) LayoutEngine::noteChange(*v, LayoutEngine::ConstraintsChanged);
 }

@@ -31,7 +31,13 @@ std::uint64_t UIView::layoutGeneration() {
     return layoutGenerationCounter.load();
 }
 void UIView::markLayoutChanged() {
+    LayoutEngine::noteEverythingChanged();
+}
+void UIView::advanceLayoutGeneration() {
     layoutGenerationCounter.fetch_add(1);
+}
+void UIView::noteLayoutChange(std::uint8_t changes) {
+    LayoutEngine::noteChange(*this, changes);
 }
 
 UIView::UIView(const CGRect& frame) : layer_(std::make_shared<CALayer>()) {
@@ -60,7 +66,8 @@ void UIView::setFrame(const CGRect& frame) {
     CGSize oldSize = bounds().size;
     CGRect oldFrame = this->frame();
     layer_->setFrame(frame);
-    if (oldFrame != this->frame() && !LayoutEngine::isApplying()) markLayoutChanged();
+    if (oldFrame != this->frame() && !LayoutEngine::isApplying())
+        noteLayoutChange(LayoutEngine::FrameChanged);
     if (oldSize != bounds().size) {
         setNeedsLayout();
         resizeSubviewsForOldSize(oldSize);
@@ -77,7 +84,7 @@ void UIView::setBounds(const CGRect& bounds) {
     }
     layer_->setBounds(b);
     if (oldSize != b.size) {
-        if (!LayoutEngine::isApplying()) markLayoutChanged();
+        if (!LayoutEngine::isApplying()) noteLayoutChange(LayoutEngine::FrameChanged);
         setNeedsLayout();
         resizeSubviewsForOldSize(oldSize);
     }
@@ -90,7 +97,7 @@ void UIView::setCenter(const CGPoint& center) {
     }
     if (center == layer_->position()) return;
     layer_->setPosition(center);
-    if (!LayoutEngine::isApplying()) markLayoutChanged();
+    if (!LayoutEngine::isApplying()) noteLayoutChange(LayoutEngine::FrameChanged);
 }
 
 void UIView::setTransform(const CGAffineTransform& transform) {
@@ -126,7 +133,11 @@ void UIView::resizeSubviewsForOldSize(CGSize oldSize) {
         distribute(dh, m & UIViewAutoresizingFlexibleTopMargin, m & UIViewAutoresizingFlexibleHeight,
                    m & UIViewAutoresizingFlexibleBottomMargin, f.origin.y, f.size.height,
                    oldSize.height - f.origin.y - f.size.height, y, h);
+        CGRect before = sub->frame();
         sub->setFrame({{x, y}, {std::max(0.0, w), std::max(0.0, h)}});
+        // Resized because the engine placed this view: constraints inside may read the new size.
+        if (LayoutEngine::isApplying() && sub->frame() != before)
+            LayoutEngine::noteChange(*sub, LayoutEngine::FrameChanged);
     }
 }
 
@@ -220,7 +231,7 @@ void UIView::attachSubview(const std::shared_ptr<UIView>& view, std::size_t inde
         index = std::min(index, subviews_.size());
         subviews_.insert(subviews_.begin() + long(index), keep);
         moveLayerToMatchIndex(index);
-        markLayoutChanged();
+        advanceLayoutGeneration();  // the same relations; only their order among equals may differ
         return;
     }
     UIWindow* oldWindow = windowOf(view.get());
@@ -233,12 +244,14 @@ void UIView::attachSubview(const std::shared_ptr<UIView>& view, std::size_t inde
         auto it = std::find(old->subviews_.begin(), old->subviews_.end(), view);
         if (it != old->subviews_.end()) old->subviews_.erase(it);
         view->layer_->removeFromSuperlayer();
+        view->superview_ = nullptr;
+        LayoutEngine::noteRemoved(*old, *view);
     }
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + long(index), keep);
     view->superview_ = this;
     moveLayerToMatchIndex(index);
-    markLayoutChanged();
+    LayoutEngine::noteAdded(*view);
     view->setNeedsLayout();
     setNeedsLayout();
     didAddSubview(view.get());
@@ -298,7 +311,7 @@ void UIView::removeFromSuperview() {
     if (it != parent->subviews_.end()) parent->subviews_.erase(it);
     superview_ = nullptr;
     layer_->removeFromSuperlayer();
-    markLayoutChanged();
+    LayoutEngine::noteRemoved(*parent, *this);
     parent->setNeedsLayout();
     didMoveToSuperview();
     notifyWindowChange(oldWindow, nullptr, true);
@@ -433,6 +446,10 @@ CGRect UIView::convertRectToScreen(const CGRect& rect) const {
 
 void UIView::setNeedsLayout() {
     needsLayout_ = true;
+    // What a view shows may have changed its intrinsic size without its saying so; the next pass that
+    // runs for any reason reads it again (as a pass that rebuilt everything would).
+    if (!LayoutEngine::isApplying())
+        LayoutEngine::noteChange(*this, LayoutEngine::IntrinsicSizeChanged, false);
     CALayer::markDisplayChanged();
 }
 
@@ -519,7 +536,7 @@ CGSize UIView::intrinsicContentSizeForWidth(CGFloat) {
 }
 
 void UIView::invalidateIntrinsicContentSize() {
-    markLayoutChanged();
+    noteLayoutChange(LayoutEngine::IntrinsicSizeChanged);
     if (superview_) superview_->setNeedsLayout();
     setNeedsLayout();
 }
@@ -529,14 +546,14 @@ float UIView::contentHuggingPriorityForAxis(UILayoutConstraintAxis axis) const {
 }
 void UIView::setContentHuggingPriority(float priority, UILayoutConstraintAxis axis) {
     hugging_[int(axis)] = priority;
-    markLayoutChanged();
+    noteLayoutChange(LayoutEngine::IntrinsicSizeChanged);
 }
 float UIView::contentCompressionResistancePriorityForAxis(UILayoutConstraintAxis axis) const {
     return compression_[int(axis)];
 }
 void UIView::setContentCompressionResistancePriority(float priority, UILayoutConstraintAxis axis) {
     compression_[int(axis)] = priority;
-    markLayoutChanged();
+    noteLayoutChange(LayoutEngine::IntrinsicSizeChanged);
 }
 
 CGSize UIView::systemLayoutSizeFittingSize(const CGSize& targetSize, float horizontalPriority,
@@ -548,7 +565,7 @@ CGSize UIView::systemLayoutSizeFittingSize(const CGSize& targetSize, float horiz
 
 void UIView::setNeedsUpdateConstraints() {
     needsUpdateConstraints_ = true;
-    markLayoutChanged();
+    noteLayoutChange(LayoutEngine::ConstraintsChanged);
     setNeedsLayout();
 }
 
@@ -577,7 +594,7 @@ void UIView::remakeConstraints(const std::function<void(ConstraintMaker&)>& bloc
 void UIView::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
     if (!constraint) return;
     constraints_.push_back(constraint);
-    markLayoutChanged();
+    noteLayoutChange(LayoutEngine::ConstraintsChanged);
     setNeedsLayout();
     if (superview_) superview_->setNeedsLayout();
 }
@@ -586,14 +603,14 @@ void UIView::removeConstraint(const std::shared_ptr<LayoutConstraint>& constrain
     auto it = std::find(constraints_.begin(), constraints_.end(), constraint);
     if (it == constraints_.end()) return;
     constraints_.erase(it);
-    markLayoutChanged();
+    noteLayoutChange(LayoutEngine::ConstraintsChanged);
     setNeedsLayout();
 }
 
 void UIView::removeAllConstraints() {
     if (constraints_.empty()) return;
     constraints_.clear();
-    markLayoutChanged();
+    noteLayoutChange(LayoutEngine::ConstraintsChanged);
     setNeedsLayout();
 }
 
