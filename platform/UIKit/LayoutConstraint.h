@@ -55,9 +55,6 @@ public:
     void setActive(bool active);
 
 private:
-    // Tells the layout engine, through the first item (a constraint is indexed by it).
-    void noteChanged();
-
     std::weak_ptr<UIView> firstItem_;
     Attribute firstAttribute_;
     Relation relation_;

@@ -257,6 +257,14 @@ void solve(Problem& problem, bool logConflicts) {
 }
 
 std::uint64_t wholeGeneration = 1;  // moves when every kept system must be built again
+std::uint64_t reportedChanges = 0;  // moves with every change a view reports
+// The kept relations of each tree, by its root.
+std::unordered_map<const UIView*, std::shared_ptr<LayoutSystem>> keptSystems;
+
+// The generation a tree is solved at: both counters only grow, so their sum moves when either does.
+std::uint64_t currentGeneration() {
+    return UIView::layoutGeneration() + reportedChanges;
+}
 
 }  // namespace
 
@@ -269,7 +277,7 @@ std::uint64_t LayoutEngine::solvedSystemCount() {
 }
 
 bool LayoutEngine::isDirty(const UIView& root) {
-    return root.solvedGeneration_ != UIView::layoutGeneration();
+    return root.solvedGeneration_ != currentGeneration();
 }
 
 std::uint64_t LayoutEngine::builtRelationCount() {
@@ -277,58 +285,65 @@ std::uint64_t LayoutEngine::builtRelationCount() {
 }
 
 void LayoutEngine::noteChange(UIView& view, std::uint8_t changes, bool advance) {
-    view.layoutChanges_ |= changes;
-    for (UIView* v = view.superview_; v && !v->layoutChangesBelow_; v = v->superview_)
-        v->layoutChangesBelow_ = true;
-    if (advance) UIView::advanceLayoutGeneration();
+    LayoutSystem::mark(view, changes);
+    if (advance) ++reportedChanges;
 }
 
 void LayoutEngine::noteRemoved(UIView& formerSuperview, UIView& view) {
     UIView* root = &formerSuperview;
-    while (root->superview_) root = root->superview_;
-    if (root->layoutSystem_ && root->layoutSystem_->generation == wholeGeneration)
-        root->layoutSystem_->removeSubtree(&view);
-    UIView::advanceLayoutGeneration();
+    while (root->superviewPointer()) root = root->superviewPointer();
+    auto kept = keptSystems.find(root);
+    if (kept != keptSystems.end() && kept->second->generation == wholeGeneration)
+        kept->second->removeSubtree(&view);
+    ++reportedChanges;
 }
 
 void LayoutEngine::noteAdded(UIView& view) {
-    view.layoutSystem_.reset();  // no longer a root: its tree's relations are its new root's
+    keptSystems.erase(&view);  // no longer a root: its tree's relations are its new root's
     noteChange(view, Added);
 }
 
 void LayoutEngine::noteEverythingChanged() {
     ++wholeGeneration;
-    UIView::advanceLayoutGeneration();
+    ++reportedChanges;
+}
+
+void LayoutEngine::forget(const UIView& view) {
+    LayoutSystem::forget(view);
+    keptSystems.erase(&view);
 }
 
 void LayoutEngine::solveIfNeeded(UIView& root) {
-    auto stale = [&root] {
-        return !root.layoutSystem_ || root.layoutSystem_->generation != wholeGeneration ||
-               root.layoutSystem_->wantsRebuild();
+    auto keptFor = [&root]() -> std::shared_ptr<LayoutSystem> {
+        auto found = keptSystems.find(&root);
+        if (found == keptSystems.end() || found->second->generation != wholeGeneration ||
+            found->second->wantsRebuild())
+            return nullptr;
+        return found->second;
     };
-    LayoutSystem::runUpdateConstraints(&root, stale());
+    LayoutSystem::runUpdateConstraints(&root, !keptFor());
     if (!isDirty(root)) return;
-    if (stale()) {
-        root.layoutSystem_ = std::make_shared<LayoutSystem>(&root);
-        root.layoutSystem_->generation = wholeGeneration;
-        root.layoutSystem_->buildAll();
+    // Held here: a hook run while placing views may drop the root's entry.
+    std::shared_ptr<LayoutSystem> system = keptFor();
+    if (!system) {
+        system = std::make_shared<LayoutSystem>(&root);
+        system->generation = wholeGeneration;
+        keptSystems[&root] = system;
+        system->buildAll();
     } else {
-        LayoutSystem& system = *root.layoutSystem_;
         std::vector<std::pair<UIView*, std::uint8_t>> changes;
         LayoutSystem::gatherChanges(&root, changes);
         for (auto [view, bits] : changes)
-            if (bits & kAdded) system.addSubtree(view);
+            if (bits & kAdded) system->addSubtree(view);
         for (auto [view, bits] : changes)
-            if (bits & kConstraints) system.constraintsChanged(view);
+            if (bits & kConstraints) system->constraintsChanged(view);
         for (auto [view, bits] : changes)
-            if (bits & kIntrinsic) system.intrinsicSizeChanged(view);
+            if (bits & kIntrinsic) system->intrinsicSizeChanged(view);
         for (auto [view, bits] : changes)
-            if (bits & kFrame) system.frameChanged(view);
+            if (bits & kFrame) system->frameChanged(view);
     }
     // Changes reported while views are placed (a resized view's autoresizing subviews) ask for another pass.
-    const std::uint64_t generation = UIView::layoutGeneration();
-    // Keep the system alive even if placing a view drops the last outside reference to the root's tree.
-    std::shared_ptr<LayoutSystem> system = root.layoutSystem_;
+    const std::uint64_t generation = currentGeneration();
     system->settle(true);
     root.solvedGeneration_ = generation;
 }

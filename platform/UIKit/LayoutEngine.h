@@ -7,7 +7,7 @@
 // constraints are logged and the later one is dropped; nothing throws.
 //
 // The relations fall apart into independent systems (groups of unknowns no relation joins). Each tree
-// keeps its built relations and systems between passes (in its root): views report what changed (a
+// keeps its built relations and systems between passes (by its root): views report what changed (a
 // constraint, a frame set from outside, an intrinsic size, a view added or removed), and a pass rebuilds
 // only the relations those changes touch, then regroups and solves only the systems those relations
 // belong to, and places only the views whose unknowns moved. Solutions are also kept by system, so rows
@@ -38,6 +38,8 @@ public:
     static void noteRemoved(UIView& formerSuperview, UIView& view);
     // Every tree builds its relations from nothing on its next pass.
     static void noteEverythingChanged();
+    // `view` is going away: whatever the engine kept about it goes too.
+    static void forget(const UIView& view);
 
     // Runs pending updateConstraints in the tree of `root`, then solves and applies frames when
     // anything relevant changed since the last solve.

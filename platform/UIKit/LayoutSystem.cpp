@@ -19,6 +19,13 @@ constexpr std::uint8_t kAdded = LayoutEngine::Added;
 bool placing = false;
 std::uint64_t builtRelations = 0;
 
+// The views with unread changes, and the ancestors of such views (`below`); a view with neither is absent.
+struct Marks {
+    std::uint8_t changes = 0;
+    bool below = false;
+};
+std::unordered_map<const UIView*, Marks> marks;
+
 }  // namespace
 
 // The kept relations themselves; LayoutSystem's calls are these (described in the header).
@@ -31,8 +38,7 @@ public:
         deferring_ = true;
         std::vector<LayoutConstraint*> order;
         walkAll(root_, [&](UIView* view) {
-            view->layoutChanges_ = 0;
-            view->layoutChangesBelow_ = false;
+            marks.erase(view);
             for (const auto& c : view->installedConstraints()) {
                 addEntry(c, view);
                 order.push_back(c.get());
@@ -55,8 +61,7 @@ public:
     // A subtree joined the tree.
     void addSubtree(UIView* top) {
         walkAll(top, [&](UIView* view) {
-            view->layoutChanges_ = 0;
-            view->layoutChangesBelow_ = false;
+            marks.erase(view);
             for (const auto& c : view->installedConstraints()) addEntry(c, view);
         });
         retrySkipped();
@@ -711,23 +716,36 @@ std::uint64_t LayoutSystem::builtRelationCount() {
 
 // Runs pending updateConstraints where something changed (everywhere when `everywhere`); children first.
 void LayoutSystem::runUpdateConstraints(UIView* view, bool everywhere) {
-    bool all = everywhere || (view->layoutChanges_ & kAdded);
-    if (all || view->layoutChangesBelow_) {
+    auto found = marks.find(view);
+    bool all = everywhere || (found != marks.end() && (found->second.changes & kAdded));
+    if (all || (found != marks.end() && found->second.below)) {
         std::vector<std::shared_ptr<UIView>> subviews = view->subviews();
         for (const auto& sub : subviews)
-            if (all || sub->layoutChanges_ || sub->layoutChangesBelow_) runUpdateConstraints(sub.get(), all);
+            if (all || marks.count(sub.get())) runUpdateConstraints(sub.get(), all);
     }
     if (view->needsUpdateConstraints()) view->updateConstraintsIfNeeded();
 }
 
-// The views under `view` with reported changes, and their bits; the marks are cleared.
 void LayoutSystem::gatherChanges(UIView* view, std::vector<std::pair<UIView*, std::uint8_t>>& out) {
-    if (view->layoutChanges_) {
-        out.push_back({view, view->layoutChanges_});
-        view->layoutChanges_ = 0;
-    }
-    if (!view->layoutChangesBelow_) return;
-    view->layoutChangesBelow_ = false;
+    auto found = marks.find(view);
+    if (found == marks.end()) return;
+    Marks m = found->second;
+    marks.erase(found);
+    if (m.changes) out.push_back({view, m.changes});
+    if (!m.below) return;
     for (const auto& sub : view->subviews())
-        if (sub->layoutChanges_ || sub->layoutChangesBelow_) gatherChanges(sub.get(), out);
+        if (marks.count(sub.get())) gatherChanges(sub.get(), out);
+}
+
+void LayoutSystem::mark(UIView& view, std::uint8_t changes) {
+    marks[&view].changes |= changes;
+    for (UIView* v = view.superviewPointer(); v; v = v->superviewPointer()) {
+        Marks& m = marks[v];
+        if (m.below) break;
+        m.below = true;
+    }
+}
+
+void LayoutSystem::forget(const UIView& view) {
+    marks.erase(&view);
 }

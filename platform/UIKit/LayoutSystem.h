@@ -49,6 +49,10 @@ public:
     static void runUpdateConstraints(UIView* view, bool everywhere);
     // The views under `view` with reported changes, and their bits; the marks are cleared.
     static void gatherChanges(UIView* view, std::vector<std::pair<UIView*, std::uint8_t>>& out);
+    // Records a view's reported changes (LayoutEngine::Change bits) for the next pass of its tree.
+    static void mark(UIView& view, std::uint8_t changes);
+    // A view going away leaves no marks behind.
+    static void forget(const UIView& view);
     // True while solved frames are being set (those changes are not new input).
     static bool isPlacing();
     // Relations built so far (from constraints and intrinsic sizes).

@@ -31,13 +31,8 @@ std::uint64_t UIView::layoutGeneration() {
     return layoutGenerationCounter.load();
 }
 void UIView::markLayoutChanged() {
-    LayoutEngine::noteEverythingChanged();
-}
-void UIView::advanceLayoutGeneration() {
     layoutGenerationCounter.fetch_add(1);
-}
-void UIView::noteLayoutChange(std::uint8_t changes) {
-    LayoutEngine::noteChange(*this, changes);
+    LayoutEngine::noteEverythingChanged();
 }
 
 UIView::UIView(const CGRect& frame) : layer_(std::make_shared<CALayer>()) {
@@ -55,6 +50,7 @@ void UIView::init(const CGRect& frame) {
 }
 
 UIView::~UIView() {
+    LayoutEngine::forget(*this);
     for (auto& sub : subviews_) sub->superview_ = nullptr;
     for (auto& recognizer : recognizers_) recognizer->view_.reset();
     layer_->delegate_ = nullptr;
@@ -67,7 +63,7 @@ void UIView::setFrame(const CGRect& frame) {
     CGRect oldFrame = this->frame();
     layer_->setFrame(frame);
     if (oldFrame != this->frame() && !LayoutEngine::isApplying())
-        noteLayoutChange(LayoutEngine::FrameChanged);
+        LayoutEngine::noteChange(*this, LayoutEngine::FrameChanged);
     if (oldSize != bounds().size) {
         setNeedsLayout();
         resizeSubviewsForOldSize(oldSize);
@@ -84,7 +80,7 @@ void UIView::setBounds(const CGRect& bounds) {
     }
     layer_->setBounds(b);
     if (oldSize != b.size) {
-        if (!LayoutEngine::isApplying()) noteLayoutChange(LayoutEngine::FrameChanged);
+        if (!LayoutEngine::isApplying()) LayoutEngine::noteChange(*this, LayoutEngine::FrameChanged);
         setNeedsLayout();
         resizeSubviewsForOldSize(oldSize);
     }
@@ -97,7 +93,7 @@ void UIView::setCenter(const CGPoint& center) {
     }
     if (center == layer_->position()) return;
     layer_->setPosition(center);
-    if (!LayoutEngine::isApplying()) noteLayoutChange(LayoutEngine::FrameChanged);
+    if (!LayoutEngine::isApplying()) LayoutEngine::noteChange(*this, LayoutEngine::FrameChanged);
 }
 
 void UIView::setTransform(const CGAffineTransform& transform) {
@@ -231,7 +227,7 @@ void UIView::attachSubview(const std::shared_ptr<UIView>& view, std::size_t inde
         index = std::min(index, subviews_.size());
         subviews_.insert(subviews_.begin() + long(index), keep);
         moveLayerToMatchIndex(index);
-        advanceLayoutGeneration();  // the same relations; only their order among equals may differ
+        layoutGenerationCounter.fetch_add(1);  // the same relations; only their order among equals may differ
         return;
     }
     UIWindow* oldWindow = windowOf(view.get());
@@ -536,7 +532,7 @@ CGSize UIView::intrinsicContentSizeForWidth(CGFloat) {
 }
 
 void UIView::invalidateIntrinsicContentSize() {
-    noteLayoutChange(LayoutEngine::IntrinsicSizeChanged);
+    LayoutEngine::noteChange(*this, LayoutEngine::IntrinsicSizeChanged);
     if (superview_) superview_->setNeedsLayout();
     setNeedsLayout();
 }
@@ -546,14 +542,14 @@ float UIView::contentHuggingPriorityForAxis(UILayoutConstraintAxis axis) const {
 }
 void UIView::setContentHuggingPriority(float priority, UILayoutConstraintAxis axis) {
     hugging_[int(axis)] = priority;
-    noteLayoutChange(LayoutEngine::IntrinsicSizeChanged);
+    LayoutEngine::noteChange(*this, LayoutEngine::IntrinsicSizeChanged);
 }
 float UIView::contentCompressionResistancePriorityForAxis(UILayoutConstraintAxis axis) const {
     return compression_[int(axis)];
 }
 void UIView::setContentCompressionResistancePriority(float priority, UILayoutConstraintAxis axis) {
     compression_[int(axis)] = priority;
-    noteLayoutChange(LayoutEngine::IntrinsicSizeChanged);
+    LayoutEngine::noteChange(*this, LayoutEngine::IntrinsicSizeChanged);
 }
 
 CGSize UIView::systemLayoutSizeFittingSize(const CGSize& targetSize, float horizontalPriority,
@@ -565,7 +561,7 @@ CGSize UIView::systemLayoutSizeFittingSize(const CGSize& targetSize, float horiz
 
 void UIView::setNeedsUpdateConstraints() {
     needsUpdateConstraints_ = true;
-    noteLayoutChange(LayoutEngine::ConstraintsChanged);
+    LayoutEngine::noteChange(*this, LayoutEngine::ConstraintsChanged);
     setNeedsLayout();
 }
 
@@ -594,7 +590,7 @@ void UIView::remakeConstraints(const std::function<void(ConstraintMaker&)>& bloc
 void UIView::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
     if (!constraint) return;
     constraints_.push_back(constraint);
-    noteLayoutChange(LayoutEngine::ConstraintsChanged);
+    LayoutEngine::noteChange(*this, LayoutEngine::ConstraintsChanged);
     setNeedsLayout();
     if (superview_) superview_->setNeedsLayout();
 }
@@ -603,14 +599,14 @@ void UIView::removeConstraint(const std::shared_ptr<LayoutConstraint>& constrain
     auto it = std::find(constraints_.begin(), constraints_.end(), constraint);
     if (it == constraints_.end()) return;
     constraints_.erase(it);
-    noteLayoutChange(LayoutEngine::ConstraintsChanged);
+    LayoutEngine::noteChange(*this, LayoutEngine::ConstraintsChanged);
     setNeedsLayout();
 }
 
 void UIView::removeAllConstraints() {
     if (constraints_.empty()) return;
     constraints_.clear();
-    noteLayoutChange(LayoutEngine::ConstraintsChanged);
+    LayoutEngine::noteChange(*this, LayoutEngine::ConstraintsChanged);
     setNeedsLayout();
 }
 

@@ -6,8 +6,7 @@
 //
 // Views are made with std::make_shared (or T::create()); the superview holds its subviews, a subview's
 // link back is weak. Layout is deferred: setNeedsLayout marks, layoutIfNeeded (or the next render)
-// runs updateConstraints, solves what changed in the tree's constraints (the tree's root keeps them
-// built; views report their changes to LayoutEngine), then calls layoutSubviews top-down.
+// runs updateConstraints, solves the constraints of the whole tree, then calls layoutSubviews top-down.
 //
 // Note for subclasses overriding updateConstraints(): the constraint builder's
 // updateConstraints(block) has the same name; add `using UIView::updateConstraints;` to keep it
@@ -29,7 +28,6 @@
 
 class UIWindow;
 class UIGestureRecognizer;
-class LayoutSystem;
 class ConstraintMaker;
 
 enum class UIViewContentMode {
@@ -251,8 +249,7 @@ public:
     static void performWithoutAnimation(const std::function<void()>& block);
 
     // The generation of constraint-relevant changes (constraints, tree, sizes); the layout engine
-    // re-solves when it moves. markLayoutChanged: anything may have changed (every tree's relations
-    // are built again from nothing); views report their own changes more precisely.
+    // re-solves when it moves.
     static std::uint64_t layoutGeneration();
     static void markLayoutChanged();
 
@@ -263,11 +260,7 @@ protected:
 
 private:
     friend class LayoutEngine;
-    friend class LayoutSystem;
     void init(const CGRect& frame);
-    // Reports a layout input change of this view to the layout engine.
-    void noteLayoutChange(std::uint8_t changes);
-    static void advanceLayoutGeneration();
     void attachSubview(const std::shared_ptr<UIView>& view, std::size_t index);
     void moveLayerToMatchIndex(std::size_t index);
     void notifyWindowChange(UIWindow* oldWindow, UIWindow* newWindow, bool after);
@@ -295,10 +288,7 @@ private:
     bool needsUpdateConstraints_ = true;
     float hugging_[2] = {250, 250};
     float compression_[2] = {750, 750};
-    std::uint64_t solvedGeneration_ = 0;          // as a tree root: the layout generation last solved
-    std::uint8_t layoutChanges_ = 0;              // LayoutEngine::Change bits not yet read by a pass
-    bool layoutChangesBelow_ = false;             // a descendant has unread changes
-    std::shared_ptr<LayoutSystem> layoutSystem_;  // as a tree root: its kept layout relations
+    std::uint64_t solvedGeneration_ = 0;  // as a tree root: the layout generation last solved
 };
 
 using UIViewPtr = std::shared_ptr<UIView>;
