@@ -1,9 +1,18 @@
 // links: UIKit Foundation Dispatch UIKitHostDeps
-// Layout + render of a screen with a 20-row list (an icon and two labels per row), against drawing the
+// Layout + render of a screen with a list (an icon and two labels per row; 20 rows), against drawing the
 // same rectangles, images and texts with Cairo and Pango by hand in the same run. The raw side keeps its
-// text layouts across frames, as our labels do. Two cases: the same texts every frame, and every text
-// changed every frame (on both sides). Frames of the two sides alternate; the medians and their ratio are
-// reported (the goal: ours at most 1.5 x the raw drawing, and a frame under 16.7 ms).
+// text layouts across frames, as our labels do, and, as anyone drawing a list by hand does, draws only the
+// rows that reach the screen (our renderer leaves out layers wholly outside it). Three cases, on both
+// sides: a frame in which nothing changed (our layout pass runs and finds nothing to do), every text
+// changed every frame (our layout re-measures and re-solves every row), and a layout built from nothing
+// every frame (UIView::markLayoutChanged). Frames of the two sides alternate, and so does which side goes
+// first; the medians and their ratio are reported (the goal: ours at most 1.3 x the raw drawing for the
+// 20-row list, and a frame under 16.7 ms).
+//
+// QUILLON_BENCH_CASE=0|1|2 runs one case only (for profiling). `--rows N[,N...]` picks the list lengths
+// (default 20,200,2000: 1x, 10x, 100x); for each the time per row is printed, and its growth from 200 to 2000
+// rows (goal: under 1.5 x, no cost that grows faster than the list; below 200 rows the fixed cost of the one
+// screen drawn dominates).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -11,6 +20,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,8 +37,9 @@
 
 namespace {
 
-constexpr int kRows = 20;
+constexpr int kDefaultRows = 20;
 constexpr double kRowHeight = 60;
+constexpr double kScreenHeight = 667;
 
 std::string titleFor(int i) {
     return "第" + std::to_string(i + 1) + "次月考 数学成绩报告";
@@ -45,13 +58,14 @@ std::string detailFor(int i, int round) {
 }
 
 struct Screen {
-    std::shared_ptr<UIWindow> window = UIWindow::create(CGRectMake(0, 0, 375, 667));
+    int rows;
+    std::shared_ptr<UIWindow> window = UIWindow::create(CGRectMake(0, 0, 375, kScreenHeight));
     std::vector<std::shared_ptr<UILabel>> titles, details;
-    Screen() {
+    explicit Screen(int rowCount) : rows(rowCount) {
         window->setBackgroundColor(UIColor::whiteColor());
         auto icon = UIImage::imageWithColor(UIColor::colorWithRGB(238, 107, 82), CGSizeMake(36, 36));
         std::shared_ptr<UIView> previous;
-        for (int i = 0; i < kRows; ++i) {
+        for (int i = 0; i < rows; ++i) {
             auto row = UIView::create();
             row->setBackgroundColor(i % 2 ? UIColor::colorWithRGB(245, 245, 245) : UIColor::whiteColor());
             window->addSubview(row);
@@ -94,15 +108,16 @@ struct Screen {
         }
         window->makeKeyAndVisible();
     }
-    void frame(bool solveAgain = true, int round = -1) {
+    // round >= 0: every text changes to that round's; fromNothing: the layout is built from nothing.
+    void frame(int round = -1, bool fromNothing = false) {
         if (round >= 0) {
-            for (int i = 0; i < kRows; ++i) {
+            for (int i = 0; i < rows; ++i) {
                 titles[i]->setText(titleFor(i, round));
                 details[i]->setText(detailFor(i, round));
             }
         }
-        // By default the layout pass runs every frame: it is part of what is measured.
-        if (solveAgain) UIView::markLayoutChanged();
+        if (fromNothing) UIView::markLayoutChanged();
+        // The layout pass runs every frame; what it has to do is part of what is measured.
         window->setNeedsLayout();
         auto image = ScreenRenderer::renderWindows({window});
         benchmark::DoNotOptimize(image);
@@ -126,10 +141,11 @@ void drawText(cairo_t* cr, PangoLayout* layout, double x, double y, double r, do
 }
 
 struct Raw {
+    int rows;
     PangoContext* context;
     cairo_surface_t* icon;
     std::vector<PangoLayout*> titles, details;  // kept across frames, as our labels keep theirs
-    Raw() {
+    explicit Raw(int rowCount) : rows(rowCount) {
         TextEngine::ensureInitialised();  // the same fonts.conf
         PangoFontMap* map = pango_cairo_font_map_new();
         context = pango_font_map_create_context(map);
@@ -139,7 +155,7 @@ struct Raw {
         cairo_set_source_rgb(cr, 238 / 255.0, 107 / 255.0, 82 / 255.0);
         cairo_paint(cr);
         cairo_destroy(cr);
-        for (int i = 0; i < kRows; ++i) {
+        for (int i = 0; i < rows; ++i) {
             titles.push_back(makeLayout(context, titleFor(i), 16));
             details.push_back(makeLayout(context, detailFor(i), 12));
         }
@@ -152,7 +168,7 @@ struct Raw {
     }
     void frame(int round = -1) {
         if (round >= 0) {
-            for (int i = 0; i < kRows; ++i) {
+            for (int i = 0; i < rows; ++i) {
                 pango_layout_set_text(titles[i], titleFor(i, round).c_str(), -1);
                 pango_layout_set_text(details[i], detailFor(i, round).c_str(), -1);
             }
@@ -162,8 +178,9 @@ struct Raw {
         cairo_scale(cr, 2, 2);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
-        for (int i = 0; i < kRows; ++i) {
+        for (int i = 0; i < rows; ++i) {
             double y = i * kRowHeight;
+            if (y >= kScreenHeight) break;  // the rows below the screen are not seen
             double shade = i % 2 ? 245 / 255.0 : 1.0;
             cairo_set_source_rgb(cr, shade, shade, shade);
             cairo_rectangle(cr, 0, y, 375, kRowHeight);
@@ -185,16 +202,16 @@ struct Raw {
 };
 
 Screen& screen() {
-    static Screen s;
+    static Screen s(kDefaultRows);
     return s;
 }
 Raw& raw() {
-    static Raw r;
+    static Raw r(kDefaultRows);
     return r;
 }
 
 void BM_UIKitLayoutAndRender(benchmark::State& state) {
-    for (auto _ : state) screen().frame();
+    for (auto _ : state) screen().frame(-1, true);
 }
 BENCHMARK(BM_UIKitLayoutAndRender)->Unit(benchmark::kMillisecond);
 
@@ -203,22 +220,83 @@ void BM_RawCairoPango(benchmark::State& state) {
 }
 BENCHMARK(BM_RawCairoPango)->Unit(benchmark::kMillisecond);
 
+// The list lengths asked for with --rows (taken out of the arguments), or the default three.
+std::vector<int> rowCounts(int& argc, char** argv) {
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i) {
+        const char* value = nullptr;
+        if (std::strncmp(argv[i], "--rows=", 7) == 0)
+            value = argv[i] + 7;
+        else if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc)
+            value = argv[i + 1];
+        if (!value) continue;
+        for (const char* p = value; *p;) {
+            int n = std::atoi(p);
+            if (n > 0) counts.push_back(n);
+            p = std::strchr(p, ',');
+            if (!p) break;
+            ++p;
+        }
+        int taken = value == argv[i] + 7 ? 1 : 2;
+        for (int j = i; j + taken < argc; ++j) argv[j] = argv[j + taken];
+        argc -= taken;
+        --i;
+    }
+    if (counts.empty()) counts = {kDefaultRows, kDefaultRows * 10, kDefaultRows * 100};
+    return counts;
+}
+
+struct Figures {
+    double ours, raw;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<int> counts = rowCounts(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    screen().frame();  // warm-up
-    raw().frame();
-    auto [ours, baseline] = interleavedMedians([](int) { screen().frame(); }, [](int) { raw().frame(); }, 41);
-    std::printf(
-        "same texts: median frame UIKit layout+render %.2f ms, raw Cairo+Pango %.2f ms, ratio %.2f "
-        "(goal <= 1.5)\n",
-        ours, baseline, baseline > 0 ? ours / baseline : 0.0);
-    auto [changing, changingBaseline] = interleavedMedians([](int round) { screen().frame(true, round); },
-                                                           [](int round) { raw().frame(round); }, 41);
-    std::printf("every text changed each frame: UIKit %.2f ms, raw %.2f ms, ratio %.2f (goal <= 1.5)\n",
-                changing, changingBaseline, changingBaseline > 0 ? changing / changingBaseline : 0.0);
+    const char* cases[] = {"nothing changed", "every text changed", "layout from nothing"};
+    std::vector<std::vector<Figures>> figures(counts.size(), std::vector<Figures>(3, Figures{0, 0}));
+    for (std::size_t c = 0; c < counts.size(); ++c) {
+        int rows = counts[c];
+        auto ours = std::make_unique<Screen>(rows);
+        auto theirs = std::make_unique<Raw>(rows);
+        ours->frame();  // warm-up
+        theirs->frame();
+        // Fewer frames for the long lists; the medians stay steady.
+        int frames = rows <= 200 ? 41 : 15;
+        for (int k = 0; k < 3; ++k) {
+            if (const char* only = std::getenv("QUILLON_BENCH_CASE"); only && std::atoi(only) != k) continue;
+            std::pair<double, double> m;
+            if (k == 0)
+                m = interleavedMedians([&](int) { ours->frame(); }, [&](int) { theirs->frame(); }, frames);
+            else if (k == 1)
+                m = interleavedMedians([&](int round) { ours->frame(round); },
+                                       [&](int round) { theirs->frame(round); }, frames);
+            else
+                m = interleavedMedians([&](int) { ours->frame(-1, true); }, [&](int) { theirs->frame(); },
+                                       frames);
+            figures[c][std::size_t(k)] = {m.first, m.second};
+            std::printf(
+                "%d rows, %s: median frame UIKit layout+render %.3f ms, raw Cairo+Pango %.3f ms, ratio %.2f"
+                "%s; per row %.2f us (raw %.2f us)\n",
+                rows, cases[k], m.first, m.second, m.second > 0 ? m.first / m.second : 0.0,
+                rows == kDefaultRows && k < 2 ? " (goal <= 1.3)" : "", m.first * 1000 / rows,
+                m.second * 1000 / rows);
+        }
+    }
+    for (std::size_t a = 0; a < counts.size(); ++a)
+        for (std::size_t b = a + 1; b < counts.size(); ++b) {
+            if (counts[a] < kDefaultRows * 10 || counts[b] <= counts[a]) continue;
+            for (int k = 0; k < 3; ++k) {
+                if (figures[a][std::size_t(k)].ours <= 0 || figures[b][std::size_t(k)].ours <= 0) continue;
+                double growth = (figures[b][std::size_t(k)].ours / counts[b]) /
+                                (figures[a][std::size_t(k)].ours / counts[a]);
+                std::printf("%s: UIKit time per row at %d rows / at %d rows = %.2f (goal <= 1.5)\n", cases[k],
+                            counts[b], counts[a], growth);
+            }
+        }
     return 0;
 }

@@ -18,6 +18,17 @@
 
 namespace {
 
+std::uint64_t layersOutsideClip = 0;
+std::uint64_t backgroundsOverPreFill = 0;
+// The screen bitmap's context while its pixels still hold only the pre-fill (opaque white); null once
+// anything may have drawn over them. A background of that same white painted there changes no pixel.
+cairo_t* untouched = nullptr;
+
+bool isPreFill(const UIColor& color) {
+    return !color.patternImage() && color.alpha() >= 1 && color.red() >= 1 && color.green() >= 1 &&
+           color.blue() >= 1;
+}
+
 void backgroundPath(cairo_t* cr, const CALayer& layer) {
     CGRect b = layer.bounds();
     CairoGlue::appendRoundedRect(cr, b, layer.cornerRadius());
@@ -60,11 +71,18 @@ void renderContent(CGContext& context, CALayer& layer) {
         cairo_clip(cr);
     }
     if (auto bg = layer.backgroundColor(); bg && !bg->isClear()) {
-        cairo_new_path(cr);
-        backgroundPath(cr, layer);
-        if (CairoGlue::setSource(cr, bg, 1)) cairo_fill(cr);
-        cairo_new_path(cr);
+        if (cr == untouched && isPreFill(*bg)) {
+            ++backgroundsOverPreFill;
+        } else {
+            untouched = nullptr;
+            cairo_new_path(cr);
+            backgroundPath(cr, layer);
+            if (CairoGlue::setSource(cr, bg, 1)) cairo_fill(cr);
+            cairo_new_path(cr);
+        }
     }
+    // From here on the layer may draw anything.
+    untouched = nullptr;
     if (layer.contents()) {
         UIImage image(layer.contents(), 1, UIImageOrientation::Up);
         CairoGlue::drawImage(cr, image, b, kCGBlendModeNormal, 1, kCGInterpolationDefault);
@@ -109,11 +127,13 @@ void render(CGContext& context, CALayer& layer) {
     }
     cairo_translate(cr, -b.size.width / 2 - b.origin.x, -b.size.height / 2 - b.origin.y);
     if (outsideClip(cr, layer, b)) {
+        ++layersOutsideClip;
         cairo_restore(cr);
         return;
     }
 
     bool group = layer.opacity() < 1.0f || layer.mask();
+    if (group || layer.shadowOpacity() > 0) untouched = nullptr;  // a group's target is not the bitmap
     drawShadow(cr, layer);
     if (group) cairo_push_group(cr);
     renderContent(context, layer);
@@ -193,10 +213,12 @@ std::shared_ptr<UIImage> ScreenRenderer::renderWindows(const std::vector<std::sh
             CGContextSetFillColorWithColor(&context, UIColor::whiteColor());
             CGContextFillRect(&context, {{0, 0}, size});
         }
+        untouched = wholePixels ? cr : nullptr;
         for (const auto& w : windows) {
             if (w->isHidden()) continue;
             w->layer()->renderInContext(&context);
         }
+        untouched = nullptr;
         UIGraphicsPopContext();
     }
     cairo_destroy(cr);
@@ -204,6 +226,10 @@ std::shared_ptr<UIImage> ScreenRenderer::renderWindows(const std::vector<std::sh
     cairo_surface_destroy(surface);
     auto bitmap = std::make_shared<CGImage>(width, height, std::move(pixels), stride, true);
     return std::make_shared<UIImage>(bitmap, scale, UIImageOrientation::Up);
+}
+
+ScreenRenderer::Skips ScreenRenderer::skips() {
+    return {layersOutsideClip, backgroundsOverPreFill};
 }
 
 std::shared_ptr<UIImage> ScreenRenderer::renderScreen(CGFloat scale) {

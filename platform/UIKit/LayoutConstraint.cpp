@@ -2,7 +2,15 @@
 
 #include <cmath>
 
+#include "LayoutEngine.h"
 #include "UIView.h"
+
+namespace {
+// Tells the layout engine, through the first item (the engine indexes constraints by it).
+void noteChanged(const LayoutConstraint& constraint) {
+    if (auto v = constraint.firstItem()) LayoutEngine::noteChange(*v, LayoutEngine::ConstraintsChanged);
+}
+}  // namespace
 
 LayoutConstraint::LayoutConstraint(const std::shared_ptr<UIView>& firstItem, Attribute firstAttribute,
                                    Relation relation, const std::shared_ptr<UIView>& secondItem,
@@ -21,18 +29,18 @@ LayoutConstraint::LayoutConstraint(const std::shared_ptr<UIView>& firstItem, Att
 void LayoutConstraint::setConstant(CGFloat constant) {
     if (std::isnan(constant) || constant == constant_) return;
     constant_ = constant;
-    UIView::markLayoutChanged();
+    noteChanged(*this);
     if (auto v = firstItem()) v->setNeedsLayout();
 }
 
 void LayoutConstraint::setPriority(float priority) {
     priority_ = priority;
-    UIView::markLayoutChanged();
+    noteChanged(*this);
 }
 
 void LayoutConstraint::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
-    UIView::markLayoutChanged();
+    noteChanged(*this);
     if (auto v = firstItem()) v->setNeedsLayout();
 }

@@ -3,60 +3,27 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <unordered_map>
 
-#include "ClassName.h"
+#include "LayoutRelations.h"
+#include "LayoutSystem.h"
 #include "LinearSolver.h"
 #include "Log.h"
 #include "UIView.h"
 
+using namespace LayoutRelations;
+
 namespace {
 
-bool applying = false;
-std::uint64_t solvedSystems = 0;
+constexpr std::uint8_t kConstraints = LayoutEngine::ConstraintsChanged;
+constexpr std::uint8_t kIntrinsic = LayoutEngine::IntrinsicSizeChanged;
+constexpr std::uint8_t kFrame = LayoutEngine::FrameChanged;
+constexpr std::uint8_t kAdded = LayoutEngine::Added;
 
 struct Unknowns {
     LinearSolver::Variable x, y, w, h;
 };
-
-using Expr = LinearSolver::Expression;
-
-bool isHorizontal(Attribute a) {
-    return a == Attribute::Left || a == Attribute::Right || a == Attribute::Leading ||
-           a == Attribute::Trailing || a == Attribute::Width || a == Attribute::CenterX;
-}
-bool isSize(Attribute a) {
-    return a == Attribute::Width || a == Attribute::Height;
-}
-
-const char* attributeName(Attribute a) {
-    switch (a) {
-        case Attribute::Left:
-            return "left";
-        case Attribute::Right:
-            return "right";
-        case Attribute::Top:
-            return "top";
-        case Attribute::Bottom:
-            return "bottom";
-        case Attribute::Leading:
-            return "leading";
-        case Attribute::Trailing:
-            return "trailing";
-        case Attribute::Width:
-            return "width";
-        case Attribute::Height:
-            return "height";
-        case Attribute::CenterX:
-            return "centerX";
-        case Attribute::CenterY:
-            return "centerY";
-        default:
-            return "none";
-    }
-}
 
 // One solve over a tree (or a subtree for fitting sizes). Relations are gathered first and solved
 // per group of unknowns they connect: a row of a list does not share a single unknown with the rows
@@ -98,70 +65,17 @@ public:
 
     // The attribute of `view` in the coordinates of `ancestor` (which contains it, or is it).
     Expr attribute(UIView* view, Attribute attribute, UIView* ancestor) const {
-        bool horizontal = isHorizontal(attribute);
-        Expr position, size, ignored;
-        frameTerms(view, horizontal, ignored, size);
-        if (view != ancestor) {
-            for (UIView* v = view; v && v != ancestor; v = v->superviewPointer()) {
-                Expr origin, s;
-                frameTerms(v, horizontal, origin, s);
-                position.terms.insert(position.terms.end(), origin.terms.begin(), origin.terms.end());
-                position.constant += origin.constant;
-                // Children sit in the parent's bounds coordinates; constraints ignore scroll offsets,
-                // so only frames add up here.
-            }
-        }
-        Expr result;
-        auto add = [&result](const Expr& e, double k) {
-            for (const auto& t : e.terms) result.terms.push_back({t.variable, t.coefficient * k});
-            result.constant += e.constant * k;
-        };
-        switch (attribute) {
-            case Attribute::Left:
-            case Attribute::Leading:
-            case Attribute::Top:
-                add(position, 1);
-                break;
-            case Attribute::Right:
-            case Attribute::Trailing:
-            case Attribute::Bottom:
-                add(position, 1);
-                add(size, 1);
-                break;
-            case Attribute::CenterX:
-            case Attribute::CenterY:
-                add(position, 1);
-                add(size, 0.5);
-                break;
-            case Attribute::Width:
-            case Attribute::Height:
-                add(size, 1);
-                break;
-            default:
-                break;
-        }
-        return result;
+        return attributeExpression(view, attribute, ancestor,
+                                   [this](UIView* v, bool horizontal, Expr& origin, Expr& size) {
+                                       frameTerms(v, horizontal, origin, size);
+                                   });
     }
 
-    static UIView* commonAncestor(UIView* a, UIView* b) {
-        auto depth = [](UIView* v) {
-            int d = 0;
-            for (; v; v = v->superviewPointer()) ++d;
-            return d;
-        };
-        int da = depth(a), db = depth(b);
-        for (; da > db; --da) a = a->superviewPointer();
-        for (; db > da; --db) b = b->superviewPointer();
-        while (a != b) {
-            a = a->superviewPointer();
-            b = b->superviewPointer();
-        }
-        return a;
-    }
+    static UIView* commonAncestor(UIView* a, UIView* b) { return commonAncestorOf(a, b); }
 
     // Records `e (r) 0`; `source` (when given) is named in the log if the relation cannot be met.
     void add(Expr e, LinearSolver::Relation r, double priority, const LayoutConstraint* source = nullptr) {
-        relations_.push_back({std::move(e), r, priority, source});
+        relations_.push_back({{std::move(e), r, priority}, source});
     }
 
     // Solves what was added, group by group, in the order added (the earlier of two conflicting
@@ -208,7 +122,7 @@ public:
         std::vector<const LayoutConstraint*> refused;
         std::vector<std::pair<std::size_t, const LayoutConstraint*>> refusedAt;  // relation, source
         for (int g = 0; g < groups; ++g) {
-            const System& system =
+            const SolvedSystem& system =
                 solveGroup(relationsOfGroup[std::size_t(g)], variablesInGroup[std::size_t(g)]);
             values_[std::size_t(g)] = system.values;
             for (std::size_t position : system.refused) {
@@ -230,63 +144,15 @@ public:
     }
 
 private:
-    struct Relation {
-        Expr expression;
-        LinearSolver::Relation relation;
-        double priority;
+    struct Relation : SolverRelation {
         const LayoutConstraint* source;
     };
 
-    // A group's relations in the solver's own terms (unknowns numbered within the group): the solution is
-    // a function of exactly this, so a system seen before is answered from the store without solving.
-    // Rows of a list built alike share their systems; a change re-solves only the systems it touches.
-    struct System {
-        std::vector<double> key;  // per relation: kind, priority, constant, term count, then its terms
-        std::vector<double> values;
-        std::vector<std::size_t> refused;  // positions (in the group) of the relations the solver refused
-    };
-    static std::unordered_map<std::uint64_t, System>& systems() {
-        static std::unordered_map<std::uint64_t, System> store;
-        return store;
-    }
-
-    const System& solveGroup(const std::vector<std::size_t>& members, int variableCount) {
-        std::vector<double> key;
-        key.push_back(variableCount);
-        for (std::size_t r : members) {
-            const Relation& relation = relations_[r];
-            key.push_back(static_cast<double>(relation.relation));
-            key.push_back(relation.priority);
-            key.push_back(relation.expression.constant);
-            key.push_back(static_cast<double>(relation.expression.terms.size()));
-            for (const auto& term : relation.expression.terms) {
-                key.push_back(term.variable);
-                key.push_back(term.coefficient);
-            }
-        }
-        std::uint64_t hash = 1469598103934665603ull;
-        for (double d : key) {
-            std::uint64_t bits;
-            std::memcpy(&bits, &d, sizeof bits);
-            hash = (hash ^ bits) * 1099511628211ull;
-        }
-        auto& store = systems();
-        auto found = store.find(hash);
-        if (found != store.end() && found->second.key == key) return found->second;
-        ++solvedSystems;
-        LinearSolver solver;
-        for (int v = 0; v < variableCount; ++v) solver.newVariable();
-        System system;
-        for (std::size_t position = 0; position < members.size(); ++position) {
-            const Relation& relation = relations_[members[position]];
-            if (!solver.addConstraint(relation.expression, relation.relation, relation.priority))
-                system.refused.push_back(position);
-        }
-        system.values.resize(std::size_t(variableCount));
-        for (int v = 0; v < variableCount; ++v) system.values[std::size_t(v)] = solver.value(v);
-        system.key = std::move(key);
-        if (store.size() >= 4096) store.clear();  // a bound, not an eviction policy: rebuilt on demand
-        return store[hash] = std::move(system);
+    const SolvedSystem& solveGroup(const std::vector<std::size_t>& members, int variableCount) {
+        std::vector<const SolverRelation*> relations;
+        relations.reserve(members.size());
+        for (std::size_t r : members) relations.push_back(&relations_[r]);
+        return solveSystem(relations, variableCount);
     }
     LinearSolver::Variable newVariable() { return variableCount_++; }
 
@@ -298,24 +164,6 @@ private:
     std::vector<std::vector<double>> values_;                       // per group, per unknown
     std::vector<std::pair<int, LinearSolver::Variable>> location_;  // unknown -> group, its index there
 };
-
-std::string describe(const LayoutConstraint& c) {
-    auto first = c.firstItem();
-    auto second = c.secondItem();
-    std::string text =
-        (first ? classNameOf(*first) : std::string("?")) + "." + attributeName(c.firstAttribute());
-    text += c.relation() == Relation::Equal             ? " == "
-            : c.relation() == Relation::LessThanOrEqual ? " <= "
-                                                        : " >= ";
-    if (second) {
-        text += classNameOf(*second) + "." + attributeName(c.secondAttribute());
-        if (c.multiplier() != 1) text += " * " + std::to_string(c.multiplier());
-        text += " + " + std::to_string(c.constant());
-    } else {
-        text += std::to_string(c.constant());
-    }
-    return text + " @" + std::to_string(int(c.priority()));
-}
 
 void collect(UIView* view, std::vector<std::shared_ptr<LayoutConstraint>>& out) {
     for (const auto& c : view->installedConstraints())
@@ -408,67 +256,96 @@ void solve(Problem& problem, bool logConflicts) {
                   "; it conflicts with other required constraints and is broken");
 }
 
-CGFloat roundToPixel(CGFloat v) {
-    return std::round(v * 2) / 2;
+std::uint64_t wholeGeneration = 1;  // moves when every kept system must be built again
+std::uint64_t reportedChanges = 0;  // moves with every change a view reports
+// The kept relations of each tree, by its root.
+std::unordered_map<const UIView*, std::shared_ptr<LayoutSystem>> keptSystems;
+
+// The generation a tree is solved at: both counters only grow, so their sum moves when either does.
+std::uint64_t currentGeneration() {
+    return UIView::layoutGeneration() + reportedChanges;
 }
 
 }  // namespace
 
 bool LayoutEngine::isApplying() {
-    return applying;
+    return LayoutSystem::isPlacing();
 }
 
 std::uint64_t LayoutEngine::solvedSystemCount() {
-    return solvedSystems;
+    return LayoutRelations::solvedSystemCount();
 }
 
 bool LayoutEngine::isDirty(const UIView& root) {
-    return root.solvedGeneration_ != UIView::layoutGeneration();
+    return root.solvedGeneration_ != currentGeneration();
+}
+
+std::uint64_t LayoutEngine::builtRelationCount() {
+    return LayoutSystem::builtRelationCount();
+}
+
+void LayoutEngine::noteChange(UIView& view, std::uint8_t changes, bool advance) {
+    LayoutSystem::mark(view, changes);
+    if (advance) ++reportedChanges;
+}
+
+void LayoutEngine::noteRemoved(UIView& formerSuperview, UIView& view) {
+    UIView* root = &formerSuperview;
+    while (root->superviewPointer()) root = root->superviewPointer();
+    auto kept = keptSystems.find(root);
+    if (kept != keptSystems.end() && kept->second->generation == wholeGeneration)
+        kept->second->removeSubtree(&view);
+    ++reportedChanges;
+}
+
+void LayoutEngine::noteAdded(UIView& view) {
+    keptSystems.erase(&view);  // no longer a root: its tree's relations are its new root's
+    noteChange(view, Added);
+}
+
+void LayoutEngine::noteEverythingChanged() {
+    ++wholeGeneration;
+    ++reportedChanges;
+}
+
+void LayoutEngine::forget(const UIView& view) {
+    LayoutSystem::forget(view);
+    keptSystems.erase(&view);
 }
 
 void LayoutEngine::solveIfNeeded(UIView& root) {
-    runUpdateConstraints(&root);
+    auto keptFor = [&root]() -> std::shared_ptr<LayoutSystem> {
+        auto found = keptSystems.find(&root);
+        if (found == keptSystems.end() || found->second->generation != wholeGeneration ||
+            found->second->wantsRebuild())
+            return nullptr;
+        return found->second;
+    };
+    LayoutSystem::runUpdateConstraints(&root, !keptFor());
     if (!isDirty(root)) return;
-    std::vector<std::shared_ptr<LayoutConstraint>> constraints;
-    collect(&root, constraints);
-    if (constraints.empty()) {
-        root.solvedGeneration_ = UIView::layoutGeneration();
-        return;
+    // Held here: a hook run while placing views may drop the root's entry.
+    std::shared_ptr<LayoutSystem> system = keptFor();
+    if (!system) {
+        system = std::make_shared<LayoutSystem>(&root);
+        system->generation = wholeGeneration;
+        keptSystems[&root] = system;
+        system->buildAll();
+    } else {
+        std::vector<std::pair<UIView*, std::uint8_t>> changes;
+        LayoutSystem::gatherChanges(&root, changes);
+        for (auto [view, bits] : changes)
+            if (bits & kAdded) system->addSubtree(view);
+        for (auto [view, bits] : changes)
+            if (bits & kConstraints) system->constraintsChanged(view);
+        for (auto [view, bits] : changes)
+            if (bits & kIntrinsic) system->intrinsicSizeChanged(view);
+        for (auto [view, bits] : changes)
+            if (bits & kFrame) system->frameChanged(view);
     }
-    std::unordered_map<UIView*, CGFloat> widths;
-    std::unordered_map<UIView*, CGRect> frames;
-    for (int pass = 0; pass < 3; ++pass) {
-        Problem problem(&root);
-        build(problem, &root, constraints, widths);
-        solve(problem, pass == 0);
-        frames.clear();
-        bool again = false;
-        for (UIView* view : problem.participants()) {
-            const Unknowns& u = problem.unknowns(view);
-            const Problem& s = problem;
-            CGFloat x0 = roundToPixel(s.value(u.x)), y0 = roundToPixel(s.value(u.y));
-            CGFloat x1 = roundToPixel(s.value(u.x) + s.value(u.w)),
-                    y1 = roundToPixel(s.value(u.y) + s.value(u.h));
-            frames[view] = {{x0, y0}, {std::max<CGFloat>(0, x1 - x0), std::max<CGFloat>(0, y1 - y0)}};
-            if (view->intrinsicHeightDependsOnWidth()) {
-                CGFloat width = std::max<CGFloat>(0, s.value(u.w));
-                auto it = widths.find(view);
-                if (it == widths.end() || std::fabs(it->second - width) > 0.25) {
-                    widths[view] = width;
-                    again = true;
-                }
-            }
-        }
-        if (!again) break;
-    }
-    applying = true;
-    for (auto& [view, f] : frames) {
-        CGRect b = view->bounds();
-        view->setBounds({b.origin, f.size});
-        view->setCenter({f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2});
-    }
-    applying = false;
-    root.solvedGeneration_ = UIView::layoutGeneration();
+    // Changes reported while views are placed (a resized view's autoresizing subviews) ask for another pass.
+    const std::uint64_t generation = currentGeneration();
+    system->settle(true);
+    root.solvedGeneration_ = generation;
 }
 
 CGSize LayoutEngine::fittingSize(UIView& view, CGSize target, float horizontalPriority,

@@ -6,9 +6,12 @@
 // is solved twice: once to learn its width, once with its height at that width. Conflicting required
 // constraints are logged and the later one is dropped; nothing throws.
 //
-// The relations fall apart into independent systems (groups of unknowns no relation joins). Each system
-// is solved only when it is new: the solutions of systems seen before are kept, so a change re-solves
-// only the systems whose relations it changed, and rows laid out alike share one solve.
+// The relations fall apart into independent systems (groups of unknowns no relation joins). Each tree
+// keeps its built relations and systems between passes (by its root): views report what changed (a
+// constraint, a frame set from outside, an intrinsic size, a view added or removed), and a pass rebuilds
+// only the relations those changes touch, then regroups and solves only the systems those relations
+// belong to, and places only the views whose unknowns moved. Solutions are also kept by system, so rows
+// laid out alike share one solve. `UIView::markLayoutChanged` makes every tree build from nothing.
 //
 // Threading: main thread only.
 #include <cstdint>
@@ -19,6 +22,25 @@ class UIView;
 
 class LayoutEngine {
 public:
+    // What a view reports about itself (bits).
+    enum Change : std::uint8_t {
+        ConstraintsChanged = 1,    // installed, removed, activated, or a constant or priority changed
+        IntrinsicSizeChanged = 2,  // or its hugging or compression resistance
+        FrameChanged = 4,          // set from outside the engine
+        Added = 8,                 // joined a tree
+    };
+    // Records `changes` on `view` for its tree's next pass; `advance` also moves the layout generation
+    // (false: picked up by the next pass, but does not ask for one).
+    static void noteChange(UIView& view, std::uint8_t changes, bool advance = true);
+    // `view` was just added to a superview.
+    static void noteAdded(UIView& view);
+    // `view` was just detached from `formerSuperview`: its relations leave that tree's kept system.
+    static void noteRemoved(UIView& formerSuperview, UIView& view);
+    // Every tree builds its relations from nothing on its next pass.
+    static void noteEverythingChanged();
+    // `view` is going away: whatever the engine kept about it goes too.
+    static void forget(const UIView& view);
+
     // Runs pending updateConstraints in the tree of `root`, then solves and applies frames when
     // anything relevant changed since the last solve.
     static void solveIfNeeded(UIView& root);
@@ -29,4 +51,6 @@ public:
     static bool isApplying();
     // Systems solved so far (not answered from the kept solutions); tests read how much a change costs.
     static std::uint64_t solvedSystemCount();
+    // Relations built so far (from constraints and intrinsic sizes); tests read how much a change rebuilds.
+    static std::uint64_t builtRelationCount();
 };

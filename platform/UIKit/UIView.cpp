@@ -32,6 +32,7 @@ std::uint64_t UIView::layoutGeneration() {
 }
 void UIView::markLayoutChanged() {
     layoutGenerationCounter.fetch_add(1);
+    LayoutEngine::noteEverythingChanged();
 }
 
 UIView::UIView(const CGRect& frame) : layer_(std::make_shared<CALayer>()) {
@@ -49,6 +50,7 @@ void UIView::init(const CGRect& frame) {
 }
 
 UIView::~UIView() {
+    LayoutEngine::forget(*this);
     for (auto& sub : subviews_) sub->superview_ = nullptr;
     for (auto& recognizer : recognizers_) recognizer->view_.reset();
     layer_->delegate_ = nullptr;
@@ -60,7 +62,8 @@ void UIView::setFrame(const CGRect& frame) {
     CGSize oldSize = bounds().size;
     CGRect oldFrame = this->frame();
     layer_->setFrame(frame);
-    if (oldFrame != this->frame() && !LayoutEngine::isApplying()) markLayoutChanged();
+    if (oldFrame != this->frame() && !LayoutEngine::isApplying())
+        LayoutEngine::noteChange(*this, LayoutEngine::FrameChanged);
     if (oldSize != bounds().size) {
         setNeedsLayout();
         resizeSubviewsForOldSize(oldSize);
@@ -77,7 +80,7 @@ void UIView::setBounds(const CGRect& bounds) {
     }
     layer_->setBounds(b);
     if (oldSize != b.size) {
-        if (!LayoutEngine::isApplying()) markLayoutChanged();
+        if (!LayoutEngine::isApplying()) LayoutEngine::noteChange(*this, LayoutEngine::FrameChanged);
         setNeedsLayout();
         resizeSubviewsForOldSize(oldSize);
     }
@@ -90,7 +93,7 @@ void UIView::setCenter(const CGPoint& center) {
     }
     if (center == layer_->position()) return;
     layer_->setPosition(center);
-    if (!LayoutEngine::isApplying()) markLayoutChanged();
+    if (!LayoutEngine::isApplying()) LayoutEngine::noteChange(*this, LayoutEngine::FrameChanged);
 }
 
 void UIView::setTransform(const CGAffineTransform& transform) {
@@ -126,7 +129,11 @@ void UIView::resizeSubviewsForOldSize(CGSize oldSize) {
         distribute(dh, m & UIViewAutoresizingFlexibleTopMargin, m & UIViewAutoresizingFlexibleHeight,
                    m & UIViewAutoresizingFlexibleBottomMargin, f.origin.y, f.size.height,
                    oldSize.height - f.origin.y - f.size.height, y, h);
+        CGRect before = sub->frame();
         sub->setFrame({{x, y}, {std::max(0.0, w), std::max(0.0, h)}});
+        // Resized because the engine placed this view: constraints inside may read the new size.
+        if (LayoutEngine::isApplying() && sub->frame() != before)
+            LayoutEngine::noteChange(*sub, LayoutEngine::FrameChanged);
     }
 }
 
@@ -220,7 +227,7 @@ void UIView::attachSubview(const std::shared_ptr<UIView>& view, std::size_t inde
         index = std::min(index, subviews_.size());
         subviews_.insert(subviews_.begin() + long(index), keep);
         moveLayerToMatchIndex(index);
-        markLayoutChanged();
+        layoutGenerationCounter.fetch_add(1);  // the same relations; only their order among equals may differ
         return;
     }
     UIWindow* oldWindow = windowOf(view.get());
@@ -233,12 +240,14 @@ void UIView::attachSubview(const std::shared_ptr<UIView>& view, std::size_t inde
         auto it = std::find(old->subviews_.begin(), old->subviews_.end(), view);
         if (it != old->subviews_.end()) old->subviews_.erase(it);
         view->layer_->removeFromSuperlayer();
+        view->superview_ = nullptr;
+        LayoutEngine::noteRemoved(*old, *view);
     }
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + long(index), keep);
     view->superview_ = this;
     moveLayerToMatchIndex(index);
-    markLayoutChanged();
+    LayoutEngine::noteAdded(*view);
     view->setNeedsLayout();
     setNeedsLayout();
     didAddSubview(view.get());
@@ -298,7 +307,7 @@ void UIView::removeFromSuperview() {
     if (it != parent->subviews_.end()) parent->subviews_.erase(it);
     superview_ = nullptr;
     layer_->removeFromSuperlayer();
-    markLayoutChanged();
+    LayoutEngine::noteRemoved(*parent, *this);
     parent->setNeedsLayout();
     didMoveToSuperview();
     notifyWindowChange(oldWindow, nullptr, true);
@@ -433,6 +442,10 @@ CGRect UIView::convertRectToScreen(const CGRect& rect) const {
 
 void UIView::setNeedsLayout() {
     needsLayout_ = true;
+    // What a view shows may have changed its intrinsic size without its saying so; the next pass that
+    // runs for any reason reads it again (as a pass that rebuilt everything would).
+    if (!LayoutEngine::isApplying())
+        LayoutEngine::noteChange(*this, LayoutEngine::IntrinsicSizeChanged, false);
     CALayer::markDisplayChanged();
 }
 
@@ -519,7 +532,7 @@ CGSize UIView::intrinsicContentSizeForWidth(CGFloat) {
 }
 
 void UIView::invalidateIntrinsicContentSize() {
-    markLayoutChanged();
+    LayoutEngine::noteChange(*this, LayoutEngine::IntrinsicSizeChanged);
     if (superview_) superview_->setNeedsLayout();
     setNeedsLayout();
 }
@@ -529,14 +542,14 @@ float UIView::contentHuggingPriorityForAxis(UILayoutConstraintAxis axis) const {
 }
 void UIView::setContentHuggingPriority(float priority, UILayoutConstraintAxis axis) {
     hugging_[int(axis)] = priority;
-    markLayoutChanged();
+    LayoutEngine::noteChange(*this, LayoutEngine::IntrinsicSizeChanged);
 }
 float UIView::contentCompressionResistancePriorityForAxis(UILayoutConstraintAxis axis) const {
     return compression_[int(axis)];
 }
 void UIView::setContentCompressionResistancePriority(float priority, UILayoutConstraintAxis axis) {
     compression_[int(axis)] = priority;
-    markLayoutChanged();
+    LayoutEngine::noteChange(*this, LayoutEngine::IntrinsicSizeChanged);
 }
 
 CGSize UIView::systemLayoutSizeFittingSize(const CGSize& targetSize, float horizontalPriority,
@@ -548,7 +561,7 @@ CGSize UIView::systemLayoutSizeFittingSize(const CGSize& targetSize, float horiz
 
 void UIView::setNeedsUpdateConstraints() {
     needsUpdateConstraints_ = true;
-    markLayoutChanged();
+    LayoutEngine::noteChange(*this, LayoutEngine::ConstraintsChanged);
     setNeedsLayout();
 }
 
@@ -577,7 +590,7 @@ void UIView::remakeConstraints(const std::function<void(ConstraintMaker&)>& bloc
 void UIView::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
     if (!constraint) return;
     constraints_.push_back(constraint);
-    markLayoutChanged();
+    LayoutEngine::noteChange(*this, LayoutEngine::ConstraintsChanged);
     setNeedsLayout();
     if (superview_) superview_->setNeedsLayout();
 }
@@ -586,14 +599,14 @@ void UIView::removeConstraint(const std::shared_ptr<LayoutConstraint>& constrain
     auto it = std::find(constraints_.begin(), constraints_.end(), constraint);
     if (it == constraints_.end()) return;
     constraints_.erase(it);
-    markLayoutChanged();
+    LayoutEngine::noteChange(*this, LayoutEngine::ConstraintsChanged);
     setNeedsLayout();
 }
 
 void UIView::removeAllConstraints() {
     if (constraints_.empty()) return;
     constraints_.clear();
-    markLayoutChanged();
+    LayoutEngine::noteChange(*this, LayoutEngine::ConstraintsChanged);
     setNeedsLayout();
 }
 

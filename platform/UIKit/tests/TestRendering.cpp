@@ -210,3 +210,110 @@ TEST(Rendering, LayersWhollyOutsideTheClipAreNotDrawn) {
     EXPECT_EQ(below->drawn, 0);
     EXPECT_EQ(holder->drawn, 1);
 }
+
+namespace {
+
+// Shows windows for one test and hides them again (the visible windows are shared by every test).
+struct ShownWindows {
+    std::vector<std::shared_ptr<UIWindow>> windows;
+    std::shared_ptr<UIWindow> show(std::shared_ptr<UIWindow> window) {
+        window->setHidden(false);
+        windows.push_back(window);
+        return window;
+    }
+    ~ShownWindows() {
+        for (const auto& w : windows) w->setHidden(true);
+    }
+};
+
+// A screen that starts with a white window background: white and grey rows, a rounded white card with a
+// shadow, a half-transparent white badge, a label.
+std::shared_ptr<UIWindow> whiteScreen() {
+    auto window = UIWindow::create(CGRectMake(0, 0, 375, 667));
+    window->setBackgroundColor(UIColor::whiteColor());
+    for (int i = 0; i < 6; ++i) {
+        auto row = UIView::create(CGRectMake(0, i * 60, 375, 60));
+        row->setBackgroundColor(i % 2 ? UIColor::colorWithRGB(245, 245, 245) : UIColor::whiteColor());
+        window->addSubview(row);
+    }
+    auto card = UIView::create(CGRectMake(20, 400, 200, 120));
+    card->setBackgroundColor(UIColor::whiteColor());
+    card->layer()->setCornerRadius(12);
+    card->layer()->setShadowOpacity(0.3f);
+    card->layer()->setShadowRadius(4);
+    card->layer()->setShadowColor(UIColor::blackColor());
+    window->addSubview(card);
+    auto badge = UIView::create(CGRectMake(250, 420, 40, 40));
+    badge->setBackgroundColor(UIColor::whiteColor());
+    badge->setAlpha(0.5);
+    window->addSubview(badge);
+    auto label = UILabel::create(CGRectMake(20, 540, 300, 30));
+    label->setText("成绩报告 Report");
+    window->addSubview(label);
+    return window;
+}
+
+}  // namespace
+
+TEST(Rendering, AWhiteBackgroundOverTheWhitePreFillIsSkippedAndChangesNoPixel) {
+    ShownWindows shown;
+    auto window = shown.show(whiteScreen());
+    auto before = ScreenRenderer::skips().backgroundsOverPreFill;
+    auto skipped = ScreenRenderer::renderWindows({window}, 2);
+    EXPECT_EQ(ScreenRenderer::skips().backgroundsOverPreFill, before + 1);  // the window's own background
+
+    // The same screen with the window's background painted: an empty window below ends the untouched
+    // state first (it draws nothing a pixel would show).
+    auto blank = shown.show(UIWindow::create(CGRectMake(0, 0, 375, 667)));
+    before = ScreenRenderer::skips().backgroundsOverPreFill;
+    auto painted = ScreenRenderer::renderWindows({blank, window}, 2);
+    EXPECT_EQ(ScreenRenderer::skips().backgroundsOverPreFill, before);
+    ASSERT_TRUE(skipped && painted);
+    EXPECT_TRUE(skipped->CGImage()->pixels() == painted->CGImage()->pixels());
+    EXPECT_EQ(pixel(*skipped, 100, 150), (std::array<int, 4>{245, 245, 245, 255}));  // a grey row
+    EXPECT_EQ(pixel(*skipped, 100, 1200), (std::array<int, 4>{255, 255, 255, 255}));
+}
+
+TEST(Rendering, AWhiteBackgroundIsPaintedWhereSomethingHasDrawnOrThePreFillIsNotWhole) {
+    struct Case {
+        const char* name;
+        bool redWindowBelow;  // a window below has painted the screen red
+        CGFloat scale;        // 1.5: the bitmap's edge pixels are only partly covered by the pre-fill
+        std::array<int, 4> expected;
+    };
+    const Case cases[] = {
+        {"a window below drew", true, 2, {255, 255, 255, 255}},
+        {"fractional scale", false, 1.5, {255, 255, 255, 255}},
+        {"nothing below, whole pixels", false, 2, {255, 255, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownWindows shown;
+        auto window = shown.show(whiteScreen());
+        std::vector<std::shared_ptr<UIWindow>> windows;
+        if (c.redWindowBelow) {
+            auto red = shown.show(UIWindow::create(CGRectMake(0, 0, 375, 667)));
+            red->setBackgroundColor(UIColor::redColor());
+            windows.push_back(red);
+        }
+        windows.push_back(window);
+        auto before = ScreenRenderer::skips().backgroundsOverPreFill;
+        auto image = ScreenRenderer::renderWindows(windows, c.scale);
+        bool expectSkip = !c.redWindowBelow && c.scale == 2;
+        EXPECT_EQ(ScreenRenderer::skips().backgroundsOverPreFill, before + (expectSkip ? 1 : 0));
+        ASSERT_TRUE(image);
+        int bottom = int(640 * c.scale);  // below every view: only the window's background
+        EXPECT_EQ(pixel(*image, int(300 * c.scale), bottom), c.expected);
+    }
+}
+
+TEST(Rendering, LayersOutsideTheClipAreCounted) {
+    ShownWindows shown;
+    auto window = shown.show(UIWindow::create(CGRectMake(0, 0, 375, 667)));
+    auto below = UIView::create(CGRectMake(0, 700, 100, 40));  // under the screen's bottom edge
+    below->setBackgroundColor(UIColor::blackColor());
+    window->addSubview(below);
+    auto before = ScreenRenderer::skips().layersOutsideClip;
+    ScreenRenderer::renderWindows({window}, 2);
+    EXPECT_EQ(ScreenRenderer::skips().layersOutsideClip, before + 1);
+}
