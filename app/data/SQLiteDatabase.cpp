@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <string>
+
 #include "Log.h"
 
 namespace {
@@ -92,30 +95,42 @@ std::unique_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::string& path) {
 }
 
 SQLiteDatabase::~SQLiteDatabase() {
-    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+    clearStatements();
     sqlite3_close_v2(db_);
 }
 
-sqlite3_stmt* SQLiteDatabase::cachedStatement(const std::string& sql) {
+void SQLiteDatabase::clearStatements() {
+    // A statement lent out is finalized by its holder when it gives it back.
+    for (auto& [sql, cached] : statements_) {
+        cached->retired = true;
+        if (!cached->inUse) SQLiteResultSet::release(*cached);
+    }
+    statements_.clear();
+}
+
+std::shared_ptr<SQLiteCachedStatement> SQLiteDatabase::statementFor(const std::string& sql) {
     auto found = statements_.find(sql);
-    if (found != statements_.end()) {
-        sqlite3_reset(found->second);
-        sqlite3_clear_bindings(found->second);
+    if (found != statements_.end() && !found->second->inUse) {
+        found->second->inUse = true;
         return found->second;
     }
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_finalize(statement);
+    auto cached = std::make_shared<SQLiteCachedStatement>();
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &cached->statement, nullptr) !=
+            SQLITE_OK ||
+        !cached->statement) {
+        recordError();
+        sqlite3_finalize(cached->statement);
         return nullptr;
     }
-    // Raw SQL from callers can vary without end; keep the cache bounded.
-    if (statements_.size() >= 256) {
-        for (auto& [text, cached] : statements_) sqlite3_finalize(cached);
-        statements_.clear();
+    cached->inUse = true;
+    if (found != statements_.end()) {
+        cached->retired = true;  // the cached one is busy: this one is used once
+        return cached;
     }
-    statements_.emplace(sql, statement);
-    return statement;
+    // Raw SQL from callers can vary without end; keep the cache bounded.
+    if (statements_.size() >= 256) clearStatements();
+    statements_.emplace(sql, cached);
+    return cached;
 }
 
 void SQLiteDatabase::recordError() {
@@ -123,59 +138,67 @@ void SQLiteDatabase::recordError() {
     lastError_ = sqlite3_errmsg(db_);
 }
 
-bool SQLiteDatabase::stepUpdate(sqlite3_stmt* statement) {
-    int rc = sqlite3_step(statement);
-    while (rc == SQLITE_ROW) rc = sqlite3_step(statement);  // e.g. a pragma that answers a row
+namespace {
+
+// Whether a statement's text changes the schema, after which the kept statements are given up.
+bool changesSchema(const std::string& sql) {
+    std::size_t at = sql.find_first_not_of(" \t\r\n(");
+    if (at == std::string::npos) return false;
+    auto startsWith = [&](const char* word) {
+        const std::size_t size = std::char_traits<char>::length(word);
+        if (sql.size() - at < size) return false;
+        for (std::size_t i = 0; i < size; ++i)
+            if (std::tolower(static_cast<unsigned char>(sql[at + i])) != word[i]) return false;
+        return true;
+    };
+    return startsWith("create") || startsWith("alter") || startsWith("drop");
+}
+
+}  // namespace
+
+bool SQLiteDatabase::stepUpdate(SQLiteCachedStatement& statement, const std::string& sql) {
+    int rc = sqlite3_step(statement.statement);
+    while (rc == SQLITE_ROW) rc = sqlite3_step(statement.statement);  // e.g. a pragma that answers a row
     const bool ok = rc == SQLITE_DONE;
     if (!ok) recordError();
-    sqlite3_reset(statement);
+    SQLiteResultSet::release(statement);
+    if (ok && changesSchema(sql)) clearStatements();
     return ok;
 }
 
 bool SQLiteDatabase::executeUpdate(const std::string& sql, const ValueArray& arguments) {
     hadError_ = false;
-    sqlite3_stmt* statement = cachedStatement(sql);
-    if (!statement) {
-        recordError();
-        return false;
-    }
-    if (!bindArguments(statement, arguments)) {
+    auto statement = statementFor(sql);
+    if (!statement) return false;
+    if (!bindArguments(statement->statement, arguments)) {
+        SQLiteResultSet::release(*statement);
         hadError_ = true;
         lastError_ = "wrong number of arguments for: " + sql;
         return false;
     }
-    return stepUpdate(statement);
+    return stepUpdate(*statement, sql);
 }
 
 bool SQLiteDatabase::executeUpdate(const std::string& sql, const ValueDictionary& parameters) {
     hadError_ = false;
-    sqlite3_stmt* statement = cachedStatement(sql);
-    if (!statement) {
-        recordError();
-        return false;
-    }
-    bindParameters(statement, parameters);
-    return stepUpdate(statement);
+    auto statement = statementFor(sql);
+    if (!statement) return false;
+    bindParameters(statement->statement, parameters);
+    return stepUpdate(*statement, sql);
 }
 
 std::unique_ptr<SQLiteResultSet> SQLiteDatabase::executeQuery(const std::string& sql,
                                                               const ValueArray& arguments) {
     hadError_ = false;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) !=
-            SQLITE_OK ||
-        !statement) {
-        recordError();
-        sqlite3_finalize(statement);
-        return nullptr;
-    }
-    if (!bindArguments(statement, arguments)) {
+    auto statement = statementFor(sql);
+    if (!statement) return nullptr;
+    if (!bindArguments(statement->statement, arguments)) {
+        SQLiteResultSet::release(*statement);
         hadError_ = true;
         lastError_ = "wrong number of arguments for: " + sql;
-        sqlite3_finalize(statement);
         return nullptr;
     }
-    return std::make_unique<SQLiteResultSet>(statement);
+    return std::make_unique<SQLiteResultSet>(std::move(statement));
 }
 
 long long SQLiteDatabase::lastInsertRowId() const {
