@@ -203,7 +203,9 @@ private:
 };
 
 // New records of one class for the rows of a query, made in blocks that grow with the result (1, 8, 16,
-// … up to 256 records), so that a long list is not one allocation per record.
+// then 32 records at a time), so that a long list is not one allocation per record. Blocks stay small
+// enough (records are about a kilobyte) to come from the heap's reused memory rather than fresh pages
+// mapped and unmapped at every query.
 class RecordSupply {
 public:
     explicit RecordSupply(const ClassInfo& cls) : cls_(cls) {}
@@ -211,7 +213,7 @@ public:
         if (at_ == block_.size()) {
             block_ = cls_.createBatch(size_);
             at_ = 0;
-            size_ = size_ == 1 ? 8 : std::min<std::size_t>(size_ * 2, 256);
+            size_ = size_ == 1 ? 8 : std::min<std::size_t>(size_ * 2, 32);
             // Records of another kind than the store's cannot be filled.
             if (block_.empty() || !dynamic_cast<ModelObject*>(block_.front().get())) {
                 block_.clear();

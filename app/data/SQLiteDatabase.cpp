@@ -9,7 +9,10 @@
 
 namespace {
 
-void bindValue(sqlite3_stmt* statement, int index, const Value& value) {
+// `borrowed`: the value outlives the statement's use (an update, stepped before the call returns), so
+// its text is bound without a copy.
+void bindValue(sqlite3_stmt* statement, int index, const Value& value, bool borrowed) {
+    const auto keep = borrowed ? SQLITE_STATIC : SQLITE_TRANSIENT;
     switch (value.type()) {
         case Value::Type::Null:
             sqlite3_bind_null(statement, index);
@@ -25,13 +28,12 @@ void bindValue(sqlite3_stmt* statement, int index, const Value& value) {
             break;
         case Value::Type::Text: {
             const std::string& text = value.string();
-            sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), keep);
             break;
         }
         case Value::Type::Data: {
             const Bytes& bytes = value.bytes();
-            sqlite3_bind_blob(statement, index, bytes.data(), static_cast<int>(bytes.size()),
-                              SQLITE_TRANSIENT);
+            sqlite3_bind_blob(statement, index, bytes.data(), static_cast<int>(bytes.size()), keep);
             break;
         }
         case Value::Type::Array:
@@ -45,10 +47,11 @@ void bindValue(sqlite3_stmt* statement, int index, const Value& value) {
 }
 
 // Binds positional values; false when their number does not fit the statement.
-bool bindArguments(sqlite3_stmt* statement, const ValueArray& arguments) {
+bool bindArguments(sqlite3_stmt* statement, const ValueArray& arguments, bool borrowed) {
     const int count = sqlite3_bind_parameter_count(statement);
     if (static_cast<std::size_t>(count) != arguments.size()) return false;
-    for (int i = 0; i < count; ++i) bindValue(statement, i + 1, arguments[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < count; ++i)
+        bindValue(statement, i + 1, arguments[static_cast<std::size_t>(i)], borrowed);
     return true;
 }
 
@@ -65,7 +68,7 @@ void bindParameters(sqlite3_stmt* statement, const ValueDictionary& parameters) 
         if (found == parameters.end()) {
             sqlite3_bind_null(statement, i);
         } else {
-            bindValue(statement, i, found->second);
+            bindValue(statement, i, found->second, true);
         }
     }
 }
@@ -170,7 +173,7 @@ bool SQLiteDatabase::executeUpdate(const std::string& sql, const ValueArray& arg
     hadError_ = false;
     auto statement = statementFor(sql);
     if (!statement) return false;
-    if (!bindArguments(statement->statement, arguments)) {
+    if (!bindArguments(statement->statement, arguments, true)) {
         SQLiteResultSet::release(*statement);
         hadError_ = true;
         lastError_ = "wrong number of arguments for: " + sql;
@@ -192,7 +195,8 @@ std::unique_ptr<SQLiteResultSet> SQLiteDatabase::executeQuery(const std::string&
     hadError_ = false;
     auto statement = statementFor(sql);
     if (!statement) return nullptr;
-    if (!bindArguments(statement->statement, arguments)) {
+    // The arguments may be gone before the rows are read: their texts are copied.
+    if (!bindArguments(statement->statement, arguments, false)) {
         SQLiteResultSet::release(*statement);
         hadError_ = true;
         lastError_ = "wrong number of arguments for: " + sql;
