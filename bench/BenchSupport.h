@@ -33,8 +33,17 @@ inline double threadProcessorSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Runs `ours` and `plain` one after the other `rounds` times and reports the median times and the
-// median of the per-round ratios (ours / plain); the iteration time is ours.
+// Processor seconds of the whole process (every thread): for work that runs partly on a database queue's
+// thread while the caller waits, and where both sides wait for the same disk.
+inline double processProcessorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Runs `ours` and `plain` one after the other `rounds` times, the side that goes first alternating from
+// round to round (so that neither always finds the caches warmed by the other), and reports the median
+// times and the median of the per-round ratios (ours / plain); the iteration time is ours.
 template <class Ours, class Plain>
 void interleavedAgainstBaseline(benchmark::State& state, int rounds, Ours&& ours, Plain&& plain) {
     auto seconds = [](auto& work) {
@@ -49,8 +58,14 @@ void interleavedAgainstBaseline(benchmark::State& state, int rounds, Ours&& ours
     std::vector<double> ratios, oursTimes, plainTimes;
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
-            const double a = seconds(ours);
-            const double b = seconds(plain);
+            double a = 0, b = 0;
+            if (round % 2 == 0) {
+                a = seconds(ours);
+                b = seconds(plain);
+            } else {
+                b = seconds(plain);
+                a = seconds(ours);
+            }
             oursTimes.push_back(a);
             plainTimes.push_back(b);
             ratios.push_back(a / b);

@@ -238,12 +238,25 @@ Measured cold, cached, plain, parseOurs, parsePlain;
 
 void BM_AnswerSheet(benchmark::State& state) {
     workload();
+    bool oursFirst = true;
     for (auto _ : state) {
-        measure(oursCold, cold);
-        measure(plainCold, plain);
+        // The cold sides alternate which goes first from iteration to iteration.
+        if (oursFirst) {
+            measure(oursCold, cold);
+            measure(plainCold, plain);
+        } else {
+            measure(plainCold, plain);
+            measure(oursCold, cold);
+        }
         measure(oursCached, cached);
-        measure(oursParse, parseOurs);
-        measure(plainParse, parsePlain);
+        if (oursFirst) {
+            measure(oursParse, parseOurs);
+            measure(plainParse, parsePlain);
+        } else {
+            measure(plainParse, parsePlain);
+            measure(oursParse, parseOurs);
+        }
+        oursFirst = !oursFirst;
     }
 }
 BENCHMARK(BM_AnswerSheet)->Iterations(9)->Unit(benchmark::kMillisecond);

@@ -170,8 +170,14 @@ int main(int argc, char** argv) {
     raw().frame(charts().placed);
     std::vector<double> ours, baseline;
     for (int i = 0; i < 41; ++i) {
-        ours.push_back(timeOnce([] { charts().frame(); }));
-        baseline.push_back(timeOnce([] { raw().frame(charts().placed); }));
+        // The side that goes first alternates from frame to frame.
+        if (i % 2 == 0) {
+            ours.push_back(timeOnce([] { charts().frame(); }));
+            baseline.push_back(timeOnce([] { raw().frame(charts().placed); }));
+        } else {
+            baseline.push_back(timeOnce([] { raw().frame(charts().placed); }));
+            ours.push_back(timeOnce([] { charts().frame(); }));
+        }
     }
     double o = median(ours), b = median(baseline);
     std::printf(

@@ -2,10 +2,12 @@
 // The notice store against plain baselines in the same program, rounds interleaved, medians reported:
 // - the filter storing a sync of 10,000 notices, versus parsing the same contents with the JSON library
 //   and writing them with one prepared "insert or replace" in one transaction on the same file (goal ≤ 1.5);
-// - the three badge counts and latestVersion at 10,000 rows, versus the same SQL on a raw connection
-//   (goal ≤ 1.5, each under 1 ms);
-// - the notice centre's list query and row heights for 1,000 notices, versus the same rows read on a raw
-//   connection and the same texts measured directly (goal ≤ 1.5).
+// - the three badge counts and latestVersion at 10,000 rows (and 100,000 and 1,000,000), versus the same
+//   SQL on a raw connection, each statement prepared once as the store keeps its statements (goal ≤ 1.5,
+//   each under 1 ms at 10,000);
+// - the notice centre's list query and row heights for 1,000 notices (and 10,000 and 100,000), versus the
+//   same rows read on a raw connection through a statement prepared once and the same texts measured
+//   directly (goal ≤ 1.5; the time per row flat within 1.5× across the sizes).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -97,13 +99,23 @@ void plainStore(sqlite3* db, const std::vector<QueryMsgData>& messages) {
     sqlite3_finalize(insert);
 }
 
-long long scalar(sqlite3* db, const char* sql) {
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    long long value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
-    sqlite3_finalize(statement);
-    return value;
-}
+// A one-value query prepared once and reset after each use, as the store keeps its statements.
+class Scalar {
+public:
+    Scalar(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
+    ~Scalar() { sqlite3_finalize(statement_); }
+    Scalar(const Scalar&) = delete;
+    Scalar& operator=(const Scalar&) = delete;
+    long long operator()() {
+        const long long value =
+            sqlite3_step(statement_) == SQLITE_ROW ? sqlite3_column_int64(statement_, 0) : 0;
+        sqlite3_reset(statement_);
+        return value;
+    }
+
+private:
+    sqlite3_stmt* statement_ = nullptr;
+};
 
 void BM_FilterStoresASyncVsPreparedInserts(benchmark::State& state) {
     const auto messages = sync(10000);
@@ -130,10 +142,14 @@ BENCHMARK(BM_FilterStoresASyncVsPreparedInserts)
 
 void BM_BadgeCountsAndLatestVersionVsRawSQL(benchmark::State& state) {
     const std::string path = freshStore("counts.sqlite");
-    ZBIMService::filterMessageWithArray(sync(10000));
+    ZBIMService::filterMessageWithArray(sync(static_cast<int>(state.range(0))));
     ZBNotice::excuteUpdateWithSql("update ZBNotice set isRead = 1 where Id % 3 = 0");
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
+    Scalar unread(db, "select count(*) from ZBNotice where isRead=0"),
+        centre(db, "select count(*) from ZBNotice where mode = '0' and isRead=0"),
+        tutoring(db, "select count(*) from ZBNotice where mode = '5' and isRead = 0"),
+        latest(db, "select length(version) from ZBNotice order by CAST(version AS INTEGER) desc limit 1");
     long long sink = 0;
     interleavedAgainstBaseline(
         state, kRounds * 20,
@@ -142,41 +158,44 @@ void BM_BadgeCountsAndLatestVersionVsRawSQL(benchmark::State& state) {
                     ZBNoticeService::unreadTutoringCount() +
                     static_cast<long long>(ZBNotice::latestVersion().size());
         },
-        [&] {
-            sink +=
-                scalar(db, "select count(*) from ZBNotice where isRead=0") +
-                scalar(db, "select count(*) from ZBNotice where mode = '0' and isRead=0") +
-                scalar(db, "select count(*) from ZBNotice where mode = '5' and isRead = 0") +
-                scalar(db,
-                       "select length(version) from ZBNotice order by CAST(version AS INTEGER) desc limit 1");
-        });
+        [&] { sink += unread() + centre() + tutoring() + latest(); });
     benchmark::DoNotOptimize(sink);
-    sqlite3_close(db);
+    state.counters["rows"] = static_cast<double>(state.range(0));
     ZBDatabaseManager::sharedManager().disConnectDatabase(path);
+    // The statements are finalized when they go out of scope; the connection closes after them.
+    sqlite3_close_v2(db);
 }
+// 10,000 notices (the present size), 100,000 and 1,000,000.
 BENCHMARK(BM_BadgeCountsAndLatestVersionVsRawSQL)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(1);
 
 void BM_NoticeCentreRowsVsDirectMeasure(benchmark::State& state) {
     const std::string path = freshStore("centre.sqlite");
-    ZBIMService::filterMessageWithArray(sync(1334));  // 1,000 of them are general notices
+    const int general = static_cast<int>(state.range(0));
+    ZBIMService::filterMessageWithArray(sync(general * 4 / 3 + 1));  // three in four are general notices
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
     const CGFloat width = UIScreen::mainScreen().bounds().size.width - 46;
     double sink = 0;
+    std::size_t oursRows = 0;
+    // Prepared once and reset after each read, as the store keeps its statements.
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "select * from ZBNotice where mode = '0' order by CAST(timestamp AS INTEGER) desc",
+                       -1, &statement, nullptr);
     interleavedAgainstBaseline(
         state, kRounds,
         [&] {
-            for (const auto& notice : ZBNoticeService::noticeCenterNotices())
+            const auto notices = ZBNoticeService::noticeCenterNotices();
+            oursRows = notices.size();
+            for (const auto& notice : notices)
                 sink += ZBNoticeCenterTableViewCell::cellHeightWithContent(notice->title().value_or(""));
         },
         [&] {
-            sqlite3_stmt* statement = nullptr;
-            sqlite3_prepare_v2(
-                db, "select * from ZBNotice where mode = '0' order by CAST(timestamp AS INTEGER) desc", -1,
-                &statement, nullptr);
             const NSAttributes attributes{{NSFontAttributeName, UIFont::systemFontOfSize(16)}};
             int title = 0;
             for (int column = 0; column < sqlite3_column_count(statement); ++column)
@@ -189,13 +208,24 @@ void BM_NoticeCentreRowsVsDirectMeasure(benchmark::State& state) {
                             .size.height +
                         52.5;
             }
-            sqlite3_finalize(statement);
+            sqlite3_reset(statement);
         });
     benchmark::DoNotOptimize(sink);
+    sqlite3_finalize(statement);
     sqlite3_close(db);
     ZBDatabaseManager::sharedManager().disConnectDatabase(path);
+    state.counters["rows"] = static_cast<double>(oursRows);
+    state.counters["ours_row_us"] = state.counters["ours_ms"].value * 1e3 / static_cast<double>(oursRows);
+    state.counters["plain_row_us"] = state.counters["plain_ms"].value * 1e3 / static_cast<double>(oursRows);
 }
-BENCHMARK(BM_NoticeCentreRowsVsDirectMeasure)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// 1,000 general notices (the present size), 10,000 and 100,000.
+BENCHMARK(BM_NoticeCentreRowsVsDirectMeasure)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -5,10 +5,14 @@
 //    made, the row written through `ZBPracticeProblemAnswerModel::save`), against one prepared
 //    "insert or replace" of the same row with the same JSON text (made with the JSON library from the same
 //    items) and the same strings; p50 and p99 of each side are reported beside the median ratio
-//    (goal: ratio <= 1.5); "same_json" is 1 when the plain side's JSON text is the text the app stored;
-//  - restoring a practice's 50 answers (`answersOfPractice`), against one prepared select of the same
-//    columns read into plain structs with the same JSON texts parsed into (type, value) pairs
-//    (goal: ratio <= 1.5);
+//    (goal: ratio <= 1.5); as both sides wait for the same flush of the file, the processor time of the
+//    process is reported too ("cpu_ratio", "ours_cpu_ms", "plain_cpu_ms"; the store's write runs on its
+//    queue's thread, so the whole process is counted); "same_json" is 1 when the plain side's JSON text is
+//    the text the app stored;
+//  - restoring a practice's 50 answers (`answersOfPractice`), against one select of the same columns read
+//    into plain structs with the same JSON texts parsed into (type, value) pairs; the select is prepared
+//    once and reset after each use, as the store keeps its statements (goal: ratio <= 1.3); processor
+//    times are reported beside the wall times;
 //  - a whole problem change on the answering screen in its window (the answer stored, the next stem
 //    rendered into attributed text, the screen laid out): median and p99 in milliseconds, and
 //    "within_frame" 1 when the median fits one 16.7 ms frame.
@@ -169,12 +173,17 @@ void BM_StoringAnswerVsPreparedReplace(benchmark::State& state) {
                        -1, &replace, nullptr);
     std::vector<long long> plainDurations(kProblems);
     for (int q = 0; q < kProblems; ++q) plainDurations[static_cast<std::size_t>(q)] = 30000 + q;
-    std::vector<double> oursMs, plainMs;
+    std::vector<double> oursMs, plainMs, oursCpuMs, plainCpuMs;
     int oursTurn = 0, plainTurn = 0;
-    auto millis = [](auto&& work) {
+    // Wall milliseconds answered; the process's processor milliseconds added to `cpu`.
+    auto timed = [](std::vector<double>& cpu, auto&& work) {
+        const double processor = processProcessorSeconds();
         const auto start = std::chrono::steady_clock::now();
         work();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double wall =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        cpu.push_back((processProcessorSeconds() - processor) * 1e3);
+        return wall;
     };
     auto ours = [&] {
         const int q = oursTurn % kProblems;
@@ -183,7 +192,7 @@ void BM_StoringAnswerVsPreparedReplace(benchmark::State& state) {
         std::vector<std::shared_ptr<ZBPracticeProblemAnswerItem>> answers;
         for (const auto& [type, value] : items) answers.push_back(answerItem(type, value));
         record.setAnswers(std::move(answers));
-        oursMs.push_back(millis([&] {
+        oursMs.push_back(timed(oursCpuMs, [&] {
             record.setDuration(Value(record.duration().longLongValue() + 1500));
             record.save();
         }));
@@ -192,7 +201,7 @@ void BM_StoringAnswerVsPreparedReplace(benchmark::State& state) {
         const int q = plainTurn % kProblems;
         const auto items = itemsOf(q, ++plainTurn);
         auto& duration = plainDurations[static_cast<std::size_t>(q)];
-        plainMs.push_back(millis([&] {
+        plainMs.push_back(timed(plainCpuMs, [&] {
             duration += 1500;
             const auto [types, values] = stringsOf(items);
             const std::string json = jsonOf(items);
@@ -215,6 +224,8 @@ void BM_StoringAnswerVsPreparedReplace(benchmark::State& state) {
     plain();
     oursMs.clear();
     plainMs.clear();
+    oursCpuMs.clear();
+    plainCpuMs.clear();
     interleavedAgainstBaseline(state, kSaveRounds, ours, plain);
     sqlite3_finalize(replace);
     sqlite3_close(db);
@@ -225,6 +236,12 @@ void BM_StoringAnswerVsPreparedReplace(benchmark::State& state) {
     state.counters["ratio_ours_to_plain"] = percentile(ratios, 0.5);
     state.counters["ours_ms"] = percentile(oursMs, 0.5);
     state.counters["plain_ms"] = percentile(plainMs, 0.5);
+    std::vector<double> cpuRatios;
+    for (std::size_t i = 0; i < oursCpuMs.size() && i < plainCpuMs.size(); ++i)
+        if (plainCpuMs[i] > 0) cpuRatios.push_back(oursCpuMs[i] / plainCpuMs[i]);
+    state.counters["cpu_ratio"] = percentile(cpuRatios, 0.5);
+    state.counters["ours_cpu_ms"] = percentile(oursCpuMs, 0.5);
+    state.counters["plain_cpu_ms"] = percentile(plainCpuMs, 0.5);
     state.counters["same_json"] = sameJSON ? 1 : 0;
     state.counters["ours_p50_ms"] = percentile(oursMs, 0.5);
     state.counters["ours_p99_ms"] = percentile(oursMs, 0.99);
@@ -252,38 +269,61 @@ void BM_RestoringAnswersVsPreparedSelect(benchmark::State& state) {
             .c_str(),
         -1, &select, nullptr);
     std::size_t oursCount = 0, plainCount = 0;
-    interleavedAgainstBaseline(
-        state, kRestoreRounds,
-        [&] {
-            auto records = ZBPracticeProblemAnswerModel::answersOfPractice(practiceId);
-            oursCount = records.size();
-            benchmark::DoNotOptimize(records);
-        },
-        [&] {
-            std::vector<PlainAnswer> answers;
-            sqlite3_bind_text(select, 1, practiceId.c_str(), -1, SQLITE_STATIC);
-            auto text = [&](int column) {
-                const auto* value = sqlite3_column_text(select, column);
-                return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
-            };
-            while (sqlite3_step(select) == SQLITE_ROW) {
-                PlainAnswer answer;
-                answer.practiceId = text(0);
-                answer.problemId = text(1);
-                if (auto parsed = Value::fromJSON(text(2)); parsed && parsed->isArray())
-                    for (const Value& item : parsed->array())
-                        answer.items.emplace_back(item["type"].stringValue(), item["value"].stringValue());
-                answer.startTime = sqlite3_column_int64(select, 3);
-                answer.duration = sqlite3_column_int64(select, 4);
-                answer.score = sqlite3_column_int64(select, 5);
-                answer.types = text(6);
-                answer.values = text(7);
-                answers.push_back(std::move(answer));
-            }
-            sqlite3_reset(select);
-            plainCount = answers.size();
-            benchmark::DoNotOptimize(answers);
-        });
+    std::vector<double> oursCpuMs, plainCpuMs, cpuRatios;
+    auto cpuMs = [](auto&& work) {
+        const double start = processProcessorSeconds();
+        work();
+        return (processProcessorSeconds() - start) * 1e3;
+    };
+    auto ours = [&] {
+        auto records = ZBPracticeProblemAnswerModel::answersOfPractice(practiceId);
+        oursCount = records.size();
+        benchmark::DoNotOptimize(records);
+    };
+    auto plain = [&] {
+        std::vector<PlainAnswer> answers;
+        sqlite3_bind_text(select, 1, practiceId.c_str(), -1, SQLITE_STATIC);
+        auto text = [&](int column) {
+            const auto* value = sqlite3_column_text(select, column);
+            return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+        };
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            PlainAnswer answer;
+            answer.practiceId = text(0);
+            answer.problemId = text(1);
+            if (auto parsed = Value::fromJSON(text(2)); parsed && parsed->isArray())
+                for (const Value& item : parsed->array())
+                    answer.items.emplace_back(item["type"].stringValue(), item["value"].stringValue());
+            answer.startTime = sqlite3_column_int64(select, 3);
+            answer.duration = sqlite3_column_int64(select, 4);
+            answer.score = sqlite3_column_int64(select, 5);
+            answer.types = text(6);
+            answer.values = text(7);
+            answers.push_back(std::move(answer));
+        }
+        sqlite3_reset(select);
+        sqlite3_clear_bindings(select);
+        plainCount = answers.size();
+        benchmark::DoNotOptimize(answers);
+    };
+    interleavedAgainstBaseline(state, kRestoreRounds, ours, plain);
+    // Processor time, in rounds of their own (the order alternating as in the timed rounds).
+    for (int round = 0; round < kRestoreRounds; ++round) {
+        double a = 0, b = 0;
+        if (round % 2 == 0) {
+            a = cpuMs(ours);
+            b = cpuMs(plain);
+        } else {
+            b = cpuMs(plain);
+            a = cpuMs(ours);
+        }
+        oursCpuMs.push_back(a);
+        plainCpuMs.push_back(b);
+        if (b > 0) cpuRatios.push_back(a / b);
+    }
+    state.counters["cpu_ratio"] = percentile(cpuRatios, 0.5);
+    state.counters["ours_cpu_ms"] = percentile(oursCpuMs, 0.5);
+    state.counters["plain_cpu_ms"] = percentile(plainCpuMs, 0.5);
     sqlite3_finalize(select);
     sqlite3_close(db);
     state.counters["ours_rows"] = static_cast<double>(oursCount);

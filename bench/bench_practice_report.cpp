@@ -2,35 +2,37 @@
 // The practice records against plain SQLite doing the same useful work, interleaved, medians reported:
 //  - a records refresh of 500 records (the service's one-transaction write by content), against one prepared
 //    "insert or replace" statement in one transaction over the same values;
-//  - `listAllByMonth` over 5,000 records in 24 months, against one ordered select read into plain structs and
-//    grouped by month in memory (the same grouping and order);
+//  - the month list (`ZBPracticeHistoryService::storedMonths`) over N records in 24 months (N = 5,000, the
+//    present size, 50,000 and 500,000), against one ordered select of the same columns (prepared once, as
+//    the store keeps its statements) read into plain structs and grouped by month in memory (the same
+//    grouping and order); goal: ratio at most 1.3, the time per record flat within 1.5× across the sizes;
 //  - a report of a 50-problem practice from its view model to the first frame (the screen made, laid out in
-//    its window and rendered at scale 2), against a plain table screen with as many rows (the problem number
-//    and its outcome, one row each) made and rendered the same way. The two sides alternate frame for frame
-//    and which goes first alternates too; the medians and their ratio are printed (goal: at most 2).
+//    its window and rendered at scale 2): its median alone is printed. There is no hand-drawn baseline of
+//    that screen, so no ratio is claimed for it.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "../app/practice_report/tests/PracticeReportFixtures.h"
-#include "BenchFrames.h"
 #include "BenchSupport.h"
 #include "ScreenRenderer.h"
 #include "UIColor.h"
-#include "UITableView.h"
 #include "UIViewController.h"
 #include "UIWindow.h"
 #include "ZBDatabaseManager.h"
 #include "ZBPracticeHistoryModel.h"
+#include "ZBPracticeHistoryService.h"
 #include "ZBPracticeReportViewController.h"
 
 namespace {
 
-constexpr int kRefreshRecords = 500, kListedRecords = 5000, kMonths = 24, kRounds = 9;
+constexpr int kRefreshRecords = 500, kMonths = 24, kRounds = 9;
 constexpr long long kJanuary2016 = 1451606400000;  // epoch milliseconds
 constexpr long long kDay = 86400000;
 
@@ -109,30 +111,33 @@ struct PlainRecord {
 };
 
 void BM_ListAllByMonthVsOneOrderedQuery(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
     const std::string path = openStore("history-list.sqlite");
-    ZBPracticeHistoryModel::saveModalObjectsInArray(makeRecords(kListedRecords, "r"), true);
+    ZBPracticeHistoryModel::saveModalObjectsInArray(makeRecords(records, "r"), true);
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
-    std::size_t ours = 0, plain = 0;
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db,
+                       "select practiceId, timeStamp, timeString, month, praticeType, subject, totalNum, "
+                       "rightNum from ZBPracticeHistoryModel order by timeStamp DESC",
+                       -1, &statement, nullptr);
+    std::size_t ours = 0, plain = 0, oursRows = 0;
     interleavedAgainstBaseline(
-        state, kRounds,
+        state, records > 50000 ? 3 : kRounds,
         [&] {
-            ours = ZBPracticeHistoryModel::listAllByMonth()
-                       .value_or(std::vector<ZBPracticeHistoryModel::List>{})
-                       .size();
+            const auto months = ZBPracticeHistoryService::storedMonths();
+            ours = months.size();
+            oursRows = 0;
+            for (const auto& month : months) oursRows += month.size();
         },
         [&] {
-            sqlite3_stmt* statement = nullptr;
-            sqlite3_prepare_v2(
-                db,
-                "select practiceId, timeStamp, timeString, month, praticeType, subject, totalNum, "
-                "rightNum from ZBPracticeHistoryModel order by timeStamp DESC",
-                -1, &statement, nullptr);
             std::vector<std::vector<PlainRecord>> months;
             std::map<std::string, std::size_t> monthIndex;
             auto text = [&](int column) {
-                const auto* value = sqlite3_column_text(statement, column);
-                return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+                const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+                return value ? std::string(value,
+                                           static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+                             : std::string();
             };
             while (sqlite3_step(statement) == SQLITE_ROW) {
                 PlainRecord record{text(0),
@@ -147,14 +152,25 @@ void BM_ListAllByMonthVsOneOrderedQuery(benchmark::State& state) {
                 if (added) months.emplace_back();
                 months[at->second].push_back(std::move(record));
             }
-            sqlite3_finalize(statement);
+            sqlite3_reset(statement);
             plain = months.size();
         });
-    if (ours != plain) state.SkipWithError("the two sides grouped different months");
+    if (ours != plain || oursRows != static_cast<std::size_t>(records))
+        state.SkipWithError("the two sides grouped different months");
+    sqlite3_finalize(statement);
     sqlite3_close(db);
     ZBDatabaseManager::sharedManager().disConnectDatabase(path);
+    state.counters["ours_row_us"] = state.counters["ours_ms"].value * 1e3 / records;
+    state.counters["plain_row_us"] = state.counters["plain_ms"].value * 1e3 / records;
 }
-BENCHMARK(BM_ListAllByMonthVsOneOrderedQuery)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// 5,000 records (the present size), 50,000 and 500,000.
+BENCHMARK(BM_ListAllByMonthVsOneOrderedQuery)
+    ->Arg(5000)
+    ->Arg(50000)
+    ->Arg(500000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 constexpr int kProblems = 50, kFrames = 21;
 constexpr double kWidth = 375, kHeight = 667, kScale = 2;
@@ -177,38 +193,6 @@ std::shared_ptr<ZBPracticeViewModel> fiftyProblems() {
     return practice(problems, analyses);
 }
 
-// The plain screen: a table of one row per problem, its number and its outcome.
-class PlainRows : public UITableViewDataSource {
-public:
-    explicit PlainRows(std::vector<std::string> rows) : rows_(std::move(rows)) {}
-    long numberOfRowsInSection(UITableView&, long) override { return static_cast<long>(rows_.size()); }
-    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table,
-                                                           const NSIndexPath& indexPath) override {
-        auto cell = table.dequeueReusableCellWithIdentifier("row");
-        if (!cell) cell = UITableViewCell::create(UITableViewCellStyle::Default, "row");
-        cell->textLabel()->setText(rows_[indexPath.row]);
-        return cell;
-    }
-
-private:
-    std::vector<std::string> rows_;
-};
-
-class PlainTableScreen : public UIViewController {
-public:
-    explicit PlainTableScreen(std::shared_ptr<PlainRows> rows) : rows_(std::move(rows)) {}
-    void viewDidLoad() override {
-        table_ = UITableView::create(CGRectMake(0, 0, kWidth, kHeight));  // the whole window
-        table_->setRowHeight(44);
-        table_->setDataSource(rows_);
-        view()->addSubview(table_);
-    }
-
-private:
-    std::shared_ptr<PlainRows> rows_;
-    std::shared_ptr<UITableView> table_;
-};
-
 std::shared_ptr<UIImage> firstFrame(const std::shared_ptr<UIWindow>& window,
                                     std::shared_ptr<UIViewController> screen) {
     window->setRootViewController(std::move(screen));
@@ -216,35 +200,28 @@ std::shared_ptr<UIImage> firstFrame(const std::shared_ptr<UIWindow>& window,
     return ScreenRenderer::renderWindows({window}, kScale);
 }
 
-void reportFirstFrameAgainstPlainTable() {
+void reportFirstFrame() {
     auto window = UIWindow::create(CGRectMake(0, 0, kWidth, kHeight));
     window->setBackgroundColor(UIColor::whiteColor());
     window->makeKeyAndVisible();
     const auto viewModel = fiftyProblems();
-    std::vector<std::string> texts;
-    const auto results = viewModel->problemResultArr();
-    for (std::size_t i = 0; i < results.size(); ++i)
-        texts.push_back("第" + std::to_string(i + 1) + "题  " +
-                        (results[i] == ZBPracticeViewModel::ResultRight       ? "对"
-                         : results[i] == ZBPracticeViewModel::ResultHalfRight ? "半对"
-                                                                              : "错"));
-    auto rows = std::make_shared<PlainRows>(texts);
-    auto ours = [&](int) {
+    auto ours = [&] {
         auto report = std::make_shared<ZBPracticeReportViewController>();
         report->setViewModel(viewModel);
         benchmark::DoNotOptimize(firstFrame(window, report));
     };
-    auto plain = [&](int) {
-        benchmark::DoNotOptimize(firstFrame(window, std::make_shared<PlainTableScreen>(rows)));
-    };
-    ours(0);  // warm-up: fonts, pictures and text shaping caches on both sides
-    plain(0);
-    auto [report, table] = interleavedMedians(ours, plain, kFrames);
+    ours();  // warm-up: fonts, pictures and text shaping caches
+    std::vector<double> frames;
+    for (int i = 0; i < kFrames; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        ours();
+        frames.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(frames.begin(), frames.end());
     window->setRootViewController(nullptr);
-    std::printf(
-        "%d-problem report, view model to first frame: median %.2f ms, plain table screen with %zu rows %.2f "
-        "ms, ratio %.2f (goal <= 2)\n",
-        kProblems, report, texts.size(), table, table > 0 ? report / table : 0.0);
+    std::printf("%d-problem report, view model to first frame: median %.2f ms (no baseline)\n", kProblems,
+                frames[frames.size() / 2]);
 }
 
 }  // namespace
@@ -253,6 +230,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    reportFirstFrameAgainstPlainTable();
+    reportFirstFrame();
     return 0;
 }

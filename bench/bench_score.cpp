@@ -2,7 +2,8 @@
 // The full-score refresh's parse–derive–store step on an answer of 100 exams × 9 subjects (and of 1,000
 // exams, without a goal) against a plain baseline in the same program: the same answer text parsed by the
 // JSON library and its exam and subject rows written with two prepared SQLite inserts in one transaction.
-// Rounds alternate between the two; the medians are reported. "ratio" is refresh time over baseline time.
+// Rounds alternate which side goes first; "ratio" is the median of the per-round ratios (refresh over
+// baseline, goal ≤ 1.5 at 100 exams) and "worst_ratio" the largest of them (goal ≤ 2).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -115,21 +116,31 @@ double baselineSeconds(const std::string& answer, int round) {
 
 void BM_FullScoreRefreshVsPlainInserts(benchmark::State& state) {
     const std::string answer = DemoScoreRoutes::generatedExams(static_cast<int>(state.range(0)), 9);
-    std::vector<double> refresh, plain;
+    std::vector<double> refresh, plain, ratios;
     for (auto _ : state) {
         refresh.clear();
         plain.clear();
+        ratios.clear();
         for (int round = 0; round < kRounds; ++round) {
-            refresh.push_back(refreshSeconds(answer, round));
-            plain.push_back(baselineSeconds(answer, round));
+            // The side that goes first alternates, so that neither always finds the other's warm caches.
+            if (round % 2 == 0) {
+                refresh.push_back(refreshSeconds(answer, round));
+                plain.push_back(baselineSeconds(answer, round));
+            } else {
+                plain.push_back(baselineSeconds(answer, round));
+                refresh.push_back(refreshSeconds(answer, round));
+            }
+            ratios.push_back(refresh.back() / plain.back());
         }
         state.SetIterationTime(median(refresh));
     }
-    state.counters["ratio"] = median(refresh) / median(plain);
+    // "ratio" is the median of the per-round ratios, "worst_ratio" the largest of them.
+    state.counters["ratio"] = median(ratios);
+    state.counters["worst_ratio"] = *std::max_element(ratios.begin(), ratios.end());
     state.counters["refresh_ms"] = median(refresh) * 1000;
     state.counters["plain_ms"] = median(plain) * 1000;
 }
-// 100 exams: goal ratio ≤ 3. 1,000 exams: reported only.
+// 100 exams: goal ratio ≤ 1.5, no round over 2. 1,000 exams: reported only.
 BENCHMARK(BM_FullScoreRefreshVsPlainInserts)
     ->Arg(100)
     ->Arg(1000)

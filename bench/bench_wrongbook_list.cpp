@@ -1,17 +1,19 @@
 // links: AppWrongbook AppShell AppQuestion AppData SQLiteDeps Services UIKit Foundation Dispatch
-// A subject's wrong-question list opened over 5,000 stored questions (10 subjects, 8 semesters of
-// 50 questions each per subject): the stored read grouped by semester (newest first) and the first screen
-// of cells (5 rows: title, the first picture's address parsed from its JSON text, the picture from the
-// image cache, the difficulty stars), against a plain baseline in the same program: one prepared query of
-// the subject's unmastered questions ordered by semester time and Id, grouped in memory, and the same JSON
-// texts parsed with the JSON library. Rounds interleave; medians are reported. "ratio_ours_to_plain" is
-// ours over the baseline (goal: at most 2); "cell_us" is the time of one cell of the first screen.
+// A subject's wrong-question list opened over stored questions (10 subjects, 8 semesters of N questions
+// each per subject; N = 50, 500 and 5,000, so 5,000 to 500,000 rows): the stored read grouped by semester
+// (newest first) and the first screen of cells (5 rows: title, the first picture's address parsed from its
+// JSON text, the picture from the image cache, the difficulty stars), against a plain baseline in the same
+// program: one query (prepared once, as the store keeps its statements) of the fields the cells show (title,
+// pictures, picture height and the statistics the stars come from) for the subject's unmastered questions
+// ordered by semester time and Id, grouped in memory into plain structs, and the same five cells filled from
+// those fields. Rounds alternate which side goes first; medians are reported. "ratio_ours_to_plain" is ours
+// over the baseline (goal: at most 1.3), "ours_row_us" / "plain_row_us" the time per listed question (goal:
+// flat within 1.5× from N = 50 to 5,000), "cell_us" the time of one cell of the first screen.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <chrono>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -27,15 +29,19 @@
 
 namespace {
 
-constexpr int kSubjects = 10, kSemesters = 8, kPerSemester = 50, kFirstScreen = 5, kRounds = 7;
+constexpr int kSubjects = 10, kSemesters = 8, kFirstScreen = 5, kRounds = 7;
 const char* const kPicture = "http://127.0.0.1:9/pic/question.png";
 
 std::string subjectName(int s) {
     return "科目" + std::to_string(s);
 }
 
-std::string setUpStore() {
-    const std::string path = freshBenchPath("wrongbook-list.sqlite");
+std::string setUpStore(int perSemester) {
+    const std::string path = stringByAppendingPathComponent(
+        AppContainer::documentsPath(), "wrongbook-list-" + std::to_string(perSemester) + ".sqlite");
+    // A repetition builds the file again: the store's connection to the old one goes first.
+    ZBDatabaseManager::sharedManager().disConnectDatabase(path);
+    freshBenchPath(("wrongbook-list-" + std::to_string(perSemester) + ".sqlite").c_str());
     ZBDatabaseManager::sharedManager().registerClasses({"ZBWQQuestionModel"}, path);
     ZBWQQuestionModel::addUniqueIndex("ZBWQQuestionIndex",
                                       {"subject", "semesterName", "questionId", "examName"});
@@ -46,13 +52,13 @@ std::string setUpStore() {
     sqlite3_prepare_v2(
         db,
         "insert into ZBWQQuestionModel (subject, semesterName, questionId, examName, timestamp, "
-        "shortName, picture, pictureArrString, master, type, score, gradeNum, gradeScore, "
-        "cellImageHeight) values (?, ?, ?, ?, ?, ?, ?, ?, ?, 2, 5, 400, 1200, 0)",
+        "shortName, picture, pictureArrString, master, type, score, classNum, classScore, gradeNum, "
+        "gradeScore, cellImageHeight) values (?, ?, ?, ?, ?, ?, ?, ?, ?, 2, 5, 40, ?, 400, 1200, 0)",
         -1, &insert, nullptr);
     const std::string pictures = std::string("[\"") + kPicture + "\"]";
     for (int s = 0; s < kSubjects; ++s)
         for (int t = 0; t < kSemesters; ++t)
-            for (int q = 0; q < kPerSemester; ++q) {
+            for (int q = 0; q < perSemester; ++q) {
                 const std::string id = std::to_string(s) + "-" + std::to_string(t) + "-" + std::to_string(q);
                 const std::string semester = "学期" + std::to_string(t);
                 const std::string name = "第" + std::to_string(q + 1) + "题";
@@ -65,6 +71,7 @@ std::string setUpStore() {
                 sqlite3_bind_text(insert, 7, kPicture, -1, SQLITE_STATIC);
                 sqlite3_bind_text(insert, 8, pictures.c_str(), -1, SQLITE_TRANSIENT);
                 sqlite3_bind_int(insert, 9, q % 10 == 0 ? 1 : 0);
+                sqlite3_bind_int(insert, 10, 60 + q % 140);  // the class total: stars of every kind
                 sqlite3_step(insert);
                 sqlite3_reset(insert);
             }
@@ -77,18 +84,55 @@ std::string setUpStore() {
     return path;
 }
 
+// What a cell of the list shows, and what the list is grouped and ordered by.
 struct PlainQuestion {
-    std::string semester, questionId, shortName, pictures;
+    std::string semester, shortName, picture, pictures;
+    double cellImageHeight = 0;
+    Value score, classNum, classScore, classManfen, gradeNum, gradeScore, gradeManfen;
 };
 
+// A stored number as the record keeps it: null, integer or real.
+Value numberCell(sqlite3_stmt* query, int column) {
+    switch (sqlite3_column_type(query, column)) {
+        case SQLITE_INTEGER:
+            return Value(static_cast<long long>(sqlite3_column_int64(query, column)));
+        case SQLITE_FLOAT:
+            return Value(sqlite3_column_double(query, column));
+        default:
+            return Value();
+    }
+}
+
+// The cell's record made from the plain fields (the cell takes a record; only what it shows is set).
+std::shared_ptr<ZBWQQuestionModel> cellRecord(const PlainQuestion& question) {
+    auto record = std::make_shared<ZBWQQuestionModel>();
+    record->setShortName(question.shortName);
+    record->setPicture(question.picture);
+    record->setPictureArrString(question.pictures);
+    record->setCellImageHeight(question.cellImageHeight);
+    record->setScore(question.score);
+    record->setClassNum(question.classNum);
+    record->setClassScore(question.classScore);
+    record->setClassManfen(question.classManfen);
+    record->setGradeNum(question.gradeNum);
+    record->setGradeScore(question.gradeScore);
+    record->setGradeManfen(question.gradeManfen);
+    return record;
+}
+
 void BM_WrongQuestionListOpening(benchmark::State& state) {
-    const std::string path = setUpStore();
+    const int perSemester = static_cast<int>(state.range(0));
+    const std::string path = setUpStore(perSemester);
     const std::string subject = subjectName(3);
-    std::vector<std::shared_ptr<ZBWrongQuestionListCell>> cells;
-    for (int i = 0; i < kFirstScreen; ++i)
+    std::vector<std::shared_ptr<ZBWrongQuestionListCell>> cells, plainCells;
+    for (int i = 0; i < kFirstScreen; ++i) {
         cells.push_back(std::make_shared<ZBWrongQuestionListCell>(UITableViewCellStyle::Default, "cell"));
+        plainCells.push_back(
+            std::make_shared<ZBWrongQuestionListCell>(UITableViewCellStyle::Default, "cell"));
+    }
     double cellSeconds = 0;
     int cellRuns = 0;
+    std::size_t oursRows = 0, plainRows = 0;
     auto ours = [&] {
         auto groups = ZBWrongQuestionService::fetchQuestionListWithSubject(subject, false);
         const auto start = std::chrono::steady_clock::now();
@@ -96,41 +140,73 @@ void BM_WrongQuestionListOpening(benchmark::State& state) {
             cells[row]->setContentWithModel(groups->front()[row], NSIndexPath::indexPathForRow(row, 0));
         cellSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cellRuns += kFirstScreen;
+        oursRows = 0;
+        for (const auto& group : *groups) oursRows += group.size();
         benchmark::DoNotOptimize(groups);
     };
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
+    // Prepared once and reset after each opening, as the store keeps its statements.
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db,
+                       "select semesterName, shortName, picture, pictureArrString, cellImageHeight, score, "
+                       "classNum, classScore, classManfen, gradeNum, gradeScore, gradeManfen from "
+                       "ZBWQQuestionModel where subject = ? and master = 0 order by timestamp desc, Id asc",
+                       -1, &query, nullptr);
     auto plain = [&] {
-        sqlite3_stmt* query = nullptr;
-        sqlite3_prepare_v2(
-            db,
-            "select semesterName, questionId, shortName, pictureArrString from ZBWQQuestionModel "
-            "where subject = ? and master = 0 order by timestamp desc, Id asc",
-            -1, &query, nullptr);
         sqlite3_bind_text(query, 1, subject.c_str(), -1, SQLITE_TRANSIENT);
         std::vector<std::vector<PlainQuestion>> groups;
         std::map<std::string, std::size_t> index;
         while (sqlite3_step(query) == SQLITE_ROW) {
             auto text = [&](int column) {
                 const auto* value = sqlite3_column_text(query, column);
-                return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+                return value ? std::string(reinterpret_cast<const char*>(value),
+                                           static_cast<std::size_t>(sqlite3_column_bytes(query, column)))
+                             : std::string();
             };
-            PlainQuestion question{text(0), text(1), text(2), text(3)};
+            PlainQuestion question{text(0),
+                                   text(1),
+                                   text(2),
+                                   text(3),
+                                   sqlite3_column_double(query, 4),
+                                   numberCell(query, 5),
+                                   numberCell(query, 6),
+                                   numberCell(query, 7),
+                                   numberCell(query, 8),
+                                   numberCell(query, 9),
+                                   numberCell(query, 10),
+                                   numberCell(query, 11)};
             auto [at, added] = index.emplace(question.semester, groups.size());
             if (added) groups.emplace_back();
             groups[at->second].push_back(std::move(question));
         }
-        sqlite3_finalize(query);
-        std::vector<std::string> shown;
+        sqlite3_reset(query);
+        sqlite3_clear_bindings(query);
+        plainRows = 0;
+        for (const auto& group : groups) plainRows += group.size();
         for (int row = 0; row < kFirstScreen; ++row)
-            shown.push_back(nlohmann::json::parse(groups.front()[row].pictures).at(0).get<std::string>());
-        benchmark::DoNotOptimize(shown);
+            plainCells[row]->setContentWithModel(cellRecord(groups.front()[row]),
+                                                 NSIndexPath::indexPathForRow(row, 0));
+        benchmark::DoNotOptimize(groups);
     };
     interleavedAgainstBaseline(state, kRounds, ours, plain);
+    sqlite3_finalize(query);
     sqlite3_close(db);
+    ZBDatabaseManager::sharedManager().disConnectDatabase(path);
+    if (oursRows != plainRows) state.SkipWithError("the two sides listed different questions");
+    state.counters["rows"] = static_cast<double>(oursRows);
+    state.counters["ours_row_us"] = state.counters["ours_ms"].value * 1e3 / static_cast<double>(oursRows);
+    state.counters["plain_row_us"] = state.counters["plain_ms"].value * 1e3 / static_cast<double>(plainRows);
     state.counters["cell_us"] = cellRuns ? cellSeconds / cellRuns * 1e6 : 0;
 }
-BENCHMARK(BM_WrongQuestionListOpening)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// N questions per semester: 50 (the present size), 500 and 5,000.
+BENCHMARK(BM_WrongQuestionListOpening)
+    ->Arg(50)
+    ->Arg(500)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -1,7 +1,10 @@
 #include "ModelObject.h"
 
+#include <algorithm>
 #include <cctype>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 #include "Log.h"
 #include "SQLiteDatabaseQueue.h"
@@ -139,28 +142,59 @@ std::shared_ptr<ModelObject> ModelObject::objectFromRow(const ClassInfo& cls, co
 
 namespace {
 
-// Which properties each column of a result fills, worked out once per query rather than once per row: a
-// row then goes straight from its columns into the record, as setValuesForKeysWithProperties would fill
-// it from the row's dictionary (a null column leaves its property alone; "Id" sets the row id).
+// A class's stored properties by name (`Id` apart), worked out once per class: a query then finds the
+// property of each of its columns with one look-up.
+class PropertyLookup {
+public:
+    static const PropertyLookup& of(const ClassInfo& cls) {
+        static std::mutex mutex;
+        static std::unordered_map<const ClassInfo*, std::unique_ptr<PropertyLookup>> lookups;
+        std::lock_guard<std::mutex> lock(mutex);
+        auto& lookup = lookups[&cls];
+        if (!lookup) lookup = std::make_unique<PropertyLookup>(cls);
+        return *lookup;  // never removed: class descriptions live as long as the program
+    }
+    explicit PropertyLookup(const ClassInfo& cls) {
+        for (const PropertyInfo* property : cls.properties(true, kBaseName))
+            byName_[property->name].push_back(property);
+    }
+    const std::vector<const PropertyInfo*>* find(const std::string& name) const {
+        auto found = byName_.find(name);
+        return found == byName_.end() ? nullptr : &found->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::vector<const PropertyInfo*>> byName_;
+};
+
+// Which property each column of a result fills, worked out once per query: a row then goes from its
+// cells straight into the typed members (no Value, no name look-up per cell), leaving the record as
+// setValuesForKeysWithProperties would from the row's dictionary: a null column leaves its property
+// alone, a column the class lacks is skipped, "Id" sets the row id.
 class RowReader {
 public:
     RowReader(const ClassInfo& cls, const SQLiteResultSet& rows) {
-        const auto properties = cls.properties(true, kBaseName);
+        const PropertyLookup& lookup = PropertyLookup::of(cls);
         for (int column = 0; column < rows.columnCount(); ++column) {
             const std::string name = rows.columnName(column);
             if (name == "Id") idColumn_ = column;
-            for (const PropertyInfo* property : properties)
-                if (property->name == name) targets_.push_back({column, property});
+            if (const auto* properties = lookup.find(name))
+                for (const PropertyInfo* property : *properties) targets_.push_back({column, property});
         }
     }
     void fill(ModelObject& object, const SQLiteResultSet& rows) const {
         for (const auto& [column, property] : targets_) {
-            const Value value = rows.valueForColumnIndex(column);
-            if (!value.isNull()) property->set(object, value);
+            const StoredCell cell = rows.cellForColumnIndex(column);
+            if (cell.kind == StoredCell::Kind::Null) continue;
+            if (property->fill) {
+                property->fill(object, cell);
+            } else {
+                property->set(object, cell.value());
+            }
         }
         if (idColumn_ < 0) return;
-        const Value id = rows.valueForColumnIndex(idColumn_);
-        if (!id.isNull()) object.setId(id.longLongValue());
+        const StoredCell id = rows.cellForColumnIndex(idColumn_);
+        if (id.kind != StoredCell::Kind::Null) object.setId(id.value().longLongValue());
     }
 
 private:
@@ -168,7 +202,39 @@ private:
     int idColumn_ = -1;
 };
 
+// New records of one class for the rows of a query, made in blocks that grow with the result (1, 8, 16,
+// then 32 records at a time), so that a long list is not one allocation per record. Blocks stay small
+// enough (records are about a kilobyte) to come from the heap's reused memory rather than fresh pages
+// mapped and unmapped at every query.
+class RecordSupply {
+public:
+    explicit RecordSupply(const ClassInfo& cls) : cls_(cls) {}
+    std::shared_ptr<ModelObject> next() {
+        if (at_ == block_.size()) {
+            block_ = cls_.createBatch(size_);
+            at_ = 0;
+            size_ = size_ == 1 ? 8 : std::min<std::size_t>(size_ * 2, 32);
+            // Records of another kind than the store's cannot be filled.
+            if (block_.empty() || !dynamic_cast<ModelObject*>(block_.front().get())) {
+                block_.clear();
+                return nullptr;
+            }
+        }
+        return std::static_pointer_cast<ModelObject>(std::move(block_[at_++]));
+    }
+
+private:
+    const ClassInfo& cls_;
+    std::vector<std::shared_ptr<KeyValueObject>> block_;
+    std::size_t at_ = 0;
+    std::size_t size_ = 1;
+};
+
 }  // namespace
+
+void ModelObject::fillFromRow(const SQLiteResultSet& rows) {
+    RowReader(classInfo(), rows).fill(*this, rows);
+}
 
 ModelObject::ObjectList ModelObject::queryObjects(const ClassInfo& cls, const std::string& sql,
                                                   const ValueArray& arguments) {
@@ -179,9 +245,10 @@ ModelObject::ObjectList ModelObject::queryObjects(const ClassInfo& cls, const st
         auto rows = db.executeQuery(sql, arguments);
         if (!rows) return;
         const RowReader reader(cls, *rows);
+        RecordSupply supply(cls);
         while (rows->next()) {
-            auto object = std::dynamic_pointer_cast<ModelObject>(cls.create());
-            if (!object) continue;
+            auto object = supply.next();
+            if (!object) break;
             reader.fill(*object, *rows);
             objects.push_back(std::move(object));
         }
@@ -381,6 +448,22 @@ ModelObject::ObjectList ModelObject::excuteQueryWithCriteria(const ClassInfo& cl
     return queryObjects(cls, "select * from " + quoted(cls.name()) + " " + criteria, arguments);
 }
 
+ModelObject::ObjectList ModelObject::excuteQueryWithColumns(const ClassInfo& cls,
+                                                            const std::vector<std::string>& columns,
+                                                            const std::string& criteria,
+                                                            const ValueArray& arguments) {
+    if (columns.empty()) return {};
+    for (const std::string& column : columns) {
+        if (!isStoredColumn(cls, column)) {
+            rejected("column", column);
+            return {};
+        }
+    }
+    return queryObjects(
+        cls, "select " + joined(columns, ",", quoted) + " from " + quoted(cls.name()) + " " + criteria,
+        arguments);
+}
+
 std::vector<ValueDictionary> ModelObject::excuteQueryWithSql(const ClassInfo& cls, const std::string& sql,
                                                              const ValueArray& arguments) {
     std::vector<ValueDictionary> rows;
@@ -557,7 +640,7 @@ ModelObject& ModelObject::fillWithId(long long id) {
     if (!queue) return *this;
     queue->inDatabase([&](SQLiteDatabase& db) {
         auto rows = db.executeQuery("select * from " + quoted(tableName()) + " where Id = ?", {Value(id)});
-        if (rows && rows->next()) setValuesForKeysWithProperties(rows->resultDictionary());
+        if (rows && rows->next()) fillFromRow(*rows);
     });
     return *this;
 }

@@ -31,6 +31,7 @@
 #include "Value.h"
 
 class SQLiteDatabaseQueue;
+class SQLiteResultSet;
 
 class ModelObject : public KeyValueObject {
 public:
@@ -81,6 +82,11 @@ public:
     // `criteria` follows "select * from <table> ", with "?" for each argument. Answers records.
     static ObjectList excuteQueryWithCriteria(const ClassInfo& cls, const std::string& criteria,
                                               const ValueArray& arguments = {});
+    // As excuteQueryWithCriteria, but reading only the named columns (stored properties or `Id`; none
+    // when one is not): the records' other properties keep their defaults. For lists that show a few
+    // fields of many records.
+    static ObjectList excuteQueryWithColumns(const ClassInfo& cls, const std::vector<std::string>& columns,
+                                             const std::string& criteria, const ValueArray& arguments = {});
     // A whole statement with "?" placeholders, run on the class's database. Answers row dictionaries.
     static std::vector<ValueDictionary> excuteQueryWithSql(const ClassInfo& cls, const std::string& sql,
                                                            const ValueArray& arguments = {});
@@ -129,6 +135,9 @@ public:
     }
     // Fills the record from a row: the stored properties and `Id`; null and unknown columns are skipped.
     void setValuesForKeysWithProperties(const ValueDictionary& row);
+    // The same from the current row of a result, cell by cell into the typed members (the store's own
+    // reads go this way; the result is the record setValuesForKeysWithProperties makes of the row).
+    void fillFromRow(const SQLiteResultSet& rows);
 
     // Key-value access by property name (`Id` included). Setting a key without a property does nothing.
     Value valueForKey(const std::string& key) const;
@@ -146,6 +155,8 @@ public:
     static std::string quoted(const std::string& name);
     // "`col` ASC" for an order text "<column> [asc|desc]"; nullopt (and a warning) for anything else.
     static std::optional<std::string> orderClause(const ClassInfo& cls, const std::string& order);
+    // The records of a query's rows. Records of one query are made in shared blocks: a block's memory
+    // is freed when the last of its records is.
     static ObjectList queryObjects(const ClassInfo& cls, const std::string& sql, const ValueArray& arguments);
 
 private:

@@ -2,11 +2,17 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <string>
+
 #include "Log.h"
 
 namespace {
 
-void bindValue(sqlite3_stmt* statement, int index, const Value& value) {
+// `borrowed`: the value outlives the statement's use (an update, stepped before the call returns), so
+// its text is bound without a copy.
+void bindValue(sqlite3_stmt* statement, int index, const Value& value, bool borrowed) {
+    const auto keep = borrowed ? SQLITE_STATIC : SQLITE_TRANSIENT;
     switch (value.type()) {
         case Value::Type::Null:
             sqlite3_bind_null(statement, index);
@@ -22,13 +28,12 @@ void bindValue(sqlite3_stmt* statement, int index, const Value& value) {
             break;
         case Value::Type::Text: {
             const std::string& text = value.string();
-            sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), keep);
             break;
         }
         case Value::Type::Data: {
             const Bytes& bytes = value.bytes();
-            sqlite3_bind_blob(statement, index, bytes.data(), static_cast<int>(bytes.size()),
-                              SQLITE_TRANSIENT);
+            sqlite3_bind_blob(statement, index, bytes.data(), static_cast<int>(bytes.size()), keep);
             break;
         }
         case Value::Type::Array:
@@ -42,10 +47,11 @@ void bindValue(sqlite3_stmt* statement, int index, const Value& value) {
 }
 
 // Binds positional values; false when their number does not fit the statement.
-bool bindArguments(sqlite3_stmt* statement, const ValueArray& arguments) {
+bool bindArguments(sqlite3_stmt* statement, const ValueArray& arguments, bool borrowed) {
     const int count = sqlite3_bind_parameter_count(statement);
     if (static_cast<std::size_t>(count) != arguments.size()) return false;
-    for (int i = 0; i < count; ++i) bindValue(statement, i + 1, arguments[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < count; ++i)
+        bindValue(statement, i + 1, arguments[static_cast<std::size_t>(i)], borrowed);
     return true;
 }
 
@@ -62,7 +68,7 @@ void bindParameters(sqlite3_stmt* statement, const ValueDictionary& parameters) 
         if (found == parameters.end()) {
             sqlite3_bind_null(statement, i);
         } else {
-            bindValue(statement, i, found->second);
+            bindValue(statement, i, found->second, true);
         }
     }
 }
@@ -92,30 +98,42 @@ std::unique_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::string& path) {
 }
 
 SQLiteDatabase::~SQLiteDatabase() {
-    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+    clearStatements();
     sqlite3_close_v2(db_);
 }
 
-sqlite3_stmt* SQLiteDatabase::cachedStatement(const std::string& sql) {
+void SQLiteDatabase::clearStatements() {
+    // A statement lent out is finalized by its holder when it gives it back.
+    for (auto& [sql, cached] : statements_) {
+        cached->retired = true;
+        if (!cached->inUse) SQLiteResultSet::release(*cached);
+    }
+    statements_.clear();
+}
+
+std::shared_ptr<SQLiteCachedStatement> SQLiteDatabase::statementFor(const std::string& sql) {
     auto found = statements_.find(sql);
-    if (found != statements_.end()) {
-        sqlite3_reset(found->second);
-        sqlite3_clear_bindings(found->second);
+    if (found != statements_.end() && !found->second->inUse) {
+        found->second->inUse = true;
         return found->second;
     }
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_finalize(statement);
+    auto cached = std::make_shared<SQLiteCachedStatement>();
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &cached->statement, nullptr) !=
+            SQLITE_OK ||
+        !cached->statement) {
+        recordError();
+        sqlite3_finalize(cached->statement);
         return nullptr;
     }
-    // Raw SQL from callers can vary without end; keep the cache bounded.
-    if (statements_.size() >= 256) {
-        for (auto& [text, cached] : statements_) sqlite3_finalize(cached);
-        statements_.clear();
+    cached->inUse = true;
+    if (found != statements_.end()) {
+        cached->retired = true;  // the cached one is busy: this one is used once
+        return cached;
     }
-    statements_.emplace(sql, statement);
-    return statement;
+    // Raw SQL from callers can vary without end; keep the cache bounded.
+    if (statements_.size() >= 256) clearStatements();
+    statements_.emplace(sql, cached);
+    return cached;
 }
 
 void SQLiteDatabase::recordError() {
@@ -123,59 +141,68 @@ void SQLiteDatabase::recordError() {
     lastError_ = sqlite3_errmsg(db_);
 }
 
-bool SQLiteDatabase::stepUpdate(sqlite3_stmt* statement) {
-    int rc = sqlite3_step(statement);
-    while (rc == SQLITE_ROW) rc = sqlite3_step(statement);  // e.g. a pragma that answers a row
+namespace {
+
+// Whether a statement's text changes the schema, after which the kept statements are given up.
+bool changesSchema(const std::string& sql) {
+    std::size_t at = sql.find_first_not_of(" \t\r\n(");
+    if (at == std::string::npos) return false;
+    auto startsWith = [&](const char* word) {
+        const std::size_t size = std::char_traits<char>::length(word);
+        if (sql.size() - at < size) return false;
+        for (std::size_t i = 0; i < size; ++i)
+            if (std::tolower(static_cast<unsigned char>(sql[at + i])) != word[i]) return false;
+        return true;
+    };
+    return startsWith("create") || startsWith("alter") || startsWith("drop");
+}
+
+}  // namespace
+
+bool SQLiteDatabase::stepUpdate(SQLiteCachedStatement& statement, const std::string& sql) {
+    int rc = sqlite3_step(statement.statement);
+    while (rc == SQLITE_ROW) rc = sqlite3_step(statement.statement);  // e.g. a pragma that answers a row
     const bool ok = rc == SQLITE_DONE;
     if (!ok) recordError();
-    sqlite3_reset(statement);
+    SQLiteResultSet::release(statement);
+    if (ok && changesSchema(sql)) clearStatements();
     return ok;
 }
 
 bool SQLiteDatabase::executeUpdate(const std::string& sql, const ValueArray& arguments) {
     hadError_ = false;
-    sqlite3_stmt* statement = cachedStatement(sql);
-    if (!statement) {
-        recordError();
-        return false;
-    }
-    if (!bindArguments(statement, arguments)) {
+    auto statement = statementFor(sql);
+    if (!statement) return false;
+    if (!bindArguments(statement->statement, arguments, true)) {
+        SQLiteResultSet::release(*statement);
         hadError_ = true;
         lastError_ = "wrong number of arguments for: " + sql;
         return false;
     }
-    return stepUpdate(statement);
+    return stepUpdate(*statement, sql);
 }
 
 bool SQLiteDatabase::executeUpdate(const std::string& sql, const ValueDictionary& parameters) {
     hadError_ = false;
-    sqlite3_stmt* statement = cachedStatement(sql);
-    if (!statement) {
-        recordError();
-        return false;
-    }
-    bindParameters(statement, parameters);
-    return stepUpdate(statement);
+    auto statement = statementFor(sql);
+    if (!statement) return false;
+    bindParameters(statement->statement, parameters);
+    return stepUpdate(*statement, sql);
 }
 
 std::unique_ptr<SQLiteResultSet> SQLiteDatabase::executeQuery(const std::string& sql,
                                                               const ValueArray& arguments) {
     hadError_ = false;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) !=
-            SQLITE_OK ||
-        !statement) {
-        recordError();
-        sqlite3_finalize(statement);
-        return nullptr;
-    }
-    if (!bindArguments(statement, arguments)) {
+    auto statement = statementFor(sql);
+    if (!statement) return nullptr;
+    // The arguments may be gone before the rows are read: their texts are copied.
+    if (!bindArguments(statement->statement, arguments, false)) {
+        SQLiteResultSet::release(*statement);
         hadError_ = true;
         lastError_ = "wrong number of arguments for: " + sql;
-        sqlite3_finalize(statement);
         return nullptr;
     }
-    return std::make_unique<SQLiteResultSet>(statement);
+    return std::make_unique<SQLiteResultSet>(std::move(statement));
 }
 
 long long SQLiteDatabase::lastInsertRowId() const {

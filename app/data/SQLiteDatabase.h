@@ -1,8 +1,11 @@
 #pragma once
 // SQLiteDatabase: one open SQLite file, handed to the blocks of its SQLiteDatabaseQueue. Statements take
 // positional "?" values or named ":key" values; values are always bound by kind (null, integer, real,
-// text, data; a bool as 0 or 1; an array or dictionary as its JSON text). Update statements are
-// prepared once per text and kept for reuse.
+// text, data; a bool as 0 or 1; an array or dictionary as its JSON text). Statements, queries and
+// updates alike, are prepared once per text and kept for reuse: at most 256 of them, each reset after
+// use (a query's when its result set closes), all given up when a statement changes the schema
+// (create, alter, drop) and when the database closes. A text whose statement is still being read (a
+// query of the same text in an outer loop) gets a statement of its own for the time of its use.
 //
 // Threading: not synchronised; only the block running on the owning queue touches it.
 #include <memory>
@@ -43,16 +46,21 @@ public:
     bool inTransaction() const { return inTransaction_; }
 
     sqlite3* handle() const { return db_; }
+    // How many prepared statements are kept (for tests of the cache).
+    std::size_t cachedStatementCount() const { return statements_.size(); }
 
 private:
     SQLiteDatabase(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
-    sqlite3_stmt* cachedStatement(const std::string& sql);
-    bool stepUpdate(sqlite3_stmt* statement);
+    // The statement of `sql`, lent to the caller until SQLiteResultSet::release; nullptr (the error
+    // recorded) when it cannot be prepared.
+    std::shared_ptr<SQLiteCachedStatement> statementFor(const std::string& sql);
+    bool stepUpdate(SQLiteCachedStatement& statement, const std::string& sql);
+    void clearStatements();
     void recordError();
 
     sqlite3* db_;
     std::string path_;
-    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+    std::unordered_map<std::string, std::shared_ptr<SQLiteCachedStatement>> statements_;
     bool hadError_ = false;
     bool inTransaction_ = false;
     std::string lastError_;

@@ -67,8 +67,12 @@ bool ZBModel::insertOrReplace() {
 }
 
 bool ZBModel::insertOrReplace(SQLiteDatabase& db) {
-    if (!db.executeUpdate(insertOrReplaceSql(*this), storedValueList(*this))) return false;
-    setId(db.lastInsertRowId());
+    return insertOrReplaceRecord(db, *this);
+}
+
+bool ZBModel::insertOrReplaceRecord(SQLiteDatabase& db, ModelObject& record) {
+    if (!db.executeUpdate(insertOrReplaceSql(record), storedValueList(record))) return false;
+    record.setId(db.lastInsertRowId());
     return true;
 }
 
@@ -121,8 +125,7 @@ void ZBModel::saveModalObjectsInArray(const ClassInfo& cls, const ObjectList& ob
         const bool began = useTransaction && db.beginTransaction();
         for (const auto& object : objects) {
             if (!object) continue;
-            if (db.executeUpdate(insertOrReplaceSql(*object), storedValueList(*object)))
-                object->setId(db.lastInsertRowId());
+            insertOrReplaceRecord(db, *object);
         }
         if (began && !db.commit()) db.rollback();
     });

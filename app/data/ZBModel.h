@@ -26,6 +26,9 @@ public:
     bool insertOrReplace();
     // The same write on a database the caller already holds (inside a transaction of its queue).
     bool insertOrReplace(SQLiteDatabase& db);
+    // The same write of any stored record: one statement per class, prepared once (the database keeps
+    // it) and bound by position.
+    static bool insertOrReplaceRecord(SQLiteDatabase& db, ModelObject& record);
     // Every stored property with its value (null for an unset one).
     ValueDictionary toJson() const;
     // A null value unsets the property; other values are set as given. Keys without a property are ignored.
@@ -110,6 +113,10 @@ public:
     static List excuteQueryWithCriteria(const std::string& criteria, const ValueArray& arguments = {}) {
         return typed(ModelObject::excuteQueryWithCriteria(cls(), criteria, arguments));
     }
+    static List excuteQueryWithColumns(const std::vector<std::string>& columns, const std::string& criteria,
+                                       const ValueArray& arguments = {}) {
+        return typed(ModelObject::excuteQueryWithColumns(cls(), columns, criteria, arguments));
+    }
     static std::vector<ValueDictionary> excuteQueryWithSql(const std::string& sql,
                                                            const ValueArray& arguments = {}) {
         return ModelObject::excuteQueryWithSql(cls(), sql, arguments);
@@ -146,11 +153,17 @@ public:
     static bool setUserVersion(int version) { return ModelObject::setUserVersion(cls(), version); }
 
 private:
-    static List typed(const ObjectList& objects) {
+    static List typed(ObjectList objects) {
         List result;
         result.reserve(objects.size());
-        for (const auto& object : objects) {
-            if (auto record = std::dynamic_pointer_cast<T>(object)) result.push_back(std::move(record));
+        for (auto& object : objects) {
+            if (!object) continue;
+            // The store makes records of T's class, which answer T's class object: no dynamic cast needed.
+            if (&object->classInfo() == &cls()) {
+                result.push_back(std::static_pointer_cast<T>(std::move(object)));
+            } else if (auto record = std::dynamic_pointer_cast<T>(std::move(object))) {
+                result.push_back(std::move(record));
+            }
         }
         return result;
     }

@@ -40,18 +40,15 @@ std::vector<std::string> splitAtComma(const std::optional<std::string>& text) {
 
 ZBPracticeProblemAnswerModel::List ZBPracticeProblemAnswerModel::answersOfPractice(
     const std::string& practiceId) {
-    List records;
-    const auto rows = excuteQueryWithSql("select * from ZBPracticeProblemAnswerModel where practiceId = ?",
-                                         {Value(practiceId)});
-    for (const ValueDictionary& row : rows) {
-        auto record = initWithProperties(row);
-        auto answers = row.find("answers");
-        if (answers == row.end() || answers->second.isNull()) {
+    // Read through the store's typed path (cells straight into the members); a null "answers" column
+    // leaves the items empty.
+    List records = excuteQueryWithCriteria("where practiceId = ?", {Value(practiceId)});
+    for (const auto& record : records) {
+        if (record->answers().empty() && !record->answersTypesString().value_or("").empty()) {
             // Written by a version that kept only the strings.
             record->setAnswers(
                 answersFromStrings(record->answersTypesString(), record->answersValuesString()));
         }
-        records.push_back(std::move(record));
     }
     return records;
 }

@@ -323,17 +323,7 @@ void ZBScoreRefresh::mapServedObject(ModelObject& record, const Value& object) {
 }
 
 bool ZBScoreRefresh::insertOrReplace(SQLiteDatabase& db, ModelObject& record) {
-    std::string columns, parameters;
-    for (const std::string& column : record.allColumbs()) {
-        columns += (columns.empty() ? "" : ",") + ModelObject::quoted(column);
-        parameters += (parameters.empty() ? ":" : ",:") + column;
-    }
-    if (!db.executeUpdate("insert or replace into " + ModelObject::quoted(record.tableName()) + " (" +
-                              columns + ") values (" + parameters + ")",
-                          record.storedValues()))
-        return false;
-    record.setId(db.lastInsertRowId());
-    return true;
+    return ZBModel::insertOrReplaceRecord(db, record);
 }
 
 Value ZBScoreRefresh::servedNumber(const Value& value) {

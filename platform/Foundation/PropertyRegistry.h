@@ -17,6 +17,8 @@
 //
 // Threading: a ClassInfo is immutable once built and safe to read from any thread. The registry is
 // guarded by its own lock. Getting and setting values is as thread-safe as the object itself.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -39,19 +41,56 @@ public:
 
 enum class PropertyKind { Text, Number, Integer, Flag, Real, Collection, ObjectArray };
 
+// One stored cell as a database hands it over, without a Value: what `PropertyInfo::fill` takes. The text
+// (or the bytes of a blob) is borrowed for the duration of the call.
+struct StoredCell {
+    enum class Kind { Null, Integer, Real, Text, Blob };
+    Kind kind = Kind::Null;
+    long long integer = 0;
+    double real = 0;
+    const char* text = nullptr;
+    std::size_t size = 0;
+
+    // The same cell as a Value (what the general mapping would have built from it).
+    Value value() const {
+        switch (kind) {
+            case Kind::Integer:
+                return Value(integer);
+            case Kind::Real:
+                return Value(real);
+            case Kind::Text:
+                return Value(std::string(text ? text : "", size));
+            case Kind::Blob: {
+                const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
+                return Value::data(bytes ? Bytes(bytes, bytes + size) : Bytes());
+            }
+            default:
+                return Value();
+        }
+    }
+};
+
 struct PropertyInfo {
     std::string name;
     PropertyKind kind;
     std::function<Value(const KeyValueObject&)> get;
     std::function<void(KeyValueObject&, const Value&)> set;
+    // Sets the member straight from a stored cell, leaving it as `set(cell.value())` would; the kinds'
+    // common cells go in without a Value, the rest (and the collections) through `set`.
+    std::function<void(KeyValueObject&, const StoredCell&)> fill;
 };
 
 class ClassInfo {
 public:
     using Factory = std::function<std::shared_ptr<KeyValueObject>()>;
+    using BatchFactory = std::function<std::vector<std::shared_ptr<KeyValueObject>>(std::size_t)>;
 
-    ClassInfo(std::string name, const ClassInfo* superclass, Factory factory = {})
-        : name_(std::move(name)), superclass_(superclass), factory_(std::move(factory)) {}
+    ClassInfo(std::string name, const ClassInfo* superclass, Factory factory = {},
+              BatchFactory batchFactory = {})
+        : name_(std::move(name)),
+          superclass_(superclass),
+          factory_(std::move(factory)),
+          batchFactory_(std::move(batchFactory)) {}
 
     const std::string& name() const { return name_; }
     const ClassInfo* superclass() const { return superclass_; }
@@ -85,6 +124,16 @@ public:
     }
     // A new, empty instance; nullptr for a class that cannot be made by name.
     std::shared_ptr<KeyValueObject> create() const { return factory_ ? factory_() : nullptr; }
+    // `count` new, empty instances made in one allocation: the block lives as long as any of them does.
+    // Empty for a class that cannot be made by name.
+    std::vector<std::shared_ptr<KeyValueObject>> createBatch(std::size_t count) const {
+        if (batchFactory_) return batchFactory_(count);
+        std::vector<std::shared_ptr<KeyValueObject>> objects;
+        if (!factory_) return objects;
+        objects.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) objects.push_back(factory_());
+        return objects;
+    }
 
     // Value of the property `key` (null when the class has no such property).
     Value valueForKey(const KeyValueObject& object, const std::string& key) const {
@@ -106,6 +155,7 @@ private:
     std::string name_;
     const ClassInfo* superclass_;
     Factory factory_;
+    BatchFactory batchFactory_;
     std::vector<PropertyInfo> properties_;
 };
 
@@ -136,17 +186,32 @@ template <class T>
 class ClassBuilder {
 public:
     ClassBuilder(std::string name, const ClassInfo* superclass, bool creatable = true)
-        : info_(std::move(name), superclass, creatable ? makeFactory() : ClassInfo::Factory{}) {}
+        : info_(std::move(name), superclass, creatable ? makeFactory() : ClassInfo::Factory{},
+                creatable ? makeBatchFactory() : ClassInfo::BatchFactory{}) {}
 
     ClassBuilder& text(const std::string& name, std::optional<std::string> T::*member) {
+        auto set = [member](T& o, const Value& v) {
+            if (v.isNull()) {
+                (o.*member).reset();
+            } else {
+                o.*member = v.stringValue();
+            }
+        };
         add(
             name, PropertyKind::Text,
-            [member](const T& o) { return (o.*member) ? Value(*(o.*member)) : Value(); },
-            [member](T& o, const Value& v) {
-                if (v.isNull()) {
-                    (o.*member).reset();
+            [member](const T& o) { return (o.*member) ? Value(*(o.*member)) : Value(); }, set,
+            [member, set](T& o, const StoredCell& cell) {
+                if (cell.kind == StoredCell::Kind::Text) {
+                    auto& target = o.*member;
+                    if (target) {
+                        target->assign(cell.text, cell.size);
+                    } else {
+                        target.emplace(cell.text, cell.size);
+                    }
+                } else if (cell.kind == StoredCell::Kind::Integer) {
+                    o.*member = std::to_string(cell.integer);
                 } else {
-                    o.*member = v.stringValue();
+                    set(o, cell.value());
                 }
             });
         return *this;
@@ -158,21 +223,44 @@ public:
         return *this;
     }
     ClassBuilder& integer(const std::string& name, long long T::*member) {
+        auto set = [member](T& o, const Value& v) { o.*member = v.longLongValue(); };
         add(
-            name, PropertyKind::Integer, [member](const T& o) { return Value(o.*member); },
-            [member](T& o, const Value& v) { o.*member = v.longLongValue(); });
+            name, PropertyKind::Integer, [member](const T& o) { return Value(o.*member); }, set,
+            [member, set](T& o, const StoredCell& cell) {
+                if (cell.kind == StoredCell::Kind::Integer) {
+                    o.*member = cell.integer;
+                } else {
+                    set(o, cell.value());
+                }
+            });
         return *this;
     }
     ClassBuilder& flag(const std::string& name, bool T::*member) {
+        auto set = [member](T& o, const Value& v) { o.*member = v.boolValue(); };
         add(
-            name, PropertyKind::Flag, [member](const T& o) { return Value(o.*member); },
-            [member](T& o, const Value& v) { o.*member = v.boolValue(); });
+            name, PropertyKind::Flag, [member](const T& o) { return Value(o.*member); }, set,
+            [member, set](T& o, const StoredCell& cell) {
+                if (cell.kind == StoredCell::Kind::Integer) {
+                    o.*member = cell.integer != 0;
+                } else {
+                    set(o, cell.value());
+                }
+            });
         return *this;
     }
     ClassBuilder& real(const std::string& name, double T::*member) {
+        auto set = [member](T& o, const Value& v) { o.*member = v.doubleValue(); };
         add(
-            name, PropertyKind::Real, [member](const T& o) { return Value(o.*member); },
-            [member](T& o, const Value& v) { o.*member = v.doubleValue(); });
+            name, PropertyKind::Real, [member](const T& o) { return Value(o.*member); }, set,
+            [member, set](T& o, const StoredCell& cell) {
+                if (cell.kind == StoredCell::Kind::Integer) {
+                    o.*member = static_cast<double>(cell.integer);
+                } else if (cell.kind == StoredCell::Kind::Real) {
+                    o.*member = cell.real;
+                } else {
+                    set(o, cell.value());
+                }
+            });
         return *this;
     }
     ClassBuilder& collection(const std::string& name, Value T::*member) {
@@ -217,11 +305,32 @@ private:
             return {};
         }
     }
+    static ClassInfo::BatchFactory makeBatchFactory() {
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            return [](std::size_t count) {
+                std::vector<std::shared_ptr<KeyValueObject>> objects;
+                if (count == 0) return objects;
+                auto block = std::make_shared<T[]>(count);
+                objects.reserve(count);
+                for (std::size_t i = 0; i < count; ++i)
+                    objects.push_back(std::shared_ptr<KeyValueObject>(block, &block[i]));
+                return objects;
+            };
+        } else {
+            return {};
+        }
+    }
+    // Without a typed fill of its own, a property fills from a cell through its Value setter.
     template <class Get, class Set>
     void add(const std::string& name, PropertyKind kind, Get get, Set set) {
-        info_.addProperty(
-            PropertyInfo{name, kind, [get](const KeyValueObject& o) { return get(static_cast<const T&>(o)); },
-                         [set](KeyValueObject& o, const Value& v) { set(static_cast<T&>(o), v); }});
+        add(name, kind, get, set, [set](T& o, const StoredCell& cell) { set(o, cell.value()); });
+    }
+    template <class Get, class Set, class Fill>
+    void add(const std::string& name, PropertyKind kind, Get get, Set set, Fill fill) {
+        info_.addProperty(PropertyInfo{
+            name, kind, [get](const KeyValueObject& o) { return get(static_cast<const T&>(o)); },
+            [set](KeyValueObject& o, const Value& v) { set(static_cast<T&>(o), v); },
+            [fill](KeyValueObject& o, const StoredCell& cell) { fill(static_cast<T&>(o), cell); }});
     }
 
     ClassInfo info_;
