@@ -42,7 +42,9 @@ TEST(RankToolsRules, InputIsPlainDigitsAboveZero) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ZBRankOtherViewController::isAcceptedInput(c.text), c.accepted) << c.text;
-        if (c.accepted) EXPECT_EQ(ZBRankOtherViewController::inputValue(c.text), c.value) << c.text;
+        if (c.accepted) {
+            EXPECT_EQ(ZBRankOtherViewController::inputValue(c.text), c.value) << c.text;
+        }
     }
 }
 
