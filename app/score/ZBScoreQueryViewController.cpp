@@ -82,6 +82,7 @@ std::shared_ptr<ZBSubjectScoreModel> ZBScoreQueryViewController::totalRowOfExam(
     total->setClassAvg(exam.classAvg());
     total->setGradeAvg(exam.gradeAvg());
     total->setGradeRankPersent(exam.gradeRankPersent());
+    total->setScoreMedal(exam.scoreMedal());
     total->setClassRankChange(exam.classRankChange());
     total->setCompareClassAvg(exam.compareClassAvg());
     total->setCompareGradeAvg(exam.compareGradeAvg());
