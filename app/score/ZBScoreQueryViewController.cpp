@@ -53,6 +53,7 @@ void ZBScoreQueryViewController::viewDidLoad() {
     setTitle("成绩查询");
     rightBarButton()->setImage(UIImage::imageNamed("nav_button_help_default"), UIControlStateNormal);
     rightBarButton()->setImage(UIImage::imageNamed("nav_button_help_pressed"), UIControlStateHighlighted);
+    navigationBar()->addSubview(rightBarButton());
     contentView()->addSubview(tableView());
     getRemoteData();
 }

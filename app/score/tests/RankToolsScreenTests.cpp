@@ -147,6 +147,16 @@ TEST_F(RankToolsScreenTest, HelpOnceThenClassesOwnClassFirst) {
     EXPECT_FALSE(driver_.findViewWithText("X档案使用提示"));
 }
 
+TEST_F(RankToolsScreenTest, TheHelpButtonShowsTheHelpAtAnyTime) {
+    auto screen = openNewestExam();
+    ASSERT_TRUE(driver_.tapText("我知道了"));  // the first opening's own help
+    driver_.pass(0.5);
+    ASSERT_FALSE(driver_.findViewWithText("X档案使用提示"));
+    ASSERT_TRUE(driver_.tap(screen->rightBarButton()));
+    driver_.pass(0.5);
+    EXPECT_TRUE(driver_.findViewWithText("X档案使用提示"));
+}
+
 TEST_F(RankToolsScreenTest, SimulationOfATypedTotal) {
     auto screen = openNewestExam();
     driver_.tapText("我知道了");

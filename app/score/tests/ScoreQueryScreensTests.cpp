@@ -11,6 +11,7 @@
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "ZBMineRegisterBindingStudentViewController.h"
+#include "ZBScorePublishFlowViewController.h"
 #include "ZBScoreQueryDetailViewController.h"
 #include "ZBScoreQueryListHeaderCell.h"
 #include "ZBScoreQueryViewController.h"
@@ -69,6 +70,15 @@ TEST_F(ScoreQueryScreensTest, ListShowsPairsMarksAndTheDotUntilTheDetail) {
     settleUntil(
         [&] { return headerOf("2016-07-05") && headerOf("2016-07-05")->noticeImageView()->alpha() == 0; });
     EXPECT_EQ(headerOf("2016-07-05")->noticeImageView()->alpha(), 0);
+}
+
+TEST_F(ScoreQueryScreensTest, TheHelpButtonOpensThePublishFlow) {
+    auto list = openList();
+    ASSERT_TRUE(driver_.tap(list->rightBarButton()));
+    driver_.pass(0.5);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZBScorePublishFlowViewController>(driver_.topViewController()));
+    ASSERT_FALSE(analyticsEvents().empty());
+    EXPECT_EQ(analyticsEvents().back(), "click_query_score_faq");
 }
 
 TEST_F(ScoreQueryScreensTest, NoStudentOpensBindingAndRefreshesOnceAfterIt) {
