@@ -12,7 +12,7 @@ TSANTESTS  ?= platform/Dispatch/DispatchTests platform/Net/NetTests \
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all setup configure build run test bench test-sanitize test-thread fuzz clean
+.PHONY: all setup configure build run test bench test-sanitize test-thread fuzz format-check clean
 
 all: build
 
@@ -53,6 +53,12 @@ fuzz: setup
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -DQUILLON_FUZZ=ON -DQUILLON_BENCH=OFF $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz
 	@scripts/fuzz $(FUZZBUILD) $(FUZZ_SECONDS)
+
+# Fails when any tracked source differs from the root .clang-format (clang-format 14) and names the places;
+# `clang-format -i FILE` mends a file.
+CLANG_FORMAT ?= clang-format
+format-check:
+	@git ls-files -z '*.h' '*.cpp' | xargs -0 $(CLANG_FORMAT) --dry-run --Werror
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD) $(TSANBUILD) $(FUZZBUILD) out

@@ -67,6 +67,14 @@ std::shared_ptr<ZBRedButton> makeRedButton(const std::string& title, std::functi
     return button;
 }
 
+void placeTopField(UIView& field, const std::shared_ptr<UIView>& container) {
+    field.makeConstraints([&](ConstraintMaker& make) {
+        make.left().right().equalTo(container);
+        make.top().equalTo(container).offset(20);
+        make.height().equalTo(50);
+    });
+}
+
 void placeRedButton(UIView& button, const std::shared_ptr<UIView>& above,
                     const std::shared_ptr<UIView>& container) {
     button.makeConstraints([&](ConstraintMaker& make) {

@@ -47,6 +47,8 @@ std::shared_ptr<UIButton> linkButton(const std::string& title);
 // The screen's main button with its title, calling `action` on a tap (`owner`: the screen).
 std::shared_ptr<ZBRedButton> makeRedButton(const std::string& title, std::function<void()> action,
                                            const void* owner);
+// A form's single field: the full width of `container`, 20 pt below its top, 50 pt high.
+void placeTopField(UIView& field, const std::shared_ptr<UIView>& container);
 // The main button's place: 30 pt below `above`, 14 pt in from both sides of `container`, 44 pt high.
 void placeRedButton(UIView& button, const std::shared_ptr<UIView>& above,
                     const std::shared_ptr<UIView>& container);

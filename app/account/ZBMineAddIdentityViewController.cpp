@@ -39,11 +39,7 @@ void ZBMineAddIdentityViewController::initSubViews() {
 
 void ZBMineAddIdentityViewController::addConstraint() {
     ZBViewController::addConstraint();
-    textField()->makeConstraints([&](ConstraintMaker& make) {
-        make.left().right().equalTo(contentView());
-        make.top().equalTo(contentView()).offset(20);
-        make.height().equalTo(50);
-    });
+    ZBAccountScreens::placeTopField(*textField(), contentView());
     ZBAccountScreens::placeRedButton(*redButton(), textField(), contentView());
 }
 

@@ -55,11 +55,7 @@ void ZBMineBindingUserNameViewController::initSubViews() {
 
 void ZBMineBindingUserNameViewController::addConstraint() {
     ZBViewController::addConstraint();
-    userNameTextField()->makeConstraints([&](ConstraintMaker& make) {
-        make.left().right().equalTo(contentView());
-        make.top().equalTo(contentView()).offset(20);
-        make.height().equalTo(50);
-    });
+    ZBAccountScreens::placeTopField(*userNameTextField(), contentView());
     warnningImageView()->makeConstraints([&](ConstraintMaker& make) {
         make.left().equalTo(contentView()).offset(14);
         make.top().equalTo(userNameTextField(), Attribute::Bottom).offset(16);

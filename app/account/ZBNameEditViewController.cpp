@@ -50,11 +50,7 @@ void ZBNameEditViewController::initSubViews() {
 
 void ZBNameEditViewController::addConstraint() {
     ZBViewController::addConstraint();
-    nameTextField()->makeConstraints([&](ConstraintMaker& make) {
-        make.left().right().equalTo(contentView());
-        make.top().equalTo(contentView()).offset(20);
-        make.height().equalTo(50);
-    });
+    ZBAccountScreens::placeTopField(*nameTextField(), contentView());
     confirmButton()->makeConstraints([&](ConstraintMaker& make) {
         make.top().equalTo(nameTextField(), Attribute::Bottom).offset(36);
         make.left().equalTo(contentView()).offset(14);

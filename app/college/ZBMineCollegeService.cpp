@@ -23,6 +23,21 @@ Block succeededWith(std::function<void()> success) {
     };
 }
 
+// The colleges of the answer's "data", after `keep` (which may change and store them); a malformed answer
+// fails with a plain error and stores nothing.
+Block collegesAnswer(ZBMineCollegeService::CollegesBlock success, ZBMineCollegeService::FailureBlock failure,
+                     std::function<void(ZBMineCollegeService::CollegeList&)> keep = nullptr) {
+    return [success, failure, keep](const std::shared_ptr<PLXFirework>& answered) {
+        auto colleges = ZBMineCollegeService::collegesFromData(answered->responseJSONObject()["data"]);
+        if (!colleges) {
+            if (failure) failure(ZBNetWorkError());
+            return;
+        }
+        if (keep) keep(*colleges);
+        if (success) success(*colleges);
+    };
+}
+
 std::string accountRegionCode() {
     auto account = AuthorizationCenter::defaultCenter().account();
     if (account && !account->regionCode().empty()) return account->regionCode();
@@ -46,20 +61,15 @@ void ZBMineCollegeService::getTargetCollegeSuccess(CollegesBlock success, Failur
     auto firework =
         PLXFirework::create(targetPath, Value{{"region", accountRegionCode()}}, PLXRequestMethodGET);
     firework->setSuccessBlock(
-        [success, failure](const std::shared_ptr<PLXFirework>& answered) {
-            auto colleges = collegesFromData(answered->responseJSONObject()["data"]);
-            if (!colleges) {
-                if (failure) failure(ZBNetWorkError());
-                return;
-            }
-            for (auto& college : *colleges) {
-                if (college->percent().value_or("").empty()) college->setPercent("0");
-                college->setIsTarget(true);
-            }
-            ZBMineCollegeTargetCollege::removeAll();
-            ZBMineCollegeTargetCollege::saveModelObjectsInArray(*colleges);
-            if (success) success(*colleges);
-        },
+        collegesAnswer(success, failure,
+                       [](CollegeList& colleges) {
+                           for (auto& college : colleges) {
+                               if (college->percent().value_or("").empty()) college->setPercent("0");
+                               college->setIsTarget(true);
+                           }
+                           ZBMineCollegeTargetCollege::removeAll();
+                           ZBMineCollegeTargetCollege::saveModelObjectsInArray(colleges);
+                       }),
         failureWith(failure));
     firework->resume();
 }
@@ -91,16 +101,7 @@ void ZBMineCollegeService::getCollegeWithRegion(const std::optional<std::string>
                                                 CollegesBlock success, FailureBlock failure) {
     auto firework =
         PLXFirework::create(collegePath, collegeListParameters(region, type, page), PLXRequestMethodGET);
-    firework->setSuccessBlock(
-        [success, failure](const std::shared_ptr<PLXFirework>& answered) {
-            auto colleges = collegesFromData(answered->responseJSONObject()["data"]);
-            if (!colleges) {
-                if (failure) failure(ZBNetWorkError());
-                return;
-            }
-            if (success) success(*colleges);
-        },
-        failureWith(failure));
+    firework->setSuccessBlock(collegesAnswer(success, failure), failureWith(failure));
     firework->resume();
 }
 

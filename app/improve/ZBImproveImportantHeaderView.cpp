@@ -75,15 +75,7 @@ void ZBImproveImportantHeaderView::build() {
         addSubview(view);
 
     auto self = sharedSelfOf(this);
-    topGray->makeConstraints([&](ConstraintMaker& make) {
-        make.top().left().right().equalTo(self);
-        make.height().equalTo(9);
-    });
-    section->makeConstraints([&](ConstraintMaker& make) {
-        make.top().equalTo(topGray, Attribute::Bottom);
-        make.left().right().equalTo(self);
-        make.height().equalTo(50);
-    });
+    ZBImproveSectionHead::placeAtTop(self, topGray, section);
     leftTitle->makeConstraints([&](ConstraintMaker& make) {
         make.top().equalTo(section, Attribute::Bottom).offset(20);
         make.centerX().equalTo(self, Attribute::Left).offset(quarter);

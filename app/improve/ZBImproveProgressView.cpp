@@ -28,15 +28,7 @@ void ZBImproveProgressView::build() {
     addSubview(progressView_);
     addSubview(bottomGray);
     auto self = sharedSelfOf(this);
-    topGray->makeConstraints([&](ConstraintMaker& make) {
-        make.top().left().right().equalTo(self);
-        make.height().equalTo(9);
-    });
-    section->makeConstraints([&](ConstraintMaker& make) {
-        make.top().equalTo(topGray, Attribute::Bottom);
-        make.left().right().equalTo(self);
-        make.height().equalTo(50);
-    });
+    ZBImproveSectionHead::placeAtTop(self, topGray, section);
     progressView_->makeConstraints([&](ConstraintMaker& make) {
         make.top().equalTo(section, Attribute::Bottom);
         make.left().right().equalTo(self);

@@ -35,3 +35,17 @@ std::shared_ptr<UIView> ZBImproveSectionHead::make(const std::string& title, CGF
     });
     return head;
 }
+
+void ZBImproveSectionHead::placeAtTop(const std::shared_ptr<UIView>& card,
+                                      const std::shared_ptr<UIView>& strip,
+                                      const std::shared_ptr<UIView>& head) {
+    strip->makeConstraints([&](ConstraintMaker& make) {
+        make.top().left().right().equalTo(card);
+        make.height().equalTo(9);
+    });
+    head->makeConstraints([&](ConstraintMaker& make) {
+        make.top().equalTo(strip, Attribute::Bottom);
+        make.left().right().equalTo(card);
+        make.height().equalTo(50);
+    });
+}

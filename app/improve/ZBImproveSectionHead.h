@@ -16,4 +16,8 @@ struct ZBImproveSectionHead {
     // The head with `title`; `width` × `height` for a frame-placed head (0 × 0 for one placed by
     // constraints).
     static std::shared_ptr<UIView> make(const std::string& title, CGFloat width = 0, CGFloat height = 0);
+    // The top of a card: the grey `strip` (9 pt) along the top of `card` and the `head` (50 pt) under it,
+    // both full width. Both must already be subviews of `card`.
+    static void placeAtTop(const std::shared_ptr<UIView>& card, const std::shared_ptr<UIView>& strip,
+                           const std::shared_ptr<UIView>& head);
 };

@@ -7,15 +7,12 @@
 #include "UIImage.h"
 #include "UIImageView.h"
 #include "UILabel.h"
+#include "ZBImproveViewParts.h"
 
 ZBPracticeCell::ZBPracticeCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : UITableViewCell(style, reuseIdentifier) {
-    titleLabel_ = UILabel::create();
-    titleLabel_->setFont(UIFont::systemFontOfSize(14));
-    titleLabel_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
-    contentLabel_ = UILabel::create();
-    contentLabel_->setFont(UIFont::systemFontOfSize(12));
-    contentLabel_->setTextColor(UIColor::colorWithRGB(153, 138, 135));
+    titleLabel_ = ZBImproveViewParts::label(14, 84, 66, 61);
+    contentLabel_ = ZBImproveViewParts::label(12, 153, 138, 135);
     infoImageView_ = UIImageView::create();
     forwardImageView_ = UIImageView::create(UIImage::imageNamed("list_icon_more_default"));
     lineView_ = UIView::create();

@@ -82,7 +82,7 @@ void ZBTutorListViewController::setUpModel() {
                 ZBToast::showInfo(error.localizedDescription());
                 return;
             }
-            auto stored = ZBTutorModel::excuteQueryWithCriteria("order by time DESC");
+            auto stored = ZBPracticeService::fetchStoredTutors();
             if (stored.empty()) return;
             std::string student;
             if (auto account = AuthorizationCenter::defaultCenter().account())

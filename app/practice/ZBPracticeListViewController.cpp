@@ -2,7 +2,6 @@
 
 #include "AnalyticsClient.h"
 #include "AuthorizationCenter.h"
-#include "ModelObject.h"
 #include "UIImageView.h"
 #include "UINavigationController.h"
 #include "UIResponder+WeakSelf.h"
@@ -11,14 +10,12 @@
 #include "ZBAppController.h"
 #include "ZBExamModel.h"
 #include "ZBGuideView.h"
-#include "ZBKnowledgePointModel.h"
 #include "ZBPracticeListViewModel.h"
 #include "ZBPracticeScreenLinks.h"
 #include "ZBPracticeService.h"
 #include "ZBPracticeViewController.h"
 #include "ZBPracticeViewModel.h"
 #include "ZBScoreRankService.h"
-#include "ZBSubjectScoreModel.h"
 #include "ZBToast.h"
 
 namespace {
@@ -64,13 +61,12 @@ void ZBPracticeListViewController::viewDidLoad() {
     setTitle("自主练习");
     contentView()->addSubview(listView());
     if (shouldGetNewScore()) {
-        ZBScoreRankService::getExamInfosSyncWithSuccess([](const ZBScoreRankService::ExamList&, bool) {},
-                                                        [](const ZBNetWorkError& error) {
-                                                            if (error.errorCode().longLongValue() == 1) {
-                                                                ZBExamModel::removeAll();
-                                                                ZBSubjectScoreModel::removeAll();
-                                                            }
-                                                        });
+        ZBScoreRankService::getExamInfosSyncWithSuccess(
+            [](const ZBScoreRankService::ExamList&, bool) {},
+            [](const ZBNetWorkError& error) {
+                if (error.errorCode().longLongValue() == ZBScoreRankService::noExamsCode)
+                    ZBScoreRankService::removeAllExamInfos();
+            });
     }
     showGuide();
 }
@@ -107,7 +103,7 @@ void ZBPracticeListViewController::loadList() {
             if (!self) return;
             if (error.errorCode().longLongValue() == 1) {
                 auto viewModel = std::make_shared<ZBPracticeListViewModel>(
-                    ZBPracticeModel::excuteQueryWithCriteria("order by time DESC"),
+                    ZBPracticeService::fetchStoredPractices(),
                     packages.empty() ? ValueArray{} : packagesOf(packages.front()),
                     std::vector<std::string>{});
                 decorateViewModel(*viewModel, false);
@@ -122,8 +118,7 @@ void ZBPracticeListViewController::loadList() {
 void ZBPracticeListViewController::decorateViewModel(ZBPracticeListViewModel& viewModel, bool newestExam) {
     std::vector<long> counts;
     for (const auto& subject : viewModel.subjectArr())
-        counts.push_back(static_cast<long>(
-            ZBKnowledgePointModel::excuteQueryWithCriteria("where subject = ?", {Value(subject)}).size()));
+        counts.push_back(ZBPracticeService::knowledgePointCountWithSubject(subject));
     viewModel.setKnowledgeArr(std::move(counts));
     const auto exams = ZBScoreRankService::fetchTotalScoreInfos();
     if (exams.empty()) {
@@ -154,13 +149,7 @@ void ZBPracticeListViewController::pushPreview(const std::shared_ptr<ZBPracticeV
 void ZBPracticeListViewController::whiteButtonDidPressWithIndex(long index) {
     event("click_qv_set_exercises");
     const auto exams = ZBScoreRankService::fetchTotalScoreInfos();
-    const auto rows = ModelObject::excuteQueryWithSql(ZBKnowledgePointModel::staticClassInfo(),
-                                                      "select count(knowledgeId) from ZBKnowledgePointModel");
-    long long knowledgeCount = 0;
-    if (!rows.empty())
-        if (auto found = rows.front().find("count(knowledgeId)"); found != rows.front().end())
-            knowledgeCount = found->second.longLongValue();
-    if (exams.empty() && knowledgeCount <= 0) {
+    if (exams.empty() && ZBPracticeService::knowledgePointCount() <= 0) {
         auto alert = ZBAlertView::create(1, true);
         alert->titleLabel()->setText("温馨提示");
         alert->contentLabel()->setText(noDataMessage);
@@ -177,8 +166,7 @@ void ZBPracticeListViewController::whiteButtonDidPressWithIndex(long index) {
     if (!viewModel_ || index < 0 || static_cast<std::size_t>(index) >= viewModel_->subjectArr().size())
         return;
     const std::string subject = viewModel_->subjectArr()[static_cast<std::size_t>(index)];
-    if (!ZBPracticeModel::excuteQueryWithCriteria("where subject = ? AND submitStatus != 1", {Value(subject)})
-             .empty()) {
+    if (ZBPracticeService::hasUnsubmittedPracticeWithSubject(subject)) {
         ZBToast::showInfo("您已经发起了本学科的练习，做完后才可发起下一次的练习。");
         return;
     }

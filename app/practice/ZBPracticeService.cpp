@@ -430,3 +430,30 @@ void ZBPracticeService::mergeTutors(const ZBTutorModel::List& fresh) {
         fresh, [](const ZBTutorModel& tutor) { return tutor.tutorId(); },
         [](long long phase) { return phase >= ZBTutorModel::PhaseSubmitted; });
 }
+
+ZBPracticeModel::List ZBPracticeService::fetchStoredPractices() {
+    return ZBPracticeModel::excuteQueryWithCriteria("order by time DESC");
+}
+
+ZBTutorModel::List ZBPracticeService::fetchStoredTutors() {
+    return ZBTutorModel::excuteQueryWithCriteria("order by time DESC");
+}
+
+bool ZBPracticeService::hasUnsubmittedPracticeWithSubject(const std::string& subject) {
+    return !ZBPracticeModel::excuteQueryWithCriteria("where subject = ? AND submitStatus != 1",
+                                                     {Value(subject)})
+                .empty();
+}
+
+long ZBPracticeService::knowledgePointCountWithSubject(const std::string& subject) {
+    return static_cast<long>(
+        ZBKnowledgePointModel::excuteQueryWithCriteria("where subject = ?", {Value(subject)}).size());
+}
+
+long long ZBPracticeService::knowledgePointCount() {
+    const auto rows = ModelObject::excuteQueryWithSql(ZBKnowledgePointModel::staticClassInfo(),
+                                                      "select count(knowledgeId) from ZBKnowledgePointModel");
+    if (rows.empty()) return 0;
+    const auto found = rows.front().find("count(knowledgeId)");
+    return found == rows.front().end() ? 0 : found->second.longLongValue();
+}

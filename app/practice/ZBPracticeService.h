@@ -100,6 +100,16 @@ public:
     static ZBPracticeProblemModel::List getExampleProblem();
     static ZBPracticeProblemAnalysisModel::List getExampleAnalysis();
 
+    // Stored rows the list screens show offline and check before starting a practice.
+    // The stored practices and tutorings, newest first.
+    static ZBPracticeModel::List fetchStoredPractices();
+    static ZBTutorModel::List fetchStoredTutors();
+    // Whether a practice of the subject is stored and not yet submitted.
+    static bool hasUnsubmittedPracticeWithSubject(const std::string& subject);
+    // The number of stored knowledge points of the subject, and of all subjects.
+    static long knowledgePointCountWithSubject(const std::string& subject);
+    static long long knowledgePointCount();
+
     // The steps of the list answer: the practices of `data` mapped, phased and merged into `list`; the
     // error to report (nothing stored) when `data` is no array of objects.
     static std::optional<ZBNetWorkError> practiceListFromData(const Value* data, PracticeList& list);

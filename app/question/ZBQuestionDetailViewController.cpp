@@ -1,21 +1,13 @@
 #include "ZBQuestionDetailViewController.h"
 
-#include "AnalyticsClient.h"
 #include "ConstraintMaker.h"
-#include "KVDImagesAlbumView.h"
 #include "UIApplication.h"
-#include "UIColor.h"
-#include "UIControl+WeakTarget.h"
+#include "UIImage.h"
 #include "UINavigationController.h"
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "ZBEnvManager.h"
-#include "ZBPublishViewController.h"
-#include "ZBQuestionAlbum.h"
 #include "ZBQuestionAnalysisService.h"
-#include "ZBQuestionNotes.h"
-#include "ZBQuestionPageView.h"
-#include "ZBTeacherMarks.h"
 #include "ZBToast.h"
 #include "ZBWebViewController.h"
 
@@ -29,7 +21,9 @@ CGFloat screenWidth() {
 
 ZBQuestionDetailViewController::ZBQuestionDetailViewController(
     std::shared_ptr<ZBQAQuestionModel> model, std::vector<std::shared_ptr<ZBQAQuestionModel>> questionArray)
-    : currentQuestionModel_(std::move(model)), questionArray_(std::move(questionArray)) {}
+    : ZBQuestionPagerViewController("page_questionAnalyticDetailPage"),
+      currentQuestionModel_(std::move(model)),
+      questionArray_(std::move(questionArray)) {}
 
 std::shared_ptr<ZBQuestionDetailViewController> ZBQuestionDetailViewController::create(
     std::shared_ptr<ZBQAQuestionModel> model, std::vector<std::shared_ptr<ZBQAQuestionModel>> questionArray) {
@@ -46,33 +40,15 @@ void ZBQuestionDetailViewController::viewDidLoad() {
     ZBViewController::viewDidLoad();
     UIApplication::sharedApplication().setStatusBarStyle(UIStatusBarStyle::Default, true);
     getLocalData();
-    contentView()->setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
     auto help = rightBarButton();
     help->setImage(UIImage::imageNamed("nav_button_help_default"), UIControlStateNormal);
     help->setImage(UIImage::imageNamed("nav_button_help_pressed"), UIControlStateHighlighted);
     help->setAccessibilityLabel("帮助");
     navigationBar()->addSubview(help);
-    contentView()->addSubview(rootScrollView());
-    contentView()->addSubview(bottomNavView());
-    auto page = std::make_shared<ZBQuestionPageView>();
-    std::weak_ptr<ZBQuestionDetailViewController> weak = weakSelfOf(this);
-    page->setOnLayout([weak] {
-        if (auto self = weak.lock()) self->layoutPage();
-    });
-    pageView_ = page;
-    rootScrollView()->addSubview(pageView_);
-    for (auto view : std::vector<std::shared_ptr<UIView>>{titleView(), questionView(), myAnswerView(),
-                                                          correctAnswerView(), noteView()})
-        pageView_->addSubview(view);
-    auto content = contentView();
-    rootScrollView()->makeConstraints([&](ConstraintMaker& make) {
-        make.top().left().right().equalTo(content);
-        make.bottom().equalTo(content).offset(-45);
-    });
-    bottomNavView()->makeConstraints([&](ConstraintMaker& make) {
-        make.left().right().bottom().equalTo(content);
-        make.height().equalTo(45);
-    });
+    // The analysis has no mastering: the title row's button stays hidden.
+    titleView()->masterButton()->setHidden(true);
+    titleView()->setNeedsUpdateConstraints();
+    setUpPage({titleView(), questionView(), myAnswerView(), correctAnswerView(), noteView()});
     titleView()->makeConstraints([&](ConstraintMaker& make) {
         make.top().left().equalTo(pageView_);
         make.width().equalTo(screenWidth());
@@ -90,94 +66,7 @@ void ZBQuestionDetailViewController::viewDidLoad() {
     }
     noteView()->makeConstraints([&](ConstraintMaker& make) { make.bottom().equalTo(pageView_); });
     loaded_ = true;
-    const bool noteShown = !noteView()->isHidden();
     reloadData();
-    noteView()->setHidden(!noteShown);
-}
-
-void ZBQuestionDetailViewController::viewWillAppear(bool animated) {
-    ZBViewController::viewWillAppear(animated);
-    AnalyticsClient::sharedInstance().beginLogPageView("page_questionAnalyticDetailPage");
-}
-
-void ZBQuestionDetailViewController::viewWillDisappear(bool animated) {
-    ZBViewController::viewWillDisappear(animated);
-    AnalyticsClient::sharedInstance().endLogPageView("page_questionAnalyticDetailPage");
-}
-
-const std::shared_ptr<UIScrollView>& ZBQuestionDetailViewController::rootScrollView() {
-    if (!rootScrollView_) {
-        const CGRect screen = UIScreen::mainScreen().bounds();
-        rootScrollView_ =
-            UIScrollView::create(CGRectMake(0, 0, screen.size.width, screen.size.height - 20 - 44));
-        rootScrollView_->setAlwaysBounceVertical(true);
-    }
-    return rootScrollView_;
-}
-
-const std::shared_ptr<ZBQuestionTitleView>& ZBQuestionDetailViewController::titleView() {
-    if (!titleView_) {
-        titleView_ = ZBQuestionTitleView::create();
-        titleView_->masterButton()->setHidden(true);
-        titleView_->setNeedsUpdateConstraints();
-    }
-    return titleView_;
-}
-
-const std::shared_ptr<ZBQuestionView>& ZBQuestionDetailViewController::questionView() {
-    if (!questionView_) {
-        questionView_ = ZBQuestionView::create();
-        questionView_->setDelegate(std::weak_ptr<ZBQuestionViewDelegate>(weakSelfOf(this)));
-    }
-    return questionView_;
-}
-
-const std::shared_ptr<ZBQuestionAnswerView>& ZBQuestionDetailViewController::myAnswerView() {
-    if (!myAnswerView_) {
-        myAnswerView_ = ZBQuestionAnswerView::create();
-        myAnswerView_->setTag(ZBQuestionAnswerView::myAnswerTag);
-        myAnswerView_->setDelegate(std::weak_ptr<ZBQuestionAnswerViewDelegate>(weakSelfOf(this)));
-    }
-    return myAnswerView_;
-}
-
-const std::shared_ptr<ZBQuestionAnswerView>& ZBQuestionDetailViewController::correctAnswerView() {
-    if (!correctAnswerView_) {
-        correctAnswerView_ = ZBQuestionAnswerView::create();
-        correctAnswerView_->setTag(ZBQuestionAnswerView::correctAnswerTag);
-        correctAnswerView_->setDelegate(std::weak_ptr<ZBQuestionAnswerViewDelegate>(weakSelfOf(this)));
-    }
-    return correctAnswerView_;
-}
-
-const std::shared_ptr<KVDImagesAlbumView>& ZBQuestionDetailViewController::imagesAlbumView() {
-    if (!imagesAlbumView_) imagesAlbumView_ = KVDImagesAlbumView::create(UIScreen::mainScreen().bounds());
-    return imagesAlbumView_;
-}
-
-const std::shared_ptr<ZBWrongQuestionNoteView>& ZBQuestionDetailViewController::noteView() {
-    if (!noteView_) {
-        noteView_ = ZBWrongQuestionNoteView::create();
-        noteView_->setHidden(true);
-        auto weak = weakSelfOf(this);
-        addWeakTarget(noteView_->inputAnswerButton(), weak,
-                      &ZBQuestionDetailViewController::inputAnswerButtonAction);
-        addWeakTarget(noteView_->cleanButton(), weak, &ZBQuestionDetailViewController::noteViewCleanAction);
-    }
-    return noteView_;
-}
-
-const std::shared_ptr<ZBPracticeBottomNavView>& ZBQuestionDetailViewController::bottomNavView() {
-    if (!bottomNavView_) {
-        bottomNavView_ = ZBPracticeBottomNavView::create();
-        bottomNavView_->setBackgroundColor(UIColor::whiteColor());
-        bottomNavView_->setTotalNumber(static_cast<int>(questionArray_.size()));
-        bottomNavView_->setCurrentNumber(static_cast<int>(currentIndex_) + 1);
-        auto weak = weakSelfOf(this);
-        addWeakTarget(bottomNavView_->rightButton(), weak, &ZBQuestionDetailViewController::nextQuestion);
-        addWeakTarget(bottomNavView_->leftButton(), weak, &ZBQuestionDetailViewController::previousQuestion);
-    }
-    return bottomNavView_;
 }
 
 void ZBQuestionDetailViewController::setCurrentIndex(std::size_t index) {
@@ -188,20 +77,7 @@ void ZBQuestionDetailViewController::setCurrentIndex(std::size_t index) {
     // The selected question shows at once, from what the list knew of it.
     if (loaded_) reloadData();
     getData();
-    auto bar = bottomNavView();
-    bar->setCurrentNumber(static_cast<int>(currentIndex_) + 1);
-    bar->rightButton()->setEnabled(currentIndex_ + 1 < questionArray_.size());
-    bar->leftButton()->setEnabled(currentIndex_ > 0);
-}
-
-void ZBQuestionDetailViewController::previousQuestion() {
-    AnalyticsClient::sharedInstance().event("switch_analysis_questions_question_detail");
-    if (currentIndex_ > 0) setCurrentIndex(currentIndex_ - 1);
-}
-
-void ZBQuestionDetailViewController::nextQuestion() {
-    AnalyticsClient::sharedInstance().event("switch_analysis_questions_question_detail");
-    if (currentIndex_ + 1 < questionArray_.size()) setCurrentIndex(currentIndex_ + 1);
+    showPosition();
 }
 
 void ZBQuestionDetailViewController::getData() {
@@ -217,7 +93,7 @@ void ZBQuestionDetailViewController::getData() {
             self->hideLoadingView();
             if (self->selection_ != selection) return;  // an answer for a page no longer shown
             self->getLocalData();
-            self->noteView()->setHidden(false);
+            self->noteShown_ = true;
             self->reloadData();
         },
         [weak, selection](const ZBNetWorkError& error) {
@@ -237,13 +113,8 @@ void ZBQuestionDetailViewController::getLocalData() {
 
 void ZBQuestionDetailViewController::reloadData() {
     if (!loaded_ || !currentQuestionModel_) return;
-    noteView()->renderWithAnswerText(
-        currentQuestionModel_->noteText().value_or(""),
-        currentQuestionModel_->notePicsArr().value_or(std::vector<std::string>{}));
-    titleView()->setContent(currentQuestionModel_);
-    questionView()->setContent(currentQuestionModel_);
-    myAnswerView()->setContent(currentQuestionModel_);
-    correctAnswerView()->setContent(currentQuestionModel_);
+    showRecord();
+    noteView()->setHidden(!noteShown_);
     layoutPage();
     rootScrollView()->setContentOffset(CGPointMake(0, 0));
 }
@@ -260,51 +131,4 @@ void ZBQuestionDetailViewController::rightBarButtonPressed() {
     auto web = ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + "/#/paperHelp");
     web->setNavTitle("帮助");
     if (auto navigation = navigationController()) navigation->pushViewController(web, true);
-}
-
-void ZBQuestionDetailViewController::inputAnswerButtonAction() {
-    auto weak = weakSelfOf(this);
-    ZBQuestionNotes::openComposer(navigationController(), [weak](ZBPublishViewController& composer) {
-        if (auto self = weak.lock()) self->postNote(composer);
-    });
-}
-
-void ZBQuestionDetailViewController::postNote(ZBPublishViewController& composer) {
-    if (!currentQuestionModel_) return;
-    // The note belongs to the question shown when it was sent.
-    auto question = currentQuestionModel_;
-    auto weak = weakSelfOf(this);
-    ZBQuestionNotes::post(composer, question,
-                          [weak, question](const std::string& text, const std::vector<std::string>& urls) {
-                              if (auto self = weak.lock(); self && self->currentQuestionModel_ == question)
-                                  self->noteView()->renderWithAnswerText(text, urls);
-                          });
-}
-
-void ZBQuestionDetailViewController::noteViewCleanAction() {
-    if (!currentQuestionModel_) return;
-    showLoadingView();
-    auto question = currentQuestionModel_;
-    auto weak = weakSelfOf(this);
-    ZBQuestionNotes::remove(question, [weak, question](bool deleted) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->hideLoadingView();
-        if (deleted && self->currentQuestionModel_ == question) self->noteView()->cleanAllAnswer();
-    });
-}
-
-std::vector<std::string> ZBQuestionDetailViewController::albumKeys(long index, long* startPage) const {
-    if (!currentQuestionModel_) return {};
-    return ZBQuestionAlbum::keys(currentQuestionModel_->pictureArr().value_or(std::vector<std::string>{}),
-                                 currentQuestionModel_->myAnswerArr().value_or(std::vector<std::string>{}),
-                                 myAnswerView_ ? myAnswerView_->pictureKey() : "",
-                                 correctAnswerView_ ? correctAnswerView_->pictureKey() : "", index,
-                                 startPage);
-}
-
-void ZBQuestionDetailViewController::showBigImagesWithIndex(long index) {
-    long start = 0;
-    const auto keys = albumKeys(index, &start);
-    if (!keys.empty()) ZBQuestionAlbum::show(imagesAlbumView(), keys, start);
 }

@@ -15,20 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "UIScrollView.h"
-#include "ZBPracticeBottomNavView.h"
-#include "ZBQuestionAnswerView.h"
-#include "ZBQuestionTitleView.h"
-#include "ZBQuestionView.h"
-#include "ZBViewController.h"
-#include "ZBWrongQuestionNoteView.h"
+#include "ZBQAQuestionModel.h"
+#include "ZBQuestionPagerViewController.h"
 
-class KVDImagesAlbumView;
-class ZBPublishViewController;
-
-class ZBQuestionDetailViewController : public ZBViewController,
-                                       public ZBQuestionViewDelegate,
-                                       public ZBQuestionAnswerViewDelegate {
+class ZBQuestionDetailViewController : public ZBQuestionPagerViewController {
 public:
     ZBQuestionDetailViewController(std::shared_ptr<ZBQAQuestionModel> model,
                                    std::vector<std::shared_ptr<ZBQAQuestionModel>> questionArray);
@@ -37,50 +27,26 @@ public:
         std::vector<std::shared_ptr<ZBQAQuestionModel>> questionArray);
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
     void getData();
     void getLocalData();
     void reloadData();
-    void setCurrentIndex(std::size_t index);
-    void previousQuestion();
-    void nextQuestion();
+    void setCurrentIndex(std::size_t index) override;
     void rightBarButtonPressed() override;
-    void inputAnswerButtonAction();
-    void noteViewCleanAction();
-    void showBigImagesWithIndex(long index) override;
-    // The album's pages for the question shown: the keys of the question, my-answer and top-student
-    // pictures that are there, and the start page for a tap on `index` (none when that list is empty).
-    std::vector<std::string> albumKeys(long index, long* startPage) const;
 
-    const std::shared_ptr<UIScrollView>& rootScrollView();
-    const std::shared_ptr<ZBQuestionTitleView>& titleView();
-    const std::shared_ptr<ZBQuestionView>& questionView();
-    const std::shared_ptr<ZBQuestionAnswerView>& myAnswerView();
-    const std::shared_ptr<ZBQuestionAnswerView>& correctAnswerView();
-    const std::shared_ptr<KVDImagesAlbumView>& imagesAlbumView();
-    const std::shared_ptr<ZBWrongQuestionNoteView>& noteView();
-    const std::shared_ptr<ZBPracticeBottomNavView>& bottomNavView();
     const std::shared_ptr<ZBQAQuestionModel>& currentQuestionModel() const { return currentQuestionModel_; }
     const std::vector<std::shared_ptr<ZBQAQuestionModel>>& questionArray() const { return questionArray_; }
-    std::size_t currentIndex() const { return currentIndex_; }
+
+protected:
+    ZBQuestionRecord currentRecord() const override { return currentQuestionModel_; }
+    std::size_t questionCount() const override { return questionArray_.size(); }
+    std::string switchEvent() const override { return "switch_analysis_questions_question_detail"; }
+    void layoutPage() override;
 
 private:
-    void layoutPage();
-    void postNote(ZBPublishViewController& composer);
-
-    std::shared_ptr<UIScrollView> rootScrollView_;
-    std::shared_ptr<UIView> pageView_;
-    std::shared_ptr<ZBQuestionTitleView> titleView_;
-    std::shared_ptr<ZBQuestionView> questionView_;
-    std::shared_ptr<ZBQuestionAnswerView> myAnswerView_, correctAnswerView_;
-    std::shared_ptr<KVDImagesAlbumView> imagesAlbumView_;
-    std::shared_ptr<ZBWrongQuestionNoteView> noteView_;
-    std::shared_ptr<ZBPracticeBottomNavView> bottomNavView_;
     std::shared_ptr<ZBQAQuestionModel> currentQuestionModel_;
     std::vector<std::shared_ptr<ZBQAQuestionModel>> questionArray_;
-    std::size_t currentIndex_ = 0;
     std::uint64_t selection_ = 0;  // the number of the current page selection, for late answers
+    bool noteShown_ = false;       // the note shows once a detail has come
     bool loaded_ = false;
 };

@@ -17,9 +17,17 @@ std::shared_ptr<ZBMedalSummaryView> ZBMedalSummaryView::create(Kind kind,
     return view;
 }
 
+namespace {
+const std::vector<std::string> scoreImages = {"shen_big_icon", "ba_big_icon", "you_big_icon",
+                                              "liang_big_icon"};
+}  // namespace
+
+std::optional<std::string> ZBMedalSummaryView::scoreMedalImage(long long medal) {
+    if (medal < 1 || medal > static_cast<long long>(scoreImages.size())) return std::nullopt;
+    return scoreImages[static_cast<std::size_t>(medal - 1)];
+}
+
 void ZBMedalSummaryView::setUp(Kind kind, const std::string& title) {
-    static const std::vector<std::string> scoreImages = {"shen_big_icon", "ba_big_icon", "you_big_icon",
-                                                         "liang_big_icon"};
     static const std::vector<std::string> progressImages = {"gold_big_icon", "silver_big_icon",
                                                             "copper_big_icon"};
     const auto& images = kind == Kind::Score ? scoreImages : progressImages;

@@ -4,6 +4,7 @@
 //
 // Threading: main thread only.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ public:
                                                       const std::string& title, const CGRect& frame);
     const std::vector<std::string>& medalArr() const { return medalArr_; }
     const std::vector<std::shared_ptr<ZBRedButton>>& badges() const { return badges_; }
+    // The big picture of a stored score medal (1 best to 4), or none for 0 or any other value.
+    static std::optional<std::string> scoreMedalImage(long long medal);
 
 private:
     void setUp(Kind kind, const std::string& title);

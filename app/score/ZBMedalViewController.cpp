@@ -37,6 +37,7 @@ void ZBMedalViewController::viewDidLoad() {
     contentView()->addSubview(medalTableView());
     rightBarButton()->setTitle("说明", UIControlStateNormal);
     rightBarButton()->setContentEdgeInsets(UIEdgeInsetsMake(0, -9, 0, 9));
+    navigationBar()->addSubview(rightBarButton());
 }
 
 void ZBMedalViewController::rightBarButtonPressed() {

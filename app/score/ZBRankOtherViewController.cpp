@@ -53,6 +53,7 @@ void ZBRankOtherViewController::viewDidLoad() {
     navigationBar()->addSubview(segmentedControl());
     rightBarButton()->setImage(UIImage::imageNamed("nav_button_help_default"), UIControlStateNormal);
     rightBarButton()->setImage(UIImage::imageNamed("nav_button_help_pressed"), UIControlStateHighlighted);
+    navigationBar()->addSubview(rightBarButton());
     scrollView()->addSubview(simulationTableView());
     scrollView()->addSubview(bottomView());
     scrollView()->addSubview(classRankTableView());

@@ -18,6 +18,7 @@
 #include "ZBApplicationContext.h"
 #include "ZBDaoliuAlertView.h"
 #include "ZBEnvManager.h"
+#include "ZBMedalSummaryView.h"
 #include "ZBRankOtherViewController.h"
 #include "ZBScoreMarkTitle.h"
 #include "ZBScoreQueryExamCell.h"
@@ -50,9 +51,10 @@ std::shared_ptr<UIColor> rowTextColour() {
     return UIColor::colorWithRGB(138, 123, 118);
 }
 
-std::shared_ptr<UIImageView> medalView(const std::optional<std::string>& image, double x,
+std::shared_ptr<UIImageView> medalView(const std::optional<std::string>& image, double x, const char* name,
                                        std::function<void()> onTap) {
     auto view = UIImageView::create(image ? UIImage::imageNamed(*image) : nullptr);
+    view->setAccessibilityIdentifier(name);
     view->setFrame(CGRectMake(x, (kRowHeight - 24) / 2, 24, 24));
     view->setContentMode(UIViewContentMode::ScaleAspectFit);
     view->setUserInteractionEnabled(true);
@@ -407,16 +409,19 @@ std::shared_ptr<UITableViewCell> ZBScoreQueryDetailViewController::cellForRowAtI
     left->setText(leftLabelText(*row));
     cell->contentView()->addSubview(left);
     const double medalX = 127.0 / 360 * screenSize().width;
-    cell->contentView()->addSubview(medalView(
-        ZBUtility::getScoreMedalImage(static_cast<float>(row->gradeRankPersent().doubleValue())), medalX, [] {
+    // The medal stored at the refresh, as the medal wall and its counts show it; drawing it again from the
+    // share would differ at the band limits, which the stored rule compares in double precision.
+    cell->contentView()->addSubview(
+        medalView(ZBMedalSummaryView::scoreMedalImage(row->scoreMedal()), medalX, "scoreMedal", [] {
             AnalyticsClient::sharedInstance().event("click_mine_medalwall_faq");
             ZBUtility::showTitleMedalExplainAlert();
         }));
-    cell->contentView()->addSubview(medalView(
-        ZBUtility::getProgressMedalImage(static_cast<float>(row->classRankChange())), medalX + 34, [] {
-            AnalyticsClient::sharedInstance().event("click_mine_medalwall_faq");
-            ZBUtility::showBadgeMedalExplainAlert();
-        }));
+    cell->contentView()->addSubview(
+        medalView(ZBUtility::getProgressMedalImage(static_cast<float>(row->classRankChange())), medalX + 34,
+                  "progressMedal", [] {
+                      AnalyticsClient::sharedInstance().event("click_mine_medalwall_faq");
+                      ZBUtility::showBadgeMedalExplainAlert();
+                  }));
     auto right = UILabel::create(CGRectMake(width - 104, 0, 104, kRowHeight));
     right->setNumberOfLines(2);
     right->setFont(UIFont::systemFontOfSize(11));

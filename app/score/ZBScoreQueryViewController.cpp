@@ -53,6 +53,7 @@ void ZBScoreQueryViewController::viewDidLoad() {
     setTitle("成绩查询");
     rightBarButton()->setImage(UIImage::imageNamed("nav_button_help_default"), UIControlStateNormal);
     rightBarButton()->setImage(UIImage::imageNamed("nav_button_help_pressed"), UIControlStateHighlighted);
+    navigationBar()->addSubview(rightBarButton());
     contentView()->addSubview(tableView());
     getRemoteData();
 }
@@ -82,6 +83,7 @@ std::shared_ptr<ZBSubjectScoreModel> ZBScoreQueryViewController::totalRowOfExam(
     total->setClassAvg(exam.classAvg());
     total->setGradeAvg(exam.gradeAvg());
     total->setGradeRankPersent(exam.gradeRankPersent());
+    total->setScoreMedal(exam.scoreMedal());
     total->setClassRankChange(exam.classRankChange());
     total->setCompareClassAvg(exam.compareClassAvg());
     total->setCompareGradeAvg(exam.compareGradeAvg());

@@ -4,7 +4,6 @@
 
 #include "AnalyticsClient.h"
 #include "AuthorizationCenter.h"
-#include "Log.h"
 #include "UIApplication.h"
 #include "UIColor.h"
 #include "UIFont.h"
@@ -44,12 +43,6 @@ std::shared_ptr<UIViewController> baseScreen(const std::string& title) {
     screen->setTitle(title);
     screen->backButton()->setHidden(true);  // a tab's first screen has nothing to go back to
     return screen;
-}
-
-std::shared_ptr<UIViewController> notYetBuilt(long mode, const char* screen) {
-    QLOG_INFO(std::string("Routing: mode ") + std::to_string(mode) + " opens " + screen +
-              ", which this build does not have yet; nothing opens");
-    return nullptr;
 }
 
 CGFloat screenWidth() {

@@ -91,26 +91,25 @@ void ZBViewControllerShareUtil::uploadImage() {
     auto sheet = shareAlertView_;
     if (sheet) ZBToast::showMessage("正在分享", sheet);
     std::weak_ptr<ZBViewControllerShareUtil> weakSelf = shared_from_this();
+    // The upload answers on a background queue; the share state is read on the main thread, so it is
+    // written there too.
     ZBImageService::postShareImageWithImageData(
         data,
         [weakSelf, sheet](const std::string& url) {
-            auto self = weakSelf.lock();
-            if (!self) return;
-            self->imageUrlStr_ = url;
-            self->isUploadedImage_ = true;
-            onMain([weakSelf, sheet] {
+            onMain([weakSelf, sheet, url] {
                 auto self = weakSelf.lock();
                 if (!self) return;
+                self->imageUrlStr_ = url;
+                self->isUploadedImage_ = true;
                 if (sheet) ZBToast::hideHUDForView(sheet);
                 self->shareOfSNSTypes(SocialSharePlatformQzone);
             });
         },
         [weakSelf, sheet](const std::string&) {
-            auto self = weakSelf.lock();
-            if (!self) return;
-            self->isUploadedImage_ = false;
             onMain([weakSelf, sheet] {
-                if (!weakSelf.lock()) return;
+                auto self = weakSelf.lock();
+                if (!self) return;
+                self->isUploadedImage_ = false;
                 if (sheet) ZBToast::hideHUDForView(sheet);
                 ZBToast::showError("分享失败", UIApplication::sharedApplication().keyWindow(), 1.0f);
             });

@@ -22,11 +22,6 @@ namespace {
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.rfind(prefix, 0) == 0;
 }
-
-std::shared_ptr<UIViewController> notYetBuilt(const std::string& action, const char* screen) {
-    QLOG_INFO("Web bridge: \"" + action + "\" opens " + screen + ", which this build does not have yet");
-    return nullptr;
-}
 }  // namespace
 
 ZBWebViewController::ZBWebViewController(const std::string& url) : urlStr_(completedURL(url)) {}

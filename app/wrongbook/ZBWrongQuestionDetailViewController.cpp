@@ -4,7 +4,6 @@
 
 #include "AnalyticsClient.h"
 #include "ConstraintMaker.h"
-#include "KVDImagesAlbumView.h"
 #include "NSMutableAttributedString.h"
 #include "NSParagraphStyle.h"
 #include "UIApplication.h"
@@ -18,11 +17,7 @@
 #include "UIScreen.h"
 #include "UIView+Border.h"
 #include "ZBAlertView.h"
-#include "ZBPublishViewController.h"
 #include "ZBPullSelectionView.h"
-#include "ZBQuestionAlbum.h"
-#include "ZBQuestionNotes.h"
-#include "ZBQuestionPageView.h"
 #include "ZBToast.h"
 #include "ZBWrongQuestionService.h"
 
@@ -34,16 +29,14 @@ CGFloat screenWidth() {
     return UIScreen::mainScreen().bounds().size.width;
 }
 
-std::vector<std::string> listOr(const std::optional<std::vector<std::string>>& list) {
-    return list.value_or(std::vector<std::string>{});
-}
-
 }  // namespace
 
 ZBWrongQuestionDetailViewController::ZBWrongQuestionDetailViewController(
     std::shared_ptr<ZBWQQuestionModel> question, std::shared_ptr<ZBWQSubjectsModel> subjectModel,
     QuestionList questions)
-    : questionArray_(std::move(questions)), subjectModel_(std::move(subjectModel)) {
+    : ZBQuestionPagerViewController(kPage),
+      questionArray_(std::move(questions)),
+      subjectModel_(std::move(subjectModel)) {
     // The mode first: a subject without one is stored as practice mode at its first opening.
     const Value& stored = subjectModel_->isPractice();
     setIsPractice(stored.isNull() ? true : stored.boolValue());
@@ -82,41 +75,14 @@ void ZBWrongQuestionDetailViewController::viewDidLoad() {
     reloadData();
 }
 
-void ZBWrongQuestionDetailViewController::viewWillAppear(bool animated) {
-    ZBViewController::viewWillAppear(animated);
-    AnalyticsClient::sharedInstance().beginLogPageView(kPage);
-}
-
-void ZBWrongQuestionDetailViewController::viewWillDisappear(bool animated) {
-    ZBViewController::viewWillDisappear(animated);
-    AnalyticsClient::sharedInstance().endLogPageView(kPage);
-}
-
 void ZBWrongQuestionDetailViewController::setUpSubViews() {
-    contentView()->setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
     navigationBar()->addSubview(modelButton());
-    contentView()->addSubview(rootScrollView());
-    contentView()->addSubview(bottomNavView());
-    auto page = std::make_shared<ZBQuestionPageView>();
-    auto weakSelf = weakSelfOf(this);
-    page->setOnLayout([weakSelf] {
-        if (auto self = weakSelf.lock()) self->layoutPage();
-    });
-    pageView_ = page;
-    rootScrollView()->addSubview(pageView_);
-    for (const auto& view :
-         std::vector<std::shared_ptr<UIView>>{titleView(), questionView(), correctAnswerView(),
-                                              myAnswerView(), submitView(), selectionView(), noteView()})
-        pageView_->addSubview(view);
-    const auto& content = contentView();
-    rootScrollView()->makeConstraints([&](ConstraintMaker& make) {
-        make.top().left().right().equalTo(content);
-        make.bottom().equalTo(content).offset(-45);
-    });
-    bottomNavView()->makeConstraints([&](ConstraintMaker& make) {
-        make.left().right().bottom().equalTo(content);
-        make.height().equalTo(45);
-    });
+    addWeakTarget(titleView()->masterButton(), weakSelfOf(this),
+                  &ZBWrongQuestionDetailViewController::masterButtonAction);
+    for (const auto& answer : {myAnswerView(), correctAnswerView()})
+        setBottomLineWithColor(*answer, UIColor::colorWithRGB(230, 230, 230), 0.5, 14, 14);
+    setUpPage({titleView(), questionView(), correctAnswerView(), myAnswerView(), submitView(),
+               selectionView(), noteView()});
     const auto& bar = navigationBar();
     modelButton()->makeConstraints([&](ConstraintMaker& make) {
         make.top().bottom().equalTo(bar);
@@ -139,8 +105,8 @@ void ZBWrongQuestionDetailViewController::remakePageConstraints() {
                 make.top().equalTo(above, Attribute::Bottom);
             make.left().equalTo(pageView_);
             make.width().equalTo(width);
-            if (view == titleView_) make.height().equalTo(45);
-            if (view == submitView_) make.height().equalTo(97);
+            if (view == titleView()) make.height().equalTo(45);
+            if (view == submitView()) make.height().equalTo(97);
         });
         if (!view->isHidden()) above = view;
     }
@@ -155,53 +121,6 @@ void ZBWrongQuestionDetailViewController::layoutPage() {
         if (!view->isHidden()) height = std::max(height, CGRectGetMaxY(view->frame()));
     pageView_->setFrame(CGRectMake(0, 0, width, height));
     rootScrollView()->setContentSize(CGSizeMake(width, height + 20));
-}
-
-const std::shared_ptr<UIScrollView>& ZBWrongQuestionDetailViewController::rootScrollView() {
-    if (!rootScrollView_) {
-        const CGRect screen = UIScreen::mainScreen().bounds();
-        rootScrollView_ =
-            UIScrollView::create(CGRectMake(0, 0, screen.size.width, screen.size.height - 64 - 45));
-        rootScrollView_->setAlwaysBounceVertical(true);
-    }
-    return rootScrollView_;
-}
-
-const std::shared_ptr<ZBQuestionTitleView>& ZBWrongQuestionDetailViewController::titleView() {
-    if (!titleView_) {
-        titleView_ = ZBQuestionTitleView::create();
-        addWeakTarget(titleView_->masterButton(), weakSelfOf(this),
-                      &ZBWrongQuestionDetailViewController::masterButtonAction);
-    }
-    return titleView_;
-}
-
-const std::shared_ptr<ZBQuestionView>& ZBWrongQuestionDetailViewController::questionView() {
-    if (!questionView_) {
-        questionView_ = ZBQuestionView::create();
-        questionView_->setDelegate(std::weak_ptr<ZBQuestionViewDelegate>(weakSelfOf(this)));
-    }
-    return questionView_;
-}
-
-const std::shared_ptr<ZBQuestionAnswerView>& ZBWrongQuestionDetailViewController::myAnswerView() {
-    if (!myAnswerView_) {
-        myAnswerView_ = ZBQuestionAnswerView::create();
-        myAnswerView_->setTag(ZBQuestionAnswerView::myAnswerTag);
-        myAnswerView_->setDelegate(std::weak_ptr<ZBQuestionAnswerViewDelegate>(weakSelfOf(this)));
-        setBottomLineWithColor(*myAnswerView_, UIColor::colorWithRGB(230, 230, 230), 0.5, 14, 14);
-    }
-    return myAnswerView_;
-}
-
-const std::shared_ptr<ZBQuestionAnswerView>& ZBWrongQuestionDetailViewController::correctAnswerView() {
-    if (!correctAnswerView_) {
-        correctAnswerView_ = ZBQuestionAnswerView::create();
-        correctAnswerView_->setTag(ZBQuestionAnswerView::correctAnswerTag);
-        correctAnswerView_->setDelegate(std::weak_ptr<ZBQuestionAnswerViewDelegate>(weakSelfOf(this)));
-        setBottomLineWithColor(*correctAnswerView_, UIColor::colorWithRGB(230, 230, 230), 0.5, 14, 14);
-    }
-    return correctAnswerView_;
 }
 
 const std::shared_ptr<ZBWrongQuestionDetailSelectionView>&
@@ -264,18 +183,6 @@ const std::shared_ptr<UIButton>& ZBWrongQuestionDetailViewController::submitButt
     return submitButton_;
 }
 
-const std::shared_ptr<ZBWrongQuestionNoteView>& ZBWrongQuestionDetailViewController::noteView() {
-    if (!noteView_) {
-        noteView_ = ZBWrongQuestionNoteView::create();
-        auto weakSelf = weakSelfOf(this);
-        addWeakTarget(noteView_->inputAnswerButton(), weakSelf,
-                      &ZBWrongQuestionDetailViewController::inputAnswerButtonAction);
-        addWeakTarget(noteView_->cleanButton(), weakSelf,
-                      &ZBWrongQuestionDetailViewController::noteViewCleanAction);
-    }
-    return noteView_;
-}
-
 const std::shared_ptr<UIButton>& ZBWrongQuestionDetailViewController::modelButton() {
     if (!modelButton_) {
         modelButton_ = UIButton::buttonWithType(UIButtonType::Custom);
@@ -309,34 +216,10 @@ const std::shared_ptr<ZBPullSelectionView>& ZBWrongQuestionDetailViewController:
     return pullSelectView_;
 }
 
-const std::shared_ptr<ZBPracticeBottomNavView>& ZBWrongQuestionDetailViewController::bottomNavView() {
-    if (!bottomNavView_) {
-        bottomNavView_ = ZBPracticeBottomNavView::create();
-        bottomNavView_->setBackgroundColor(UIColor::whiteColor());
-        bottomNavView_->setTotalNumber(static_cast<int>(questionArray_.size()));
-        showPosition();
-        auto weakSelf = weakSelfOf(this);
-        addWeakTarget(bottomNavView_->rightButton(), weakSelf,
-                      &ZBWrongQuestionDetailViewController::nextQuestion);
-        addWeakTarget(bottomNavView_->leftButton(), weakSelf,
-                      &ZBWrongQuestionDetailViewController::previousQuestion);
-    }
-    return bottomNavView_;
-}
-
-const std::shared_ptr<KVDImagesAlbumView>& ZBWrongQuestionDetailViewController::imagesAlbumView() {
-    if (!imagesAlbumView_) imagesAlbumView_ = KVDImagesAlbumView::create(UIScreen::mainScreen().bounds());
-    return imagesAlbumView_;
-}
-
 void ZBWrongQuestionDetailViewController::reloadData() {
     if (!loaded_ || !currentQuestionModel_) return;
     const auto& question = currentQuestionModel_;
-    noteView()->renderWithAnswerText(question->noteText().value_or(""), listOr(question->notePicsArr()));
-    titleView()->setContent(question);
-    questionView()->setContent(question);
-    myAnswerView()->setContent(question);
-    correctAnswerView()->setContent(question);
+    showRecord();
     const bool practiceChoice = isPractice_ && question->type() == choiceType;
     const bool practiceWritten = isPractice_ && question->type() == writtenType;
     selectionView()->setHidden(!practiceChoice);
@@ -357,15 +240,8 @@ void ZBWrongQuestionDetailViewController::setCurrentIndex(std::size_t index) {
     currentIndex_ = std::min(index, questionArray_.size() - 1);
     currentQuestionModel_ = questionArray_[currentIndex_];
     reloadData();
-    // Before the views exist (the opening), the bar takes the index when it is made.
-    if (bottomNavView_) showPosition();
+    showPosition();
     if (pullSelectView_ && pullSelectView_->isShowed()) pullSelectView_->hiddenForSuperView();
-}
-
-void ZBWrongQuestionDetailViewController::showPosition() {
-    bottomNavView_->setCurrentNumber(static_cast<int>(currentIndex_) + 1);
-    bottomNavView_->rightButton()->setEnabled(currentIndex_ + 1 < questionArray_.size());
-    bottomNavView_->leftButton()->setEnabled(currentIndex_ > 0);
 }
 
 void ZBWrongQuestionDetailViewController::setIsPractice(bool practice) {
@@ -393,16 +269,9 @@ void ZBWrongQuestionDetailViewController::chooseMode(long row) {
     reloadData();
 }
 
-void ZBWrongQuestionDetailViewController::previousQuestion() {
-    AnalyticsClient::sharedInstance().event(isPractice_ ? "switch_errors_collection_practice_detail"
-                                                        : "switch_errors_collection_review_detail");
-    if (currentIndex_ > 0) setCurrentIndex(currentIndex_ - 1);
-}
-
-void ZBWrongQuestionDetailViewController::nextQuestion() {
-    AnalyticsClient::sharedInstance().event(isPractice_ ? "switch_errors_collection_practice_detail"
-                                                        : "switch_errors_collection_review_detail");
-    if (currentIndex_ + 1 < questionArray_.size()) setCurrentIndex(currentIndex_ + 1);
+std::string ZBWrongQuestionDetailViewController::switchEvent() const {
+    return isPractice_ ? "switch_errors_collection_practice_detail"
+                       : "switch_errors_collection_review_detail";
 }
 
 void ZBWrongQuestionDetailViewController::submitButtonPressed() {
@@ -467,57 +336,9 @@ void ZBWrongQuestionDetailViewController::markMastered() {
                 return;
             }
             self->setCurrentIndex(std::min(at, pages.size() - 1));
-            self->bottomNavView()->setTotalNumber(static_cast<int>(pages.size()));
         },
         [weakSelf](const ZBNetWorkError& error) {
             if (auto self = weakSelf.lock()) self->hideLoadingView();
             ZBToast::showInfo(error.localizedDescription());
         });
-}
-
-void ZBWrongQuestionDetailViewController::inputAnswerButtonAction() {
-    auto weakSelf = weakSelfOf(this);
-    ZBQuestionNotes::openComposer(navigationController(), [weakSelf](ZBPublishViewController& composer) {
-        if (auto self = weakSelf.lock()) self->postNote(composer);
-    });
-}
-
-void ZBWrongQuestionDetailViewController::postNote(ZBPublishViewController& composer) {
-    if (!currentQuestionModel_) return;
-    // The note belongs to the question shown when it was sent; the pager waits for the answer.
-    auto question = currentQuestionModel_;
-    auto self = sharedSelfOf(this);
-    ZBQuestionNotes::post(composer, question,
-                          [self, question](const std::string& text, const std::vector<std::string>& urls) {
-                              if (self->currentQuestionModel_ == question)
-                                  self->noteView()->renderWithAnswerText(text, urls);
-                          });
-}
-
-void ZBWrongQuestionDetailViewController::noteViewCleanAction() {
-    if (!currentQuestionModel_) return;
-    showLoadingView();
-    auto question = currentQuestionModel_;
-    auto weak = weakSelfOf(this);
-    ZBQuestionNotes::remove(question, [weak, question](bool deleted) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->hideLoadingView();
-        if (deleted && self->currentQuestionModel_ == question) self->noteView()->cleanAllAnswer();
-    });
-}
-
-std::vector<std::string> ZBWrongQuestionDetailViewController::albumKeys(long index, long* startPage) const {
-    if (!currentQuestionModel_) return {};
-    return ZBQuestionAlbum::keys(currentQuestionModel_->pictureArr().value_or(std::vector<std::string>{}),
-                                 currentQuestionModel_->myAnswerArr().value_or(std::vector<std::string>{}),
-                                 myAnswerView_ ? myAnswerView_->pictureKey() : "",
-                                 correctAnswerView_ ? correctAnswerView_->pictureKey() : "", index,
-                                 startPage);
-}
-
-void ZBWrongQuestionDetailViewController::showBigImagesWithIndex(long index) {
-    long start = 0;
-    const auto keys = albumKeys(index, &start);
-    if (!keys.empty()) ZBQuestionAlbum::show(imagesAlbumView(), keys, start);
 }

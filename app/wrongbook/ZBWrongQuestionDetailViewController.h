@@ -14,31 +14,21 @@
 // photos' local addresses until the question is fetched again. A tap on a picture opens the album.
 //
 // Threading: main thread only; the blocks given to the alert, the menu, the composer and the note
-// deletion hold the pager weakly.
+// deletion hold the pager weakly (a note posted after the pager closed is still stored on its question).
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "UIButton.h"
 #include "UILabel.h"
-#include "UIScrollView.h"
-#include "ZBPracticeBottomNavView.h"
-#include "ZBQuestionAnswerView.h"
-#include "ZBQuestionTitleView.h"
-#include "ZBQuestionView.h"
-#include "ZBViewController.h"
+#include "ZBQuestionPagerViewController.h"
 #include "ZBWQQuestionModel.h"
 #include "ZBWQSubjectsModel.h"
 #include "ZBWrongQuestionDetailSelectionView.h"
-#include "ZBWrongQuestionNoteView.h"
 
-class KVDImagesAlbumView;
-class ZBPublishViewController;
 class ZBPullSelectionView;
 
-class ZBWrongQuestionDetailViewController : public ZBViewController,
-                                            public ZBQuestionViewDelegate,
-                                            public ZBQuestionAnswerViewDelegate {
+class ZBWrongQuestionDetailViewController : public ZBQuestionPagerViewController {
 public:
     using QuestionList = std::vector<std::shared_ptr<ZBWQQuestionModel>>;
 
@@ -55,74 +45,49 @@ public:
     static std::shared_ptr<NSAttributedString> switchText(bool practice);
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
     void reloadData();
-    void setCurrentIndex(std::size_t index);
+    void setCurrentIndex(std::size_t index) override;
     void setIsPractice(bool practice);
 
     void changeModelAction();
     void submitButtonPressed();
-    void previousQuestion();
-    void nextQuestion();
     void masterButtonAction();
-    void inputAnswerButtonAction();
-    void noteViewCleanAction();
-    void showBigImagesWithIndex(long index) override;
-    // The album's pages (the stitched pictures' keys) and the start page for a tap on `index`; none when
-    // the tapped group has no picture.
-    std::vector<std::string> albumKeys(long index, long* startPage) const;
 
     const QuestionList& questionArray() const { return questionArray_; }
-    std::size_t currentIndex() const { return currentIndex_; }
     const std::shared_ptr<ZBWQQuestionModel>& currentQuestionModel() const { return currentQuestionModel_; }
     const std::shared_ptr<ZBWQSubjectsModel>& subjectModel() const { return subjectModel_; }
     bool isPractice() const { return isPractice_; }
 
-    const std::shared_ptr<UIScrollView>& rootScrollView();
-    const std::shared_ptr<ZBQuestionTitleView>& titleView();
-    const std::shared_ptr<ZBQuestionView>& questionView();
-    const std::shared_ptr<ZBQuestionAnswerView>& myAnswerView();
-    const std::shared_ptr<ZBQuestionAnswerView>& correctAnswerView();
     const std::shared_ptr<ZBWrongQuestionDetailSelectionView>& selectionView();
     const std::shared_ptr<UIView>& submitView();
     const std::shared_ptr<UILabel>& submitLabel();
     const std::shared_ptr<UIButton>& submitButton();
-    const std::shared_ptr<ZBWrongQuestionNoteView>& noteView();
     const std::shared_ptr<UIButton>& modelButton();
     const std::shared_ptr<ZBPullSelectionView>& pullSelectView();
-    const std::shared_ptr<ZBPracticeBottomNavView>& bottomNavView();
-    const std::shared_ptr<KVDImagesAlbumView>& imagesAlbumView();
+
+protected:
+    ZBQuestionRecord currentRecord() const override { return currentQuestionModel_; }
+    std::size_t questionCount() const override { return questionArray_.size(); }
+    std::string switchEvent() const override;
+    void layoutPage() override;
 
 private:
     void setUpSubViews();
     void remakePageConstraints();
-    void showPosition();
-    void layoutPage();
     void chooseMode(long row);
     void markMastered();
-    void postNote(ZBPublishViewController& composer);
 
     QuestionList questionArray_;
-    std::size_t currentIndex_ = 0;
     std::shared_ptr<ZBWQQuestionModel> currentQuestionModel_;
     std::shared_ptr<ZBWQSubjectsModel> subjectModel_;
     bool isPractice_ = true;
     bool loaded_ = false;
 
-    std::shared_ptr<UIScrollView> rootScrollView_;
-    std::shared_ptr<UIView> pageView_;
-    std::shared_ptr<ZBQuestionTitleView> titleView_;
-    std::shared_ptr<ZBQuestionView> questionView_;
-    std::shared_ptr<ZBQuestionAnswerView> myAnswerView_, correctAnswerView_;
     std::shared_ptr<ZBWrongQuestionDetailSelectionView> selectionView_;
     std::shared_ptr<UIView> submitView_;
     std::shared_ptr<UILabel> submitLabel_;
     std::shared_ptr<UIButton> submitButton_;
-    std::shared_ptr<ZBWrongQuestionNoteView> noteView_;
     std::shared_ptr<UIButton> modelButton_;
     std::shared_ptr<ZBPullSelectionView> pullSelectView_;
-    std::shared_ptr<ZBPracticeBottomNavView> bottomNavView_;
-    std::shared_ptr<KVDImagesAlbumView> imagesAlbumView_;
 };

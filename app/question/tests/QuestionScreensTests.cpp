@@ -325,16 +325,45 @@ TEST_F(QuestionScreenTest, NotesArePostedStoredAndDeletedForTheQuestionShown) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->noteText(), "先画图再列式");
     EXPECT_EQ(stored->notePicsArrString(), "[]");
-    EXPECT_EQ(pager->noteView()->titleLable()->text(), "我的笔记");
-    EXPECT_FALSE(pager->noteView()->cleanButton()->isHidden());
+    EXPECT_TRUE(driver_.scrollToText("我的笔记"));
+    EXPECT_TRUE(driver_.scrollToText("先画图再列式"));
+    EXPECT_TRUE(driver_.isVisible(*pager->noteView()->cleanButton()));
 
     driver_.tap(pager->noteView()->cleanButton());
-    ASSERT_TRUE(waitFor([&] {
-        settle();
-        return pager->noteView()->titleLable()->text() == "添加笔记";
-    }));
+    ASSERT_TRUE(waitForText("添加笔记"));
     stored = ZBQuestionAnalysisService::fetchQuestionDetailInfoFromDBWithPaperId("P-E3-数学", id);
     EXPECT_EQ(stored->noteText(), "");
+}
+
+TEST_F(QuestionScreenTest, ANoteSentJustBeforeThePagerClosesIsStoredWithoutKeepingThePager) {
+    auto questions = mathQuestions();
+    std::size_t wrong = 0;
+    while (wrong < questions.size() && !questions[wrong]->isWrong()) ++wrong;
+    ASSERT_LT(wrong, questions.size());
+    auto pager = openPager(wrong);
+    auto question = pager->currentQuestionModel();
+    driver_.scrollToView(pager->noteView()->inputAnswerButton());
+    driver_.tap(pager->noteView()->inputAnswerButton());
+    passTime(0.6);
+    auto composer = top<ZBPublishViewController>();
+    ASSERT_TRUE(composer);
+    composer->publishView()->textView()->setText("回去再看");
+    ASSERT_TRUE(driver_.tap(composer->rightBarButton()));
+    // Back to the first screen before the answer comes: nothing holds the pager any more.
+    navigation_->popToRootViewControllerAnimated(false);
+    std::weak_ptr<ZBQuestionDetailViewController> closed = pager;
+    pager.reset();
+    composer.reset();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return requestsTo("/mapi/v1/wrong-info/note") == 1 && question->noteText() == "回去再看";
+    }));
+    settle();
+    EXPECT_TRUE(closed.expired());
+    auto stored = ZBQuestionAnalysisService::fetchQuestionDetailInfoFromDBWithPaperId(
+        question->paperId().value_or(""), question->questionId().value_or(""));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->noteText(), "回去再看");
 }
 
 TEST_F(QuestionScreenTest, AFailedNoteKeepsTheComposerAndWhatWasTyped) {

@@ -358,7 +358,9 @@ TEST(AllReportViewModel, NetworkStepBandAndGainSentences) {
         const std::string conclusion = *r.examJudge();
         EXPECT_EQ(conclusion.rfind(databaseJudge, 0), 0u);
         EXPECT_EQ(conclusion.substr(databaseJudge.size(), c.added.size()), c.added);
-        if (c.added.empty()) EXPECT_EQ(conclusion.find("从分布上来看"), std::string::npos);
+        if (c.added.empty()) {
+            EXPECT_EQ(conclusion.find("从分布上来看"), std::string::npos);
+        }
         EXPECT_EQ(r.groupIndex(), Value(static_cast<long long>(std::trunc(c.total.doubleValue())) / 20));
         EXPECT_EQ(r.sameGroupScoreStr(), "94.97777777777777,0,94.62222222222222");
         EXPECT_EQ(r.groupsStudentNum()->size(), 28u);

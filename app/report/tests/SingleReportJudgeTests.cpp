@@ -67,7 +67,9 @@ TEST(SingleReportContrastJudge, TierAndClassSentences) {
         const auto at = judge.find(c.tier);
         ASSERT_NE(at, std::string::npos) << judge;
         EXPECT_EQ(judge.substr(at + c.tier.size(), c.after.size()), c.after);
-        if (c.after.empty()) EXPECT_EQ(at + c.tier.size(), judge.size());
+        if (c.after.empty()) {
+            EXPECT_EQ(at + c.tier.size(), judge.size());
+        }
     }
 }
 

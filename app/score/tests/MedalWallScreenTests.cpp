@@ -1,4 +1,5 @@
-// The medal wall: the counts on its cards, one section per stored exam, and an empty database.
+// The medal wall: the counts on its cards, one section per stored exam, the explanation button, and an
+// empty database.
 #include <gtest/gtest.h>
 
 #include "ScoreTestSupport.h"
@@ -50,6 +51,17 @@ TEST_F(MedalWallScreenTest, CountsAndSectionsOfTheStoredExams) {
     EXPECT_EQ(ZBMedalViewController::scoreMedal(0), std::nullopt);
     EXPECT_EQ(ZBMedalViewController::progressMedal(1), "gold_icon");
     EXPECT_EQ(ZBMedalViewController::scoreMedal(5), std::nullopt);
+}
+
+TEST_F(MedalWallScreenTest, TheExplanationButtonOpensTheMedalExplanation) {
+    push(std::make_shared<ZBMedalViewController>());
+    ASSERT_TRUE(driver_.tapText("说明"));
+    driver_.pass(0.5);
+    EXPECT_TRUE(driver_.findViewWithText("勋章是什么？"));
+    EXPECT_TRUE(driver_.findViewContainingText("学神勋章"));
+    ASSERT_FALSE(analyticsEvents().empty());
+    EXPECT_EQ(analyticsEvents().back(), "click_mine_medalwall_faq");
+    EXPECT_TRUE(driver_.tapText("我知道了"));
 }
 
 TEST_F(MedalWallScreenTest, EmptyDatabase) {

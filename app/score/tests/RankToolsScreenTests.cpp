@@ -42,7 +42,9 @@ TEST(RankToolsRules, InputIsPlainDigitsAboveZero) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ZBRankOtherViewController::isAcceptedInput(c.text), c.accepted) << c.text;
-        if (c.accepted) EXPECT_EQ(ZBRankOtherViewController::inputValue(c.text), c.value) << c.text;
+        if (c.accepted) {
+            EXPECT_EQ(ZBRankOtherViewController::inputValue(c.text), c.value) << c.text;
+        }
     }
 }
 
@@ -143,6 +145,16 @@ TEST_F(RankToolsScreenTest, HelpOnceThenClassesOwnClassFirst) {
     driver_.tapBack();
     push(std::make_shared<ZBRankOtherViewController>(initForJump));
     EXPECT_FALSE(driver_.findViewWithText("X档案使用提示"));
+}
+
+TEST_F(RankToolsScreenTest, TheHelpButtonShowsTheHelpAtAnyTime) {
+    auto screen = openNewestExam();
+    ASSERT_TRUE(driver_.tapText("我知道了"));  // the first opening's own help
+    driver_.pass(0.5);
+    ASSERT_FALSE(driver_.findViewWithText("X档案使用提示"));
+    ASSERT_TRUE(driver_.tap(screen->rightBarButton()));
+    driver_.pass(0.5);
+    EXPECT_TRUE(driver_.findViewWithText("X档案使用提示"));
 }
 
 TEST_F(RankToolsScreenTest, SimulationOfATypedTotal) {

@@ -3,15 +3,20 @@
 // alert once per account and the shared picture.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "NSNotificationCenter.h"
 #include "ScoreTestSupport.h"
 #include "UIImage.h"
 #include "UIImageView.h"
+#include "UILabel.h"
 #include "ZBMineRegisterBindingStudentViewController.h"
+#include "ZBScorePublishFlowViewController.h"
 #include "ZBScoreQueryDetailViewController.h"
 #include "ZBScoreQueryListHeaderCell.h"
 #include "ZBScoreQueryViewController.h"
 #include "ZBShellNotifications.h"
+#include "ZBSubjectScoreModel.h"
 
 namespace {
 
@@ -65,6 +70,15 @@ TEST_F(ScoreQueryScreensTest, ListShowsPairsMarksAndTheDotUntilTheDetail) {
     settleUntil(
         [&] { return headerOf("2016-07-05") && headerOf("2016-07-05")->noticeImageView()->alpha() == 0; });
     EXPECT_EQ(headerOf("2016-07-05")->noticeImageView()->alpha(), 0);
+}
+
+TEST_F(ScoreQueryScreensTest, TheHelpButtonOpensThePublishFlow) {
+    auto list = openList();
+    ASSERT_TRUE(driver_.tap(list->rightBarButton()));
+    driver_.pass(0.5);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZBScorePublishFlowViewController>(driver_.topViewController()));
+    ASSERT_FALSE(analyticsEvents().empty());
+    EXPECT_EQ(analyticsEvents().back(), "click_query_score_faq");
 }
 
 TEST_F(ScoreQueryScreensTest, NoStudentOpensBindingAndRefreshesOnceAfterIt) {
@@ -134,6 +148,66 @@ TEST_F(ScoreQueryScreensTest, DetailCardRowsAndClearedFlag) {
     ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("scoreDetailShare")));
     driver_.pass(0.5);
     EXPECT_TRUE(detail->shareUtil()->shareImage());
+}
+
+// The card draws the medal the refresh stored, the one the medal wall shows and counts, also where a share
+// sits exactly on a band's limit (in single precision a little above the double limit).
+TEST_F(ScoreQueryScreensTest, CardMedalIsTheStoredMedalAtEveryBandLimit) {
+    struct Case {
+        int gradeRank;  // of 100
+        long long medal;
+        const char* image;
+    };
+    const std::vector<Case> cases = {
+        {1, 1, "shen_big_icon"},   {5, 2, "ba_big_icon"},     {6, 2, "ba_big_icon"},
+        {15, 3, "you_big_icon"},   {16, 3, "you_big_icon"},   {30, 4, "liang_big_icon"},
+        {31, 4, "liang_big_icon"}, {50, 4, "liang_big_icon"}, {51, 0, nullptr},
+    };
+    std::string subjects;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (i) subjects += ",";
+        subjects += R"({"subject":"S)" + std::to_string(i + 1) + R"(","paperId":"p)" + std::to_string(i + 1) +
+                    R"(","realScore":90,"gradeNum":100,"gradeRank":)" + std::to_string(cases[i].gradeRank) +
+                    "}";
+    }
+    serveFullScore(
+        DemoAccounts::student,
+        R"([{"examId":"B","type":3,"time":"2016-09-01 08:00:00","realScore":500,"gradeStudentNum":100,)"
+        R"("gradeRank":15,"detailList":[)" +
+            subjects + "]}]");
+    ASSERT_EQ(refreshAsync().successes, 1);
+    auto detail = push(
+        std::make_shared<ZBScoreQueryDetailViewController>(ZBScoreRankService::fetchExamInfoWithExamId("B")));
+
+    // Each row's score medal picture by the row's name (the first line of its left label); the card is
+    // taller than the screen, so the rows are asked of the card's table.
+    std::map<std::string, std::shared_ptr<UIImage>> shown;
+    const auto rows = detail->numberOfRowsInSection(*detail->scoreTableView(), 0);
+    for (long row = 0; row < rows; ++row) {
+        auto cell =
+            detail->cellForRowAtIndexPath(*detail->scoreTableView(), NSIndexPath::indexPathForRow(row, 0));
+        std::shared_ptr<UIImage> medal;
+        std::string name;
+        for (const auto& view : cell->contentView()->subviews()) {
+            if (view->accessibilityIdentifier() == "scoreMedal")
+                medal = std::static_pointer_cast<UIImageView>(view)->image();
+            else if (auto label = std::dynamic_pointer_cast<UILabel>(view); label && name.empty())
+                name = label->text().substr(0, label->text().find('\n'));
+        }
+        shown[name] = medal;
+    }
+    ASSERT_EQ(shown.size(), cases.size() + 1);
+    EXPECT_EQ(shown["总分"], UIImage::imageNamed("you_big_icon"));  // 15 of 100 as well
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        const std::string name = "S" + std::to_string(i + 1);
+        SCOPED_TRACE(name + ": rank " + std::to_string(c.gradeRank) + " of 100");
+        auto stored = ZBSubjectScoreModel::excuteQueryWithCriteria("where examId = ? and subject = ?",
+                                                                   {Value("B"), Value(name)});
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored.front()->scoreMedal(), c.medal);
+        EXPECT_EQ(shown[name], c.image ? UIImage::imageNamed(c.image) : nullptr);
+    }
 }
 
 TEST_F(ScoreQueryScreensTest, DetailJumpShowsTheNewestExamOrNothing) {

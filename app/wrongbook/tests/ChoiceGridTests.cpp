@@ -83,7 +83,9 @@ TEST_F(ChoiceGridTest, AnswerTextsGiveOptionsHeadingPicksJudgementAndSentence) {
         const std::size_t picked = 5 + c.handled.size() + 5;
         EXPECT_EQ(*colourAt(*sentence, picked), *verdictColour) << c.answer;
         EXPECT_EQ(*colourAt(*sentence, 0), *UIColor::colorWithRGB(84, 66, 61));
-        if (!c.handled.empty()) EXPECT_EQ(*colourAt(*sentence, 5), *UIColor::colorWithRGB(105, 193, 112));
+        if (!c.handled.empty()) {
+            EXPECT_EQ(*colourAt(*sentence, 5), *UIColor::colorWithRGB(105, 193, 112));
+        }
         back();
     }
 }

@@ -1,7 +1,9 @@
 // The wrong-question detail pager: the stored mode, practice with choice and written questions, review,
-// the mode menu, mastering pages away, the bar's buttons, and a note written from the pager.
+// the mode menu, mastering pages away, the bar's buttons, a note written from the pager (also when the
+// pager closes before it is stored), and the album.
 #include <gtest/gtest.h>
 
+#include "KVDImagesAlbumView.h"
 #include "WrongBookTestSupport.h"
 #include "ZBPublishView.h"
 #include "ZBPublishViewController.h"
@@ -211,6 +213,42 @@ TEST_F(DetailPagerTest, ANoteWrittenHereIsStoredOnTheQuestionAndShownThenDeleted
     settleUntil([&] { return question(target->questionId().value_or(""))->noteText() == ""; });
     passTime(0.3);
     EXPECT_TRUE(showsText("添加笔记"));
+}
+
+TEST_F(DetailPagerTest, ANoteSentJustBeforeThePagerClosesIsStoredWithoutKeepingThePager) {
+    math_->setIsPractice(Value(0));
+    auto target = semester_.front();
+    auto pager = open(target);
+    ASSERT_TRUE(driver_.tap(pager->noteView()->inputAnswerButton()));
+    passTime(0.5);
+    auto composer = top<ZBPublishViewController>();
+    ASSERT_TRUE(composer);
+    ASSERT_TRUE(driver_.tap(composer->publishView()->textView()));
+    driver_.typeText("回去再看");
+    ASSERT_TRUE(driver_.tap(composer->rightBarButton()));
+    // Back to the book before the answer comes: nothing holds the pager any more.
+    navigation_->popToRootViewControllerAnimated(false);
+    std::weak_ptr<ZBWrongQuestionDetailViewController> closed = pager;
+    pager.reset();
+    composer.reset();
+    EXPECT_TRUE(
+        settleUntil([&] { return question(target->questionId().value_or(""))->noteText() == "回去再看"; }));
+    EXPECT_TRUE(closed.expired());
+}
+
+TEST_F(DetailPagerTest, ATapOnTheQuestionPicturesOpensTheAlbumAtThem) {
+    math_->setIsPractice(Value(0));
+    auto pager = open(semester_.front());
+    long start = -1;
+    const auto keys = pager->albumKeys(0, &start);
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(start, 0);
+    pager->showBigImagesWithIndex(0);
+    settle();
+    auto album = pager->imagesAlbumView();
+    EXPECT_TRUE(album->superview());
+    EXPECT_EQ(album->currentIndex(), 0);
+    EXPECT_EQ(album->images(), keys);
 }
 
 }  // namespace
