@@ -103,7 +103,7 @@ TEST(DemoServiceProgram, WritesItsPortServesAndStopsOnSigterm) {
 
     // The readiness line comes once the service listens and its port file is written; the bound is
     // generous for a loaded machine (sanitizer builds start slowly).
-    const auto line = program.readLine(std::chrono::seconds(120));
+    const auto line = program.readLine(std::chrono::seconds(300));
     ASSERT_TRUE(line) << "no readiness line";
     int port = 0;
     std::ifstream in(portFile);
