@@ -42,10 +42,12 @@ test-sanitize: setup
 test-thread: setup
 	@cmake -S . -B $(TSANBUILD) -DQUILLON_THREAD_SANITIZER=ON -DQUILLON_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(TSANBUILD) -j $(JOBS) --target $(notdir $(TSANTESTS))
-	@set -e; for t in $(TSANTESTS); do echo "== $$t"; \
+	@failed=""; for t in $(TSANTESTS); do echo "== $$t"; \
 	  (cd $(TSANBUILD)/$$(dirname $$t) && QUILLON_SOURCE_DIR=$(CURDIR) \
-	   TSAN_OPTIONS="suppressions=$(CURDIR)/tools/sanitize/tsan.supp halt_on_error=1" ./$$(basename $$t) --gtest_brief=1); \
-	done
+	   TSAN_OPTIONS="suppressions=$(CURDIR)/tools/sanitize/tsan.supp halt_on_error=1" ./$$(basename $$t) --gtest_brief=1) \
+	  || failed="$$failed $$t"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "test-thread: failed:$$failed"; exit 1; fi; echo "test-thread: all passed"
 
 # Builds every fuzz/fuzz_*.cpp with clang and libFuzzer (address and undefined-behaviour checks) and runs
 # each for FUZZ_SECONDS seconds from its seeds.

@@ -348,7 +348,10 @@ void reportEnd(const TaskPtr& task, std::optional<NSError> error, bool fromCache
 // the calls. Only one of these runs (or is queued) per task at a time.
 void deliverPending(const TaskPtr& task) {
     auto& t = task->impl();
-    auto dataTask = std::static_pointer_cast<NSURLSessionDataTask>(task);
+    // Only a data task has a response or data pending (a download reports those its own way), so only a
+    // data task is viewed as one; a download task comes through here for its end alone.
+    std::shared_ptr<NSURLSessionDataTask> dataTask;
+    if (!t.download) dataTask = std::static_pointer_cast<NSURLSessionDataTask>(task);
     for (;;) {
         std::optional<NSHTTPURLResponse> response;
         Bytes data;
@@ -367,7 +370,7 @@ void deliverPending(const TaskPtr& task) {
             error.swap(t.pendingError);
             fromCache = t.pendingFromCache;
         }
-        if (response) {
+        if (response && dataTask) {
             auto [session, delegate] = reportTargets(t, true);
             if (session && delegate->URLSession(*session, dataTask, *response) ==
                                NSURLSessionResponseDisposition::Cancel) {
@@ -378,7 +381,7 @@ void deliverPending(const TaskPtr& task) {
                 task->cancel();
             }
         }
-        if (!data.empty()) {
+        if (!data.empty() && dataTask) {
             bool keep;
             {
                 std::lock_guard lock(t.mutex);

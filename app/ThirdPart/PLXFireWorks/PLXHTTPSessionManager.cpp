@@ -364,8 +364,15 @@ void PLXHTTPSessionManager::URLSession(NSURLSession& session, const TaskPtr& tas
                 }
             }
         }
+        // Back to the session's delegate queue (the main queue), where the client's completion and the
+        // download's success and failure blocks run, as they do for every other task.
         auto session = self->session();
         if (!session) return;
-        self->AFHTTPSessionManager::URLSession(*session, task, failure ? &*failure : nullptr);
+        const auto queue = session->delegateQueue() ? session->delegateQueue() : DispatchQueue::main();
+        queue->async([self, task, failure] {
+            auto session = self->session();
+            if (!session) return;
+            self->AFHTTPSessionManager::URLSession(*session, task, failure ? &*failure : nullptr);
+        });
     });
 }

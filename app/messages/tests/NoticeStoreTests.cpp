@@ -8,6 +8,7 @@
 #include "ZBDataBaseUtility.h"
 #include "ZBIMService.h"
 #include "ZBNotice.h"
+#include "ZBNoticeService.h"
 
 namespace {
 
@@ -109,6 +110,22 @@ TEST_F(NoticeStoreTest, ARedeliveredIdReplacesItsRowUnreadAgain) {
     EXPECT_FALSE(rows[0]->isRead());
     EXPECT_EQ(rows[0]->title(), "新");
     EXPECT_NE(rows[0]->Id(), first->Id());
+}
+
+TEST_F(NoticeStoreTest, TheCentreListsGeneralNoticesNewestFirstByTimeValue) {
+    auto at = [](const std::string& title, const std::string& time, const char* mode = "0") {
+        return R"({"body":")" + title + R"(","time_stamp":")" + time + R"(","mode":")" + mode +
+               R"(","data":"http://fe/#/n"})";
+    };
+    // Stored oldest last and with times of different lengths, so neither the row order nor the text
+    // order gives the right list; the tutoring notice is not in it at all.
+    ASSERT_TRUE(ZBIMService::filterMessageWithArray(
+        {message("a", at("九", "9")), message("b", at("一百", "100")), message("c", at("辅导", "500", "5")),
+         message("d", at("十", "10")), message("e", at("二十", "20"))}));
+    std::vector<std::string> titles;
+    for (const auto& notice : ZBNoticeService::noticeCenterNotices())
+        titles.push_back(notice->title().value_or(""));
+    EXPECT_EQ(titles, (std::vector<std::string>{"一百", "二十", "十", "九"}));
 }
 
 TEST_F(NoticeStoreTest, PullStartsAfterTheGreatestVersionByValue) {

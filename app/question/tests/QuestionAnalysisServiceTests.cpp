@@ -21,7 +21,9 @@ protected:
     }
     Outcome refreshQuestions(const std::string& subject, const std::string& examId) {
         Outcome outcome;
-        run(outcome, [&](Outcome& o) { Service::getQuestionListWithSubject(subject, examId, o.success(), o.failure()); });
+        run(outcome, [&](Outcome& o) {
+            Service::getQuestionListWithSubject(subject, examId, o.success(), o.failure());
+        });
         return outcome;
     }
     static std::vector<std::string> ids(const Service::QuestionList& questions) {
@@ -79,6 +81,27 @@ TEST_F(QuestionAnalysisServiceTest, QuestionListReplacesOnlyItsSubjectAndExam) {
     EXPECT_EQ(summary[0], Value(142));
     EXPECT_EQ(summary[1], Value(150));
     EXPECT_TRUE(Service::fetchScoreSummaryWithSubjectName("物理", "E3").empty());
+}
+
+TEST_F(QuestionAnalysisServiceTest, ExamsPapersAndQuestionsReadBackInTheirWholeOrder) {
+    refreshExams();
+    ASSERT_EQ(refreshQuestions("数学", "E3").successes, 1);
+    auto exams = Service::fetchExamInfosFromDB();
+    ASSERT_TRUE(exams);
+    std::vector<std::string> examIds;
+    for (const auto& exam : *exams) examIds.push_back(exam->examId().value_or(""));
+    EXPECT_EQ(examIds, (std::vector<std::string>{"E1", "E2", "E3"}));
+    for (const auto& exam : *exams) {
+        SCOPED_TRACE(exam->examId().value_or(""));
+        std::vector<std::string> papers;
+        for (const auto& paper : exam->subjectsArray()) papers.push_back(paper->subjectName().value_or(""));
+        EXPECT_EQ(papers, (std::vector<std::string>{"语文", "数学", "英语"}));
+    }
+    auto math = Service::fetchQuestionListFromDBWithSubjectName("数学", "E3", true);
+    ASSERT_TRUE(math);
+    std::vector<std::string> served;
+    for (int i = 1; i <= 15; ++i) served.push_back("P-E3-数学-Q" + std::to_string(i));
+    EXPECT_EQ(ids(*math), served);
 }
 
 TEST_F(QuestionAnalysisServiceTest, DetailFillsTheStoredRowWithAnswersMarksAndNote) {
@@ -147,7 +170,8 @@ TEST_F(QuestionAnalysisServiceTest, StatisticsSumTheLostPointsByDifficultyWithTh
 }
 
 TEST(QuestionAnalysisStatJudge, ShareTiersThenTheLargestSum) {
-    const std::string hint = "你可以使用Veltrasco试题解析或错题本看到每道题的难度和同学的得分率哦，快去试试吧。";
+    const std::string hint =
+        "你可以使用Veltrasco试题解析或错题本看到每道题的难度和同学的得分率哦，快去试试吧。";
     struct Case {
         double share;
         float simple, middle, hard;
@@ -220,8 +244,11 @@ TEST_F(QuestionAnalysisServiceTest, HostileValuesAreStoredAndMatchedLiterally) {
     const std::string hostile[] = {"x' or '1'='1", "100%", "a?b", "../..", "a/b", "\"quoted\""};
     for (const std::string& value : hostile) {
         SCOPED_TRACE(value);
-        const Value data = Value::array({Value{{"paperId", value}, {"questionId", value}, {"name", value},
-                                               {"isWrong", true}, {"pictureArr", Value::array({value})}}});
+        const Value data = Value::array({Value{{"paperId", value},
+                                               {"questionId", value},
+                                               {"name", value},
+                                               {"isWrong", true},
+                                               {"pictureArr", Value::array({value})}}});
         ASSERT_FALSE(Service::storeQuestionList(&data, value, value));
         ASSERT_FALSE(Service::storeQuestionList(&data, value + "2", value));
         auto stored = Service::fetchQuestionListFromDBWithSubjectName(value, value, false);

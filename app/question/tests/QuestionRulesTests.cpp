@@ -39,6 +39,9 @@ TEST(QuestionRulesTest, DifficultyAtTheBandEdgesForBothRecords) {
     const Case cases[] = {
         {45, 10, 10, 3, "题目难度：中等"},  // exactly 0.45: three stars, yet the alert says medium
         {44.9, 10, 10, 3, "题目难度：难"},
+        {45.1, 10, 10, 2, "题目难度：中等"},  // just above 0.45: medium by both rules
+        {49.9, 10, 10, 2, "题目难度：中等"},
+        {74.9, 10, 10, 2, "题目难度：中等"},
         {75, 10, 10, 2, "题目难度：中等"},  // exactly 0.75: two stars, medium
         {75.1, 10, 10, 1, "题目难度：简单"},
         {100, 10, 10, 1, "题目难度：简单"},

@@ -237,7 +237,9 @@ TEST_F(AllReportCardTest, ProgressDrawsTheTotalThenEachSubjectPreviousLeftOfThis
     EXPECT_NEAR(current[4], 91.34, 0.01);
     EXPECT_EQ(*data.dataSets()[0]->colorAt(0), *UIColor::colorWithRGB(155, 131, 213));
     EXPECT_EQ(*data.dataSets()[1]->colorAt(0), *UIColor::colorWithRGB(247, 190, 56));
-    const auto bars = card->barChartView()->layoutDrawing().itemsOfKind(ChartItemKind::Bar);
+    const auto drawing = card->barChartView()->layoutDrawing();  // the bars point into it
+    const auto bars = drawing.itemsOfKind(ChartItemKind::Bar);
+    ASSERT_FALSE(bars.empty());
     for (const auto* left : bars)
         for (const auto* right : bars)
             if (left->xIndex == right->xIndex && left->dataSet == 0 && right->dataSet == 1) {

@@ -110,6 +110,7 @@ TEST_F(ScoreRefreshTest, MedalAndShareRules) {
         {1, 20, 2, 1.0},  // 0.05 in single precision lies above the double 0.05
         {1, 21, 1, 1.0},         {11, 20, 0, 9.0 / 19},   {1, 1, 0, 0.0},
         {5, 100, 2, 95.0 / 99},  {15, 100, 3, 85.0 / 99}, {30, 100, 4, 70.0 / 99},
+        {14, 100, 2, 86.0 / 99}, {29, 100, 3, 71.0 / 99},  // just inside the 0.15 and 0.30 limits
         {50, 100, 4, 50.0 / 99}, {51, 100, 0, 49.0 / 99}, {30, 20, 0, 0.0},  // bad data: never below 0
         {0, 20, 0, 0.0},                                                     // no rank: never above 1
         {5, 0, 0, 0.0},                                                      // no size: no division by zero
@@ -132,7 +133,8 @@ TEST_F(ScoreRefreshTest, MedalAndShareRules) {
     };
     const std::vector<GainCase> gains = {{Value(20), 8, 2}, {Value(20), 15, 3},  {Value(20), 16, 0},
                                          {Value(20), 5, 1}, {Value("20"), 5, 1}, {Value(), 1, 0},
-                                         {Value(8), 20, 0}};
+                                         {Value(8), 20, 0}, {Value(20), 6, 2},   {Value(20), 10, 2},
+                                         {Value(20), 11, 3}};  // gains of 14, 10 and 9: each side of a limit
     for (const auto& c : gains) {
         EXPECT_EQ(ZBScoreRankService::calculateProgressMedalWithClassRank(Value(c.rank), &c.previous),
                   c.medal)

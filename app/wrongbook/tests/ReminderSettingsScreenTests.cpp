@@ -93,4 +93,17 @@ TEST_F(ReminderSettingsTest, APickedTimeIsStoredAndShownACancelledSheetChangesNo
     EXPECT_EQ(scheduled().front()->toValue(), before);
 }
 
+TEST(ReminderTimeText, MinutesBelowTenGetALeadingZeroHoursNone) {
+    struct Case {
+        long hour, minute;
+        const char* text;
+    } cases[] = {
+        {7, 0, "7:00"}, {7, 5, "7:05"},  {7, 9, "7:09"},   {7, 10, "7:10"},
+        {0, 0, "0:00"}, {9, 59, "9:59"}, {10, 1, "10:01"}, {23, 59, "23:59"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZBWrongQuestionSettingViewController::timeText(c.hour, c.minute), c.text)
+            << c.hour << ":" << c.minute;
+}
+
 }  // namespace

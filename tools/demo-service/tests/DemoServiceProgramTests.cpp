@@ -1,7 +1,9 @@
 // The quillon-demo-service program: options, readiness line, port file, clean stop on SIGTERM.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,60 +13,113 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char** environ;
 
 namespace {
 
-TEST(DemoServiceProgram, WritesItsPortServesAndStopsOnSigterm) {
-    std::string folder = "/tmp/quillon-demo-program-XXXXXX";
-    ASSERT_TRUE(mkdtemp(folder.data()));
-    const std::string portFile = folder + "/port";
-    const std::string output = folder + "/out";
-    std::vector<std::string> arguments = {QUILLON_DEMO_SERVICE_PROGRAM, "--port",  "0",           "--data",
-                                          folder + "/data.sqlite",      "--reset", "--port-file", portFile};
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
+// The program with its standard output on a pipe. However the test ends, the program is stopped and
+// reaped and its folder removed, so a failed check never leaves a service running.
+class SpawnedProgram {
+public:
+    explicit SpawnedProgram(std::vector<std::string> arguments) {
+        std::vector<char*> argv;
+        for (auto& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(ends[1]);
+        output_ = ends[0];
+    }
+    SpawnedProgram(const SpawnedProgram&) = delete;
+    SpawnedProgram& operator=(const SpawnedProgram&) = delete;
+    ~SpawnedProgram() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (output_ >= 0) close(output_);
+    }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    bool started() const { return pid_ > 0 && output_ >= 0; }
 
-    // A short network wait for the program to come up.
-    int port = 0;
-    for (int attempt = 0; attempt < 500 && port == 0; ++attempt) {
-        std::ifstream in(portFile);
-        if (!(in >> port)) {
-            port = 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The next line the program writes, waiting for it up to `bound` (a watchdog for a program that
+    // hangs, not a measure); none when the program ends or the bound passes first.
+    std::optional<std::string> readLine(std::chrono::seconds bound) {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        std::string line;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd readable{output_, POLLIN, 0};
+            if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) return {};
+            char c;
+            if (read(output_, &c, 1) != 1) return {};
+            if (c == '\n') return line;
+            line += c;
         }
     }
+
+    // Sends SIGTERM and waits for the program to end; its wait status.
+    std::optional<int> terminate() {
+        if (kill(pid_, SIGTERM) != 0) return {};
+        int status = 0;
+        if (waitpid(pid_, &status, 0) != pid_) return {};
+        pid_ = 0;
+        return status;
+    }
+
+private:
+    pid_t pid_ = 0;
+    int output_ = -1;
+};
+
+struct TemporaryFolder {
+    std::string path = "/tmp/quillon-demo-program-XXXXXX";
+    TemporaryFolder() {
+        if (!mkdtemp(path.data())) path.clear();
+    }
+    ~TemporaryFolder() {
+        std::error_code error;
+        if (!path.empty()) std::filesystem::remove_all(path, error);
+    }
+};
+
+TEST(DemoServiceProgram, WritesItsPortServesAndStopsOnSigterm) {
+    TemporaryFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string portFile = folder.path + "/port";
+    SpawnedProgram program({QUILLON_DEMO_SERVICE_PROGRAM, "--port", "0", "--data",
+                            folder.path + "/data.sqlite", "--reset", "--port-file", portFile});
+    ASSERT_TRUE(program.started());
+
+    // The readiness line comes once the service listens and its port file is written; the bound is
+    // generous for a loaded machine (sanitizer builds start slowly).
+    const auto line = program.readLine(std::chrono::seconds(300));
+    ASSERT_TRUE(line) << "no readiness line";
+    int port = 0;
+    std::ifstream in(portFile);
+    ASSERT_TRUE(in >> port);
     ASSERT_GT(port, 0);
+    EXPECT_EQ(*line, "quillon-demo-service listening on http://127.0.0.1:" + std::to_string(port));
 
     httplib::Client client("127.0.0.1", port);
     auto answer = client.Get("/test/echo");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
 
-    ASSERT_EQ(kill(pid, SIGTERM), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-
-    std::ifstream in(output);
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, "quillon-demo-service listening on http://127.0.0.1:" + std::to_string(port));
-    std::filesystem::remove_all(folder);
+    const auto status = program.terminate();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
 }  // namespace

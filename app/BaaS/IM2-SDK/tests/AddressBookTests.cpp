@@ -35,6 +35,14 @@ protected:
         EXPECT_TRUE(waitFor([&] { return answer->done; }));
         return *answer;
     }
+    // The address-book requests the service saw: the link syncs its message box on its own after
+    // connecting, whenever that comes, so those requests are left out.
+    std::vector<DemoServer::LoggedRequest> addressBookRequests() {
+        std::vector<DemoServer::LoggedRequest> sent;
+        for (const auto& request : demo().requests())
+            if (request.path.rfind("/addressBook/", 0) == 0) sent.push_back(request);
+        return sent;
+    }
 };
 
 TEST_F(AddressBookTest, EachCallUsesItsMethodAndPath) {
@@ -78,9 +86,10 @@ TEST_F(AddressBookTest, EachCallUsesItsMethodAndPath) {
         demo().clearRequests();
         auto answer = call(c.which, c.params);
         EXPECT_TRUE(answer.succeeded);
-        ASSERT_EQ(demo().requests().size(), 1u);
-        EXPECT_EQ(demo().requests().front().method, c.method);
-        EXPECT_EQ(demo().requests().front().path, c.path);
+        const auto sent = addressBookRequests();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent.front().method, c.method);
+        EXPECT_EQ(sent.front().path, c.path);
         if (std::string(c.path) == "/addressBook/queryForward") {
             EXPECT_EQ(answer.value["data"]["elements"][0]["fields"]["role"].stringValue(), "组长");
             EXPECT_EQ(answer.value["data"]["fields"]["topic"].stringValue(), "函数");

@@ -394,6 +394,37 @@ TEST_P(PLXResumableDownloadTest, AFileDownloadIsBoundByTheDownloadLimitsNotTheAn
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), DemoTestRoutes::bytes(0, total));
 }
 
+TEST_P(PLXResumableDownloadTest, SuccessAndFailureBlocksRunOnTheMainQueue) {
+    auto manager = PLXHTTPSessionManager::manager();
+    const std::string path = "/test/bytes/100000";
+    struct Case {
+        bool cut;
+        const char* name;
+    };
+    for (const Case& c : {Case{false, "whole"}, Case{true, "cut"}}) {
+        SCOPED_TRACE(c.name);
+        demo().clearFaults();
+        if (c.cut) demo().setFault(path, fault([](DemoServer::Fault& f) { f.closeMidBody = true; }));
+        std::atomic<bool> done{false}, succeeded{false}, onMain{false};
+        manager->GET(
+            demo().baseURL() + path, Value(), container_.file(std::string(c.name) + ".bin"),
+            GetParam().resumeData, nullptr,
+            [&](const auto&, const std::string&) {
+                onMain = DispatchQueue::isMainThread();
+                succeeded = true;
+                done = true;
+            },
+            [&](const auto&, const NSError&) {
+                onMain = DispatchQueue::isMainThread();
+                done = true;
+            });
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, 15));
+        EXPECT_EQ(succeeded.load(), !c.cut);
+        EXPECT_TRUE(onMain.load());
+    }
+    demo().clearFaults();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, PLXResumableDownloadTest,
                          ::testing::Values(DownloadForm{true, "ResumeData"}, DownloadForm{false, "Range"}),
                          [](const auto& info) { return std::string(info.param.name); });
