@@ -24,6 +24,13 @@ protected:
         settle();
         return grid;
     }
+    // Taps the option with this letter inside the grid itself, so that a letter left on screen by
+    // anything else can never stand in for the grid's own option.
+    bool tapOption(const ZBWrongQuestionDetailSelectionView& grid, const std::string& letter) {
+        auto option = driver_.findView(
+            [&](UIView& v) { return v.accessibilityLabel() == letter && v.isDescendantOfView(&grid); });
+        return option && driver_.tap(option);
+    }
     std::string pickedLetters(const ZBWrongQuestionDetailSelectionView& grid) {
         std::string letters;
         for (const auto& letter : grid.selectedSet()) letters += letter;
@@ -61,7 +68,7 @@ TEST_F(ChoiceGridTest, AnswerTextsGiveOptionsHeadingPicksJudgementAndSentence) {
         ASSERT_EQ(grid->collectionView()->numberOfSections(), static_cast<long>(c.rows.size())) << c.answer;
         for (std::size_t row = 0; row < c.rows.size(); ++row)
             EXPECT_EQ(grid->collectionView()->numberOfItemsInSection(static_cast<long>(row)), c.rows[row]);
-        for (const auto& letter : c.taps) ASSERT_TRUE(driver_.tapText(letter)) << c.answer << " " << letter;
+        for (const auto& letter : c.taps) ASSERT_TRUE(tapOption(*grid, letter)) << c.answer << " " << letter;
         EXPECT_EQ(pickedLetters(*grid), c.picked) << c.answer;
         EXPECT_EQ(grid->judgeAnswer(), c.right) << c.answer;
         EXPECT_EQ(grid->selectedAnswer(), c.picked);
@@ -94,7 +101,7 @@ TEST_F(ChoiceGridTest, NothingPickedLeavesTheAnswerEmptyAndShowingTheGridAgainCl
     auto grid = showGrid("D");
     EXPECT_FALSE(grid->judgeAnswer());
     EXPECT_TRUE(grid->selectedAnswer().empty());
-    ASSERT_TRUE(driver_.tapText("D"));
+    ASSERT_TRUE(tapOption(*grid, "D"));
     EXPECT_TRUE(grid->judgeAnswer());
     grid->setContent(grid->model());
     settle();
