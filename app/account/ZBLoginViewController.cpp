@@ -16,6 +16,7 @@
 #include "UIFont.h"
 #include "UIImage.h"
 #include "UINavigationController.h"
+#include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "UITableViewCell.h"
 #include "UITapGestureRecognizer.h"
@@ -33,7 +34,6 @@
 #include "ZBToast.h"
 #include "ZBWebViewController.h"
 #include "ZVEnv.h"
-#include "UIResponder+WeakSelf.h"
 
 const std::string ZBLoginViewController::storedPasswordPlaceholder = "********";
 

@@ -5,10 +5,10 @@
 #include "CALayer.h"
 #include "UIApplication.h"
 #include "UIImageView.h"
+#include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "ZBEnvManager.h"
 #include "ZBTableViewCell.h"
-#include "UIResponder+WeakSelf.h"
 
 namespace {
 

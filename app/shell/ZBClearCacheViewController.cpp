@@ -9,9 +9,9 @@
 #include "RemoteImageCache.h"
 #include "RemoteImageLoader.h"
 #include "UIImageView.h"
+#include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "ZBTableViewCell.h"
-#include "UIResponder+WeakSelf.h"
 
 std::string ZBClearCacheViewController::imageCacheSizeText() {
     char text[32];

@@ -12,6 +12,7 @@
 #include "UIControl+WeakTarget.h"
 #include "UIFont.h"
 #include "UIImageView.h"
+#include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "UITapGestureRecognizer.h"
 #include "UIWindow.h"
@@ -19,7 +20,6 @@
 #include "ZBApplicationContext.h"
 #include "ZBFeedbackScreenParts.h"
 #include "ZBFeedbackViewController.h"
-#include "UIResponder+WeakSelf.h"
 
 // The feedback screen's input bar: text input, send and "+" buttons, the voice toggle, the contact
 // editor and the bar's height and place.

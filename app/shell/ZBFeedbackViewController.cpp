@@ -14,13 +14,13 @@
 #include "UIControl+WeakTarget.h"
 #include "UIFont.h"
 #include "UIImageView.h"
+#include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "UITapGestureRecognizer.h"
 #include "UIWindow.h"
 #include "Utf.h"
 #include "ZBApplicationContext.h"
 #include "ZBFeedbackScreenParts.h"
-#include "UIResponder+WeakSelf.h"
 
 // The feedback screen: construction, texts and rules, life cycle, the contact header, sending and
 // the client's callbacks. Its input bar, voice and list live in the files beside this one.
@@ -171,8 +171,7 @@ const std::shared_ptr<UIButton>& ZBFeedbackViewController::infoButton() {
         infoButton_->setTitle(localized("Update info"), UIControlStateNormal);
         infoButton_->titleLabel()->setFont(UIFont::systemFontOfSize(15));
         infoButton_->setTitleColor(accent(), UIControlStateNormal);
-        addWeakTarget(infoButton_, weakSelfOf(this),
-                      [](ZBFeedbackViewController& s) { s.sectionTapped(); });
+        addWeakTarget(infoButton_, weakSelfOf(this), [](ZBFeedbackViewController& s) { s.sectionTapped(); });
     }
     return infoButton_;
 }

@@ -8,6 +8,7 @@
 #include "UIApplication.h"
 #include "UIImageView.h"
 #include "UINavigationController.h"
+#include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "UITabBarController.h"
 #include "ZBMeTableViewCell.h"
@@ -19,7 +20,6 @@
 #include "ZBSettingViewController.h"
 #include "ZBShellNotifications.h"
 #include "ZBTabBarController.h"
-#include "UIResponder+WeakSelf.h"
 
 namespace {
 

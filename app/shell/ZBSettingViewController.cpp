@@ -9,6 +9,7 @@
 #include "UIImageView.h"
 #include "UINavigationController.h"
 #include "UIPasteboard.h"
+#include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "ZBAboutViewController.h"
 #include "ZBApplicationContext.h"
@@ -19,7 +20,6 @@
 #include "ZBShellNotifications.h"
 #include "ZBTableViewCell.h"
 #include "ZBToast.h"
-#include "UIResponder+WeakSelf.h"
 
 namespace {
 

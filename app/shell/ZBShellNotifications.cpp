@@ -12,4 +12,5 @@ const std::string ZBStudentBoundNotification = "在非注册流程，刚绑定�
 const std::string ZBRegisterSkippedBindingNotification = "在注册流程中，跳过了绑定学生";
 const std::string ZBPhoneBoundNotification = "刚绑定完手机";
 const std::string ZBBindingFinishedReloadNotification = "考分模块进入绑定，通知拉取数据";
-const std::string ZBScoreQueryFetchedNotification = "成绩查询页面拿到了网络数据，首页成绩图标更新一下本地数据";
+const std::string ZBScoreQueryFetchedNotification =
+    "成绩查询页面拿到了网络数据，首页成绩图标更新一下本地数据";

@@ -9,8 +9,8 @@
 #include "UIFont.h"
 #include "UIImage+Ext.h"
 #include "UINavigationController.h"
-#include "UIScreen.h"
 #include "UIResponder+WeakSelf.h"
+#include "UIScreen.h"
 
 namespace {
 CGFloat screenWidth() {

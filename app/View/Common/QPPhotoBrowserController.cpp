@@ -7,8 +7,8 @@
 #include "QPPhotoModel.h"
 #include "UINavigationBar+AlphaBar.h"
 #include "UINavigationController.h"
-#include "UITapGestureRecognizer.h"
 #include "UIResponder+WeakSelf.h"
+#include "UITapGestureRecognizer.h"
 
 namespace {
 constexpr CGFloat kGap = 20;

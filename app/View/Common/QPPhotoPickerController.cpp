@@ -10,8 +10,8 @@
 #include "QPPhotoModel.h"
 #include "UINavigationBar+AlphaBar.h"
 #include "UINavigationController.h"
-#include "UIScreen.h"
 #include "UIResponder+WeakSelf.h"
+#include "UIScreen.h"
 
 namespace {
 constexpr CGFloat kBarHeight = 56;

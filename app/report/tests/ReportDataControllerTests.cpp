@@ -4,9 +4,9 @@
 
 #include "AnalysisTestSupport.h"
 #include "DemoReportRoutes.h"
-#include "ZBExamModel.h"
 #include "ZBAnalysisReportService.h"
 #include "ZBAnalyticReportDataController.h"
+#include "ZBExamModel.h"
 #include "ZBQAAllReportViewModel.h"
 #include "ZBQASingleReportDetailModel.h"
 #include "ZBQASingleReportStatusModel.h"

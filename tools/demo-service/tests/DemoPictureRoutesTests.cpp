@@ -54,9 +54,8 @@ TEST_F(DemoPictureRoutesTest, StoredBytesComeBackWholeAndOnlyStoredNamesAnswer) 
     EXPECT_EQ(stored->body, bytes);
 
     // A name is a key, never a path: nothing outside the table is reachable.
-    for (const char* path :
-         {"/pic/stem/E3-1-5.png", "/pic/../DemoSeed.cpp", "/pic/%2e%2e/%2e%2e/etc/passwd",
-          "/pic/stem/E3-1-4.png%00.txt", "/pic/STEM/E3-1-4.png"}) {
+    for (const char* path : {"/pic/stem/E3-1-5.png", "/pic/../DemoSeed.cpp", "/pic/%2e%2e/%2e%2e/etc/passwd",
+                             "/pic/stem/E3-1-4.png%00.txt", "/pic/STEM/E3-1-4.png"}) {
         auto result = client().Get(path);
         ASSERT_TRUE(result) << path;
         EXPECT_EQ(result->status, 404) << path;
