@@ -25,7 +25,9 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Builds only the two programs it starts, so a run after a change does not wait for every test and benchmark.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target quillon quillon-demo-service
 	@scripts/run $(BUILD)
 
 test: build
