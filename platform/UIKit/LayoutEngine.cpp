@@ -82,34 +82,24 @@ public:
     // required relations wins, as in one solve); the sources of refused relations, in that order.
     std::vector<const LayoutConstraint*> solve() {
         std::size_t variables = std::size_t(variableCount_);
-        std::vector<std::size_t> parent(variables + relations_.size());
-        for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
-        auto find = [&parent](std::size_t i) {
-            while (parent[i] != i) {
-                parent[i] = parent[parent[i]];
-                i = parent[i];
-            }
-            return i;
-        };
+        DisjointSets sets(variables + relations_.size());
         for (std::size_t r = 0; r < relations_.size(); ++r)
-            for (const auto& term : relations_[r].expression.terms) {
-                std::size_t a = find(variables + r), b = find(std::size_t(term.variable));
-                if (a != b) parent[a] = b;
-            }
+            for (const auto& term : relations_[r].expression.terms)
+                sets.join(variables + r, std::size_t(term.variable));
         // Groups numbered by their first relation; unknowns numbered within their group in their
         // original order (the solver's choices between equal options follow creation order).
-        std::vector<int> groupOfRoot(parent.size(), -1);
+        std::vector<int> groupOfRoot(sets.size(), -1);
         std::vector<int> groupOfRelation(relations_.size());
         int groups = 0;
         for (std::size_t r = 0; r < relations_.size(); ++r) {
-            int& g = groupOfRoot[find(variables + r)];
+            int& g = groupOfRoot[sets.find(variables + r)];
             if (g < 0) g = groups++;
             groupOfRelation[r] = g;
         }
         location_.assign(variables, {-1, 0});
         std::vector<int> variablesInGroup(static_cast<std::size_t>(groups), 0);
         for (std::size_t v = 0; v < variables; ++v) {
-            int g = groupOfRoot[find(v)];
+            int g = groupOfRoot[sets.find(v)];
             if (g >= 0) location_[v] = {g, variablesInGroup[std::size_t(g)]++};
         }
         std::vector<std::vector<std::size_t>> relationsOfGroup(static_cast<std::size_t>(groups));

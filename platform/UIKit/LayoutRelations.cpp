@@ -83,6 +83,24 @@ std::string describe(const LayoutConstraint& c) {
     return text + " @" + std::to_string(int(c.priority()));
 }
 
+DisjointSets::DisjointSets(std::size_t count) : parent_(count) {
+    for (std::size_t i = 0; i < count; ++i) parent_[i] = i;
+}
+
+std::size_t DisjointSets::find(std::size_t item) {
+    while (parent_[item] != item) {
+        parent_[item] = parent_[parent_[item]];
+        item = parent_[item];
+    }
+    return item;
+}
+
+void DisjointSets::join(std::size_t a, std::size_t b) {
+    a = find(a);
+    b = find(b);
+    if (a != b) parent_[a] = b;
+}
+
 CGFloat roundToPixel(CGFloat v) {
     return std::round(v * 2) / 2;
 }

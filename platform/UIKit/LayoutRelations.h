@@ -4,6 +4,7 @@
 // systems, and a constraint's description for the log.
 //
 // Threading: main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,19 @@ UIView* commonAncestorOf(UIView* a, UIView* b);
 std::string describe(const LayoutConstraint& c);
 // Frames are placed on half points (the screen's pixels at scale 2).
 CGFloat roundToPixel(CGFloat v);
+
+// Items 0..n-1 joined into groups (union-find with path halving): how relations sharing unknowns are
+// split into systems that solve apart.
+class DisjointSets {
+public:
+    explicit DisjointSets(std::size_t count);
+    std::size_t find(std::size_t item);
+    void join(std::size_t a, std::size_t b);
+    std::size_t size() const { return parent_.size(); }
+
+private:
+    std::vector<std::size_t> parent_;
+};
 
 // The attribute of `view` in the coordinates of `ancestor` (which contains it, or is it); `frameTerms`
 // adds a view's origin and size on one axis (unknowns for a constrained view, numbers otherwise).

@@ -577,21 +577,11 @@ private:
         auto index = [&variables](LinearSolver::Variable v) {
             return std::size_t(std::lower_bound(variables.begin(), variables.end(), v) - variables.begin());
         };
-        std::vector<std::size_t> parent(variables.size());
-        for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
-        auto find = [&parent](std::size_t i) {
-            while (parent[i] != i) {
-                parent[i] = parent[parent[i]];
-                i = parent[i];
-            }
-            return i;
-        };
+        DisjointSets sets(variables.size());
         for (int slot : members) {
             const auto& terms = relations_[std::size_t(slot)].expression.terms;
-            for (std::size_t t = 1; t < terms.size(); ++t) {
-                std::size_t a = find(index(terms[0].variable)), b = find(index(terms[t].variable));
-                if (a != b) parent[a] = b;
-            }
+            for (std::size_t t = 1; t < terms.size(); ++t)
+                sets.join(index(terms[0].variable), index(terms[t].variable));
         }
         std::sort(members.begin(), members.end(), [this](int a, int b) {
             return before(relations_[std::size_t(a)], relations_[std::size_t(b)]);
@@ -601,7 +591,7 @@ private:
         for (int slot : members) {
             const auto& terms = relations_[std::size_t(slot)].expression.terms;
             int numbersOnly = -1;  // a relation of numbers only is a system of its own (it holds or not)
-            int& g = terms.empty() ? numbersOnly : groupOfRoot[find(index(terms[0].variable))];
+            int& g = terms.empty() ? numbersOnly : groupOfRoot[sets.find(index(terms[0].variable))];
             if (g < 0) {
                 if (!freeGroups_.empty()) {
                     g = freeGroups_.back();
@@ -617,7 +607,7 @@ private:
             relations_[std::size_t(slot)].group = g;
         }
         for (LinearSolver::Variable v : variables) {
-            int g = groupOfRoot[find(index(v))];
+            int g = groupOfRoot[sets.find(index(v))];
             if (g < 0) continue;
             Group& group = groups_[std::size_t(g)];
             location_[std::size_t(v)] = {g, int(group.variables.size())};
