@@ -40,6 +40,18 @@ protected:
         const std::shared_ptr<ZBWQQuestionModel>& question) {
         return open(question, semester_);
     }
+    // Opens the note composer from the page, types the note and sends it; the composer, or null when it
+    // did not open.
+    std::shared_ptr<ZBPublishViewController> sendNote(ZBWrongQuestionDetailViewController& pager,
+                                                      const std::string& text) {
+        if (!driver_.tap(pager.noteView()->inputAnswerButton())) return nullptr;
+        passTime(0.5);
+        auto composer = top<ZBPublishViewController>();
+        if (!composer || !driver_.tap(composer->publishView()->textView())) return nullptr;
+        driver_.typeText(text);
+        if (!driver_.tap(composer->rightBarButton())) return nullptr;
+        return composer;
+    }
     // Shown on the page, scrolled to as a person would when the sheets push it below the screen.
     bool visible(const std::shared_ptr<UIView>& view) {
         return driver_.isVisible(*view) || (!view->isHidden() && driver_.scrollToView(view));
@@ -192,13 +204,8 @@ TEST_F(DetailPagerTest, ANoteWrittenHereIsStoredOnTheQuestionAndShownThenDeleted
     math_->setIsPractice(Value(0));
     auto target = semester_.front();
     auto pager = open(target);
-    ASSERT_TRUE(driver_.tap(pager->noteView()->inputAnswerButton()));
-    passTime(0.5);
-    auto composer = top<ZBPublishViewController>();
+    auto composer = sendNote(*pager, "先画图");
     ASSERT_TRUE(composer);
-    ASSERT_TRUE(driver_.tap(composer->publishView()->textView()));
-    driver_.typeText("先画图");
-    ASSERT_TRUE(driver_.tap(composer->rightBarButton()));
     EXPECT_TRUE(settleUntil([&] { return top<ZBWrongQuestionDetailViewController>() == pager; }));
     passTime(0.5);
     auto stored = question(target->questionId().value_or(""));
@@ -219,13 +226,8 @@ TEST_F(DetailPagerTest, ANoteSentJustBeforeThePagerClosesIsStoredWithoutKeepingT
     math_->setIsPractice(Value(0));
     auto target = semester_.front();
     auto pager = open(target);
-    ASSERT_TRUE(driver_.tap(pager->noteView()->inputAnswerButton()));
-    passTime(0.5);
-    auto composer = top<ZBPublishViewController>();
+    auto composer = sendNote(*pager, "回去再看");
     ASSERT_TRUE(composer);
-    ASSERT_TRUE(driver_.tap(composer->publishView()->textView()));
-    driver_.typeText("回去再看");
-    ASSERT_TRUE(driver_.tap(composer->rightBarButton()));
     // Back to the book before the answer comes: nothing holds the pager any more.
     navigation_->popToRootViewControllerAnimated(false);
     std::weak_ptr<ZBWrongQuestionDetailViewController> closed = pager;
