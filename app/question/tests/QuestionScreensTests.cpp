@@ -358,8 +358,12 @@ TEST_F(QuestionScreenTest, ANoteSentJustBeforeThePagerClosesIsStoredWithoutKeepi
         settle();
         return requestsTo("/mapi/v1/wrong-info/note") == 1 && question->noteText() == "回去再看";
     }));
-    settle();
-    EXPECT_TRUE(closed.expired());
+    // Screen transitions still under way keep their screens until they end (a short while in real
+    // time here); after that nothing may hold the closed pager.
+    EXPECT_TRUE(waitFor([&] {
+        settle();
+        return closed.expired();
+    }));
     auto stored = ZBQuestionAnalysisService::fetchQuestionDetailInfoFromDBWithPaperId(
         question->paperId().value_or(""), question->questionId().value_or(""));
     ASSERT_TRUE(stored);
