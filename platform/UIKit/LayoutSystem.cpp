@@ -338,7 +338,8 @@ private:
     void buildConstraint(Entry& e) {
         const LayoutConstraint& c = *e.constraint;
         UIView* first = c.firstItem().get();
-        std::vector<UIView*> reads;
+        std::vector<UIView*>& reads = reads_;
+        reads.clear();
         auto terms = [&](UIView* view, bool horizontal, Expr& origin, Expr& size) {
             reads.push_back(view);
             auto it = participants_.find(view);
@@ -358,7 +359,7 @@ private:
             UIView* ancestor = commonAncestorOf(first, second);
             Expr a = attributeExpression(first, c.firstAttribute(), ancestor, terms);
             Expr b = attributeExpression(second, c.secondAttribute(), ancestor, terms);
-            r.expression = a;
+            r.expression = std::move(a);
             for (const auto& t : b.terms)
                 r.expression.terms.push_back({t.variable, -t.coefficient * c.multiplier()});
             r.expression.constant -= b.constant * c.multiplier() + c.constant();
@@ -522,13 +523,6 @@ private:
         freeRelations_.push_back(slot);
     }
 
-    static bool before(const Kept& a, const Kept& b) {
-        if (a.phase != b.phase) return a.phase < b.phase;
-        if (a.order != b.order) return a.order < b.order;
-        if (a.sequence != b.sequence) return a.sequence < b.sequence;
-        return a.k < b.k;
-    }
-
     // Dissolves the systems whose relations changed (and any a new relation joins) and forms them anew
     // from their relations; answers the new systems.
     std::vector<int> regroup() {
@@ -567,25 +561,45 @@ private:
             group = Group{};
             freeGroups_.push_back(g);
         }
-        // Union-find over the members' unknowns.
+        // Union-find over the members' unknowns, numbered in creation order.
         std::vector<LinearSolver::Variable> variables;
+        if (indexOf_.size() < variableOwner_.size()) indexOf_.resize(variableOwner_.size(), -1);
         for (int slot : members)
             for (const auto& term : relations_[std::size_t(slot)].expression.terms)
-                variables.push_back(term.variable);
+                if (int& i = indexOf_[std::size_t(term.variable)]; i < 0) {
+                    i = 0;
+                    variables.push_back(term.variable);
+                }
         std::sort(variables.begin(), variables.end());
-        variables.erase(std::unique(variables.begin(), variables.end()), variables.end());
-        auto index = [&variables](LinearSolver::Variable v) {
-            return std::size_t(std::lower_bound(variables.begin(), variables.end(), v) - variables.begin());
-        };
+        for (std::size_t i = 0; i < variables.size(); ++i) indexOf_[std::size_t(variables[i])] = int(i);
+        auto index = [this](LinearSolver::Variable v) { return std::size_t(indexOf_[std::size_t(v)]); };
         DisjointSets sets(variables.size());
         for (int slot : members) {
             const auto& terms = relations_[std::size_t(slot)].expression.terms;
             for (std::size_t t = 1; t < terms.size(); ++t)
                 sets.join(index(terms[0].variable), index(terms[t].variable));
         }
-        std::sort(members.begin(), members.end(), [this](int a, int b) {
-            return before(relations_[std::size_t(a)], relations_[std::size_t(b)]);
+        // In the order a build from nothing adds them (compared by value: the relations lie far apart).
+        struct Place {
+            int phase;
+            double order;
+            std::uint64_t sequence;
+            int k;
+            int slot;
+        };
+        std::vector<Place> places;
+        places.reserve(members.size());
+        for (int slot : members) {
+            const Kept& r = relations_[std::size_t(slot)];
+            places.push_back({r.phase, r.order, r.sequence, r.k, slot});
+        }
+        std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+            if (a.phase != b.phase) return a.phase < b.phase;
+            if (a.order != b.order) return a.order < b.order;
+            if (a.sequence != b.sequence) return a.sequence < b.sequence;
+            return a.k < b.k;
         });
+        for (std::size_t i = 0; i < places.size(); ++i) members[i] = places[i].slot;
         std::vector<int> groupOfRoot(variables.size(), -1);
         std::vector<int> formed;
         for (int slot : members) {
@@ -614,6 +628,7 @@ private:
             group.variables.push_back(v);
             markOwnerToPlace(v);
         }
+        for (LinearSolver::Variable v : variables) indexOf_[std::size_t(v)] = -1;
         // Unknowns whose system went away with no new one are 0, as for an unknown nothing constrains.
         return formed;
     }
@@ -666,6 +681,8 @@ private:
     std::vector<Group> groups_;
     std::vector<int> freeGroups_;
     std::vector<UIView*> toPlace_;               // views whose frames are to be set
+    std::vector<UIView*> reads_;                 // scratch: the views a relation being built reads
+    std::vector<int> indexOf_;                   // scratch: unknown -> its number in a regroup, or -1
     std::vector<UIView*> variableOwner_;         // unknown -> its view (null once gone)
     std::vector<std::pair<int, int>> location_;  // unknown -> system, its number there
 };
