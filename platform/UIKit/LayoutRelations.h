@@ -39,10 +39,12 @@ private:
     std::vector<std::size_t> parent_;
 };
 
-// The attribute of `view` in the coordinates of `ancestor` (which contains it, or is it); `frameTerms`
-// adds a view's origin and size on one axis (unknowns for a constrained view, numbers otherwise).
+// Appends the terms of the attribute of `view` in the coordinates of `ancestor` (which contains it, or is
+// it), times `factor`, to `into` and answers its constant (not multiplied); `frameTerms` adds a view's
+// origin and size on one axis (unknowns for a constrained view, numbers otherwise).
 template <class FrameTerms>
-Expr attributeExpression(UIView* view, Attribute attribute, UIView* ancestor, FrameTerms&& frameTerms) {
+double appendAttributeTerms(Expr& into, double factor, UIView* view, Attribute attribute, UIView* ancestor,
+                            FrameTerms&& frameTerms) {
     double positionFactor = 1, sizeFactor = 0;
     switch (attribute) {
         case Attribute::Left:
@@ -74,8 +76,6 @@ Expr attributeExpression(UIView* view, Attribute attribute, UIView* ancestor, Fr
     size.constant = 0;
     ignored.terms.clear();
     frameTerms(view, horizontal, ignored, size);
-    Expr result;
-    result.terms.reserve(4);
     double position = 0;
     // Children sit in the parent's bounds coordinates; constraints ignore scroll offsets, so only frames
     // add up on the way to the ancestor.
@@ -86,14 +86,24 @@ Expr attributeExpression(UIView* view, Attribute attribute, UIView* ancestor, Fr
         frameTerms(v, horizontal, origin, ignored);
         if (positionFactor != 0)
             for (const auto& t : origin.terms)
-                result.terms.push_back({t.variable, t.coefficient * positionFactor});
+                into.terms.push_back({t.variable, t.coefficient * positionFactor * factor});
         position += origin.constant;
     }
-    if (positionFactor != 0) result.constant += position * positionFactor;
+    double constant = 0;
+    if (positionFactor != 0) constant += position * positionFactor;
     if (sizeFactor != 0) {
-        for (const auto& t : size.terms) result.terms.push_back({t.variable, t.coefficient * sizeFactor});
-        result.constant += size.constant * sizeFactor;
+        for (const auto& t : size.terms)
+            into.terms.push_back({t.variable, t.coefficient * sizeFactor * factor});
+        constant += size.constant * sizeFactor;
     }
+    return constant;
+}
+
+// The attribute of `view` in the coordinates of `ancestor` as an expression of its own.
+template <class FrameTerms>
+Expr attributeExpression(UIView* view, Attribute attribute, UIView* ancestor, FrameTerms&& frameTerms) {
+    Expr result;
+    result.constant = appendAttributeTerms(result, 1, view, attribute, ancestor, frameTerms);
     return result;
 }
 

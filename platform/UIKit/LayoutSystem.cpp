@@ -357,12 +357,13 @@ private:
         if (c.hasSecondItem()) {
             UIView* second = c.secondItem().get();
             UIView* ancestor = commonAncestorOf(first, second);
-            Expr a = attributeExpression(first, c.firstAttribute(), ancestor, terms);
-            Expr b = attributeExpression(second, c.secondAttribute(), ancestor, terms);
-            r.expression = std::move(a);
-            for (const auto& t : b.terms)
-                r.expression.terms.push_back({t.variable, -t.coefficient * c.multiplier()});
-            r.expression.constant -= b.constant * c.multiplier() + c.constant();
+            r.expression.terms.reserve(8);
+            const double a =
+                appendAttributeTerms(r.expression, 1, first, c.firstAttribute(), ancestor, terms);
+            const double b = appendAttributeTerms(r.expression, -c.multiplier(), second, c.secondAttribute(),
+                                                  ancestor, terms);
+            r.expression.constant = a;
+            r.expression.constant -= b * c.multiplier() + c.constant();
         } else {
             UIView* ancestor = first->superviewPointer();
             r.expression = attributeExpression(first, c.firstAttribute(), ancestor ? ancestor : first, terms);
@@ -637,7 +638,8 @@ private:
         Group& group = groups_[std::size_t(g)];
         thread_local std::vector<SolverRelation> local;
         thread_local std::vector<const SolverRelation*> pointers;
-        local.resize(group.relations.size());
+        // Only grows: the relations' term lists keep their room from one group to the next.
+        if (local.size() < group.relations.size()) local.resize(group.relations.size());
         pointers.clear();
         for (std::size_t i = 0; i < group.relations.size(); ++i) {
             const Kept& r = relations_[std::size_t(group.relations[i])];
