@@ -50,6 +50,8 @@ public:
         std::sort(constrained.begin(), constrained.end(), [this](UIView* a, UIView* b) {
             return participants_.at(a).sequence < participants_.at(b).sequence;
         });
+        // Room for every relation at once: growing one by one moves them all, again and again.
+        relations_.reserve(relations_.size() + order.size() + 4 * constrained.size());
         for (UIView* view : constrained) buildIntrinsic(view);
         for (LayoutConstraint* c : order) {
             auto it = entries_.find(c);
