@@ -33,6 +33,31 @@ class LayoutSystem::Parts {
 public:
     explicit Parts(UIView* root) : root_(root) {}
 
+    // Forgets everything, as a new system knows nothing, but keeps the room its tables took.
+    void clear() {
+        deferring_ = false;
+        nextSequence_ = 1;
+        nextSerial_ = 0;
+        nextStamp_ = 0;
+        liveVariables_ = 0;
+        entries_.clear();
+        owned_.clear();
+        byFirst_.clear();
+        skipped_.clear();
+        participants_.clear();
+        readers_.clear();
+        relations_.clear();
+        freeRelations_.clear();
+        loose_.clear();
+        dissolve_.clear();
+        groups_.clear();
+        freeGroups_.clear();
+        toPlace_.clear();
+        variableOwner_.clear();
+        location_.clear();
+        indexOf_.clear();
+    }
+
     // Builds the relations of the whole tree.
     void buildAll() {
         deferring_ = true;
@@ -696,6 +721,9 @@ LayoutSystem::~LayoutSystem() = default;
 
 void LayoutSystem::buildAll() {
     parts_->buildAll();
+}
+void LayoutSystem::clear() {
+    parts_->clear();
 }
 void LayoutSystem::addSubtree(UIView* top) {
     parts_->addSubtree(top);
