@@ -123,7 +123,9 @@ struct SolvedSystem {
     std::vector<std::size_t> refused;  // positions (in the system) of the relations the solver refused
 };
 
-// Solves `members` (whose terms are already numbered 0..variableCount-1), or answers from the store.
+// Solves `members` (whose terms are already numbered 0..variableCount-1), or answers from the store. What
+// required equalities fix on their own, in order, is settled first and the rest solved in the smaller
+// systems it falls apart into; the values and refusals are those of one simplex solve of the whole.
 const SolvedSystem& solveSystem(const std::vector<const SolverRelation*>& members, int variableCount);
 // Systems solved so far (not answered from the store).
 std::uint64_t solvedSystemCount();
