@@ -621,12 +621,15 @@ private:
             const Kept& r = relations_[std::size_t(slot)];
             places.push_back({r.phase, r.order, r.sequence, r.k, slot});
         }
-        std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        auto earlier = [](const Place& a, const Place& b) {
             if (a.phase != b.phase) return a.phase < b.phase;
             if (a.order != b.order) return a.order < b.order;
             if (a.sequence != b.sequence) return a.sequence < b.sequence;
             return a.k < b.k;
-        });
+        };
+        // A build from nothing mostly makes them in this order already.
+        if (!std::is_sorted(places.begin(), places.end(), earlier))
+            std::sort(places.begin(), places.end(), earlier);
         for (std::size_t i = 0; i < places.size(); ++i) members[i] = places[i].slot;
         std::vector<int> groupOfRoot(variables.size(), -1);
         std::vector<int> formed;
