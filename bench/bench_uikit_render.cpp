@@ -9,7 +9,8 @@
 // first; the medians and their ratio are reported (the goal: ours at most 1.3 x the raw drawing for the
 // 20-row list, and a frame under 16.7 ms).
 //
-// QUILLON_BENCH_CASE=0|1|2 runs one case only (for profiling). `--rows N[,N...]` picks the list lengths
+// QUILLON_BENCH_CASE=0|1|2 runs one case only and QUILLON_BENCH_FRAMES=N sets the frames per case (for
+// profiling). `--rows N[,N...]` picks the list lengths
 // (default 20,200,2000: 1x, 10x, 100x); for each the time per row is printed, and its growth from 200 to 2000
 // rows (goal: under 1.5 x, no cost that grows faster than the list; below 200 rows the fixed cost of the one
 // screen drawn dominates).
@@ -267,6 +268,8 @@ int main(int argc, char** argv) {
         theirs->frame();
         // Fewer frames for the long lists; the medians stay steady.
         int frames = rows <= 200 ? 41 : 15;
+        if (const char* asked = std::getenv("QUILLON_BENCH_FRAMES"); asked && std::atoi(asked) > 0)
+            frames = std::atoi(asked);
         for (int k = 0; k < 3; ++k) {
             if (const char* only = std::getenv("QUILLON_BENCH_CASE"); only && std::atoi(only) != k) continue;
             std::pair<double, double> m;

@@ -316,9 +316,16 @@ void LayoutEngine::solveIfNeeded(UIView& root) {
     // Held here: a hook run while placing views may drop the root's entry.
     std::shared_ptr<LayoutSystem> system = keptFor();
     if (!system) {
-        system = std::make_shared<LayoutSystem>(&root);
+        // The tree's former system is built again in place, unless a pass further up is still using it.
+        auto former = keptSystems.find(&root);
+        if (former != keptSystems.end() && former->second.use_count() == 1) {
+            system = former->second;
+            system->clear();
+        } else {
+            system = std::make_shared<LayoutSystem>(&root);
+            keptSystems[&root] = system;
+        }
         system->generation = wholeGeneration;
-        keptSystems[&root] = system;
         system->buildAll();
     } else {
         std::vector<std::pair<UIView*, std::uint8_t>> changes;

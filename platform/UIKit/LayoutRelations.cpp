@@ -1,5 +1,6 @@
 #include "LayoutRelations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -37,6 +38,141 @@ const char* attributeName(Attribute a) {
         default:
             return "none";
     }
+}
+
+constexpr double kTolerance = 1.0e-8;  // the solver's own: a smaller difference is none
+
+// Whether a relation without unknowns (its expression is `constant`) holds, as the solver decides it.
+bool holds(double constant, LinearSolver::Relation relation) {
+    switch (relation) {
+        case LinearSolver::Relation::Equal:
+            return std::fabs(constant) < kTolerance;
+        case LinearSolver::Relation::LessOrEqual:
+            return constant < kTolerance;
+        case LinearSolver::Relation::GreaterOrEqual:
+            return constant > -kTolerance;
+    }
+    return false;
+}
+
+const SolvedSystem& storedOrSolved(const std::vector<const SolverRelation*>& members, int variableCount,
+                                   bool counted);
+
+// A long stack of views (rows below rows) is one system: every row's position depends on the one above.
+// Handed whole to the simplex it costs time that grows faster than its length, as each new relation is
+// substituted through every row of the tableau. Most of such a system is settled by required equalities
+// alone, taken in order: one whose unknowns are all settled but one, that no earlier required relation
+// names, fixes that one (`top = previous.bottom` once the previous row is placed). Required relations are
+// met whenever they can be, so such a value is the one the whole system's solution has, whatever the
+// weaker relations ask. With those values put in, what is left falls apart into small systems (a row's
+// own views), solved (or answered from the store) apart. A required relation that names only settled
+// unknowns holds or is refused, as the earlier ones would leave it in one solve.
+//
+// False when nothing settles this way: the system goes to the simplex whole.
+bool solveBySettling(const std::vector<const SolverRelation*>& members, int variableCount,
+                     SolvedSystem& out) {
+    const std::size_t count = std::size_t(variableCount);
+    std::vector<char> settled(count, 0), named(count, 0);
+    std::vector<double> values(count, 0.0);
+    // The relations with settled unknowns put in (their constants), in order; null where settled or refused.
+    std::vector<SolverRelation> reduced(members.size());
+    std::vector<char> remains(members.size(), 0);
+    std::vector<std::size_t> refused;
+    bool any = false;
+    auto reduce = [&](const SolverRelation& relation, SolverRelation& into) {
+        into.relation = relation.relation;
+        into.priority = relation.priority;
+        into.expression.constant = relation.expression.constant;
+        into.expression.terms.clear();
+        for (const auto& term : relation.expression.terms) {
+            const std::size_t v = std::size_t(term.variable);
+            if (settled[v]) {
+                into.expression.constant += term.coefficient * values[v];
+                continue;
+            }
+            auto same =
+                std::find_if(into.expression.terms.begin(), into.expression.terms.end(),
+                             [&term](const LinearSolver::Term& t) { return t.variable == term.variable; });
+            if (same != into.expression.terms.end())
+                same->coefficient += term.coefficient;
+            else
+                into.expression.terms.push_back(term);
+        }
+        std::erase_if(into.expression.terms,
+                      [](const LinearSolver::Term& t) { return std::fabs(t.coefficient) < kTolerance; });
+    };
+    for (std::size_t position = 0; position < members.size(); ++position) {
+        const SolverRelation& relation = *members[position];
+        if (relation.priority < 1000) continue;  // weaker relations never decide what the required ones do
+        SolverRelation& r = reduced[position];
+        reduce(relation, r);
+        const auto& terms = r.expression.terms;
+        if (terms.empty()) {
+            if (!holds(r.expression.constant, r.relation)) refused.push_back(position);
+            continue;
+        }
+        if (terms.size() == 1 && r.relation == LinearSolver::Relation::Equal &&
+            !named[std::size_t(terms[0].variable)]) {
+            const std::size_t v = std::size_t(terms[0].variable);
+            values[v] = -r.expression.constant / terms[0].coefficient;
+            settled[v] = 1;
+            any = true;
+            continue;
+        }
+        for (const auto& term : terms) named[std::size_t(term.variable)] = 1;
+        remains[position] = 1;
+    }
+    if (!any) return false;
+    for (std::size_t position = 0; position < members.size(); ++position) {
+        const SolverRelation& relation = *members[position];
+        if (relation.priority >= 1000) continue;  // no unknown a remaining one names settled after it
+        reduce(relation, reduced[position]);
+        // A weaker relation of settled unknowns only is met or not; it moves nothing.
+        remains[position] = !reduced[position].expression.terms.empty();
+    }
+    // What is left, split into the systems its unknowns form, each numbered in the original order.
+    DisjointSets sets(count);
+    for (std::size_t position = 0; position < members.size(); ++position) {
+        if (!remains[position]) continue;
+        const auto& terms = reduced[position].expression.terms;
+        for (std::size_t t = 1; t < terms.size(); ++t)
+            sets.join(std::size_t(terms[0].variable), std::size_t(terms[t].variable));
+    }
+    std::vector<int> systemOfRoot(count, -1), local(count, -1);
+    std::vector<std::vector<std::size_t>> systems;     // positions of relations
+    std::vector<std::vector<std::size_t>> unknownsOf;  // original numbers of unknowns
+    for (std::size_t position = 0; position < members.size(); ++position) {
+        if (!remains[position]) continue;
+        int& s = systemOfRoot[sets.find(std::size_t(reduced[position].expression.terms[0].variable))];
+        if (s < 0) {
+            s = int(systems.size());
+            systems.emplace_back();
+            unknownsOf.emplace_back();
+        }
+        systems[std::size_t(s)].push_back(position);
+    }
+    for (std::size_t v = 0; v < count; ++v) {
+        int s = systemOfRoot[sets.find(v)];
+        if (s < 0 || settled[v]) continue;
+        local[v] = int(unknownsOf[std::size_t(s)].size());
+        unknownsOf[std::size_t(s)].push_back(v);
+    }
+    std::vector<const SolverRelation*> pointers;
+    for (std::size_t s = 0; s < systems.size(); ++s) {
+        pointers.clear();
+        for (std::size_t position : systems[s]) {
+            for (auto& term : reduced[position].expression.terms)
+                term.variable = local[std::size_t(term.variable)];
+            pointers.push_back(&reduced[position]);
+        }
+        const SolvedSystem& part = storedOrSolved(pointers, int(unknownsOf[s].size()), false);
+        for (std::size_t i = 0; i < unknownsOf[s].size(); ++i) values[unknownsOf[s][i]] = part.values[i];
+        for (std::size_t p : part.refused) refused.push_back(systems[s][p]);
+    }
+    std::sort(refused.begin(), refused.end());
+    out.values = std::move(values);
+    out.refused = std::move(refused);
+    return true;
 }
 
 }  // namespace
@@ -106,6 +242,14 @@ CGFloat roundToPixel(CGFloat v) {
 }
 
 const SolvedSystem& solveSystem(const std::vector<const SolverRelation*>& members, int variableCount) {
+    return storedOrSolved(members, variableCount, true);
+}
+
+namespace {
+
+// The systems a settled system falls apart into are part of its solve (`counted` false).
+const SolvedSystem& storedOrSolved(const std::vector<const SolverRelation*>& members, int variableCount,
+                                   bool counted) {
     static std::unordered_map<std::uint64_t, SolvedSystem> store;
     thread_local std::vector<double> key;
     key.clear();
@@ -128,21 +272,25 @@ const SolvedSystem& solveSystem(const std::vector<const SolverRelation*>& member
     }
     auto found = store.find(hash);
     if (found != store.end() && found->second.key == key) return found->second;
-    ++solvedSystems;
-    LinearSolver solver;
-    for (int v = 0; v < variableCount; ++v) solver.newVariable();
+    if (counted) ++solvedSystems;
     SolvedSystem system;
-    for (std::size_t position = 0; position < members.size(); ++position) {
-        const SolverRelation& relation = *members[position];
-        if (!solver.addConstraint(relation.expression, relation.relation, relation.priority))
-            system.refused.push_back(position);
+    system.key = key;  // the scratch key is reused by the smaller systems solved below
+    if (!solveBySettling(members, variableCount, system)) {
+        LinearSolver solver;
+        for (int v = 0; v < variableCount; ++v) solver.newVariable();
+        for (std::size_t position = 0; position < members.size(); ++position) {
+            const SolverRelation& relation = *members[position];
+            if (!solver.addConstraint(relation.expression, relation.relation, relation.priority))
+                system.refused.push_back(position);
+        }
+        system.values.resize(std::size_t(variableCount));
+        for (int v = 0; v < variableCount; ++v) system.values[std::size_t(v)] = solver.value(v);
     }
-    system.values.resize(std::size_t(variableCount));
-    for (int v = 0; v < variableCount; ++v) system.values[std::size_t(v)] = solver.value(v);
-    system.key = key;
     if (store.size() >= 4096) store.clear();  // a bound, not an eviction policy: rebuilt on demand
     return store[hash] = std::move(system);
 }
+
+}  // namespace
 
 std::uint64_t solvedSystemCount() {
     return solvedSystems;

@@ -39,52 +39,71 @@ private:
     std::vector<std::size_t> parent_;
 };
 
-// The attribute of `view` in the coordinates of `ancestor` (which contains it, or is it); `frameTerms`
-// adds a view's origin and size on one axis (unknowns for a constrained view, numbers otherwise).
+// Appends the terms of the attribute of `view` in the coordinates of `ancestor` (which contains it, or is
+// it), times `factor`, to `into` and answers its constant (not multiplied); `frameTerms` adds a view's
+// origin and size on one axis (unknowns for a constrained view, numbers otherwise).
 template <class FrameTerms>
-Expr attributeExpression(UIView* view, Attribute attribute, UIView* ancestor, FrameTerms&& frameTerms) {
-    bool horizontal = isHorizontal(attribute);
-    Expr position, size, ignored;
-    frameTerms(view, horizontal, ignored, size);
-    if (view != ancestor) {
-        for (UIView* v = view; v && v != ancestor; v = v->superviewPointer()) {
-            Expr origin, s;
-            frameTerms(v, horizontal, origin, s);
-            position.terms.insert(position.terms.end(), origin.terms.begin(), origin.terms.end());
-            position.constant += origin.constant;
-            // Children sit in the parent's bounds coordinates; constraints ignore scroll offsets,
-            // so only frames add up here.
-        }
-    }
-    Expr result;
-    auto add = [&result](const Expr& e, double k) {
-        for (const auto& t : e.terms) result.terms.push_back({t.variable, t.coefficient * k});
-        result.constant += e.constant * k;
-    };
+double appendAttributeTerms(Expr& into, double factor, UIView* view, Attribute attribute, UIView* ancestor,
+                            FrameTerms&& frameTerms) {
+    double positionFactor = 1, sizeFactor = 0;
     switch (attribute) {
         case Attribute::Left:
         case Attribute::Leading:
         case Attribute::Top:
-            add(position, 1);
             break;
         case Attribute::Right:
         case Attribute::Trailing:
         case Attribute::Bottom:
-            add(position, 1);
-            add(size, 1);
+            sizeFactor = 1;
             break;
         case Attribute::CenterX:
         case Attribute::CenterY:
-            add(position, 1);
-            add(size, 0.5);
+            sizeFactor = 0.5;
             break;
         case Attribute::Width:
         case Attribute::Height:
-            add(size, 1);
+            positionFactor = 0;
+            sizeFactor = 1;
             break;
         default:
+            positionFactor = 0;  // no expression, but the frames read are read all the same
             break;
     }
+    const bool horizontal = isHorizontal(attribute);
+    // Scratch expressions kept between calls: building a relation allocates only its own terms.
+    thread_local Expr size, origin, ignored;
+    size.terms.clear();
+    size.constant = 0;
+    ignored.terms.clear();
+    frameTerms(view, horizontal, ignored, size);
+    double position = 0;
+    // Children sit in the parent's bounds coordinates; constraints ignore scroll offsets, so only frames
+    // add up on the way to the ancestor.
+    for (UIView* v = view; v && v != ancestor; v = v->superviewPointer()) {
+        origin.terms.clear();
+        origin.constant = 0;
+        ignored.terms.clear();
+        frameTerms(v, horizontal, origin, ignored);
+        if (positionFactor != 0)
+            for (const auto& t : origin.terms)
+                into.terms.push_back({t.variable, t.coefficient * positionFactor * factor});
+        position += origin.constant;
+    }
+    double constant = 0;
+    if (positionFactor != 0) constant += position * positionFactor;
+    if (sizeFactor != 0) {
+        for (const auto& t : size.terms)
+            into.terms.push_back({t.variable, t.coefficient * sizeFactor * factor});
+        constant += size.constant * sizeFactor;
+    }
+    return constant;
+}
+
+// The attribute of `view` in the coordinates of `ancestor` as an expression of its own.
+template <class FrameTerms>
+Expr attributeExpression(UIView* view, Attribute attribute, UIView* ancestor, FrameTerms&& frameTerms) {
+    Expr result;
+    result.constant = appendAttributeTerms(result, 1, view, attribute, ancestor, frameTerms);
     return result;
 }
 
@@ -104,7 +123,9 @@ struct SolvedSystem {
     std::vector<std::size_t> refused;  // positions (in the system) of the relations the solver refused
 };
 
-// Solves `members` (whose terms are already numbered 0..variableCount-1), or answers from the store.
+// Solves `members` (whose terms are already numbered 0..variableCount-1), or answers from the store. What
+// required equalities fix on their own, in order, is settled first and the rest solved in the smaller
+// systems it falls apart into; the values and refusals are those of one simplex solve of the whole.
 const SolvedSystem& solveSystem(const std::vector<const SolverRelation*>& members, int variableCount);
 // Systems solved so far (not answered from the store).
 std::uint64_t solvedSystemCount();

@@ -33,6 +33,31 @@ class LayoutSystem::Parts {
 public:
     explicit Parts(UIView* root) : root_(root) {}
 
+    // Forgets everything, as a new system knows nothing, but keeps the room its tables took.
+    void clear() {
+        deferring_ = false;
+        nextSequence_ = 1;
+        nextSerial_ = 0;
+        nextStamp_ = 0;
+        liveVariables_ = 0;
+        entries_.clear();
+        owned_.clear();
+        byFirst_.clear();
+        skipped_.clear();
+        participants_.clear();
+        readers_.clear();
+        relations_.clear();
+        freeRelations_.clear();
+        loose_.clear();
+        dissolve_.clear();
+        groups_.clear();
+        freeGroups_.clear();
+        toPlace_.clear();
+        variableOwner_.clear();
+        location_.clear();
+        indexOf_.clear();
+    }
+
     // Builds the relations of the whole tree.
     void buildAll() {
         deferring_ = true;
@@ -50,6 +75,8 @@ public:
         std::sort(constrained.begin(), constrained.end(), [this](UIView* a, UIView* b) {
             return participants_.at(a).sequence < participants_.at(b).sequence;
         });
+        // Room for every relation at once: growing one by one moves them all, again and again.
+        relations_.reserve(relations_.size() + order.size() + 4 * constrained.size());
         for (UIView* view : constrained) buildIntrinsic(view);
         for (LayoutConstraint* c : order) {
             auto it = entries_.find(c);
@@ -338,7 +365,8 @@ private:
     void buildConstraint(Entry& e) {
         const LayoutConstraint& c = *e.constraint;
         UIView* first = c.firstItem().get();
-        std::vector<UIView*> reads;
+        std::vector<UIView*>& reads = reads_;
+        reads.clear();
         auto terms = [&](UIView* view, bool horizontal, Expr& origin, Expr& size) {
             reads.push_back(view);
             auto it = participants_.find(view);
@@ -356,12 +384,13 @@ private:
         if (c.hasSecondItem()) {
             UIView* second = c.secondItem().get();
             UIView* ancestor = commonAncestorOf(first, second);
-            Expr a = attributeExpression(first, c.firstAttribute(), ancestor, terms);
-            Expr b = attributeExpression(second, c.secondAttribute(), ancestor, terms);
-            r.expression = a;
-            for (const auto& t : b.terms)
-                r.expression.terms.push_back({t.variable, -t.coefficient * c.multiplier()});
-            r.expression.constant -= b.constant * c.multiplier() + c.constant();
+            r.expression.terms.reserve(8);
+            const double a =
+                appendAttributeTerms(r.expression, 1, first, c.firstAttribute(), ancestor, terms);
+            const double b = appendAttributeTerms(r.expression, -c.multiplier(), second, c.secondAttribute(),
+                                                  ancestor, terms);
+            r.expression.constant = a;
+            r.expression.constant -= b * c.multiplier() + c.constant();
         } else {
             UIView* ancestor = first->superviewPointer();
             r.expression = attributeExpression(first, c.firstAttribute(), ancestor ? ancestor : first, terms);
@@ -522,13 +551,6 @@ private:
         freeRelations_.push_back(slot);
     }
 
-    static bool before(const Kept& a, const Kept& b) {
-        if (a.phase != b.phase) return a.phase < b.phase;
-        if (a.order != b.order) return a.order < b.order;
-        if (a.sequence != b.sequence) return a.sequence < b.sequence;
-        return a.k < b.k;
-    }
-
     // Dissolves the systems whose relations changed (and any a new relation joins) and forms them anew
     // from their relations; answers the new systems.
     std::vector<int> regroup() {
@@ -567,25 +589,48 @@ private:
             group = Group{};
             freeGroups_.push_back(g);
         }
-        // Union-find over the members' unknowns.
+        // Union-find over the members' unknowns, numbered in creation order.
         std::vector<LinearSolver::Variable> variables;
+        if (indexOf_.size() < variableOwner_.size()) indexOf_.resize(variableOwner_.size(), -1);
         for (int slot : members)
             for (const auto& term : relations_[std::size_t(slot)].expression.terms)
-                variables.push_back(term.variable);
+                if (int& i = indexOf_[std::size_t(term.variable)]; i < 0) {
+                    i = 0;
+                    variables.push_back(term.variable);
+                }
         std::sort(variables.begin(), variables.end());
-        variables.erase(std::unique(variables.begin(), variables.end()), variables.end());
-        auto index = [&variables](LinearSolver::Variable v) {
-            return std::size_t(std::lower_bound(variables.begin(), variables.end(), v) - variables.begin());
-        };
+        for (std::size_t i = 0; i < variables.size(); ++i) indexOf_[std::size_t(variables[i])] = int(i);
+        auto index = [this](LinearSolver::Variable v) { return std::size_t(indexOf_[std::size_t(v)]); };
         DisjointSets sets(variables.size());
         for (int slot : members) {
             const auto& terms = relations_[std::size_t(slot)].expression.terms;
             for (std::size_t t = 1; t < terms.size(); ++t)
                 sets.join(index(terms[0].variable), index(terms[t].variable));
         }
-        std::sort(members.begin(), members.end(), [this](int a, int b) {
-            return before(relations_[std::size_t(a)], relations_[std::size_t(b)]);
-        });
+        // In the order a build from nothing adds them (compared by value: the relations lie far apart).
+        struct Place {
+            int phase;
+            double order;
+            std::uint64_t sequence;
+            int k;
+            int slot;
+        };
+        std::vector<Place> places;
+        places.reserve(members.size());
+        for (int slot : members) {
+            const Kept& r = relations_[std::size_t(slot)];
+            places.push_back({r.phase, r.order, r.sequence, r.k, slot});
+        }
+        auto earlier = [](const Place& a, const Place& b) {
+            if (a.phase != b.phase) return a.phase < b.phase;
+            if (a.order != b.order) return a.order < b.order;
+            if (a.sequence != b.sequence) return a.sequence < b.sequence;
+            return a.k < b.k;
+        };
+        // A build from nothing mostly makes them in this order already.
+        if (!std::is_sorted(places.begin(), places.end(), earlier))
+            std::sort(places.begin(), places.end(), earlier);
+        for (std::size_t i = 0; i < places.size(); ++i) members[i] = places[i].slot;
         std::vector<int> groupOfRoot(variables.size(), -1);
         std::vector<int> formed;
         for (int slot : members) {
@@ -614,6 +659,7 @@ private:
             group.variables.push_back(v);
             markOwnerToPlace(v);
         }
+        for (LinearSolver::Variable v : variables) indexOf_[std::size_t(v)] = -1;
         // Unknowns whose system went away with no new one are 0, as for an unknown nothing constrains.
         return formed;
     }
@@ -622,7 +668,8 @@ private:
         Group& group = groups_[std::size_t(g)];
         thread_local std::vector<SolverRelation> local;
         thread_local std::vector<const SolverRelation*> pointers;
-        local.resize(group.relations.size());
+        // Only grows: the relations' term lists keep their room from one group to the next.
+        if (local.size() < group.relations.size()) local.resize(group.relations.size());
         pointers.clear();
         for (std::size_t i = 0; i < group.relations.size(); ++i) {
             const Kept& r = relations_[std::size_t(group.relations[i])];
@@ -666,6 +713,8 @@ private:
     std::vector<Group> groups_;
     std::vector<int> freeGroups_;
     std::vector<UIView*> toPlace_;               // views whose frames are to be set
+    std::vector<UIView*> reads_;                 // scratch: the views a relation being built reads
+    std::vector<int> indexOf_;                   // scratch: unknown -> its number in a regroup, or -1
     std::vector<UIView*> variableOwner_;         // unknown -> its view (null once gone)
     std::vector<std::pair<int, int>> location_;  // unknown -> system, its number there
 };
@@ -675,6 +724,9 @@ LayoutSystem::~LayoutSystem() = default;
 
 void LayoutSystem::buildAll() {
     parts_->buildAll();
+}
+void LayoutSystem::clear() {
+    parts_->clear();
 }
 void LayoutSystem::addSubtree(UIView* top) {
     parts_->addSubtree(top);

@@ -28,6 +28,8 @@ public:
 
     // Builds the relations of the whole tree.
     void buildAll();
+    // Forgets everything (as a new system) but keeps the room its tables took, for a build from nothing.
+    void clear();
     // A subtree joined the tree.
     void addSubtree(UIView* top);
     // A subtree left the tree (it is already detached): its constraints leave, and constraints from

@@ -66,6 +66,12 @@ struct BuiltLayout {
     int visibleLines = 0;       // lines drawn (after the line limit)
     CGFloat visibleHeight = 0;  // height of those lines
     CGFloat usedWidth = 0;
+    // What decides whether the layout, built unbounded, is also the one drawn in a given width.
+    int totalLines = 0;
+    int widestLine = 0;  // Pango units, indent included
+    bool leftToRight = false;
+    bool leftAligned = false;
+    bool indented = false;
     struct Attachment {
         int byteIndex;
         std::size_t characterIndex;  // UTF-16
@@ -97,6 +103,43 @@ void addColor(PangoAttrList* list, const std::shared_ptr<UIColor>& color, bool b
     alpha->start_index = start;
     alpha->end_index = end;
     pango_attr_list_insert(list, alpha);
+}
+
+// The paragraph style a layout follows: the first run's that has one, or the default.
+std::shared_ptr<NSParagraphStyle> paragraphOf(const NSAttributedString& text) {
+    for (const auto& run : text.runs())
+        for (const auto& [name, value] : run.attributes)
+            if (name == NSAttributeName::ParagraphStyle)
+                if (auto style = value.paragraphStyle()) return style;
+    return NSParagraphStyle::defaultParagraphStyle();
+}
+
+// What of a request's alignment, line breaking and limits reaches Pango: requests that differ only in
+// settings Pango never sees (the line break mode of unbounded text, a height that truncates nothing) give
+// the same layout.
+struct Effective {
+    NSTextAlignment alignment;
+    bool wrapsByCharacter = false;  // bounded width only
+    PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
+    int heightLimit = 0;  // with ellipsizing: -lines, or the height in Pango units
+};
+
+Effective effectiveSettings(const TextEngine::Layout& request, const NSParagraphStyle& paragraph) {
+    Effective e;
+    e.alignment = request.alignment.value_or(paragraph.alignment());
+    if (request.width <= 0) return e;
+    NSLineBreakMode mode = request.lineBreakMode.value_or(paragraph.lineBreakMode());
+    e.wrapsByCharacter = mode == NSLineBreakMode::ByCharWrapping;
+    bool truncating = mode == NSLineBreakMode::ByTruncatingTail ||
+                      mode == NSLineBreakMode::ByTruncatingHead ||
+                      mode == NSLineBreakMode::ByTruncatingMiddle || request.truncateLastLine;
+    if (truncating && (request.maximumLines > 0 || request.height > 0)) {
+        e.ellipsize = mode == NSLineBreakMode::ByTruncatingHead     ? PANGO_ELLIPSIZE_START
+                      : mode == NSLineBreakMode::ByTruncatingMiddle ? PANGO_ELLIPSIZE_MIDDLE
+                                                                    : PANGO_ELLIPSIZE_END;
+        e.heightLimit = request.maximumLines > 0 ? -request.maximumLines : pangoUnits(request.height);
+    }
+    return e;
 }
 
 void build(const TextEngine::Layout& request, BuiltLayout& out) {
@@ -205,8 +248,8 @@ void build(const TextEngine::Layout& request, BuiltLayout& out) {
     out.byteAt = byteAt;
 
     if (!paragraph) paragraph = NSParagraphStyle::defaultParagraphStyle();
-    NSTextAlignment alignment = request.alignment.value_or(paragraph->alignment());
-    NSLineBreakMode mode = request.lineBreakMode.value_or(paragraph->lineBreakMode());
+    const Effective settings = effectiveSettings(request, *paragraph);
+    const NSTextAlignment alignment = settings.alignment;
     pango_layout_set_alignment(layout, alignment == NSTextAlignment::Center  ? PANGO_ALIGN_CENTER
                                        : alignment == NSTextAlignment::Right ? PANGO_ALIGN_RIGHT
                                                                              : PANGO_ALIGN_LEFT);
@@ -226,22 +269,16 @@ void build(const TextEngine::Layout& request, BuiltLayout& out) {
     out.indentX = std::min(paragraph->firstLineHeadIndent(), paragraph->headIndent());
     pango_layout_set_indent(layout, pangoUnits(paragraph->firstLineHeadIndent() - paragraph->headIndent()));
 
-    bool truncating = mode == NSLineBreakMode::ByTruncatingTail ||
-                      mode == NSLineBreakMode::ByTruncatingHead ||
-                      mode == NSLineBreakMode::ByTruncatingMiddle || request.truncateLastLine;
     if (request.width > 0) {
         pango_layout_set_width(layout, std::max(1, pangoUnits(request.width - out.indentX)));
-        pango_layout_set_wrap(
-            layout, mode == NSLineBreakMode::ByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_wrap(layout, settings.wrapsByCharacter ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     }
-    if (truncating && (request.maximumLines > 0 || request.height > 0) && request.width > 0) {
-        pango_layout_set_ellipsize(layout, mode == NSLineBreakMode::ByTruncatingHead ? PANGO_ELLIPSIZE_START
-                                           : mode == NSLineBreakMode::ByTruncatingMiddle
-                                               ? PANGO_ELLIPSIZE_MIDDLE
-                                               : PANGO_ELLIPSIZE_END);
-        pango_layout_set_height(
-            layout, request.maximumLines > 0 ? -request.maximumLines : pangoUnits(request.height));
+    if (settings.ellipsize != PANGO_ELLIPSIZE_NONE) {
+        pango_layout_set_ellipsize(layout, settings.ellipsize);
+        pango_layout_set_height(layout, settings.heightLimit);
     }
+    out.indented = paragraph->firstLineHeadIndent() != 0 || paragraph->headIndent() != 0;
+    out.leftAligned = alignment == NSTextAlignment::Left || alignment == NSTextAlignment::Natural;
 
     // The visible lines: all, or the first maximumLines (those past the limit are cut, not drawn).
     int total = pango_layout_get_line_count(layout);
@@ -263,6 +300,10 @@ void build(const TextEngine::Layout& request, BuiltLayout& out) {
         ++index;
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
+    out.totalLines = total;
+    out.widestLine = maxWidth;
+    if (total == 1)
+        out.leftToRight = pango_layout_get_line_readonly(layout, 0)->resolved_dir == PANGO_DIRECTION_LTR;
     if (utf8.empty()) bottom = 0;
     out.visibleLines = utf8.empty() ? 0 : visible;
     out.visibleHeight = CGFloat(bottom) / PANGO_SCALE;
@@ -321,8 +362,12 @@ public:
             entries_.splice(entries_.begin(), entries_, found->second);
             return found->second->second;
         }
-        auto built = std::make_shared<BuiltLayout>();
-        build(request, *built);
+        std::shared_ptr<const BuiltLayout> built = unboundedThatFits(request);
+        if (!built) {
+            auto fresh = std::make_shared<BuiltLayout>();
+            build(request, *fresh);
+            built = std::move(fresh);
+        }
         entries_.emplace_front(key, built);
         index_.emplace(std::move(key), entries_.begin());
         if (entries_.size() > kCapacity) {
@@ -334,6 +379,21 @@ public:
 
 private:
     static constexpr std::size_t kCapacity = 512;
+
+    // A text measured without a width (a one-line label's size) and then drawn in a width it fits in
+    // lays out the same: one line, nothing wrapped or truncated, placed at the left. Such a request takes
+    // the kept unbounded layout instead of shaping the text again.
+    std::shared_ptr<const BuiltLayout> unboundedThatFits(const TextEngine::Layout& request) const {
+        if (request.width <= 0) return nullptr;
+        TextEngine::Layout unbounded = request;
+        unbounded.width = 0;
+        auto found = index_.find(keyFor(unbounded));
+        if (found == index_.end()) return nullptr;
+        const std::shared_ptr<const BuiltLayout>& built = found->second->second;
+        bool fits = built->totalLines == 1 && built->leftToRight && built->leftAligned && !built->indented &&
+                    built->widestLine <= pangoUnits(request.width);
+        return fits ? built : nullptr;
+    }
 
     template <class T>
     static void put(std::string& key, const T& value) {
@@ -356,12 +416,13 @@ private:
         std::string key;
         const std::u16string& chars = request.text->characters();
         key.reserve(64 + chars.size() * 2 + request.text->runs().size() * 64);
-        put(key, request.width);
-        put(key, request.height);
+        const Effective settings = effectiveSettings(request, *paragraphOf(*request.text));
+        put(key, std::max<CGFloat>(0, request.width));
         put(key, request.maximumLines);
-        put(key, request.truncateLastLine);
-        put(key, request.lineBreakMode ? int(*request.lineBreakMode) : -1);
-        put(key, request.alignment ? int(*request.alignment) : -1);
+        put(key, int(settings.alignment));
+        put(key, settings.wrapsByCharacter);
+        put(key, int(settings.ellipsize));
+        put(key, settings.heightLimit);
         putFont(key, request.defaultFont);
         put(key, chars.size());
         key.append(reinterpret_cast<const char*>(chars.data()), chars.size() * sizeof(char16_t));

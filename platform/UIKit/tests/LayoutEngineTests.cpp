@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "ConstraintMaker.h"
@@ -212,6 +213,120 @@ TEST(LayoutEngine, AViewMovedToAnotherCardIsPlacedByItsNewConstraintsAndTheOldCa
     UIView::markLayoutChanged();
     column.root->layoutIfNeeded();
     EXPECT_EQ(column.frames(), incremental);
+}
+
+// A list's rows stacked top to bottom: every row's place depends on all the rows above it, in one system.
+struct Stack {
+    static constexpr int kRows = 400;
+    std::shared_ptr<UIView> root = UIView::create(CGRectMake(0, 0, 375, 30000));
+    std::vector<std::shared_ptr<UIView>> rows;
+    std::vector<std::shared_ptr<UILabel>> labels;
+
+    Stack() {
+        std::shared_ptr<UIView> previous;
+        for (int i = 0; i < kRows; ++i) {
+            auto row = UIView::create();
+            auto label = UILabel::create();
+            root->addSubview(row);
+            row->addSubview(label);
+            label->setText("第" + std::to_string(i + 1) + "行");
+            row->makeConstraints([&](ConstraintMaker& make) {
+                make.left().right().equalTo(root);
+                if (previous)
+                    make.top().equalTo(previous, Attribute::Bottom).offset(0.5);
+                else
+                    make.top().equalTo(root).offset(4);
+                make.height().equalTo(40 + i % 3);
+            });
+            label->makeConstraints([&](ConstraintMaker& make) {
+                make.left().equalTo(row).offset(12);
+                make.centerY().equalTo(row);
+            });
+            rows.push_back(row);
+            labels.push_back(label);
+            previous = row;
+        }
+        root->layoutIfNeeded();
+    }
+
+    // Where row `k` starts when rows [0, k) have the given heights.
+    static CGFloat topOf(int k) {
+        CGFloat y = 4;
+        for (int i = 0; i < k; ++i) y += 40 + i % 3 + 0.5;
+        return y;
+    }
+
+    std::map<const UIView*, CGRect> frames() const {
+        std::map<const UIView*, CGRect> out;
+        for (const auto& row : rows) out[row.get()] = row->frame();
+        for (const auto& label : labels) out[label.get()] = label->frame();
+        return out;
+    }
+};
+
+TEST(LayoutEngine, ALongStackOfRowsIsPlacedRowByRowAndAChangeGivesTheFramesOfASolveFromNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(Stack&)> change;
+        std::function<void(const Stack&)> check;  // the change took effect
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [](Stack&) {},
+         [](const Stack& s) {
+             for (int k : {0, 1, 199, Stack::kRows - 1})
+                 EXPECT_EQ(s.rows[std::size_t(k)]->frame(), CGRectMake(0, Stack::topOf(k), 375, 40 + k % 3));
+         }},
+        {"a row in the middle grew",
+         [](Stack& s) {
+             s.rows[200]->updateConstraints([](ConstraintMaker& make) { make.height().equalTo(90); });
+         },
+         [](const Stack& s) {
+             EXPECT_EQ(s.rows[201]->frame().origin.y, Stack::topOf(200) + 90 + 0.5);
+             EXPECT_EQ(CGRectGetMaxY(s.rows[Stack::kRows - 1]->frame()),
+                       Stack::topOf(Stack::kRows) - 0.5 + 90 - (40 + 200 % 3));
+         }},
+        {"the first row moved down",
+         [](Stack& s) {
+             s.rows[0]->updateConstraints(
+                 [&](ConstraintMaker& make) { make.top().equalTo(s.root).offset(30); });
+         },
+         [](const Stack& s) {
+             EXPECT_EQ(s.rows[Stack::kRows - 1]->frame().origin.y, Stack::topOf(Stack::kRows - 1) + 26);
+         }},
+        {"a label near the end got a longer text",
+         [](Stack& s) { s.labels[390]->setText("第三百九十一行，长得多的一行字"); },
+         [](const Stack& s) {
+             EXPECT_GT(s.labels[390]->frame().size.width, 2 * s.labels[389]->frame().size.width);
+         }},
+        {"a row added at the end",
+         [](Stack& s) {
+             auto extra = UIView::create();
+             s.root->addSubview(extra);
+             extra->makeConstraints([&](ConstraintMaker& make) {
+                 make.left().right().equalTo(s.root);
+                 make.top().equalTo(s.rows.back(), Attribute::Bottom);
+                 make.height().equalTo(10);
+             });
+             s.rows.push_back(extra);
+         },
+         [](const Stack& s) {
+             EXPECT_EQ(s.rows.back()->frame().origin.y, Stack::topOf(Stack::kRows) - 0.5);
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Stack stack;
+        test.change(stack);
+        stack.root->layoutIfNeeded();
+        test.check(stack);
+        for (int k : {0, 100, 250})  // each label centred in its row
+            EXPECT_EQ(CGRectGetMidY(stack.labels[std::size_t(k)]->frame()),
+                      stack.rows[std::size_t(k)]->bounds().size.height / 2);
+        std::map<const UIView*, CGRect> incremental = stack.frames();
+        UIView::markLayoutChanged();
+        stack.root->layoutIfNeeded();
+        EXPECT_EQ(stack.frames(), incremental);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Attributed text and measurement with the shipped font.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "NSMutableAttributedString.h"
 #include "TextEngine.h"
 #include "UIGraphics.h"
@@ -159,6 +162,64 @@ TEST(TextDrawing, ALabelRedrawsInItsNewColourAndText) {
     // Longer text in the same colour covers more pixels.
     label->setText("成绩成绩");
     EXPECT_GT(count(bluish), blue * 3 / 2);
+}
+
+// A one-line text is measured without a width (a label's own size) and then drawn in its frame; drawing may
+// reuse the measured layout, and must give the pixels a layout built for the frame gives: when the text
+// fits, and (not reused) when it is cut short or placed other than at the left.
+TEST(TextDrawing, ATextMeasuredWithoutAWidthDrawsAsLaidOutInItsFrame) {
+    struct Case {
+        const char* text;
+        CGFloat width;
+        NSTextAlignment alignment;
+    };
+    const Case cases[] = {
+        {"第12次月考 数学成绩报告（绘制）", 300, NSTextAlignment::Natural},
+        {"AVAWAY To Ta fi ffl 1/150 · Wo", 300, NSTextAlignment::Left},
+        {"得分 97 / 150 · 班级排名 5 （尾随空格） ", 300, NSTextAlignment::Natural},
+        {"一段放不下的很长很长很长很长很长很长的文字", 80, NSTextAlignment::Natural},
+        {"居中放置的一行文字", 300, NSTextAlignment::Center},
+        {"靠右放置的一行文字", 300, NSTextAlignment::Right},
+    };
+    auto font = UIFont::systemFontOfSize(16);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.text);
+        NSAttributedString text(test.text, {{NSFontAttributeName, font}});
+        TextEngine::Layout framed;
+        framed.text = &text;
+        framed.width = test.width;
+        framed.maximumLines = 1;
+        framed.lineBreakMode = NSLineBreakMode::ByTruncatingTail;
+        framed.alignment = test.alignment;
+        framed.defaultFont = font;
+        framed.centerInHeight = 30;
+        auto draw = [&] {
+            UIGraphicsBeginImageContextWithOptions(CGSizeMake(320, 30), true, 2);
+            CGContextSetFillColorWithColor(UIGraphicsGetCurrentContext(), UIColor::whiteColor());
+            CGContextFillRect(UIGraphicsGetCurrentContext(), CGRectMake(0, 0, 320, 30));
+            TextEngine::drawInCurrentContext(framed, CGPointMake(10, 0));
+            auto bitmap = UIGraphicsGetImageFromCurrentImageContext()->CGImage();
+            UIGraphicsEndImageContext();
+            return bitmap->pixels();
+        };
+        const std::vector<std::uint8_t> laidOutInFrame = draw();
+        const CGSize sizeInFrame = TextEngine::measure(framed);
+        // Enough other texts that the layout built for the frame is no longer kept.
+        for (int i = 0; i < 600; ++i) {
+            NSAttributedString other("其他文字 " + std::to_string(i), {{NSFontAttributeName, font}});
+            TextEngine::Layout layout;
+            layout.text = &other;
+            layout.defaultFont = font;
+            TextEngine::measure(layout);
+        }
+        TextEngine::Layout unbounded = framed;
+        unbounded.width = 0;
+        unbounded.lineBreakMode = NSLineBreakMode::ByWordWrapping;
+        unbounded.alignment.reset();
+        TextEngine::measure(unbounded);
+        EXPECT_EQ(draw(), laidOutInFrame);
+        EXPECT_EQ(TextEngine::measure(framed), sizeInFrame);
+    }
 }
 
 }  // namespace
