@@ -7,19 +7,28 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "NSFileManager.h"
 
 // A path in the Documents folder of a temporary container made once per program; the file is removed.
+// The container goes when the program ends (its databases take hundreds of megabytes at the largest sizes).
 inline std::string freshBenchPath(const char* name) {
-    static const std::string root = [] {
-        char pattern[] = "/tmp/quillon-bench-XXXXXX";
-        std::string folder = mkdtemp(pattern);
-        AppContainer::setRoot(folder);
-        return folder;
-    }();
+    struct Container {
+        std::string folder;
+        Container() {
+            char pattern[] = "/tmp/quillon-bench-XXXXXX";
+            folder = mkdtemp(pattern);
+            AppContainer::setRoot(folder);
+        }
+        ~Container() {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    };
+    static const Container root;
     const std::string path = stringByAppendingPathComponent(AppContainer::documentsPath(), name);
     NSFileManager::defaultManager().removeItemAtPath(path);
     return path;

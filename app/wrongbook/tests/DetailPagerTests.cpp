@@ -235,7 +235,12 @@ TEST_F(DetailPagerTest, ANoteSentJustBeforeThePagerClosesIsStoredWithoutKeepingT
     composer.reset();
     EXPECT_TRUE(
         settleUntil([&] { return question(target->questionId().value_or(""))->noteText() == "回去再看"; }));
-    EXPECT_TRUE(closed.expired());
+    // Screen transitions still under way keep their screens until they end (a short while in real
+    // time here); after that nothing may hold the closed pager.
+    EXPECT_TRUE(settleUntil([&] {
+        settle();
+        return closed.expired();
+    }));
 }
 
 TEST_F(DetailPagerTest, ATapOnTheQuestionPicturesOpensTheAlbumAtThem) {
