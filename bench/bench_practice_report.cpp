@@ -1,6 +1,5 @@
-// links: AppPracticeReport AppPractice AppShell AppData Charts UIKit Foundation Dispatch SQLiteDeps
-// UIKitHostDeps The practice records against plain SQLite doing the same useful work, interleaved, medians
-// reported:
+// links: AppPracticeReport AppPractice AppShell AppData UIKit Foundation Dispatch SQLiteDeps UIKitHostDeps
+// The practice records against plain SQLite doing the same useful work, interleaved, medians reported:
 //  - a records refresh of 500 records (the service's one-transaction write by content), against one prepared
 //    "insert or replace" statement in one transaction over the same values;
 //  - the month list (`ZBPracticeHistoryService::storedMonths`) over N records in 24 months (N = 5,000, the
