@@ -158,10 +158,13 @@ ZBWrongQuestionService::fetchQuestionListWithSubject(const std::string& subject,
 
 bool ZBWrongQuestionService::completeQuestion(ZBWQQuestionModel& question) {
     if (!question.isListRead()) return true;
+    // The row it was read from while that row still names it (an id can come in two exams of a
+    // semester), else the row that names it now.
     auto text = [](const std::optional<std::string>& value) { return value ? Value(*value) : Value(); };
     const auto rows = ZBWQQuestionModel::excuteQueryWithCriteria(
-        "where subject is ? and semesterName is ? and questionId is ? limit 1",
-        {text(question.subject()), text(question.semesterName()), text(question.questionId())});
+        "where subject is ? and semesterName is ? and questionId is ? order by Id = ? desc, Id limit 1",
+        {text(question.subject()), text(question.semesterName()), text(question.questionId()),
+         Value(question.Id())});
     if (rows.empty()) return false;
     question = *rows.front();
     return true;

@@ -39,9 +39,10 @@ public:
     // (ZBWQQuestionModel::listColumns): what the list shows, without the exam, answers and note.
     static std::optional<std::vector<QuestionList>> fetchQuestionListWithSubject(const std::string& subject,
                                                                                  bool master);
-    // Reads the rest of a list-read question into it, from the stored row of the same subject, semester
-    // and id (a refresh since the list read may have renumbered the rows); a whole record is left as it
-    // is. False when no stored row names the question any more (the record then stays a list read).
+    // Reads the rest of a list-read question into it: from its own row while that still has the same
+    // subject, semester and question id, else from the row that has them now (a refresh since the list
+    // read renumbers the rows); a whole record is left as it is. False when no stored row names the
+    // question any more (the record then stays a list read).
     static bool completeQuestion(ZBWQQuestionModel& question);
     // The subject's mastered questions in served order; none when there is none.
     static std::optional<QuestionList> fetchRecycleQuestionsWithSubject(const std::string& subject);

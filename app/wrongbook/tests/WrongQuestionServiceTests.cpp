@@ -179,6 +179,23 @@ TEST_F(WrongQuestionServiceTest, AListReadQuestionIsCompletedFromTheRowNamingItE
     EXPECT_TRUE(gone->isListRead());
 }
 
+TEST_F(WrongQuestionServiceTest, OneQuestionIdInTwoExamsOfASemesterCompletesFromEachOwnRow) {
+    auto question = [](const char* exam, const char* time) {
+        return Value{{"questionId", "q1"}, {"semesterName", "甲"}, {"examName", exam}, {"examTime", time}};
+    };
+    const Value answer{{"questions", Value::array({question("期中", "2016-03-01T09:00:00.000+0800"),
+                                                   question("期末", "2016-07-05T09:00:00.000+0800")})}};
+    ASSERT_FALSE(Service::storeQuestions(&answer, "数学"));
+    auto groups = Service::fetchQuestionListWithSubject("数学", false);
+    ASSERT_TRUE(groups);
+    ASSERT_EQ(groups->front().size(), 2u);
+    for (const auto& listed : groups->front()) {
+        ASSERT_TRUE(Service::completeQuestion(*listed));
+        EXPECT_EQ(listed->examName(), ZBWQQuestionModel::objectWithId(listed->Id())->examName());
+    }
+    EXPECT_NE(groups->front()[0]->examName(), groups->front()[1]->examName());
+}
+
 TEST_F(WrongQuestionServiceTest, MarkingSetsTheSentValueAndMovesTheCountOnlyOnAChange) {
     ASSERT_EQ(refreshSubjects().successes, 1);
     ASSERT_EQ(refreshQuestions("数学").successes, 1);
