@@ -52,13 +52,19 @@ inline double processProcessorSeconds() {
 
 // Runs `ours` and `plain` one after the other `rounds` times, the side that goes first alternating from
 // round to round (so that neither always finds the caches warmed by the other), and reports the median
-// times and the median of the per-round ratios (ours / plain); the iteration time is ours.
-template <class Ours, class Plain>
-void interleavedAgainstBaseline(benchmark::State& state, int rounds, Ours&& ours, Plain&& plain) {
-    auto seconds = [](auto& work) {
+// times and the median of the per-round ratios (ours / plain); the iteration time is ours. `settle` runs
+// after each side, untimed: for sides that leave work for later (blocks posted to the main queue), done
+// there before the other side starts, as the app's run loop would between two screens.
+template <class Ours, class Plain, class Settle>
+void interleavedAgainstBaseline(benchmark::State& state, int rounds, Ours&& ours, Plain&& plain,
+                                Settle&& settle) {
+    auto seconds = [&settle](auto& work) {
         const auto start = std::chrono::steady_clock::now();
         work();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        settle();
+        return elapsed;
     };
     auto median = [](std::vector<double> values) {
         std::sort(values.begin(), values.end());
@@ -84,4 +90,9 @@ void interleavedAgainstBaseline(benchmark::State& state, int rounds, Ours&& ours
     state.counters["ratio_ours_to_plain"] = median(ratios);
     state.counters["ours_ms"] = median(oursTimes) * 1e3;
     state.counters["plain_ms"] = median(plainTimes) * 1e3;
+}
+
+template <class Ours, class Plain>
+void interleavedAgainstBaseline(benchmark::State& state, int rounds, Ours&& ours, Plain&& plain) {
+    interleavedAgainstBaseline(state, rounds, ours, plain, [] {});
 }

@@ -7,20 +7,23 @@
 //    the store keeps its statements) read into plain structs and grouped by month in memory (the same
 //    grouping and order); goal: ratio at most 1.3, the time per record flat within 1.5× across the sizes;
 //  - a report of a 50-problem practice from its view model to the first frame (the screen made, laid out in
-//    its window and rendered at scale 2): its median alone is printed. There is no hand-drawn baseline of
-//    that screen, so no ratio is claimed for it.
+//    its window and rendered at scale 2), against drawing the same screen by hand with Cairo and Pango
+//    (RawViewTreeDrawing): the same backgrounds, borders, shapes, texts, pictures and chart primitives at
+//    the same places and size, taken once from our first frame, their texts shaped once (our text engine
+//    keeps its shaped texts too). The baseline neither builds views nor lays them out: that work counts
+//    against us. Frames alternate which side goes first; the medians and their ratio are printed (no goal).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "../app/practice_report/tests/PracticeReportFixtures.h"
+#include "BenchFrames.h"
 #include "BenchSupport.h"
+#include "RawViewTreeDrawing.h"
 #include "ScreenRenderer.h"
 #include "UIColor.h"
 #include "UIViewController.h"
@@ -211,17 +214,18 @@ void reportFirstFrame() {
         benchmark::DoNotOptimize(firstFrame(window, report));
     };
     ours();  // warm-up: fonts, pictures and text shaping caches
-    std::vector<double> frames;
-    for (int i = 0; i < kFrames; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        ours();
-        frames.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(frames.begin(), frames.end());
+    RawViewTreeDrawing byHand(window, CGPointMake(0, 0));
+    const CGRect screen = CGRectMake(0, 0, kWidth, kHeight);
+    auto plain = [&] { byHand.frame(screen, 0, kScale); };
+    plain();  // warm-up: the pictures copied into the baseline's surfaces
+    auto [oursMedian, plainMedian] = interleavedMedians([&](int) { ours(); }, [&](int) { plain(); }, kFrames);
     window->setRootViewController(nullptr);
-    std::printf("%d-problem report, view model to first frame: median %.2f ms (no baseline)\n", kProblems,
-                frames[frames.size() / 2]);
+    std::printf(
+        "%d-problem report, view model to first frame: median %.2f ms, drawn by hand with Cairo+Pango %.2f "
+        "ms "
+        "(%zu primitives), ratio %.2f\n",
+        kProblems, oursMedian, plainMedian, byHand.primitives().size(),
+        plainMedian > 0 ? oursMedian / plainMedian : 0.0);
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 // program: one query (prepared once, as the store keeps its statements) of the fields the cells show (title,
 // pictures, picture height and the statistics the stars come from) for the subject's unmastered questions
 // ordered by semester time and Id, grouped in memory into plain structs, and the same five cells filled from
-// those fields. Rounds alternate which side goes first; medians are reported. "ratio_ours_to_plain" is ours
-// over the baseline (goal: at most 1.3), "ours_row_us" / "plain_row_us" the time per listed question (goal:
-// flat within 1.5× from N = 50 to 5,000), "cell_us" the time of one cell of the first screen.
+// those fields. Rounds alternate which side goes first; medians are reported. After each side the main
+// queue runs, untimed, what the cells posted (their pictures arriving from the image cache), as the app's
+// run loop does before the next screen: left waiting, those blocks held every opening's records.
+// "ratio_ours_to_plain" is ours over the baseline (goal: at most 1.3), "ours_row_us" / "plain_row_us" the
+// time per listed question (goal: flat within 1.5× from N = 50 to 5,000), "cell_us" the time of one cell of
+// the first screen.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "Dispatch.h"
 #include "RemoteImageCache.h"
 #include "UIColor.h"
 #include "UIImage.h"
@@ -189,7 +193,7 @@ void BM_WrongQuestionListOpening(benchmark::State& state) {
                                                  NSIndexPath::indexPathForRow(row, 0));
         benchmark::DoNotOptimize(groups);
     };
-    interleavedAgainstBaseline(state, kRounds, ours, plain);
+    interleavedAgainstBaseline(state, kRounds, ours, plain, [] { RunLoop::main().runUntilIdle(); });
     sqlite3_finalize(query);
     sqlite3_close(db);
     ZBDatabaseManager::sharedManager().disConnectDatabase(path);

@@ -27,7 +27,9 @@ std::optional<std::vector<ZBPracticeHistoryModel::List>> ZBPracticeHistoryModel:
     // out ordered by their newest row and each month's rows newest first. Rows without a month form one
     // group of their own. There are at most a dozen month keys, so a scan of the groups finds a row's.
     std::vector<List> result;
-    for (auto& row : excuteQueryWithCriteria("order by timeStamp DESC")) {
+    for (auto& object : ModelObject::excuteQueryWithColumns(cls(), allColumbs(), "order by timeStamp DESC")) {
+        // The store makes records of this class only.
+        auto row = std::static_pointer_cast<ZBPracticeHistoryModel>(std::move(object));
         auto group = std::find_if(result.begin(), result.end(),
                                   [&](const List& rows) { return rows.front()->month() == row->month(); });
         if (group == result.end()) group = result.emplace(result.end());

@@ -18,7 +18,9 @@ public:
     static const ClassInfo& staticClassInfo();
 
     // The rows grouped by month key, the month with the newest row first, each month newest first; none
-    // when the table is empty. One month key holds the rows of that month of every year.
+    // when the table is empty. One month key holds the rows of that month of every year. The records carry
+    // every stored property but not the row id (`Id` stays 0): nothing the month list shows or opens
+    // needs it.
     static std::optional<std::vector<List>> listAllByMonth();
 
     const std::optional<std::string>& practiceId() const { return practiceId_; }

@@ -45,6 +45,14 @@ namespace {
 const ClassRegistration registration(ZBWQQuestionModel::staticClassInfo());
 }  // namespace
 
+const std::vector<std::string>& ZBWQQuestionModel::listColumns() {
+    static const std::vector<std::string> columns{
+        "Id",          "subject",  "semesterName",     "questionId",      "type",  "master",   "timestamp",
+        "shortName",   "picture",  "pictureArrString", "cellImageHeight", "score", "classNum", "classScore",
+        "classManfen", "gradeNum", "gradeScore",       "gradeManfen"};
+    return columns;
+}
+
 std::optional<std::vector<std::string>> ZBWQQuestionModel::pictureArr() const {
     return ZBRecordJSON::stringList(pictureArrString_);
 }

@@ -4,6 +4,11 @@
 // `...Arr` views parse their JSON-text column on every call (ZBRecordJSON): none for a missing, empty or
 // malformed text.
 //
+// A list of questions reads only `listColumns()` (the list's rows and sections need nothing else): such a
+// record says so (`isListRead`) and leaves the exam (examName, examTime), the answers (name, xbAnswer,
+// xbAnswerArrString, answer, myAnswer, myAnswerString), realScore and the note (noteText,
+// notePicsArrString) at their defaults until ZBWrongQuestionService::completeQuestion reads the rest.
+//
 // Threading: a plain value object; not synchronised.
 #include <memory>
 #include <optional>
@@ -16,6 +21,10 @@
 class ZBWQQuestionModel : public ZBModelClass<ZBWQQuestionModel> {
 public:
     static const ClassInfo& staticClassInfo();
+    // `Id` and what names the question (subject, questionId, type, master), orders and heads its section
+    // (semesterName, timestamp) and fills its row (shortName, picture, pictureArrString, cellImageHeight
+    // and the statistics the difficulty stars come from).
+    static const std::vector<std::string>& listColumns();
 
     const std::optional<std::string>& subject() const { return subject_; }
     void setSubject(std::optional<std::string> value) { subject_ = std::move(value); }
@@ -74,6 +83,10 @@ public:
     const std::optional<std::string>& notePicsArrString() const { return notePicsArrString_; }
     void setNotePicsArrString(std::optional<std::string> value) { notePicsArrString_ = std::move(value); }
 
+    // Read with listColumns() only, the rest of its row not yet read (not stored).
+    bool isListRead() const { return listRead_; }
+    void setListRead(bool value) { listRead_ = value; }
+
     std::optional<std::vector<std::string>> pictureArr() const;
     std::optional<std::vector<std::string>> myAnswerArr() const;
     std::optional<std::vector<std::vector<std::string>>> xbAnswerArr() const;
@@ -111,4 +124,5 @@ private:
     Value gradeManfen_;
     std::optional<std::string> noteText_;
     std::optional<std::string> notePicsArrString_;
+    bool listRead_ = false;
 };

@@ -239,6 +239,8 @@ void ZBWrongQuestionDetailViewController::setCurrentIndex(std::size_t index) {
     if (questionArray_.empty()) return;
     currentIndex_ = std::min(index, questionArray_.size() - 1);
     currentQuestionModel_ = questionArray_[currentIndex_];
+    // The list hands over what it read for its rows; the page needs the whole question.
+    if (currentQuestionModel_) ZBWrongQuestionService::completeQuestion(*currentQuestionModel_);
     reloadData();
     showPosition();
     if (pullSelectView_ && pullSelectView_->isShowed()) pullSelectView_->hiddenForSuperView();

@@ -11,7 +11,9 @@
 // The mode button's menu switches the mode with a short overlay. Marking a question mastered (after a
 // confirmation) moves it to the recycle bin: the next question takes its place, the last one closes the
 // pager. Notes are written with the note composer and deleted at once; a posted note keeps the picked
-// photos' local addresses until the question is fetched again. A tap on a picture opens the album.
+// photos' local addresses until the question is fetched again. A tap on a picture opens the album. A
+// question the list read (only what its row shows) is read whole from the store when its page is first
+// shown.
 //
 // Threading: main thread only; the blocks given to the alert, the menu, the composer and the note
 // deletion hold the pager weakly (a note posted after the pager closed is still stored on its question).

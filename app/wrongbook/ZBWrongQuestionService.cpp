@@ -126,8 +126,9 @@ ZBWrongQuestionService::fetchQuestionListWithSubject(const std::string& subject,
     // One read, put in served order here (sorting the short list of records costs less than having the
     // database sort whole rows) and cut into semesters; the semester with the newest exam among its
     // questions comes first (ties by name, a missing name first).
-    auto questions = ZBWQQuestionModel::excuteQueryWithCriteria("where subject = ? and master = ?",
-                                                                {Value(subject), Value(master ? 1 : 0)});
+    auto questions = ZBWQQuestionModel::excuteQueryWithColumns(ZBWQQuestionModel::listColumns(),
+                                                               "where subject = ? and master = ?",
+                                                               {Value(subject), Value(master ? 1 : 0)});
     if (questions.empty()) return std::nullopt;
     std::sort(questions.begin(), questions.end(),
               [](const auto& a, const auto& b) { return a->Id() < b->Id(); });
@@ -138,6 +139,7 @@ ZBWrongQuestionService::fetchQuestionListWithSubject(const std::string& subject,
     std::vector<Semester> semesters;
     std::map<std::optional<std::string>, std::size_t> index;
     for (auto& question : questions) {
+        question->setListRead(true);
         auto [at, added] = index.emplace(question->semesterName(), semesters.size());
         if (added) semesters.push_back({question->timestamp(), {}});
         Semester& semester = semesters[at->second];
@@ -152,6 +154,20 @@ ZBWrongQuestionService::fetchQuestionListWithSubject(const std::string& subject,
     groups.reserve(semesters.size());
     for (Semester& semester : semesters) groups.push_back(std::move(semester.questions));
     return groups;
+}
+
+bool ZBWrongQuestionService::completeQuestion(ZBWQQuestionModel& question) {
+    if (!question.isListRead()) return true;
+    // The row it was read from while that row still names it (an id can come in two exams of a
+    // semester), else the row that names it now.
+    auto text = [](const std::optional<std::string>& value) { return value ? Value(*value) : Value(); };
+    const auto rows = ZBWQQuestionModel::excuteQueryWithCriteria(
+        "where subject is ? and semesterName is ? and questionId is ? order by Id = ? desc, Id limit 1",
+        {text(question.subject()), text(question.semesterName()), text(question.questionId()),
+         Value(question.Id())});
+    if (rows.empty()) return false;
+    question = *rows.front();
+    return true;
 }
 
 std::optional<ZBWrongQuestionService::QuestionList> ZBWrongQuestionService::fetchRecycleQuestionsWithSubject(

@@ -35,9 +35,15 @@ public:
     static void getSubjectsListSuccess(Done success, Failure failure);
     static void getQuestionListWithSubjectName(const std::string& subject, Done success, Failure failure);
     // The subject's questions (mastered or not) grouped by semester, the semester with the newest exam
-    // first, each group in served order; none when there is none.
+    // first, each group in served order; none when there is none. The records are list reads
+    // (ZBWQQuestionModel::listColumns): what the list shows, without the exam, answers and note.
     static std::optional<std::vector<QuestionList>> fetchQuestionListWithSubject(const std::string& subject,
                                                                                  bool master);
+    // Reads the rest of a list-read question into it: from its own row while that still has the same
+    // subject, semester and question id, else from the row that has them now (a refresh since the list
+    // read renumbers the rows); a whole record is left as it is. False when no stored row names the
+    // question any more (the record then stays a list read).
+    static bool completeQuestion(ZBWQQuestionModel& question);
     // The subject's mastered questions in served order; none when there is none.
     static std::optional<QuestionList> fetchRecycleQuestionsWithSubject(const std::string& subject);
     // `master` 1 marks mastered, 0 takes back. On success the stored question takes the sent value, and

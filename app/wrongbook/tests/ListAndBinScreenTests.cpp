@@ -7,6 +7,7 @@
 #include "UIColor.h"
 #include "URLEncode.h"
 #include "WrongBookTestSupport.h"
+#include "ZBWrongQuestionDetailViewController.h"
 #include "ZBWrongQuestionListViewController.h"
 #include "ZBWrongQuestionMasterListViewController.h"
 
@@ -128,6 +129,45 @@ TEST_F(ListAndBinTest, MeasuredPictureHeightsAreStoredAndAVanishedRowIsNotReload
     passTime(0.2);
     EXPECT_EQ(list->tableView()->numberOfSections(), 0);
     EXPECT_TRUE(showsText(ZBWrongQuestionListViewController::emptyText));
+}
+
+TEST_F(ListAndBinTest, ARowOpensThePagerOnTheWholeQuestionThoughTheListReadOnlyItsRow) {
+    math_->setIsPractice(Value(0));  // review: the page shows the answers and the note at once
+    auto list = openList();
+    const std::string id = DemoAnalysisData::notedQuestionId;
+    std::optional<NSIndexPath> at;
+    for (std::size_t s = 0; s < list->dataSource().size(); ++s)
+        for (std::size_t r = 0; r < list->dataSource()[s].size(); ++r)
+            if (list->dataSource()[s][r]->questionId() == id)
+                at = NSIndexPath::indexPathForRow(static_cast<long>(r), static_cast<long>(s));
+    ASSERT_TRUE(at);
+    const auto listed = list->dataSource()[at->section][at->row];
+    const auto whole = question(id);
+    ASSERT_TRUE(whole->noteText().has_value() && !whole->noteText()->empty());
+    // The list read what its row shows, not the exam, the answers or the note.
+    EXPECT_TRUE(listed->isListRead());
+    EXPECT_FALSE(listed->examName());
+    EXPECT_FALSE(listed->noteText());
+
+    list->tableView()->scrollToRowAtIndexPath(*at, UITableViewScrollPosition::Top, false);
+    settle();
+    ASSERT_TRUE(driver_.tap(list->tableView()->cellForRowAtIndexPath(*at)));
+    passTime(0.5);
+    auto pager = top<ZBWrongQuestionDetailViewController>();
+    ASSERT_TRUE(pager);
+    EXPECT_EQ(pager->currentQuestionModel(), listed);
+    EXPECT_FALSE(listed->isListRead());
+    EXPECT_EQ(Value(listed->toJson()), Value(whole->toJson()));
+    EXPECT_TRUE(driver_.scrollToText(*whole->noteText()));
+
+    // The page stepped to is read whole when it shows.
+    const auto& semester = list->dataSource()[at->section];
+    const std::size_t next = (static_cast<std::size_t>(at->row) + 1) % semester.size();
+    pager->setCurrentIndex(next);
+    settle();
+    EXPECT_FALSE(semester[next]->isListRead());
+    EXPECT_EQ(Value(semester[next]->toJson()),
+              Value(question(semester[next]->questionId().value_or(""))->toJson()));
 }
 
 TEST_F(ListAndBinTest, TheBinsHelpOpensOnceAnAccountAndAFailedRecoverKeepsTheRow) {

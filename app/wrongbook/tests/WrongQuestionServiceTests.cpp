@@ -96,12 +96,14 @@ TEST_F(WrongQuestionServiceTest, QuestionsGroupBySemesterNewestFirstAndTheBinHol
     ASSERT_EQ(groups->size(), 2u);
     EXPECT_EQ(groups->front().front()->semesterName(), DemoAnalysisData::secondSemester);
     EXPECT_EQ(groups->back().front()->semesterName(), DemoAnalysisData::firstSemester);
-    // Within a group, the served order: the newest exam first.
-    EXPECT_EQ(groups->front().front()->examName(), "2016年高一下学期期末考试");
+    // Within a group, the served order: the newest exam first (its name comes with the rest of the row).
     auto first = groups->front().front();
     EXPECT_EQ(first->timestamp(), 1467680400);  // 2016-07-05T09:00:00.000+0800
     EXPECT_TRUE(first->pictureArr());
     EXPECT_EQ(first->subject(), "数学");
+    EXPECT_FALSE(first->examName());
+    ASSERT_TRUE(Service::completeQuestion(*first));
+    EXPECT_EQ(first->examName(), "2016年高一下学期期末考试");
 
     auto bin = Service::fetchRecycleQuestionsWithSubject("数学");
     ASSERT_TRUE(bin);
@@ -149,6 +151,49 @@ TEST_F(WrongQuestionServiceTest, SemesterGroupsFollowTheNewestExamThenTheNameAnd
     auto mastered = Service::fetchQuestionListWithSubject("数学", true);
     ASSERT_TRUE(mastered);
     EXPECT_EQ(ids(*mastered), (std::vector<std::vector<std::string>>{{"c1"}}));
+}
+
+TEST_F(WrongQuestionServiceTest, AListReadQuestionIsCompletedFromTheRowNamingItEvenAfterARefresh) {
+    ASSERT_EQ(refreshQuestions("数学").successes, 1);
+    auto listed = Service::fetchQuestionListWithSubject("数学", false)->front().front();
+    ASSERT_TRUE(listed->isListRead());
+    const long long listedId = listed->Id();
+    // A refresh writes every row of the subject again, under new ids.
+    ASSERT_EQ(refreshQuestions("数学").successes, 1);
+    const auto whole = question(listed->questionId().value_or(""));
+    ASSERT_NE(whole->Id(), listedId);
+    ASSERT_TRUE(Service::completeQuestion(*listed));
+    EXPECT_FALSE(listed->isListRead());
+    EXPECT_EQ(listed->Id(), whole->Id());
+    EXPECT_EQ(Value(listed->toJson()), Value(whole->toJson()));
+    // A whole record is left as it is: what the pager changed in it stays.
+    listed->setNoteText(std::string("只在这里"));
+    EXPECT_TRUE(Service::completeQuestion(*listed));
+    EXPECT_EQ(listed->noteText(), "只在这里");
+
+    // Gone from the store: nothing to read, and the record stays a list read.
+    auto gone = Service::fetchQuestionListWithSubject("数学", false)->front().front();
+    const Value empty{{"questions", Value::emptyArray()}};
+    ASSERT_FALSE(Service::storeQuestions(&empty, "数学"));
+    EXPECT_FALSE(Service::completeQuestion(*gone));
+    EXPECT_TRUE(gone->isListRead());
+}
+
+TEST_F(WrongQuestionServiceTest, OneQuestionIdInTwoExamsOfASemesterCompletesFromEachOwnRow) {
+    auto question = [](const char* exam, const char* time) {
+        return Value{{"questionId", "q1"}, {"semesterName", "甲"}, {"examName", exam}, {"examTime", time}};
+    };
+    const Value answer{{"questions", Value::array({question("期中", "2016-03-01T09:00:00.000+0800"),
+                                                   question("期末", "2016-07-05T09:00:00.000+0800")})}};
+    ASSERT_FALSE(Service::storeQuestions(&answer, "数学"));
+    auto groups = Service::fetchQuestionListWithSubject("数学", false);
+    ASSERT_TRUE(groups);
+    ASSERT_EQ(groups->front().size(), 2u);
+    for (const auto& listed : groups->front()) {
+        ASSERT_TRUE(Service::completeQuestion(*listed));
+        EXPECT_EQ(listed->examName(), ZBWQQuestionModel::objectWithId(listed->Id())->examName());
+    }
+    EXPECT_NE(groups->front()[0]->examName(), groups->front()[1]->examName());
 }
 
 TEST_F(WrongQuestionServiceTest, MarkingSetsTheSentValueAndMovesTheCountOnlyOnAChange) {
