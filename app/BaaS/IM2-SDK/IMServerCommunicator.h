@@ -251,7 +251,8 @@ private:
     // Starts a new group for the sends asked for from now on (any thread): what comes after a disconnect
     // must not join sends asked for before it.
     void sealSends();
-    void postSends(const std::shared_ptr<SendGroup>& group);
+    // `here`: the group is complete; an idle socket queue takes it on the calling thread at once.
+    void postSends(const std::shared_ptr<SendGroup>& group, bool here = false);
     void sendNow(PendingSend& send);
 
     // Frames written and content blocks completed while a batch is open wait for its end (socket queue).
