@@ -417,11 +417,12 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
                 tags.push_back(self->writes.front().tag);
                 self->writes.pop_front();
             }
-            self->writesDone(g, count);
             if (self->wantsWriteCompletions())
                 self->report([tags = std::move(tags)](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) {
                     for (long tag : tags) d.socket(s, tag);
                 });
+            // Only now may a write go straight to the socket: its completion is reported after these.
+            self->writesDone(g, count);
             self->pumpWrites(g);
         });
     }
