@@ -7,8 +7,9 @@
 //   senders keep their window full the same way: they refill it from each batch of answers and the
 //   refill leaves in one write (the raw client after each read; the link's sender from the content
 //   blocks that batch completes, whose sends the link joins into one write after the batch).
-//   "thread_sender_per_s": the link with its sender on a thread of its own instead, woken by the
-//   answers and refilling the window in a SendBatch, as an app thread would.
+//   "thread_sender_per_s" ("thread_sender_to_raw" against the raw client): the link with its sender on a
+//   thread of its own instead, woken by the answers and refilling the window in a SendBatch, as an app
+//   thread would.
 //   Besides, the raw client against a raw Asio echo that acknowledges at once (QoS 1: Ack; QoS 2: Rec,
 //   Rel, Comp; no storing) shows the server's share ("plain_per_s"; "slowdown" = echo rate / link rate).
 // - decode plus parse of one notice frame under 1 KB versus protobuf parsing the bare payload
@@ -266,11 +267,11 @@ void deliveryBench(benchmark::State& state, int qos, int window) {
     static PlainEcho echo;
     static int serial = 0;
     const int count = 2000;
-    std::vector<double> link, threadSender, rawToDemo, plain, ratios;
+    std::vector<double> link, threadSender, rawToDemo, plain, ratios, threadRatios;
     int round = 0;
     for (auto _ : state) {
-        auto runLink = [&] {
-            link.push_back(linkRate(*setUp.client, qos, count, window, serial));
+        auto runLink = [&] { link.push_back(linkRate(*setUp.client, qos, count, window, serial)); };
+        auto runThreadSender = [&] {
             threadSender.push_back(threadSenderRate(*setUp.client, qos, count, window, serial));
         };
         auto runRaw = [&] {
@@ -281,16 +282,20 @@ void deliveryBench(benchmark::State& state, int qos, int window) {
         if (round++ % 2 == 0) {
             runLink();
             runRaw();
+            runThreadSender();
             runEcho();
         } else {
             runEcho();
+            runThreadSender();
             runRaw();
             runLink();
         }
         ratios.push_back(link.back() / rawToDemo.back());
+        threadRatios.push_back(threadSender.back() / rawToDemo.back());
     }
     state.counters["link_per_s"] = median(link);
     state.counters["thread_sender_per_s"] = median(threadSender);
+    state.counters["thread_sender_to_raw"] = median(threadRatios);
     state.counters["raw_to_demo_per_s"] = median(rawToDemo);
     state.counters["link_to_raw"] = median(ratios);
     state.counters["plain_per_s"] = median(plain);
