@@ -20,7 +20,10 @@
 // write (in the order they were asked for; a disconnect asked for in between keeps them apart), and the
 // frames a read of the server's answers makes (releases) leave together when the read is handled. The
 // content blocks the answers of one read complete are then called there one after another, in the
-// answers' order, once the read is handled: a sender hears a burst of answers at once.
+// answers' order, once the read is handled: a sender hears a burst of answers at once. The socket queue's
+// blocks run one at a time wherever they run: on a pool thread, or, when the queue is idle, on the thread
+// of the socket that read the answers or of the SendBatch that ended (no hop to a thread of their own);
+// content blocks therefore must not wait for the link's own socket.
 // Observers are called on the main queue. Timers follow the Dispatch clock (a manual clock steps them).
 // The message-box calls block their calling thread (never the main thread) and call their blocks on it.
 #include <atomic>
@@ -108,7 +111,8 @@ public:
     // While one is alive on a thread, the sends that thread asks for are handed to the socket queue
     // together when the outermost batch ends (or at a disconnect asked for meanwhile, ahead of it),
     // instead of the queue starting on the first while the rest are still being asked for: a sender
-    // refilling its window then puts the whole refill in one write.
+    // refilling its window then puts the whole refill in one write. When the socket queue is idle at the
+    // end, that write is made on the ending thread itself, as the queue.
     class SendBatch {
     public:
         SendBatch();
