@@ -141,16 +141,18 @@ TEST(HandOffTest, RunsHereOnlyOnAnIdleSerialQueueAndKeepsTheOrder) {
     EXPECT_NE(handedTo, caller);
 
     // The budget: what the block queues runs here too, up to it; the rest goes to the pool, in order.
+    // (A queue of its own: the one above may still be booking the end of its last block.)
+    auto budgeted = DispatchQueue::serial("test.hand-off.budget");
     std::vector<std::pair<int, bool>> runs;  // block, on the caller's thread
     auto note = [&](int block) { runs.emplace_back(block, std::this_thread::get_id() == caller); };
     dispatchAsyncOrRunHere(
-        *queue,
+        *budgeted,
         [&] {
             note(0);
-            for (int block = 1; block <= 3; ++block) queue->async([&, block] { note(block); });
+            for (int block = 1; block <= 3; ++block) budgeted->async([&, block] { note(block); });
         },
         2);
-    queue->sync([] {});
+    budgeted->sync([] {});
     EXPECT_EQ(runs, (std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {2, false}, {3, false}}));
 
     // The main queue's blocks stay on the main loop.
