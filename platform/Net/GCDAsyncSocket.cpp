@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "Dispatch.h"
-#include "DispatchHandOff.h"
 
 const std::string GCDAsyncSocketErrorDomain = "GCDAsyncSocketErrorDomain";
 
@@ -153,10 +152,8 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
             asio::async_write(socket, data, std::forward<Handler>(handler));
     }
 
-    // `here`: an idle serial delegate queue runs the call on this thread (see DispatchHandOff.h), and
-    // what the call queues behind it, up to a few blocks.
     template <class F>
-    void report(F&& call, bool here = false) {
+    void report(F&& call) {
         std::shared_ptr<GCDAsyncSocketDelegate> target;
         {
             std::lock_guard lock(mutex);
@@ -164,11 +161,8 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
         }
         auto sock = owner.lock();
         if (!target || !sock) return;
-        Block block = [target, sock, call = std::forward<F>(call)] { call(*target, *sock); };
-        if (here) return dispatchAsyncOrRunHere(*queue, std::move(block), readHandOffBudget);
-        queue->async(std::move(block));
+        queue->async([target, sock, call = std::forward<F>(call)] { call(*target, *sock); });
     }
-    static constexpr int readHandOffBudget = 8;
 
     bool wantsWriteCompletions() {
         std::lock_guard lock(mutex);
@@ -343,12 +337,11 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
         }
         if (connected(g)) listen(g);
         // Reported once the socket listens again, so that the next read the delegate asks for waits for
-        // that read's completion instead of posting a hand-over. The delegate queue usually waits for
-        // just this: it runs here, on the I/O thread, without a hop to the pool.
+        // that read's completion instead of posting a hand-over.
         for (auto& [data, tag] : served)
-            report([data = std::move(data), tag = tag](GCDAsyncSocketDelegate& d,
-                                                       GCDAsyncSocket& s) { d.socket(s, data, tag); },
-                   true);
+            report([data = std::move(data), tag = tag](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) {
+                d.socket(s, data, tag);
+            });
     }
 
     // Arms the read timer for the first read asked for, and keeps a read from the socket in flight.
