@@ -4,8 +4,12 @@
 // - acknowledged content messages per second through IMServerCommunicator::send against the demo
 //   message server, with a window in flight, versus a raw Asio client writing the same frames to the same
 //   server ("raw_to_demo_per_s"). The headline "link_to_raw" = link rate / raw rate (goal ≥ 0.8). Both
-//   senders keep their window full the same way: they refill it after each batch of answers (the raw
-//   client after each read, the link's sender each time it is woken by the first answer of a batch).
+//   senders keep their window full the same way: they refill it from each batch of answers and the
+//   refill leaves in one write (the raw client after each read; the link's sender from the content
+//   blocks that batch completes, whose sends the link joins into one write after the batch).
+//   "thread_sender_per_s" ("thread_sender_to_raw" against the raw client): the link with its sender on a
+//   thread of its own instead, woken by the answers and refilling the window in a SendBatch, as an app
+//   thread would.
 //   Besides, the raw client against a raw Asio echo that acknowledges at once (QoS 1: Ack; QoS 2: Rec,
 //   Rel, Comp; no storing) shows the server's share ("plain_per_s"; "slowdown" = echo rate / link rate).
 // - decode plus parse of one notice frame under 1 KB versus protobuf parsing the bare payload
@@ -188,7 +192,49 @@ struct LinkSetUp {
     }
 };
 
+ChatMsgData benchMessage(int serial) {
+    ChatMsgData message;
+    message.msgId = "b" + std::to_string(serial);
+    message.msgType = IMMsgTypeChat;
+    message.msgContent = "明天交作业";
+    message.receivers = {"10002"};
+    return message;
+}
+
+// The sender refills the window from the completions: each answered message sends the next one.
 double linkRate(IMServerCommunicator& client, int qos, int count, int window, int& serial) {
+    struct Sender {
+        IMServerCommunicator& client;
+        int qos, count, firstSerial;
+        std::atomic<int> sent{0}, done{0};
+        void sendNext(const std::shared_ptr<Sender>& self) {
+            const int next = sent.fetch_add(1);
+            if (next >= count) return;
+            auto finished = [self] { self->finish(self); };
+            client.send(benchMessage(firstSerial + next), qos, finished,
+                        [finished](long, const std::string&) { finished(); });
+        }
+        void finish(const std::shared_ptr<Sender>& self) {
+            if (done.fetch_add(1) + 1 == count) {
+                done.notify_one();
+                return;
+            }
+            sendNext(self);
+        }
+    };
+    auto sender = std::make_shared<Sender>(client, qos, count, serial);
+    serial += count;
+    auto start = Clock_::now();
+    {
+        IMServerCommunicator::SendBatch batch;  // the first window leaves in one write
+        for (int i = 0; i < std::min(window, count); ++i) sender->sendNext(sender);
+    }
+    for (int done = sender->done.load(); done < count; done = sender->done.load()) sender->done.wait(done);
+    return count / std::chrono::duration<double>(Clock_::now() - start).count();
+}
+
+// The sender on a thread of its own: it sleeps until answers come and refills the window in a batch.
+double threadSenderRate(IMServerCommunicator& client, int qos, int count, int window, int& serial) {
     // Shared with the blocks, which may still be returning when the last answer has woken the sender.
     struct Counters {
         std::atomic<int> done{0};
@@ -206,14 +252,9 @@ double linkRate(IMServerCommunicator& client, int qos, int count, int window, in
     for (int done = 0; done < count; done = counters->done.load()) {
         {
             IMServerCommunicator::SendBatch batch;  // the refill leaves in one write, as the raw client's
-            for (; sent < count && sent - done < window; ++sent) {
-                ChatMsgData message;
-                message.msgId = "b" + std::to_string(serial++);
-                message.msgType = IMMsgTypeChat;
-                message.msgContent = "明天交作业";
-                message.receivers = {"10002"};
-                client.send(message, qos, finished, [finished](long, const std::string&) { finished(); });
-            }
+            for (; sent < count && sent - done < window; ++sent)
+                client.send(benchMessage(serial++), qos, finished,
+                            [finished](long, const std::string&) { finished(); });
         }
         counters->woken.wait(0);
         counters->woken.store(0);
@@ -226,10 +267,13 @@ void deliveryBench(benchmark::State& state, int qos, int window) {
     static PlainEcho echo;
     static int serial = 0;
     const int count = 2000;
-    std::vector<double> link, rawToDemo, plain, ratios;
+    std::vector<double> link, threadSender, rawToDemo, plain, ratios, threadRatios;
     int round = 0;
     for (auto _ : state) {
         auto runLink = [&] { link.push_back(linkRate(*setUp.client, qos, count, window, serial)); };
+        auto runThreadSender = [&] {
+            threadSender.push_back(threadSenderRate(*setUp.client, qos, count, window, serial));
+        };
         auto runRaw = [&] {
             rawToDemo.push_back(
                 plainRate(setUp.demo->messagePort(), qos, count, window, serial, "bench-credential"));
@@ -238,15 +282,20 @@ void deliveryBench(benchmark::State& state, int qos, int window) {
         if (round++ % 2 == 0) {
             runLink();
             runRaw();
+            runThreadSender();
             runEcho();
         } else {
             runEcho();
+            runThreadSender();
             runRaw();
             runLink();
         }
         ratios.push_back(link.back() / rawToDemo.back());
+        threadRatios.push_back(threadSender.back() / rawToDemo.back());
     }
     state.counters["link_per_s"] = median(link);
+    state.counters["thread_sender_per_s"] = median(threadSender);
+    state.counters["thread_sender_to_raw"] = median(threadRatios);
     state.counters["raw_to_demo_per_s"] = median(rawToDemo);
     state.counters["link_to_raw"] = median(ratios);
     state.counters["plain_per_s"] = median(plain);

@@ -1,9 +1,11 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <thread>
 
+#include "DispatchHandOff.h"
 #include "DispatchInternal.h"
 #include "RunLoopImpl.h"
 
@@ -69,6 +71,26 @@ struct DispatchQueue::Impl {
         launch(queue, std::move(start));
     }
 
+    // The calling thread runs the block as the queue when the queue is idle; see DispatchHandOff.h.
+    static void runHereOrEnqueue(DispatchQueue& queue, Block block, int budget) {
+        Impl& impl = *queue.impl_;
+        std::vector<Item> start;
+        bool here = false;
+        {
+            std::lock_guard lock(impl.mutex);
+            if (queue.kind() == Kind::Serial && impl.running == 0 && !impl.barrierRunning &&
+                impl.items.empty()) {
+                ++impl.running;
+                here = true;
+            } else {
+                impl.items.push_back({std::move(block), false});
+                start = impl.takeStartable();
+            }
+        }
+        if (here) return drain(queue.shared_from_this(), Item{std::move(block), false}, budget);
+        launch(queue, std::move(start));
+    }
+
     // How many blocks one pool job runs back to back before it hands the queue's next block to the
     // pool again (so that a queue fed without pause does not keep other queues' jobs waiting).
     static constexpr int drainBudget = 64;
@@ -84,12 +106,12 @@ struct DispatchQueue::Impl {
 
     // Runs `item`, then the queue's next startable block on the same thread, and so on up to the
     // budget: a burst of blocks on a serial queue costs one pool wake-up instead of one each.
-    static void drain(const std::shared_ptr<DispatchQueue>& self, Item item) {
+    static void drain(const std::shared_ptr<DispatchQueue>& self, Item item, int budget = drainBudget) {
         for (int ran = 1;; ++ran) {
             run(*self, item);
             std::vector<Item> start = finished(*self, item.barrier);
             if (start.empty()) return;
-            if (ran >= drainBudget) return launch(*self, std::move(start));
+            if (ran >= budget) return launch(*self, std::move(start));
             item = std::move(start.front());
             start.erase(start.begin());
             launch(*self, std::move(start));
@@ -97,7 +119,8 @@ struct DispatchQueue::Impl {
     }
 
     static void run(DispatchQueue& queue, Item& item) {
-        HeldQueueScope scope(&queue, nullptr);
+        // On a pool thread nothing else is held; a thread that lends itself keeps what it holds.
+        HeldQueueScope scope(&queue, heldQueues());
         try {
             item.block();
         } catch (const std::exception& error) {
@@ -201,6 +224,12 @@ void DispatchQueue::async(Block block) {
     } else {
         Impl::enqueue(*this, std::move(block), false);
     }
+}
+
+void dispatchAsyncOrRunHere(DispatchQueue& queue, Block block, int budget) {
+    if (queue.kind() == DispatchQueue::Kind::Main) return queue.async(std::move(block));
+    DispatchQueue::Impl::runHereOrEnqueue(queue, std::move(block),
+                                          std::clamp(budget, 1, DispatchQueue::Impl::drainBudget));
 }
 
 void DispatchQueue::sync(const Block& block) {

@@ -302,6 +302,7 @@ void RunLoop::Impl::waitForEvents(SteadyClock::time_point until) {
 
 bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
                               std::optional<SteadyClock::time_point> deadline, bool withTimers, bool poll) {
+    bool busyBefore = false;  // the round before this one ran something and did not ask the descriptors
     for (;;) {
         if (done()) return true;
         std::uint64_t seen;
@@ -309,18 +310,21 @@ bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
             std::lock_guard lock(mutex);
             seen = wakeups;
         }
-        // Descriptors are asked once per round: after a round that ran something (so they get their
-        // turn while the loop is busy) or, when nothing ran, by the wait below, which runs their
-        // handlers too. One system call per round, none spent on a round that found nothing to do.
+        // Descriptors are asked at least every second round: after the second of two rounds in a row
+        // that ran something (so they get their turn while the loop stays busy) or, when a round found
+        // nothing to do, by the wait below, which runs their handlers too. A busy round followed by an
+        // idle one (a request sent, then its answer waited for) thus asks them once, in the wait.
         bool ran = withTimers ? runRound(false) : (runSources(false) | runReadyBlocks());
         if (ran) {
             if (done()) return true;
-            if (!watches.empty()) {
+            busyBefore = !busyBefore;
+            if (!busyBefore && !watches.empty()) {
                 timespec zero{0, 0};
                 pollDescriptors(&zero);
             }
             continue;
         }
+        busyBefore = false;
         if (done()) return true;
         SteadyClock::time_point now = SteadyClock::now();
         if (deadline && now >= *deadline) return false;

@@ -3,9 +3,11 @@
 #include <arpa/inet.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <sys/socket.h>
 
 #include <asio.hpp>
 #include <asio/ssl.hpp>
+#include <cerrno>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -106,6 +108,14 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
     // A read is in flight with nothing buffered: a read asked for without a timeout waits for its
     // completion, which takes the requests over first, instead of waking the I/O thread on its own.
     bool readParked = false;
+    // A plain connection's descriptor while it is up (-1 otherwise), and its writes not yet done (asked
+    // for and queued, or on the I/O thread). While none are, a write goes straight into the socket from
+    // the calling thread, without blocking, instead of waking the I/O thread for it; what the socket does
+    // not take at once follows the usual way, behind it. A close lets go of the descriptor under this
+    // lock, so no write reaches a descriptor closed (or its number reused) meanwhile.
+    int directFd = -1;
+    std::uint64_t directGeneration = 0;
+    std::size_t writesPending = 0;
 
     // I/O thread only.
     std::deque<Read> reads;
@@ -171,6 +181,10 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
             if (g != generation || (state != State::Connecting && state != State::Connected)) return;
             state = State::Closed;
             secure = false;
+        }
+        {
+            std::lock_guard lock(requestMutex);
+            directFd = -1;
         }
         asio::error_code ignored;
         resolver.cancel();
@@ -240,6 +254,7 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
                             [h, p](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) { d.socket(s, h, p); });
                         if (self->tlsSettings) return self->beginHandshake(g, h);
                         self->connectTimer.cancel();
+                        self->allowDirectWrites(g);
                         self->pumpReads(g);
                         self->pumpWrites(g);
                     });
@@ -302,22 +317,35 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
 
     void pumpReads(std::uint64_t g) {
         if (!transferReady()) return;
+        std::vector<std::pair<Bytes, long>> served;
         while (connected(g) && !reads.empty()) {
             Read& front = reads.front();
             bool ready = front.length == 0 ? !buffer.empty() : buffer.size() >= front.length;
             if (!ready) break;
             std::size_t n = front.length == 0 ? buffer.size() : front.length;
-            Bytes data(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
-            buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
-            long tag = front.tag;
+            Bytes data;
+            if (n == buffer.size()) {
+                data.swap(buffer);
+            } else {
+                data.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+                buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+            }
+            served.emplace_back(std::move(data), front.tag);
             reads.pop_front();
             readTimer.cancel();
             readTimerArmed = false;
-            report([data = std::move(data), tag](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) {
+        }
+        if (connected(g)) listen(g);
+        // Reported once the socket listens again, so that the next read the delegate asks for waits for
+        // that read's completion instead of posting a hand-over.
+        for (auto& [data, tag] : served)
+            report([data = std::move(data), tag = tag](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) {
                 d.socket(s, data, tag);
             });
-        }
-        if (!connected(g)) return;
+    }
+
+    // Arms the read timer for the first read asked for, and keeps a read from the socket in flight.
+    void listen(std::uint64_t g) {
         if (!reads.empty() && !readTimerArmed && reads.front().timeout > 0) {
             readTimerArmed = true;
             auto self = shared_from_this();
@@ -386,6 +414,8 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
                 self->report([tags = std::move(tags)](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) {
                     for (long tag : tags) d.socket(s, tag);
                 });
+            // Only now may a write go straight to the socket: its completion is reported after these.
+            self->writesDone(g, count);
             self->pumpWrites(g);
         });
     }
@@ -395,18 +425,68 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
         return generation;
     }
 
+    // A plain connection is up (I/O thread): writes may go straight to it once those already asked for
+    // are done.
+    void allowDirectWrites(std::uint64_t g) {
+        std::lock_guard lock(requestMutex);
+        directFd = socket.native_handle();
+        directGeneration = g;
+        writesPending = writes.size();
+        for (const Request& r : requests)
+            if (r.isWrite && r.generation == g) ++writesPending;
+    }
+
+    void writesDone(std::uint64_t g, std::size_t count) {
+        std::lock_guard lock(requestMutex);
+        if (g == directGeneration) writesPending -= std::min(writesPending, count);
+    }
+
+    // Puts the bytes into the socket without waiting (under requestMutex, with a descriptor); true when
+    // it took them all, else what it took is gone from `data`.
+    bool writeDirectly(Bytes& data) {
+        std::size_t sent = 0;
+        while (sent < data.size()) {
+            const ssize_t n =
+                ::send(directFd, data.data() + sent, data.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n > 0) {
+                sent += static_cast<std::size_t>(n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                break;  // full, or failing: the I/O thread's write meets the same and reports it
+            }
+        }
+        if (sent == data.size()) return true;
+        data.erase(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(sent));
+        return false;
+    }
+
     // Queues a read or write for the I/O thread; posts the hand-over unless one is already on its way.
+    // A write with nothing ahead of it on a plain connection goes straight into the socket instead.
     // A close posted after this call still runs after the hand-over that carries it.
     void request(Request request) {
+        bool post = false, written = false;
         {
             std::lock_guard lock(requestMutex);
-            const bool waitsForData = !request.isWrite && request.read.timeout <= 0;
-            requests.push_back(std::move(request));
-            if (handOverPosted) return;
-            if (waitsForData && readParked) return;
-            handOverPosted = true;
+            if (request.isWrite && directFd >= 0 && request.generation == directGeneration) {
+                written = writesPending == 0 && writeDirectly(request.write.data);
+                if (!written) ++writesPending;
+            }
+            if (!written) {
+                const bool waitsForData = !request.isWrite && request.read.timeout <= 0;
+                requests.push_back(std::move(request));
+                post = !handOverPosted && !(waitsForData && readParked);
+                if (post) handOverPosted = true;
+            }
         }
-        asio::post(io, [self = shared_from_this()] { self->handOver(); });
+        if (written) {
+            if (wantsWriteCompletions())
+                report([tag = request.write.tag](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) {
+                    d.socket(s, tag);
+                });
+            return;
+        }
+        if (post) asio::post(io, [self = shared_from_this()] { self->handOver(); });
     }
 
     // Moves the requests of the current connection into its reads and writes (I/O thread); answers

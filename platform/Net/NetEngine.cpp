@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -204,10 +206,23 @@ NSError simpleError(long code, const std::string& description, const NetTransfer
     return NSError{NSURLErrorDomain, code, info};
 }
 
+// Who opens and closes the sockets of a set's connections (none: curl itself).
+struct SocketKeeper {
+    curl_opensocket_callback open = nullptr;
+    curl_closesocket_callback close = nullptr;
+    void* owner = nullptr;
+};
+
 // Options every transfer shares, set once when a handle is made; a transfer sets only what is its own.
 // `ca` is the test CA file in force (empty: the system store).
-CURL* newHandle(CURLSH* share, const std::string& ca) {
+CURL* newHandle(CURLSH* share, const std::string& ca, const SocketKeeper& sockets) {
     CURL* easy = curl_easy_init();
+    if (sockets.owner) {
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, sockets.open);
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, sockets.owner);
+        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, sockets.close);
+        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, sockets.owner);
+    }
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, headerCallback);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeCallback);
@@ -282,6 +297,7 @@ struct TransferSet {
     std::unordered_map<std::uint64_t, std::unique_ptr<Running>> running;
     // Handles kept with their fixed options for the next transfers, with the test CA each was made for.
     std::vector<std::pair<CURL*, std::string>> idleHandles;
+    SocketKeeper sockets;
 
     TransferSet() : multi(curl_multi_init()) { curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, 32L); }
     ~TransferSet() {
@@ -314,7 +330,7 @@ struct TransferSet {
             r->easy = idleHandles.back().first;
             idleHandles.pop_back();
         } else {
-            r->easy = newHandle(share, r->ca);
+            r->easy = newHandle(share, r->ca, sockets);
         }
         applyRequest(*r);
         CURL* easy = r->easy;
@@ -439,16 +455,59 @@ struct NetEngine::Impl {
     std::atomic<std::size_t> inFlight{0};            // started and not yet completed
     std::optional<SteadyClock::time_point> curlDue;  // curl's own timer
 
-    static int socketCallback(CURL*, curl_socket_t socket, int what, void* userData, void*) {
+    // The descriptors in the loop's watch, with what they are watched for (main thread only). A
+    // connection's socket that curl lets go of between two transfers (kept alive) stays in the watch,
+    // parked: the next transfer on it usually asks for the same and then costs no system call, where
+    // unwatching and watching again would cost two. An event on a parked socket (the server closed the
+    // connection) ends its watch; curl finds the connection dead when it next looks. Only sockets curl
+    // opened through `openSocket` are parked, and `closeSocket` ends their watch before they close, so
+    // a reused descriptor number is never taken for a parked socket.
+    struct Watched {
+        short events;
+        bool parked;
+    };
+    std::unordered_map<curl_socket_t, Watched> watched;
+    std::unordered_map<curl_socket_t, bool> connectionSockets;  // opened by openSocket, not yet closed
+
+    static curl_socket_t openSocket(void* userData, curlsocktype, curl_sockaddr* address) {
+        const curl_socket_t socket =
+            ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (socket != CURL_SOCKET_BAD) static_cast<Impl*>(userData)->connectionSockets[socket] = true;
+        return socket;
+    }
+
+    static int closeSocket(void* userData, curl_socket_t socket) {
         auto* impl = static_cast<Impl*>(userData);
-        if (what == CURL_POLL_REMOVE) {
-            RunLoop::main().unwatchDescriptor(socket);
-        } else {
-            RunLoop::main().watchDescriptor(socket, pollEventsFor(what), [impl, socket](short revents) {
-                impl->onSocket(socket, revents);
-            });
-        }
+        impl->connectionSockets.erase(socket);
+        if (impl->watched.erase(socket)) RunLoop::main().unwatchDescriptor(socket);
+        return ::close(socket);
+    }
+
+    static int socketCallback(CURL*, curl_socket_t socket, int what, void* userData, void*) {
+        static_cast<Impl*>(userData)->watchFor(socket, what);
         return 0;
+    }
+
+    void watchFor(curl_socket_t socket, int what) {
+        auto found = watched.find(socket);
+        if (what == CURL_POLL_REMOVE) {
+            if (found == watched.end()) return;
+            if (connectionSockets.count(socket)) {
+                found->second.parked = true;
+                return;
+            }
+            watched.erase(found);
+            RunLoop::main().unwatchDescriptor(socket);
+            return;
+        }
+        const short events = pollEventsFor(what);
+        if (found != watched.end() && found->second.events == events) {
+            found->second.parked = false;  // still in the watch, for the same events
+            return;
+        }
+        watched[socket] = {events, false};
+        RunLoop::main().watchDescriptor(socket, events,
+                                        [this, socket](short revents) { onSocket(socket, revents); });
     }
 
     static int timerCallback(CURLM*, long timeoutMs, void* userData) {
@@ -463,6 +522,11 @@ struct NetEngine::Impl {
     }
 
     void onSocket(curl_socket_t socket, short revents) {
+        if (auto found = watched.find(socket); found != watched.end() && found->second.parked) {
+            watched.erase(found);
+            RunLoop::main().unwatchDescriptor(socket);
+            return;
+        }
         int stillRunning = 0;
         curl_multi_socket_action(set.multi, socket, curlFlagsFor(revents), &stillRunning);
         settle();
@@ -527,6 +591,7 @@ NetEngine& NetEngine::shared() {
 NetEngine::NetEngine() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     impl_ = new Impl();
+    impl_->set.sockets = {&Impl::openSocket, &Impl::closeSocket, impl_};
     CURLM* multi = impl_->set.multi;
     curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::socketCallback);
     curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, impl_);

@@ -5,51 +5,64 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
 
 #include "HTTPDate.h"
 #include "NSFileManager.h"
 
 namespace netsupport {
 
+namespace {
+std::string lowercaseOf(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+}  // namespace
+
+// Every request is checked with it on its way out: the pieces are found in place and only the parts
+// kept are copied.
 std::optional<URLParts> parseURL(const std::string& URL) {
+    const std::string_view url(URL);
     URLParts parts;
-    auto schemeEnd = URL.find("://");
-    if (schemeEnd == std::string::npos || schemeEnd == 0) return std::nullopt;
-    parts.scheme = lowercase(URL.substr(0, schemeEnd));
+    auto schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos || schemeEnd == 0) return std::nullopt;
+    parts.scheme = lowercaseOf(url.substr(0, schemeEnd));
     std::size_t authorityStart = schemeEnd + 3;
-    std::size_t authorityEnd = URL.find_first_of("/?#", authorityStart);
-    std::string authority =
-        URL.substr(authorityStart,
-                   authorityEnd == std::string::npos ? std::string::npos : authorityEnd - authorityStart);
-    if (auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
-    std::string portText;
+    std::size_t authorityEnd = url.find_first_of("/?#", authorityStart);
+    std::string_view authority =
+        url.substr(authorityStart, authorityEnd == std::string_view::npos ? std::string_view::npos
+                                                                          : authorityEnd - authorityStart);
+    if (auto at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
+    std::string_view host, portText;
     if (!authority.empty() && authority[0] == '[') {
         auto close = authority.find(']');
-        if (close == std::string::npos) return std::nullopt;
-        parts.host = authority.substr(1, close - 1);
+        if (close == std::string_view::npos) return std::nullopt;
+        host = authority.substr(1, close - 1);
         if (close + 1 < authority.size() && authority[close + 1] == ':')
             portText = authority.substr(close + 2);
     } else {
         auto colon = authority.rfind(':');
-        parts.host = authority.substr(0, colon);
-        if (colon != std::string::npos) portText = authority.substr(colon + 1);
+        host = authority.substr(0, colon);
+        if (colon != std::string_view::npos) portText = authority.substr(colon + 1);
     }
-    parts.host = lowercase(parts.host);
-    if (parts.host.empty()) return std::nullopt;
+    if (host.empty()) return std::nullopt;
+    parts.host = lowercaseOf(host);
     if (!portText.empty()) {
         if (!std::all_of(portText.begin(), portText.end(), [](unsigned char c) { return std::isdigit(c); }) ||
             portText.size() > 5)
             return std::nullopt;
-        parts.port = std::atoi(portText.c_str());
+        parts.port = 0;
+        for (char digit : portText) parts.port = parts.port * 10 + (digit - '0');
     } else {
         parts.port = parts.scheme == "https" ? 443 : 80;
     }
-    if (authorityEnd != std::string::npos) {
-        std::string rest = URL.substr(authorityEnd);
-        if (auto hash = rest.find('#'); hash != std::string::npos) rest.resize(hash);
+    if (authorityEnd != std::string_view::npos) {
+        std::string_view rest = url.substr(authorityEnd);
+        if (auto hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
         auto q = rest.find('?');
-        parts.path = rest.substr(0, q);
-        if (q != std::string::npos) parts.query = rest.substr(q + 1);
+        parts.path = std::string(rest.substr(0, q));
+        if (q != std::string_view::npos) parts.query = std::string(rest.substr(q + 1));
     }
     if (parts.path.empty()) parts.path.push_back('/');
     return parts;

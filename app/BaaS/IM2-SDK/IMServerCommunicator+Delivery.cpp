@@ -6,6 +6,7 @@
 
 #include "Crypto.h"
 #include "Dispatch.h"
+#include "DispatchHandOff.h"
 #include "IMServerCommunicator.h"
 #include "ImPbmsg.pb.h"
 #include "ZBEnvManager.h"
@@ -25,12 +26,14 @@ bool waitsForAnswer(int qos) {
     return qos == 1 || qos == 2;
 }
 
-// The send groups this thread's open SendBatch holds back, in the order they were started.
+// The send groups this thread's open SendBatch holds back, in the order they were started. Each is
+// posted with `true` when the batch ends (the group is complete: the socket queue may take it on this
+// thread at once), with `false` ahead of a disconnect.
 thread_local int tlsSendBatchDepth = 0;
-thread_local std::vector<std::function<void()>> tlsHeldGroups;
+thread_local std::vector<std::function<void(bool atBatchEnd)>> tlsHeldGroups;
 
-void postHeldGroups() {
-    for (auto& post : std::exchange(tlsHeldGroups, {})) post();
+void postHeldGroups(bool atBatchEnd) {
+    for (auto& post : std::exchange(tlsHeldGroups, {})) post(atBatchEnd);
 }
 
 }  // namespace
@@ -472,7 +475,8 @@ void IMServerCommunicator::sendComposed(std::shared_ptr<IMMessage> message, int 
         group = openSends_;
     }
     if (tlsSendBatchDepth > 0) {
-        tlsHeldGroups.push_back([self = shared_from_this(), group] { self->postSends(group); });
+        tlsHeldGroups.push_back(
+            [self = shared_from_this(), group](bool atBatchEnd) { self->postSends(group, atBatchEnd); });
         return;
     }
     postSends(group);
@@ -483,12 +487,12 @@ IMServerCommunicator::SendBatch::SendBatch() {
 }
 
 IMServerCommunicator::SendBatch::~SendBatch() {
-    if (--tlsSendBatchDepth == 0) postHeldGroups();
+    if (--tlsSendBatchDepth == 0) postHeldGroups(true);
 }
 
-void IMServerCommunicator::postSends(const std::shared_ptr<SendGroup>& group) {
+void IMServerCommunicator::postSends(const std::shared_ptr<SendGroup>& group, bool here) {
     std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
-    socketQueue_->async([weakSelf, group] {
+    Block block = [weakSelf, group] {
         auto self = weakSelf.lock();
         if (!self) return;
         SendGroup sends;
@@ -499,12 +503,16 @@ void IMServerCommunicator::postSends(const std::shared_ptr<SendGroup>& group) {
         }
         Batch batch(*self);
         for (PendingSend& send : sends) self->sendNow(send);
-    });
+    };
+    // A finished batch has nothing more to wait for: when the socket queue is idle it is written from
+    // this thread, sparing the queue's wake-up.
+    if (here) return dispatchAsyncOrRunHere(*socketQueue_, std::move(block));
+    socketQueue_->async(std::move(block));
 }
 
 void IMServerCommunicator::sealSends() {
     // What this thread asked for before the disconnect goes ahead of it.
-    postHeldGroups();
+    postHeldGroups(false);
     std::lock_guard lock(sendMutex_);
     openSends_.reset();
 }

@@ -20,7 +20,9 @@
 // write (in the order they were asked for; a disconnect asked for in between keeps them apart), and the
 // frames a read of the server's answers makes (releases) leave together when the read is handled. The
 // content blocks the answers of one read complete are then called there one after another, in the
-// answers' order, once the read is handled: a sender hears a burst of answers at once.
+// answers' order, once the read is handled: a sender hears a burst of answers at once. The socket queue's
+// blocks run one at a time wherever they run: on a pool thread, or, when the queue is idle, on the thread
+// whose SendBatch ended (its sends then need no hop to a thread of their own).
 // Observers are called on the main queue. Timers follow the Dispatch clock (a manual clock steps them).
 // The message-box calls block their calling thread (never the main thread) and call their blocks on it.
 #include <atomic>
@@ -108,7 +110,8 @@ public:
     // While one is alive on a thread, the sends that thread asks for are handed to the socket queue
     // together when the outermost batch ends (or at a disconnect asked for meanwhile, ahead of it),
     // instead of the queue starting on the first while the rest are still being asked for: a sender
-    // refilling its window then puts the whole refill in one write.
+    // refilling its window then puts the whole refill in one write. When the socket queue is idle at the
+    // end, that write is made on the ending thread itself, as the queue.
     class SendBatch {
     public:
         SendBatch();
@@ -251,7 +254,8 @@ private:
     // Starts a new group for the sends asked for from now on (any thread): what comes after a disconnect
     // must not join sends asked for before it.
     void sealSends();
-    void postSends(const std::shared_ptr<SendGroup>& group);
+    // `here`: the group is complete; an idle socket queue takes it on the calling thread at once.
+    void postSends(const std::shared_ptr<SendGroup>& group, bool here = false);
     void sendNow(PendingSend& send);
 
     // Frames written and content blocks completed while a batch is open wait for its end (socket queue).

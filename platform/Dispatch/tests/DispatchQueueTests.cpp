@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "Dispatch.h"
+#include "DispatchHandOff.h"
 
 namespace {
 
@@ -41,6 +46,16 @@ TEST(SerialExecution, RunsOneBlockAtATimeInOrder) {
              auto queue = DispatchQueue::serial("test.serial");
              waitAll = [queue] { queue->sync([] {}); };
              return std::function<void(Block)>([queue](Block block) { queue->async(std::move(block)); });
+         }},
+        {"serial queue handed blocks on the caller's thread when idle, mixed with async",
+         [](std::function<void()>& waitAll) {
+             auto queue = DispatchQueue::serial("test.hand-off");
+             waitAll = [queue] { queue->sync([] {}); };
+             auto turn = std::make_shared<int>(0);
+             return std::function<void(Block)>([queue, turn](Block block) {
+                 if ((*turn)++ % 3 == 0) return queue->async(std::move(block));
+                 dispatchAsyncOrRunHere(*queue, std::move(block), 1 + *turn % 4);
+             });
          }},
         {"operation queue of width 1",
          [](std::function<void()>& waitAll) {
@@ -78,6 +93,74 @@ TEST(SerialExecution, RunsOneBlockAtATimeInOrder) {
         EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
         EXPECT_EQ(occupancy.most(), 1);
     }
+}
+
+TEST(HandOffTest, RunsHereOnlyOnAnIdleSerialQueueAndKeepsTheOrder) {
+    const auto caller = std::this_thread::get_id();
+    auto queue = DispatchQueue::serial("test.hand-off.idle");
+
+    // Idle: here and now, as the queue.
+    bool ranHere = false, wasCurrent = false;
+    dispatchAsyncOrRunHere(*queue, [&] {
+        ranHere = std::this_thread::get_id() == caller;
+        wasCurrent = queue->isCurrent();
+    });
+    EXPECT_TRUE(ranHere);
+    EXPECT_TRUE(wasCurrent);
+
+    // Busy: queued behind the running block, run by the pool once it ends.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false, release = false;
+    std::vector<std::string> order;
+    queue->async([&] {
+        std::unique_lock lock(mutex);
+        started = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+        order.push_back("running");
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return started; });
+    }
+    std::thread::id handedTo;
+    dispatchAsyncOrRunHere(*queue, [&] {
+        handedTo = std::this_thread::get_id();
+        std::lock_guard lock(mutex);
+        order.push_back("handed");
+    });
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(order.empty());  // it did not run on this thread meanwhile
+        release = true;
+        changed.notify_all();
+    }
+    queue->sync([] {});
+    EXPECT_EQ(order, (std::vector<std::string>{"running", "handed"}));
+    EXPECT_NE(handedTo, caller);
+
+    // The budget: what the block queues runs here too, up to it; the rest goes to the pool, in order.
+    // (A queue of its own: the one above may still be booking the end of its last block.)
+    auto budgeted = DispatchQueue::serial("test.hand-off.budget");
+    std::vector<std::pair<int, bool>> runs;  // block, on the caller's thread
+    auto note = [&](int block) { runs.emplace_back(block, std::this_thread::get_id() == caller); };
+    dispatchAsyncOrRunHere(
+        *budgeted,
+        [&] {
+            note(0);
+            for (int block = 1; block <= 3; ++block) budgeted->async([&, block] { note(block); });
+        },
+        2);
+    budgeted->sync([] {});
+    EXPECT_EQ(runs, (std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {2, false}, {3, false}}));
+
+    // The main queue's blocks stay on the main loop.
+    bool ranOnMain = false;
+    dispatchAsyncOrRunHere(*DispatchQueue::main(), [&] { ranOnMain = true; });
+    EXPECT_FALSE(ranOnMain);
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(ranOnMain);
 }
 
 TEST(ConcurrentQueue, BarrierRunsAloneBetweenTheBlocksAroundIt) {

@@ -4,6 +4,9 @@
 
 #include <asio.hpp>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
 #include <thread>
 
 #include "Dispatch.h"
@@ -188,6 +191,82 @@ TEST(GCDAsyncSocketTest, ReadsAskedForWhileListeningAreServedAndWriteCompletions
         ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->disconnects.empty(); }, 5));
         EXPECT_EQ(recorder->writes.size(), wantsWrites ? 50u : 0u);
     }
+}
+
+TEST(GCDAsyncSocketTest, WritesBeyondWhatTheSocketTakesAtOnceArriveWholeAndInOrder) {
+    // The peer reads nothing until every write was asked for, so the first, larger than the socket's
+    // buffers, is only partly taken at once and the rest must queue behind it. The delegate listens on a
+    // serial queue, as the message link does.
+    const std::size_t large = 8 << 20;
+    std::string expected;
+    for (std::size_t i = 0; i < large; ++i) expected.push_back(static_cast<char>('a' + i % 26));
+    for (int i = 0; i < 20; ++i) expected += "<" + std::to_string(i) + ">";
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool allAsked = false;
+    std::string received;
+    Peer peer;
+    peer.run([&](asio::ip::tcp::socket& s) {
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return allAsked; });
+        }
+        std::string bytes(expected.size(), '\0');
+        asio::error_code ec;
+        asio::read(s, asio::buffer(bytes), ec);
+        {
+            std::lock_guard lock(mutex);
+            received = bytes;
+        }
+        asio::write(s, asio::buffer(std::string("ok")), ec);
+        char rest[1];
+        s.read_some(asio::buffer(rest), ec);  // until the client closes
+    });
+    struct Listener : Recorder {
+        using Recorder::socket;
+        std::mutex mutex;
+        std::string heard;
+        std::vector<long> writeTags;
+        void socket(GCDAsyncSocket&, const Bytes& data, long) override {
+            std::lock_guard lock(mutex);
+            heard.append(data.begin(), data.end());
+        }
+        void socket(GCDAsyncSocket&, long tag) override {
+            std::lock_guard lock(mutex);
+            writeTags.push_back(tag);
+        }
+    };
+    auto listener = std::make_shared<Listener>();
+    auto sock = GCDAsyncSocket::create(listener, DispatchQueue::serial("test.socket"));
+    ASSERT_TRUE(sock->connectToHost("127.0.0.1", peer.port(), 2));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return sock->isConnected(); }, 5));
+    sock->readDataWithTimeout(-1, 0);
+    sock->writeData(Bytes(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(large)), -1, 0);
+    for (long i = 0; i < 20; ++i) {
+        const std::string piece = "<" + std::to_string(i) + ">";
+        sock->writeData(Bytes(piece.begin(), piece.end()), -1, i + 1);
+    }
+    {
+        std::lock_guard lock(mutex);
+        allAsked = true;
+        changed.notify_all();
+    }
+    auto heard = [&] {
+        std::lock_guard lock(listener->mutex);
+        return listener->heard;
+    };
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return heard() == "ok"; }, 20));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(received == expected);
+    }
+    std::vector<long> inOrder(21);
+    for (long i = 0; i <= 20; ++i) inOrder[static_cast<std::size_t>(i)] = i;
+    {
+        std::lock_guard lock(listener->mutex);
+        EXPECT_EQ(listener->writeTags, inOrder);
+    }
+    sock->disconnect();
 }
 
 }  // namespace

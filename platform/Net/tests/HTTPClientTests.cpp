@@ -1,10 +1,13 @@
 // The HTTP client against the in-process fixture server: envelopes and cookies, encodings, multipart,
 // resumable downloads, timeouts, errors and the URL cache, certificates, task states.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
+#include <asio.hpp>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "AFHTTPSessionManager.h"
@@ -365,6 +368,112 @@ TEST_F(HTTPClientTest, TransfersStartingAndEndingInWavesEachEndOnceWithTheirOwnA
     EXPECT_EQ(slowError->code, NSURLErrorCancelled);
     EXPECT_EQ(NetEngine::shared().transfersInFlight(), 0u);
     EXPECT_EQ(server.hits("/echo"), total);
+}
+
+// A keep-alive server on a raw socket that takes its connections one at a time and answers every
+// request on them; told to, it closes the connection it holds while that is idle.
+class KeepAlivePeer {
+public:
+    KeepAlivePeer() {
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~KeepAlivePeer() {
+        // A shut-down socket wakes the thread blocked on it (closing it would not).
+        ::shutdown(acceptor_.native_handle(), SHUT_RDWR);
+        closeCurrent();
+        thread_.join();
+    }
+    std::string url() const {
+        return "http://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()) + "/ping";
+    }
+    // Ends the connection held now (the client sees it closed); the next one is then accepted.
+    void closeCurrent() {
+        std::lock_guard lock(mutex_);
+        if (current_) ::shutdown(current_->native_handle(), SHUT_RDWR);
+    }
+    int connections() {
+        std::lock_guard lock(mutex_);
+        return connections_;
+    }
+    int requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
+private:
+    void serve() {
+        for (;;) {
+            auto socket = std::make_shared<asio::ip::tcp::socket>(io_);
+            asio::error_code ec;
+            acceptor_.accept(*socket, ec);
+            if (ec) return;
+            {
+                std::lock_guard lock(mutex_);
+                current_ = socket;
+                ++connections_;
+            }
+            std::string pending;
+            char chunk[1024];
+            for (std::size_t n; (n = socket->read_some(asio::buffer(chunk), ec)) > 0 && !ec;) {
+                pending.append(chunk, n);
+                for (std::size_t end; (end = pending.find("\r\n\r\n")) != std::string::npos;) {
+                    pending.erase(0, end + 4);
+                    {
+                        std::lock_guard lock(mutex_);
+                        ++requests_;
+                    }
+                    const std::string body = "{\"code\":0}";
+                    const std::string answer =
+                        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                        std::to_string(body.size()) + "\r\n\r\n" + body;
+                    asio::write(*socket, asio::buffer(answer), ec);
+                }
+            }
+        }
+    }
+
+    asio::io_context io_;
+    asio::ip::tcp::acceptor acceptor_{io_, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::shared_ptr<asio::ip::tcp::socket> current_;
+    int connections_ = 0, requests_ = 0;
+};
+
+TEST_F(HTTPClientTest, AKeptAliveConnectionClosedByTheServerBetweenCallsIsReplacedOnTheNextCall) {
+    // Between calls the connection's socket stays in the run loop's watch. Its close by the server, seen
+    // there or only by the next call, must not keep the loop busy or leave that call unwatched: the new
+    // connection's socket usually gets the closed one's descriptor number.
+    KeepAlivePeer peer;
+    auto get = [&] {
+        Outcome o;
+        NSURLRequest request(peer.url());
+        request.setTimeoutInterval(10);
+        manager
+            ->dataTaskWithRequest(request,
+                                  [&](const NSHTTPURLResponse&, const Value& v, const NSError* error) {
+                                      o.done = true;
+                                      o.object = v;
+                                      if (error) o.error = *error;
+                                  })
+            ->resume();
+        EXPECT_TRUE(wait(o.done, 15));
+        EXPECT_FALSE(o.error) << (o.error ? o.error->localizedDescription() : "");
+        EXPECT_EQ(o.object["code"].intValue(), 0);
+    };
+    for (int i = 0; i < 3; ++i) get();
+    EXPECT_EQ(peer.connections(), 1);
+    for (bool loopRunsInBetween : {true, false}) {
+        SCOPED_TRACE(loopRunsInBetween);
+        const int before = peer.connections();
+        peer.closeCurrent();
+        if (loopRunsInBetween) RunLoop::main().runUntil([] { return false; }, 0.05);
+        get();
+        get();
+        EXPECT_EQ(peer.connections(), before + 1);
+    }
+    EXPECT_EQ(peer.requests(), 7);
+    EXPECT_FALSE(RunLoop::main().runUntilIdle());
 }
 
 TEST_F(HTTPClientTest, AnswerSlowerThanTheTimeoutFailsWithATimeout) {
