@@ -4,6 +4,13 @@
 // JSON library and its exam and subject rows written with two prepared SQLite inserts in one transaction.
 // Rounds alternate which side goes first; "ratio" is the median of the per-round ratios (refresh over
 // baseline, goal ≤ 1.5 at 100 exams) and "worst_ratio" the largest of them (goal ≤ 2).
+//
+// Each size starts with one warm-up round of both sides, left out of the figures and reported apart as
+// "cold_ratio" (the refresh goes first in it): the process's first pass at a size pays for code paged in
+// and the heap grown to that size's peak, once per run of the program rather than per refresh, and that
+// cost landed on whichever side went first. Both sides run on the calling thread and wait for the same
+// commits, so each round's processor time is reported as well ("cpu_ratio", "worst_cpu_ratio"): a round
+// that only one side spent descheduled or waiting for the disk shows in the wall figures, not in these.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -31,17 +38,35 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-double refreshSeconds(const std::string& answer, int round) {
+// One side's round: wall and processor seconds of the calling thread (negative when it failed).
+struct RoundTime {
+    double wall = -1, cpu = -1;
+};
+
+class RoundClock {
+public:
+    RoundClock() : wall_(std::chrono::steady_clock::now()), cpu_(threadProcessorSeconds()) {}
+    RoundTime elapsed() const {
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_;
+        return {wall.count(), threadProcessorSeconds() - cpu_};
+    }
+
+private:
+    std::chrono::steady_clock::time_point wall_;
+    double cpu_;
+};
+
+RoundTime refreshTime(const std::string& answer, int round) {
     const std::string path = freshBenchPath(("refresh-" + std::to_string(round) + ".sqlite").c_str());
     ZBDatabaseManager::sharedManager().registerClasses({"ZBExamModel", "ZBSubjectScoreModel"}, path);
     ZBExamModel::addUniqueIndex("ZBExamModelIndex", {"examId"});
     ZBSubjectScoreModel::addUniqueIndex("ZBSubjectScoreModelIndex", {"examId", "subject"});
-    const auto start = std::chrono::steady_clock::now();
+    const RoundClock clock;
     auto data = Value::fromJSON(answer);
     const bool stored = data && ZBScoreRankService::storeExamInfos(*data);
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const RoundTime time = clock.elapsed();
     ZBDatabaseManager::sharedManager().disConnectDatabase(path);
-    return stored ? elapsed.count() : -1;
+    return stored ? time : RoundTime{};
 }
 
 void bindJSON(sqlite3_stmt* statement, int index, const nlohmann::json& value) {
@@ -70,7 +95,7 @@ sqlite3_stmt* prepareInsert(sqlite3* db, const std::string& table, const std::ve
 }
 
 // The served rows as they come, written by hand: no mapping, no derived values.
-double baselineSeconds(const std::string& answer, int round) {
+RoundTime baselineTime(const std::string& answer, int round) {
     const std::string path = freshBenchPath(("plain-" + std::to_string(round) + ".sqlite").c_str());
     ZBDatabaseManager::sharedManager().registerClasses({"ZBExamModel", "ZBSubjectScoreModel"}, path);
     ZBExamModel::addUniqueIndex("ZBExamModelIndex", {"examId"});
@@ -85,7 +110,7 @@ double baselineSeconds(const std::string& answer, int round) {
         "gradeRank", "classMaxScore", "gradeMaxScore", "classNum",  "gradeNum", "commentNum"};
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
-    const auto start = std::chrono::steady_clock::now();
+    const RoundClock clock;
     const nlohmann::json data = nlohmann::json::parse(answer);
     auto subjectColumnsWithExam = subjectColumns;
     subjectColumnsWithExam.push_back("examId");
@@ -109,34 +134,52 @@ double baselineSeconds(const std::string& answer, int round) {
     sqlite3_exec(db, "commit transaction", nullptr, nullptr, nullptr);
     sqlite3_finalize(exam);
     sqlite3_finalize(subject);
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const RoundTime time = clock.elapsed();
     sqlite3_close(db);
-    return elapsed.count();
+    return time;
 }
 
 void BM_FullScoreRefreshVsPlainInserts(benchmark::State& state) {
     const std::string answer = DemoScoreRoutes::generatedExams(static_cast<int>(state.range(0)), 9);
-    std::vector<double> refresh, plain, ratios;
+    std::vector<double> refresh, plain, ratios, cpuRatios;
+    double coldRatio = 0;
     for (auto _ : state) {
         refresh.clear();
         plain.clear();
         ratios.clear();
-        for (int round = 0; round < kRounds; ++round) {
+        cpuRatios.clear();
+        // Round 0 warms both sides up and is left out of the figures.
+        for (int round = 0; round <= kRounds; ++round) {
             // The side that goes first alternates, so that neither always finds the other's warm caches.
+            RoundTime ours, theirs;
             if (round % 2 == 0) {
-                refresh.push_back(refreshSeconds(answer, round));
-                plain.push_back(baselineSeconds(answer, round));
+                ours = refreshTime(answer, round);
+                theirs = baselineTime(answer, round);
             } else {
-                plain.push_back(baselineSeconds(answer, round));
-                refresh.push_back(refreshSeconds(answer, round));
+                theirs = baselineTime(answer, round);
+                ours = refreshTime(answer, round);
             }
-            ratios.push_back(refresh.back() / plain.back());
+            if (ours.wall < 0) {
+                state.SkipWithError("the refresh did not store the exams");
+                return;
+            }
+            if (round == 0) {
+                coldRatio = ours.wall / theirs.wall;
+                continue;
+            }
+            refresh.push_back(ours.wall);
+            plain.push_back(theirs.wall);
+            ratios.push_back(ours.wall / theirs.wall);
+            cpuRatios.push_back(ours.cpu / theirs.cpu);
         }
         state.SetIterationTime(median(refresh));
     }
     // "ratio" is the median of the per-round ratios, "worst_ratio" the largest of them.
     state.counters["ratio"] = median(ratios);
     state.counters["worst_ratio"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["cpu_ratio"] = median(cpuRatios);
+    state.counters["worst_cpu_ratio"] = *std::max_element(cpuRatios.begin(), cpuRatios.end());
+    state.counters["cold_ratio"] = coldRatio;
     state.counters["refresh_ms"] = median(refresh) * 1000;
     state.counters["plain_ms"] = median(plain) * 1000;
 }

@@ -5,15 +5,21 @@
 //   from plain structs through one prepared statement in one transaction; the rows and the commit are
 //   timed apart (both with SQLite's default synchronous=FULL, so the commit is mostly the disk):
 //   "rows_ratio" is the headline (goal ≤ 1.2), "commit_ratio" and "ratio_store_to_raw" (rows and commit)
-//   are reported beside it;
+//   are reported beside it. The heap keeps what it frees during this benchmark (no trimming, no separate
+//   mappings for large blocks): otherwise SQLite's page cache of whichever side ran just after the
+//   untimed making of the (larger) records came from freshly mapped memory, a few hundred page faults
+//   that landed in that side's rows alone. The minor faults of each side's rows are reported
+//   ("store_faults", "raw_faults", medians per round);
 // - the read of every row (listAllObjects) into records against one prepared "select *" read into plain
 //   structs (the same subject-score JSON text parsed with the same parser), "ratio_ours_to_plain", with
 //   the time per row of each side (goal: flat within 1.5× from 1× to 100×);
 // - single content-based writes, reported only.
 // N is 10,000 (the present size), 100,000 and 1,000,000.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -91,13 +97,34 @@ int roundsFor(int rows) {
 // One batch write's times: the rows (inside an open exclusive transaction) and the commit, which is
 // mostly the disk's flush (synchronous=FULL, SQLite's default, on both sides).
 struct BatchTimes {
-    double rows = 0, commit = 0;
+    double rows = 0, commit = 0, faults = 0;
     bool ok = true;  // every row is stored
 };
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+// Minor page faults of the calling thread so far.
+double threadFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
+
+// While it lives, freed memory stays with the process and large blocks come from the heap too, so both
+// sides' rows run on memory of the same history.
+class KeptHeap {
+public:
+    KeptHeap() {
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    }
+    ~KeptHeap() {
+        mallopt(M_TRIM_THRESHOLD, 128 << 10);
+        mallopt(M_MMAP_THRESHOLD, 128 << 10);
+    }
+};
 
 std::string emptyExamFile(const char* name) {
     const std::string path = freshBenchPath(name);
@@ -113,9 +140,11 @@ BatchTimes storeBatch(int rows) {
     auto exams = makeExams(rows);
     BatchTimes times;
     ZBExamModel::excuteUpdateWithSql("begin exclusive transaction");
+    const double faults = threadFaults();
     auto start = std::chrono::steady_clock::now();
     ZBExamModel::saveModelObjectsInArray(exams, false);
     times.rows = secondsSince(start);
+    times.faults = threadFaults() - faults;
     start = std::chrono::steady_clock::now();
     const bool committed = ZBExamModel::excuteUpdateWithSql("commit transaction");
     times.commit = secondsSince(start);
@@ -133,6 +162,7 @@ BatchTimes rawBatch(int rows) {
     sqlite3_open(path.c_str(), &db);
     BatchTimes times;
     sqlite3_exec(db, "begin exclusive transaction", nullptr, nullptr, nullptr);
+    const double faults = threadFaults();
     auto start = std::chrono::steady_clock::now();
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db,
@@ -168,6 +198,7 @@ BatchTimes rawBatch(int rows) {
     }
     sqlite3_finalize(statement);
     times.rows = secondsSince(start);
+    times.faults = threadFaults() - faults;
     start = std::chrono::steady_clock::now();
     sqlite3_exec(db, "commit transaction", nullptr, nullptr, nullptr);
     times.commit = secondsSince(start);
@@ -185,7 +216,9 @@ double median(std::vector<double> values) {
 void BM_SaveModelObjectsInArrayVsRawLoop(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     const int rounds = roundsFor(rows);
-    std::vector<double> rowsRatio, commitRatio, totalRatio, storeRows, rawRows, storeCommit, rawCommit;
+    const KeptHeap keptHeap;
+    std::vector<double> rowsRatio, commitRatio, totalRatio, storeRows, rawRows, storeCommit, rawCommit,
+        storeFaults, rawFaults;
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
             BatchTimes store, raw;
@@ -207,6 +240,8 @@ void BM_SaveModelObjectsInArrayVsRawLoop(benchmark::State& state) {
             rawRows.push_back(raw.rows);
             storeCommit.push_back(store.commit);
             rawCommit.push_back(raw.commit);
+            storeFaults.push_back(store.faults);
+            rawFaults.push_back(raw.faults);
         }
         state.SetIterationTime(median(storeRows));
     }
@@ -217,6 +252,8 @@ void BM_SaveModelObjectsInArrayVsRawLoop(benchmark::State& state) {
     state.counters["raw_row_us"] = median(rawRows) / rows * 1e6;
     state.counters["store_commit_ms"] = median(storeCommit) * 1e3;
     state.counters["raw_commit_ms"] = median(rawCommit) * 1e3;
+    state.counters["store_faults"] = median(storeFaults);
+    state.counters["raw_faults"] = median(rawFaults);
 }
 BENCHMARK(BM_SaveModelObjectsInArrayVsRawLoop)
     ->Arg(10000)

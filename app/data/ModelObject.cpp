@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 
 #include "Log.h"
 #include "SQLiteDatabaseQueue.h"
 #include "SQLiteResultSet.h"
+#include "StoredRecordWriter.h"
 #include "ZBDatabaseManager.h"
 
 namespace {
@@ -516,32 +518,26 @@ void ModelObject::saveModelObjectsInArray(const ClassInfo& cls, const ObjectList
     if (!queue) return;
     queue->inDatabase([&](SQLiteDatabase& db) {
         const bool began = useTransaction && db.beginTransaction();
-        // Records of one class share their statement text; it is built once per class and form.
+        // Consecutive records of one class and form share one writer: one held statement, bound straight
+        // from their members.
+        std::optional<StoredRecordWriter> writer;
         const ClassInfo* lastClass = nullptr;
         bool lastWithId = false;
-        std::string sql;
-        std::vector<const PropertyInfo*> properties;
-        ValueArray values;
         for (const auto& object : objects) {
             if (!object) continue;
             const ClassInfo& objectClass = object->classInfo();
             const bool withId = object->Id() != 0;
-            if (&objectClass != lastClass || withId != lastWithId) {
-                properties = objectClass.properties(true, kBaseName);
-                std::vector<std::string> columns;
-                if (withId) columns.push_back("Id");
-                for (const PropertyInfo* property : properties) columns.push_back(property->name);
-                sql = (withId ? "replace into " : "insert into ") + quoted(objectClass.name()) + " (" +
-                      joined(columns, ",", quoted) + ") values (" +
-                      joined(columns, ",", [](const std::string&) { return std::string("?"); }) + ")";
+            if (!writer || &objectClass != lastClass || withId != lastWithId) {
+                writer.reset();  // its statement goes back before the next one is taken
+                writer.emplace(
+                    db, objectClass,
+                    withId ? StoredRecordWriter::Form::ReplaceById : StoredRecordWriter::Form::Insert);
                 lastClass = &objectClass;
                 lastWithId = withId;
             }
-            values.clear();
-            if (withId) values.emplace_back(object->Id());
-            for (const PropertyInfo* property : properties) values.push_back(property->get(*object));
-            if (db.executeUpdate(sql, values)) object->setId(db.lastInsertRowId());
+            writer->write(*object);
         }
+        writer.reset();
         if (began && !db.commit()) db.rollback();
     });
 }

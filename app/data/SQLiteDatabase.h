@@ -5,7 +5,8 @@
 // updates alike, are prepared once per text and kept for reuse: at most 256 of them, each reset after
 // use (a query's when its result set closes), all given up when a statement changes the schema
 // (create, alter, drop) and when the database closes. A text whose statement is still being read (a
-// query of the same text in an outer loop) gets a statement of its own for the time of its use.
+// query of the same text in an outer loop) gets a statement of its own for the time of its use. A batch
+// of writes holds one kept statement for its rows and binds them by position (SQLiteRepeatedUpdate).
 //
 // Threading: not synchronised; only the block running on the owning queue touches it.
 #include <memory>
@@ -50,6 +51,8 @@ public:
     std::size_t cachedStatementCount() const { return statements_.size(); }
 
 private:
+    friend class SQLiteRepeatedUpdate;
+
     SQLiteDatabase(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
     // The statement of `sql`, lent to the caller until SQLiteResultSet::release; nullptr (the error
     // recorded) when it cannot be prepared.

@@ -1,47 +1,10 @@
 #include "ZBModel.h"
 
-#include <mutex>
-#include <unordered_map>
+#include <optional>
 
 #include "Log.h"
 #include "SQLiteDatabaseQueue.h"
-
-namespace {
-
-std::string columnList(const std::vector<std::string>& columns, bool parameters) {
-    std::string text;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i) text += ",";
-        text += parameters ? "?" : ModelObject::quoted(columns[i]);
-    }
-    return text;
-}
-
-// The content write of a class, with one "?" per stored property in declaration order; built once per
-// class, as a refresh writes many records of one class.
-const std::string& insertOrReplaceSql(const ModelObject& record) {
-    static std::mutex mutex;
-    static std::unordered_map<const ClassInfo*, std::string> texts;
-    const ClassInfo& cls = record.classInfo();
-    std::lock_guard<std::mutex> lock(mutex);
-    auto [at, added] = texts.try_emplace(&cls);
-    if (added) {
-        const std::vector<std::string> columns = record.allColumbs();
-        at->second = "insert or replace into " + ModelObject::quoted(record.tableName()) + " (" +
-                     columnList(columns, false) + ") values (" + columnList(columns, true) + ")";
-    }
-    return at->second;  // elements of an unordered_map keep their place
-}
-
-// The stored properties' values in the order of the statement's columns.
-ValueArray storedValueList(const ModelObject& record) {
-    ValueArray values;
-    for (const PropertyInfo* property : record.classInfo().properties(true, "ModelObject"))
-        values.push_back(property->get(record));
-    return values;
-}
-
-}  // namespace
+#include "StoredRecordWriter.h"
 
 const ClassInfo& ZBModel::staticClassInfo() {
     static const ClassInfo info = ClassBuilder<ZBModel>("ZBModel", &ModelObject::staticClassInfo()).build();
@@ -55,14 +18,8 @@ const ClassRegistration registration(ZBModel::staticClassInfo());
 bool ZBModel::insertOrReplace() {
     auto queue = queueFor(classInfo());
     if (!queue) return false;
-    const std::string& sql = insertOrReplaceSql(*this);
-    const ValueArray values = storedValueList(*this);
     bool ok = false;
-    queue->inDatabase([&](SQLiteDatabase& db) {
-        ok = db.executeUpdate(sql, values);
-        // A failed write must not take another row's id.
-        if (ok) setId(db.lastInsertRowId());
-    });
+    queue->inDatabase([&](SQLiteDatabase& db) { ok = insertOrReplaceRecord(db, *this); });
     return ok;
 }
 
@@ -71,9 +28,9 @@ bool ZBModel::insertOrReplace(SQLiteDatabase& db) {
 }
 
 bool ZBModel::insertOrReplaceRecord(SQLiteDatabase& db, ModelObject& record) {
-    if (!db.executeUpdate(insertOrReplaceSql(record), storedValueList(record))) return false;
-    record.setId(db.lastInsertRowId());
-    return true;
+    // A failed write leaves the record's id alone, so it never takes another row's.
+    return StoredRecordWriter(db, record.classInfo(), StoredRecordWriter::Form::InsertOrReplace)
+        .write(record);
 }
 
 ValueDictionary ZBModel::toJson() const {
@@ -123,10 +80,19 @@ void ZBModel::saveModalObjectsInArray(const ClassInfo& cls, const ObjectList& ob
     if (!queue) return;
     queue->inDatabase([&](SQLiteDatabase& db) {
         const bool began = useTransaction && db.beginTransaction();
+        // Consecutive records of one class share one writer (one held statement).
+        std::optional<StoredRecordWriter> writer;
+        const ClassInfo* lastClass = nullptr;
         for (const auto& object : objects) {
             if (!object) continue;
-            insertOrReplaceRecord(db, *object);
+            if (!writer || &object->classInfo() != lastClass) {
+                writer.reset();  // its statement goes back before the next one is taken
+                lastClass = &object->classInfo();
+                writer.emplace(db, *lastClass, StoredRecordWriter::Form::InsertOrReplace);
+            }
+            writer->write(*object);
         }
+        writer.reset();
         if (began && !db.commit()) db.rollback();
     });
 }

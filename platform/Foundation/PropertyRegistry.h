@@ -2,8 +2,9 @@
 // Key-value coding for record classes: each class describes itself once with a `ClassInfo` that lists
 // its own properties in declaration order (name, kind and the member they live in) and names its
 // superclass. From that description the store takes its columns and reads and writes a property by
-// name as a `Value`. Classes can be looked up by name in `ClassRegistry` (a record class registers
-// itself with one `ClassRegistration` object in its source file).
+// name as a `Value`, or, in its own reads and writes, straight between the member and a stored cell. Classes
+// can be looked up by name in `ClassRegistry` (a record class registers itself with one `ClassRegistration`
+// object in its source file).
 //
 // Kinds and how a Value maps onto the member:
 //   Text       std::optional<std::string>   null ↔ no text; a number is taken as its text
@@ -78,6 +79,11 @@ struct PropertyInfo {
     // Sets the member straight from a stored cell, leaving it as `set(cell.value())` would; the kinds'
     // common cells go in without a Value, the rest (and the collections) through `set`.
     std::function<void(KeyValueObject&, const StoredCell&)> fill;
+    // The member as the cell a write stores, without a Value (a flag as 0 or 1); a text or blob borrows
+    // the member's bytes while the object is unchanged. False for a value stored in another form (an
+    // array or dictionary, kept as its JSON text): a write takes that one through `get`, as it takes
+    // the properties without this function (lists of objects).
+    std::function<bool(const KeyValueObject&, StoredCell&)> cell;
 };
 
 class ClassInfo {
@@ -169,6 +175,36 @@ inline Value dictionaryOf(const KeyValueObject& object) {
     }
     return Value(std::move(dictionary));
 }
+// A scalar Value as the cell it is stored as (a flag as 0 or 1, a text or data borrowed); false for an
+// array or dictionary.
+inline bool cellOf(const Value& value, StoredCell& cell) {
+    switch (value.type()) {
+        case Value::Type::Null:
+            cell.kind = StoredCell::Kind::Null;
+            return true;
+        case Value::Type::Bool:
+        case Value::Type::Integer:
+            cell.kind = StoredCell::Kind::Integer;
+            cell.integer = value.isBool() ? (value.boolValue() ? 1 : 0) : value.longLongValue();
+            return true;
+        case Value::Type::Real:
+            cell.kind = StoredCell::Kind::Real;
+            cell.real = value.doubleValue();
+            return true;
+        case Value::Type::Text:
+            cell.kind = StoredCell::Kind::Text;
+            cell.text = value.string().data();
+            cell.size = value.string().size();
+            return true;
+        case Value::Type::Data:
+            cell.kind = StoredCell::Kind::Blob;
+            cell.text = reinterpret_cast<const char*>(value.bytes().data());
+            cell.size = value.bytes().size();
+            return true;
+        default:
+            return false;
+    }
+}
 inline Value parsedCollection(const Value& value) {
     if (value.isString()) {
         if (auto parsed = Value::fromJSON(value.string())) return *parsed;
@@ -213,13 +249,25 @@ public:
                 } else {
                     set(o, cell.value());
                 }
+            },
+            [member](const T& o, StoredCell& cell) {
+                const auto& value = o.*member;
+                if (value) {
+                    cell.kind = StoredCell::Kind::Text;
+                    cell.text = value->data();
+                    cell.size = value->size();
+                } else {
+                    cell.kind = StoredCell::Kind::Null;
+                }
+                return true;
             });
         return *this;
     }
     ClassBuilder& number(const std::string& name, Value T::*member) {
+        auto set = [member](T& o, const Value& v) { o.*member = v; };
         add(
-            name, PropertyKind::Number, [member](const T& o) { return o.*member; },
-            [member](T& o, const Value& v) { o.*member = v; });
+            name, PropertyKind::Number, [member](const T& o) { return o.*member; }, set, fillThrough(set),
+            [member](const T& o, StoredCell& cell) { return property_detail::cellOf(o.*member, cell); });
         return *this;
     }
     ClassBuilder& integer(const std::string& name, long long T::*member) {
@@ -232,6 +280,11 @@ public:
                 } else {
                     set(o, cell.value());
                 }
+            },
+            [member](const T& o, StoredCell& cell) {
+                cell.kind = StoredCell::Kind::Integer;
+                cell.integer = o.*member;
+                return true;
             });
         return *this;
     }
@@ -245,6 +298,11 @@ public:
                 } else {
                     set(o, cell.value());
                 }
+            },
+            [member](const T& o, StoredCell& cell) {
+                cell.kind = StoredCell::Kind::Integer;
+                cell.integer = (o.*member) ? 1 : 0;
+                return true;
             });
         return *this;
     }
@@ -260,13 +318,19 @@ public:
                 } else {
                     set(o, cell.value());
                 }
+            },
+            [member](const T& o, StoredCell& cell) {
+                cell.kind = StoredCell::Kind::Real;
+                cell.real = o.*member;
+                return true;
             });
         return *this;
     }
     ClassBuilder& collection(const std::string& name, Value T::*member) {
+        auto set = [member](T& o, const Value& v) { o.*member = property_detail::parsedCollection(v); };
         add(
-            name, PropertyKind::Collection, [member](const T& o) { return o.*member; },
-            [member](T& o, const Value& v) { o.*member = property_detail::parsedCollection(v); });
+            name, PropertyKind::Collection, [member](const T& o) { return o.*member; }, set, fillThrough(set),
+            [member](const T& o, StoredCell& cell) { return property_detail::cellOf(o.*member, cell); });
         return *this;
     }
     // A list of objects of another described class U (which has a static `staticClassInfo()`).
@@ -321,16 +385,30 @@ private:
         }
     }
     // Without a typed fill of its own, a property fills from a cell through its Value setter.
+    template <class Set>
+    static auto fillThrough(Set set) {
+        return [set](T& o, const StoredCell& cell) { set(o, cell.value()); };
+    }
+    // Without a cell of its own (lists of objects), a write takes the property through `get`.
     template <class Get, class Set>
     void add(const std::string& name, PropertyKind kind, Get get, Set set) {
-        add(name, kind, get, set, [set](T& o, const StoredCell& cell) { set(o, cell.value()); });
+        add(name, kind, get, set, fillThrough(set), nullptr);
     }
-    template <class Get, class Set, class Fill>
-    void add(const std::string& name, PropertyKind kind, Get get, Set set, Fill fill) {
-        info_.addProperty(PropertyInfo{
-            name, kind, [get](const KeyValueObject& o) { return get(static_cast<const T&>(o)); },
+    template <class Get, class Set, class Fill, class Cell>
+    void add(const std::string& name, PropertyKind kind, Get get, Set set, Fill fill, Cell cell) {
+        PropertyInfo property{
+            name,
+            kind,
+            [get](const KeyValueObject& o) { return get(static_cast<const T&>(o)); },
             [set](KeyValueObject& o, const Value& v) { set(static_cast<T&>(o), v); },
-            [fill](KeyValueObject& o, const StoredCell& cell) { fill(static_cast<T&>(o), cell); }});
+            [fill](KeyValueObject& o, const StoredCell& stored) { fill(static_cast<T&>(o), stored); },
+            {}};
+        if constexpr (!std::is_null_pointer_v<Cell>) {
+            property.cell = [cell](const KeyValueObject& o, StoredCell& stored) {
+                return cell(static_cast<const T&>(o), stored);
+            };
+        }
+        info_.addProperty(std::move(property));
     }
 
     ClassInfo info_;

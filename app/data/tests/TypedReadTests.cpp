@@ -1,10 +1,14 @@
 // The store's typed read (cells straight into members) against the general mapping (row dictionaries of
-// Values set by name) on the same rows, and the database's statement cache across failures, schema
-// changes, nested use and closing.
+// Values set by name) on the same rows, its typed write (members bound by position) against the general
+// write (Values bound by name) of the same records, and the database's statement cache across failures,
+// schema changes, nested use and closing.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 
 #include "SQLiteDatabase.h"
 #include "TestSupport.h"
@@ -218,6 +222,178 @@ TEST_F(TypedReadTest, ManyRowsComeBackInOrderAcrossAllocationBlocks) {
     // One record outlives the list it came in.
     EXPECT_EQ(kept->label(), "item 300");
     EXPECT_EQ(kept->count(), 300);
+}
+
+// ---- The typed write (members bound by position straight from the record) against the general write
+// (a Value per property, bound by name) of the same records.
+
+// One stored cell as its kind and exact contents (a real by its bits), for comparing rows.
+std::string cellText(const StoredCell& cell) {
+    switch (cell.kind) {
+        case StoredCell::Kind::Integer:
+            return "integer " + std::to_string(cell.integer);
+        case StoredCell::Kind::Real: {
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &cell.real, sizeof bits);
+            return "real " + std::to_string(bits);
+        }
+        case StoredCell::Kind::Text:
+            return "text '" + std::string(cell.text, cell.size) + "'";
+        case StoredCell::Kind::Blob:
+            return "blob " + std::to_string(cell.size) + " '" + std::string(cell.text, cell.size) + "'";
+        default:
+            return "null";
+    }
+}
+
+// Every column of the row `id` but Id itself; empty without such a row.
+std::vector<std::string> storedRow(SQLiteDatabase& db, const std::string& table, long long id) {
+    std::vector<std::string> cells;
+    auto rows = db.executeQuery("select * from " + ModelObject::quoted(table) + " where Id = ?", {Value(id)});
+    if (!rows || !rows->next()) return cells;
+    for (int column = 0; column < rows->columnCount(); ++column) {
+        if (rows->columnName(column) != "Id")
+            cells.push_back(rows->columnName(column) + ": " + cellText(rows->cellForColumnIndex(column)));
+    }
+    return cells;
+}
+
+// What the general write did before the typed one: every stored property's Value bound by name.
+bool generalInsert(SQLiteDatabase& db, ModelObject& record) {
+    std::string columns, parameters;
+    for (const std::string& name : record.allColumbs()) {
+        columns += (columns.empty() ? "" : ",") + ModelObject::quoted(name);
+        parameters += (parameters.empty() ? ":" : ",:") + name;
+    }
+    if (!db.executeUpdate("insert into " + ModelObject::quoted(record.tableName()) + " (" + columns +
+                              ") values (" + parameters + ")",
+                          record.storedValues()))
+        return false;
+    record.setId(db.lastInsertRowId());
+    return true;
+}
+
+constexpr char kTextWithNul[] = "期中\0考试";
+
+std::shared_ptr<ModelObject> itemWith(const ValueDictionary& values) {
+    auto item = TypedReadItem::object();
+    for (const auto& [key, value] : values) item->setValue(value, key);
+    return item;
+}
+
+TEST_F(TypedReadTest, TheTypedWriteStoresWhatTheGeneralWriteStores) {
+    const auto data = [](Bytes bytes) { return Value::data(std::move(bytes)); };
+    struct Record {
+        const char* name;
+        std::function<std::shared_ptr<ModelObject>()> make;
+    };
+    const std::vector<Record> records = {
+        {"nothing set", [] { return TypedReadItem::object(); }},
+        {"every kind set",
+         [] {
+             return itemWith({{"label", Value("text")},
+                              {"amount", Value(7)},
+                              {"count", Value(-3)},
+                              {"done", Value(true)},
+                              {"ratio", Value(2.5)},
+                              {"extras", Value::array({1, "a"})}});
+         }},
+        {"empty values",
+         [] {
+             return itemWith({{"label", Value("")},
+                              {"amount", Value("")},
+                              {"extras", Value::emptyDictionary()},
+                              {"ratio", Value(-0.0)}});
+         }},
+        {"extreme numbers",
+         [] {
+             return itemWith({{"amount", Value(LLONG_MAX)},
+                              {"count", Value(LLONG_MIN)},
+                              {"ratio", Value(0.1)},
+                              {"extras", Value(1e300)}});
+         }},
+        {"a number held as text, a real as a number, a flag from text",
+         [] {
+             return itemWith({{"amount", Value("12abc")},
+                              {"label", Value(42)},
+                              {"done", Value("yes")},
+                              {"extras", Value("not json")}});
+         }},
+        {"other kinds in a number",
+         [] {
+             return itemWith({{"amount", Value(false)}, {"extras", Value::array({})}, {"ratio", Value(NAN)}});
+         }},
+        {"a collection in a number",
+         [] {
+             return itemWith({{"amount", Value::array({Value::array({})})}});
+         }},
+        {"data and empty data",
+         [data] {
+             return itemWith({{"amount", data({0, 255, 16})}, {"extras", data({})}});
+         }},
+        {"text beyond plain ASCII, a NUL inside",
+         [] {
+             return itemWith({{"label", Value(std::string(kTextWithNul, sizeof kTextWithNul - 1))},
+                              {"amount", Value("期中")}});
+         }},
+        {"a list of records",
+         [] {
+             auto list = TypedReadList::object();
+             list->setValue(Value("title"), "title");
+             list->setValue(Value::array({Value::dictionary({{"label", Value("x")}, {"count", Value(2)}}),
+                                          Value::dictionary({})}),
+                            "items");
+             return std::static_pointer_cast<ModelObject>(list);
+         }},
+        {"an empty list of records",
+         [] { return std::static_pointer_cast<ModelObject>(TypedReadList::object()); }},
+    };
+    struct Table {
+        const char* name;
+        const char* change;  // to the item table made by the class; none for the class's own
+        bool writable;
+    };
+    const std::vector<Table> tables = {
+        {"the class's own table", nullptr, true},
+        {"a column the class lacks", "alter table TypedReadItem add column unknown default 'kept'", true},
+        {"a member the table lacks", "alter table TypedReadItem drop column ratio", false},
+    };
+    for (const Table& table : tables) {
+        if (table.change) {
+            ASSERT_TRUE(TypedReadItem::excuteUpdateWithSql(table.change)) << table.name;
+        }
+        for (const Record& record : records) {
+            const std::string context = std::string(table.name) + ", " + record.name;
+            const bool itemTable = record.make()->tableName() == "TypedReadItem";
+            const bool writable = table.writable || !itemTable;
+            // The general write, and the typed one in each of its forms: a batch insert, a batch write
+            // with an `Id`, the content write.
+            auto general = record.make();
+            auto inserted = record.make();
+            auto withId = record.make();
+            withId->setId(1000 + static_cast<long long>(&record - records.data()));
+            auto content = record.make();
+            const long long givenId = withId->Id();
+            ModelObject::saveModelObjectsInArray(inserted->classInfo(), {inserted, withId}, true);
+            queue_->inDatabase([&](SQLiteDatabase& db) {
+                EXPECT_EQ(generalInsert(db, *general), writable) << context;
+                EXPECT_EQ(ZBModel::insertOrReplaceRecord(db, *content), writable) << context;
+                if (!writable) {
+                    EXPECT_EQ(inserted->Id(), 0) << context;
+                    EXPECT_EQ(withId->Id(), givenId) << context;
+                    EXPECT_EQ(content->Id(), 0) << context;
+                    return;
+                }
+                const std::string tableName = general->tableName();
+                const auto expected = storedRow(db, tableName, general->Id());
+                ASSERT_FALSE(expected.empty()) << context;
+                EXPECT_EQ(storedRow(db, tableName, inserted->Id()), expected) << context << " (insert)";
+                EXPECT_EQ(withId->Id(), givenId) << context;
+                EXPECT_EQ(storedRow(db, tableName, withId->Id()), expected) << context << " (with Id)";
+                EXPECT_EQ(storedRow(db, tableName, content->Id()), expected) << context << " (content)";
+            });
+        }
+    }
 }
 
 // ---- The statement cache of one database.
