@@ -110,6 +110,14 @@ public:
         pango_cairo_show_layout(cr, layout);
     }
 
+    // A whole chart's primitives, its origin at `origin`.
+    void chart(cairo_t* cr, const ChartDrawing& drawing, CGPoint origin) {
+        cairo_save(cr);
+        cairo_translate(cr, origin.x, origin.y);
+        for (const auto& item : drawing.items) chartItem(cr, item);
+        cairo_restore(cr);
+    }
+
     // One primitive of a chart, in the chart's coordinates.
     void chartItem(cairo_t* cr, const ChartItem& item) {
         if (item.fill && item.fill->isClear() && !item.stroke && !item.image) return;

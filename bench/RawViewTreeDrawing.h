@@ -227,10 +227,7 @@ private:
                 drawing_.picture(cr, *p.image, p.frame);
                 break;
             case Primitive::Chart:
-                cairo_save(cr);
-                cairo_translate(cr, p.frame.origin.x, p.frame.origin.y);
-                for (const auto& item : p.chart.items) drawing_.chartItem(cr, item);
-                cairo_restore(cr);
+                drawing_.chart(cr, p.chart, p.frame.origin);
                 break;
         }
     }

@@ -166,10 +166,7 @@ struct Raw {
                 drawing.picture(cr, *p.image, p.frame);
                 break;
             case Primitive::Chart:
-                cairo_save(cr);
-                cairo_translate(cr, p.frame.origin.x, p.frame.origin.y);
-                for (const auto& item : p.chart.items) drawing.chartItem(cr, item);
-                cairo_restore(cr);
+                drawing.chart(cr, p.chart, p.frame.origin);
                 break;
         }
     }
