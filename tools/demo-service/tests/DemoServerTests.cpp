@@ -263,10 +263,10 @@ TEST_F(DemoServerTest, AHeldRequestAnswersOnlyOnceReleasedAndAReleaseDoesNotCarr
     demo().releaseHeld();
     demo().setFault("/test/echo", held);
     std::atomic<bool> answered{false};
-    httplib::Result result;
+    int status = 0;
     std::thread caller([&] {
         auto c = client();
-        result = c.Get("/test/echo");
+        if (auto result = c.Get("/test/echo")) status = result->status;
         answered = true;
     });
     // Logged once it holds: whatever the machine's speed, it is still waiting here.
@@ -277,8 +277,7 @@ TEST_F(DemoServerTest, AHeldRequestAnswersOnlyOnceReleasedAndAReleaseDoesNotCarr
     auto c = client();
     EXPECT_EQ(envelope(c.Post("/__demo/release", "", "application/json"))["code"], 0);
     caller.join();
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(status, 200);
     EXPECT_EQ(c.Get("/test/echo")->status, 200);  // the fault was for one request
 }
 
