@@ -235,7 +235,12 @@ TEST_F(DetailPagerTest, ANoteSentJustBeforeThePagerClosesIsStoredWithoutKeepingT
     composer.reset();
     EXPECT_TRUE(
         settleUntil([&] { return question(target->questionId().value_or(""))->noteText() == "回去再看"; }));
-    EXPECT_TRUE(closed.expired());
+    // The note is stored before the answer's last blocks have run on the main queue; once they have,
+    // nothing keeps the pager. (Checked at once, this depended on how fast those blocks came.)
+    EXPECT_TRUE(settleUntil([&] {
+        waitUntilNothingInFlight();
+        return closed.expired();
+    }));
 }
 
 TEST_F(DetailPagerTest, ATapOnTheQuestionPicturesOpensTheAlbumAtThem) {
