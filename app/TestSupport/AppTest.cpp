@@ -37,6 +37,9 @@ void AppTest::SetUp() {
 }
 
 void AppTest::TearDown() {
+    // Requests the test left in flight end here, against its own service and screens: answered after
+    // the service stopped, they would fail in the next test and toast over its windows.
+    waitUntilNothingInFlight();
     for (auto& window : UIWindow::windows()) window->setHidden(true);
     RunLoop::main().runUntilIdle();
     window_.reset();
@@ -68,6 +71,13 @@ std::size_t AppTest::requestsTo(const std::string& path) {
     std::size_t n = 0;
     for (const auto& request : demo().requests()) n += request.path == path;
     return n;
+}
+
+bool AppTest::releaseHeldRequests(const std::string& path, std::size_t count) {
+    // The service logs a request after it has taken its fault, so one in the log is held by now.
+    const bool came = waitFor([&] { return requestsTo(path) >= count; });
+    demo().releaseHeld();
+    return came;
 }
 
 bool AppTest::waitFor(const std::function<bool()>& predicate, double timeout) {

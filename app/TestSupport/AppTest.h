@@ -51,6 +51,9 @@ protected:
     void pointAppAtDemo();
     // How many requests the service has had for the path.
     std::size_t requestsTo(const std::string& path);
+    // Waits until the service has had `count` requests for the path, then lets the requests a
+    // `heldUntilReleased` fault holds go on to their answers. False when they did not come.
+    bool releaseHeldRequests(const std::string& path, std::size_t count = 1);
 
     // Runs the main loop until the predicate holds (false after `timeout` seconds of real time).
     static bool waitFor(const std::function<bool()>& predicate, double timeout = 10);

@@ -1,7 +1,5 @@
 #include "ZBAboutViewController.h"
 
-#include <optional>
-
 #include "CALayer.h"
 #include "UIApplication.h"
 #include "UIImageView.h"
@@ -12,11 +10,6 @@
 
 namespace {
 
-std::optional<std::string>& configuredReviewPage() {
-    static std::optional<std::string> url;
-    return url;
-}
-
 const std::shared_ptr<UIColor>& accent() {
     static auto color = UIColor::colorWithRGB(238, 107, 82);
     return color;
@@ -25,12 +18,7 @@ const std::shared_ptr<UIColor>& accent() {
 }  // namespace
 
 std::string ZBAboutViewController::reviewPageURL() {
-    if (configuredReviewPage()) return *configuredReviewPage();
     return ZBEnvManager::sharedInstance().appReviewURL();
-}
-
-void ZBAboutViewController::setReviewPageURL(std::string url) {
-    configuredReviewPage() = std::move(url);
 }
 
 void ZBAboutViewController::viewDidLoad() {

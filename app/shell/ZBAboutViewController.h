@@ -35,8 +35,8 @@ public:
     const std::shared_ptr<ZBTableView>& tableView();
     std::vector<std::vector<std::shared_ptr<ZBTableItem>>>& tableItems() { return tableItems_; }
 
+    // The deployment settings' review page (ZBEnvManager's appReviewURL).
     static std::string reviewPageURL();
-    static void setReviewPageURL(std::string url);
 
     long numberOfSectionsInTableView(UITableView&) override { return static_cast<long>(tableItems_.size()); }
     long numberOfRowsInSection(UITableView&, long section) override;

@@ -7,16 +7,6 @@
 
 namespace {
 
-struct BuiltIn {
-    bool set = false;
-    std::string number, key;
-};
-
-BuiltIn& builtIn() {
-    static BuiltIn value;
-    return value;
-}
-
 bool allOf(const std::string& text, const char* characters, std::size_t maximum) {
     return !text.empty() && text.size() <= maximum && text.find_first_not_of(characters) == std::string::npos;
 }
@@ -55,19 +45,10 @@ void ZBQQGroupService::fetchQQGroupWithSuccess(SuccessBlock success, std::functi
 
 std::shared_ptr<ZBQQGroup> ZBQQGroupService::builtInGroup() {
     auto group = std::make_shared<ZBQQGroup>();
-    if (builtIn().set) {
-        group->setGroupNumber(builtIn().number);
-        group->setGroupKey(builtIn().key);
-    } else {
-        const auto credentials = ZBEnvManager::sharedInstance().clientCredentials();
-        group->setGroupNumber(credentials.qqGroupNumber);
-        group->setGroupKey(credentials.qqGroupKey);
-    }
+    const auto credentials = ZBEnvManager::sharedInstance().clientCredentials();
+    group->setGroupNumber(credentials.qqGroupNumber);
+    group->setGroupKey(credentials.qqGroupKey);
     return group;
-}
-
-void ZBQQGroupService::setBuiltInGroup(std::string groupNumber, std::string groupKey) {
-    builtIn() = {true, std::move(groupNumber), std::move(groupKey)};
 }
 
 std::shared_ptr<ZBQQGroup> ZBQQGroupService::storedOrBuiltInGroup() {

@@ -32,10 +32,9 @@ public:
     // The stored groups (synchronously); the failure block runs when there is none.
     static void fetchQQGroupWithSuccess(SuccessBlock success, std::function<void()> failure);
 
-    // The configured group: from the deployment settings (ZBEnvManager's qqGroupNumber and qqGroupKey),
-    // unless set here; empty texts when neither is there.
+    // The configured group: from the deployment settings (ZBEnvManager's qqGroupNumber and qqGroupKey);
+    // empty texts when they have none.
     static std::shared_ptr<ZBQQGroup> builtInGroup();
-    static void setBuiltInGroup(std::string groupNumber, std::string groupKey);
 
     // The stored group when there is one, else the configured one (what to use until the fetch is done).
     static std::shared_ptr<ZBQQGroup> storedOrBuiltInGroup();

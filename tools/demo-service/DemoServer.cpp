@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <iostream>
@@ -65,6 +66,7 @@ struct DemoServer::Impl {
     mutable std::mutex mutex;  // faults, log, stopping
     std::condition_variable wake;
     bool stopping = false;
+    std::uint64_t releases = 0;  // calls of releaseHeld
     std::map<std::string, Fault> faults;
     std::deque<LoggedRequest> log;
 
@@ -78,6 +80,8 @@ struct DemoServer::Impl {
     DemoResponse admin(DemoServer& owner, DemoRequest& request);
     // Waits up to `seconds` (forever when negative); false when the server stopped meanwhile.
     bool waitUnlessStopping(double seconds);
+    // Waits for a releaseHeld after the `seen`th; false when the server stops first.
+    bool waitForRelease(std::uint64_t seen);
     // The log entry of a request: secrets redacted, the body cut to its first part.
     LoggedRequest logEntry(const DemoRequest& request) const;
     void record(LoggedRequest entry);
@@ -248,6 +252,14 @@ void DemoServer::clearFaults() {
     impl_->faults.clear();
 }
 
+void DemoServer::releaseHeld() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        ++impl_->releases;
+    }
+    impl_->wake.notify_all();
+}
+
 void DemoServer::expireSessions(int code) {
     impl_->sessions.expireAll(code);
 }
@@ -341,6 +353,12 @@ bool DemoServer::Impl::waitUnlessStopping(double seconds) {
     return !wake.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return stopping; });
 }
 
+bool DemoServer::Impl::waitForRelease(std::uint64_t seen) {
+    std::unique_lock lock(mutex);
+    wake.wait(lock, [&] { return stopping || releases != seen; });
+    return !stopping;
+}
+
 bool DemoServer::Impl::readBody(httplib::Request& raw, const httplib::ContentReader& reader) const {
     DemoRequest probe;
     probe.method = raw.method;
@@ -395,16 +413,26 @@ void DemoServer::Impl::serve(const httplib::Request& raw, httplib::Response& out
             overLimit || request.body.size() > (found ? found->maximumBody : DemoRouter::defaultMaximumBody);
         std::optional<std::string> refusal;
         if (!tooLarge) refusal = request.readBody();
+        std::uint64_t releasesBefore = 0;
         if (options.testSwitches) {
-            record(logEntry(request));
-            std::lock_guard lock(mutex);
-            if (auto it = faults.find(request.path); it != faults.end()) {
-                fault = it->second;
-                // A fault for the next N requests wears off after them.
-                if (it->second.times > 0 && --it->second.times == 0) faults.erase(it);
+            {
+                std::lock_guard lock(mutex);
+                if (auto it = faults.find(request.path); it != faults.end()) {
+                    fault = it->second;
+                    // A fault for the next N requests wears off after them.
+                    if (it->second.times > 0 && --it->second.times == 0) faults.erase(it);
+                }
+                releasesBefore = releases;
             }
+            // Logged after its fault was taken: a test that sees the request in the log and then releases
+            // it cannot release it too early.
+            record(logEntry(request));
         }
         if (fault && fault->delaySeconds > 0 && !waitUnlessStopping(fault->delaySeconds)) {
+            out.status = 503;
+            return;
+        }
+        if (fault && fault->heldUntilReleased && !waitForRelease(releasesBefore)) {
             out.status = 503;
             return;
         }
@@ -519,10 +547,15 @@ DemoResponse DemoServer::Impl::admin(DemoServer& server, DemoRequest& request) {
             fault.httpStatus = body.value("httpStatus", 0);
             fault.malformedJSON = body.value("malformedJSON", false);
             fault.times = body.value("times", 0);
+            fault.heldUntilReleased = body.value("heldUntilReleased", false);
             if (body.contains("envelopeCode") && body["envelopeCode"].is_number_integer()) {
                 fault.envelopeCode = body["envelopeCode"].get<int>();
             }
             server.setFault(path, fault);
+            return DemoResponse::success();
+        }
+        if (what == "release" && request.method == "POST") {
+            server.releaseHeld();
             return DemoResponse::success();
         }
         if (what == "expire" && request.method == "POST") {

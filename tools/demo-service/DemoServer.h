@@ -57,9 +57,11 @@ public:
     std::string lastError() const;
 
     // Applied to every request of exactly `path` (no query). delay runs first; neverAnswer holds the
-    // request until the server stops; httpStatus, malformedJSON and envelopeCode answer in place of the
-    // route (which then does not run); closeMidBody sends the route's headers and half its body, then
-    // closes the connection. `times` 0 applies the fault until cleared; n > 0 to the next n requests only.
+    // request until the server stops; heldUntilReleased holds it until `releaseHeld` (or the stop), so a
+    // test sees the client waiting for as long as it looks, however slowly the machine runs; httpStatus,
+    // malformedJSON and envelopeCode answer in place of the route (which then does not run); closeMidBody
+    // sends the route's headers and half its body, then closes the connection. `times` 0 applies the
+    // fault until cleared; n > 0 to the next n requests only.
     struct Fault {
         double delaySeconds = 0;
         bool neverAnswer = false;
@@ -68,9 +70,12 @@ public:
         bool malformedJSON = false;
         std::optional<int> envelopeCode;
         int times = 0;
+        bool heldUntilReleased = false;
     };
     void setFault(const std::string& path, Fault fault);
     void clearFaults();
+    // Lets every request held by heldUntilReleased so far go on to its answer.
+    void releaseHeld();
 
     void expireSessions(int code = 3001);  // every current session answers this code next time
 

@@ -18,6 +18,11 @@
 
 class DemoServiceFixture : public ::testing::Test {
 protected:
+    // How long a test's HTTP client waits to connect and for each answer: a bound for a service that has
+    // hung, not a check of its speed. A reset reseeds the whole database, which takes seconds in a
+    // sanitizer build on a loaded machine.
+    static constexpr int clientTimeoutSeconds = 60;
+
     virtual DemoServer::Options demoOptions() { return {}; }
 
     void SetUp() override { ASSERT_TRUE(runner_.start(demoOptions())) << runner_.lastError(); }

@@ -282,12 +282,13 @@ TEST_F(CollegeListScreenTest, AnAnswerAfterTheListChangedUpdatesThatCollege) {
     show();
     // c1012 is the twelfth college of all; of the 综合 colleges it is the second.
     const std::string college = "c1012";
-    demo().setFault(ZBMineCollegeService::targetPath, delayFault(1));
+    demo().setFault(ZBMineCollegeService::targetPath, heldFault());
     ASSERT_TRUE(tapButtonOf(college));
     choose(&ZBCollegeListViewController::typeButtonPressed, "综合");
     ASSERT_TRUE(waitForPages(2));
     ASSERT_GT(screen_->allTableViewArray().size(), 1u);
     ASSERT_LT(screen_->allTableViewArray().size(), 12u);
+    ASSERT_TRUE(releaseHeldRequests(ZBMineCollegeService::targetPath));
     ASSERT_TRUE(waitFor([&] { return buttonTitle(college) == "取消目标"; }));
     for (const auto& row : screen_->allTableViewArray())
         EXPECT_EQ(row->isTarget(), row->collegeId() == college || row->collegeId() == "c1001")

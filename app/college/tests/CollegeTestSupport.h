@@ -68,9 +68,11 @@ protected:
         fault.malformedJSON = true;
         return fault;
     }
-    static DemoServer::Fault delayFault(double seconds) {
+    // The next request is held until the test calls releaseHeldRequests.
+    static DemoServer::Fault heldFault() {
         DemoServer::Fault fault;
-        fault.delaySeconds = seconds;
+        fault.heldUntilReleased = true;
+        fault.times = 1;
         return fault;
     }
 

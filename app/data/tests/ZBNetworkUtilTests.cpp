@@ -130,16 +130,19 @@ TEST_F(ZBNetworkUtilTest, ARequestSentBeforeTheReloginFinishedIsResentWithoutAno
     signIn();
     demo().expireSessions(3001);
     // The slow request's relogin code arrives after the fast one's login has finished.
-    DemoServer::Fault slow;
-    slow.delaySeconds = 0.4;
-    demo().setFault("/v1/student", slow);
+    DemoServer::Fault held;
+    held.heldUntilReleased = true;
+    held.times = 1;
+    demo().setFault("/v1/student", held);
     demo().clearRequests();
     auto slowOutcome =
         start("/v1/student", PLXRequestMethodGET,
               Value::dictionary(
                   {{"roleType", 1}, {"studentName", "王小明"}, {"identityType", 1}, {"identity", "x"}}));
     auto fastOutcome = start("/mapi/v1/user-center/account-info");
-    ASSERT_TRUE(waitFor([&] { return slowOutcome->done() && fastOutcome->done(); }));
+    ASSERT_TRUE(waitFor([&] { return fastOutcome->done() && countRequests("GET", "/v1/student") == 1; }));
+    demo().releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return slowOutcome->done(); }));
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(fastOutcome->successes, 1);
     EXPECT_EQ(slowOutcome->failures + slowOutcome->successes, 1);

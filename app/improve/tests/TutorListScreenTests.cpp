@@ -42,6 +42,19 @@ protected:
             if (cell->redButton()->currentTitle() == action) return cell;
         return nullptr;
     }
+    // Waits for the screen an action opens after its answers: an answer goes on through the request
+    // framework's queues (its cache among them) after its transfer has ended, so neither the demo's
+    // request log nor the count of transfers in flight says when the screen has been pushed.
+    template <class Screen>
+    bool settleUntilOnTop() {
+        const bool shown = waitFor([&] {
+            settle();
+            return std::dynamic_pointer_cast<Screen>(driver_.topViewController()) != nullptr;
+        });
+        waitUntilNothingInFlight();
+        settle();
+        return shown;
+    }
     std::size_t requestsWithin(const std::string& id, const std::string& suffix) {
         return requestsTo(std::string(ZBPracticeService::tutorPrefix) + id + suffix);
     }
@@ -67,9 +80,7 @@ TEST_F(TutorListScreenTest, RowsByDayAndTheirActions) {
 TEST_F(TutorListScreenTest, StartingOpensTheAnsweringScreenAfterTheQuestions) {
     openList();
     ASSERT_TRUE(driver_.tap(rowWithAction("立即练习")->redButton()));
-    ASSERT_TRUE(waitFor([&] { return requestsWithin(Demo::newTutorId, "/questions") >= 1; }));
-    waitUntilNothingInFlight();
-    settle();
+    ASSERT_TRUE(settleUntilOnTop<ZBPracticeViewController>());
     auto practice = std::dynamic_pointer_cast<ZBPracticeViewController>(driver_.topViewController());
     ASSERT_TRUE(practice);
     EXPECT_EQ(practice->viewModel()->tutorModel()->tutorId(), Demo::newTutorId);
@@ -79,11 +90,9 @@ TEST_F(TutorListScreenTest, StartingOpensTheAnsweringScreenAfterTheQuestions) {
 TEST_F(TutorListScreenTest, AMarkedPracticeOpensItsReportAfterQuestionsAndAnalyses) {
     openList();
     ASSERT_TRUE(driver_.tap(rowWithAction("查看报告")->redButton()));
-    ASSERT_TRUE(waitFor([&] { return requestsWithin(Demo::correctedTutorId, "/analyses") >= 1; }));
-    waitUntilNothingInFlight();
-    settle();
+    ASSERT_TRUE(settleUntilOnTop<ZBPracticeReportViewController>());
     EXPECT_EQ(requestsWithin(Demo::correctedTutorId, "/questions"), 1u);
-    EXPECT_TRUE(std::dynamic_pointer_cast<ZBPracticeReportViewController>(driver_.topViewController()));
+    EXPECT_EQ(requestsWithin(Demo::correctedTutorId, "/analyses"), 1u);
     EXPECT_EQ(events(), (std::vector<std::string>{"click_tt_read_report"}));
 }
 

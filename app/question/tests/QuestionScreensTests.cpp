@@ -220,16 +220,17 @@ TEST_F(QuestionScreenTest, ListSpinsOnlyWithNothingStoredAndItsRefreshReplacesOn
             ids.push_back(q->questionId().value_or(""));
         return ids;
     };
-    DemoServer::Fault slow;
-    slow.delaySeconds = 1.5;
-    slow.times = 1;
+    DemoServer::Fault held;
+    held.heldUntilReleased = true;
+    held.times = 1;
 
     // Nothing stored: the spinner shows while the list is on its way and goes with the answer.
-    demo().setFault("/mapi/v1/analysis/items", slow);
+    demo().setFault("/mapi/v1/analysis/items", held);
     auto first = std::make_shared<ZBQuestionListViewController>("数学", "E3", "P-E3-数学");
     show(first);
     EXPECT_TRUE(first->rows().empty());
     EXPECT_TRUE(spinning(first));
+    ASSERT_TRUE(releaseHeldRequests("/mapi/v1/analysis/items"));
     ASSERT_TRUE(waitFor([&] {
         settle();
         return !first->rows().empty();
@@ -261,11 +262,13 @@ TEST_F(QuestionScreenTest, ListSpinsOnlyWithNothingStoredAndItsRefreshReplacesOn
 
     // Something stored: no spinner; the stored rows show at once, then the refresh replaces this
     // paper's rows (the withdrawn one goes) and leaves every other scope as it was.
-    demo().setFault("/mapi/v1/analysis/items", slow);
+    const std::size_t asked = requestsTo("/mapi/v1/analysis/items");
+    demo().setFault("/mapi/v1/analysis/items", held);
     auto second = std::make_shared<ZBQuestionListViewController>("数学", "E3", "P-E3-数学");
     show(second);
     EXPECT_FALSE(spinning(second));
     EXPECT_EQ(second->rows().size(), served.size() + 1);
+    ASSERT_TRUE(releaseHeldRequests("/mapi/v1/analysis/items", asked + 1));
     ASSERT_TRUE(waitFor([&] {
         settle();
         return second->rows().size() == served.size();

@@ -217,10 +217,10 @@ TEST_F(AnalyticReportTest, AnExamWithoutSubjectRowsHasOnlyTheWholeExam) {
 TEST_F(AnalyticReportTest, SegmentsFollowTheStoredSubjectsAndTheAllSubjectCardsFillAfterTheChain) {
     storeExams();
     demo().clearRequests();
-    DemoServer::Fault slow;  // long enough to see the loading view
-    slow.delaySeconds = 1;
-    slow.times = 1;
-    demo().setFault(ZBAnalysisReportService::deepReportPath, slow);
+    DemoServer::Fault held;  // until the loading view has been seen
+    held.heldUntilReleased = true;
+    held.times = 1;
+    demo().setFault(ZBAnalysisReportService::deepReportPath, held);
     auto screen = push(std::make_shared<Screen>(examWithId("E3")));
     // Drawn from the tables at once, the loading view over it until the chain is done.
     EXPECT_TRUE(loadingShown(*screen));
@@ -240,6 +240,7 @@ TEST_F(AnalyticReportTest, SegmentsFollowTheStoredSubjectsAndTheAllSubjectCardsF
     EXPECT_EQ(screen->lineView()->superview(), screen->segmentedControl());
     EXPECT_EQ(analyticsEvents(), (std::vector<std::string>{Screen::generalEvent}));
 
+    ASSERT_TRUE(releaseHeldRequests(ZBAnalysisReportService::deepReportPath));
     ASSERT_TRUE(settleUntil([&] { return loaded(*screen, 0); }));
     EXPECT_FALSE(loadingShown(*screen));
     EXPECT_EQ(requestsTo(ZBAnalysisReportService::deepReportPath), 1u);
@@ -254,10 +255,10 @@ TEST_F(AnalyticReportTest, ASubjectIsDrawnAtOnceUpdatedByItsAnswerAndKeptForRevi
     auto screen = openReport();
     demo().clearRequests();
     AnalyticsClient::sharedInstance().reset();
-    DemoServer::Fault slow;  // long enough to see the loading view
-    slow.delaySeconds = 1;
-    slow.times = 1;
-    demo().setFault(ZBAnalysisReportService::questionStatPath, slow);
+    DemoServer::Fault held;  // until the loading view has been seen
+    held.heldUntilReleased = true;
+    held.times = 1;
+    demo().setFault(ZBAnalysisReportService::questionStatPath, held);
     tapSegment(*screen, 2);
     auto page = screen->singleReportView();
     EXPECT_EQ(page->superview(), screen->contentView());
@@ -266,6 +267,7 @@ TEST_F(AnalyticReportTest, ASubjectIsDrawnAtOnceUpdatedByItsAnswerAndKeptForRevi
     const auto viewModel = screen->selectionModelArr()[2]->singleReport();
     ASSERT_TRUE(viewModel);
     EXPECT_EQ(viewModel->subjectHistoryTime().size(), 3u);  // drawn from the stored rows at once
+    ASSERT_TRUE(releaseHeldRequests(ZBAnalysisReportService::questionStatPath));
     ASSERT_TRUE(settleUntil([&] { return loaded(*screen, 2); }));
     EXPECT_FALSE(loadingShown(*screen));
     EXPECT_FALSE(page->getAndLostPointView()->dataSource().empty());
@@ -292,10 +294,10 @@ TEST_F(AnalyticReportTest, RapidTapsMakeEachViewModelOnceAndALateAnswerDoesNotRe
     auto screen = openReport();
     demo().clearRequests();
     // 语文's statistics come late; 数学's at once.
-    DemoServer::Fault slow;
-    slow.delaySeconds = 2;
-    slow.times = 1;
-    demo().setFault(ZBAnalysisReportService::questionStatPath, slow);
+    DemoServer::Fault held;
+    held.heldUntilReleased = true;
+    held.times = 1;
+    demo().setFault(ZBAnalysisReportService::questionStatPath, held);
     tapSegment(*screen, 1);
     const auto chinese = screen->selectionModelArr()[1]->singleReport();
     tapSegment(*screen, 0);
@@ -310,6 +312,7 @@ TEST_F(AnalyticReportTest, RapidTapsMakeEachViewModelOnceAndALateAnswerDoesNotRe
     const auto mathRows = section->dataSource();
     ASSERT_FALSE(mathRows.empty());
 
+    ASSERT_TRUE(releaseHeldRequests(ZBAnalysisReportService::questionStatPath));
     ASSERT_TRUE(settleUntil([&] { return loaded(*screen, 1); }));
     // Kept in its segment, but 数学's page stays as it was.
     EXPECT_EQ(section->dataSource(), mathRows);

@@ -18,6 +18,7 @@
 #include "ZBChartGalleryViewController.h"
 #include "ZBCollegeScreens.h"
 #include "ZBDebugViewController.h"
+#include "ZBEnvManager.h"
 #include "ZBMeTableViewCell.h"
 #include "ZBMeViewController.h"
 #include "ZBMessageScreens.h"
@@ -222,7 +223,9 @@ TEST_F(AboutScreenTest, VersionLabelFollowsTheDevelopmentSwitch) {
 }
 
 TEST_F(AboutScreenTest, ReviewRowOpensTheConfiguredPageAndHeaderStretches) {
-    ZBAboutViewController::setReviewPageURL("https://apps.example.com/review/quillon");
+    // The deployment settings go back to their defaults after each test.
+    ZBEnvManager::sharedInstance().applySettings(
+        Value::dictionary({{"appReviewURL", Value("https://apps.example.com/review/quillon")}}));
     auto about = std::make_shared<ZBAboutViewController>();
     showRoot(about);
     ASSERT_TRUE(driver_.tapText("给个好评"));
@@ -233,7 +236,6 @@ TEST_F(AboutScreenTest, ReviewRowOpensTheConfiguredPageAndHeaderStretches) {
     about->tableView()->setContentOffset(CGPointMake(0, -40));
     about->animateTableView();
     EXPECT_EQ(about->headerView()->frame().size.height, 331);
-    ZBAboutViewController::setReviewPageURL("");
 }
 
 class DebugScreensTest : public MeScreenTest {};

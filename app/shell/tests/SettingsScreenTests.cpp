@@ -12,6 +12,7 @@
 #include "ZBAboutViewController.h"
 #include "ZBApplicationContext.h"
 #include "ZBClearCacheViewController.h"
+#include "ZBEnvManager.h"
 #include "ZBFeedbackViewController.h"
 #include "ZBInfoSettingViewController.h"
 #include "ZBQQGroupService.h"
@@ -254,12 +255,13 @@ TEST_F(SettingsScreenTest, WithoutQQOrAUsableGroupTheInvitationSaysSo) {
 }
 
 TEST_F(SettingsScreenTest, FirstUseOfflineFallsBackToTheConfiguredGroup) {
-    ZBQQGroupService::setBuiltInGroup("111222333", "abcdef0123456789");
+    // The deployment settings go back to their defaults after each test.
+    ZBEnvManager::sharedInstance().applySettings(
+        *Value::fromJSON(R"({"clients": {"qqGroupNumber": "111222333", "qqGroupKey": "abcdef0123456789"}})"));
     pushSettings();
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return settings_->qqGroup() != nullptr; }, 5));
     EXPECT_EQ(settings_->qqGroup()->groupNumber().value_or(""), "111222333");
     EXPECT_EQ(settings_->qqGroup()->groupKey().value_or(""), "abcdef0123456789");
-    ZBQQGroupService::setBuiltInGroup("", "");
 }
 
 TEST(QQJoinURL, MadeOnlyFromDigitsAndHex) {

@@ -123,18 +123,19 @@ TEST_F(StartUpTest, ManualThenAutomaticSignInRunTheHooks) {
                               [&](const NSNotification&) { autoFinished = true; });
     notifications.addObserver(&observer, ZBProductConfigURLNotification,
                               [&](const NSNotification& n) { productConfig = n.userInfo["url"].isString(); });
-    // The login answer is held back a moment so that what happens before it can be seen.
-    DemoServer::Fault slowLogin;
-    slowLogin.delaySeconds = 1.5;
-    demo().setFault("/v1/user/user-session", slowLogin);
+    // The login answer is held back so that what happens before it can be seen.
+    DemoServer::Fault heldLogin;
+    heldLogin.heldUntilReleased = true;
+    demo().setFault("/v1/user/user-session", heldLogin);
     launch();
     // The stored record signs in at once (first hook), before any network answer.
     ASSERT_TRUE(AuthorizationCenter::defaultCenter().account());
     EXPECT_EQ(pushCalls("bindAlias"), std::vector<std::string>{"10001"});
     EXPECT_FALSE(ZBAppController::defaultController().loginWindow());
     EXPECT_FALSE(ZBAppController::defaultController().introView());
-    ASSERT_TRUE(waitFor([&] { return autoFinished; }));
     demo().clearFaults();
+    ASSERT_TRUE(releaseHeldRequests("/v1/user/user-session"));
+    ASSERT_TRUE(waitFor([&] { return autoFinished; }));
     // The second hook with the account of the login answer; event-url from both hooks and the handler.
     EXPECT_EQ(pushCalls("bindAlias"), (std::vector<std::string>{"10001", "10001"}));
     EXPECT_TRUE(waitFor([&] { return requestsTo("/v1/config/event-url") == 3 && productConfig; }));

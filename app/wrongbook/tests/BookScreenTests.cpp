@@ -2,6 +2,7 @@
 // new-content dot, failed refreshes and the binding screens.
 #include <gtest/gtest.h>
 
+#include "MBProgressHUD.h"
 #include "NSNotificationCenter.h"
 #include "WrongBookTestSupport.h"
 #include "ZBMineRegisterBindingStudentViewController.h"
@@ -16,10 +17,17 @@ namespace {
 
 class BookScreenTest : public WrongBookFixture {
 protected:
-    std::shared_ptr<ZBWrongQuestionController> openBook() {
-        const auto before = requestsTo(ZBWrongQuestionService::subjectsPath);
+    // Toasts and the pushes' animations run on the manual clock, so a toast stays until time is passed.
+    BookScreenTest() { needs_.manualClock = true; }
+
+    // Opens the book and waits for its refresh's answer: the subjects shown or, when the refresh fails, its
+    // toast. (The demo logs a request before it answers, so the log alone does not say it was answered.)
+    std::shared_ptr<ZBWrongQuestionController> openBook(bool refreshFails) {
         auto book = push(std::make_shared<ZBWrongQuestionController>());
-        settleUntil([&] { return requestsTo(ZBWrongQuestionService::subjectsPath) > before; });
+        EXPECT_TRUE(settleUntil([&] {
+            return refreshFails ? !driver_.findViewsOfClass<MBProgressHUD>().empty()
+                                : !book->wqCollectionView()->subjectsArray().empty();
+        }));
         passTime(0.3);
         return book;
     }
@@ -54,7 +62,7 @@ TEST_F(BookScreenTest, FoldersFillRowsOfThreeAndTheHeaderCountsTheStoredRows) {
     for (const Case& c : {Case{7, 3, {3, 3, 1}, "21"}, Case{6, 2, {3, 3}, "15"}, Case{1, 1, {1}, "0"}}) {
         const Value data = subjects(c.subjects);
         ASSERT_FALSE(ZBWrongQuestionService::storeSubjects(&data));
-        auto book = openBook();
+        auto book = openBook(/*refreshFails=*/true);
         auto grid = book->wqCollectionView();
         ASSERT_EQ(grid->numberOfSections(), c.rows) << c.subjects;
         for (long row = 0; row < c.rows; ++row) EXPECT_EQ(grid->numberOfItemsInSection(row), c.folders[row]);
@@ -75,7 +83,7 @@ TEST_F(BookScreenTest, FoldersFillRowsOfThreeAndTheHeaderCountsTheStoredRows) {
 TEST_F(BookScreenTest, CodeOneLeavesTheEmptyTextAndZeroCounts) {
     storeBook();
     failEnvelope(ZBWrongQuestionService::subjectsPath, 1);
-    auto book = openBook();
+    auto book = openBook(/*refreshFails=*/true);
     auto grid = book->wqCollectionView();
     EXPECT_EQ(grid->numberOfItemsInSection(0), 0);
     EXPECT_TRUE(driver_.isVisible(*grid->emptyLabel()));
@@ -86,7 +94,7 @@ TEST_F(BookScreenTest, CodeOneLeavesTheEmptyTextAndZeroCounts) {
 }
 
 TEST_F(BookScreenTest, TheDotGoesOnceTheSubjectWasOpenedAndSettingsOpenFromTheBar) {
-    auto book = openBook();
+    auto book = openBook(/*refreshFails=*/false);
     ASSERT_EQ(book->wqCollectionView()->subjectsArray().size(), 3u);
     auto math = folder("数学");
     ASSERT_TRUE(math);

@@ -235,9 +235,11 @@ TEST_F(DetailPagerTest, ANoteSentJustBeforeThePagerClosesIsStoredWithoutKeepingT
     composer.reset();
     EXPECT_TRUE(
         settleUntil([&] { return question(target->questionId().value_or(""))->noteText() == "回去再看"; }));
-    // Screen transitions still under way keep their screens until they end (a short while in real
-    // time here); after that nothing may hold the closed pager.
+    // The note is stored before the answer's last blocks have run on the main queue, and screen
+    // transitions still under way keep their screens until they end (a short while in real time here);
+    // once both are over, nothing may hold the closed pager.
     EXPECT_TRUE(settleUntil([&] {
+        waitUntilNothingInFlight();
         settle();
         return closed.expired();
     }));

@@ -79,12 +79,12 @@ TEST_F(GCDAsyncSocketTLSTest, TrustedPeerNamedByItsAddressCarriesBytesBothWays) 
     auto recorder = std::make_shared<Recorder>();
     auto sock = GCDAsyncSocket::create(recorder, nullptr);
     ASSERT_TRUE(sock->startTLS({"", server.certFile}));
-    ASSERT_TRUE(sock->connectToHost("127.0.0.1", peer.port(), 5));
+    ASSERT_TRUE(sock->connectToHost("127.0.0.1", peer.port(), -1));
     // Asked for before the handshake: both wait for it.
     sock->writeData(Bytes{'p', 'i', 'n', 'g'}, -1, 1);
-    sock->readDataToLength(4, 5, 2);
+    sock->readDataToLength(4, -1, 2);
     EXPECT_FALSE(sock->startTLS({}));  // not while connecting or connected
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->read.size() == 4; }, 10));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder->read.size() == 4; }, 60));
     EXPECT_EQ(recorder->read, "ping");
     EXPECT_TRUE(recorder->connected);
     EXPECT_TRUE(recorder->secured);
@@ -135,10 +135,12 @@ TEST_F(GCDAsyncSocketTLSTest, TLSIsAskedForPerConnection) {
     auto sock = GCDAsyncSocket::create(recorder, nullptr);
     ASSERT_TRUE(sock->startTLS({"", server.certFile}));
     EXPECT_FALSE(sock->connectToHost("", plain.port(), 5));  // refused at once: the settings go too
-    ASSERT_TRUE(sock->connectToHost("127.0.0.1", plain.port(), 5));
+    // No time-outs of the socket's own (they run on real time): the peer answers as slowly as a loaded
+    // machine makes it, and the wait below bounds a hang.
+    ASSERT_TRUE(sock->connectToHost("127.0.0.1", plain.port(), -1));
     sock->writeData(Bytes{'h', 'i'}, -1, 1);
-    sock->readDataWithTimeout(5, 2);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->read.empty(); }, 10));
+    sock->readDataWithTimeout(-1, 2);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->read.empty(); }, 60));
     EXPECT_EQ(recorder->read.rfind("HELLO", 0), 0u);
     EXPECT_FALSE(recorder->secured);
     sock->disconnect();

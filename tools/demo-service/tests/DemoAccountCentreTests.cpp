@@ -24,8 +24,8 @@ class DemoAccountCentreTest : public DemoServiceFixture {
 protected:
     httplib::Client client() {
         httplib::Client client("127.0.0.1", demo().httpPort());
-        client.set_connection_timeout(2);
-        client.set_read_timeout(5);
+        client.set_connection_timeout(clientTimeoutSeconds);
+        client.set_read_timeout(clientTimeoutSeconds);
         return client;
     }
     httplib::Headers headers() const {

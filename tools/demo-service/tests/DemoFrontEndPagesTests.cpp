@@ -16,7 +16,7 @@ protected:
     // The page /fe answers to a client with this cookie ("" for none).
     std::string frontEndPage(const std::string& cookie) {
         httplib::Client client("127.0.0.1", demo().httpPort());
-        client.set_read_timeout(5);
+        client.set_read_timeout(clientTimeoutSeconds);
         httplib::Headers headers;
         if (!cookie.empty()) headers.emplace("Cookie", cookie);
         auto answer = client.Get("/fe/", headers);

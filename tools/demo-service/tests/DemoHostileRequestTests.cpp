@@ -35,8 +35,8 @@ class DemoHostileRequestTest : public DemoServiceFixture {
 public:  // the case table below calls these
     httplib::Client client() {
         httplib::Client client("127.0.0.1", demo().httpPort());
-        client.set_connection_timeout(2);
-        client.set_read_timeout(5);
+        client.set_connection_timeout(clientTimeoutSeconds);
+        client.set_read_timeout(clientTimeoutSeconds);
         return client;
     }
 
@@ -303,7 +303,7 @@ TEST_F(DemoHostileRequestTest, RequestLogAndSwitchesAreOffUnlessStartedForTests)
     ASSERT_TRUE(plain.start()) << plain.lastError();
     plain.setFault("/test/echo", DemoServer::Fault{0, false, false, 503, false, std::nullopt});
     httplib::Client c("127.0.0.1", plain.httpPort());
-    c.set_read_timeout(5);
+    c.set_read_timeout(clientTimeoutSeconds);
     EXPECT_EQ(c.Get("/test/echo")->status, 200);
     EXPECT_TRUE(plain.requests().empty());
     for (const char* path : {"/__demo/requests", "/__demo/reset"}) {

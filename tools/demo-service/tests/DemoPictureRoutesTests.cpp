@@ -18,8 +18,8 @@ class DemoPictureRoutesTest : public DemoServiceFixture {
 protected:
     httplib::Client client() {
         httplib::Client client("127.0.0.1", demo().httpPort());
-        client.set_connection_timeout(2);
-        client.set_read_timeout(5);
+        client.set_connection_timeout(clientTimeoutSeconds);
+        client.set_read_timeout(clientTimeoutSeconds);
         return client;
     }
     std::string pathOf(const std::string& url) { return url.substr(demo().baseURL().size()); }

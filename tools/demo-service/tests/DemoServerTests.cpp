@@ -4,8 +4,11 @@
 #include <httplib.h>
 #include <stdlib.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "DemoDatabase.h"
 #include "DemoFeedbackRoutes.h"
@@ -30,8 +33,8 @@ class DemoServerTest : public DemoServiceFixture {
 protected:
     httplib::Client client() {
         httplib::Client client("127.0.0.1", demo().httpPort());
-        client.set_connection_timeout(2);
-        client.set_read_timeout(5);
+        client.set_connection_timeout(clientTimeoutSeconds);
+        client.set_read_timeout(clientTimeoutSeconds);
         return client;
     }
 
@@ -250,6 +253,32 @@ TEST_F(DemoServerTest, AnInjectedEnvelopeCodeKeepsTheRouteFromRunning) {
     auto result = signInForm(studentPhone, md5("123456"));
     EXPECT_EQ(envelope(result)["code"], 3004);
     EXPECT_EQ(sessionCookie(result), "");
+}
+
+TEST_F(DemoServerTest, AHeldRequestAnswersOnlyOnceReleasedAndAReleaseDoesNotCarryOver) {
+    DemoServer::Fault held;
+    held.heldUntilReleased = true;
+    held.times = 1;
+    // A release with nothing held is spent at once: the request after it is held all the same.
+    demo().releaseHeld();
+    demo().setFault("/test/echo", held);
+    std::atomic<bool> answered{false};
+    int status = 0;
+    std::thread caller([&] {
+        auto c = client();
+        if (auto result = c.Get("/test/echo")) status = result->status;
+        answered = true;
+    });
+    // Logged once it holds: whatever the machine's speed, it is still waiting here.
+    for (int i = 0; i < 60000 && demo().requests().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(demo().requests().size(), 1u);
+    EXPECT_FALSE(answered);
+    auto c = client();
+    EXPECT_EQ(envelope(c.Post("/__demo/release", "", "application/json"))["code"], 0);
+    caller.join();
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(c.Get("/test/echo")->status, 200);  // the fault was for one request
 }
 
 TEST_F(DemoServerTest, DelayedAndUnansweredRequestsTimeOutOnTheClient) {
