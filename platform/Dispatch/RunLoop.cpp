@@ -314,7 +314,13 @@ bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
         // that ran something (so they get their turn while the loop stays busy) or, when a round found
         // nothing to do, by the wait below, which runs their handlers too. A busy round followed by an
         // idle one (a request sent, then its answer waited for) thus asks them once, in the wait.
-        bool ran = withTimers ? runRound(false) : (runSources(false) | runReadyBlocks());
+        bool ran = false;
+        if (withTimers) {
+            ran = runRound(false);
+        } else {
+            const bool sources = runSources(false);  // both run, sources first
+            ran = runReadyBlocks() || sources;
+        }
         if (ran) {
             if (done()) return true;
             busyBefore = !busyBefore;
