@@ -18,11 +18,8 @@
 
 #include "BenchFrames.h"
 #include "ChartAnimator.h"
-#include "ChartViewBase.h"
 #include "RawViewTreeDrawing.h"
 #include "ScreenRenderer.h"
-#include "UIImageView.h"
-#include "UILabel.h"
 #include "UIScrollView.h"
 #include "UIWindow.h"
 #include "ZBQAAllReportView.h"
