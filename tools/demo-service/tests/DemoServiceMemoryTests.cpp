@@ -81,6 +81,11 @@ protected:
 };
 
 TEST_F(DemoServiceMemoryTest, LargeBodiesDoNotLeaveTheServiceLarge) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer's allocator holds freed blocks in its quarantine and keeps its own pools, so
+    // the service's resident size says nothing about what the service itself gives back.
+    GTEST_SKIP() << "resident size is the sanitizer allocator's under the address sanitizer";
+#endif
     httplib::Client client("127.0.0.1", port_);
     client.set_read_timeout(60);
     client.set_write_timeout(60);
