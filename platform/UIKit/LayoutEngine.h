@@ -11,7 +11,10 @@
 // constraint, a frame set from outside, an intrinsic size, a view added or removed), and a pass rebuilds
 // only the relations those changes touch, then regroups and solves only the systems those relations
 // belong to, and places only the views whose unknowns moved. Solutions are also kept by system, so rows
-// laid out alike share one solve. `UIView::markLayoutChanged` makes every tree build from nothing.
+// laid out alike share one solve. A tree laid out from nothing (its first pass, or after
+// `UIView::markLayoutChanged`, which makes every tree start from nothing) is solved in a one-off problem of
+// flat tables (LayoutProblem) and keeps nothing; its relations are built the first time a change needs
+// them, and from then on kept as above.
 //
 // Threading: main thread only.
 #include <cstdint>

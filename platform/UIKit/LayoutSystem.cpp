@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "LayoutEngine.h"
+#include "LayoutProblem.h"
 #include "LayoutRelations.h"
 #include "Log.h"
 #include "UIView.h"
@@ -26,6 +27,16 @@ struct Marks {
 };
 std::unordered_map<const UIView*, Marks> marks;
 
+// Sets a view's frame (origin in its superview, size) from its solved unknowns, on half points.
+void place(UIView* view, double x, double y, double width, double height) {
+    CGFloat x0 = roundToPixel(x), y0 = roundToPixel(y);
+    CGFloat x1 = roundToPixel(x + width), y1 = roundToPixel(y + height);
+    CGRect f{{x0, y0}, {std::max<CGFloat>(0, x1 - x0), std::max<CGFloat>(0, y1 - y0)}};
+    CGRect b = view->bounds();
+    view->setBounds({b.origin, f.size});
+    view->setCenter({f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2});
+}
+
 }  // namespace
 
 // The kept relations themselves; LayoutSystem's calls are these (described in the header).
@@ -35,6 +46,7 @@ public:
 
     // Forgets everything, as a new system knows nothing, but keeps the room its tables took.
     void clear() {
+        built_ = false;
         deferring_ = false;
         nextSequence_ = 1;
         nextSerial_ = 0;
@@ -58,8 +70,30 @@ public:
         indexOf_.clear();
     }
 
+    void layOutOnce(bool logConflicts) {
+        if (!marks.empty()) walkAll(root_, [](UIView* view) { marks.erase(view); });
+        LayoutProblem problem(root_);
+        problem.build();
+        for (int pass = 0; pass < 3; ++pass) {
+            problem.solve(logConflicts && pass == 0);
+            if (pass == 2 || !problem.remeasureWrappingViews()) break;
+        }
+        builtRelations += problem.builtRelationCount();
+        const bool wasPlacing = placing;  // a view's own setter may lay out again while being placed
+        placing = true;
+        for (std::size_t n = 0; n < problem.participantCount(); ++n) {
+            const LayoutProblem::Unknowns u = LayoutProblem::unknownsOf(n);
+            place(problem.participant(n), problem.value(u.x), problem.value(u.y), problem.value(u.w),
+                  problem.value(u.h));
+        }
+        placing = wasPlacing;
+    }
+
+    bool isBuilt() const { return built_; }
+
     // Builds the relations of the whole tree.
     void buildAll() {
+        built_ = true;
         deferring_ = true;
         std::vector<LayoutConstraint*> order;
         walkAll(root_, [&](UIView* view) {
@@ -186,13 +220,7 @@ public:
             if (it == participants_.end() || !it->second.place) continue;
             Participant& p = it->second;
             p.place = false;
-            CGFloat x0 = roundToPixel(value(p.u.x)), y0 = roundToPixel(value(p.u.y));
-            CGFloat x1 = roundToPixel(value(p.u.x) + value(p.u.w)),
-                    y1 = roundToPixel(value(p.u.y) + value(p.u.h));
-            CGRect f{{x0, y0}, {std::max<CGFloat>(0, x1 - x0), std::max<CGFloat>(0, y1 - y0)}};
-            CGRect b = view->bounds();
-            view->setBounds({b.origin, f.size});
-            view->setCenter({f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2});
+            place(view, value(p.u.x), value(p.u.y), value(p.u.w), value(p.u.h));
         }
         placing = wasPlacing;
     }
@@ -694,6 +722,7 @@ private:
 
 private:
     UIView* root_;
+    bool built_ = false;
     bool deferring_ = false;  // a build from nothing: relations are made once every view is known
     std::uint64_t nextSequence_ = 1;
     std::uint64_t nextSerial_ = 0;
@@ -722,8 +751,14 @@ private:
 LayoutSystem::LayoutSystem(UIView* root) : parts_(std::make_unique<Parts>(root)) {}
 LayoutSystem::~LayoutSystem() = default;
 
+void LayoutSystem::layOutOnce(bool logConflicts) {
+    parts_->layOutOnce(logConflicts);
+}
 void LayoutSystem::buildAll() {
     parts_->buildAll();
+}
+bool LayoutSystem::isBuilt() const {
+    return parts_->isBuilt();
 }
 void LayoutSystem::clear() {
     parts_->clear();

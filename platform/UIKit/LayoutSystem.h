@@ -26,8 +26,14 @@ public:
 
     std::uint64_t generation = 0;  // the whole-layout generation this was built at
 
+    // Lays the whole tree out from nothing in a one-off problem (LayoutProblem) and keeps nothing: the
+    // relations are built the first time a change needs them (buildAll). The frames are those a build from
+    // nothing and settle give.
+    void layOutOnce(bool logConflicts);
     // Builds the relations of the whole tree.
     void buildAll();
+    // Whether the relations are built (not after clear, nor after a layout from nothing).
+    bool isBuilt() const;
     // Forgets everything (as a new system) but keeps the room its tables took, for a build from nothing.
     void clear();
     // A subtree joined the tree.

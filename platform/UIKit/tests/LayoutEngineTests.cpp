@@ -85,7 +85,10 @@ struct Column {
             });
             previous = c.card;
         }
+        root->layoutIfNeeded();  // from nothing: nothing kept yet
+        // The first change builds the tree's relations, all of them; later changes rebuild what they touch.
         std::uint64_t before = LayoutEngine::builtRelationCount();
+        root->setNeedsUpdateConstraints();
         root->layoutIfNeeded();
         fullBuild = LayoutEngine::builtRelationCount() - before;
     }

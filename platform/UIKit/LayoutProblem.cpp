@@ -1,0 +1,386 @@
+#include "LayoutProblem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <utility>
+#include <vector>
+
+#include "LayoutRelations.h"
+#include "Log.h"
+#include "UIView.h"
+
+using namespace LayoutRelations;
+
+// A view's intrinsic size makes up to four relations, in this order: width >=, width <=, height >=,
+// height <= (a size of no metric makes none on its axis).
+namespace {
+constexpr std::size_t kIntrinsicPerView = 4;
+}  // namespace
+
+struct LayoutProblem::Tables {
+    struct Relation {
+        std::uint32_t firstTerm = 0, termCount = 0;  // in `terms`
+        double constant = 0;
+        LinearSolver::Relation relation = LinearSolver::Relation::Equal;
+        double priority = 0;
+        const LayoutConstraint* source = nullptr;
+        bool present = true;  // false: an intrinsic size of no metric, no relation
+    };
+    struct Item {
+        const LayoutConstraint* constraint;
+        UIView* first;
+        UIView* second;  // null when the constraint has no second item
+        std::uint32_t installed;
+    };
+
+    std::vector<UIView*> views;                                    // constrained views by number
+    std::vector<std::pair<const UIView*, std::uint32_t>> numbers;  // open addressing: view -> its number
+    std::vector<std::uint32_t> usedNumbers;                        // the entries of `numbers` in use
+    std::vector<CGFloat> measuredWidth;  // per view: the width wrapping text was measured at (NaN: none)
+    std::vector<Relation> relations;
+    std::vector<LinearSolver::Term> terms;
+    std::vector<Item> items;
+    std::size_t intrinsicBegin = 0;
+    Expr scratch;
+    // Solving: unknowns 0..n-1 and relations n.. joined into systems.
+    std::vector<std::uint32_t> parent;
+    std::vector<int> systemOfRoot, systemOfRelation, systemOfVariable, localNumber, unknownCount;
+    std::vector<std::uint32_t> relationStart, relationsBySystem, variableStart, variablesBySystem;
+    std::vector<double> values;
+    std::vector<SolverRelation> solverRelations;  // only grows: their term lists keep their room
+    std::vector<const SolverRelation*> pointers;
+
+    static std::size_t slotOf(const UIView* view, std::size_t mask) {
+        auto bits = std::uint64_t(reinterpret_cast<std::uintptr_t>(view) >> 4) * 0x9E3779B97F4A7C15ull;
+        return std::size_t(bits ^ (bits >> 29)) & mask;
+    }
+
+    int find(const UIView* view) const {
+        if (numbers.empty()) return -1;
+        const std::size_t mask = numbers.size() - 1;
+        for (std::size_t i = slotOf(view, mask);; i = (i + 1) & mask) {
+            if (numbers[i].first == view) return int(numbers[i].second);
+            if (!numbers[i].first) return -1;
+        }
+    }
+
+    void place(const UIView* view, std::uint32_t number) {
+        const std::size_t mask = numbers.size() - 1;
+        std::size_t i = slotOf(view, mask);
+        while (numbers[i].first) i = (i + 1) & mask;
+        numbers[i] = {view, number};
+        usedNumbers.push_back(std::uint32_t(i));
+    }
+
+    // Room for one more view at most half full, so that probes stay short.
+    void reserveNumber() {
+        if ((views.size() + 1) * 2 <= numbers.size()) return;
+        std::size_t capacity = std::max<std::size_t>(64, numbers.size() * 2);
+        while (capacity < (views.size() + 1) * 2) capacity *= 2;
+        numbers.assign(capacity, {nullptr, 0});
+        usedNumbers.clear();
+        for (std::size_t n = 0; n < views.size(); ++n) place(views[n], std::uint32_t(n));
+    }
+
+    std::uint32_t root(std::uint32_t item) {
+        while (parent[item] != item) {
+            parent[item] = parent[parent[item]];
+            item = parent[item];
+        }
+        return item;
+    }
+
+    // Empties the tables for the next problem, keeping their room.
+    void reset() {
+        for (std::uint32_t i : usedNumbers) numbers[i] = {nullptr, 0};
+        usedNumbers.clear();
+        views.clear();
+        measuredWidth.clear();
+        relations.clear();
+        terms.clear();
+        items.clear();
+        values.clear();
+        intrinsicBegin = 0;
+    }
+};
+
+namespace {
+
+template <class Visit>
+void walk(UIView* view, Visit&& visit) {
+    visit(view);
+    for (const auto& sub : view->subviews()) walk(sub.get(), visit);
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<LayoutProblem::Tables>>& LayoutProblem::pool() {
+    static std::vector<std::unique_ptr<Tables>> tables;
+    return tables;
+}
+
+LayoutProblem::LayoutProblem(UIView* scope) : scope_(scope) {
+    auto& tables = pool();
+    if (tables.empty()) {
+        tables_ = new Tables;
+    } else {
+        tables_ = tables.back().release();
+        tables.pop_back();
+    }
+}
+
+LayoutProblem::~LayoutProblem() {
+    tables_->reset();
+    pool().emplace_back(tables_);
+}
+
+std::size_t LayoutProblem::addParticipant(UIView* view) {
+    Tables& t = *tables_;
+    if (int known = t.find(view); known >= 0) return std::size_t(known);
+    t.reserveNumber();
+    t.place(view, std::uint32_t(t.views.size()));
+    t.views.push_back(view);
+    t.measuredWidth.push_back(std::numeric_limits<CGFloat>::quiet_NaN());
+    return t.views.size() - 1;
+}
+
+std::size_t LayoutProblem::participantCount() const {
+    return tables_->views.size();
+}
+
+UIView* LayoutProblem::participant(std::size_t number) const {
+    return tables_->views[number];
+}
+
+LayoutProblem::Unknowns LayoutProblem::unknownsOf(std::size_t number) {
+    const auto x = LinearSolver::Variable(number * 4);
+    return {x, x + 1, x + 2, x + 3};
+}
+
+void LayoutProblem::add(const LinearSolver::Expression& expression, LinearSolver::Relation relation,
+                        double priority) {
+    Tables& t = *tables_;
+    Tables::Relation r;
+    r.firstTerm = std::uint32_t(t.terms.size());
+    r.termCount = std::uint32_t(expression.terms.size());
+    t.terms.insert(t.terms.end(), expression.terms.begin(), expression.terms.end());
+    r.constant = expression.constant;
+    r.relation = relation;
+    r.priority = priority;
+    t.relations.push_back(r);
+}
+
+void LayoutProblem::build() {
+    Tables& t = *tables_;
+    auto inScope = [this](const UIView* view) {
+        for (const UIView* v = view; v; v = v->superviewPointer())
+            if (v == scope_) return true;
+        return false;
+    };
+    std::uint32_t installed = 0;
+    walk(scope_, [&](UIView* view) {
+        for (const auto& c : view->installedConstraints()) {
+            if (!c->isActive()) continue;
+            UIView* first = c->firstItem().get();  // held by the tree it is found in
+            if (!first || !inScope(first)) continue;
+            UIView* second = nullptr;
+            if (c->hasSecondItem()) {
+                second = c->secondItem().get();
+                if (!second || !inScope(second)) continue;
+            } else if (!isSize(c->firstAttribute()) && first == scope_) {
+                continue;  // the scope's own edges to the outside belong to no problem of its
+            }
+            t.items.push_back({c.get(), first, second, installed++});
+        }
+    });
+    for (const auto& item : t.items)
+        if (item.first != scope_) addParticipant(item.first);
+
+    t.intrinsicBegin = t.relations.size();
+    for (std::size_t n = 0; n < t.views.size(); ++n) {
+        const Unknowns u = unknownsOf(n);
+        for (std::size_t k = 0; k < kIntrinsicPerView; ++k) {
+            Tables::Relation r;
+            r.firstTerm = std::uint32_t(t.terms.size());
+            r.termCount = 1;
+            t.terms.push_back({k < 2 ? u.w : u.h, 1});
+            r.relation =
+                k % 2 == 0 ? LinearSolver::Relation::GreaterOrEqual : LinearSolver::Relation::LessOrEqual;
+            t.relations.push_back(r);
+        }
+    }
+    for (std::size_t n = 0; n < t.views.size(); ++n) buildIntrinsic(n);
+
+    // Required first, each priority in the order installed: a conflict drops the weaker, later side.
+    auto earlier = [](const Tables::Item& a, const Tables::Item& b) {
+        if (a.constraint->priority() != b.constraint->priority())
+            return a.constraint->priority() > b.constraint->priority();
+        return a.installed < b.installed;
+    };
+    if (!std::is_sorted(t.items.begin(), t.items.end(), earlier))
+        std::sort(t.items.begin(), t.items.end(), earlier);
+
+    auto frameTerms = [&t](UIView* view, bool horizontal, Expr& origin, Expr& size) {
+        if (int n = t.find(view); n >= 0) {
+            const Unknowns u = unknownsOf(std::size_t(n));
+            origin.terms.push_back({horizontal ? u.x : u.y, 1});
+            size.terms.push_back({horizontal ? u.w : u.h, 1});
+            return;
+        }
+        CGRect f = view->frame();
+        CGRect b = view->bounds();
+        origin.constant += horizontal ? f.origin.x : f.origin.y;
+        size.constant += horizontal ? b.size.width : b.size.height;
+    };
+    for (const auto& item : t.items) {
+        const LayoutConstraint& c = *item.constraint;
+        Expr& e = t.scratch;
+        e.terms.clear();
+        if (item.second) {
+            UIView* ancestor = commonAncestorOf(item.first, item.second);
+            if (!ancestor) continue;
+            const double a = appendAttributeTerms(e, 1, item.first, c.firstAttribute(), ancestor, frameTerms);
+            const double b = appendAttributeTerms(e, -c.multiplier(), item.second, c.secondAttribute(),
+                                                  ancestor, frameTerms);
+            e.constant = a;
+            e.constant -= b * c.multiplier() + c.constant();
+        } else {
+            UIView* ancestor = item.first->superviewPointer();
+            if (!ancestor && !isSize(c.firstAttribute())) continue;
+            e.constant = appendAttributeTerms(e, 1, item.first, c.firstAttribute(),
+                                              ancestor ? ancestor : item.first, frameTerms);
+            e.constant -= c.constant();
+        }
+        auto relation = c.relation() == Relation::Equal             ? LinearSolver::Relation::Equal
+                        : c.relation() == Relation::LessThanOrEqual ? LinearSolver::Relation::LessOrEqual
+                                                                    : LinearSolver::Relation::GreaterOrEqual;
+        add(e, relation, std::clamp<double>(c.priority(), 1, 1000));
+        t.relations.back().source = &c;
+        ++built_;
+    }
+}
+
+void LayoutProblem::buildIntrinsic(std::size_t number) {
+    Tables& t = *tables_;
+    UIView* view = t.views[number];
+    const CGFloat width = t.measuredWidth[number];
+    const CGSize intrinsic = view->intrinsicHeightDependsOnWidth() && !std::isnan(width)
+                                 ? view->intrinsicContentSizeForWidth(width)
+                                 : view->intrinsicContentSize();
+    for (std::size_t k = 0; k < kIntrinsicPerView; ++k) {
+        const auto axis = k < 2 ? UILayoutConstraintAxis::Horizontal : UILayoutConstraintAxis::Vertical;
+        const CGFloat size = k < 2 ? intrinsic.width : intrinsic.height;
+        Tables::Relation& r = t.relations[t.intrinsicBegin + number * kIntrinsicPerView + k];
+        r.present = size >= 0;
+        if (!r.present) continue;
+        r.constant = -size;
+        r.priority = k % 2 == 0 ? view->contentCompressionResistancePriorityForAxis(axis)
+                                : view->contentHuggingPriorityForAxis(axis);
+        ++built_;
+    }
+}
+
+bool LayoutProblem::remeasureWrappingViews() {
+    Tables& t = *tables_;
+    bool again = false;
+    for (std::size_t n = 0; n < t.views.size(); ++n) {
+        if (!t.views[n]->intrinsicHeightDependsOnWidth()) continue;
+        const CGFloat width = std::max<CGFloat>(0, value(unknownsOf(n).w));
+        if (!std::isnan(t.measuredWidth[n]) && std::fabs(t.measuredWidth[n] - width) <= 0.25) continue;
+        t.measuredWidth[n] = width;
+        buildIntrinsic(n);
+        again = true;
+    }
+    return again;
+}
+
+void LayoutProblem::solve(bool logConflicts) {
+    Tables& t = *tables_;
+    const std::size_t variables = t.views.size() * 4, relationCount = t.relations.size();
+    // Systems: unknowns and relations joined by the terms that name them, numbered by their first relation.
+    t.parent.resize(variables + relationCount);
+    std::iota(t.parent.begin(), t.parent.end(), 0u);
+    for (std::size_t r = 0; r < relationCount; ++r) {
+        const Tables::Relation& relation = t.relations[r];
+        if (!relation.present) continue;
+        for (std::uint32_t i = 0; i < relation.termCount; ++i) {
+            std::uint32_t a = t.root(std::uint32_t(variables + r));
+            std::uint32_t b = t.root(std::uint32_t(t.terms[relation.firstTerm + i].variable));
+            if (a != b) t.parent[a] = b;
+        }
+    }
+    t.systemOfRoot.assign(variables + relationCount, -1);
+    t.systemOfRelation.assign(relationCount, -1);
+    int systems = 0;
+    for (std::size_t r = 0; r < relationCount; ++r) {
+        if (!t.relations[r].present) continue;
+        int& s = t.systemOfRoot[t.root(std::uint32_t(variables + r))];
+        if (s < 0) s = systems++;
+        t.systemOfRelation[r] = s;
+    }
+    // Unknowns numbered within their system in their own order (the solver's choices between equal
+    // options follow it).
+    t.unknownCount.assign(std::size_t(systems), 0);
+    t.systemOfVariable.resize(variables);
+    t.localNumber.resize(variables);
+    for (std::size_t v = 0; v < variables; ++v) {
+        int s = t.systemOfRoot[t.root(std::uint32_t(v))];
+        t.systemOfVariable[v] = s;
+        t.localNumber[v] = s < 0 ? -1 : t.unknownCount[std::size_t(s)]++;
+    }
+    // Relations and unknowns listed system by system (a counting sort keeps their order).
+    auto listBySystem = [systems](const std::vector<int>& systemOf, std::vector<std::uint32_t>& start,
+                                  std::vector<std::uint32_t>& list) {
+        start.assign(std::size_t(systems) + 1, 0);
+        for (int s : systemOf)
+            if (s >= 0) ++start[std::size_t(s) + 1];
+        for (std::size_t s = 0; s < std::size_t(systems); ++s) start[s + 1] += start[s];
+        list.resize(start.back());
+        std::vector<std::uint32_t>& cursor = start;  // advanced while filling, then moved back
+        for (std::size_t i = 0; i < systemOf.size(); ++i)
+            if (int s = systemOf[i]; s >= 0) list[cursor[std::size_t(s)]++] = std::uint32_t(i);
+        for (std::size_t s = std::size_t(systems); s > 0; --s) start[s] = start[s - 1];
+        start[0] = 0;
+    };
+    listBySystem(t.systemOfRelation, t.relationStart, t.relationsBySystem);
+    listBySystem(t.systemOfVariable, t.variableStart, t.variablesBySystem);
+
+    t.values.assign(variables, 0.0);
+    for (std::size_t s = 0; s < std::size_t(systems); ++s) {
+        const std::uint32_t begin = t.relationStart[s], end = t.relationStart[s + 1];
+        if (t.solverRelations.size() < end - begin) t.solverRelations.resize(end - begin);
+        t.pointers.clear();
+        for (std::uint32_t i = begin; i < end; ++i) {
+            const Tables::Relation& r = t.relations[t.relationsBySystem[i]];
+            SolverRelation& into = t.solverRelations[i - begin];
+            into.relation = r.relation;
+            into.priority = r.priority;
+            into.expression.constant = r.constant;
+            into.expression.terms.clear();
+            for (std::uint32_t k = 0; k < r.termCount; ++k) {
+                const LinearSolver::Term& term = t.terms[r.firstTerm + k];
+                into.expression.terms.push_back(
+                    {t.localNumber[std::size_t(term.variable)], term.coefficient});
+            }
+            t.pointers.push_back(&into);
+        }
+        const SolvedSystem& system = solveSystem(t.pointers, t.unknownCount[s]);
+        for (std::uint32_t i = t.variableStart[s]; i < t.variableStart[s + 1]; ++i) {
+            const std::uint32_t v = t.variablesBySystem[i];
+            t.values[v] = system.values[std::size_t(t.localNumber[v])];
+        }
+        if (!logConflicts) continue;
+        for (std::size_t position : system.refused)
+            if (const LayoutConstraint* c = t.relations[t.relationsBySystem[begin + position]].source)
+                QLOG_WARN("layout: unable to satisfy " + describe(*c) +
+                          "; it conflicts with other required constraints and is broken");
+    }
+}
+
+double LayoutProblem::value(LinearSolver::Variable variable) const {
+    const auto& values = tables_->values;
+    if (variable < 0 || std::size_t(variable) >= values.size()) return 0;
+    return values[std::size_t(variable)];
+}
