@@ -93,7 +93,10 @@ void LayoutEngine::solveIfNeeded(UIView& root) {
             return nullptr;
         return found->second;
     };
-    LayoutSystem::runUpdateConstraints(&root, !keptFor());
+    // Everywhere, the walk copies each view's subviews (an updateConstraints may change them): only when
+    // one is pending.
+    if (const bool everywhere = !keptFor(); !everywhere || LayoutSystem::anyNeedsUpdateConstraints(&root))
+        LayoutSystem::runUpdateConstraints(&root, everywhere);
     if (!isDirty(root)) return;
     // Held here: a hook run while placing views may drop the root's entry.
     std::shared_ptr<LayoutSystem> system = keptFor();
@@ -134,7 +137,7 @@ void LayoutEngine::solveIfNeeded(UIView& root) {
 
 CGSize LayoutEngine::fittingSize(UIView& view, CGSize target, float horizontalPriority,
                                  float verticalPriority) {
-    runUpdateConstraints(&view);
+    if (LayoutSystem::anyNeedsUpdateConstraints(&view)) runUpdateConstraints(&view);
     LayoutProblem problem(&view);
     const LayoutProblem::Unknowns u = LayoutProblem::unknownsOf(problem.addParticipant(&view));
     problem.add({{{u.x, 1}}, 0}, LinearSolver::Relation::Equal, 1000);

@@ -803,6 +803,13 @@ void LayoutSystem::runUpdateConstraints(UIView* view, bool everywhere) {
     if (view->needsUpdateConstraints()) view->updateConstraintsIfNeeded();
 }
 
+bool LayoutSystem::anyNeedsUpdateConstraints(const UIView* view) {
+    if (view->needsUpdateConstraints()) return true;
+    for (const auto& sub : view->subviews())
+        if (anyNeedsUpdateConstraints(sub.get())) return true;
+    return false;
+}
+
 void LayoutSystem::gatherChanges(UIView* view, std::vector<std::pair<UIView*, std::uint8_t>>& out) {
     auto found = marks.find(view);
     if (found == marks.end()) return;

@@ -55,6 +55,8 @@ public:
 
     // Runs pending updateConstraints where something changed (everywhere when `everywhere`); children first.
     static void runUpdateConstraints(UIView* view, bool everywhere);
+    // Whether `view` or a view below it has updateConstraints pending (a walk that copies nothing).
+    static bool anyNeedsUpdateConstraints(const UIView* view);
     // The views under `view` with reported changes, and their bits; the marks are cleared.
     static void gatherChanges(UIView* view, std::vector<std::pair<UIView*, std::uint8_t>>& out);
     // Records a view's reported changes (LayoutEngine::Change bits) for the next pass of its tree.
