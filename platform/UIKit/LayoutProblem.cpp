@@ -179,16 +179,22 @@ void LayoutProblem::build() {
             if (v == scope_) return true;
         return false;
     };
+    // Mostly a constraint is installed on its first item and names that view's superview or a sibling:
+    // those are in scope without a walk up.
+    auto near = [this](const UIView* view, const UIView* first) {
+        const UIView* parent = first == scope_ ? nullptr : first->superviewPointer();  // in scope
+        return view == first || (parent && (view == parent || view->superviewPointer() == parent));
+    };
     std::uint32_t installed = 0;
     walk(scope_, [&](UIView* view) {
         for (const auto& c : view->installedConstraints()) {
             if (!c->isActive()) continue;
             UIView* first = c->firstItem().get();  // held by the tree it is found in
-            if (!first || !inScope(first)) continue;
+            if (!first || (first != view && !inScope(first))) continue;
             UIView* second = nullptr;
             if (c->hasSecondItem()) {
                 second = c->secondItem().get();
-                if (!second || !inScope(second)) continue;
+                if (!second || (!near(second, first) && !inScope(second))) continue;
             } else if (!isSize(c->firstAttribute()) && first == scope_) {
                 continue;  // the scope's own edges to the outside belong to no problem of its
             }

@@ -186,6 +186,13 @@ bool isSize(Attribute a) {
 }
 
 UIView* commonAncestorOf(UIView* a, UIView* b) {
+    // Most constraints join a view to its superview or to a sibling.
+    if (a == b) return a;
+    UIView* aParent = a->superviewPointer();
+    UIView* bParent = b->superviewPointer();
+    if (aParent == b) return b;
+    if (bParent == a) return a;
+    if (aParent && aParent == bParent) return aParent;
     auto depth = [](UIView* v) {
         int d = 0;
         for (; v; v = v->superviewPointer()) ++d;
