@@ -286,8 +286,7 @@ int main(int argc, char** argv) {
                 "%d rows, %s: median frame UIKit layout+render %.3f ms, raw Cairo+Pango %.3f ms, ratio %.2f"
                 "%s; per row %.2f us (raw %.2f us)\n",
                 rows, cases[k], m.first, m.second, m.second > 0 ? m.first / m.second : 0.0,
-                rows == kDefaultRows && k < 2 ? " (goal <= 1.3)" : "", m.first * 1000 / rows,
-                m.second * 1000 / rows);
+                rows == kDefaultRows ? " (goal <= 1.3)" : "", m.first * 1000 / rows, m.second * 1000 / rows);
         }
     }
     for (std::size_t a = 0; a < counts.size(); ++a)

@@ -1,7 +1,7 @@
 #pragma once
 // What the layout engine's two ways of solving share (a tree's kept system, and the one-off problem of a
-// fitting size): a constraint's attribute as a linear expression in the unknowns, the store of solved
-// systems, and a constraint's description for the log.
+// layout from nothing or a fitting size): a constraint's attribute as a linear expression in the unknowns,
+// the store of solved systems, and a constraint's description for the log.
 //
 // Threading: main thread only.
 #include <cstddef>
