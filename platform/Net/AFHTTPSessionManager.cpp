@@ -148,16 +148,19 @@ void AFHTTPSessionManager::complete(std::function<void()> block) const {
 AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::dataTaskWithRequest(
     const NSURLRequest& request, const Progress& uploadProgress, const Progress& downloadProgress,
     DataCompletion completionHandler, std::shared_ptr<const AFHTTPResponseSerializer> responseSerializer) {
+    return makeDataTask(NSURLRequest(request), uploadProgress, downloadProgress, std::move(completionHandler),
+                        std::move(responseSerializer));
+}
+
+AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::makeDataTask(
+    NSURLRequest&& request, const Progress& uploadProgress, const Progress& downloadProgress,
+    DataCompletion completionHandler, std::shared_ptr<const AFHTTPResponseSerializer> responseSerializer) {
     NSURLResponseKind kind =
         (responseSerializer ? responseSerializer : this->responseSerializer())->responseKind();
-    DataTaskPtr task;
-    if (request.responseKind() == NSURLResponseKind::API && kind != NSURLResponseKind::API) {
-        NSURLRequest sized = request;  // limits by what the serializer reads
-        sized.setResponseKind(kind);
-        task = session()->dataTaskWithRequest(sized);
-    } else {
-        task = session()->dataTaskWithRequest(request);
-    }
+    // Limits by what the serializer reads.
+    if (request.responseKind() == NSURLResponseKind::API && kind != NSURLResponseKind::API)
+        request.setResponseKind(kind);
+    DataTaskPtr task = session()->dataTaskWithRequest(std::move(request));
     auto delegate = std::make_shared<TaskDelegate>();
     delegate->uploadProgress = uploadProgress;
     delegate->downloadProgress = downloadProgress;
@@ -194,7 +197,7 @@ AFHTTPSessionManager::DownloadTaskPtr AFHTTPSessionManager::downloadTaskWithResu
 }
 
 AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::startDataTask(
-    const std::optional<NSURLRequest>& request, const NSError& buildError,
+    std::optional<NSURLRequest> request, const NSError& buildError,
     std::shared_ptr<const AFHTTPResponseSerializer> responseSerializer, const Progress& uploadProgress,
     const Progress& downloadProgress, Success success, Failure failure) {
     if (!request) {
@@ -205,10 +208,10 @@ AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::startDataTask(
         return nullptr;
     }
     auto holder = std::make_shared<std::weak_ptr<NSURLSessionDataTask>>();
-    auto task = dataTaskWithRequest(
-        *request, uploadProgress, downloadProgress,
-        [holder, success, failure](const NSHTTPURLResponse&, const Value& responseObject,
-                                   const NSError* error) {
+    auto task = makeDataTask(
+        std::move(*request), uploadProgress, downloadProgress,
+        [holder, success = std::move(success), failure = std::move(failure)](
+            const NSHTTPURLResponse&, const Value& responseObject, const NSError* error) {
             auto task = holder->lock();
             if (error) {
                 if (failure) failure(task, *error);
@@ -233,7 +236,7 @@ AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::dataTaskWithHTTPMethod(
     } else {
         request = requestSerializer()->requestWithMethod(method, resolveURL(URLString), parameters, &error);
     }
-    return startDataTask(request, error, serializers.response, uploadProgress, downloadProgress,
+    return startDataTask(std::move(request), error, serializers.response, uploadProgress, downloadProgress,
                          std::move(success), std::move(failure));
 }
 
@@ -272,8 +275,8 @@ AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::POST(
     auto requestSerializer = serializers.request ? serializers.request : this->requestSerializer();
     auto request = requestSerializer->multipartFormRequestWithMethod("POST", resolveURL(URLString),
                                                                      parameters, constructingBody, &error);
-    return startDataTask(request, error, serializers.response, uploadProgress, nullptr, std::move(success),
-                         std::move(failure));
+    return startDataTask(std::move(request), error, serializers.response, uploadProgress, nullptr,
+                         std::move(success), std::move(failure));
 }
 
 AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::PUT(const std::string& URLString,
@@ -424,7 +427,8 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const TaskPtr& task
     }
     if (block) block(session, task, error);
     if (!delegate) return;
-    NSHTTPURLResponse response = task->response().value_or(NSHTTPURLResponse());
+    std::shared_ptr<const NSHTTPURLResponse> response = task->sharedResponse();
+    if (!response) response = std::make_shared<const NSHTTPURLResponse>();
     if (task->isDownloadTask()) {
         if (!delegate->downloadCompletion) return;
         std::optional<NSError> failure;
@@ -434,7 +438,7 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const TaskPtr& task
             failure = delegate->fileError;
         }
         complete([delegate, response = std::move(response), failure = std::move(failure)] {
-            delegate->downloadCompletion(response, delegate->downloadedFile, failure ? &*failure : nullptr);
+            delegate->downloadCompletion(*response, delegate->downloadedFile, failure ? &*failure : nullptr);
         });
         return;
     }
@@ -449,7 +453,7 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const TaskPtr& task
         if (!delegate->serialized) {
             NSError serializationError;
             delegate->responseObject = responseSerializerFor(*delegate)->responseObjectForResponse(
-                response, delegate->data, &serializationError);
+                *response, delegate->data, &serializationError);
             if (!serializationError.domain.empty()) delegate->serializationError = serializationError;
         }
         object = delegate->responseObject;
@@ -457,6 +461,6 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const TaskPtr& task
     }
     complete(
         [delegate, response = std::move(response), object = std::move(object), failure = std::move(failure)] {
-            delegate->dataCompletion(response, object, failure ? &*failure : nullptr);
+            delegate->dataCompletion(*response, object, failure ? &*failure : nullptr);
         });
 }

@@ -165,7 +165,10 @@ public:
 
 private:
     struct TaskDelegate;
-    DataTaskPtr startDataTask(const std::optional<NSURLRequest>& request, const NSError& buildError,
+    DataTaskPtr makeDataTask(NSURLRequest&& request, const Progress& uploadProgress,
+                             const Progress& downloadProgress, DataCompletion completionHandler,
+                             std::shared_ptr<const AFHTTPResponseSerializer> responseSerializer);
+    DataTaskPtr startDataTask(std::optional<NSURLRequest> request, const NSError& buildError,
                               std::shared_ptr<const AFHTTPResponseSerializer> responseSerializer,
                               const Progress& uploadProgress, const Progress& downloadProgress,
                               Success success, Failure failure);

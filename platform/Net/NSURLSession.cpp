@@ -62,7 +62,8 @@ struct NSURLSessionTask::Impl {
     std::weak_ptr<NSURLSessionTask> self;
     unsigned long identifier = nextTaskIdentifier++;
     bool download = false;
-    NSURLRequest original;
+    // Never changed after the task is made: the request sent shares it when the session adds nothing.
+    std::shared_ptr<const NSURLRequest> original;
 
     mutable std::mutex mutex;
     // The request as sent (session fields, Range), shared with its transfer; none before the start,
@@ -72,7 +73,8 @@ struct NSURLSessionTask::Impl {
     bool started = false;
     bool engineRunning = false;
     std::uint64_t transfer = 0;
-    std::optional<NSHTTPURLResponse> response;
+    // Made once per answer and shared by the reports that hand it on.
+    std::shared_ptr<const NSHTTPURLResponse> response;
     std::optional<NSError> error;
     std::int64_t received = 0, expected = -1, sent = 0, expectedSend = 0;
     std::string description;
@@ -83,7 +85,7 @@ struct NSURLSessionTask::Impl {
     // What a data task has to report and the delegate queue has not yet heard: one queued block hands
     // over all of it, so an answer that arrives in one piece costs one post (response, data and end).
     bool reportQueued = false;
-    std::optional<NSHTTPURLResponse> pendingResponse;
+    std::shared_ptr<const NSHTTPURLResponse> pendingResponse;
     Bytes pendingData;
     bool pendingEnd = false;
     std::optional<NSError> pendingError;
@@ -126,17 +128,17 @@ Bytes NSURLSessionTask::Impl::makeResumeDataLocked() const {
     std::string lastModified = response->valueForHTTPHeaderField("Last-Modified");
     if (etag.empty() && lastModified.empty()) return {};  // nothing to check the rest against
     Value headers = Value::emptyDictionary();
-    for (const auto& [name, value] : original.allHTTPHeaderFields())
+    for (const auto& [name, value] : original->allHTTPHeaderFields())
         if (!netsupport::equalsIgnoringCase(name, "Range") &&
             !netsupport::equalsIgnoringCase(name, "If-Range"))
             headers.set(name, value);
-    Value data = Value::dictionary({{"URL", original.URL()},
+    Value data = Value::dictionary({{"URL", original->URL()},
                                     {"partialFile", partialPath},
                                     {"bytesReceived", static_cast<long long>(written)},
                                     {"ETag", etag},
                                     {"Last-Modified", lastModified},
                                     {"headers", headers},
-                                    {"timeout", original.timeoutInterval()}});
+                                    {"timeout", original->timeoutInterval()}});
     std::string json = data.toJSON();
     return Bytes(json.begin(), json.end());
 }
@@ -166,15 +168,21 @@ NSURLSessionTaskState NSURLSessionTask::state() const {
 }
 
 const NSURLRequest& NSURLSessionTask::originalRequest() const {
-    return impl_->original;
+    return *impl_->original;
 }
 
 NSURLRequest NSURLSessionTask::currentRequest() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->current ? *impl_->current : impl_->original;
+    return impl_->current ? *impl_->current : *impl_->original;
 }
 
 std::optional<NSHTTPURLResponse> NSURLSessionTask::response() const {
+    auto response = lockedCopy(*impl_, &Impl::response);
+    if (!response) return std::nullopt;
+    return *response;
+}
+
+std::shared_ptr<const NSHTTPURLResponse> NSURLSessionTask::sharedResponse() const {
     return lockedCopy(*impl_, &Impl::response);
 }
 
@@ -293,7 +301,7 @@ void offerToURLCache(const TaskPtr& task, NSURLSession& session,
     } else {
         toStore = std::move(proposed);
     }
-    if (toStore) session.configuration().URLCache()->storeCachedResponse(*toStore, task->impl().original);
+    if (toStore) session.configuration().URLCache()->storeCachedResponse(*toStore, *task->impl().original);
 }
 
 // Hands the finished file to the delegate, then removes it (the delegate had its chance to move it).
@@ -310,7 +318,7 @@ void reportEnd(const TaskPtr& task, std::optional<NSError> error, bool fromCache
     auto& t = task->impl();
     std::shared_ptr<NSURLSession> session;
     std::shared_ptr<NSURLSessionDelegate> delegate;
-    std::optional<NSHTTPURLResponse> response;
+    std::shared_ptr<const NSHTTPURLResponse> response;
     std::string partial;
     Bytes body;
     bool offerToCache;
@@ -353,7 +361,7 @@ void deliverPending(const TaskPtr& task) {
     std::shared_ptr<NSURLSessionDataTask> dataTask;
     if (!t.download) dataTask = std::static_pointer_cast<NSURLSessionDataTask>(task);
     for (;;) {
-        std::optional<NSHTTPURLResponse> response;
+        std::shared_ptr<const NSHTTPURLResponse> response;
         Bytes data;
         bool end;
         std::optional<NSError> error;
@@ -408,7 +416,7 @@ void deliverPending(const TaskPtr& task) {
             }
             // Refused by the delegate after the transfer had already ended: it ends as cancelled all the
             // same, as it does while the transfer still runs.
-            if (refused && !error) error = urlError(NSURLErrorCancelled, "cancelled", t.original.URL());
+            if (refused && !error) error = urlError(NSURLErrorCancelled, "cancelled", t.original->URL());
             reportEnd(task, std::move(error), fromCache);
         }
     }
@@ -456,10 +464,10 @@ bool answerFromURLCache(const TaskPtr& task, const QueuePtr& queue,
         return true;
     }
     report(task, queue, [&](NSURLSessionTask::Impl& t) {
-        t.response = cached->response();
+        t.response = std::make_shared<const NSHTTPURLResponse>(cached->response());
         t.received = static_cast<std::int64_t>(cached->data().size());
         t.expected = t.received;
-        t.pendingResponse = cached->response();
+        t.pendingResponse = t.response;
         t.pendingData = cached->data();
         t.pendingEnd = true;
         t.pendingError.reset();
@@ -468,20 +476,38 @@ bool answerFromURLCache(const TaskPtr& task, const QueuePtr& queue,
     return true;
 }
 
+// A request changed only when it has to be: it is copied on the first change and shared while unchanged.
+class RequestEdit {
+public:
+    explicit RequestEdit(std::shared_ptr<const NSURLRequest> request) : shared_(std::move(request)) {}
+    const NSURLRequest& get() const { return copy_ ? *copy_ : *shared_; }
+    NSURLRequest& edit() {
+        if (!copy_) copy_ = *shared_;
+        return *copy_;
+    }
+    std::shared_ptr<const NSURLRequest> result() && {
+        return copy_ ? std::make_shared<const NSURLRequest>(std::move(*copy_)) : std::move(shared_);
+    }
+
+private:
+    std::shared_ptr<const NSURLRequest> shared_;
+    std::optional<NSURLRequest> copy_;
+};
+
 // Header fields the session adds: its own, its cookies, and its timeout when the request has none. True
 // when the answer's cookies go to the configuration's store.
-bool addSessionFields(NSURLRequest& request, const NSURLSessionConfiguration& configuration) {
+bool addSessionFields(RequestEdit& request, const NSURLSessionConfiguration& configuration) {
     for (const auto& [name, value] : configuration.HTTPAdditionalHeaders())
-        if (!request.hasHTTPHeaderField(name)) request.setValue(value, name);
-    bool cookies = request.HTTPShouldHandleCookies() && configuration.HTTPShouldSetCookies() &&
+        if (!request.get().hasHTTPHeaderField(name)) request.edit().setValue(value, name);
+    bool cookies = request.get().HTTPShouldHandleCookies() && configuration.HTTPShouldSetCookies() &&
                    configuration.HTTPCookieStorage();
-    if (cookies && !request.hasHTTPHeaderField("Cookie")) {
+    if (cookies && !request.get().hasHTTPHeaderField("Cookie")) {
         for (const auto& [name, value] : NSHTTPCookie::requestHeaderFieldsWithCookies(
-                 configuration.HTTPCookieStorage()->cookiesForURL(request.URL())))
-            request.setValue(value, name);
+                 configuration.HTTPCookieStorage()->cookiesForURL(request.get().URL())))
+            request.edit().setValue(value, name);
     }
-    if (configuration.timeoutIntervalForRequest() > 0 && request.timeoutInterval() <= 0)
-        request.setTimeoutInterval(configuration.timeoutIntervalForRequest());
+    if (configuration.timeoutIntervalForRequest() > 0 && request.get().timeoutInterval() <= 0)
+        request.edit().setTimeoutInterval(configuration.timeoutIntervalForRequest());
     return cookies;
 }
 
@@ -510,16 +536,17 @@ void receiveResponse(const std::weak_ptr<NSURLSessionTask>& weakTask, const Queu
     auto task = weakTask.lock();
     if (!task) return;
     auto& t = task->impl();
+    auto shared = std::make_shared<const NSHTTPURLResponse>(std::move(response));
     if (t.download) {
         std::lock_guard lock(t.mutex);
-        t.response = response;
-        openDownloadFileLocked(t, response);
+        t.response = shared;
+        openDownloadFileLocked(t, *shared);
         return;
     }
     report(task, queue, [&](NSURLSessionTask::Impl& t) {
-        t.response = response;
-        t.expected = response.expectedContentLength();
-        t.pendingResponse = std::move(response);
+        t.expected = shared->expectedContentLength();
+        t.response = shared;
+        t.pendingResponse = std::move(shared);
     });
 }
 
@@ -623,27 +650,28 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
     auto& t = task->impl();
     auto session = self.lock();
     if (!session) return;
-    auto queue = delegateQueue;
-    NSURLRequest request;
+    const auto& queue = delegateQueue;
+    std::shared_ptr<const NSURLRequest> base;
     bool cancelled;
     {
         std::lock_guard lock(t.mutex);
         t.keepSession = session;
         t.keepDelegate = delegate.lock();
         cancelled = t.state == NSURLSessionTaskState::Canceling;
-        request = t.current ? *t.current : t.original;
+        base = t.current ? t.current : t.original;
     }
     if (cancelled || invalidated) {
-        complete(task, queue, urlError(NSURLErrorCancelled, "cancelled", request.URL()), false);
+        complete(task, queue, urlError(NSURLErrorCancelled, "cancelled", base->URL()), false);
         return;
     }
     if (t.badResumeData) {
-        complete(task, queue, urlError(NSURLErrorBadURL, "The resume data could not be read.", request.URL()),
+        complete(task, queue, urlError(NSURLErrorBadURL, "The resume data could not be read.", base->URL()),
                  false);
         return;
     }
-    if (answerFromURLCache(task, queue, configuration, request)) return;
+    if (answerFromURLCache(task, queue, configuration, *base)) return;
 
+    RequestEdit request(std::move(base));
     bool cookies = addSessionFields(request, configuration);
     std::shared_ptr<const NSURLRequest> sent;  // one object, the task's and the transfer's
     {
@@ -651,13 +679,13 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
         if (t.download) {
             if (t.partialPath.empty()) t.partialPath = newPartialPath();
             if (t.resumeOffset > 0)
-                request.setValue("bytes=" + std::to_string(t.resumeOffset) + "-", "Range");
+                request.edit().setValue("bytes=" + std::to_string(t.resumeOffset) + "-", "Range");
         }
-        sent = std::make_shared<const NSURLRequest>(std::move(request));
+        sent = std::move(request).result();
         t.current = sent;
         t.expectedSend = static_cast<std::int64_t>(sent->HTTPBody().size());
-        t.offerToCache = !t.download && configuration.URLCache() && t.original.HTTPMethod() == "GET" &&
-                         t.original.cachePolicy() != NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData;
+        t.offerToCache = !t.download && configuration.URLCache() && t.original->HTTPMethod() == "GET" &&
+                         t.original->cachePolicy() != NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData;
     }
     auto transfer = makeTransfer(task, queue, configuration, std::move(sent), cookies);
 
@@ -704,12 +732,12 @@ void NSURLSession::setSessionDescription(std::string description) {
 
 namespace {
 template <class Task>
-std::shared_ptr<Task> makeTask(const std::shared_ptr<NSURLSession::Impl>& session,
-                               const NSURLRequest& request, bool download) {
+std::shared_ptr<Task> makeTask(const std::shared_ptr<NSURLSession::Impl>& session, NSURLRequest request,
+                               bool download) {
     auto impl = std::make_shared<NSURLSessionTask::Impl>();
     impl->session = session;
     impl->download = download;
-    impl->original = request;
+    impl->original = std::make_shared<const NSURLRequest>(std::move(request));
     auto task = std::make_shared<Task>(impl);
     impl->self = task;
     std::lock_guard lock(session->mutex);
@@ -720,6 +748,10 @@ std::shared_ptr<Task> makeTask(const std::shared_ptr<NSURLSession::Impl>& sessio
 
 std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithRequest(const NSURLRequest& request) {
     return makeTask<NSURLSessionDataTask>(impl_, request, false);
+}
+
+std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithRequest(NSURLRequest&& request) {
+    return makeTask<NSURLSessionDataTask>(impl_, std::move(request), false);
 }
 
 std::shared_ptr<NSURLSessionDownloadTask> NSURLSession::downloadTaskWithRequest(const NSURLRequest& request) {
@@ -755,7 +787,7 @@ std::shared_ptr<NSURLSessionDownloadTask> NSURLSession::downloadTaskWithResumeDa
             if (!ours) partial.clear();
         }
     }
-    auto task = makeTask<NSURLSessionDownloadTask>(impl_, request, true);
+    auto task = makeTask<NSURLSessionDownloadTask>(impl_, std::move(request), true);
     auto& t = task->impl();
     t.badResumeData = !valid;
     t.partialPath = partial;
