@@ -13,14 +13,25 @@
 namespace netsupport {
 
 namespace {
+// What std::tolower does in the C locale the process runs in, without a call per letter (header names and
+// URLs are compared on every request).
+char lowerASCII(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && lowerASCII(a[i]) != lowerASCII(b[i])) return false;
+    return true;
+}
+
 std::string lowercaseOf(std::string_view text) {
     std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lower) c = lowerASCII(c);
     return lower;
 }
-}  // namespace
 
-namespace {
 // The pieces of a URL as views into its text; what parseURL copies and lower-cases.
 struct URLPieces {
     std::string_view scheme, host, port, path, query;
@@ -32,7 +43,11 @@ std::optional<URLPieces> findPieces(std::string_view url) {
     if (schemeEnd == std::string_view::npos || schemeEnd == 0) return std::nullopt;
     pieces.scheme = url.substr(0, schemeEnd);
     std::size_t authorityStart = schemeEnd + 3;
-    std::size_t authorityEnd = url.find_first_of("/?#", authorityStart);
+    std::size_t authorityEnd = authorityStart;
+    while (authorityEnd < url.size() && url[authorityEnd] != '/' && url[authorityEnd] != '?' &&
+           url[authorityEnd] != '#')
+        ++authorityEnd;
+    if (authorityEnd == url.size()) authorityEnd = std::string_view::npos;
     std::string_view authority =
         url.substr(authorityStart, authorityEnd == std::string_view::npos ? std::string_view::npos
                                                                           : authorityEnd - authorityStart);
@@ -63,12 +78,6 @@ std::optional<URLPieces> findPieces(std::string_view url) {
     return pieces;
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 }  // namespace
 
 std::optional<URLParts> parseURL(const std::string& URL) {
@@ -99,14 +108,11 @@ URLCheck checkHTTPURL(const std::string& URL) {
 }
 
 bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+    return sameIgnoringCase(a, b);
 }
 
 std::string lowercase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text) c = lowerASCII(c);
     return text;
 }
 
