@@ -531,10 +531,7 @@ void openDownloadFileLocked(NSURLSessionTask::Impl& t, const NSHTTPURLResponse& 
     t.expected = length >= 0 ? t.resumeOffset + length : -1;
 }
 
-void receiveResponse(const std::weak_ptr<NSURLSessionTask>& weakTask, const QueuePtr& queue,
-                     NSHTTPURLResponse response) {
-    auto task = weakTask.lock();
-    if (!task) return;
+void receiveResponse(const TaskPtr& task, const QueuePtr& queue, NSHTTPURLResponse response) {
     auto& t = task->impl();
     auto shared = std::make_shared<const NSHTTPURLResponse>(std::move(response));
     if (t.download) {
@@ -571,10 +568,7 @@ bool receiveDownloadData(const TaskPtr& task, const QueuePtr& queue, const char*
     return true;
 }
 
-bool receiveData(const std::weak_ptr<NSURLSessionTask>& weakTask, const QueuePtr& queue, const char* data,
-                 std::size_t size) {
-    auto task = weakTask.lock();
-    if (!task) return false;
+bool receiveData(const TaskPtr& task, const QueuePtr& queue, const char* data, std::size_t size) {
     auto& t = task->impl();
     if (t.download) return receiveDownloadData(task, queue, data, size);
     report(task, queue, [&](NSURLSessionTask::Impl& t) {
@@ -616,31 +610,39 @@ void endTransfer(const TaskPtr& task, const QueuePtr& queue, const NSError* erro
     complete(task, queue, std::move(result), false);
 }
 
+// A task's transfer. Its callbacks reach the task through the transfer they belong to (alive whenever
+// one runs), so that none of them holds a copy of its own; the task is kept until the transfer is let go
+// after its end.
+struct TaskTransfer : NetTransfer {
+    TaskPtr task;
+    QueuePtr queue;
+};
+
 std::shared_ptr<NetTransfer> makeTransfer(const TaskPtr& task, const QueuePtr& queue,
                                           const NSURLSessionConfiguration& configuration,
                                           std::shared_ptr<const NSURLRequest> request, bool cookies) {
     auto& t = task->impl();
-    auto transfer = std::make_shared<NetTransfer>();
+    auto transfer = std::make_shared<TaskTransfer>();
+    transfer->task = task;
+    transfer->queue = queue;
     if (cookies) transfer->cookieStorage = configuration.HTTPCookieStorage();
     const NSURLTransferLimits& limits =
         configuration.limitsFor(t.download ? NSURLResponseKind::Download : request->responseKind());
     transfer->maximumBodyBytes = limits.maximumBytes;
     transfer->overallTimeout = limits.timeoutForResource;
     transfer->request = std::move(request);
-    std::weak_ptr<NSURLSessionTask> weakTask = task;
-    transfer->onResponse = [weakTask, queue](NSHTTPURLResponse response) {
-        receiveResponse(weakTask, queue, std::move(response));
+    TaskTransfer* self = transfer.get();
+    transfer->onResponse = [self](NSHTTPURLResponse response) {
+        receiveResponse(self->task, self->queue, std::move(response));
     };
-    transfer->onData = [weakTask, queue](const char* data, std::size_t size) {
-        return receiveData(weakTask, queue, data, size);
+    transfer->onData = [self](const char* data, std::size_t size) {
+        return receiveData(self->task, self->queue, data, size);
     };
-    transfer->onUpload = [weakTask](std::int64_t sent, std::int64_t) {
-        if (auto task = weakTask.lock()) {
-            std::lock_guard lock(task->impl().mutex);
-            task->impl().sent = sent;
-        }
+    transfer->onUpload = [self](std::int64_t sent, std::int64_t) {
+        std::lock_guard lock(self->task->impl().mutex);
+        self->task->impl().sent = sent;
     };
-    transfer->onComplete = [task, queue](const NSError* error) { endTransfer(task, queue, error); };
+    transfer->onComplete = [self](const NSError* error) { endTransfer(self->task, self->queue, error); };
     return transfer;
 }
 

@@ -333,6 +333,13 @@ struct TransferSet {
     };
     std::vector<IdleHandle> idleHandles;
     SocketKeeper sockets;
+    // Counts the transfers begun and not yet ended (none: not counted).
+    std::atomic<std::size_t>* inFlight = nullptr;
+
+    void reportEnd(NetTransfer& transfer, const NSError* error) {
+        if (inFlight) --*inFlight;
+        if (transfer.onComplete) transfer.onComplete(error);
+    }
 
     TransferSet() : multi(curl_multi_init()) { curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, 32L); }
     ~TransferSet() {
@@ -357,7 +364,7 @@ struct TransferSet {
             NSError error = simpleError(
                 check == netsupport::URLCheck::OtherScheme ? NSURLErrorUnsupportedURL : NSURLErrorBadURL,
                 "unsupported URL", *r->transfer);
-            if (r->transfer->onComplete) r->transfer->onComplete(&error);
+            reportEnd(*r->transfer, &error);
             return false;
         }
         r->ca = NSURLSessionConfiguration::testCertificateAuthorityFile();
@@ -390,7 +397,7 @@ struct TransferSet {
             curl_easy_cleanup(r->easy);
         }
         if (!error && r->status > 0) r->deliverResponse();
-        if (r->transfer->onComplete) r->transfer->onComplete(error);
+        reportEnd(*r->transfer, error);
     }
 
     void cancel(std::uint64_t identifier) {
@@ -628,6 +635,7 @@ NetEngine::NetEngine() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     impl_ = new Impl();
     impl_->set.sockets = {&Impl::openSocket, &Impl::closeSocket, impl_};
+    impl_->set.inFlight = &impl_->inFlight;
     CURLM* multi = impl_->set.multi;
     curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::socketCallback);
     curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, impl_);
@@ -644,11 +652,7 @@ NetEngine::NetEngine() {
 // command runs inside a curl callback.
 std::uint64_t NetEngine::start(std::shared_ptr<NetTransfer> transfer) {
     std::uint64_t identifier = impl_->nextIdentifier++;
-    ++impl_->inFlight;
-    transfer->onComplete = [impl = impl_, complete = std::move(transfer->onComplete)](const NSError* error) {
-        --impl->inFlight;
-        if (complete) complete(error);
-    };
+    ++impl_->inFlight;  // down again as the end is reported
     DispatchQueue::main()->async([impl = impl_, identifier, transfer = std::move(transfer)]() mutable {
         impl->begin(identifier, std::move(transfer));
     });
