@@ -126,11 +126,6 @@ void AFHTTPSessionManager::addDelegate(const NSURLSessionTask& task, std::shared
     delegates_[task.taskIdentifier()] = std::move(delegate);
 }
 
-void AFHTTPSessionManager::removeDelegate(const NSURLSessionTask& task) {
-    std::lock_guard lock(mutex_);
-    delegates_.erase(task.taskIdentifier());
-}
-
 std::shared_ptr<const AFHTTPResponseSerializer> AFHTTPSessionManager::responseSerializerFor(
     const TaskDelegate& delegate) const {
     if (delegate.responseSerializer) return delegate.responseSerializer;
@@ -418,11 +413,14 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const DownloadTaskP
 }
 
 void AFHTTPSessionManager::URLSession(NSURLSession& session, const TaskPtr& task, const NSError* error) {
-    auto delegate = delegateForTask(*task);
-    removeDelegate(*task);
+    std::shared_ptr<TaskDelegate> delegate;  // taken out: the task is done with it
     TaskDidCompleteBlock block;
     {
         std::lock_guard lock(mutex_);
+        if (auto found = delegates_.find(task->taskIdentifier()); found != delegates_.end()) {
+            delegate = std::move(found->second);
+            delegates_.erase(found);
+        }
         block = taskDidComplete_;
     }
     if (block) block(session, task, error);
@@ -436,6 +434,10 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const TaskPtr& task
             failure = *error;
         } else if (delegate->fileError) {
             failure = delegate->fileError;
+        }
+        if (!completionQueue_) {  // already on the main queue
+            delegate->downloadCompletion(*response, delegate->downloadedFile, failure ? &*failure : nullptr);
+            return;
         }
         complete([delegate, response = std::move(response), failure = std::move(failure)] {
             delegate->downloadCompletion(*response, delegate->downloadedFile, failure ? &*failure : nullptr);
@@ -458,6 +460,10 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const TaskPtr& task
         }
         object = delegate->responseObject;
         failure = delegate->serializationError;
+    }
+    if (!completionQueue_) {  // already on the main queue
+        delegate->dataCompletion(*response, object, failure ? &*failure : nullptr);
+        return;
     }
     complete(
         [delegate, response = std::move(response), object = std::move(object), failure = std::move(failure)] {

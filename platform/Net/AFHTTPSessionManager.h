@@ -176,7 +176,6 @@ private:
     void addDelegate(const NSURLSessionTask& task, std::shared_ptr<TaskDelegate> delegate);
     void addDownloadDelegate(const NSURLSessionTask& task, const Progress& downloadProgress,
                              Destination destination, DownloadCompletion completionHandler);
-    void removeDelegate(const NSURLSessionTask& task);
     std::shared_ptr<const AFHTTPResponseSerializer> responseSerializerFor(const TaskDelegate& delegate) const;
     void complete(std::function<void()> block) const;
 

@@ -366,6 +366,8 @@ void deliverPending(const TaskPtr& task) {
         bool end;
         std::optional<NSError> error;
         bool fromCache;
+        bool keep;     // the cache offer needs the bytes after the delegate had them
+        bool refused;  // set only here, below
         {
             std::lock_guard lock(t.mutex);
             if (!t.pendingResponse && t.pendingData.empty() && !t.pendingEnd) {
@@ -377,6 +379,8 @@ void deliverPending(const TaskPtr& task) {
             end = std::exchange(t.pendingEnd, false);
             error.swap(t.pendingError);
             fromCache = t.pendingFromCache;
+            keep = t.offerToCache;
+            refused = t.refusedByDelegate;
         }
         if (response && dataTask) {
             auto [session, delegate] = reportTargets(t, true);
@@ -386,17 +390,13 @@ void deliverPending(const TaskPtr& task) {
                     std::lock_guard lock(t.mutex);
                     t.refusedByDelegate = true;
                 }
+                refused = true;
                 task->cancel();
             }
         }
         if (!data.empty() && dataTask) {
-            bool keep;
-            {
-                std::lock_guard lock(t.mutex);
-                keep = t.offerToCache;
-            }
             Bytes kept;
-            if (keep) kept = data;  // the cache offer needs the bytes after the delegate had them
+            if (keep) kept = data;
             if (auto [session, delegate] = reportTargets(t, true); session)
                 delegate->URLSession(*session, dataTask, std::move(data));
             if (keep) {
@@ -409,11 +409,6 @@ void deliverPending(const TaskPtr& task) {
             }
         }
         if (end) {
-            bool refused;
-            {
-                std::lock_guard lock(t.mutex);
-                refused = t.refusedByDelegate;
-            }
             // Refused by the delegate after the transfer had already ended: it ends as cancelled all the
             // same, as it does while the transfer still runs.
             if (refused && !error) error = urlError(NSURLErrorCancelled, "cancelled", t.original->URL());
