@@ -13,7 +13,11 @@ const std::string AFURLSessionDownloadTaskDidFailToMoveFileNotification =
 struct AFHTTPSessionManager::TaskDelegate {
     Bytes data;
     Progress uploadProgress, downloadProgress;
+    // A data task's end goes to `dataCompletion` (tasks for prepared requests) or to the verbs' blocks.
     DataCompletion dataCompletion;
+    bool verb = false;
+    Success success;
+    Failure failure;
     Destination destination;
     DownloadCompletion downloadCompletion;
     std::string downloadedFile;
@@ -22,6 +26,17 @@ struct AFHTTPSessionManager::TaskDelegate {
     bool serialized = false;
     Value responseObject;
     std::optional<NSError> serializationError;
+
+    void finishData(const DataTaskPtr& task, const NSHTTPURLResponse& response, const Value& object,
+                    const NSError* error) const {
+        if (dataCompletion) {
+            dataCompletion(response, object, error);
+        } else if (error) {
+            if (failure) failure(task, *error);
+        } else if (success) {
+            success(task, object);
+        }
+    }
 };
 
 AFHTTPSessionManager::AFHTTPSessionManager(std::string baseURL,
@@ -143,25 +158,22 @@ void AFHTTPSessionManager::complete(std::function<void()> block) const {
 AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::dataTaskWithRequest(
     const NSURLRequest& request, const Progress& uploadProgress, const Progress& downloadProgress,
     DataCompletion completionHandler, std::shared_ptr<const AFHTTPResponseSerializer> responseSerializer) {
-    return makeDataTask(NSURLRequest(request), uploadProgress, downloadProgress, std::move(completionHandler),
-                        std::move(responseSerializer));
-}
-
-AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::makeDataTask(
-    NSURLRequest&& request, const Progress& uploadProgress, const Progress& downloadProgress,
-    DataCompletion completionHandler, std::shared_ptr<const AFHTTPResponseSerializer> responseSerializer) {
-    NSURLResponseKind kind =
-        (responseSerializer ? responseSerializer : this->responseSerializer())->responseKind();
-    // Limits by what the serializer reads.
-    if (request.responseKind() == NSURLResponseKind::API && kind != NSURLResponseKind::API)
-        request.setResponseKind(kind);
-    DataTaskPtr task = session()->dataTaskWithRequest(std::move(request));
     auto delegate = std::make_shared<TaskDelegate>();
     delegate->uploadProgress = uploadProgress;
     delegate->downloadProgress = downloadProgress;
     delegate->dataCompletion = std::move(completionHandler);
     delegate->responseSerializer = std::move(responseSerializer);
-    addDelegate(*task, delegate);
+    return makeDataTask(NSURLRequest(request), std::move(delegate));
+}
+
+AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::makeDataTask(NSURLRequest&& request,
+                                                                     std::shared_ptr<TaskDelegate> delegate) {
+    NSURLResponseKind kind = responseSerializerFor(*delegate)->responseKind();
+    // Limits by what the serializer reads.
+    if (request.responseKind() == NSURLResponseKind::API && kind != NSURLResponseKind::API)
+        request.setResponseKind(kind);
+    DataTaskPtr task = session()->dataTaskWithRequest(std::move(request));
+    addDelegate(*task, std::move(delegate));
     return task;
 }
 
@@ -202,20 +214,14 @@ AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::startDataTask(
         }
         return nullptr;
     }
-    auto holder = std::make_shared<std::weak_ptr<NSURLSessionDataTask>>();
-    auto task = makeDataTask(
-        std::move(*request), uploadProgress, downloadProgress,
-        [holder, success = std::move(success), failure = std::move(failure)](
-            const NSHTTPURLResponse&, const Value& responseObject, const NSError* error) {
-            auto task = holder->lock();
-            if (error) {
-                if (failure) failure(task, *error);
-            } else if (success) {
-                success(task, responseObject);
-            }
-        },
-        std::move(responseSerializer));
-    *holder = task;
+    auto delegate = std::make_shared<TaskDelegate>();
+    delegate->uploadProgress = uploadProgress;
+    delegate->downloadProgress = downloadProgress;
+    delegate->verb = true;
+    delegate->success = std::move(success);
+    delegate->failure = std::move(failure);
+    delegate->responseSerializer = std::move(responseSerializer);
+    auto task = makeDataTask(std::move(*request), std::move(delegate));
     task->resume();
     return task;
 }
@@ -444,7 +450,7 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const TaskPtr& task
         });
         return;
     }
-    if (!delegate->dataCompletion) return;
+    if (!delegate->dataCompletion && !delegate->verb) return;
     std::optional<NSError> failure;
     Value object;
     if (error) {
@@ -461,12 +467,14 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const TaskPtr& task
         object = delegate->responseObject;
         failure = delegate->serializationError;
     }
+    auto dataTask = std::static_pointer_cast<NSURLSessionDataTask>(task);
     if (!completionQueue_) {  // already on the main queue
-        delegate->dataCompletion(*response, object, failure ? &*failure : nullptr);
+        delegate->finishData(dataTask, *response, object, failure ? &*failure : nullptr);
         return;
     }
-    complete(
-        [delegate, response = std::move(response), object = std::move(object), failure = std::move(failure)] {
-            delegate->dataCompletion(*response, object, failure ? &*failure : nullptr);
-        });
+    // The blocks get the task only while someone else still holds it.
+    complete([delegate, weakTask = std::weak_ptr<NSURLSessionDataTask>(dataTask),
+              response = std::move(response), object = std::move(object), failure = std::move(failure)] {
+        delegate->finishData(weakTask.lock(), *response, object, failure ? &*failure : nullptr);
+    });
 }

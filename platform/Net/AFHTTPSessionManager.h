@@ -165,9 +165,7 @@ public:
 
 private:
     struct TaskDelegate;
-    DataTaskPtr makeDataTask(NSURLRequest&& request, const Progress& uploadProgress,
-                             const Progress& downloadProgress, DataCompletion completionHandler,
-                             std::shared_ptr<const AFHTTPResponseSerializer> responseSerializer);
+    DataTaskPtr makeDataTask(NSURLRequest&& request, std::shared_ptr<TaskDelegate> delegate);
     DataTaskPtr startDataTask(std::optional<NSURLRequest> request, const NSError& buildError,
                               std::shared_ptr<const AFHTTPResponseSerializer> responseSerializer,
                               const Progress& uploadProgress, const Progress& downloadProgress,
