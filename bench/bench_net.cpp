@@ -1,10 +1,13 @@
 // links: Net Foundation Dispatch NetBenchDeps
 // Keep-alive GETs per second through the HTTP client (session manager, transfers driven from the main
 // run loop, answer parsed into Value) against a plain libcurl easy-handle loop doing the same useful work:
-// it reads the status and the header fields and parses the body into Value. Both run against the same
-// keep-alive loopback server in interleaved batches (the order alternating from batch to batch); the
+// it sends the same request (the header fields the client's request serializer adds, on a list built
+// once), reads the status and the header fields and parses the body into Value. Both run against the
+// same keep-alive loopback server in interleaved batches (the order rotating from batch to batch); the
 // counters are the medians of the batches' rates and of their ratios (client / plain), with the lowest
 // and highest ratio as the spread. Run unpinned and with the main thread pinned to one processor.
+// "ratio_to_bare" compares the client with the same loop sending curl's bare request instead (without
+// the client's header fields: fewer bytes for curl to write), run in the same rotation.
 // "cpu_ratio" compares the main thread's processor time per GET (plain / client, like the rates): all
 // client work runs there, the server on its own thread, so it shows the client's cost without the
 // round trip both sides wait for.
@@ -78,6 +81,17 @@ size_t collectBody(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+// The plain loop's handle: the same options for every request, set once.
+CURL* plainHandle(const std::string& url, curl_slist* headers) {
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, collectHeader);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    if (headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    return easy;
+}
+
 double plainSeconds(CURL* easy, int count) {
     auto start = SteadyClock::now();
     for (int i = 0; i < count; ++i) {
@@ -136,15 +150,16 @@ void BM_KeepAliveGET(benchmark::State& state) {
     auto serializer = AFHTTPRequestSerializer::serializer();
     serializer->setCachePolicy(NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData);
     manager->setRequestSerializer(serializer);
-    CURL* easy = curl_easy_init();
-    curl_easy_setopt(easy, CURLOPT_URL, server.url().c_str());
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, collectHeader);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_slist* fields = nullptr;
+    for (const auto& [name, value] : serializer->HTTPRequestHeaders())
+        fields = curl_slist_append(fields, (name + ": " + value).c_str());
+    CURL* easy = plainHandle(server.url(), fields);
+    CURL* bare = plainHandle(server.url(), nullptr);
     const int batch = 100, batches = 15;
-    clientSeconds(*manager, server.url(), 20);  // warm both paths up (connections, first allocations)
+    clientSeconds(*manager, server.url(), 20);  // warm every path up (connections, first allocations)
     plainSeconds(easy, 20);
-    std::vector<double> clientRates, plainRates, ratios, cpuRatios, clientCpu, plainCpu;
+    plainSeconds(bare, 20);
+    std::vector<double> clientRates, plainRates, ratios, cpuRatios, clientCpu, plainCpu, bareRatios;
     auto timeClient = [&](double& wall, double& cpu) {
         double start = threadProcessorSeconds();
         wall = clientSeconds(*manager, server.url(), batch);
@@ -157,14 +172,23 @@ void BM_KeepAliveGET(benchmark::State& state) {
     };
     for (auto _ : state) {
         for (int b = 0; b < batches; ++b) {
-            double client, plain, clientProcessor, plainProcessor;
-            if (b % 2 == 0) {
-                timeClient(client, clientProcessor);
-                timePlain(plain, plainProcessor);
-            } else {
-                timePlain(plain, plainProcessor);
-                timeClient(client, clientProcessor);
+            double client = 0, plain = 0, clientProcessor = 0, plainProcessor = 0, bareSeconds = 0;
+            // Each side takes each place in turn: client, plain, bare; plain, bare, client; bare, client,
+            // plain.
+            for (int turn = 0; turn < 3; ++turn) {
+                switch ((b + turn) % 3) {
+                    case 0:
+                        timeClient(client, clientProcessor);
+                        break;
+                    case 1:
+                        timePlain(plain, plainProcessor);
+                        break;
+                    default:
+                        bareSeconds = plainSeconds(bare, batch);
+                        break;
+                }
             }
+            bareRatios.push_back(bareSeconds / client);
             clientRates.push_back(batch / client);
             plainRates.push_back(batch / plain);
             ratios.push_back(plain / client);  // client rate / plain rate
@@ -174,6 +198,8 @@ void BM_KeepAliveGET(benchmark::State& state) {
         }
     }
     curl_easy_cleanup(easy);
+    curl_easy_cleanup(bare);
+    curl_slist_free_all(fields);
     if (pinned) unpin();
     state.counters["client_per_s"] = median(clientRates);
     state.counters["plain_per_s"] = median(plainRates);
@@ -183,6 +209,7 @@ void BM_KeepAliveGET(benchmark::State& state) {
     state.counters["cpu_ratio"] = median(cpuRatios);
     state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
     state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["ratio_to_bare"] = median(bareRatios);
 }
 BENCHMARK(BM_KeepAliveGET)->ArgName("pinned")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -47,8 +47,7 @@ void appendPairs(std::vector<std::pair<std::string, std::string>>& pairs, const 
 }
 
 bool isHTTPURL(const std::string& URL) {
-    auto parts = netsupport::parseURL(URL);
-    return parts && (parts->scheme == "http" || parts->scheme == "https");
+    return netsupport::checkHTTPURL(URL) == netsupport::URLCheck::HTTP;
 }
 
 NSError badURLError(const std::string& URL) {

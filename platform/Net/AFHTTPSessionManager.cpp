@@ -13,7 +13,11 @@ const std::string AFURLSessionDownloadTaskDidFailToMoveFileNotification =
 struct AFHTTPSessionManager::TaskDelegate {
     Bytes data;
     Progress uploadProgress, downloadProgress;
+    // A data task's end goes to `dataCompletion` (tasks for prepared requests) or to the verbs' blocks.
     DataCompletion dataCompletion;
+    bool verb = false;
+    Success success;
+    Failure failure;
     Destination destination;
     DownloadCompletion downloadCompletion;
     std::string downloadedFile;
@@ -22,6 +26,17 @@ struct AFHTTPSessionManager::TaskDelegate {
     bool serialized = false;
     Value responseObject;
     std::optional<NSError> serializationError;
+
+    void finishData(const DataTaskPtr& task, const NSHTTPURLResponse& response, const Value& object,
+                    const NSError* error) const {
+        if (dataCompletion) {
+            dataCompletion(response, object, error);
+        } else if (error) {
+            if (failure) failure(task, *error);
+        } else if (success) {
+            success(task, object);
+        }
+    }
 };
 
 AFHTTPSessionManager::AFHTTPSessionManager(std::string baseURL,
@@ -126,11 +141,6 @@ void AFHTTPSessionManager::addDelegate(const NSURLSessionTask& task, std::shared
     delegates_[task.taskIdentifier()] = std::move(delegate);
 }
 
-void AFHTTPSessionManager::removeDelegate(const NSURLSessionTask& task) {
-    std::lock_guard lock(mutex_);
-    delegates_.erase(task.taskIdentifier());
-}
-
 std::shared_ptr<const AFHTTPResponseSerializer> AFHTTPSessionManager::responseSerializerFor(
     const TaskDelegate& delegate) const {
     if (delegate.responseSerializer) return delegate.responseSerializer;
@@ -148,22 +158,22 @@ void AFHTTPSessionManager::complete(std::function<void()> block) const {
 AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::dataTaskWithRequest(
     const NSURLRequest& request, const Progress& uploadProgress, const Progress& downloadProgress,
     DataCompletion completionHandler, std::shared_ptr<const AFHTTPResponseSerializer> responseSerializer) {
-    NSURLResponseKind kind =
-        (responseSerializer ? responseSerializer : this->responseSerializer())->responseKind();
-    DataTaskPtr task;
-    if (request.responseKind() == NSURLResponseKind::API && kind != NSURLResponseKind::API) {
-        NSURLRequest sized = request;  // limits by what the serializer reads
-        sized.setResponseKind(kind);
-        task = session()->dataTaskWithRequest(sized);
-    } else {
-        task = session()->dataTaskWithRequest(request);
-    }
     auto delegate = std::make_shared<TaskDelegate>();
     delegate->uploadProgress = uploadProgress;
     delegate->downloadProgress = downloadProgress;
     delegate->dataCompletion = std::move(completionHandler);
     delegate->responseSerializer = std::move(responseSerializer);
-    addDelegate(*task, delegate);
+    return makeDataTask(NSURLRequest(request), std::move(delegate));
+}
+
+AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::makeDataTask(NSURLRequest&& request,
+                                                                     std::shared_ptr<TaskDelegate> delegate) {
+    NSURLResponseKind kind = responseSerializerFor(*delegate)->responseKind();
+    // Limits by what the serializer reads.
+    if (request.responseKind() == NSURLResponseKind::API && kind != NSURLResponseKind::API)
+        request.setResponseKind(kind);
+    DataTaskPtr task = session()->dataTaskWithRequest(std::move(request));
+    addDelegate(*task, std::move(delegate));
     return task;
 }
 
@@ -194,7 +204,7 @@ AFHTTPSessionManager::DownloadTaskPtr AFHTTPSessionManager::downloadTaskWithResu
 }
 
 AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::startDataTask(
-    const std::optional<NSURLRequest>& request, const NSError& buildError,
+    std::optional<NSURLRequest> request, const NSError& buildError,
     std::shared_ptr<const AFHTTPResponseSerializer> responseSerializer, const Progress& uploadProgress,
     const Progress& downloadProgress, Success success, Failure failure) {
     if (!request) {
@@ -204,20 +214,14 @@ AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::startDataTask(
         }
         return nullptr;
     }
-    auto holder = std::make_shared<std::weak_ptr<NSURLSessionDataTask>>();
-    auto task = dataTaskWithRequest(
-        *request, uploadProgress, downloadProgress,
-        [holder, success, failure](const NSHTTPURLResponse&, const Value& responseObject,
-                                   const NSError* error) {
-            auto task = holder->lock();
-            if (error) {
-                if (failure) failure(task, *error);
-            } else if (success) {
-                success(task, responseObject);
-            }
-        },
-        std::move(responseSerializer));
-    *holder = task;
+    auto delegate = std::make_shared<TaskDelegate>();
+    delegate->uploadProgress = uploadProgress;
+    delegate->downloadProgress = downloadProgress;
+    delegate->verb = true;
+    delegate->success = std::move(success);
+    delegate->failure = std::move(failure);
+    delegate->responseSerializer = std::move(responseSerializer);
+    auto task = makeDataTask(std::move(*request), std::move(delegate));
     task->resume();
     return task;
 }
@@ -233,7 +237,7 @@ AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::dataTaskWithHTTPMethod(
     } else {
         request = requestSerializer()->requestWithMethod(method, resolveURL(URLString), parameters, &error);
     }
-    return startDataTask(request, error, serializers.response, uploadProgress, downloadProgress,
+    return startDataTask(std::move(request), error, serializers.response, uploadProgress, downloadProgress,
                          std::move(success), std::move(failure));
 }
 
@@ -272,8 +276,8 @@ AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::POST(
     auto requestSerializer = serializers.request ? serializers.request : this->requestSerializer();
     auto request = requestSerializer->multipartFormRequestWithMethod("POST", resolveURL(URLString),
                                                                      parameters, constructingBody, &error);
-    return startDataTask(request, error, serializers.response, uploadProgress, nullptr, std::move(success),
-                         std::move(failure));
+    return startDataTask(std::move(request), error, serializers.response, uploadProgress, nullptr,
+                         std::move(success), std::move(failure));
 }
 
 AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::PUT(const std::string& URLString,
@@ -415,16 +419,20 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const DownloadTaskP
 }
 
 void AFHTTPSessionManager::URLSession(NSURLSession& session, const TaskPtr& task, const NSError* error) {
-    auto delegate = delegateForTask(*task);
-    removeDelegate(*task);
+    std::shared_ptr<TaskDelegate> delegate;  // taken out: the task is done with it
     TaskDidCompleteBlock block;
     {
         std::lock_guard lock(mutex_);
+        if (auto found = delegates_.find(task->taskIdentifier()); found != delegates_.end()) {
+            delegate = std::move(found->second);
+            delegates_.erase(found);
+        }
         block = taskDidComplete_;
     }
     if (block) block(session, task, error);
     if (!delegate) return;
-    NSHTTPURLResponse response = task->response().value_or(NSHTTPURLResponse());
+    std::shared_ptr<const NSHTTPURLResponse> response = task->sharedResponse();
+    if (!response) response = std::make_shared<const NSHTTPURLResponse>();
     if (task->isDownloadTask()) {
         if (!delegate->downloadCompletion) return;
         std::optional<NSError> failure;
@@ -433,12 +441,16 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const TaskPtr& task
         } else if (delegate->fileError) {
             failure = delegate->fileError;
         }
+        if (!completionQueue_) {  // already on the main queue
+            delegate->downloadCompletion(*response, delegate->downloadedFile, failure ? &*failure : nullptr);
+            return;
+        }
         complete([delegate, response = std::move(response), failure = std::move(failure)] {
-            delegate->downloadCompletion(response, delegate->downloadedFile, failure ? &*failure : nullptr);
+            delegate->downloadCompletion(*response, delegate->downloadedFile, failure ? &*failure : nullptr);
         });
         return;
     }
-    if (!delegate->dataCompletion) return;
+    if (!delegate->dataCompletion && !delegate->verb) return;
     std::optional<NSError> failure;
     Value object;
     if (error) {
@@ -449,14 +461,20 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const TaskPtr& task
         if (!delegate->serialized) {
             NSError serializationError;
             delegate->responseObject = responseSerializerFor(*delegate)->responseObjectForResponse(
-                response, delegate->data, &serializationError);
+                *response, delegate->data, &serializationError);
             if (!serializationError.domain.empty()) delegate->serializationError = serializationError;
         }
         object = delegate->responseObject;
         failure = delegate->serializationError;
     }
-    complete(
-        [delegate, response = std::move(response), object = std::move(object), failure = std::move(failure)] {
-            delegate->dataCompletion(response, object, failure ? &*failure : nullptr);
-        });
+    auto dataTask = std::static_pointer_cast<NSURLSessionDataTask>(task);
+    if (!completionQueue_) {  // already on the main queue
+        delegate->finishData(dataTask, *response, object, failure ? &*failure : nullptr);
+        return;
+    }
+    // The blocks get the task only while someone else still holds it.
+    complete([delegate, weakTask = std::weak_ptr<NSURLSessionDataTask>(dataTask),
+              response = std::move(response), object = std::move(object), failure = std::move(failure)] {
+        delegate->finishData(weakTask.lock(), *response, object, failure ? &*failure : nullptr);
+    });
 }

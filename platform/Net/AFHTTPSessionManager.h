@@ -165,7 +165,8 @@ public:
 
 private:
     struct TaskDelegate;
-    DataTaskPtr startDataTask(const std::optional<NSURLRequest>& request, const NSError& buildError,
+    DataTaskPtr makeDataTask(NSURLRequest&& request, std::shared_ptr<TaskDelegate> delegate);
+    DataTaskPtr startDataTask(std::optional<NSURLRequest> request, const NSError& buildError,
                               std::shared_ptr<const AFHTTPResponseSerializer> responseSerializer,
                               const Progress& uploadProgress, const Progress& downloadProgress,
                               Success success, Failure failure);
@@ -173,7 +174,6 @@ private:
     void addDelegate(const NSURLSessionTask& task, std::shared_ptr<TaskDelegate> delegate);
     void addDownloadDelegate(const NSURLSessionTask& task, const Progress& downloadProgress,
                              Destination destination, DownloadCompletion completionHandler);
-    void removeDelegate(const NSURLSessionTask& task);
     std::shared_ptr<const AFHTTPResponseSerializer> responseSerializerFor(const TaskDelegate& delegate) const;
     void complete(std::function<void()> block) const;
 

@@ -62,7 +62,8 @@ struct NSURLSessionTask::Impl {
     std::weak_ptr<NSURLSessionTask> self;
     unsigned long identifier = nextTaskIdentifier++;
     bool download = false;
-    NSURLRequest original;
+    // Never changed after the task is made: the request sent shares it when the session adds nothing.
+    std::shared_ptr<const NSURLRequest> original;
 
     mutable std::mutex mutex;
     // The request as sent (session fields, Range), shared with its transfer; none before the start,
@@ -72,7 +73,8 @@ struct NSURLSessionTask::Impl {
     bool started = false;
     bool engineRunning = false;
     std::uint64_t transfer = 0;
-    std::optional<NSHTTPURLResponse> response;
+    // Made once per answer and shared by the reports that hand it on.
+    std::shared_ptr<const NSHTTPURLResponse> response;
     std::optional<NSError> error;
     std::int64_t received = 0, expected = -1, sent = 0, expectedSend = 0;
     std::string description;
@@ -83,7 +85,7 @@ struct NSURLSessionTask::Impl {
     // What a data task has to report and the delegate queue has not yet heard: one queued block hands
     // over all of it, so an answer that arrives in one piece costs one post (response, data and end).
     bool reportQueued = false;
-    std::optional<NSHTTPURLResponse> pendingResponse;
+    std::shared_ptr<const NSHTTPURLResponse> pendingResponse;
     Bytes pendingData;
     bool pendingEnd = false;
     std::optional<NSError> pendingError;
@@ -126,17 +128,17 @@ Bytes NSURLSessionTask::Impl::makeResumeDataLocked() const {
     std::string lastModified = response->valueForHTTPHeaderField("Last-Modified");
     if (etag.empty() && lastModified.empty()) return {};  // nothing to check the rest against
     Value headers = Value::emptyDictionary();
-    for (const auto& [name, value] : original.allHTTPHeaderFields())
+    for (const auto& [name, value] : original->allHTTPHeaderFields())
         if (!netsupport::equalsIgnoringCase(name, "Range") &&
             !netsupport::equalsIgnoringCase(name, "If-Range"))
             headers.set(name, value);
-    Value data = Value::dictionary({{"URL", original.URL()},
+    Value data = Value::dictionary({{"URL", original->URL()},
                                     {"partialFile", partialPath},
                                     {"bytesReceived", static_cast<long long>(written)},
                                     {"ETag", etag},
                                     {"Last-Modified", lastModified},
                                     {"headers", headers},
-                                    {"timeout", original.timeoutInterval()}});
+                                    {"timeout", original->timeoutInterval()}});
     std::string json = data.toJSON();
     return Bytes(json.begin(), json.end());
 }
@@ -166,15 +168,21 @@ NSURLSessionTaskState NSURLSessionTask::state() const {
 }
 
 const NSURLRequest& NSURLSessionTask::originalRequest() const {
-    return impl_->original;
+    return *impl_->original;
 }
 
 NSURLRequest NSURLSessionTask::currentRequest() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->current ? *impl_->current : impl_->original;
+    return impl_->current ? *impl_->current : *impl_->original;
 }
 
 std::optional<NSHTTPURLResponse> NSURLSessionTask::response() const {
+    auto response = lockedCopy(*impl_, &Impl::response);
+    if (!response) return std::nullopt;
+    return *response;
+}
+
+std::shared_ptr<const NSHTTPURLResponse> NSURLSessionTask::sharedResponse() const {
     return lockedCopy(*impl_, &Impl::response);
 }
 
@@ -293,7 +301,7 @@ void offerToURLCache(const TaskPtr& task, NSURLSession& session,
     } else {
         toStore = std::move(proposed);
     }
-    if (toStore) session.configuration().URLCache()->storeCachedResponse(*toStore, task->impl().original);
+    if (toStore) session.configuration().URLCache()->storeCachedResponse(*toStore, *task->impl().original);
 }
 
 // Hands the finished file to the delegate, then removes it (the delegate had its chance to move it).
@@ -310,7 +318,7 @@ void reportEnd(const TaskPtr& task, std::optional<NSError> error, bool fromCache
     auto& t = task->impl();
     std::shared_ptr<NSURLSession> session;
     std::shared_ptr<NSURLSessionDelegate> delegate;
-    std::optional<NSHTTPURLResponse> response;
+    std::shared_ptr<const NSHTTPURLResponse> response;
     std::string partial;
     Bytes body;
     bool offerToCache;
@@ -353,11 +361,13 @@ void deliverPending(const TaskPtr& task) {
     std::shared_ptr<NSURLSessionDataTask> dataTask;
     if (!t.download) dataTask = std::static_pointer_cast<NSURLSessionDataTask>(task);
     for (;;) {
-        std::optional<NSHTTPURLResponse> response;
+        std::shared_ptr<const NSHTTPURLResponse> response;
         Bytes data;
         bool end;
         std::optional<NSError> error;
         bool fromCache;
+        bool keep;     // the cache offer needs the bytes after the delegate had them
+        bool refused;  // set only here, below
         {
             std::lock_guard lock(t.mutex);
             if (!t.pendingResponse && t.pendingData.empty() && !t.pendingEnd) {
@@ -369,6 +379,8 @@ void deliverPending(const TaskPtr& task) {
             end = std::exchange(t.pendingEnd, false);
             error.swap(t.pendingError);
             fromCache = t.pendingFromCache;
+            keep = t.offerToCache;
+            refused = t.refusedByDelegate;
         }
         if (response && dataTask) {
             auto [session, delegate] = reportTargets(t, true);
@@ -378,17 +390,13 @@ void deliverPending(const TaskPtr& task) {
                     std::lock_guard lock(t.mutex);
                     t.refusedByDelegate = true;
                 }
+                refused = true;
                 task->cancel();
             }
         }
         if (!data.empty() && dataTask) {
-            bool keep;
-            {
-                std::lock_guard lock(t.mutex);
-                keep = t.offerToCache;
-            }
             Bytes kept;
-            if (keep) kept = data;  // the cache offer needs the bytes after the delegate had them
+            if (keep) kept = data;
             if (auto [session, delegate] = reportTargets(t, true); session)
                 delegate->URLSession(*session, dataTask, std::move(data));
             if (keep) {
@@ -401,14 +409,9 @@ void deliverPending(const TaskPtr& task) {
             }
         }
         if (end) {
-            bool refused;
-            {
-                std::lock_guard lock(t.mutex);
-                refused = t.refusedByDelegate;
-            }
             // Refused by the delegate after the transfer had already ended: it ends as cancelled all the
             // same, as it does while the transfer still runs.
-            if (refused && !error) error = urlError(NSURLErrorCancelled, "cancelled", t.original.URL());
+            if (refused && !error) error = urlError(NSURLErrorCancelled, "cancelled", t.original->URL());
             reportEnd(task, std::move(error), fromCache);
         }
     }
@@ -456,10 +459,10 @@ bool answerFromURLCache(const TaskPtr& task, const QueuePtr& queue,
         return true;
     }
     report(task, queue, [&](NSURLSessionTask::Impl& t) {
-        t.response = cached->response();
+        t.response = std::make_shared<const NSHTTPURLResponse>(cached->response());
         t.received = static_cast<std::int64_t>(cached->data().size());
         t.expected = t.received;
-        t.pendingResponse = cached->response();
+        t.pendingResponse = t.response;
         t.pendingData = cached->data();
         t.pendingEnd = true;
         t.pendingError.reset();
@@ -468,20 +471,38 @@ bool answerFromURLCache(const TaskPtr& task, const QueuePtr& queue,
     return true;
 }
 
+// A request changed only when it has to be: it is copied on the first change and shared while unchanged.
+class RequestEdit {
+public:
+    explicit RequestEdit(std::shared_ptr<const NSURLRequest> request) : shared_(std::move(request)) {}
+    const NSURLRequest& get() const { return copy_ ? *copy_ : *shared_; }
+    NSURLRequest& edit() {
+        if (!copy_) copy_ = *shared_;
+        return *copy_;
+    }
+    std::shared_ptr<const NSURLRequest> result() && {
+        return copy_ ? std::make_shared<const NSURLRequest>(std::move(*copy_)) : std::move(shared_);
+    }
+
+private:
+    std::shared_ptr<const NSURLRequest> shared_;
+    std::optional<NSURLRequest> copy_;
+};
+
 // Header fields the session adds: its own, its cookies, and its timeout when the request has none. True
 // when the answer's cookies go to the configuration's store.
-bool addSessionFields(NSURLRequest& request, const NSURLSessionConfiguration& configuration) {
+bool addSessionFields(RequestEdit& request, const NSURLSessionConfiguration& configuration) {
     for (const auto& [name, value] : configuration.HTTPAdditionalHeaders())
-        if (!request.hasHTTPHeaderField(name)) request.setValue(value, name);
-    bool cookies = request.HTTPShouldHandleCookies() && configuration.HTTPShouldSetCookies() &&
+        if (!request.get().hasHTTPHeaderField(name)) request.edit().setValue(value, name);
+    bool cookies = request.get().HTTPShouldHandleCookies() && configuration.HTTPShouldSetCookies() &&
                    configuration.HTTPCookieStorage();
-    if (cookies && !request.hasHTTPHeaderField("Cookie")) {
+    if (cookies && !request.get().hasHTTPHeaderField("Cookie")) {
         for (const auto& [name, value] : NSHTTPCookie::requestHeaderFieldsWithCookies(
-                 configuration.HTTPCookieStorage()->cookiesForURL(request.URL())))
-            request.setValue(value, name);
+                 configuration.HTTPCookieStorage()->cookiesForURL(request.get().URL())))
+            request.edit().setValue(value, name);
     }
-    if (configuration.timeoutIntervalForRequest() > 0 && request.timeoutInterval() <= 0)
-        request.setTimeoutInterval(configuration.timeoutIntervalForRequest());
+    if (configuration.timeoutIntervalForRequest() > 0 && request.get().timeoutInterval() <= 0)
+        request.edit().setTimeoutInterval(configuration.timeoutIntervalForRequest());
     return cookies;
 }
 
@@ -505,21 +526,19 @@ void openDownloadFileLocked(NSURLSessionTask::Impl& t, const NSHTTPURLResponse& 
     t.expected = length >= 0 ? t.resumeOffset + length : -1;
 }
 
-void receiveResponse(const std::weak_ptr<NSURLSessionTask>& weakTask, const QueuePtr& queue,
-                     NSHTTPURLResponse response) {
-    auto task = weakTask.lock();
-    if (!task) return;
+void receiveResponse(const TaskPtr& task, const QueuePtr& queue, NSHTTPURLResponse response) {
     auto& t = task->impl();
+    auto shared = std::make_shared<const NSHTTPURLResponse>(std::move(response));
     if (t.download) {
         std::lock_guard lock(t.mutex);
-        t.response = response;
-        openDownloadFileLocked(t, response);
+        t.response = shared;
+        openDownloadFileLocked(t, *shared);
         return;
     }
     report(task, queue, [&](NSURLSessionTask::Impl& t) {
-        t.response = response;
-        t.expected = response.expectedContentLength();
-        t.pendingResponse = std::move(response);
+        t.expected = shared->expectedContentLength();
+        t.response = shared;
+        t.pendingResponse = std::move(shared);
     });
 }
 
@@ -544,10 +563,7 @@ bool receiveDownloadData(const TaskPtr& task, const QueuePtr& queue, const char*
     return true;
 }
 
-bool receiveData(const std::weak_ptr<NSURLSessionTask>& weakTask, const QueuePtr& queue, const char* data,
-                 std::size_t size) {
-    auto task = weakTask.lock();
-    if (!task) return false;
+bool receiveData(const TaskPtr& task, const QueuePtr& queue, const char* data, std::size_t size) {
     auto& t = task->impl();
     if (t.download) return receiveDownloadData(task, queue, data, size);
     report(task, queue, [&](NSURLSessionTask::Impl& t) {
@@ -589,31 +605,39 @@ void endTransfer(const TaskPtr& task, const QueuePtr& queue, const NSError* erro
     complete(task, queue, std::move(result), false);
 }
 
+// A task's transfer. Its callbacks reach the task through the transfer they belong to (alive whenever
+// one runs), so that none of them holds a copy of its own; the task is kept until the transfer is let go
+// after its end.
+struct TaskTransfer : NetTransfer {
+    TaskPtr task;
+    QueuePtr queue;
+};
+
 std::shared_ptr<NetTransfer> makeTransfer(const TaskPtr& task, const QueuePtr& queue,
                                           const NSURLSessionConfiguration& configuration,
                                           std::shared_ptr<const NSURLRequest> request, bool cookies) {
     auto& t = task->impl();
-    auto transfer = std::make_shared<NetTransfer>();
+    auto transfer = std::make_shared<TaskTransfer>();
+    transfer->task = task;
+    transfer->queue = queue;
     if (cookies) transfer->cookieStorage = configuration.HTTPCookieStorage();
     const NSURLTransferLimits& limits =
         configuration.limitsFor(t.download ? NSURLResponseKind::Download : request->responseKind());
     transfer->maximumBodyBytes = limits.maximumBytes;
     transfer->overallTimeout = limits.timeoutForResource;
     transfer->request = std::move(request);
-    std::weak_ptr<NSURLSessionTask> weakTask = task;
-    transfer->onResponse = [weakTask, queue](NSHTTPURLResponse response) {
-        receiveResponse(weakTask, queue, std::move(response));
+    TaskTransfer* self = transfer.get();
+    transfer->onResponse = [self](NSHTTPURLResponse response) {
+        receiveResponse(self->task, self->queue, std::move(response));
     };
-    transfer->onData = [weakTask, queue](const char* data, std::size_t size) {
-        return receiveData(weakTask, queue, data, size);
+    transfer->onData = [self](const char* data, std::size_t size) {
+        return receiveData(self->task, self->queue, data, size);
     };
-    transfer->onUpload = [weakTask](std::int64_t sent, std::int64_t) {
-        if (auto task = weakTask.lock()) {
-            std::lock_guard lock(task->impl().mutex);
-            task->impl().sent = sent;
-        }
+    transfer->onUpload = [self](std::int64_t sent, std::int64_t) {
+        std::lock_guard lock(self->task->impl().mutex);
+        self->task->impl().sent = sent;
     };
-    transfer->onComplete = [task, queue](const NSError* error) { endTransfer(task, queue, error); };
+    transfer->onComplete = [self](const NSError* error) { endTransfer(self->task, self->queue, error); };
     return transfer;
 }
 
@@ -623,27 +647,28 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
     auto& t = task->impl();
     auto session = self.lock();
     if (!session) return;
-    auto queue = delegateQueue;
-    NSURLRequest request;
+    const auto& queue = delegateQueue;
+    std::shared_ptr<const NSURLRequest> base;
     bool cancelled;
     {
         std::lock_guard lock(t.mutex);
         t.keepSession = session;
         t.keepDelegate = delegate.lock();
         cancelled = t.state == NSURLSessionTaskState::Canceling;
-        request = t.current ? *t.current : t.original;
+        base = t.current ? t.current : t.original;
     }
     if (cancelled || invalidated) {
-        complete(task, queue, urlError(NSURLErrorCancelled, "cancelled", request.URL()), false);
+        complete(task, queue, urlError(NSURLErrorCancelled, "cancelled", base->URL()), false);
         return;
     }
     if (t.badResumeData) {
-        complete(task, queue, urlError(NSURLErrorBadURL, "The resume data could not be read.", request.URL()),
+        complete(task, queue, urlError(NSURLErrorBadURL, "The resume data could not be read.", base->URL()),
                  false);
         return;
     }
-    if (answerFromURLCache(task, queue, configuration, request)) return;
+    if (answerFromURLCache(task, queue, configuration, *base)) return;
 
+    RequestEdit request(std::move(base));
     bool cookies = addSessionFields(request, configuration);
     std::shared_ptr<const NSURLRequest> sent;  // one object, the task's and the transfer's
     {
@@ -651,13 +676,13 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
         if (t.download) {
             if (t.partialPath.empty()) t.partialPath = newPartialPath();
             if (t.resumeOffset > 0)
-                request.setValue("bytes=" + std::to_string(t.resumeOffset) + "-", "Range");
+                request.edit().setValue("bytes=" + std::to_string(t.resumeOffset) + "-", "Range");
         }
-        sent = std::make_shared<const NSURLRequest>(std::move(request));
+        sent = std::move(request).result();
         t.current = sent;
         t.expectedSend = static_cast<std::int64_t>(sent->HTTPBody().size());
-        t.offerToCache = !t.download && configuration.URLCache() && t.original.HTTPMethod() == "GET" &&
-                         t.original.cachePolicy() != NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData;
+        t.offerToCache = !t.download && configuration.URLCache() && t.original->HTTPMethod() == "GET" &&
+                         t.original->cachePolicy() != NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData;
     }
     auto transfer = makeTransfer(task, queue, configuration, std::move(sent), cookies);
 
@@ -704,12 +729,12 @@ void NSURLSession::setSessionDescription(std::string description) {
 
 namespace {
 template <class Task>
-std::shared_ptr<Task> makeTask(const std::shared_ptr<NSURLSession::Impl>& session,
-                               const NSURLRequest& request, bool download) {
+std::shared_ptr<Task> makeTask(const std::shared_ptr<NSURLSession::Impl>& session, NSURLRequest request,
+                               bool download) {
     auto impl = std::make_shared<NSURLSessionTask::Impl>();
     impl->session = session;
     impl->download = download;
-    impl->original = request;
+    impl->original = std::make_shared<const NSURLRequest>(std::move(request));
     auto task = std::make_shared<Task>(impl);
     impl->self = task;
     std::lock_guard lock(session->mutex);
@@ -720,6 +745,10 @@ std::shared_ptr<Task> makeTask(const std::shared_ptr<NSURLSession::Impl>& sessio
 
 std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithRequest(const NSURLRequest& request) {
     return makeTask<NSURLSessionDataTask>(impl_, request, false);
+}
+
+std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithRequest(NSURLRequest&& request) {
+    return makeTask<NSURLSessionDataTask>(impl_, std::move(request), false);
 }
 
 std::shared_ptr<NSURLSessionDownloadTask> NSURLSession::downloadTaskWithRequest(const NSURLRequest& request) {
@@ -755,7 +784,7 @@ std::shared_ptr<NSURLSessionDownloadTask> NSURLSession::downloadTaskWithResumeDa
             if (!ours) partial.clear();
         }
     }
-    auto task = makeTask<NSURLSessionDownloadTask>(impl_, request, true);
+    auto task = makeTask<NSURLSessionDownloadTask>(impl_, std::move(request), true);
     auto& t = task->impl();
     t.badResumeData = !valid;
     t.partialPath = partial;

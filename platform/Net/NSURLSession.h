@@ -41,6 +41,7 @@ public:
 
     // New tasks, suspended until resume().
     std::shared_ptr<NSURLSessionDataTask> dataTaskWithRequest(const NSURLRequest& request);
+    std::shared_ptr<NSURLSessionDataTask> dataTaskWithRequest(NSURLRequest&& request);  // taken, not copied
     std::shared_ptr<NSURLSessionDownloadTask> downloadTaskWithRequest(const NSURLRequest& request);
     // Continues a download from the resume data of cancelByProducingResumeData or of a failed download's
     // error (NSURLSessionDownloadTaskResumeData). Unreadable resume data: the task, once resumed, completes

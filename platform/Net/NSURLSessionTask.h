@@ -31,6 +31,8 @@ public:
     const NSURLRequest& originalRequest() const;
     NSURLRequest currentRequest() const;
     std::optional<NSHTTPURLResponse> response() const;
+    // The same answer without copying it (nullptr while none has arrived).
+    std::shared_ptr<const NSHTTPURLResponse> sharedResponse() const;
     std::optional<NSError> error() const;
     std::int64_t countOfBytesReceived() const;
     std::int64_t countOfBytesExpectedToReceive() const;  // -1 while unknown

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Dispatch.h"
@@ -25,11 +26,32 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// The header list a handle was last given, with the fields it was made from: the next transfer on the
+// handle that sends the same fields uses it again instead of building it anew.
+struct HeaderList {
+    curl_slist* list = nullptr;
+    HTTPHeaderFields fields;
+    bool emptyContentType = false;  // "Content-Type:" added (a POST without body or type)
+
+    HeaderList() = default;
+    HeaderList(HeaderList&& other) noexcept
+        : list(std::exchange(other.list, nullptr)),
+          fields(std::move(other.fields)),
+          emptyContentType(other.emptyContentType) {}
+    HeaderList& operator=(HeaderList&& other) noexcept {
+        std::swap(list, other.list);
+        fields.swap(other.fields);
+        emptyContentType = other.emptyContentType;
+        return *this;
+    }
+    ~HeaderList() { curl_slist_free_all(list); }
+};
+
 struct Running {
     std::uint64_t identifier = 0;
     std::shared_ptr<NetTransfer> transfer;
     CURL* easy = nullptr;
-    curl_slist* headers = nullptr;
+    HeaderList headers;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     // The answer being read: each new status line starts a new head (redirects, 100 Continue).
     long status = 0;
@@ -70,11 +92,12 @@ struct Running {
     }
 };
 
+// Without spaces, tabs and line ends at either end; a loop, as this runs for every header line.
 std::string_view trimmed(std::string_view text) {
-    auto begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string_view::npos) return {};
-    auto end = text.find_last_not_of(" \t\r\n");
-    return text.substr(begin, end - begin + 1);
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
 }
 
 size_t headerCallback(char* buffer, size_t size, size_t count, void* userData) {
@@ -85,6 +108,7 @@ size_t headerCallback(char* buffer, size_t size, size_t count, void* userData) {
     r->touch();
     if (line.rfind("HTTP/", 0) == 0) {
         r->responseHeaders.clear();
+        r->responseHeaders.reserve(8);
         r->headComplete = false;
         auto space = line.find(' ');
         r->version = std::string(line.substr(0, space));
@@ -226,7 +250,6 @@ CURL* newHandle(CURLSH* share, const std::string& ca, const SocketKeeper& socket
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, headerCallback);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeCallback);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, progressCallback);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
@@ -269,17 +292,24 @@ void applyRequest(Running& r) {
                              body.empty() ? "" : reinterpret_cast<const char*>(body.data()));
         }
     }
-    bool hasContentType = false;
-    for (const auto& [name, value] : request.allHTTPHeaderFields()) {
-        // curl writes Content-Length itself from the body.
-        if (netsupport::equalsIgnoringCase(name, "Content-Length")) continue;
-        if (netsupport::equalsIgnoringCase(name, "Content-Type")) hasContentType = true;
-        r.headers = curl_slist_append(r.headers, (name + ": " + value).c_str());
+    // The progress callback reports the body sent; without a body it has nothing to report.
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, body.empty() ? 1L : 0L);
+    const HTTPHeaderFields& fields = request.allHTTPHeaderFields();
+    const bool emptyContentType =
+        method == "POST" && body.empty() && !netsupport::findHeader(fields, "Content-Type");
+    if (!r.headers.list || r.headers.emptyContentType != emptyContentType || r.headers.fields != fields) {
+        curl_slist_free_all(std::exchange(r.headers.list, nullptr));
+        for (const auto& [name, value] : fields) {
+            // curl writes Content-Length itself from the body.
+            if (netsupport::equalsIgnoringCase(name, "Content-Length")) continue;
+            r.headers.list = curl_slist_append(r.headers.list, (name + ": " + value).c_str());
+        }
+        r.headers.list = curl_slist_append(r.headers.list, "Expect:");
+        if (emptyContentType) r.headers.list = curl_slist_append(r.headers.list, "Content-Type:");
+        r.headers.fields = fields;
+        r.headers.emptyContentType = emptyContentType;
     }
-    r.headers = curl_slist_append(r.headers, "Expect:");
-    if (!hasContentType && method == "POST" && body.empty())
-        r.headers = curl_slist_append(r.headers, "Content-Type:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, r.headers);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, r.headers.list);
 
     r.timeout = request.timeoutInterval();
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
@@ -295,18 +325,30 @@ struct TransferSet {
     CURLM* multi = nullptr;
     CURLSH* share = nullptr;
     std::unordered_map<std::uint64_t, std::unique_ptr<Running>> running;
-    // Handles kept with their fixed options for the next transfers, with the test CA each was made for.
-    std::vector<std::pair<CURL*, std::string>> idleHandles;
+    // Handles kept with their fixed options for the next transfers, with the test CA each was made for and
+    // the header list it was last given.
+    struct IdleHandle {
+        CURL* easy;
+        std::string ca;
+        HeaderList headers;
+    };
+    std::vector<IdleHandle> idleHandles;
     SocketKeeper sockets;
+    // Counts the transfers begun and not yet ended (none: not counted).
+    std::atomic<std::size_t>* inFlight = nullptr;
+
+    void reportEnd(NetTransfer& transfer, const NSError* error) {
+        if (inFlight) --*inFlight;
+        if (transfer.onComplete) transfer.onComplete(error);
+    }
 
     TransferSet() : multi(curl_multi_init()) { curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, 32L); }
     ~TransferSet() {
         for (auto& [identifier, r] : running) {
             curl_multi_remove_handle(multi, r->easy);
             curl_easy_cleanup(r->easy);
-            curl_slist_free_all(r->headers);
         }
-        for (auto& [easy, ca] : idleHandles) curl_easy_cleanup(easy);
+        for (auto& idle : idleHandles) curl_easy_cleanup(idle.easy);
         curl_multi_cleanup(multi);
     }
 
@@ -318,16 +360,18 @@ struct TransferSet {
         // Without a request there is no URL to fetch: it ends as a bad URL.
         if (!r->transfer->request) r->transfer->request = std::make_shared<const NSURLRequest>();
         r->currentURL = r->transfer->request->URL();
-        auto url = netsupport::parseURL(r->currentURL);
-        if (!url || (url->scheme != "http" && url->scheme != "https")) {
-            NSError error = simpleError(url ? NSURLErrorUnsupportedURL : NSURLErrorBadURL, "unsupported URL",
-                                        *r->transfer);
-            if (r->transfer->onComplete) r->transfer->onComplete(&error);
+        const netsupport::URLCheck check = netsupport::checkHTTPURL(r->currentURL);
+        if (check != netsupport::URLCheck::HTTP) {
+            NSError error = simpleError(
+                check == netsupport::URLCheck::OtherScheme ? NSURLErrorUnsupportedURL : NSURLErrorBadURL,
+                "unsupported URL", *r->transfer);
+            reportEnd(*r->transfer, &error);
             return false;
         }
         r->ca = NSURLSessionConfiguration::testCertificateAuthorityFile();
-        if (!idleHandles.empty() && idleHandles.back().second == r->ca) {
-            r->easy = idleHandles.back().first;
+        if (!idleHandles.empty() && idleHandles.back().ca == r->ca) {
+            r->easy = idleHandles.back().easy;
+            r->headers = std::move(idleHandles.back().headers);
             idleHandles.pop_back();
         } else {
             r->easy = newHandle(share, r->ca, sockets);
@@ -348,13 +392,13 @@ struct TransferSet {
         running.erase(it);
         curl_multi_remove_handle(multi, r->easy);
         if (idleHandles.size() < 8) {
-            idleHandles.emplace_back(r->easy, std::move(r->ca));
+            // The handle keeps its header list (it is still set to it) for the next transfer.
+            idleHandles.push_back({r->easy, std::move(r->ca), std::move(r->headers)});
         } else {
             curl_easy_cleanup(r->easy);
         }
         if (!error && r->status > 0) r->deliverResponse();
-        if (r->transfer->onComplete) r->transfer->onComplete(error);
-        curl_slist_free_all(r->headers);
+        reportEnd(*r->transfer, error);
     }
 
     void cancel(std::uint64_t identifier) {
@@ -592,6 +636,7 @@ NetEngine::NetEngine() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     impl_ = new Impl();
     impl_->set.sockets = {&Impl::openSocket, &Impl::closeSocket, impl_};
+    impl_->set.inFlight = &impl_->inFlight;
     CURLM* multi = impl_->set.multi;
     curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::socketCallback);
     curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, impl_);
@@ -608,11 +653,7 @@ NetEngine::NetEngine() {
 // command runs inside a curl callback.
 std::uint64_t NetEngine::start(std::shared_ptr<NetTransfer> transfer) {
     std::uint64_t identifier = impl_->nextIdentifier++;
-    ++impl_->inFlight;
-    transfer->onComplete = [impl = impl_, complete = std::move(transfer->onComplete)](const NSError* error) {
-        --impl->inFlight;
-        if (complete) complete(error);
-    };
+    ++impl_->inFlight;  // down again as the end is reported
     DispatchQueue::main()->async([impl = impl_, identifier, transfer = std::move(transfer)]() mutable {
         impl->begin(identifier, std::move(transfer));
     });

@@ -13,70 +13,106 @@
 namespace netsupport {
 
 namespace {
+// What std::tolower does in the C locale the process runs in, without a call per letter (header names and
+// URLs are compared on every request).
+char lowerASCII(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && lowerASCII(a[i]) != lowerASCII(b[i])) return false;
+    return true;
+}
+
 std::string lowercaseOf(std::string_view text) {
     std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lower) c = lowerASCII(c);
     return lower;
 }
-}  // namespace
 
-// Every request is checked with it on its way out: the pieces are found in place and only the parts
-// kept are copied.
-std::optional<URLParts> parseURL(const std::string& URL) {
-    const std::string_view url(URL);
-    URLParts parts;
+// The pieces of a URL as views into its text; what parseURL copies and lower-cases.
+struct URLPieces {
+    std::string_view scheme, host, port, path, query;
+};
+
+std::optional<URLPieces> findPieces(std::string_view url) {
+    URLPieces pieces;
     auto schemeEnd = url.find("://");
     if (schemeEnd == std::string_view::npos || schemeEnd == 0) return std::nullopt;
-    parts.scheme = lowercaseOf(url.substr(0, schemeEnd));
+    pieces.scheme = url.substr(0, schemeEnd);
     std::size_t authorityStart = schemeEnd + 3;
-    std::size_t authorityEnd = url.find_first_of("/?#", authorityStart);
+    std::size_t authorityEnd = authorityStart;
+    while (authorityEnd < url.size() && url[authorityEnd] != '/' && url[authorityEnd] != '?' &&
+           url[authorityEnd] != '#')
+        ++authorityEnd;
+    if (authorityEnd == url.size()) authorityEnd = std::string_view::npos;
     std::string_view authority =
         url.substr(authorityStart, authorityEnd == std::string_view::npos ? std::string_view::npos
                                                                           : authorityEnd - authorityStart);
     if (auto at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
-    std::string_view host, portText;
     if (!authority.empty() && authority[0] == '[') {
         auto close = authority.find(']');
         if (close == std::string_view::npos) return std::nullopt;
-        host = authority.substr(1, close - 1);
+        pieces.host = authority.substr(1, close - 1);
         if (close + 1 < authority.size() && authority[close + 1] == ':')
-            portText = authority.substr(close + 2);
+            pieces.port = authority.substr(close + 2);
     } else {
         auto colon = authority.rfind(':');
-        host = authority.substr(0, colon);
-        if (colon != std::string_view::npos) portText = authority.substr(colon + 1);
+        pieces.host = authority.substr(0, colon);
+        if (colon != std::string_view::npos) pieces.port = authority.substr(colon + 1);
     }
-    if (host.empty()) return std::nullopt;
-    parts.host = lowercaseOf(host);
-    if (!portText.empty()) {
-        if (!std::all_of(portText.begin(), portText.end(), [](unsigned char c) { return std::isdigit(c); }) ||
-            portText.size() > 5)
-            return std::nullopt;
-        parts.port = 0;
-        for (char digit : portText) parts.port = parts.port * 10 + (digit - '0');
-    } else {
-        parts.port = parts.scheme == "https" ? 443 : 80;
-    }
+    if (pieces.host.empty()) return std::nullopt;
+    if (!pieces.port.empty() && (!std::all_of(pieces.port.begin(), pieces.port.end(), [](unsigned char c) {
+            return std::isdigit(c);
+        }) || pieces.port.size() > 5))
+        return std::nullopt;
     if (authorityEnd != std::string_view::npos) {
         std::string_view rest = url.substr(authorityEnd);
         if (auto hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
         auto q = rest.find('?');
-        parts.path = std::string(rest.substr(0, q));
-        if (q != std::string_view::npos) parts.query = std::string(rest.substr(q + 1));
+        pieces.path = rest.substr(0, q);
+        if (q != std::string_view::npos) pieces.query = rest.substr(q + 1);
     }
+    return pieces;
+}
+
+}  // namespace
+
+std::optional<URLParts> parseURL(const std::string& URL) {
+    auto pieces = findPieces(URL);
+    if (!pieces) return std::nullopt;
+    URLParts parts;
+    parts.scheme = lowercaseOf(pieces->scheme);
+    parts.host = lowercaseOf(pieces->host);
+    if (!pieces->port.empty()) {
+        parts.port = 0;
+        for (char digit : pieces->port) parts.port = parts.port * 10 + (digit - '0');
+    } else {
+        parts.port = parts.scheme == "https" ? 443 : 80;
+    }
+    parts.path = std::string(pieces->path);
+    parts.query = std::string(pieces->query);
     if (parts.path.empty()) parts.path.push_back('/');
     return parts;
 }
 
+// Every request is checked with it on its way out, so it copies nothing.
+URLCheck checkHTTPURL(const std::string& URL) {
+    auto pieces = findPieces(URL);
+    if (!pieces) return URLCheck::Malformed;
+    return sameIgnoringCase(pieces->scheme, "http") || sameIgnoringCase(pieces->scheme, "https")
+               ? URLCheck::HTTP
+               : URLCheck::OtherScheme;
+}
+
 bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+    return sameIgnoringCase(a, b);
 }
 
 std::string lowercase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text) c = lowerASCII(c);
     return text;
 }
 

@@ -18,6 +18,9 @@ struct URLParts {
     std::string query;   // without "?"
 };
 std::optional<URLParts> parseURL(const std::string& URL);
+// What parseURL would make of a URL, without copying it: not a URL, an http(s) URL, or another scheme's.
+enum class URLCheck { Malformed, HTTP, OtherScheme };
+URLCheck checkHTTPURL(const std::string& URL);
 
 bool equalsIgnoringCase(const std::string& a, const std::string& b);
 std::string lowercase(std::string text);

@@ -94,6 +94,8 @@ void FixtureServer::routes() {
         count("/echo");
         Value params = Value::emptyDictionary();
         for (const auto& [k, v] : req.params) params.set(k, v);
+        Value fields = Value::emptyDictionary();
+        for (const auto& [name, value] : req.headers) fields.set(name, value);
         Value files = Value::emptyDictionary();
         for (const auto& [name, file] : req.files) {
             files.set(name, Value::dictionary({{"filename", file.filename},
@@ -105,6 +107,7 @@ void FixtureServer::routes() {
                                     {"params", params},
                                     {"files", files},
                                     {"contentType", req.get_header_value("Content-Type")},
+                                    {"fields", fields},
                                     {"body", req.is_multipart_form_data() ? std::string() : req.body}})),
             "application/json");
     };

@@ -325,6 +325,44 @@ TEST_F(HTTPClientTest, RangeRequestGetsThePartialContent) {
     EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == FixtureServer::fileBody().substr(199000));
 }
 
+TEST_F(HTTPClientTest, EachCallOnAKeptAliveConnectionSendsItsOwnHeaderFields) {
+    // One call after another, each on the handle the one before left with its header list: a field kept,
+    // changed, dropped or added, and the empty POST's removal of curl's own Content-Type, reach the
+    // server as each request asks.
+    struct Case {
+        const char* method;
+        const char* mark;  // the X-Mark field, or none
+        const char* type;  // the Content-Type field, or none
+        const char* typeSeen;
+    };
+    const Case cases[] = {
+        {"GET", "one", nullptr, ""},    {"GET", "one", nullptr, ""},
+        {"GET", "two", nullptr, ""},    {"GET", nullptr, nullptr, ""},
+        {"POST", nullptr, nullptr, ""}, {"POST", nullptr, "text/plain", "text/plain"},
+        {"POST", "three", nullptr, ""}, {"GET", "three", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + (c.mark ? c.mark : "-") + " " + (c.type ? c.type : "-"));
+        NSURLRequest request(server.url("/echo"));
+        request.setHTTPMethod(c.method);
+        if (c.mark) request.setValue(c.mark, "X-Mark");
+        if (c.type) request.setValue(c.type, "Content-Type");
+        bool done = false;
+        Value echoed;
+        manager
+            ->dataTaskWithRequest(request,
+                                  [&](const NSHTTPURLResponse&, const Value& v, const NSError* error) {
+                                      done = true;
+                                      if (!error) echoed = v;
+                                  })
+            ->resume();
+        ASSERT_TRUE(wait(done));
+        EXPECT_EQ(echoed["method"].stringValue(), c.method);
+        EXPECT_EQ(echoed["fields"]["X-Mark"].stringValue(), c.mark ? c.mark : "");
+        EXPECT_EQ(echoed["contentType"].stringValue(), c.typeSeen);
+    }
+}
+
 TEST_F(HTTPClientTest, TransfersStartingAndEndingInWavesEachEndOnceWithTheirOwnAnswer) {
     // Each answer starts the next call while others run: connections open, some close after their
     // answer (their sockets leave the loop's watch while others join it), and one slow call is
