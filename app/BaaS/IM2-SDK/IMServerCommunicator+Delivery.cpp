@@ -103,7 +103,9 @@ IMServerCommunicator::Record IMServerCommunicator::validRecord(const IMMessage& 
 
 void IMServerCommunicator::finishContent(const std::string& msgId, const Record& record) {
     msgTravelDict_.erase(msgId);
-    complete(record->sendMsgSuccessBlock);
+    record->sendMsgFailureBlock = nullptr;
+    complete(std::move(record->sendMsgSuccessBlock));
+    retire(record);
 }
 
 void IMServerCommunicator::onACKMsgRecv(const IMMessage& message) {
@@ -147,13 +149,15 @@ void IMServerCommunicator::onRECMsgRecv(const IMMessage& message) {
             return;
     }
     invalidateTimer(record);
-    auto release = std::make_shared<IMMessage>(*record->msg);
-    release->set_msgtype(IMMsgTypeRel);
-    release->set_msgcontent("");
-    record->msg = release;
+    // The release is the message without its content. The record alone holds its message, so the
+    // message becomes its release in place instead of being copied.
+    if (record->msg.use_count() != 1) record->msg = std::make_shared<IMMessage>(*record->msg);
+    IMMessage& release = *record->msg;
+    release.set_msgtype(IMMsgTypeRel);
+    release.set_msgcontent("");
     record->travelState = next;
     addIntoTimer(record, timeout);
-    writeMessage(*release);
+    writeMessage(release);
 }
 
 void IMServerCommunicator::onCompMsgRecv(const IMMessage& message) {
@@ -418,14 +422,19 @@ void IMServerCommunicator::disconnectSocket() {
 
 std::shared_ptr<IMMessage> IMServerCommunicator::composeMsg(const ChatMsgData& data, int qos) {
     if (data.msgType < IMMsgTypeChat || data.msgType > IMMsgTypeNotice) return nullptr;
+    // Absent texts go out as empty ones, set all the same.
+    static const std::string none;
+    auto text = [](const std::optional<std::string>& value) -> const std::string& {
+        return value ? *value : none;
+    };
     auto message = std::make_shared<IMMessage>();
     message->set_msgtype(static_cast<IMMsgType>(data.msgType));
-    message->set_msgid(data.msgId.value_or(""));
-    message->set_noticetype(data.noticeType.value_or(""));
-    message->set_boxtype(data.boxType.value_or(""));
-    message->set_groupid(data.groupId.value_or(""));
-    message->set_msgcontent(data.msgContent.value_or(""));
-    message->set_extend(data.extend.value_or(""));
+    message->set_msgid(text(data.msgId));
+    message->set_noticetype(text(data.noticeType));
+    message->set_boxtype(text(data.boxType));
+    message->set_groupid(text(data.groupId));
+    message->set_msgcontent(text(data.msgContent));
+    message->set_extend(text(data.extend));
     for (const auto& receiver : data.receivers) message->add_receivers(receiver);
     for (const auto& attachment : data.attachments) {
         AttachmentInfo* info = message->add_attachments();
@@ -526,10 +535,19 @@ void IMServerCommunicator::sendNow(PendingSend& send) {
     writeMessage(*send.message);
     // QoS 0 expects nothing: it leaves no record behind.
     if (!waitsForAnswer(send.qos)) return;
+    if (batchDepth_ > 0) {
+        untracked_.push_back(std::move(send));
+        return;
+    }
+    track(send);
+}
+
+void IMServerCommunicator::track(PendingSend& send) {
     auto record = std::make_shared<TravelMessage>(
-        send.qos == 1 ? IMTravelStateContentWaitAck : IMTravelStateContentWaitRec, send.message, 0);
+        send.qos == 1 ? IMTravelStateContentWaitAck : IMTravelStateContentWaitRec, std::move(send.message),
+        0);
     record->sendMsgSuccessBlock = std::move(send.success);
     record->sendMsgFailureBlock = std::move(send.failure);
-    msgTravelDict_[send.message->msgid()] = record;
+    msgTravelDict_[record->msg->msgid()] = record;
     addIntoTimer(record, ZBEnvManager::sharedInstance().CONTENT_TIMEOUT());
 }

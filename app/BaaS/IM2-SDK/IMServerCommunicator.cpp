@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+
 #include "Crypto.h"
 #include "Dispatch.h"
 #include "IMGCDLinkSocket.h"
@@ -305,8 +307,14 @@ void IMServerCommunicator::informUser(const std::string& name) {
 // The socket's delegate: reading, writing and the close.
 
 void IMServerCommunicator::writeMessage(const IMMessage& message) {
-    const std::string payload = message.SerializePartialAsString();
-    Bytes frame = PbEncoder::encodeData(payload.size(), payload);
+    // The frame is serialized in place behind its length: the same bytes as the payload framed by
+    // PbEncoder::encodeData, without a copy of the payload in between.
+    const std::size_t size = message.ByteSizeLong();
+    std::uint8_t prefix[5];
+    const int prefixSize = PbEncoder::encodeVarint(static_cast<std::int32_t>(size), prefix);
+    Bytes frame(static_cast<std::size_t>(prefixSize) + size);
+    std::copy(prefix, prefix + prefixSize, frame.begin());
+    message.SerializeWithCachedSizesToArray(frame.data() + prefixSize);
     if (batchDepth_ > 0) {
         outgoing_.push_back(std::move(frame));
     } else {
@@ -325,18 +333,32 @@ void IMServerCommunicator::flushWrites() {
 
 void IMServerCommunicator::endBatch() {
     // The frames leave before the senders hear of their answers, so that what those blocks send next
-    // follows them.
+    // follows them. The bookkeeping the write does not need comes after it, while the server reads.
     flushWrites();
+    for (PendingSend& send : std::exchange(untracked_, {})) track(send);
     for (const SuccessBlock& success : std::exchange(completions_, {})) success();
+    if (retired_.empty() || retiredFreeingPosted_) return;
+    retiredFreeingPosted_ = true;
+    std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
+    socketQueue_->async([weakSelf] {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        self->retiredFreeingPosted_ = false;
+        self->retired_.clear();
+    });
 }
 
-void IMServerCommunicator::complete(const SuccessBlock& success) {
+void IMServerCommunicator::complete(SuccessBlock success) {
     if (!success) return;
     if (batchDepth_ > 0) {
-        completions_.push_back(success);
+        completions_.push_back(std::move(success));
     } else {
         success();
     }
+}
+
+void IMServerCommunicator::retire(Record record) {
+    if (batchDepth_ > 0) retired_.push_back(std::move(record));
 }
 
 void IMServerCommunicator::closeSocket() {

@@ -257,6 +257,8 @@ private:
     // `here`: the group is complete; an idle socket queue takes it on the calling thread at once.
     void postSends(const std::shared_ptr<SendGroup>& group, bool here = false);
     void sendNow(PendingSend& send);
+    // Makes the record of a written send that waits for an answer, with its answer timer.
+    void track(PendingSend& send);
 
     // Frames written and content blocks completed while a batch is open wait for its end (socket queue).
     class Batch {
@@ -273,7 +275,10 @@ private:
     };
     void flushWrites();
     void endBatch();
-    void complete(const SuccessBlock& success);
+    void complete(SuccessBlock success);
+    // A finished record is freed in a block of its own, queued behind what its completion asks for, so
+    // that freeing a burst's messages does not hold back the write of the next burst.
+    void retire(Record record);
     void closeSocket();
 
     // Timers (socket queue).
@@ -334,6 +339,11 @@ private:
     int batchDepth_ = 0;
     std::vector<Bytes> outgoing_;            // frames of the open batch, in order
     std::vector<SuccessBlock> completions_;  // content blocks the open batch completed, in order
+    // Sends the open batch wrote that wait for an answer: their records are made once the write is out
+    // (no answer can come before this block ends).
+    std::vector<PendingSend> untracked_;
+    std::vector<Record> retired_;  // finished records waiting to be freed
+    bool retiredFreeingPosted_ = false;
 
     // The group of sends waiting for the socket queue; guarded by sendMutex_.
     std::mutex sendMutex_;
