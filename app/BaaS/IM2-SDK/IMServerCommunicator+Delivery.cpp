@@ -427,7 +427,21 @@ std::shared_ptr<IMMessage> IMServerCommunicator::composeMsg(const ChatMsgData& d
     auto text = [](const std::optional<std::string>& value) -> const std::string& {
         return value ? *value : none;
     };
-    auto message = std::make_shared<IMMessage>();
+    std::shared_ptr<IMMessage> message;
+    bool stamped;
+    {
+        std::lock_guard lock(mutex_);
+        if (!spareMessages_.empty()) {
+            message = std::move(spareMessages_.back());
+            spareMessages_.pop_back();
+        } else {
+            message = std::make_shared<IMMessage>();
+        }
+        message->set_sendername(userName_);
+        message->set_sender(userId_);
+        // About one message in five carries the time it was sent.
+        stamped = random_() % 10 < 2;
+    }
     message->set_msgtype(static_cast<IMMsgType>(data.msgType));
     message->set_msgid(text(data.msgId));
     message->set_noticetype(text(data.noticeType));
@@ -447,12 +461,7 @@ std::shared_ptr<IMMessage> IMServerCommunicator::composeMsg(const ChatMsgData& d
         info->set_duration(attachment.duration);
     }
     message->set_qos(static_cast<std::uint32_t>(qos));
-    std::lock_guard lock(mutex_);
-    message->set_sendername(userName_);
-    message->set_sender(userId_);
-    // About one message in five carries the time it was sent.
-    if (random_() % 10 < 2)
-        message->add_timestamps(static_cast<std::uint64_t>(Clock::current().wallNow() * 1000));
+    if (stamped) message->add_timestamps(static_cast<std::uint64_t>(Clock::current().wallNow() * 1000));
     return message;
 }
 

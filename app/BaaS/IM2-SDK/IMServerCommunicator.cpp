@@ -341,11 +341,26 @@ void IMServerCommunicator::endBatch() {
     retiredFreeingPosted_ = true;
     std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
     socketQueue_->async([weakSelf] {
-        auto self = weakSelf.lock();
-        if (!self) return;
-        self->retiredFreeingPosted_ = false;
-        self->retired_.clear();
+        if (auto self = weakSelf.lock()) self->freeRetired();
     });
+}
+
+void IMServerCommunicator::freeRetired() {
+    retiredFreeingPosted_ = false;
+    // Their messages, emptied, serve the next sends (one that held a long text is let go instead).
+    std::vector<std::shared_ptr<IMMessage>> spare;
+    for (Record& record : std::exchange(retired_, {})) {
+        if (record.use_count() != 1 || record->msg.use_count() != 1 ||
+            record->msg->msgcontent().capacity() > keptContentCapacity)
+            continue;
+        record->msg->Clear();
+        spare.push_back(std::move(record->msg));
+    }
+    std::lock_guard lock(mutex_);
+    for (auto& message : spare) {
+        if (spareMessages_.size() >= maximumSpareMessages) break;
+        spareMessages_.push_back(std::move(message));
+    }
 }
 
 void IMServerCommunicator::complete(SuccessBlock success) {
@@ -372,6 +387,7 @@ void IMServerCommunicator::linkSocketDidRead(const Bytes& data) {
     socket_->readData();
     pbDecoder_.appendData(data);
     std::string_view payload;
+    IMMessage message;  // parsed into again for each frame, keeping what its texts took
     while (true) {
         auto status = pbDecoder_.nextMsgData(payload);
         if (status == PbDecoder::Status::NeedMore) return;
@@ -379,7 +395,6 @@ void IMServerCommunicator::linkSocketDidRead(const Bytes& data) {
             QLOG_WARN("Message link: the server's byte stream is broken; closing");
             return treatServerAsBroken();
         }
-        IMMessage message;
         if (!message.ParseFromArray(payload.data(), static_cast<int>(payload.size()))) {
             QLOG_WARN("Message link: a message from the server does not parse; closing");
             treatServerAsBroken();

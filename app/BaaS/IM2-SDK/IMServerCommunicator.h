@@ -279,6 +279,7 @@ private:
     // A finished record is freed in a block of its own, queued behind what its completion asks for, so
     // that freeing a burst's messages does not hold back the write of the next burst.
     void retire(Record record);
+    void freeRetired();
     void closeSocket();
 
     // Timers (socket queue).
@@ -321,6 +322,11 @@ private:
     std::optional<std::string> version_;
     std::vector<std::shared_ptr<IMMessageDelegate>> observerArray_;
     std::minstd_rand random_;
+    // Emptied content messages of finished records, which the next sends are composed in: a steady
+    // stream of sends then allocates no message and no text.
+    std::vector<std::shared_ptr<IMMessage>> spareMessages_;
+    static constexpr std::size_t maximumSpareMessages = 256;
+    static constexpr std::size_t keptContentCapacity = 1024;
 
     // Socket queue only.
     std::map<std::string, Record> msgTravelDict_;
