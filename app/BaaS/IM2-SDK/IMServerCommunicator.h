@@ -22,7 +22,8 @@
 // content blocks the answers of one read complete are then called there one after another, in the
 // answers' order, once the read is handled: a sender hears a burst of answers at once. The socket queue's
 // blocks run one at a time wherever they run: on a pool thread, or, when the queue is idle, on the thread
-// whose SendBatch ended (its sends then need no hop to a thread of their own).
+// of the socket that read the answers or of the SendBatch that ended (no hop to a thread of their own);
+// content blocks therefore must not wait for the link's own socket.
 // Observers are called on the main queue. Timers follow the Dispatch clock (a manual clock steps them).
 // The message-box calls block their calling thread (never the main thread) and call their blocks on it.
 #include <atomic>
