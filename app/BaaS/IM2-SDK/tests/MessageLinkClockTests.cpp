@@ -399,6 +399,84 @@ TEST_F(LinkClockTest, ASendBatchHandsItsSendsOverAtItsEndOrAheadOfADisconnect) {
     EXPECT_EQ(log.failures(), (std::vector<std::string>{"s4:-5"}));
 }
 
+// Finished messages are emptied and composed into again: nothing of an earlier message may reach a later
+// one, nor of its release (QoS 2 turns the message itself into its release).
+TEST_F(LinkClockTest, AMessageSentAfterAFinishedOneCarriesNothingOfIt) {
+    ChatMsgData rich = content("r1");
+    rich.msgType = IMMsgTypeGroupChat;
+    rich.noticeType = "1";
+    rich.boxType = "NOTICE";
+    rich.groupId = "g-7";
+    rich.extend = R"({"k":"v"})";
+    rich.receivers = {"10002", "10003"};
+    rich.attachments = {Attachment{"att-1", "image", "a.png", 2048, 20, 10, 0}};
+    ChatMsgData plain = content("p1");
+    plain.receivers = {"10004"};
+    // What the plain message must read as, its optional texts empty (and set).
+    IMMessage expected;
+    expected.set_msgtype(IMMsgTypeChat);
+    expected.set_msgid("p1");
+    for (auto* text : {expected.mutable_noticetype(), expected.mutable_boxtype(), expected.mutable_groupid(),
+                       expected.mutable_extend()})
+        text->clear();
+    expected.set_msgcontent("你好");
+    expected.add_receivers("10004");
+    expected.set_sendername("小明");
+    expected.set_sender("10001");
+    auto withoutTime = [](IMMessage message) {
+        message.clear_timestamps();  // one message in five carries its sending time
+        return message.SerializeAsString();
+    };
+
+    for (int qos : {1, 2}) {
+        SCOPED_TRACE(qos);
+        newClient();
+        linkUp();
+        OutcomeLog log;
+        // Several rounds, so that every message of the later ones is composed in an emptied one.
+        for (int round = 0; round < 3; ++round) {
+            const std::string richId = "r" + std::to_string(round), plainId = "p" + std::to_string(round);
+            rich.msgId = richId;
+            ASSERT_TRUE(client_->send(rich, qos, log.success(richId), log.failure(richId)));
+            drain();
+            auto written = socket_->writtenOfType(IMMsgTypeGroupChat);
+            ASSERT_FALSE(written.empty());
+            const IMMessage richWritten = written.back();
+            EXPECT_EQ(richWritten.msgid(), richId);
+            EXPECT_EQ(richWritten.attachments_size(), 1);
+            EXPECT_EQ(richWritten.receivers_size(), 2);
+            if (qos == 1) {
+                serverAnswers(IMMsgTypeAck, {richId});
+            } else {
+                serverAnswers(IMMsgTypeRec, {richId});
+                auto releases = socket_->writtenOfType(IMMsgTypeRel);
+                ASSERT_FALSE(releases.empty());
+                IMMessage release = richWritten;
+                release.set_msgtype(IMMsgTypeRel);
+                release.set_msgcontent("");
+                EXPECT_EQ(releases.back().SerializeAsString(), release.SerializeAsString());
+                serverAnswers(IMMsgTypeComp, {richId});
+            }
+
+            plain.msgId = plainId;
+            ASSERT_TRUE(client_->send(plain, qos, log.success(plainId), log.failure(plainId)));
+            drain();
+            auto plains = socket_->writtenOfType(IMMsgTypeChat);
+            ASSERT_FALSE(plains.empty());
+            expected.set_msgid(plainId);
+            expected.set_qos(static_cast<std::uint32_t>(qos));
+            EXPECT_EQ(withoutTime(plains.back()), withoutTime(expected));
+            EXPECT_LE(plains.back().timestamps_size(), 1);
+            serverAnswers(qos == 1 ? IMMsgTypeAck : IMMsgTypeRec, {plainId});
+            if (qos == 2) serverAnswers(IMMsgTypeComp, {plainId});
+        }
+        EXPECT_EQ(log.completedIds(), (std::vector<std::string>{"r0", "p0", "r1", "p1", "r2", "p2"}));
+        EXPECT_TRUE(log.failures().empty());
+        client_->disconnectSocket();
+        drain();
+    }
+}
+
 TEST_F(LinkClockTest, ConnectResendsThenFailsOnceAndGoesIdle) {
     for (const Settings& s : {production, testSet}) {
         SCOPED_TRACE(s.name);
