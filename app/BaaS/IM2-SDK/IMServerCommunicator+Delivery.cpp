@@ -98,11 +98,14 @@ void IMServerCommunicator::syncAndNotifyObservers() {
 IMServerCommunicator::Record IMServerCommunicator::validRecord(const IMMessage& message) const {
     if (message.msgid().empty()) return nullptr;
     auto found = msgTravelDict_.find(message.msgid());
-    return found == msgTravelDict_.end() ? nullptr : found->second;
+    // A finished record waiting to be taken out is no longer there for answers.
+    if (found == msgTravelDict_.end() || found->second->travelState == IMTravelStateNone) return nullptr;
+    return found->second;
 }
 
-void IMServerCommunicator::finishContent(const std::string& msgId, const Record& record) {
-    msgTravelDict_.erase(msgId);
+void IMServerCommunicator::finishContent(const Record& record) {
+    // Done: no answer and no timer does anything to the record any more (see retire).
+    record->travelState = IMTravelStateNone;
     record->sendMsgFailureBlock = nullptr;
     complete(std::move(record->sendMsgSuccessBlock));
     retire(record);
@@ -119,8 +122,7 @@ void IMServerCommunicator::onACKMsgRecv(const IMMessage& message) {
         case IMTravelStateDisconnectWaitAck:
             return closeAsked();
         case IMTravelStateContentWaitAck:
-            invalidateTimer(record);
-            return finishContent(message.msgid(), record);
+            return finishContent(record);
         default:
             return;
     }
@@ -148,7 +150,6 @@ void IMServerCommunicator::onRECMsgRecv(const IMMessage& message) {
         default:
             return;
     }
-    invalidateTimer(record);
     // The release is the message without its content. The record alone holds its message, so the
     // message becomes its release in place instead of being copied.
     if (record->msg.use_count() != 1) record->msg = std::make_shared<IMMessage>(*record->msg);
@@ -156,8 +157,13 @@ void IMServerCommunicator::onRECMsgRecv(const IMMessage& message) {
     release.set_msgtype(IMMsgTypeRel);
     release.set_msgcontent("");
     record->travelState = next;
-    addIntoTimer(record, timeout);
     writeMessage(release);
+    // The timer starts again once the releases are out (no timer runs before this block ends).
+    if (batchDepth_ > 0) {
+        rearmed_.emplace_back(record, timeout);
+    } else {
+        addIntoTimer(record, timeout);
+    }
 }
 
 void IMServerCommunicator::onCompMsgRecv(const IMMessage& message) {
@@ -170,8 +176,7 @@ void IMServerCommunicator::onCompMsgRecv(const IMMessage& message) {
         case IMTravelStateDisconnectWaitComp:
             return closeAsked();
         case IMTravelStateContentWaitComp:
-            invalidateTimer(record);
-            return finishContent(message.msgid(), record);
+            return finishContent(record);
         default:
             return;
     }
@@ -278,6 +283,8 @@ void IMServerCommunicator::followClock() {
 }
 
 void IMServerCommunicator::invalidateAllTimers() {
+    // What the open batch wrote is booked first, as if it had been at once, and goes with the rest.
+    settleWritten();
     pingTimer_ = 0;
     for (auto& [due, record] : answerTimers_) record->timer = 0;
     answerTimers_.clear();

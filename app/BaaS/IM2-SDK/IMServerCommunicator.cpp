@@ -335,7 +335,7 @@ void IMServerCommunicator::endBatch() {
     // The frames leave before the senders hear of their answers, so that what those blocks send next
     // follows them. The bookkeeping the write does not need comes after it, while the server reads.
     flushWrites();
-    for (PendingSend& send : std::exchange(untracked_, {})) track(send);
+    settleWritten();
     for (const SuccessBlock& success : std::exchange(completions_, {})) success();
     if (retired_.empty() || retiredFreeingPosted_) return;
     retiredFreeingPosted_ = true;
@@ -345,11 +345,24 @@ void IMServerCommunicator::endBatch() {
     });
 }
 
+void IMServerCommunicator::settleWritten() {
+    for (PendingSend& send : std::exchange(untracked_, {})) track(send);
+    for (auto& [record, timeout] : std::exchange(rearmed_, {})) addIntoTimer(record, timeout);
+}
+
+void IMServerCommunicator::forget(const Record& record) {
+    invalidateTimer(record);
+    // A record of the same id sent since has taken the entry over.
+    auto found = msgTravelDict_.find(record->msg->msgid());
+    if (found != msgTravelDict_.end() && found->second == record) msgTravelDict_.erase(found);
+}
+
 void IMServerCommunicator::freeRetired() {
     retiredFreeingPosted_ = false;
     // Their messages, emptied, serve the next sends (one that held a long text is let go instead).
     std::vector<std::shared_ptr<IMMessage>> spare;
     for (Record& record : std::exchange(retired_, {})) {
+        forget(record);
         if (record.use_count() != 1 || record->msg.use_count() != 1 ||
             record->msg->msgcontent().capacity() > keptContentCapacity)
             continue;
@@ -373,7 +386,8 @@ void IMServerCommunicator::complete(SuccessBlock success) {
 }
 
 void IMServerCommunicator::retire(Record record) {
-    if (batchDepth_ > 0) retired_.push_back(std::move(record));
+    if (batchDepth_ == 0) return forget(record);
+    retired_.push_back(std::move(record));
 }
 
 void IMServerCommunicator::closeSocket() {

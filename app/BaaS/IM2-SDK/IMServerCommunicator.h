@@ -235,7 +235,7 @@ private:
     void onErrorMsgRecv(const IMMessage& message);
     Record validRecord(const IMMessage& message) const;
     void connectCompleted(const Record& record);
-    void finishContent(const std::string& msgId, const Record& record);
+    void finishContent(const Record& record);
     void closeAsked();
     void treatServerAsBroken();
     void syncAndNotifyObservers();
@@ -277,10 +277,14 @@ private:
     void flushWrites();
     void endBatch();
     void complete(SuccessBlock success);
-    // A finished record is freed in a block of its own, queued behind what its completion asks for, so
-    // that freeing a burst's messages does not hold back the write of the next burst.
+    // A finished record (state none: answers and its timer leave it alone) leaves the in-flight table and
+    // the timers, and is freed, in a block of its own queued behind what its completion asks for, so that
+    // this bookkeeping for a burst does not hold back the write of the next burst.
     void retire(Record record);
+    void forget(const Record& record);
     void freeRetired();
+    // Books what the open batch wrote: the records of its sends, the timers of its releases.
+    void settleWritten();
     void closeSocket();
 
     // Timers (socket queue).
@@ -349,7 +353,8 @@ private:
     // Sends the open batch wrote that wait for an answer: their records are made once the write is out
     // (no answer can come before this block ends).
     std::vector<PendingSend> untracked_;
-    std::vector<Record> retired_;  // finished records waiting to be freed
+    std::vector<std::pair<Record, int>> rearmed_;  // records released in the open batch, with their timeout
+    std::vector<Record> retired_;                  // finished records waiting to be freed
     bool retiredFreeingPosted_ = false;
 
     // The group of sends waiting for the socket queue; guarded by sendMutex_.
