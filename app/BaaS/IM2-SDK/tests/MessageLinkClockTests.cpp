@@ -477,6 +477,55 @@ TEST_F(LinkClockTest, AMessageSentAfterAFinishedOneCarriesNothingOfIt) {
     }
 }
 
+// What one read brings behind the answer that finishes a message finds nothing of it: a repeat, a stale
+// received, or an error naming it neither completes it again nor closes the link. A break behind a
+// release closes the link, and the released message fails once and is not sent again.
+TEST_F(LinkClockTest, WhatAReadBringsBehindAMessagesLastAnswer) {
+    auto chunkOf = [](const std::vector<Bytes>& frames) {
+        Bytes chunk;
+        for (const Bytes& one : frames) chunk.insert(chunk.end(), one.begin(), one.end());
+        return chunk;
+    };
+    for (int qos : {1, 2}) {
+        SCOPED_TRACE(qos);
+        Settings s = production;
+        s.pingInterval = 100000;  // no keep-alive in the way
+        use(s);
+        newClient();
+        linkUp();
+        OutcomeLog log;
+        ASSERT_TRUE(client_->send(content("e1"), qos, log.success("e1"), log.failure("e1")));
+        drain();
+        if (qos == 2) serverAnswers(IMMsgTypeRec, {"e1"});
+        const IMMsgType last = qos == 1 ? IMMsgTypeAck : IMMsgTypeComp;
+        serverSendsBytes(
+            chunkOf({frame(serverMessage(last, "e1")), frame(serverMessage(last, "e1")),
+                     frame(serverMessage(IMMsgTypeRec, "e1")), frame(serverMessage(IMMsgTypeError, "e1"))}));
+        EXPECT_EQ(log.completedIds(), (std::vector<std::string>{"e1"}));
+        EXPECT_EQ(socket_->writtenOfType(IMMsgTypeRel).size(), qos == 2 ? 1u : 0u);
+        EXPECT_TRUE(client_->isServerConnected());
+        advance(s.contentTimeout * 3);
+        EXPECT_EQ(socket_->writtenOfType(IMMsgTypeChat).size(), 1u);
+        EXPECT_TRUE(log.failures().empty());
+
+        if (qos == 2) {
+            ASSERT_TRUE(client_->send(content("e2"), qos, log.success("e2"), log.failure("e2")));
+            drain();
+            socket_->clearWritten();
+            serverSendsBytes(chunkOf({frame(serverMessage(IMMsgTypeRec, "e2")),
+                                      frame(std::string("\x08\x0F", 2))}));  // does not parse
+            EXPECT_EQ(idsOf(socket_->writtenOfType(IMMsgTypeRel)), (std::vector<std::string>{"e2"}));
+            EXPECT_EQ(client_->connectState(), IMConnectStateIdle);
+            EXPECT_EQ(log.failures(), (std::vector<std::string>{"e2:-5"}));
+            advance(s.contentTimeout * 3);
+            EXPECT_EQ(socket_->written().size(), 1u);
+            EXPECT_EQ(log.failures().size(), 1u);
+        }
+        client_->disconnectSocket();
+        drain();
+    }
+}
+
 TEST_F(LinkClockTest, ConnectResendsThenFailsOnceAndGoesIdle) {
     for (const Settings& s : {production, testSet}) {
         SCOPED_TRACE(s.name);
