@@ -311,10 +311,8 @@ void BM_Qos2Window64(benchmark::State& state) {
 void BM_Qos1Window1000(benchmark::State& state) {
     deliveryBench(state, 1, 1000);
 }
-// Eleven rounds each: one round's ratio swings with where the scheduler puts the threads of both sides
-// (a loaded machine), the median of eleven holds still.
-BENCHMARK(BM_Qos1Window64)->Iterations(11)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Qos2Window64)->Iterations(11)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Qos1Window64)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Qos2Window64)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Qos1Window1000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- Decode and parse of one notice frame.
