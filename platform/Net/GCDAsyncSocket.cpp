@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "Dispatch.h"
+#include "DispatchHandOff.h"
 
 const std::string GCDAsyncSocketErrorDomain = "GCDAsyncSocketErrorDomain";
 
@@ -152,8 +153,10 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
             asio::async_write(socket, data, std::forward<Handler>(handler));
     }
 
+    // `here`: an idle serial delegate queue runs the call on this thread (see DispatchHandOff.h), and
+    // what the call queues behind it, up to a few blocks.
     template <class F>
-    void report(F&& call) {
+    void report(F&& call, bool here = false) {
         std::shared_ptr<GCDAsyncSocketDelegate> target;
         {
             std::lock_guard lock(mutex);
@@ -161,8 +164,11 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
         }
         auto sock = owner.lock();
         if (!target || !sock) return;
-        queue->async([target, sock, call = std::forward<F>(call)] { call(*target, *sock); });
+        Block block = [target, sock, call = std::forward<F>(call)] { call(*target, *sock); };
+        if (here) return dispatchAsyncOrRunHere(*queue, std::move(block), readHandOffBudget);
+        queue->async(std::move(block));
     }
+    static constexpr int readHandOffBudget = 8;
 
     bool wantsWriteCompletions() {
         std::lock_guard lock(mutex);
@@ -337,11 +343,12 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
         }
         if (connected(g)) listen(g);
         // Reported once the socket listens again, so that the next read the delegate asks for waits for
-        // that read's completion instead of posting a hand-over.
+        // that read's completion instead of posting a hand-over. The delegate queue usually waits for
+        // just this: it runs here, on the I/O thread, without a hop to the pool.
         for (auto& [data, tag] : served)
-            report([data = std::move(data), tag = tag](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) {
-                d.socket(s, data, tag);
-            });
+            report([data = std::move(data), tag = tag](GCDAsyncSocketDelegate& d,
+                                                       GCDAsyncSocket& s) { d.socket(s, data, tag); },
+                   true);
     }
 
     // Arms the read timer for the first read asked for, and keeps a read from the socket in flight.

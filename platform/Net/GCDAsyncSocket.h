@@ -10,9 +10,11 @@
 // the certificate must name the peer (host name or IP address); there is no way to skip either check.
 // The delegate hears connected, then secured; reads and writes asked for meanwhile wait for the handshake.
 //
-// The sockets of the process share one I/O thread (standalone Asio). A write with nothing ahead of it on
-// a plain (not TLS) connection goes straight into the socket from the calling thread, without blocking;
-// what the socket does not take at once follows on the I/O thread, in order.
+// The sockets of the process share one I/O thread (standalone Asio). A read is handed to a serial
+// delegate queue that is idle on the I/O thread itself (DispatchHandOff.h), with what that block queues
+// behind it, up to a few blocks: such a delegate must not wait for the socket's own I/O. A write with
+// nothing ahead of it on a plain (not TLS) connection goes straight into the socket from the calling
+// thread, without blocking; what the socket does not take at once follows on the I/O thread, in order.
 // Threading: every call is safe from any thread; the delegate is held weakly.
 #include <cstdint>
 #include <memory>

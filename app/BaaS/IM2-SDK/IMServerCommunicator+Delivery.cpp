@@ -98,12 +98,17 @@ void IMServerCommunicator::syncAndNotifyObservers() {
 IMServerCommunicator::Record IMServerCommunicator::validRecord(const IMMessage& message) const {
     if (message.msgid().empty()) return nullptr;
     auto found = msgTravelDict_.find(message.msgid());
-    return found == msgTravelDict_.end() ? nullptr : found->second;
+    // A finished record waiting to be taken out is no longer there for answers.
+    if (found == msgTravelDict_.end() || found->second->travelState == IMTravelStateNone) return nullptr;
+    return found->second;
 }
 
-void IMServerCommunicator::finishContent(const std::string& msgId, const Record& record) {
-    msgTravelDict_.erase(msgId);
-    complete(record->sendMsgSuccessBlock);
+void IMServerCommunicator::finishContent(const Record& record) {
+    // Done: no answer and no timer does anything to the record any more (see retire).
+    record->travelState = IMTravelStateNone;
+    record->sendMsgFailureBlock = nullptr;
+    complete(std::move(record->sendMsgSuccessBlock));
+    retire(record);
 }
 
 void IMServerCommunicator::onACKMsgRecv(const IMMessage& message) {
@@ -117,8 +122,7 @@ void IMServerCommunicator::onACKMsgRecv(const IMMessage& message) {
         case IMTravelStateDisconnectWaitAck:
             return closeAsked();
         case IMTravelStateContentWaitAck:
-            invalidateTimer(record);
-            return finishContent(message.msgid(), record);
+            return finishContent(record);
         default:
             return;
     }
@@ -146,14 +150,20 @@ void IMServerCommunicator::onRECMsgRecv(const IMMessage& message) {
         default:
             return;
     }
-    invalidateTimer(record);
-    auto release = std::make_shared<IMMessage>(*record->msg);
-    release->set_msgtype(IMMsgTypeRel);
-    release->set_msgcontent("");
-    record->msg = release;
+    // The release is the message without its content. The record alone holds its message, so the
+    // message becomes its release in place instead of being copied.
+    if (record->msg.use_count() != 1) record->msg = std::make_shared<IMMessage>(*record->msg);
+    IMMessage& release = *record->msg;
+    release.set_msgtype(IMMsgTypeRel);
+    release.set_msgcontent("");
     record->travelState = next;
-    addIntoTimer(record, timeout);
-    writeMessage(*release);
+    writeMessage(release);
+    // The timer starts again once the releases are out (no timer runs before this block ends).
+    if (batchDepth_ > 0) {
+        rearmed_.emplace_back(record, timeout);
+    } else {
+        addIntoTimer(record, timeout);
+    }
 }
 
 void IMServerCommunicator::onCompMsgRecv(const IMMessage& message) {
@@ -166,8 +176,7 @@ void IMServerCommunicator::onCompMsgRecv(const IMMessage& message) {
         case IMTravelStateDisconnectWaitComp:
             return closeAsked();
         case IMTravelStateContentWaitComp:
-            invalidateTimer(record);
-            return finishContent(message.msgid(), record);
+            return finishContent(record);
         default:
             return;
     }
@@ -274,6 +283,8 @@ void IMServerCommunicator::followClock() {
 }
 
 void IMServerCommunicator::invalidateAllTimers() {
+    // What the open batch wrote is booked first, as if it had been at once, and goes with the rest.
+    settleWritten();
     pingTimer_ = 0;
     for (auto& [due, record] : answerTimers_) record->timer = 0;
     answerTimers_.clear();
@@ -418,14 +429,33 @@ void IMServerCommunicator::disconnectSocket() {
 
 std::shared_ptr<IMMessage> IMServerCommunicator::composeMsg(const ChatMsgData& data, int qos) {
     if (data.msgType < IMMsgTypeChat || data.msgType > IMMsgTypeNotice) return nullptr;
-    auto message = std::make_shared<IMMessage>();
+    // Absent texts go out as empty ones, set all the same.
+    static const std::string none;
+    auto text = [](const std::optional<std::string>& value) -> const std::string& {
+        return value ? *value : none;
+    };
+    std::shared_ptr<IMMessage> message;
+    bool stamped;
+    {
+        std::lock_guard lock(mutex_);
+        if (!spareMessages_.empty()) {
+            message = std::move(spareMessages_.back());
+            spareMessages_.pop_back();
+        } else {
+            message = std::make_shared<IMMessage>();
+        }
+        message->set_sendername(userName_);
+        message->set_sender(userId_);
+        // About one message in five carries the time it was sent.
+        stamped = random_() % 10 < 2;
+    }
     message->set_msgtype(static_cast<IMMsgType>(data.msgType));
-    message->set_msgid(data.msgId.value_or(""));
-    message->set_noticetype(data.noticeType.value_or(""));
-    message->set_boxtype(data.boxType.value_or(""));
-    message->set_groupid(data.groupId.value_or(""));
-    message->set_msgcontent(data.msgContent.value_or(""));
-    message->set_extend(data.extend.value_or(""));
+    message->set_msgid(text(data.msgId));
+    message->set_noticetype(text(data.noticeType));
+    message->set_boxtype(text(data.boxType));
+    message->set_groupid(text(data.groupId));
+    message->set_msgcontent(text(data.msgContent));
+    message->set_extend(text(data.extend));
     for (const auto& receiver : data.receivers) message->add_receivers(receiver);
     for (const auto& attachment : data.attachments) {
         AttachmentInfo* info = message->add_attachments();
@@ -438,12 +468,7 @@ std::shared_ptr<IMMessage> IMServerCommunicator::composeMsg(const ChatMsgData& d
         info->set_duration(attachment.duration);
     }
     message->set_qos(static_cast<std::uint32_t>(qos));
-    std::lock_guard lock(mutex_);
-    message->set_sendername(userName_);
-    message->set_sender(userId_);
-    // About one message in five carries the time it was sent.
-    if (random_() % 10 < 2)
-        message->add_timestamps(static_cast<std::uint64_t>(Clock::current().wallNow() * 1000));
+    if (stamped) message->add_timestamps(static_cast<std::uint64_t>(Clock::current().wallNow() * 1000));
     return message;
 }
 
@@ -526,10 +551,19 @@ void IMServerCommunicator::sendNow(PendingSend& send) {
     writeMessage(*send.message);
     // QoS 0 expects nothing: it leaves no record behind.
     if (!waitsForAnswer(send.qos)) return;
+    if (batchDepth_ > 0) {
+        untracked_.push_back(std::move(send));
+        return;
+    }
+    track(send);
+}
+
+void IMServerCommunicator::track(PendingSend& send) {
     auto record = std::make_shared<TravelMessage>(
-        send.qos == 1 ? IMTravelStateContentWaitAck : IMTravelStateContentWaitRec, send.message, 0);
+        send.qos == 1 ? IMTravelStateContentWaitAck : IMTravelStateContentWaitRec, std::move(send.message),
+        0);
     record->sendMsgSuccessBlock = std::move(send.success);
     record->sendMsgFailureBlock = std::move(send.failure);
-    msgTravelDict_[send.message->msgid()] = record;
+    msgTravelDict_[record->msg->msgid()] = record;
     addIntoTimer(record, ZBEnvManager::sharedInstance().CONTENT_TIMEOUT());
 }

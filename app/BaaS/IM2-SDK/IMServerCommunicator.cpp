@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+
 #include "Crypto.h"
 #include "Dispatch.h"
 #include "IMGCDLinkSocket.h"
@@ -305,8 +307,14 @@ void IMServerCommunicator::informUser(const std::string& name) {
 // The socket's delegate: reading, writing and the close.
 
 void IMServerCommunicator::writeMessage(const IMMessage& message) {
-    const std::string payload = message.SerializePartialAsString();
-    Bytes frame = PbEncoder::encodeData(payload.size(), payload);
+    // The frame is serialized in place behind its length: the same bytes as the payload framed by
+    // PbEncoder::encodeData, without a copy of the payload in between.
+    const std::size_t size = message.ByteSizeLong();
+    std::uint8_t prefix[5];
+    const int prefixSize = PbEncoder::encodeVarint(static_cast<std::int32_t>(size), prefix);
+    Bytes frame(static_cast<std::size_t>(prefixSize) + size);
+    std::copy(prefix, prefix + prefixSize, frame.begin());
+    message.SerializeWithCachedSizesToArray(frame.data() + prefixSize);
     if (batchDepth_ > 0) {
         outgoing_.push_back(std::move(frame));
     } else {
@@ -325,18 +333,61 @@ void IMServerCommunicator::flushWrites() {
 
 void IMServerCommunicator::endBatch() {
     // The frames leave before the senders hear of their answers, so that what those blocks send next
-    // follows them.
+    // follows them. The bookkeeping the write does not need comes after it, while the server reads.
     flushWrites();
+    settleWritten();
     for (const SuccessBlock& success : std::exchange(completions_, {})) success();
+    if (retired_.empty() || retiredFreeingPosted_) return;
+    retiredFreeingPosted_ = true;
+    std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
+    socketQueue_->async([weakSelf] {
+        if (auto self = weakSelf.lock()) self->freeRetired();
+    });
 }
 
-void IMServerCommunicator::complete(const SuccessBlock& success) {
+void IMServerCommunicator::settleWritten() {
+    for (PendingSend& send : std::exchange(untracked_, {})) track(send);
+    for (auto& [record, timeout] : std::exchange(rearmed_, {})) addIntoTimer(record, timeout);
+}
+
+void IMServerCommunicator::forget(const Record& record) {
+    invalidateTimer(record);
+    // A record of the same id sent since has taken the entry over.
+    auto found = msgTravelDict_.find(record->msg->msgid());
+    if (found != msgTravelDict_.end() && found->second == record) msgTravelDict_.erase(found);
+}
+
+void IMServerCommunicator::freeRetired() {
+    retiredFreeingPosted_ = false;
+    // Their messages, emptied, serve the next sends (one that held a long text is let go instead).
+    std::vector<std::shared_ptr<IMMessage>> spare;
+    for (Record& record : std::exchange(retired_, {})) {
+        forget(record);
+        if (record.use_count() != 1 || record->msg.use_count() != 1 ||
+            record->msg->msgcontent().capacity() > keptContentCapacity)
+            continue;
+        record->msg->Clear();
+        spare.push_back(std::move(record->msg));
+    }
+    std::lock_guard lock(mutex_);
+    for (auto& message : spare) {
+        if (spareMessages_.size() >= maximumSpareMessages) break;
+        spareMessages_.push_back(std::move(message));
+    }
+}
+
+void IMServerCommunicator::complete(SuccessBlock success) {
     if (!success) return;
     if (batchDepth_ > 0) {
-        completions_.push_back(success);
+        completions_.push_back(std::move(success));
     } else {
         success();
     }
+}
+
+void IMServerCommunicator::retire(Record record) {
+    if (batchDepth_ == 0) return forget(record);
+    retired_.push_back(std::move(record));
 }
 
 void IMServerCommunicator::closeSocket() {
@@ -350,6 +401,7 @@ void IMServerCommunicator::linkSocketDidRead(const Bytes& data) {
     socket_->readData();
     pbDecoder_.appendData(data);
     std::string_view payload;
+    IMMessage message;  // parsed into again for each frame, keeping what its texts took
     while (true) {
         auto status = pbDecoder_.nextMsgData(payload);
         if (status == PbDecoder::Status::NeedMore) return;
@@ -357,7 +409,6 @@ void IMServerCommunicator::linkSocketDidRead(const Bytes& data) {
             QLOG_WARN("Message link: the server's byte stream is broken; closing");
             return treatServerAsBroken();
         }
-        IMMessage message;
         if (!message.ParseFromArray(payload.data(), static_cast<int>(payload.size()))) {
             QLOG_WARN("Message link: a message from the server does not parse; closing");
             treatServerAsBroken();

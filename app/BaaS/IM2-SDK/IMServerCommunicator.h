@@ -22,7 +22,8 @@
 // content blocks the answers of one read complete are then called there one after another, in the
 // answers' order, once the read is handled: a sender hears a burst of answers at once. The socket queue's
 // blocks run one at a time wherever they run: on a pool thread, or, when the queue is idle, on the thread
-// whose SendBatch ended (its sends then need no hop to a thread of their own).
+// of the socket that read the answers or of the SendBatch that ended (no hop to a thread of their own);
+// content blocks therefore must not wait for the link's own socket.
 // Observers are called on the main queue. Timers follow the Dispatch clock (a manual clock steps them).
 // The message-box calls block their calling thread (never the main thread) and call their blocks on it.
 #include <atomic>
@@ -234,7 +235,7 @@ private:
     void onErrorMsgRecv(const IMMessage& message);
     Record validRecord(const IMMessage& message) const;
     void connectCompleted(const Record& record);
-    void finishContent(const std::string& msgId, const Record& record);
+    void finishContent(const Record& record);
     void closeAsked();
     void treatServerAsBroken();
     void syncAndNotifyObservers();
@@ -257,6 +258,8 @@ private:
     // `here`: the group is complete; an idle socket queue takes it on the calling thread at once.
     void postSends(const std::shared_ptr<SendGroup>& group, bool here = false);
     void sendNow(PendingSend& send);
+    // Makes the record of a written send that waits for an answer, with its answer timer.
+    void track(PendingSend& send);
 
     // Frames written and content blocks completed while a batch is open wait for its end (socket queue).
     class Batch {
@@ -273,7 +276,15 @@ private:
     };
     void flushWrites();
     void endBatch();
-    void complete(const SuccessBlock& success);
+    void complete(SuccessBlock success);
+    // A finished record (state none: answers and its timer leave it alone) leaves the in-flight table and
+    // the timers, and is freed, in a block of its own queued behind what its completion asks for, so that
+    // this bookkeeping for a burst does not hold back the write of the next burst.
+    void retire(Record record);
+    void forget(const Record& record);
+    void freeRetired();
+    // Books what the open batch wrote: the records of its sends, the timers of its releases.
+    void settleWritten();
     void closeSocket();
 
     // Timers (socket queue).
@@ -316,6 +327,11 @@ private:
     std::optional<std::string> version_;
     std::vector<std::shared_ptr<IMMessageDelegate>> observerArray_;
     std::minstd_rand random_;
+    // Emptied content messages of finished records, which the next sends are composed in: a steady
+    // stream of sends then allocates no message and no text.
+    std::vector<std::shared_ptr<IMMessage>> spareMessages_;
+    static constexpr std::size_t maximumSpareMessages = 256;
+    static constexpr std::size_t keptContentCapacity = 1024;
 
     // Socket queue only.
     std::map<std::string, Record> msgTravelDict_;
@@ -334,6 +350,12 @@ private:
     int batchDepth_ = 0;
     std::vector<Bytes> outgoing_;            // frames of the open batch, in order
     std::vector<SuccessBlock> completions_;  // content blocks the open batch completed, in order
+    // Sends the open batch wrote that wait for an answer: their records are made once the write is out
+    // (no answer can come before this block ends).
+    std::vector<PendingSend> untracked_;
+    std::vector<std::pair<Record, int>> rearmed_;  // records released in the open batch, with their timeout
+    std::vector<Record> retired_;                  // finished records waiting to be freed
+    bool retiredFreeingPosted_ = false;
 
     // The group of sends waiting for the socket queue; guarded by sendMutex_.
     std::mutex sendMutex_;

@@ -399,6 +399,133 @@ TEST_F(LinkClockTest, ASendBatchHandsItsSendsOverAtItsEndOrAheadOfADisconnect) {
     EXPECT_EQ(log.failures(), (std::vector<std::string>{"s4:-5"}));
 }
 
+// Finished messages are emptied and composed into again: nothing of an earlier message may reach a later
+// one, nor of its release (QoS 2 turns the message itself into its release).
+TEST_F(LinkClockTest, AMessageSentAfterAFinishedOneCarriesNothingOfIt) {
+    ChatMsgData rich = content("r1");
+    rich.msgType = IMMsgTypeGroupChat;
+    rich.noticeType = "1";
+    rich.boxType = "NOTICE";
+    rich.groupId = "g-7";
+    rich.extend = R"({"k":"v"})";
+    rich.receivers = {"10002", "10003"};
+    rich.attachments = {Attachment{"att-1", "image", "a.png", 2048, 20, 10, 0}};
+    ChatMsgData plain = content("p1");
+    plain.receivers = {"10004"};
+    // What the plain message must read as, its optional texts empty (and set).
+    IMMessage expected;
+    expected.set_msgtype(IMMsgTypeChat);
+    expected.set_msgid("p1");
+    for (auto* text : {expected.mutable_noticetype(), expected.mutable_boxtype(), expected.mutable_groupid(),
+                       expected.mutable_extend()})
+        text->clear();
+    expected.set_msgcontent("你好");
+    expected.add_receivers("10004");
+    expected.set_sendername("小明");
+    expected.set_sender("10001");
+    auto withoutTime = [](IMMessage message) {
+        message.clear_timestamps();  // one message in five carries its sending time
+        return message.SerializeAsString();
+    };
+
+    for (int qos : {1, 2}) {
+        SCOPED_TRACE(qos);
+        newClient();
+        linkUp();
+        OutcomeLog log;
+        // Several rounds, so that every message of the later ones is composed in an emptied one.
+        for (int round = 0; round < 3; ++round) {
+            const std::string richId = "r" + std::to_string(round), plainId = "p" + std::to_string(round);
+            rich.msgId = richId;
+            ASSERT_TRUE(client_->send(rich, qos, log.success(richId), log.failure(richId)));
+            drain();
+            auto written = socket_->writtenOfType(IMMsgTypeGroupChat);
+            ASSERT_FALSE(written.empty());
+            const IMMessage richWritten = written.back();
+            EXPECT_EQ(richWritten.msgid(), richId);
+            EXPECT_EQ(richWritten.attachments_size(), 1);
+            EXPECT_EQ(richWritten.receivers_size(), 2);
+            if (qos == 1) {
+                serverAnswers(IMMsgTypeAck, {richId});
+            } else {
+                serverAnswers(IMMsgTypeRec, {richId});
+                auto releases = socket_->writtenOfType(IMMsgTypeRel);
+                ASSERT_FALSE(releases.empty());
+                IMMessage release = richWritten;
+                release.set_msgtype(IMMsgTypeRel);
+                release.set_msgcontent("");
+                EXPECT_EQ(releases.back().SerializeAsString(), release.SerializeAsString());
+                serverAnswers(IMMsgTypeComp, {richId});
+            }
+
+            plain.msgId = plainId;
+            ASSERT_TRUE(client_->send(plain, qos, log.success(plainId), log.failure(plainId)));
+            drain();
+            auto plains = socket_->writtenOfType(IMMsgTypeChat);
+            ASSERT_FALSE(plains.empty());
+            expected.set_msgid(plainId);
+            expected.set_qos(static_cast<std::uint32_t>(qos));
+            EXPECT_EQ(withoutTime(plains.back()), withoutTime(expected));
+            EXPECT_LE(plains.back().timestamps_size(), 1);
+            serverAnswers(qos == 1 ? IMMsgTypeAck : IMMsgTypeRec, {plainId});
+            if (qos == 2) serverAnswers(IMMsgTypeComp, {plainId});
+        }
+        EXPECT_EQ(log.completedIds(), (std::vector<std::string>{"r0", "p0", "r1", "p1", "r2", "p2"}));
+        EXPECT_TRUE(log.failures().empty());
+        client_->disconnectSocket();
+        drain();
+    }
+}
+
+// What one read brings behind the answer that finishes a message finds nothing of it: a repeat, a stale
+// received, or an error naming it neither completes it again nor closes the link. A break behind a
+// release closes the link, and the released message fails once and is not sent again.
+TEST_F(LinkClockTest, WhatAReadBringsBehindAMessagesLastAnswer) {
+    auto chunkOf = [](const std::vector<Bytes>& frames) {
+        Bytes chunk;
+        for (const Bytes& one : frames) chunk.insert(chunk.end(), one.begin(), one.end());
+        return chunk;
+    };
+    for (int qos : {1, 2}) {
+        SCOPED_TRACE(qos);
+        Settings s = production;
+        s.pingInterval = 100000;  // no keep-alive in the way
+        use(s);
+        newClient();
+        linkUp();
+        OutcomeLog log;
+        ASSERT_TRUE(client_->send(content("e1"), qos, log.success("e1"), log.failure("e1")));
+        drain();
+        if (qos == 2) serverAnswers(IMMsgTypeRec, {"e1"});
+        const IMMsgType last = qos == 1 ? IMMsgTypeAck : IMMsgTypeComp;
+        serverSendsBytes(
+            chunkOf({frame(serverMessage(last, "e1")), frame(serverMessage(last, "e1")),
+                     frame(serverMessage(IMMsgTypeRec, "e1")), frame(serverMessage(IMMsgTypeError, "e1"))}));
+        EXPECT_EQ(log.completedIds(), (std::vector<std::string>{"e1"}));
+        EXPECT_EQ(socket_->writtenOfType(IMMsgTypeRel).size(), qos == 2 ? 1u : 0u);
+        EXPECT_TRUE(client_->isServerConnected());
+        advance(s.contentTimeout * 3);
+        EXPECT_EQ(socket_->writtenOfType(IMMsgTypeChat).size(), 1u);
+        EXPECT_TRUE(log.failures().empty());
+
+        if (qos == 2) {
+            ASSERT_TRUE(client_->send(content("e2"), qos, log.success("e2"), log.failure("e2")));
+            drain();
+            socket_->clearWritten();
+            serverSendsBytes(chunkOf({frame(serverMessage(IMMsgTypeRec, "e2")),
+                                      frame(std::string("\x08\x0F", 2))}));  // does not parse
+            EXPECT_EQ(idsOf(socket_->writtenOfType(IMMsgTypeRel)), (std::vector<std::string>{"e2"}));
+            EXPECT_EQ(client_->connectState(), IMConnectStateIdle);
+            EXPECT_EQ(log.failures(), (std::vector<std::string>{"e2:-5"}));
+            advance(s.contentTimeout * 3);
+            EXPECT_EQ(socket_->written().size(), 1u);
+            EXPECT_EQ(log.failures().size(), 1u);
+        }
+        client_->disconnectSocket();
+        drain();
+    }
+}
+
 TEST_F(LinkClockTest, ConnectResendsThenFailsOnceAndGoesIdle) {
     for (const Settings& s : {production, testSet}) {
         SCOPED_TRACE(s.name);
