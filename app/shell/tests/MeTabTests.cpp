@@ -135,6 +135,14 @@ TEST_F(MeTabTest, RowsOpenTheirScreensAndRecordTheirEvents) {
         AnalyticsClient::sharedInstance().reset();
         me_->tableView()->setContentOffset(CGPointMake(0, 0));
         ASSERT_TRUE(driver_.tapText(c.row));
+        // The notice centre pulls the message box off the main thread and toasts over the window when the
+        // pull ends: the toast is waited for here (it goes within the second passed below), or it could
+        // come over the next row as that is tapped.
+        if (c.row == "通知中心") {
+            ASSERT_TRUE(waitFor([&] {
+                return driver_.findViewWithText(ZBNoticeCenterViewController::noHistoryToast) != nullptr;
+            }));
+        }
         driver_.pass(1);
         EXPECT_TRUE(c.opens(navigation_->topViewController()));
         EXPECT_EQ(analyticsEvents(),
