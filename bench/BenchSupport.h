@@ -2,7 +2,9 @@
 // Shared pieces of the benchmark programs: a fresh database file in a temporary app container, and a
 // run of a piece of our code against its plain baseline, interleaved, with the medians reported.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -34,6 +36,26 @@ inline std::string freshBenchPath(const char* name) {
     return path;
 }
 
+// While it lives, the heap keeps what it frees (no trimming of its top, no separate mappings for large
+// blocks), so that both sides of a benchmark run on memory of the same history. On the default heap a side
+// pays page faults for memory the other side (or the untimed making of its data) just handed back to the
+// system, and which side that is follows from the order and sizes of their allocations, not from their
+// work; under a hypervisor such a fault costs several microseconds. Benchmarks that use it report each
+// side's page faults, and say so where they also run on the default heap.
+class KeptHeap {
+public:
+    KeptHeap() {
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    }
+    ~KeptHeap() {
+        mallopt(M_TRIM_THRESHOLD, 128 << 10);
+        mallopt(M_MMAP_THRESHOLD, 128 << 10);
+    }
+    KeptHeap(const KeptHeap&) = delete;
+    KeptHeap& operator=(const KeptHeap&) = delete;
+};
+
 // Processor seconds the calling thread has used: where both sides do all their own work on the main
 // thread (a server on other threads), the ratio of these leaves out the waiting both share.
 inline double threadProcessorSeconds() {
@@ -50,19 +72,31 @@ inline double processProcessorSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// Minor page faults of the calling thread so far: memory the process touches for the first time (or
+// again after the heap gave it back to the system).
+inline double threadPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
+
 // Runs `ours` and `plain` one after the other `rounds` times, the side that goes first alternating from
 // round to round (so that neither always finds the caches warmed by the other), and reports the median
-// times and the median of the per-round ratios (ours / plain); the iteration time is ours. `settle` runs
+// times and the median of the per-round ratios (ours / plain), with the median page faults of each side
+// ("ours_faults", "plain_faults": fresh memory a side touched); the iteration time is ours. `settle` runs
 // after each side, untimed: for sides that leave work for later (blocks posted to the main queue), done
 // there before the other side starts, as the app's run loop would between two screens.
 template <class Ours, class Plain, class Settle>
 void interleavedAgainstBaseline(benchmark::State& state, int rounds, Ours&& ours, Plain&& plain,
                                 Settle&& settle) {
-    auto seconds = [&settle](auto& work) {
+    std::vector<double> oursFaults, plainFaults;
+    auto seconds = [&settle](auto& work, std::vector<double>& faults) {
+        const double faultsBefore = threadPageFaults();
         const auto start = std::chrono::steady_clock::now();
         work();
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        faults.push_back(threadPageFaults() - faultsBefore);
         settle();
         return elapsed;
     };
@@ -75,11 +109,11 @@ void interleavedAgainstBaseline(benchmark::State& state, int rounds, Ours&& ours
         for (int round = 0; round < rounds; ++round) {
             double a = 0, b = 0;
             if (round % 2 == 0) {
-                a = seconds(ours);
-                b = seconds(plain);
+                a = seconds(ours, oursFaults);
+                b = seconds(plain, plainFaults);
             } else {
-                b = seconds(plain);
-                a = seconds(ours);
+                b = seconds(plain, plainFaults);
+                a = seconds(ours, oursFaults);
             }
             oursTimes.push_back(a);
             plainTimes.push_back(b);
@@ -90,6 +124,8 @@ void interleavedAgainstBaseline(benchmark::State& state, int rounds, Ours&& ours
     state.counters["ratio_ours_to_plain"] = median(ratios);
     state.counters["ours_ms"] = median(oursTimes) * 1e3;
     state.counters["plain_ms"] = median(plainTimes) * 1e3;
+    state.counters["ours_faults"] = median(oursFaults);
+    state.counters["plain_faults"] = median(plainFaults);
 }
 
 template <class Ours, class Plain>

@@ -5,7 +5,11 @@
 //  - the month list (`ZBPracticeHistoryService::storedMonths`) over N records in 24 months (N = 5,000, the
 //    present size, 50,000 and 500,000), against one ordered select of the same columns (prepared once, as
 //    the store keeps its statements) read into plain structs and grouped by month in memory (the same
-//    grouping and order); goal: ratio at most 1.3, the time per record flat within 1.5× across the sizes;
+//    grouping and order); goal: ratio at most 1.3, the time per record flat within 1.5× across the sizes.
+//    Measured with the heap keeping what it frees for both sides (KeptHeap, second argument 1): on the
+//    default heap (second argument 0, run first, reported beside it) most of a round's difference is page
+//    faults (each side's are reported), paid by whichever side's memory the heap last gave back to the
+//    system, which follows from how the two sides' allocations interleave rather than from their work;
 //  - a report of a 50-problem practice from its view model to the first frame (the screen made, laid out in
 //    its window and rendered at scale 2), against drawing the same screen by hand with Cairo and Pango
 //    (RawViewTreeDrawing): the same backgrounds, borders, shapes, texts, pictures and chart primitives at
@@ -17,6 +21,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +120,9 @@ struct PlainRecord {
 
 void BM_ListAllByMonthVsOneOrderedQuery(benchmark::State& state) {
     const int records = static_cast<int>(state.range(0));
+    std::optional<KeptHeap> keptHeap;
+    if (state.range(1)) keptHeap.emplace();
+    state.SetLabel(state.range(1) ? "heap kept" : "default heap");
     const std::string path = openStore("history-list.sqlite");
     ZBPracticeHistoryModel::saveModalObjectsInArray(makeRecords(records, "r"), true);
     sqlite3* db = nullptr;
@@ -166,11 +174,15 @@ void BM_ListAllByMonthVsOneOrderedQuery(benchmark::State& state) {
     state.counters["ours_row_us"] = state.counters["ours_ms"].value * 1e3 / records;
     state.counters["plain_row_us"] = state.counters["plain_ms"].value * 1e3 / records;
 }
-// 5,000 records (the present size), 50,000 and 500,000.
+// 5,000 records (the present size), 50,000 and 500,000; on the default heap first (a kept heap leaves the
+// heap's thresholds fixed afterwards), then with the heap kept.
 BENCHMARK(BM_ListAllByMonthVsOneOrderedQuery)
-    ->Arg(5000)
-    ->Arg(50000)
-    ->Arg(500000)
+    ->Args({5000, 0})
+    ->Args({50000, 0})
+    ->Args({500000, 0})
+    ->Args({5000, 1})
+    ->Args({50000, 1})
+    ->Args({500000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

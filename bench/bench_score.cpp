@@ -38,22 +38,26 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// One side's round: wall and processor seconds of the calling thread (negative when it failed).
+// One side's round: wall and processor seconds of the calling thread (negative when it failed) and its
+// page faults.
 struct RoundTime {
-    double wall = -1, cpu = -1;
+    double wall = -1, cpu = -1, faults = 0;
 };
 
 class RoundClock {
 public:
-    RoundClock() : wall_(std::chrono::steady_clock::now()), cpu_(threadProcessorSeconds()) {}
+    RoundClock()
+        : wall_(std::chrono::steady_clock::now()),
+          cpu_(threadProcessorSeconds()),
+          faults_(threadPageFaults()) {}
     RoundTime elapsed() const {
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_;
-        return {wall.count(), threadProcessorSeconds() - cpu_};
+        return {wall.count(), threadProcessorSeconds() - cpu_, threadPageFaults() - faults_};
     }
 
 private:
     std::chrono::steady_clock::time_point wall_;
-    double cpu_;
+    double cpu_, faults_;
 };
 
 RoundTime refreshTime(const std::string& answer, int round) {
@@ -141,13 +145,15 @@ RoundTime baselineTime(const std::string& answer, int round) {
 
 void BM_FullScoreRefreshVsPlainInserts(benchmark::State& state) {
     const std::string answer = DemoScoreRoutes::generatedExams(static_cast<int>(state.range(0)), 9);
-    std::vector<double> refresh, plain, ratios, cpuRatios;
-    double coldRatio = 0;
+    std::vector<double> refresh, plain, ratios, cpuRatios, refreshFaults, plainFaults;
+    double coldRatio = 0, worstRefreshFaults = 0, worstPlainFaults = 0;
     for (auto _ : state) {
         refresh.clear();
         plain.clear();
         ratios.clear();
         cpuRatios.clear();
+        refreshFaults.clear();
+        plainFaults.clear();
         // Round 0 warms both sides up and is left out of the figures.
         for (int round = 0; round <= kRounds; ++round) {
             // The side that goes first alternates, so that neither always finds the other's warm caches.
@@ -169,8 +175,14 @@ void BM_FullScoreRefreshVsPlainInserts(benchmark::State& state) {
             }
             refresh.push_back(ours.wall);
             plain.push_back(theirs.wall);
+            if (ratios.empty() || ours.wall / theirs.wall > *std::max_element(ratios.begin(), ratios.end())) {
+                worstRefreshFaults = ours.faults;
+                worstPlainFaults = theirs.faults;
+            }
             ratios.push_back(ours.wall / theirs.wall);
             cpuRatios.push_back(ours.cpu / theirs.cpu);
+            refreshFaults.push_back(ours.faults);
+            plainFaults.push_back(theirs.faults);
         }
         state.SetIterationTime(median(refresh));
     }
@@ -180,6 +192,10 @@ void BM_FullScoreRefreshVsPlainInserts(benchmark::State& state) {
     state.counters["cpu_ratio"] = median(cpuRatios);
     state.counters["worst_cpu_ratio"] = *std::max_element(cpuRatios.begin(), cpuRatios.end());
     state.counters["cold_ratio"] = coldRatio;
+    state.counters["refresh_faults"] = median(refreshFaults);
+    state.counters["plain_faults"] = median(plainFaults);
+    state.counters["worst_refresh_faults"] = worstRefreshFaults;
+    state.counters["worst_plain_faults"] = worstPlainFaults;
     state.counters["refresh_ms"] = median(refresh) * 1000;
     state.counters["plain_ms"] = median(plain) * 1000;
 }

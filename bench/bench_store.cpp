@@ -5,24 +5,26 @@
 //   from plain structs through one prepared statement in one transaction; the rows and the commit are
 //   timed apart (both with SQLite's default synchronous=FULL, so the commit is mostly the disk):
 //   "rows_ratio" is the headline (goal ≤ 1.2), "commit_ratio" and "ratio_store_to_raw" (rows and commit)
-//   are reported beside it. The heap keeps what it frees during this benchmark (no trimming, no separate
-//   mappings for large blocks): otherwise SQLite's page cache of whichever side ran just after the
-//   untimed making of the (larger) records came from freshly mapped memory, a few hundred page faults
-//   that landed in that side's rows alone. The minor faults of each side's rows are reported
-//   ("store_faults", "raw_faults", medians per round);
+//   are reported beside it. Each round makes both sides' data before either side writes, and frees them
+//   after both have: when each side made its own data just before its rows, the store's records (about
+//   twice the plain structs' memory) took the heap's free memory, so the store's SQLite page cache
+//   (the same 1.4 MB on both sides at 10,000 rows) came from fresh pages, a few hundred page faults in
+//   the store's rows alone, while the plain side's came from memory the heap still held. Run on the
+//   default heap (second argument 0, first) and with the heap keeping what it frees (KeptHeap, second
+//   argument 1); the minor faults of each side's rows are reported ("store_faults", "raw_faults",
+//   medians per round);
 // - the read of every row (listAllObjects) into records against one prepared "select *" read into plain
 //   structs (the same subject-score JSON text parsed with the same parser), "ratio_ours_to_plain", with
 //   the time per row of each side (goal: flat within 1.5× from 1× to 100×);
 // - single content-based writes, reported only.
 // N is 10,000 (the present size), 100,000 and 1,000,000.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sqlite3.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,27 +107,6 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Minor page faults of the calling thread so far.
-double threadFaults() {
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return static_cast<double>(usage.ru_minflt);
-}
-
-// While it lives, freed memory stays with the process and large blocks come from the heap too, so both
-// sides' rows run on memory of the same history.
-class KeptHeap {
-public:
-    KeptHeap() {
-        mallopt(M_TRIM_THRESHOLD, 1 << 30);
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    }
-    ~KeptHeap() {
-        mallopt(M_TRIM_THRESHOLD, 128 << 10);
-        mallopt(M_MMAP_THRESHOLD, 128 << 10);
-    }
-};
-
 std::string emptyExamFile(const char* name) {
     const std::string path = freshBenchPath(name);
     ZBDatabaseManager::sharedManager().registerClasses({"ZBExamModel"}, path);
@@ -135,34 +116,32 @@ std::string emptyExamFile(const char* name) {
 
 // The store's batch write of the rows (saveModelObjectsInArray without a transaction of its own, inside
 // one the store's connection opened, so that the commit is timed apart).
-BatchTimes storeBatch(int rows) {
+BatchTimes storeBatch(const ZBExamModel::List& exams) {
     const std::string path = emptyExamFile("store.sqlite");
-    auto exams = makeExams(rows);
     BatchTimes times;
     ZBExamModel::excuteUpdateWithSql("begin exclusive transaction");
-    const double faults = threadFaults();
+    const double faults = threadPageFaults();
     auto start = std::chrono::steady_clock::now();
     ZBExamModel::saveModelObjectsInArray(exams, false);
     times.rows = secondsSince(start);
-    times.faults = threadFaults() - faults;
+    times.faults = threadPageFaults() - faults;
     start = std::chrono::steady_clock::now();
     const bool committed = ZBExamModel::excuteUpdateWithSql("commit transaction");
     times.commit = secondsSince(start);
-    times.ok = committed && ZBExamModel::count() == rows;
+    times.ok = committed && ZBExamModel::count() == static_cast<long>(exams.size());
     ZBDatabaseManager::sharedManager().disConnectDatabase(path);
     return times;
 }
 
 // The same rows through one prepared statement, bound from plain structs.
-BatchTimes rawBatch(int rows) {
+BatchTimes rawBatch(std::vector<PlainExam>& exams) {
     const std::string path = emptyExamFile("raw.sqlite");
     ZBDatabaseManager::sharedManager().disConnectDatabase(path);
-    auto exams = makePlainExams(rows);
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
     BatchTimes times;
     sqlite3_exec(db, "begin exclusive transaction", nullptr, nullptr, nullptr);
-    const double faults = threadFaults();
+    const double faults = threadPageFaults();
     auto start = std::chrono::steady_clock::now();
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db,
@@ -198,7 +177,7 @@ BatchTimes rawBatch(int rows) {
     }
     sqlite3_finalize(statement);
     times.rows = secondsSince(start);
-    times.faults = threadFaults() - faults;
+    times.faults = threadPageFaults() - faults;
     start = std::chrono::steady_clock::now();
     sqlite3_exec(db, "commit transaction", nullptr, nullptr, nullptr);
     times.commit = secondsSince(start);
@@ -216,18 +195,24 @@ double median(std::vector<double> values) {
 void BM_SaveModelObjectsInArrayVsRawLoop(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     const int rounds = roundsFor(rows);
-    const KeptHeap keptHeap;
+    std::optional<KeptHeap> keptHeap;
+    if (state.range(1)) keptHeap.emplace();
+    state.SetLabel(state.range(1) ? "heap kept" : "default heap");
     std::vector<double> rowsRatio, commitRatio, totalRatio, storeRows, rawRows, storeCommit, rawCommit,
         storeFaults, rawFaults;
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
+            // Both sides' data are made before either side writes and live until both have, so that
+            // each side's rows start on the same heap.
+            const auto exams = makeExams(rows);
+            auto plainExams = makePlainExams(rows);
             BatchTimes store, raw;
             if (round % 2 == 0) {
-                store = storeBatch(rows);
-                raw = rawBatch(rows);
+                store = storeBatch(exams);
+                raw = rawBatch(plainExams);
             } else {
-                raw = rawBatch(rows);
-                store = storeBatch(rows);
+                raw = rawBatch(plainExams);
+                store = storeBatch(exams);
             }
             if (!store.ok) {
                 state.SkipWithError("the store did not write every row");
@@ -256,9 +241,12 @@ void BM_SaveModelObjectsInArrayVsRawLoop(benchmark::State& state) {
     state.counters["raw_faults"] = median(rawFaults);
 }
 BENCHMARK(BM_SaveModelObjectsInArrayVsRawLoop)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Args({1000000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -241,8 +241,15 @@ void ModelObject::fillFromRow(const SQLiteResultSet& rows) {
 ModelObject::ObjectList ModelObject::queryObjects(const ClassInfo& cls, const std::string& sql,
                                                   const ValueArray& arguments) {
     ObjectList objects;
+    queryObjects(cls, sql, arguments,
+                 [&objects](std::shared_ptr<ModelObject> object) { objects.push_back(std::move(object)); });
+    return objects;
+}
+
+void ModelObject::queryObjects(const ClassInfo& cls, const std::string& sql, const ValueArray& arguments,
+                               const std::function<void(std::shared_ptr<ModelObject>)>& receive) {
     auto queue = queueFor(cls);
-    if (!queue) return objects;
+    if (!queue) return;
     queue->inDatabase([&](SQLiteDatabase& db) {
         auto rows = db.executeQuery(sql, arguments);
         if (!rows) return;
@@ -252,10 +259,9 @@ ModelObject::ObjectList ModelObject::queryObjects(const ClassInfo& cls, const st
             auto object = supply.next();
             if (!object) break;
             reader.fill(*object, *rows);
-            objects.push_back(std::move(object));
+            receive(std::move(object));
         }
     });
-    return objects;
 }
 
 namespace {
@@ -466,6 +472,22 @@ ModelObject::ObjectList ModelObject::excuteQueryWithColumns(const ClassInfo& cls
         arguments);
 }
 
+bool ModelObject::excuteQueryWithColumns(const ClassInfo& cls, const std::vector<std::string>& columns,
+                                         const std::string& criteria, const ValueArray& arguments,
+                                         const std::function<void(std::shared_ptr<ModelObject>)>& receive) {
+    if (columns.empty()) return false;
+    for (const std::string& column : columns) {
+        if (!isStoredColumn(cls, column)) {
+            rejected("column", column);
+            return false;
+        }
+    }
+    queryObjects(cls,
+                 "select " + joined(columns, ",", quoted) + " from " + quoted(cls.name()) + " " + criteria,
+                 arguments, receive);
+    return true;
+}
+
 std::vector<ValueDictionary> ModelObject::excuteQueryWithSql(const ClassInfo& cls, const std::string& sql,
                                                              const ValueArray& arguments) {
     std::vector<ValueDictionary> rows;
@@ -514,6 +536,12 @@ void ModelObject::saveModelObjectsInArray(const ClassInfo& cls, const ObjectList
 
 void ModelObject::saveModelObjectsInArray(const ClassInfo& cls, const ObjectList& objects,
                                           bool useTransaction) {
+    saveModelObjectsInArray(
+        cls, objects.size(), [&objects](std::size_t i) { return objects[i].get(); }, useTransaction);
+}
+
+void ModelObject::saveModelObjectsInArray(const ClassInfo& cls, std::size_t count, const RecordAt& recordAt,
+                                          bool useTransaction) {
     auto queue = queueFor(cls);
     if (!queue) return;
     queue->inDatabase([&](SQLiteDatabase& db) {
@@ -523,7 +551,8 @@ void ModelObject::saveModelObjectsInArray(const ClassInfo& cls, const ObjectList
         std::optional<StoredRecordWriter> writer;
         const ClassInfo* lastClass = nullptr;
         bool lastWithId = false;
-        for (const auto& object : objects) {
+        for (std::size_t i = 0; i < count; ++i) {
+            ModelObject* object = recordAt(i);
             if (!object) continue;
             const ClassInfo& objectClass = object->classInfo();
             const bool withId = object->Id() != 0;

@@ -87,6 +87,12 @@ public:
     // fields of many records.
     static ObjectList excuteQueryWithColumns(const ClassInfo& cls, const std::vector<std::string>& columns,
                                              const std::string& criteria, const ValueArray& arguments = {});
+    // The same records handed to `receive` one by one as their rows are read, without a list of them all
+    // (for a caller that sorts them into lists of its own). `receive` runs on the database's queue, inside
+    // the read: it must not use the store. False (and nothing received) when the read was refused.
+    static bool excuteQueryWithColumns(const ClassInfo& cls, const std::vector<std::string>& columns,
+                                       const std::string& criteria, const ValueArray& arguments,
+                                       const std::function<void(std::shared_ptr<ModelObject>)>& receive);
     // A whole statement with "?" placeholders, run on the class's database. Answers row dictionaries.
     static std::vector<ValueDictionary> excuteQueryWithSql(const ClassInfo& cls, const std::string& sql,
                                                            const ValueArray& arguments = {});
@@ -101,6 +107,11 @@ public:
     // Writes each record (a replace of its row when its `Id` is set, else an insert); a failing row
     // leaves the others written. Inside one exclusive transaction when `useTransaction` is set.
     static void saveModelObjectsInArray(const ClassInfo& cls, const ObjectList& objects, bool useTransaction);
+    // The record at an index of a caller's list (nullptr: none there): how a typed list is written
+    // without a copy of it as an ObjectList.
+    using RecordAt = std::function<ModelObject*(std::size_t)>;
+    static void saveModelObjectsInArray(const ClassInfo& cls, std::size_t count, const RecordAt& recordAt,
+                                        bool useTransaction);
     static bool setIndexIdSequence(const ClassInfo& cls, int value);
     // False when the index exists already or the rows break its uniqueness.
     static bool addUniqueIndex(const ClassInfo& cls, const std::string& indexName,
@@ -158,6 +169,9 @@ public:
     // The records of a query's rows. Records of one query are made in shared blocks: a block's memory
     // is freed when the last of its records is.
     static ObjectList queryObjects(const ClassInfo& cls, const std::string& sql, const ValueArray& arguments);
+    // The same, each record handed to `receive` (on the database's queue) as its row is read.
+    static void queryObjects(const ClassInfo& cls, const std::string& sql, const ValueArray& arguments,
+                             const std::function<void(std::shared_ptr<ModelObject>)>& receive);
 
 private:
     long long Id_ = 0;

@@ -76,6 +76,12 @@ ModelObject::ObjectList ZBModel::listAllObjectsDescOrderby(const ClassInfo& cls,
 }
 
 void ZBModel::saveModalObjectsInArray(const ClassInfo& cls, const ObjectList& objects, bool useTransaction) {
+    saveModalObjectsInArray(
+        cls, objects.size(), [&objects](std::size_t i) { return objects[i].get(); }, useTransaction);
+}
+
+void ZBModel::saveModalObjectsInArray(const ClassInfo& cls, std::size_t count, const RecordAt& recordAt,
+                                      bool useTransaction) {
     auto queue = queueFor(cls);
     if (!queue) return;
     queue->inDatabase([&](SQLiteDatabase& db) {
@@ -83,7 +89,8 @@ void ZBModel::saveModalObjectsInArray(const ClassInfo& cls, const ObjectList& ob
         // Consecutive records of one class share one writer (one held statement).
         std::optional<StoredRecordWriter> writer;
         const ClassInfo* lastClass = nullptr;
-        for (const auto& object : objects) {
+        for (std::size_t i = 0; i < count; ++i) {
+            ModelObject* object = recordAt(i);
             if (!object) continue;
             if (!writer || &object->classInfo() != lastClass) {
                 writer.reset();  // its statement goes back before the next one is taken

@@ -45,6 +45,8 @@ public:
     static ObjectList listAllObjectsDescOrderby(const ClassInfo& cls, const std::string& order);
     // As saveModelObjectsInArray, but each record is written by content ("insert or replace", no `Id`).
     static void saveModalObjectsInArray(const ClassInfo& cls, const ObjectList& objects, bool useTransaction);
+    static void saveModalObjectsInArray(const ClassInfo& cls, std::size_t count, const RecordAt& recordAt,
+                                        bool useTransaction);
 };
 
 template <class T>
@@ -132,10 +134,10 @@ public:
         ModelObject::inDeferredTransaction(cls(), block);
     }
     static void saveModelObjectsInArray(const List& objects, bool useTransaction = true) {
-        ModelObject::saveModelObjectsInArray(cls(), untyped(objects), useTransaction);
+        ModelObject::saveModelObjectsInArray(cls(), objects.size(), recordAt(objects), useTransaction);
     }
     static void saveModalObjectsInArray(const List& objects, bool useTransaction = true) {
-        ZBModel::saveModalObjectsInArray(cls(), untyped(objects), useTransaction);
+        ZBModel::saveModalObjectsInArray(cls(), objects.size(), recordAt(objects), useTransaction);
     }
     static bool setIndexIdSequence(int value) { return ModelObject::setIndexIdSequence(cls(), value); }
     static bool addUniqueIndex(const std::string& indexName, const std::vector<std::string>& columns) {
@@ -167,5 +169,8 @@ private:
         }
         return result;
     }
-    static ObjectList untyped(const List& objects) { return ObjectList(objects.begin(), objects.end()); }
+    // The records of a typed list as a batch write reads them (no copy of the list).
+    static RecordAt recordAt(const List& objects) {
+        return [&objects](std::size_t i) -> ModelObject* { return objects[i].get(); };
+    }
 };

@@ -26,15 +26,18 @@ std::optional<std::vector<ZBPracticeHistoryModel::List>> ZBPracticeHistoryModel:
     // One pass over the rows newest first: a month first appears with its newest row, so the months come
     // out ordered by their newest row and each month's rows newest first. Rows without a month form one
     // group of their own. There are at most a dozen month keys, so a scan of the groups finds a row's.
+    // The rows go into their groups as they are read, without a list of them all first.
     std::vector<List> result;
-    for (auto& object : ModelObject::excuteQueryWithColumns(cls(), allColumbs(), "order by timeStamp DESC")) {
-        // The store makes records of this class only.
-        auto row = std::static_pointer_cast<ZBPracticeHistoryModel>(std::move(object));
-        auto group = std::find_if(result.begin(), result.end(),
-                                  [&](const List& rows) { return rows.front()->month() == row->month(); });
-        if (group == result.end()) group = result.emplace(result.end());
-        group->push_back(std::move(row));
-    }
+    ModelObject::excuteQueryWithColumns(
+        cls(), allColumbs(), "order by timeStamp DESC", {}, [&result](std::shared_ptr<ModelObject> object) {
+            // The store makes records of this class only.
+            auto row = std::static_pointer_cast<ZBPracticeHistoryModel>(std::move(object));
+            auto group = std::find_if(result.begin(), result.end(), [&](const List& rows) {
+                return rows.front()->month() == row->month();
+            });
+            if (group == result.end()) group = result.emplace(result.end());
+            group->push_back(std::move(row));
+        });
     if (result.empty()) return std::nullopt;
     return result;
 }

@@ -16,6 +16,9 @@
 //   ObjectArray std::vector<std::shared_ptr<T>> of another described class: written as an array of
 //              property dictionaries, read back from such an array (or its JSON text)
 //
+// Records made together (`createBatch`) share one block of memory, kept for later blocks when freed
+// (RecordBlocks.h).
+//
 // Threading: a ClassInfo is immutable once built and safe to read from any thread. The registry is
 // guarded by its own lock. Getting and setting values is as thread-safe as the object itself.
 #include <cstddef>
@@ -29,6 +32,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "RecordBlocks.h"
 #include "Value.h"
 
 class ClassInfo;
@@ -81,8 +85,8 @@ struct PropertyInfo {
     std::function<void(KeyValueObject&, const StoredCell&)> fill;
     // The member as the cell a write stores, without a Value (a flag as 0 or 1); a text or blob borrows
     // the member's bytes while the object is unchanged. False for a value stored in another form (an
-    // array or dictionary, kept as its JSON text): a write takes that one through `get`, as it takes
-    // the properties without this function (lists of objects).
+    // array or dictionary, kept as its JSON text; a list of objects with items): a write takes that one
+    // through `get`.
     std::function<bool(const KeyValueObject&, StoredCell&)> cell;
 };
 
@@ -336,26 +340,34 @@ public:
     // A list of objects of another described class U (which has a static `staticClassInfo()`).
     template <class U>
     ClassBuilder& objects(const std::string& name, std::vector<std::shared_ptr<U>> T::*member) {
-        add(
-            name, PropertyKind::ObjectArray,
-            [member](const T& o) {
-                ValueArray items;
-                for (const auto& item : o.*member) {
-                    items.push_back(item ? property_detail::dictionaryOf(*item) : Value());
-                }
-                return Value(std::move(items));
-            },
-            [member](T& o, const Value& v) {
-                std::vector<std::shared_ptr<U>> items;
-                const Value list = property_detail::parsedCollection(v);
-                for (const Value& entry : list.array()) {
-                    auto item = std::make_shared<U>();
-                    const ClassInfo& cls = U::staticClassInfo();
-                    for (const auto& [key, value] : entry.dictionary()) cls.setValueForKey(*item, key, value);
-                    items.push_back(std::move(item));
-                }
-                o.*member = std::move(items);
-            });
+        auto get = [member](const T& o) {
+            ValueArray items;
+            for (const auto& item : o.*member) {
+                items.push_back(item ? property_detail::dictionaryOf(*item) : Value());
+            }
+            return Value(std::move(items));
+        };
+        auto set = [member](T& o, const Value& v) {
+            std::vector<std::shared_ptr<U>> items;
+            const Value list = property_detail::parsedCollection(v);
+            for (const Value& entry : list.array()) {
+                auto item = std::make_shared<U>();
+                const ClassInfo& cls = U::staticClassInfo();
+                for (const auto& [key, value] : entry.dictionary()) cls.setValueForKey(*item, key, value);
+                items.push_back(std::move(item));
+            }
+            o.*member = std::move(items);
+        };
+        // An empty list is stored as the text "[]" (what `get` gives, written as JSON) without building
+        // it; a list with items goes through `get`.
+        auto cell = [member](const T& o, StoredCell& stored) {
+            if (!(o.*member).empty()) return false;
+            stored.kind = StoredCell::Kind::Text;
+            stored.text = "[]";
+            stored.size = 2;
+            return true;
+        };
+        add(name, PropertyKind::ObjectArray, get, set, fillThrough(set), cell);
         return *this;
     }
 
@@ -374,7 +386,7 @@ private:
             return [](std::size_t count) {
                 std::vector<std::shared_ptr<KeyValueObject>> objects;
                 if (count == 0) return objects;
-                auto block = std::make_shared<T[]>(count);
+                auto block = std::allocate_shared<T[]>(RecordBlocks::Allocator<T>(), count);
                 objects.reserve(count);
                 for (std::size_t i = 0; i < count; ++i)
                     objects.push_back(std::shared_ptr<KeyValueObject>(block, &block[i]));

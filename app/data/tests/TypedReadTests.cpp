@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 
+#include "RecordBlocks.h"
 #include "SQLiteDatabase.h"
 #include "TestSupport.h"
 #include "ZBModel.h"
@@ -394,6 +395,48 @@ TEST_F(TypedReadTest, TheTypedWriteStoresWhatTheGeneralWriteStores) {
             });
         }
     }
+}
+
+// Records are made in memory kept from freed records of earlier reads: a read of fewer columns into such
+// memory must leave the properties it does not read at their defaults, not at the values the freed
+// records held there.
+TEST_F(TypedReadTest, ARecordInReusedMemoryHoldsNothingOfTheFreedRecord) {
+    ModelObject::ObjectList items;
+    for (int i = 0; i < 60; ++i) {
+        items.push_back(itemWith({{"label", Value("item " + std::to_string(i))},
+                                  {"amount", Value(7)},
+                                  {"count", Value(i + 1)},
+                                  {"done", Value(true)},
+                                  {"ratio", Value(2.5)},
+                                  {"extras", Value::array({1, "a"})}}));
+    }
+    ModelObject::saveModelObjectsInArray(TypedReadItem::cls(), items, true);
+    items.clear();
+    ASSERT_EQ(TypedReadItem::listAllObjects().size(), 60u);  // read whole, then freed
+    const std::size_t keptAfterFree = RecordBlocks::keptBytes();
+    ASSERT_GT(keptAfterFree, 0u);
+
+    std::vector<std::shared_ptr<ModelObject>> labels;
+    ASSERT_TRUE(ModelObject::excuteQueryWithColumns(
+        TypedReadItem::cls(), {"label"}, "order by Id", {},
+        [&](std::shared_ptr<ModelObject> record) { labels.push_back(std::move(record)); }));
+    EXPECT_LT(RecordBlocks::keptBytes(), keptAfterFree);  // the new records took the kept memory
+    ASSERT_EQ(labels.size(), 60u);
+    const ValueDictionary fresh = TypedReadItem::object()->storedValues();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        ValueDictionary expected = fresh;
+        expected["label"] = Value("item " + std::to_string(i));
+        EXPECT_EQ(labels[i]->storedValues(), expected) << "record " << i;
+        EXPECT_EQ(labels[i]->Id(), 0) << "record " << i;
+    }
+}
+
+TEST_F(TypedReadTest, AReadOfAColumnTheClassLacksHandsOverNothing) {
+    ASSERT_TRUE(TypedReadItem::excuteUpdateWithSql("insert into TypedReadItem (label) values ('a')"));
+    int received = 0;
+    EXPECT_FALSE(ModelObject::excuteQueryWithColumns(TypedReadItem::cls(), {"label", "missing"}, "", {},
+                                                     [&](std::shared_ptr<ModelObject>) { ++received; }));
+    EXPECT_EQ(received, 0);
 }
 
 // ---- The statement cache of one database.
