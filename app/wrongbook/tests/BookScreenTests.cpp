@@ -122,6 +122,8 @@ TEST_F(BookScreenTest, TwoNoStudentFailuresOpenOneBindingScreenAndTheBindingRefe
     auto book = push(std::make_shared<ZBWrongQuestionController>());
     book->getRemoteData();  // a second refresh on its way before the first answer
     settleUntil([&] { return requestsTo(ZBWrongQuestionService::subjectsPath) >= 2; });
+    // Both answers handled (the demo logs a request before it answers), however slowly they come.
+    ASSERT_TRUE(waitUntilNothingInFlight());
     passTime(1);
     std::size_t bindings = 0;
     for (const auto& screen : navigation_->viewControllers())
