@@ -145,11 +145,7 @@ CGSize LayoutEngine::fittingSize(UIView& view, CGSize target, float horizontalPr
     problem.add({{{u.w, 1}}, -target.width}, LinearSolver::Relation::Equal, horizontalPriority);
     problem.add({{{u.h, 1}}, -target.height}, LinearSolver::Relation::Equal, verticalPriority);
     problem.build();
-    CGSize result = view.bounds().size;
-    for (int pass = 0; pass < 3; ++pass) {
-        problem.solve(false);
-        result = {std::max(0.0, problem.value(u.w)), std::max(0.0, problem.value(u.h))};
-        if (!problem.remeasureWrappingViews()) break;
-    }
+    problem.solveMeasuringWrappedText(false);
+    const CGSize result{std::max(0.0, problem.value(u.w)), std::max(0.0, problem.value(u.h))};
     return {std::ceil(result.width * 2 - 1e-6) / 2, std::ceil(result.height * 2 - 1e-6) / 2};
 }

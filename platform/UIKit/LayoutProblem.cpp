@@ -302,6 +302,11 @@ bool LayoutProblem::remeasureWrappingViews() {
     return again;
 }
 
+void LayoutProblem::solveMeasuringWrappedText(bool logConflicts) {
+    solve(logConflicts);
+    for (int again = 0; again < 2 && remeasureWrappingViews(); ++again) solve(false);
+}
+
 void LayoutProblem::solve(bool logConflicts) {
     Tables& t = *tables_;
     const std::size_t variables = t.views.size() * 4, relationCount = t.relations.size();

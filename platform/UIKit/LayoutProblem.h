@@ -52,6 +52,9 @@ public:
     // Measures wrapping views again at the widths the last solve gave them; true when one moved by more
     // than a quarter point since it was last measured (its height changed: solve again).
     bool remeasureWrappingViews();
+    // Solves, and again (at most twice more) while a wrapping view's height changed at its solved width;
+    // conflicts are logged from the first solve only, when `logConflicts`.
+    void solveMeasuringWrappedText(bool logConflicts);
     // The solved value of an unknown (0 for one nothing constrains).
     double value(LinearSolver::Variable variable) const;
 

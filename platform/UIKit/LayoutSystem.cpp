@@ -74,10 +74,7 @@ public:
         if (!marks.empty()) walkAll(root_, [](UIView* view) { marks.erase(view); });
         LayoutProblem problem(root_);
         problem.build();
-        for (int pass = 0; pass < 3; ++pass) {
-            problem.solve(logConflicts && pass == 0);
-            if (pass == 2 || !problem.remeasureWrappingViews()) break;
-        }
+        problem.solveMeasuringWrappedText(logConflicts);
         builtRelations += problem.builtRelationCount();
         const bool wasPlacing = placing;  // a view's own setter may lay out again while being placed
         placing = true;
