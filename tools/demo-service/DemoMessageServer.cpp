@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <thread>
 
 #include "DemoDatabase.h"
@@ -30,20 +31,21 @@ constexpr std::size_t maximumLoggedBytes = 16u << 20;
 // A buffer that held a large frame is given back rather than kept for the next one.
 constexpr std::size_t keptBufferCapacity = 64u << 10;
 
-std::string frameOf(const std::string& payload) {
-    std::string frame;
+// Appends the frame of `payload` (its length, then the payload) to `out`.
+void appendFrame(std::string& out, std::string_view payload) {
     auto length = static_cast<std::uint32_t>(payload.size());
     while (length > 0x7F) {
-        frame.push_back(static_cast<char>((length & 0x7F) | 0x80));
+        out.push_back(static_cast<char>((length & 0x7F) | 0x80));
         length >>= 7;
     }
-    frame.push_back(static_cast<char>(length));
-    return frame + payload;
+    out.push_back(static_cast<char>(length));
+    out.append(payload);
 }
 
-// The next payload of `buffer` from `offset`: 1 taken, 0 more needed, -1 broken (a bad length, or one
-// past `maxFrame`, refused as soon as its length is read).
-int takeFrame(const std::string& buffer, std::size_t& offset, std::size_t maxFrame, std::string& payload) {
+// The next payload of `buffer` from `offset`, as a view into the buffer: 1 taken, 0 more needed, -1 broken
+// (a bad length, or one past `maxFrame`, refused as soon as its length is read).
+int takeFrame(const std::string& buffer, std::size_t& offset, std::size_t maxFrame,
+              std::string_view& payload) {
     std::uint64_t length = 0;
     std::size_t i = 0;
     for (;; ++i) {
@@ -55,20 +57,21 @@ int takeFrame(const std::string& buffer, std::size_t& offset, std::size_t maxFra
     }
     if (length > maxFrame) return -1;
     if (offset + i + 1 + length > buffer.size()) return 0;
-    payload = buffer.substr(offset + i + 1, length);
+    payload = std::string_view(buffer).substr(offset + i + 1, length);
     offset += i + 1 + length;
     return 1;
 }
 
 // A frame for the log; `parsed` is the payload's message when the caller has parsed it already (null:
 // parsed here; a payload that does not parse is logged with type -1).
-DemoMessageServer::Frame describe(const std::string& payload, bool fromClient,
+DemoMessageServer::Frame describe(std::string_view payload, bool fromClient,
                                   const IMMessage* parsed = nullptr) {
     DemoMessageServer::Frame frame;
     frame.fromClient = fromClient;
     frame.payload = payload;
     IMMessage message;
-    if (!parsed && message.ParseFromString(payload)) parsed = &message;
+    if (!parsed && message.ParseFromArray(payload.data(), static_cast<int>(payload.size())))
+        parsed = &message;
     if (parsed) {
         frame.msgType = parsed->msgtype();
         frame.msgId = parsed->msgid();
@@ -102,7 +105,7 @@ struct DemoMessageServer::Impl {
         std::string buffer;
         std::size_t offset = 0;
         std::array<char, 16384> chunk{};
-        std::deque<std::string> writes;
+        std::string writes;   // the frames queued since the write in progress began, back to back
         std::string sending;  // what the write in progress carries: every answer queued before it
         bool writing = false;
         bool batching = false;       // answers wait until the frames of one read are stored
@@ -132,6 +135,10 @@ struct DemoMessageServer::Impl {
     int port = 0;
     int nextId = 1;
     bool trimDue = false;  // io thread: a large buffer was let go since the last sweep
+    // io thread: each frame read is parsed into `incoming`, and each answer made in `reply` and
+    // `replyBytes`, whose fields and texts keep their storage from one frame to the next.
+    IMMessage incoming, reply;
+    std::string replyBytes;
 
     mutable std::mutex mutex;  // guards what other threads read and set below
     std::string credential;
@@ -155,8 +162,7 @@ struct DemoMessageServer::Impl {
 
     static TimeInterval now() { return Clock::current().now(); }
 
-    void log(const Conn& conn, const std::string& payload, bool fromClient,
-             const IMMessage* parsed = nullptr) {
+    void log(const Conn& conn, std::string_view payload, bool fromClient, const IMMessage* parsed = nullptr) {
         // Nothing of a connection is kept before its connect is accepted.
         if (!options.keepLog || !conn.connected) return;
         Frame frame = describe(payload, fromClient, parsed);
@@ -312,7 +318,7 @@ struct DemoMessageServer::Impl {
             bool tookFrame = false;
             conn->batching = true;
             database.transaction([&] {
-                std::string payload;
+                std::string_view payload;  // in the buffer, which stays put until the frames are handled
                 while (conn->open && !conn->closeWhenSent) {
                     int taken = takeFrame(conn->buffer, conn->offset, maximumFrameOf(*conn), payload);
                     if (taken == 0) break;
@@ -323,6 +329,7 @@ struct DemoMessageServer::Impl {
                     tookFrame = true;
                     conn->lastFrameAt = now();
                     handle(conn, payload);
+                    if (payload.size() > keptBufferCapacity) releaseMessages();
                 }
             });
             conn->batching = false;
@@ -342,6 +349,14 @@ struct DemoMessageServer::Impl {
         });
     }
 
+    // What a large frame left in the reused messages is given back, as a large buffer is.
+    void releaseMessages() {
+        IMMessage().Swap(&incoming);
+        IMMessage().Swap(&reply);
+        std::string().swap(replyBytes);
+        trimDue = true;
+    }
+
     void releaseBuffer(Conn& conn) {
         if (conn.buffer.capacity() > keptBufferCapacity) trimDue = true;
         std::string().swap(conn.buffer);
@@ -356,7 +371,7 @@ struct DemoMessageServer::Impl {
         conn->socket.close(ignored);
         // What the connection held goes now; the object itself once its last handler has run.
         releaseBuffer(*conn);
-        conn->writes.clear();
+        std::string().swap(conn->writes);
         std::lock_guard lock(mutex);
         conns.erase(conn->id);
         if (auto entry = logs.find(conn->id); entry != logs.end()) {
@@ -366,9 +381,9 @@ struct DemoMessageServer::Impl {
         }
     }
 
-    void write(const std::shared_ptr<Conn>& conn, const std::string& bytes) {
+    void write(const std::shared_ptr<Conn>& conn, std::string_view bytes) {
         if (!conn->open) return;
-        conn->writes.push_back(bytes);
+        conn->writes.append(bytes);
         if (!conn->writing && !conn->batching) flush(conn);
     }
 
@@ -379,11 +394,15 @@ struct DemoMessageServer::Impl {
             return;
         }
         conn->writing = true;
-        conn->sending.clear();
-        for (const auto& bytes : conn->writes) conn->sending += bytes;
+        // The queued frames become the write; the strings trade places, keeping what each had grown to.
+        conn->sending.swap(conn->writes);
         conn->writes.clear();
         auto done = [this, conn](const asio::error_code& ec, std::size_t) {
             if (ec) return close(conn);
+            if (conn->sending.capacity() > keptBufferCapacity) {
+                trimDue = true;
+                std::string().swap(conn->sending);
+            }
             flush(conn);
         };
         if (conn->tls)
@@ -392,10 +411,11 @@ struct DemoMessageServer::Impl {
             asio::async_write(conn->socket, asio::buffer(conn->sending), std::move(done));
     }
 
-    void sendPayload(const std::shared_ptr<Conn>& conn, const std::string& payload) {
+    void sendPayload(const std::shared_ptr<Conn>& conn, std::string_view payload) {
         if (!conn->open) return;
         log(*conn, payload, false);
-        write(conn, frameOf(payload));
+        appendFrame(conn->writes, payload);
+        if (!conn->writing && !conn->batching) flush(conn);
     }
 
     // An answer to a frame of `forType`: held, delayed or sent at once.
@@ -416,9 +436,18 @@ struct DemoMessageServer::Impl {
             [this, conn, payload, timer](const asio::error_code&) { sendPayload(conn, payload); });
     }
 
+    // The payload of an answer of `type` to `msgId`, in storage the next answer reuses.
+    const std::string& answerTo(IMMsgType type, const std::string& msgId) {
+        reply.set_msgtype(type);
+        reply.set_msgid(msgId);
+        replyBytes.clear();
+        reply.AppendToString(&replyBytes);
+        return replyBytes;
+    }
+
     void answerByQos(const std::shared_ptr<Conn>& conn, const IMMessage& message) {
-        if (message.qos() == 1) answerWith(conn, message.msgtype(), answer(IMMsgTypeAck, message.msgid()));
-        if (message.qos() == 2) answerWith(conn, message.msgtype(), answer(IMMsgTypeRec, message.msgid()));
+        if (message.qos() == 1) answerWith(conn, message.msgtype(), answerTo(IMMsgTypeAck, message.msgid()));
+        if (message.qos() == 2) answerWith(conn, message.msgtype(), answerTo(IMMsgTypeRec, message.msgid()));
     }
 
     std::optional<DropPoint> trigger(const Conn& conn, int type) {
@@ -466,9 +495,9 @@ struct DemoMessageServer::Impl {
         return true;
     }
 
-    void handle(const std::shared_ptr<Conn>& conn, const std::string& payload) {
-        IMMessage message;
-        const bool parsed = message.ParseFromString(payload);
+    void handle(const std::shared_ptr<Conn>& conn, std::string_view payload) {
+        IMMessage& message = incoming;
+        const bool parsed = message.ParseFromArray(payload.data(), static_cast<int>(payload.size()));
         if (!conn->connected && !link(conn, parsed ? &message : nullptr)) return;
         log(*conn, payload, true, parsed ? &message : nullptr);
         if (!parsed) return close(conn);
@@ -502,9 +531,9 @@ struct DemoMessageServer::Impl {
                 if (!message.msgid().empty()) store(*conn, message);
                 return answerByQos(conn, message);
             case IMMsgTypeRel:
-                return answerWith(conn, type, answer(IMMsgTypeComp, message.msgid()));
+                return answerWith(conn, type, answerTo(IMMsgTypeComp, message.msgid()));
             case IMMsgTypePing:
-                return answerWith(conn, type, answer(IMMsgTypePong, message.msgid()));
+                return answerWith(conn, type, answerTo(IMMsgTypePong, message.msgid()));
             default:
                 return;
         }
