@@ -211,20 +211,39 @@ void IMServerCommunicator::onErrorMsgRecv(const IMMessage& message) {
 // one `after` block on the socket queue, armed for the earliest of them, fires what is due and arms
 // itself again for the next: a message in flight costs a table entry rather than a dispatch timer of
 // its own (which would wake the timer thread once per message and hop to the socket queue again when
-// it ran out). Stopping a record's timer takes its entry out; its serial is cleared.
+// it ran out). Stopping a record's timer takes its entry out; its serial is cleared. Entries taken out
+// are kept for the next deadlines, so that a message's two or three deadlines allocate nothing.
 
 void IMServerCommunicator::addIntoTimer(const Record& record, int timeout) {
     invalidateTimer(record);
     followClock();
     record->timer = ++timerSerial_;
     record->timerDue = Clock::current().now() + timeout;
-    answerTimers_.emplace(std::pair{record->timerDue, record->timer}, record);
+    const std::pair key{record->timerDue, record->timer};
+    // Records of a kind wait equally long, so a new deadline is usually the latest: the end is tried first.
+    if (spareTimerEntries_.empty()) {
+        answerTimers_.emplace_hint(answerTimers_.end(), key, record);
+    } else {
+        TimerTable::node_type entry = std::move(spareTimerEntries_.back());
+        spareTimerEntries_.pop_back();
+        entry.key() = key;
+        entry.mapped() = record;
+        answerTimers_.insert(answerTimers_.end(), std::move(entry));
+    }
     armAnswerTimer();
 }
 
 void IMServerCommunicator::invalidateTimer(const Record& record) {
-    if (record->timer != 0) answerTimers_.erase({record->timerDue, record->timer});
+    if (record->timer != 0) {
+        auto found = answerTimers_.find({record->timerDue, record->timer});
+        if (found != answerTimers_.end()) keepTimerEntry(answerTimers_.extract(found));
+    }
     record->timer = 0;
+}
+
+void IMServerCommunicator::keepTimerEntry(TimerTable::node_type entry) {
+    entry.mapped() = nullptr;
+    if (spareTimerEntries_.size() < maximumSpareTimerEntries) spareTimerEntries_.push_back(std::move(entry));
 }
 
 void IMServerCommunicator::armAnswerTimer() {
@@ -250,7 +269,7 @@ void IMServerCommunicator::fireDueTimers() {
     const TimeInterval now = Clock::current().now() + 1e-6;
     while (!answerTimers_.empty() && answerTimers_.begin()->first.first <= now) {
         Record record = answerTimers_.begin()->second;
-        answerTimers_.erase(answerTimers_.begin());
+        keepTimerEntry(answerTimers_.extract(answerTimers_.begin()));
         record->timer = 0;
         onTimeUp(record);
     }

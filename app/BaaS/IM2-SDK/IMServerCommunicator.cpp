@@ -458,14 +458,19 @@ void IMServerCommunicator::linkSocketDidDisconnect(const NSError* error) {
         std::lock_guard lock(mutex_);
         disconnectSuccess = disconnectSuccessBlock_;
     }
-    // Content still waiting for its answer hears of the loss once.
-    std::vector<FailureBlock> lostContent;
-    for (const auto& [msgId, record] : msgTravelDict_) {
-        const auto state = record->travelState;
+    // Content still waiting for its answer hears of the loss once, in the order of the messages' ids.
+    std::vector<const std::pair<const std::string, Record>*> waiting;
+    for (const auto& entry : msgTravelDict_) {
+        const auto state = entry.second->travelState;
         if (state >= IMTravelStateContentWaitAck && state <= IMTravelStateContentWaitComp &&
-            record->sendMsgFailureBlock)
-            lostContent.push_back(record->sendMsgFailureBlock);
+            entry.second->sendMsgFailureBlock)
+            waiting.push_back(&entry);
     }
+    std::sort(waiting.begin(), waiting.end(),
+              [](const auto* a, const auto* b) { return a->first < b->first; });
+    std::vector<FailureBlock> lostContent;
+    lostContent.reserve(waiting.size());
+    for (const auto* entry : waiting) lostContent.push_back(entry->second->sendMsgFailureBlock);
     const bool activeDisconnect = isActiveDisconnect_;
     const bool kickOff = isKickOff_;
 

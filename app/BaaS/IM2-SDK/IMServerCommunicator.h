@@ -35,6 +35,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ChatMsgData.h"
@@ -216,6 +217,7 @@ public:
 private:
     IMServerCommunicator();
     using Record = std::shared_ptr<TravelMessage>;
+    using TimerTable = std::map<std::pair<double, std::uint64_t>, Record>;
 
     // Connect procedure (global queue).
     void runConnectProcedure();
@@ -291,6 +293,7 @@ private:
     void addIntoTimer(const Record& record, int timeout);
     void onTimeUp(const Record& record);
     void invalidateTimer(const Record& record);
+    void keepTimerEntry(TimerTable::node_type entry);
     void invalidateAllTimers();
     void armAnswerTimer();
     void fireDueTimers();
@@ -334,12 +337,14 @@ private:
     static constexpr std::size_t keptContentCapacity = 1024;
 
     // Socket queue only.
-    std::map<std::string, Record> msgTravelDict_;
+    std::unordered_map<std::string, Record> msgTravelDict_;
     Record pingTrMsg_;
     std::uint64_t pingTimer_ = 0;  // serial of the pending keep-alive interval, 0 when none
     std::uint64_t timerSerial_ = 0;
     // The records' answer timers by (due time, serial); one `after` block serves them all.
-    std::map<std::pair<double, std::uint64_t>, Record> answerTimers_;
+    TimerTable answerTimers_;
+    std::vector<TimerTable::node_type> spareTimerEntries_;  // entries taken out, emptied, for the next ones
+    static constexpr std::size_t maximumSpareTimerEntries = 256;
     std::optional<double> armedFor_;     // the due time of the pending block, if one is armed
     std::uint64_t armSerial_ = 0;        // that block's serial; an older block does nothing
     const Clock* timerClock_ = nullptr;  // the clock the due times are on
