@@ -830,3 +830,22 @@ TEST_F(LinkClockTest, ObserversAreCalledOnceAndDroppedAtClose) {
 }
 
 }  // namespace
+
+TEST_F(LinkClockTest, MessagesWaitingAtACloseHearOfTheLossInTheOrderOfTheirIds) {
+    linkUp();
+    OutcomeLog log;
+    const std::vector<std::string> sentOrder = {"k07", "k11", "k02", "k10", "k05", "k01",
+                                                "k09", "k04", "k12", "k03", "k08", "k06"};
+    for (std::size_t i = 0; i < sentOrder.size(); ++i) {
+        const std::string& id = sentOrder[i];
+        ASSERT_TRUE(
+            client_->send(content(id), 1 + static_cast<int>(i % 2), log.success(id), log.failure(id)));
+    }
+    drain();
+    socket_->closeFromServer();
+    drain();
+    std::vector<std::string> expected;
+    for (const std::string& id : sentOrder) expected.push_back(id + ":-5");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(log.failures(), expected);
+}
