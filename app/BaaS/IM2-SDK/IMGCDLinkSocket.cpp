@@ -63,6 +63,10 @@ void IMGCDLinkSocket::writeFrames(std::vector<Bytes> frames) {
     socket_->writeData(std::move(joined), -1, 0);
 }
 
+void IMGCDLinkSocket::writeJoinedFrames(Bytes joined, std::size_t) {
+    if (!joined.empty()) socket_->writeData(std::move(joined), -1, 0);
+}
+
 void IMGCDLinkSocket::readData() {
     socket_->readDataWithTimeout(-1, 0);
 }

@@ -24,6 +24,7 @@ public:
     void writeData(const Bytes& data) override;
     // One write of the frames joined, so that a burst reaches the server in as few segments as it can.
     void writeFrames(std::vector<Bytes> frames) override;
+    void writeJoinedFrames(Bytes joined, std::size_t count) override;
     void readData() override;
     void disconnect() override;
 

@@ -5,6 +5,7 @@
 //
 // Threading: the calls are safe from any thread; the delegate is called on the queue the socket was
 // made with (the link's socket queue), one call at a time.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +34,25 @@ public:
     // is its own writeData.
     virtual void writeFrames(std::vector<Bytes> frames) {
         for (const Bytes& frame : frames) writeData(frame);
+    }
+    // The same, with the `count` frames already joined back to back (each its varint length, then its
+    // payload). A socket that can writes the bytes as they are; by default they are cut into their
+    // frames again for writeFrames.
+    virtual void writeJoinedFrames(Bytes joined, std::size_t count) {
+        std::vector<Bytes> frames;
+        frames.reserve(count);
+        for (std::size_t at = 0; at < joined.size();) {
+            std::size_t length = 0, prefix = 0;
+            for (int shift = 0;; shift += 7) {
+                const std::uint8_t byte = joined[at + prefix++];
+                length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+                if (!(byte & 0x80)) break;
+            }
+            const auto begin = joined.begin() + static_cast<std::ptrdiff_t>(at);
+            frames.emplace_back(begin, begin + static_cast<std::ptrdiff_t>(prefix + length));
+            at += prefix + length;
+        }
+        writeFrames(std::move(frames));
     }
     virtual void readData() = 0;
     virtual void disconnect() = 0;

@@ -308,17 +308,23 @@ void IMServerCommunicator::informUser(const std::string& name) {
 
 void IMServerCommunicator::writeMessage(const IMMessage& message) {
     // The frame is serialized in place behind its length: the same bytes as the payload framed by
-    // PbEncoder::encodeData, without a copy of the payload in between.
+    // PbEncoder::encodeData, without a copy of the payload in between. In a batch it goes behind the
+    // batch's other frames in one buffer; otherwise it leaves on its own.
     const std::size_t size = message.ByteSizeLong();
     std::uint8_t prefix[5];
     const int prefixSize = PbEncoder::encodeVarint(static_cast<std::int32_t>(size), prefix);
-    Bytes frame(static_cast<std::size_t>(prefixSize) + size);
-    std::copy(prefix, prefix + prefixSize, frame.begin());
-    message.SerializeWithCachedSizesToArray(frame.data() + prefixSize);
-    if (batchDepth_ > 0) {
-        outgoing_.push_back(std::move(frame));
+    const bool batched = batchDepth_ > 0;
+    Bytes single;
+    Bytes& frames = batched ? outgoing_ : single;
+    if (batched && frames.empty()) frames.reserve(outgoingCapacity_);
+    const std::size_t at = frames.size();
+    frames.resize(at + static_cast<std::size_t>(prefixSize) + size);
+    std::copy(prefix, prefix + prefixSize, frames.begin() + static_cast<std::ptrdiff_t>(at));
+    message.SerializeWithCachedSizesToArray(frames.data() + at + prefixSize);
+    if (batched) {
+        ++outgoingFrames_;
     } else {
-        socket_->writeData(frame);
+        socket_->writeData(single);
     }
     // One read is always pending once the first message went out; each delivery asks for the next.
     if (!reading_) {
@@ -328,7 +334,9 @@ void IMServerCommunicator::writeMessage(const IMMessage& message) {
 }
 
 void IMServerCommunicator::flushWrites() {
-    if (!outgoing_.empty()) socket_->writeFrames(std::exchange(outgoing_, {}));
+    if (outgoingFrames_ == 0) return;
+    outgoingCapacity_ = outgoing_.size();  // the next batch's buffer starts as large as this one grew
+    socket_->writeJoinedFrames(std::exchange(outgoing_, {}), std::exchange(outgoingFrames_, 0));
 }
 
 void IMServerCommunicator::endBatch() {

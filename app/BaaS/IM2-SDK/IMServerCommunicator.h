@@ -353,7 +353,9 @@ private:
     bool reading_ = false;
     PbDecoder pbDecoder_;
     int batchDepth_ = 0;
-    std::vector<Bytes> outgoing_;            // frames of the open batch, in order
+    Bytes outgoing_;                         // frames of the open batch, in order, back to back
+    std::size_t outgoingFrames_ = 0;         // how many
+    std::size_t outgoingCapacity_ = 0;       // what the last batch's frames took
     std::vector<SuccessBlock> completions_;  // content blocks the open batch completed, in order
     // Sends the open batch wrote that wait for an answer: their records are made once the write is out
     // (no answer can come before this block ends).
