@@ -5,6 +5,7 @@
 //
 // Threading: the calls are safe from any thread; the delegate is called on the queue the socket was
 // made with (the link's socket queue), one call at a time.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -43,14 +44,16 @@ public:
         frames.reserve(count);
         for (std::size_t at = 0; at < joined.size();) {
             std::size_t length = 0, prefix = 0;
-            for (int shift = 0;; shift += 7) {
+            for (int shift = 0; at + prefix < joined.size() && shift < 35; shift += 7) {
                 const std::uint8_t byte = joined[at + prefix++];
                 length |= static_cast<std::size_t>(byte & 0x7F) << shift;
                 if (!(byte & 0x80)) break;
             }
+            // Whatever does not frame whole (never what the link joins) goes out as it is, as one last piece.
+            const std::size_t size = std::min(prefix + length, joined.size() - at);
             const auto begin = joined.begin() + static_cast<std::ptrdiff_t>(at);
-            frames.emplace_back(begin, begin + static_cast<std::ptrdiff_t>(prefix + length));
-            at += prefix + length;
+            frames.emplace_back(begin, begin + static_cast<std::ptrdiff_t>(size));
+            at += size;
         }
         writeFrames(std::move(frames));
     }
