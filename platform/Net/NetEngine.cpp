@@ -291,10 +291,10 @@ void newHandle(Running& r, CURLSH* share, const SocketKeeper& sockets) {
     if (share) curl_easy_setopt(easy, CURLOPT_SHARE, share);
 }
 
-// The request's own options: URL, method, body, header fields, connect timeout. Each is set unless the
-// handle already has it from its last transfer, so a reused handle carries nothing over and a request
-// like the one before sets nothing at all.
-void applyRequest(Running& r) {
+// The request's own options: URL, method, body, header fields and, with `connectTimeout`, the connect
+// timeout. Each is set unless the handle already has it from its last transfer, so a reused handle
+// carries nothing over and a request like the one before sets nothing at all.
+void applyRequest(Running& r, bool connectTimeout) {
     CURL* easy = r.easy;
     const NSURLRequest& request = *r.transfer->request;
     if (r.setURL != request.URL()) {
@@ -340,7 +340,7 @@ void applyRequest(Running& r) {
     }
 
     r.timeout = request.timeoutInterval();
-    const long connectTimeoutMs = r.timeout > 0 ? static_cast<long>(r.timeout * 1000) : 0L;
+    const long connectTimeoutMs = connectTimeout && r.timeout > 0 ? static_cast<long>(r.timeout * 1000) : 0L;
     if (connectTimeoutMs != r.connectTimeoutMs) {
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
         r.connectTimeoutMs = connectTimeoutMs;
@@ -363,6 +363,12 @@ struct TransferSet {
     SocketKeeper sockets;
     // Counts the transfers begun and not yet ended (none: not counted).
     std::atomic<std::size_t>* inFlight = nullptr;
+    // Whether curl is given the request's timeout for connecting. The main loop's set leaves it out: its
+    // idle timeout covers the connect phase too (it starts counting before curl's and so always ends such
+    // a transfer first), and curl would arm and clear a timer for it on every transfer, kept-alive
+    // connection or not. The blocking caller's set, which reads curl's messages before its own
+    // expiries, gives it.
+    bool curlConnectTimeout = true;
     // When the curl call now running (or the last one) began: see Running::callTime.
     SteadyClock::time_point callTime = SteadyClock::now();
 
@@ -418,7 +424,7 @@ struct TransferSet {
             newHandle(*r, share, sockets);
         }
         r->reset(identifier, std::move(transfer));
-        applyRequest(*r);
+        applyRequest(*r, curlConnectTimeout);
         CURL* easy = r->easy;
         running.push_back(std::move(r));
         curl_multi_add_handle(multi, easy);
@@ -689,6 +695,7 @@ NetEngine::NetEngine() {
     impl_ = new Impl();
     impl_->set.sockets = {&Impl::openSocket, &Impl::closeSocket, impl_};
     impl_->set.inFlight = &impl_->inFlight;
+    impl_->set.curlConnectTimeout = false;
     CURLM* multi = impl_->set.multi;
     curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::socketCallback);
     curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, impl_);
