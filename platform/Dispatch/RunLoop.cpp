@@ -97,6 +97,7 @@ bool RunLoop::runUntil(const std::function<bool()>& predicate, TimeInterval time
 
 void RunLoop::setIdleObserver(Block observer) {
     std::lock_guard lock(impl_->mutex);
+    impl_->hasIdleObserver.store(static_cast<bool>(observer), std::memory_order_release);
     impl_->idleObserver = std::move(observer);
 }
 
@@ -196,6 +197,7 @@ bool RunLoop::Impl::runReadyBlocks() {
 }
 
 bool RunLoop::Impl::runDueTimers() {
+    if (timerCount.load(std::memory_order_acquire) == 0) return false;
     // Timers re-armed while running fall after `now`, so this ends.
     TimeInterval now = Clock::current().now();
     bool ran = false;
@@ -232,7 +234,7 @@ bool RunLoop::Impl::runRound(bool pollWatches) {
     bool ran = runDueTimers();
     ran = runSources(pollWatches) || ran;
     ran = runReadyBlocks() || ran;
-    if (ran) {
+    if (ran && hasIdleObserver.load(std::memory_order_acquire)) {
         Block observer;
         {
             std::lock_guard lock(mutex);
@@ -365,6 +367,7 @@ bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
 void RunLoop::Impl::insertLocked(TimeInterval due, Entry entry) {
     if (!entry.scheduledUnder) entry.scheduledUnder = &Clock::current();
     timers.emplace(Key{due, nextSequence++}, std::move(entry));
+    timerCount.store(timers.size(), std::memory_order_release);
 }
 
 void RunLoop::Impl::addAfter(TimeInterval seconds, std::shared_ptr<DispatchQueue> queue, Block block) {
@@ -407,6 +410,7 @@ void RunLoop::Impl::unschedule(const NSTimer* timer) {
             ++it;
         }
     }
+    timerCount.store(timers.size(), std::memory_order_release);
 }
 
 std::optional<std::pair<RunLoop::Impl::Key, RunLoop::Impl::Entry>> RunLoop::Impl::takeDue(TimeInterval now,
@@ -416,12 +420,14 @@ std::optional<std::pair<RunLoop::Impl::Key, RunLoop::Impl::Entry>> RunLoop::Impl
         if (mainOnly && !it->second.onMain()) continue;
         std::pair<Key, Entry> taken{it->first, std::move(it->second)};
         timers.erase(it);
+        timerCount.store(timers.size(), std::memory_order_release);
         return taken;
     }
     return std::nullopt;
 }
 
 std::optional<TimeInterval> RunLoop::Impl::nextMainDue() {
+    if (timerCount.load(std::memory_order_acquire) == 0) return std::nullopt;
     std::lock_guard lock(timerMutex);
     for (const auto& [key, entry] : timers) {
         if (entry.onMain()) return key.first;
@@ -532,6 +538,7 @@ void RunLoop::Impl::dropTimers(const Clock* clock) {
                 ++it;
             }
         }
+        timerCount.store(timers.size(), std::memory_order_release);
     }
     for (Entry& entry : dropped) {
         if (entry.timer) entry.timer->valid_.store(false);
@@ -572,6 +579,7 @@ void RunLoop::Impl::timerThreadLoop() {
         }
         Entry entry = std::move(next->second);
         timers.erase(next);
+        timerCount.store(timers.size(), std::memory_order_release);
         lock.unlock();
         entry.queue->async(std::move(entry.block));
         entry = {};

@@ -11,6 +11,7 @@
 // Threading: post, addAfter, schedule, unschedule and wake are safe from any thread; the run* and advance
 // calls run blocks on the calling thread (the main thread), which alone owns the descriptor watches and
 // the source deadlines.
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <deque>
@@ -96,6 +97,8 @@ struct RunLoop::Impl {
     int sleepers = 0;           // 1 while the loop sleeps in poll: posts write `wakeFd` only then
     bool stopRequested = false;
     Block idleObserver;
+    // Whether `idleObserver` is set, read without the lock by every round that ran something.
+    std::atomic<bool> hasIdleObserver{false};
     int wakeFd = -1;
     int epollFd = -1;
 
@@ -120,6 +123,9 @@ struct RunLoop::Impl {
     std::mutex timerMutex;
     std::condition_variable timerCv;
     std::map<Key, Entry> timers;
+    // How many entries `timers` holds, written under `timerMutex`: a round with none skips the lock and
+    // the clock read.
+    std::atomic<std::size_t> timerCount{0};
     std::uint64_t nextSequence = 0;
     bool timerThreadStarted = false;
 };
