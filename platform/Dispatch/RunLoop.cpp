@@ -118,10 +118,17 @@ void RunLoop::unwatchDescriptor(int fd) {
 
 void RunLoop::setDeadline(const void* owner, std::optional<SteadyTime> when, Block handler) {
     auto& deadlines = impl_->deadlines;
-    deadlines.erase(std::remove_if(deadlines.begin(), deadlines.end(),
-                                   [owner](const auto& d) { return d.owner == owner; }),
-                    deadlines.end());
-    if (when) deadlines.push_back({owner, *when, std::move(handler)});
+    // An owner has one deadline at most: moved in place, as owners move theirs often.
+    auto found =
+        std::find_if(deadlines.begin(), deadlines.end(), [owner](const auto& d) { return d.owner == owner; });
+    if (found == deadlines.end()) {
+        if (when) deadlines.push_back({owner, *when, std::move(handler)});
+    } else if (when) {
+        found->when = *when;
+        found->handler = std::move(handler);
+    } else {
+        deadlines.erase(found);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

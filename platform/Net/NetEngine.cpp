@@ -606,6 +606,9 @@ struct NetEngine::Impl {
                                         [this, socket](short revents) { onSocket(socket, revents); });
     }
 
+    // curl calls it only from inside the calls made below, each of which arms the loop's deadline once
+    // curl is done (settle, or armDeadline directly), so this only notes the time; curl may move its
+    // timer several times in one call.
     static int timerCallback(CURLM*, long timeoutMs, void* userData) {
         auto* impl = static_cast<Impl*>(userData);
         if (timeoutMs < 0) {
@@ -614,7 +617,6 @@ struct NetEngine::Impl {
             // Called from inside a curl call: its start time stands for now.
             impl->curlDue = impl->set.callTime + std::chrono::milliseconds(timeoutMs);
         }
-        impl->armDeadline();
         return 0;
     }
 
