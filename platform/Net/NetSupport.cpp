@@ -157,7 +157,10 @@ void setHeader(HTTPHeaderFields& fields, const std::string& name, const std::str
             return;
         }
     }
-    if (!value.empty()) fields.emplace_back(name, value);
+    if (value.empty()) return;
+    // Room for a few fields at the first: a request gets its fields one by one, usually two to four.
+    if (fields.capacity() == 0) fields.reserve(4);
+    fields.emplace_back(name, value);
 }
 
 std::optional<double> parseHTTPDate(const std::string& text) {
