@@ -148,6 +148,7 @@ void RunLoop::Impl::post(Block block, bool deferrable) {
     {
         std::lock_guard lock(mutex);
         blocks.push_back(std::move(block));
+        blockCount.store(blocks.size(), std::memory_order_release);
         ++wakeups;  // a loop about to sleep sees this even when the notification is held back
         sleeping = sleepers;
     }
@@ -189,12 +190,16 @@ bool RunLoop::Impl::runReadyBlocks() {
     bool ran = false;
     DispatchQueue* mainQueue = DispatchQueue::main().get();
     for (;;) {
+        // A block posted after this look is seen by the next round: the post also counts as a wake-up,
+        // so the loop does not sleep before that round.
+        if (blockCount.load(std::memory_order_acquire) == 0) break;
         Block block;
         {
             std::lock_guard lock(mutex);
             if (blocks.empty()) break;
             block = std::move(blocks.front());
             blocks.pop_front();
+            blockCount.store(blocks.size(), std::memory_order_release);
         }
         HeldQueueScope scope(mainQueue, nullptr);
         block();

@@ -93,6 +93,8 @@ struct RunLoop::Impl {
     // Main queue state.
     std::mutex mutex;
     std::deque<Block> blocks;
+    // How many `blocks` holds, written under `mutex`: the loop sees that none is left without the lock.
+    std::atomic<std::size_t> blockCount{0};
     std::uint64_t wakeups = 0;  // bumped by every post and wake, so waiters never miss one
     int sleepers = 0;           // 1 while the loop sleeps in poll: posts write `wakeFd` only then
     bool stopRequested = false;
