@@ -77,7 +77,7 @@ void RunLoop::stop() {
     {
         std::lock_guard lock(impl_->mutex);
         impl_->stopRequested = true;
-        ++impl_->wakeups;
+        impl_->bumpWakeupsLocked();
         sleeping = impl_->sleepers;
     }
     impl_->notifySleepers(sleeping);
@@ -149,7 +149,7 @@ void RunLoop::Impl::post(Block block, bool deferrable) {
         std::lock_guard lock(mutex);
         blocks.push_back(std::move(block));
         blockCount.store(blocks.size(), std::memory_order_release);
-        ++wakeups;  // a loop about to sleep sees this even when the notification is held back
+        bumpWakeupsLocked();  // a loop about to sleep sees this even when the notification is held back
         sleeping = sleepers;
     }
     if (deferrable && tlsWakeBatchDepth > 0) {
@@ -179,7 +179,7 @@ void RunLoop::Impl::wake() {
     int sleeping;
     {
         std::lock_guard lock(mutex);
-        ++wakeups;
+        bumpWakeupsLocked();
         sleeping = sleepers;
     }
     notifySleepers(sleeping);
@@ -319,11 +319,7 @@ bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
     bool busyBefore = false;  // the round before this one ran something and did not ask the descriptors
     for (;;) {
         if (done()) return true;
-        std::uint64_t seen;
-        {
-            std::lock_guard lock(mutex);
-            seen = wakeups;
-        }
+        const std::uint64_t seen = wakeups.load(std::memory_order_acquire);
         // Descriptors are asked at least every second round: after the second of two rounds in a row
         // that ran something (so they get their turn while the loop stays busy) or, when a round found
         // nothing to do, by the wait below, which runs their handlers too. A busy round followed by an
@@ -364,7 +360,7 @@ bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
         if (poll) until = std::min(until, now + std::chrono::milliseconds(5));
         {
             std::lock_guard lock(mutex);
-            if (wakeups != seen) continue;
+            if (wakeups.load(std::memory_order_relaxed) != seen) continue;
             // Counted under the same lock posts take: a post either sees the sleeper and writes the
             // eventfd, or came first and bumped `wakeups`, which the check above caught.
             ++sleepers;

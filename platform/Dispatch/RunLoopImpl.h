@@ -95,8 +95,13 @@ struct RunLoop::Impl {
     std::deque<Block> blocks;
     // How many `blocks` holds, written under `mutex`: the loop sees that none is left without the lock.
     std::atomic<std::size_t> blockCount{0};
-    std::uint64_t wakeups = 0;  // bumped by every post and wake, so waiters never miss one
-    int sleepers = 0;           // 1 while the loop sleeps in poll: posts write `wakeFd` only then
+    // Bumped (under `mutex`) by every post and wake, so waiters never miss one; atomic so that a round
+    // can note it without the lock (the check before sleeping takes it).
+    std::atomic<std::uint64_t> wakeups{0};
+    void bumpWakeupsLocked() {
+        wakeups.store(wakeups.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    }
+    int sleepers = 0;  // 1 while the loop sleeps in poll: posts write `wakeFd` only then
     bool stopRequested = false;
     Block idleObserver;
     // Whether `idleObserver` is set, read without the lock by every round that ran something.
