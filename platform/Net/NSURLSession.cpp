@@ -598,6 +598,7 @@ void endTransfer(const TaskPtr& task, const QueuePtr& queue, const NSError* erro
     if (error) result = *error;
     std::function<void(const Bytes&)> resumeHandler;
     Bytes resumeData;
+    bool post = false;
     {
         std::lock_guard lock(t.mutex);
         t.engineRunning = false;
@@ -616,8 +617,20 @@ void endTransfer(const TaskPtr& task, const QueuePtr& queue, const NSError* erro
         }
         resumeHandler = std::move(t.resumeDataHandler);
         t.resumeDataHandler = nullptr;
+        if (!resumeHandler) {
+            // Nothing to hand the resume data to first: the end joins what is pending in this same lock
+            // (as complete would in its own).
+            t.pendingEnd = true;
+            t.pendingError = std::move(result);
+            t.pendingFromCache = false;
+            post = !std::exchange(t.reportQueued, true);
+        }
     }
-    if (resumeHandler) queue->async([resumeHandler, resumeData] { resumeHandler(resumeData); });
+    if (!resumeHandler) {
+        if (post) queue->async([task] { deliverPending(task); });
+        return;
+    }
+    queue->async([resumeHandler, resumeData] { resumeHandler(resumeData); });
     complete(task, queue, std::move(result), false);
 }
 
