@@ -77,7 +77,7 @@ void RunLoop::stop() {
     {
         std::lock_guard lock(impl_->mutex);
         impl_->stopRequested = true;
-        ++impl_->wakeups;
+        impl_->bumpWakeupsLocked();
         sleeping = impl_->sleepers;
     }
     impl_->notifySleepers(sleeping);
@@ -97,6 +97,7 @@ bool RunLoop::runUntil(const std::function<bool()>& predicate, TimeInterval time
 
 void RunLoop::setIdleObserver(Block observer) {
     std::lock_guard lock(impl_->mutex);
+    impl_->hasIdleObserver.store(static_cast<bool>(observer), std::memory_order_release);
     impl_->idleObserver = std::move(observer);
 }
 
@@ -117,10 +118,17 @@ void RunLoop::unwatchDescriptor(int fd) {
 
 void RunLoop::setDeadline(const void* owner, std::optional<SteadyTime> when, Block handler) {
     auto& deadlines = impl_->deadlines;
-    deadlines.erase(std::remove_if(deadlines.begin(), deadlines.end(),
-                                   [owner](const auto& d) { return d.owner == owner; }),
-                    deadlines.end());
-    if (when) deadlines.push_back({owner, *when, std::move(handler)});
+    // An owner has one deadline at most: moved in place, as owners move theirs often.
+    auto found =
+        std::find_if(deadlines.begin(), deadlines.end(), [owner](const auto& d) { return d.owner == owner; });
+    if (found == deadlines.end()) {
+        if (when) deadlines.push_back({owner, *when, std::move(handler)});
+    } else if (when) {
+        found->when = *when;
+        found->handler = std::move(handler);
+    } else {
+        deadlines.erase(found);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -140,7 +148,8 @@ void RunLoop::Impl::post(Block block, bool deferrable) {
     {
         std::lock_guard lock(mutex);
         blocks.push_back(std::move(block));
-        ++wakeups;  // a loop about to sleep sees this even when the notification is held back
+        blockCount.store(blocks.size(), std::memory_order_release);
+        bumpWakeupsLocked();  // a loop about to sleep sees this even when the notification is held back
         sleeping = sleepers;
     }
     if (deferrable && tlsWakeBatchDepth > 0) {
@@ -170,7 +179,7 @@ void RunLoop::Impl::wake() {
     int sleeping;
     {
         std::lock_guard lock(mutex);
-        ++wakeups;
+        bumpWakeupsLocked();
         sleeping = sleepers;
     }
     notifySleepers(sleeping);
@@ -181,12 +190,16 @@ bool RunLoop::Impl::runReadyBlocks() {
     bool ran = false;
     DispatchQueue* mainQueue = DispatchQueue::main().get();
     for (;;) {
+        // A block posted after this look is seen by the next round: the post also counts as a wake-up,
+        // so the loop does not sleep before that round.
+        if (blockCount.load(std::memory_order_acquire) == 0) break;
         Block block;
         {
             std::lock_guard lock(mutex);
             if (blocks.empty()) break;
             block = std::move(blocks.front());
             blocks.pop_front();
+            blockCount.store(blocks.size(), std::memory_order_release);
         }
         HeldQueueScope scope(mainQueue, nullptr);
         block();
@@ -196,6 +209,7 @@ bool RunLoop::Impl::runReadyBlocks() {
 }
 
 bool RunLoop::Impl::runDueTimers() {
+    if (timerCount.load(std::memory_order_acquire) == 0) return false;
     // Timers re-armed while running fall after `now`, so this ends.
     TimeInterval now = Clock::current().now();
     bool ran = false;
@@ -232,7 +246,7 @@ bool RunLoop::Impl::runRound(bool pollWatches) {
     bool ran = runDueTimers();
     ran = runSources(pollWatches) || ran;
     ran = runReadyBlocks() || ran;
-    if (ran) {
+    if (ran && hasIdleObserver.load(std::memory_order_acquire)) {
         Block observer;
         {
             std::lock_guard lock(mutex);
@@ -305,11 +319,7 @@ bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
     bool busyBefore = false;  // the round before this one ran something and did not ask the descriptors
     for (;;) {
         if (done()) return true;
-        std::uint64_t seen;
-        {
-            std::lock_guard lock(mutex);
-            seen = wakeups;
-        }
+        const std::uint64_t seen = wakeups.load(std::memory_order_acquire);
         // Descriptors are asked at least every second round: after the second of two rounds in a row
         // that ran something (so they get their turn while the loop stays busy) or, when a round found
         // nothing to do, by the wait below, which runs their handlers too. A busy round followed by an
@@ -350,7 +360,7 @@ bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
         if (poll) until = std::min(until, now + std::chrono::milliseconds(5));
         {
             std::lock_guard lock(mutex);
-            if (wakeups != seen) continue;
+            if (wakeups.load(std::memory_order_relaxed) != seen) continue;
             // Counted under the same lock posts take: a post either sees the sleeper and writes the
             // eventfd, or came first and bumped `wakeups`, which the check above caught.
             ++sleepers;
@@ -365,6 +375,7 @@ bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
 void RunLoop::Impl::insertLocked(TimeInterval due, Entry entry) {
     if (!entry.scheduledUnder) entry.scheduledUnder = &Clock::current();
     timers.emplace(Key{due, nextSequence++}, std::move(entry));
+    timerCount.store(timers.size(), std::memory_order_release);
 }
 
 void RunLoop::Impl::addAfter(TimeInterval seconds, std::shared_ptr<DispatchQueue> queue, Block block) {
@@ -407,6 +418,7 @@ void RunLoop::Impl::unschedule(const NSTimer* timer) {
             ++it;
         }
     }
+    timerCount.store(timers.size(), std::memory_order_release);
 }
 
 std::optional<std::pair<RunLoop::Impl::Key, RunLoop::Impl::Entry>> RunLoop::Impl::takeDue(TimeInterval now,
@@ -416,12 +428,14 @@ std::optional<std::pair<RunLoop::Impl::Key, RunLoop::Impl::Entry>> RunLoop::Impl
         if (mainOnly && !it->second.onMain()) continue;
         std::pair<Key, Entry> taken{it->first, std::move(it->second)};
         timers.erase(it);
+        timerCount.store(timers.size(), std::memory_order_release);
         return taken;
     }
     return std::nullopt;
 }
 
 std::optional<TimeInterval> RunLoop::Impl::nextMainDue() {
+    if (timerCount.load(std::memory_order_acquire) == 0) return std::nullopt;
     std::lock_guard lock(timerMutex);
     for (const auto& [key, entry] : timers) {
         if (entry.onMain()) return key.first;
@@ -532,6 +546,7 @@ void RunLoop::Impl::dropTimers(const Clock* clock) {
                 ++it;
             }
         }
+        timerCount.store(timers.size(), std::memory_order_release);
     }
     for (Entry& entry : dropped) {
         if (entry.timer) entry.timer->valid_.store(false);
@@ -572,6 +587,7 @@ void RunLoop::Impl::timerThreadLoop() {
         }
         Entry entry = std::move(next->second);
         timers.erase(next);
+        timerCount.store(timers.size(), std::memory_order_release);
         lock.unlock();
         entry.queue->async(std::move(entry.block));
         entry = {};

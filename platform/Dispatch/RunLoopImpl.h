@@ -11,6 +11,7 @@
 // Threading: post, addAfter, schedule, unschedule and wake are safe from any thread; the run* and advance
 // calls run blocks on the calling thread (the main thread), which alone owns the descriptor watches and
 // the source deadlines.
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <deque>
@@ -92,10 +93,19 @@ struct RunLoop::Impl {
     // Main queue state.
     std::mutex mutex;
     std::deque<Block> blocks;
-    std::uint64_t wakeups = 0;  // bumped by every post and wake, so waiters never miss one
-    int sleepers = 0;           // 1 while the loop sleeps in poll: posts write `wakeFd` only then
+    // How many `blocks` holds, written under `mutex`: the loop sees that none is left without the lock.
+    std::atomic<std::size_t> blockCount{0};
+    // Bumped (under `mutex`) by every post and wake, so waiters never miss one; atomic so that a round
+    // can note it without the lock (the check before sleeping takes it).
+    std::atomic<std::uint64_t> wakeups{0};
+    void bumpWakeupsLocked() {
+        wakeups.store(wakeups.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    }
+    int sleepers = 0;  // 1 while the loop sleeps in poll: posts write `wakeFd` only then
     bool stopRequested = false;
     Block idleObserver;
+    // Whether `idleObserver` is set, read without the lock by every round that ran something.
+    std::atomic<bool> hasIdleObserver{false};
     int wakeFd = -1;
     int epollFd = -1;
 
@@ -120,6 +130,9 @@ struct RunLoop::Impl {
     std::mutex timerMutex;
     std::condition_variable timerCv;
     std::map<Key, Entry> timers;
+    // How many entries `timers` holds, written under `timerMutex`: a round with none skips the lock and
+    // the clock read.
+    std::atomic<std::size_t> timerCount{0};
     std::uint64_t nextSequence = 0;
     bool timerThreadStarted = false;
 };

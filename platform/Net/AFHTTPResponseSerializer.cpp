@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "NetSupport.h"
 #include "PropertyList.h"
 
 namespace {
@@ -16,6 +17,15 @@ NSError serializationError(long code, const std::string& description, const NSHT
     info.set(NSURLResponseSerializationStatusCodeKey, static_cast<long long>(response.statusCode()));
     info.set(NSURLResponseSerializationDataKey, Value::data(data));
     return NSError{NSURLResponseSerializationErrorDomain, code, info};
+}
+
+// The answer's MIME type (NSHTTPURLResponse::MIMEType) is one of `types`: read in place, as the type of
+// every answer is checked.
+bool isAcceptableType(const std::set<std::string>& types, const NSHTTPURLResponse& response) {
+    const std::string_view type = netsupport::contentTypeOf(response.allHeaderFields());
+    return std::any_of(types.begin(), types.end(), [type](const std::string& accepted) {
+        return netsupport::equalsLowercased(type, accepted);
+    });
 }
 
 bool allWhitespace(const Bytes& data) {
@@ -35,7 +45,7 @@ AFHTTPResponseSerializer::AFHTTPResponseSerializer() {
 
 bool AFHTTPResponseSerializer::validateResponse(const NSHTTPURLResponse& response, const Bytes& data,
                                                 NSError* error) const {
-    if (contentTypes_ && !data.empty() && !contentTypes_->count(response.MIMEType())) {
+    if (contentTypes_ && !data.empty() && !isAcceptableType(*contentTypes_, response)) {
         if (error)
             *error = serializationError(NSURLErrorCannotDecodeContentData,
                                         "Request failed: unacceptable content-type: " + response.MIMEType(),

@@ -232,10 +232,14 @@ AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::dataTaskWithHTTPMethod(
     Success success, Failure failure) {
     NSError error;
     std::optional<NSURLRequest> request;
+    // An absolute URL (or one without a base URL) is used as it is, without a resolved copy.
+    std::string resolved;
+    const bool asGiven = URLString.find("://") != std::string::npos || baseURL_.empty();
+    const std::string& URL = asGiven ? URLString : (resolved = resolveURL(URLString));
     if (serializers.request) {
-        request = serializers.request->requestWithMethod(method, resolveURL(URLString), parameters, &error);
+        request = serializers.request->requestWithMethod(method, URL, parameters, &error);
     } else {
-        request = requestSerializer()->requestWithMethod(method, resolveURL(URLString), parameters, &error);
+        request = requestSerializer()->requestWithMethod(method, URL, parameters, &error);
     }
     return startDataTask(std::move(request), error, serializers.response, uploadProgress, downloadProgress,
                          std::move(success), std::move(failure));
@@ -305,29 +309,34 @@ AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::DELETE(const std::string
 void AFHTTPSessionManager::setDataTaskDidReceiveResponseBlock(DidReceiveResponseBlock block) {
     std::lock_guard lock(mutex_);
     didReceiveResponse_ = std::move(block);
+    if (didReceiveResponse_) taskBlocksSet_.store(true, std::memory_order_release);
 }
 void AFHTTPSessionManager::setDataTaskWillCacheResponseBlock(WillCacheResponseBlock block) {
     std::lock_guard lock(mutex_);
     willCacheResponse_ = std::move(block);
+    if (willCacheResponse_) taskBlocksSet_.store(true, std::memory_order_release);
 }
 void AFHTTPSessionManager::setDataTaskDidReceiveDataBlock(DidReceiveDataBlock block) {
     std::lock_guard lock(mutex_);
     didReceiveData_ = std::move(block);
+    if (didReceiveData_) taskBlocksSet_.store(true, std::memory_order_release);
 }
 void AFHTTPSessionManager::setDownloadTaskDidFinishDownloadingBlock(DidFinishDownloadingBlock block) {
     std::lock_guard lock(mutex_);
     didFinishDownloading_ = std::move(block);
+    if (didFinishDownloading_) taskBlocksSet_.store(true, std::memory_order_release);
 }
 void AFHTTPSessionManager::setTaskDidCompleteBlock(TaskDidCompleteBlock block) {
     std::lock_guard lock(mutex_);
     taskDidComplete_ = std::move(block);
+    if (taskDidComplete_) taskBlocksSet_.store(true, std::memory_order_release);
 }
 
 NSURLSessionResponseDisposition AFHTTPSessionManager::URLSession(NSURLSession& session,
                                                                  const DataTaskPtr& dataTask,
                                                                  const NSHTTPURLResponse& response) {
     DidReceiveResponseBlock block;
-    {
+    if (taskBlocksSet_.load(std::memory_order_acquire)) {
         std::lock_guard lock(mutex_);
         block = didReceiveResponse_;
     }
@@ -340,7 +349,7 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr& 
         delegate->downloadProgress(
             {dataTask->countOfBytesReceived(), dataTask->countOfBytesExpectedToReceive()});
     DidReceiveDataBlock block;
-    {
+    if (taskBlocksSet_.load(std::memory_order_acquire)) {
         std::lock_guard lock(mutex_);
         block = didReceiveData_;
     }
@@ -368,7 +377,7 @@ std::optional<NSCachedURLResponse> AFHTTPSessionManager::URLSession(
         }
     }
     WillCacheResponseBlock block;
-    {
+    if (taskBlocksSet_.load(std::memory_order_acquire)) {
         std::lock_guard lock(mutex_);
         block = willCacheResponse_;
     }
@@ -386,7 +395,7 @@ void AFHTTPSessionManager::URLSession(NSURLSession&, const DownloadTaskPtr& down
 void AFHTTPSessionManager::URLSession(NSURLSession& session, const DownloadTaskPtr& downloadTask,
                                       const std::string& location) {
     DidFinishDownloadingBlock block;
-    {
+    if (taskBlocksSet_.load(std::memory_order_acquire)) {
         std::lock_guard lock(mutex_);
         block = didFinishDownloading_;
     }

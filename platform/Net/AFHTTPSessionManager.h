@@ -13,6 +13,7 @@
 // Lifetime: make managers with std::make_shared (the session is made on first use and holds the manager
 // only while tasks run). Threading: start calls from any thread; all blocks and hooks run on the main
 // queue (the session's delegate queue), completion blocks on the completion queue.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -186,6 +187,8 @@ private:
     std::shared_ptr<AFHTTPRequestSerializer> requestSerializer_;
     std::shared_ptr<AFHTTPResponseSerializer> responseSerializer_;
     std::unordered_map<unsigned long, std::shared_ptr<TaskDelegate>> delegates_;
+    // Set once any of the blocks below is: until then each task's reports skip the lock that reads them.
+    std::atomic<bool> taskBlocksSet_{false};
     DidReceiveResponseBlock didReceiveResponse_;
     WillCacheResponseBlock willCacheResponse_;
     DidReceiveDataBlock didReceiveData_;

@@ -51,6 +51,11 @@ std::vector<NSHTTPCookie> NSHTTPCookieStorage::cookies() const {
 }
 
 std::vector<NSHTTPCookie> NSHTTPCookieStorage::cookiesForURL(const std::string& URL) const {
+    {
+        // Asked for every request: an empty store answers without reading the clock or copying.
+        std::lock_guard lock(mutex_);
+        if (cookies_.empty()) return {};
+    }
     std::vector<NSHTTPCookie> matching;
     for (auto& cookie : cookies())
         if (cookie.matchesURL(URL)) matching.push_back(std::move(cookie));

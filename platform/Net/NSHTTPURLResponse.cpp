@@ -1,7 +1,6 @@
 #include "NSHTTPURLResponse.h"
 
 #include <cstdlib>
-#include <string_view>
 
 #include "NetSupport.h"
 
@@ -22,15 +21,7 @@ bool NSHTTPURLResponse::hasHeaderField(const std::string& field) const {
 }
 
 std::string NSHTTPURLResponse::MIMEType() const {
-    // Read in place: every answer's type is checked by its response serializer.
-    const std::string* field = netsupport::findHeader(headers_, "Content-Type");
-    if (!field) return {};
-    std::string_view type(*field);
-    type = type.substr(0, type.find(';'));
-    const auto begin = type.find_first_not_of(" \t\r\n");
-    if (begin == std::string_view::npos) return {};
-    type = type.substr(begin, type.find_last_not_of(" \t\r\n") - begin + 1);
-    return netsupport::lowercase(std::string(type));
+    return netsupport::lowercase(std::string(netsupport::contentTypeOf(headers_)));
 }
 
 std::string NSHTTPURLResponse::textEncodingName() const {

@@ -290,9 +290,8 @@ using TaskPtr = std::shared_ptr<NSURLSessionTask>;
 using QueuePtr = std::shared_ptr<DispatchQueue>;
 
 // Offers a successful GET answer to the delegate and stores what it returns.
-void offerToURLCache(const TaskPtr& task, NSURLSession& session,
-                     const std::shared_ptr<NSURLSessionDelegate>& delegate, const NSHTTPURLResponse& response,
-                     Bytes body) {
+void offerToURLCache(const TaskPtr& task, NSURLSession& session, NSURLSessionDelegate* delegate,
+                     const NSHTTPURLResponse& response, Bytes body) {
     NSCachedURLResponse proposed(response, std::move(body));
     std::optional<NSCachedURLResponse> toStore;
     if (delegate) {
@@ -305,38 +304,43 @@ void offerToURLCache(const TaskPtr& task, NSURLSession& session,
 }
 
 // Hands the finished file to the delegate, then removes it (the delegate had its chance to move it).
-void handOverDownload(const TaskPtr& task, NSURLSession& session,
-                      const std::shared_ptr<NSURLSessionDelegate>& delegate, const std::string& partial) {
+void handOverDownload(const TaskPtr& task, NSURLSession& session, NSURLSessionDelegate* delegate,
+                      const std::string& partial) {
     if (delegate)
         delegate->URLSession(session, std::static_pointer_cast<NSURLSessionDownloadTask>(task), partial);
     std::error_code ec;
     std::filesystem::remove(partial, ec);
 }
 
-// Reports the end on the delegate queue: cache offer, finished file, completion — in that order.
+// Reports the end on the delegate queue: cache offer, finished file, completion — in that order. Whom
+// it reports to is the task's to keep until here: only this lets them go, so it reads them in place.
 void reportEnd(const TaskPtr& task, std::optional<NSError> error, bool fromCache) {
     auto& t = task->impl();
-    std::shared_ptr<NSURLSession> session;
-    std::shared_ptr<NSURLSessionDelegate> delegate;
-    std::shared_ptr<const NSHTTPURLResponse> response;
+    NSURLSession* session;
+    NSURLSessionDelegate* delegate;
+    std::shared_ptr<const NSHTTPURLResponse> response;  // for what is handed over before the completion
     std::string partial;
     Bytes body;
-    bool offerToCache;
+    bool offer, download;
     {
         std::lock_guard lock(t.mutex);
-        session = t.keepSession;
-        delegate = t.keepDelegate;
-        response = t.response;
-        partial = t.partialPath;
-        body = std::move(t.body);  // only the cache offer below reads it
-        offerToCache = t.offerToCache;
+        session = t.keepSession.get();
+        delegate = t.keepDelegate.get();
         t.error = error;
+        offer = !error && t.offerToCache && !fromCache && t.response && t.response->statusCode() == 200;
+        download = !error && t.download && t.response;
+        if (offer || download) {
+            response = t.response;
+            partial = t.partialPath;
+            body = std::move(t.body);  // only the cache offer below reads it
+        } else if (session) {
+            t.state = NSURLSessionTaskState::Completed;  // nothing to hand over first
+        }
     }
     if (!session) return;
-    if (!error && offerToCache && !fromCache && response && response->statusCode() == 200)
-        offerToURLCache(task, *session, delegate, *response, std::move(body));
-    if (!error && t.download && response) handOverDownload(task, *session, delegate, partial);
-    {
+    if (offer || download) {
+        if (offer) offerToURLCache(task, *session, delegate, *response, std::move(body));
+        if (download) handOverDownload(task, *session, delegate, partial);
         std::lock_guard lock(t.mutex);
         t.state = NSURLSessionTaskState::Completed;
     }
@@ -344,16 +348,19 @@ void reportEnd(const TaskPtr& task, std::optional<NSError> error, bool fromCache
         const NSError* errorPointer = error ? &*error : nullptr;
         delegate->URLSession(*session, task, errorPointer);
     }
+    std::shared_ptr<NSURLSession> keptSession;
+    std::shared_ptr<NSURLSessionDelegate> keptDelegate;  // let go here, after the lock
     {
         std::lock_guard lock(t.mutex);
-        t.keepSession.reset();
-        t.keepDelegate.reset();
+        keptSession = std::move(t.keepSession);
+        keptDelegate = std::move(t.keepDelegate);
     }
-    session->impl().taskEnded(t.identifier);
+    keptSession->impl().taskEnded(t.identifier);
 }
 
 // Hands what is pending to the delegate, in order: response, data, end; again while more arrives during
-// the calls. Only one of these runs (or is queued) per task at a time.
+// the calls. Only one of these runs (or is queued) per task at a time, and only it reports the end, which
+// lets the session and delegate go: until then it reads them in place.
 void deliverPending(const TaskPtr& task) {
     auto& t = task->impl();
     // Only a data task has a response or data pending (a download reports those its own way), so only a
@@ -368,6 +375,9 @@ void deliverPending(const TaskPtr& task) {
         bool fromCache;
         bool keep;     // the cache offer needs the bytes after the delegate had them
         bool refused;  // set only here, below
+        NSURLSession* session;
+        NSURLSessionDelegate* delegate;
+        bool running;  // not being cancelled: its response and data are reported
         {
             std::lock_guard lock(t.mutex);
             if (!t.pendingResponse && t.pendingData.empty() && !t.pendingEnd) {
@@ -381,11 +391,13 @@ void deliverPending(const TaskPtr& task) {
             fromCache = t.pendingFromCache;
             keep = t.offerToCache;
             refused = t.refusedByDelegate;
+            session = t.keepSession.get();
+            delegate = t.keepDelegate.get();
+            running = t.state != NSURLSessionTaskState::Canceling && session && delegate;
         }
-        if (response && dataTask) {
-            auto [session, delegate] = reportTargets(t, true);
-            if (session && delegate->URLSession(*session, dataTask, *response) ==
-                               NSURLSessionResponseDisposition::Cancel) {
+        if (response && dataTask && running) {
+            if (delegate->URLSession(*session, dataTask, *response) ==
+                NSURLSessionResponseDisposition::Cancel) {
                 {
                     std::lock_guard lock(t.mutex);
                     t.refusedByDelegate = true;
@@ -393,12 +405,16 @@ void deliverPending(const TaskPtr& task) {
                 refused = true;
                 task->cancel();
             }
+            // The delegate may have cancelled the task meanwhile, whatever it answered.
+            if (!data.empty()) {
+                std::lock_guard lock(t.mutex);
+                running = t.state != NSURLSessionTaskState::Canceling;
+            }
         }
         if (!data.empty() && dataTask) {
             Bytes kept;
             if (keep) kept = data;
-            if (auto [session, delegate] = reportTargets(t, true); session)
-                delegate->URLSession(*session, dataTask, std::move(data));
+            if (running) delegate->URLSession(*session, dataTask, std::move(data));
             if (keep) {
                 std::lock_guard lock(t.mutex);
                 if (t.body.empty()) {
@@ -582,6 +598,7 @@ void endTransfer(const TaskPtr& task, const QueuePtr& queue, const NSError* erro
     if (error) result = *error;
     std::function<void(const Bytes&)> resumeHandler;
     Bytes resumeData;
+    bool post = false;
     {
         std::lock_guard lock(t.mutex);
         t.engineRunning = false;
@@ -600,8 +617,20 @@ void endTransfer(const TaskPtr& task, const QueuePtr& queue, const NSError* erro
         }
         resumeHandler = std::move(t.resumeDataHandler);
         t.resumeDataHandler = nullptr;
+        if (!resumeHandler) {
+            // Nothing to hand the resume data to first: the end joins what is pending in this same lock
+            // (as complete would in its own).
+            t.pendingEnd = true;
+            t.pendingError = std::move(result);
+            t.pendingFromCache = false;
+            post = !std::exchange(t.reportQueued, true);
+        }
     }
-    if (resumeHandler) queue->async([resumeHandler, resumeData] { resumeHandler(resumeData); });
+    if (!resumeHandler) {
+        if (post) queue->async([task] { deliverPending(task); });
+        return;
+    }
+    queue->async([resumeHandler, resumeData] { resumeHandler(resumeData); });
     complete(task, queue, std::move(result), false);
 }
 

@@ -1,5 +1,6 @@
 #include "NSURLSessionConfiguration.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "NSHTTPCookieStorage.h"
@@ -7,6 +8,8 @@
 
 namespace {
 std::mutex caMutex;
+// Whether a test named a CA file: every transfer asks, and without one the answer needs no lock.
+std::atomic<bool> caFileSet{false};
 std::string& caFile() {
     static std::string path;
     return path;
@@ -44,9 +47,11 @@ NSURLSessionConfiguration NSURLSessionConfiguration::backgroundSessionConfigurat
 void NSURLSessionConfiguration::setTestCertificateAuthorityFile(const std::string& path) {
     std::lock_guard lock(caMutex);
     caFile() = path;
+    caFileSet.store(!path.empty(), std::memory_order_release);
 }
 
 std::string NSURLSessionConfiguration::testCertificateAuthorityFile() {
+    if (!caFileSet.load(std::memory_order_acquire)) return {};
     std::lock_guard lock(caMutex);
     return caFile();
 }

@@ -34,25 +34,31 @@ struct HeaderList {
     bool emptyContentType = false;  // "Content-Type:" added (a POST without body or type)
 
     HeaderList() = default;
-    HeaderList(HeaderList&& other) noexcept
-        : list(std::exchange(other.list, nullptr)),
-          fields(std::move(other.fields)),
-          emptyContentType(other.emptyContentType) {}
-    HeaderList& operator=(HeaderList&& other) noexcept {
-        std::swap(list, other.list);
-        fields.swap(other.fields);
-        emptyContentType = other.emptyContentType;
-        return *this;
-    }
+    HeaderList(const HeaderList&) = delete;
+    HeaderList& operator=(const HeaderList&) = delete;
     ~HeaderList() { curl_slist_free_all(list); }
 };
 
+// An easy handle and the transfer it runs. The two stay together for the handle's life, so the
+// callbacks' data pointers are set once per handle, a waiting handle keeps the room its texts and lists
+// took, and a transfer sets only the options that differ from what the handle was last given.
 struct Running {
+    // The handle, made for the test CA file in force then (empty: the system store).
+    CURL* easy = nullptr;
+    std::string ca;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    // When the curl call now running began, read once per call by the handle's set: progress seen in a
+    // callback is dated with it rather than with a clock read per header line.
+    const SteadyClock::time_point* callTime = nullptr;
+    // What the handle was last given: the URL (it passed the URL check then), whether it was set up as a
+    // GET without a body, its header list and its connect timeout.
+    std::string setURL;
+    bool plainGET = false;
+    HeaderList headers;
+    long connectTimeoutMs = -1;
+
     std::uint64_t identifier = 0;
     std::shared_ptr<NetTransfer> transfer;
-    CURL* easy = nullptr;
-    HeaderList headers;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
     // The answer being read: each new status line starts a new head (redirects, 100 Continue).
     long status = 0;
     std::string version = "HTTP/1.1";
@@ -64,13 +70,27 @@ struct Running {
     bool paused = false;
     double timeout = 0;
     std::int64_t bodyBytes = 0;
-    SteadyClock::time_point lastActivity = SteadyClock::now();
+    SteadyClock::time_point lastActivity;
     std::optional<SteadyClock::time_point> overallDeadline;
     curl_off_t lastUpload = 0;
     std::string currentURL;
-    std::string ca;  // the test CA file the handle was made for
 
-    void touch() { lastActivity = SteadyClock::now(); }
+    // The state of a new transfer on the handle.
+    void reset(std::uint64_t newIdentifier, std::shared_ptr<NetTransfer> newTransfer) {
+        identifier = newIdentifier;
+        transfer = std::move(newTransfer);
+        errorBuffer[0] = '\0';
+        status = 0;
+        version = "HTTP/1.1";
+        responseHeaders.clear();
+        headComplete = responseDelivered = writeFailed = tooLarge = paused = false;
+        timeout = 0;
+        bodyBytes = 0;
+        overallDeadline.reset();
+        lastUpload = 0;
+        currentURL = transfer->request->URL();
+    }
+    void touch() { lastActivity = *callTime; }
     // An answer that says it is longer than the limit is refused before its body arrives.
     bool announcesTooMuch() const {
         if (transfer->maximumBodyBytes <= 0) return false;
@@ -237,10 +257,11 @@ struct SocketKeeper {
     void* owner = nullptr;
 };
 
-// Options every transfer shares, set once when a handle is made; a transfer sets only what is its own.
-// `ca` is the test CA file in force (empty: the system store).
-CURL* newHandle(CURLSH* share, const std::string& ca, const SocketKeeper& sockets) {
+// A handle with the options every transfer shares, set once: `r.ca` names the test CA file in force
+// (empty: the system store). The callbacks report to `r`, which stays with the handle.
+void newHandle(Running& r, CURLSH* share, const SocketKeeper& sockets) {
     CURL* easy = curl_easy_init();
+    r.easy = easy;
     if (sockets.owner) {
         curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, sockets.open);
         curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, sockets.owner);
@@ -248,9 +269,14 @@ CURL* newHandle(CURLSH* share, const std::string& ca, const SocketKeeper& socket
         curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, sockets.owner);
     }
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &r);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorBuffer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, headerCallback);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &r);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeCallback);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, progressCallback);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &r);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -261,39 +287,41 @@ CURL* newHandle(CURLSH* share, const std::string& ca, const SocketKeeper& socket
     // system store; nothing turns verification off.
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!ca.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, ca.c_str());
+    if (!r.ca.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, r.ca.c_str());
     if (share) curl_easy_setopt(easy, CURLOPT_SHARE, share);
-    return easy;
 }
 
-// The request's own options: where the callbacks report, URL, method, body, header fields, timeouts.
-// Every option one request may set is set (or cleared) here, so a reused handle carries nothing over.
-void applyRequest(Running& r) {
+// The request's own options: URL, method, body, header fields and, with `connectTimeout`, the connect
+// timeout. Each is set unless the handle already has it from its last transfer, so a reused handle
+// carries nothing over and a request like the one before sets nothing at all.
+void applyRequest(Running& r, bool connectTimeout) {
     CURL* easy = r.easy;
     const NSURLRequest& request = *r.transfer->request;
-    curl_easy_setopt(easy, CURLOPT_URL, request.URL().c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &r);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &r);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &r);
+    if (r.setURL != request.URL()) {
+        curl_easy_setopt(easy, CURLOPT_URL, request.URL().c_str());
+        r.setURL = request.URL();
+    }
 
     const std::string& method = request.HTTPMethod();
     const Bytes& body = request.HTTPBody();
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);  // back to a plain GET: clears a body and "no body"
-    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
-    if (method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    } else if (method != "GET") {
-        if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
-        if (method == "POST" || !body.empty()) {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
-                             body.empty() ? "" : reinterpret_cast<const char*>(body.data()));
+    const bool plainGET = method == "GET" && body.empty();
+    if (!plainGET || !r.plainGET) {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);  // back to a plain GET: clears a body and "no body"
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+        if (method == "HEAD") {
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        } else if (method != "GET") {
+            if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            if (method == "POST" || !body.empty()) {
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+                                 body.empty() ? "" : reinterpret_cast<const char*>(body.data()));
+            }
         }
+        // The progress callback reports the body sent; without a body it has nothing to report.
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, body.empty() ? 1L : 0L);
     }
-    // The progress callback reports the body sent; without a body it has nothing to report.
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, body.empty() ? 1L : 0L);
+    r.plainGET = plainGET;
     const HTTPHeaderFields& fields = request.allHTTPHeaderFields();
     const bool emptyContentType =
         method == "POST" && body.empty() && !netsupport::findHeader(fields, "Content-Type");
@@ -308,12 +336,15 @@ void applyRequest(Running& r) {
         if (emptyContentType) r.headers.list = curl_slist_append(r.headers.list, "Content-Type:");
         r.headers.fields = fields;
         r.headers.emptyContentType = emptyContentType;
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, r.headers.list);
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, r.headers.list);
 
     r.timeout = request.timeoutInterval();
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                     r.timeout > 0 ? static_cast<long>(r.timeout * 1000) : 0L);
+    const long connectTimeoutMs = connectTimeout && r.timeout > 0 ? static_cast<long>(r.timeout * 1000) : 0L;
+    if (connectTimeoutMs != r.connectTimeoutMs) {
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+        r.connectTimeoutMs = connectTimeoutMs;
+    }
     r.touch();
     if (r.transfer->overallTimeout > 0)
         r.overallDeadline = r.lastActivity + std::chrono::duration_cast<SteadyClock::duration>(
@@ -324,18 +355,25 @@ void applyRequest(Running& r) {
 struct TransferSet {
     CURLM* multi = nullptr;
     CURLSH* share = nullptr;
-    std::unordered_map<std::uint64_t, std::unique_ptr<Running>> running;
-    // Handles kept with their fixed options for the next transfers, with the test CA each was made for and
-    // the header list it was last given.
-    struct IdleHandle {
-        CURL* easy;
-        std::string ca;
-        HeaderList headers;
-    };
-    std::vector<IdleHandle> idleHandles;
+    // The transfers under way (few at a time: looked up by going through them).
+    std::vector<std::unique_ptr<Running>> running;
+    // Handles waiting for the next transfers, each with its fixed options, the test CA it was made for
+    // and what it was last given.
+    std::vector<std::unique_ptr<Running>> idleHandles;
     SocketKeeper sockets;
     // Counts the transfers begun and not yet ended (none: not counted).
     std::atomic<std::size_t>* inFlight = nullptr;
+    // Whether curl is given the request's timeout for connecting. The main loop's set leaves it out: its
+    // idle timeout covers the connect phase too (it starts counting before curl's and so always ends such
+    // a transfer first), and curl would arm and clear a timer for it on every transfer, kept-alive
+    // connection or not. The blocking caller's set, which reads curl's messages before its own
+    // expiries, gives it.
+    bool curlConnectTimeout = true;
+    // When the curl call now running (or the last one) began: see Running::callTime.
+    SteadyClock::time_point callTime = SteadyClock::now();
+
+    // Read before each call into curl that may run the transfers' callbacks.
+    SteadyClock::time_point stamp() { return callTime = SteadyClock::now(); }
 
     void reportEnd(NetTransfer& transfer, const NSError* error) {
         if (inFlight) --*inFlight;
@@ -344,41 +382,51 @@ struct TransferSet {
 
     TransferSet() : multi(curl_multi_init()) { curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, 32L); }
     ~TransferSet() {
-        for (auto& [identifier, r] : running) {
+        for (auto& r : running) {
             curl_multi_remove_handle(multi, r->easy);
             curl_easy_cleanup(r->easy);
         }
-        for (auto& idle : idleHandles) curl_easy_cleanup(idle.easy);
+        for (auto& idle : idleHandles) curl_easy_cleanup(idle->easy);
         curl_multi_cleanup(multi);
+    }
+
+    std::vector<std::unique_ptr<Running>>::iterator find(std::uint64_t identifier) {
+        return std::find_if(running.begin(), running.end(),
+                            [identifier](const auto& r) { return r->identifier == identifier; });
     }
 
     // False when the transfer ended at once (a URL we do not fetch).
     bool begin(std::uint64_t identifier, std::shared_ptr<NetTransfer> transfer) {
-        auto r = std::make_unique<Running>();
-        r->identifier = identifier;
-        r->transfer = std::move(transfer);
         // Without a request there is no URL to fetch: it ends as a bad URL.
-        if (!r->transfer->request) r->transfer->request = std::make_shared<const NSURLRequest>();
-        r->currentURL = r->transfer->request->URL();
-        const netsupport::URLCheck check = netsupport::checkHTTPURL(r->currentURL);
-        if (check != netsupport::URLCheck::HTTP) {
-            NSError error = simpleError(
-                check == netsupport::URLCheck::OtherScheme ? NSURLErrorUnsupportedURL : NSURLErrorBadURL,
-                "unsupported URL", *r->transfer);
-            reportEnd(*r->transfer, &error);
-            return false;
+        if (!transfer->request) transfer->request = std::make_shared<const NSURLRequest>();
+        const std::string& url = transfer->request->URL();
+        std::string ca = NSURLSessionConfiguration::testCertificateAuthorityFile();
+        const bool idleMatches = !idleHandles.empty() && idleHandles.back()->ca == ca;
+        // A handle last given this very URL took it after the same check.
+        if (!idleMatches || idleHandles.back()->setURL != url) {
+            const netsupport::URLCheck check = netsupport::checkHTTPURL(url);
+            if (check != netsupport::URLCheck::HTTP) {
+                NSError error = simpleError(
+                    check == netsupport::URLCheck::OtherScheme ? NSURLErrorUnsupportedURL : NSURLErrorBadURL,
+                    "unsupported URL", *transfer);
+                reportEnd(*transfer, &error);
+                return false;
+            }
         }
-        r->ca = NSURLSessionConfiguration::testCertificateAuthorityFile();
-        if (!idleHandles.empty() && idleHandles.back().ca == r->ca) {
-            r->easy = idleHandles.back().easy;
-            r->headers = std::move(idleHandles.back().headers);
+        std::unique_ptr<Running> r;
+        if (idleMatches) {
+            r = std::move(idleHandles.back());
             idleHandles.pop_back();
         } else {
-            r->easy = newHandle(share, r->ca, sockets);
+            r = std::make_unique<Running>();
+            r->ca = std::move(ca);
+            r->callTime = &callTime;
+            newHandle(*r, share, sockets);
         }
-        applyRequest(*r);
+        r->reset(identifier, std::move(transfer));
+        applyRequest(*r, curlConnectTimeout);
         CURL* easy = r->easy;
-        running.emplace(identifier, std::move(r));
+        running.push_back(std::move(r));
         curl_multi_add_handle(multi, easy);
         return true;
     }
@@ -386,34 +434,37 @@ struct TransferSet {
     // Reports the end. The handle leaves the multi handle at once (no callback of it runs after this) and
     // waits for the next transfer. Never called from inside a curl callback.
     void finish(std::uint64_t identifier, const NSError* error) {
-        auto it = running.find(identifier);
+        auto it = find(identifier);
         if (it == running.end()) return;
-        std::unique_ptr<Running> r = std::move(it->second);
+        std::unique_ptr<Running> r = std::move(*it);
         running.erase(it);
         curl_multi_remove_handle(multi, r->easy);
+        if (!error && r->status > 0) r->deliverResponse();
+        reportEnd(*r->transfer, error);
+        r->transfer.reset();
         if (idleHandles.size() < 8) {
             // The handle keeps its header list (it is still set to it) for the next transfer.
-            idleHandles.push_back({r->easy, std::move(r->ca), std::move(r->headers)});
+            idleHandles.push_back(std::move(r));
         } else {
             curl_easy_cleanup(r->easy);
         }
-        if (!error && r->status > 0) r->deliverResponse();
-        reportEnd(*r->transfer, error);
     }
 
     void cancel(std::uint64_t identifier) {
-        auto it = running.find(identifier);
+        auto it = find(identifier);
         if (it == running.end()) return;
-        NSError error = simpleError(NSURLErrorCancelled, "cancelled", *it->second->transfer);
+        NSError error = simpleError(NSURLErrorCancelled, "cancelled", *(*it)->transfer);
         finish(identifier, &error);
     }
 
     void setPaused(std::uint64_t identifier, bool paused) {
-        auto it = running.find(identifier);
-        if (it == running.end() || it->second->paused == paused) return;
-        it->second->paused = paused;
-        curl_easy_pause(it->second->easy, paused ? CURLPAUSE_ALL : CURLPAUSE_CONT);
-        it->second->touch();
+        auto it = find(identifier);
+        if (it == running.end() || (*it)->paused == paused) return;
+        Running& r = **it;
+        r.paused = paused;
+        stamp();  // releasing it may hand over bytes held meanwhile
+        curl_easy_pause(r.easy, paused ? CURLPAUSE_ALL : CURLPAUSE_CONT);
+        r.touch();
     }
 
     // Ends the transfers curl has finished.
@@ -441,21 +492,22 @@ struct TransferSet {
     }
 
     // Ends the transfers whose time ran out.
-    void finishExpired() {
-        auto now = SteadyClock::now();
+    void finishExpired(SteadyClock::time_point now) {
         std::vector<std::pair<std::uint64_t, bool>> expired;  // identifier, overall time
-        for (auto& [identifier, r] : running) {
+        for (auto& r : running) {
             if (r->overallDeadline && *r->overallDeadline <= now) {
-                expired.emplace_back(identifier, true);
+                expired.emplace_back(r->identifier, true);
             } else if (auto idle = idleDeadlineOf(*r); idle && *idle <= now) {
-                expired.emplace_back(identifier, false);
+                expired.emplace_back(r->identifier, false);
             }
         }
         for (auto [identifier, overall] : expired) {
+            auto it = find(identifier);
+            if (it == running.end()) continue;
             NSError error = simpleError(
                 NSURLErrorTimedOut,
                 overall ? "The request took longer than it may take in all." : "The request timed out.",
-                *running[identifier]->transfer);
+                *(*it)->transfer);
             finish(identifier, &error);
         }
     }
@@ -466,7 +518,7 @@ struct TransferSet {
         auto consider = [&next](std::optional<SteadyClock::time_point> when) {
             if (when && (!next || *when < *next)) next = when;
         };
-        for (auto& [identifier, r] : running) {
+        for (const auto& r : running) {
             consider(idleDeadlineOf(*r));
             consider(r->overallDeadline);
         }
@@ -554,14 +606,17 @@ struct NetEngine::Impl {
                                         [this, socket](short revents) { onSocket(socket, revents); });
     }
 
+    // curl calls it only from inside the calls made below, each of which arms the loop's deadline once
+    // curl is done (settle, or armDeadline directly), so this only notes the time; curl may move its
+    // timer several times in one call.
     static int timerCallback(CURLM*, long timeoutMs, void* userData) {
         auto* impl = static_cast<Impl*>(userData);
         if (timeoutMs < 0) {
             impl->curlDue.reset();
         } else {
-            impl->curlDue = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+            // Called from inside a curl call: its start time stands for now.
+            impl->curlDue = impl->set.callTime + std::chrono::milliseconds(timeoutMs);
         }
-        impl->armDeadline();
         return 0;
     }
 
@@ -572,17 +627,19 @@ struct NetEngine::Impl {
             return;
         }
         int stillRunning = 0;
+        set.stamp();
         curl_multi_socket_action(set.multi, socket, curlFlagsFor(revents), &stillRunning);
         settle();
     }
 
     void onDeadline() {
-        if (curlDue && *curlDue <= SteadyClock::now()) {
+        const SteadyClock::time_point now = set.stamp();
+        if (curlDue && *curlDue <= now) {
             curlDue.reset();
             int stillRunning = 0;
             curl_multi_socket_action(set.multi, CURL_SOCKET_TIMEOUT, 0, &stillRunning);
         }
-        set.finishExpired();
+        set.finishExpired(now);
         settle();
     }
 
@@ -592,7 +649,8 @@ struct NetEngine::Impl {
     void settle() {
         for (int round = 0; round < 4; ++round) {
             set.readMessages();
-            if (!curlDue || *curlDue > SteadyClock::now()) break;
+            // The timer curl set during the call, against the time the call began: a timer at 0 is due.
+            if (!curlDue || *curlDue > set.callTime) break;
             curlDue.reset();
             int stillRunning = 0;
             curl_multi_socket_action(set.multi, CURL_SOCKET_TIMEOUT, 0, &stillRunning);
@@ -609,14 +667,16 @@ struct NetEngine::Impl {
     void begin(std::uint64_t identifier, std::shared_ptr<NetTransfer> transfer) {
         // Adding the handle sets curl's timer; when it is due at once (it usually is), the transfer starts
         // here rather than one loop round later.
+        const SteadyClock::time_point now = set.stamp();
         if (!set.begin(identifier, std::move(transfer))) return;
-        if (curlDue && *curlDue <= SteadyClock::now()) {
+        if (curlDue && *curlDue <= now) {
             onDeadline();
         } else {
             armDeadline();
         }
     }
     void cancel(std::uint64_t identifier) {
+        set.stamp();
         set.cancel(identifier);
         armDeadline();
     }
@@ -637,6 +697,7 @@ NetEngine::NetEngine() {
     impl_ = new Impl();
     impl_->set.sockets = {&Impl::openSocket, &Impl::closeSocket, impl_};
     impl_->set.inFlight = &impl_->inFlight;
+    impl_->set.curlConnectTimeout = false;
     CURLM* multi = impl_->set.multi;
     curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::socketCallback);
     curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, impl_);
@@ -675,12 +736,14 @@ void NetEngine::setPaused(std::uint64_t identifier, bool paused) {
 void NetEngine::perform(std::shared_ptr<NetTransfer> transfer) {
     NetEngine::shared();  // curl's global set-up
     TransferSet set;
+    set.stamp();
     if (!set.begin(1, std::move(transfer))) return;
     while (!set.running.empty()) {
         int stillRunning = 0;
+        const SteadyClock::time_point now = set.stamp();
         curl_multi_perform(set.multi, &stillRunning);
         set.readMessages();
-        set.finishExpired();
+        set.finishExpired(now);
         if (set.running.empty()) break;
         long waitMs = 1000;
         curl_multi_timeout(set.multi, &waitMs);

@@ -129,6 +129,23 @@ const std::string* findHeader(const HTTPHeaderFields& fields, const std::string&
     return nullptr;
 }
 
+std::string_view contentTypeOf(const HTTPHeaderFields& fields) {
+    const std::string* field = findHeader(fields, "Content-Type");
+    if (!field) return {};
+    std::string_view type(*field);
+    type = type.substr(0, type.find(';'));
+    const auto begin = type.find_first_not_of(" \t\r\n");
+    if (begin == std::string_view::npos) return {};
+    return type.substr(begin, type.find_last_not_of(" \t\r\n") - begin + 1);
+}
+
+bool equalsLowercased(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (lowerASCII(text[i]) != lower[i]) return false;
+    return true;
+}
+
 void setHeader(HTTPHeaderFields& fields, const std::string& name, const std::string& value) {
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         if (equalsIgnoringCase(it->first, name)) {
@@ -140,7 +157,10 @@ void setHeader(HTTPHeaderFields& fields, const std::string& name, const std::str
             return;
         }
     }
-    if (!value.empty()) fields.emplace_back(name, value);
+    if (value.empty()) return;
+    // Room for a few fields at the first: a request gets its fields one by one, usually two to four.
+    if (fields.capacity() == 0) fields.reserve(4);
+    fields.emplace_back(name, value);
 }
 
 std::optional<double> parseHTTPDate(const std::string& text) {

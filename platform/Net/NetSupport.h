@@ -5,6 +5,7 @@
 // Threading: pure functions, safe from any thread.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "NSURLRequest.h"
 
@@ -27,6 +28,10 @@ std::string lowercase(std::string text);
 std::string trim(const std::string& text);
 // First field with that name, or nullptr.
 const std::string* findHeader(const HTTPHeaderFields& fields, const std::string& name);
+// "Content-Type" without its parameters and blanks, as sent ("" when absent): a view into the field.
+std::string_view contentTypeOf(const HTTPHeaderFields& fields);
+// `text` lower-cased equals `lower` (which is compared as it is).
+bool equalsLowercased(std::string_view text, std::string_view lower);
 void setHeader(HTTPHeaderFields& fields, const std::string& name, const std::string& value);
 
 // The three HTTP date forms (RFC 1123, RFC 850, asctime) → seconds since 1970.

@@ -2,6 +2,10 @@
 // cache's freshness and reachability, without a server.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
+#include <string>
+
 #include "AFHTTPRequestSerializer.h"
 #include "AFHTTPResponseSerializer.h"
 #include "AFNetworkReachabilityManager.h"
@@ -157,6 +161,40 @@ TEST(SerializerTest, ResponseSerializersCheckStatusTypeAndBody) {
     NSError refused;
     AFImageResponseSerializer().responseObjectForResponse(json, Bytes{1}, &refused);
     EXPECT_EQ(refused.code, NSURLErrorCannotDecodeContentData);
+}
+
+TEST(SerializerTest, ContentTypeCheckAgreesWithTheResponsesMIMEType) {
+    // The serializer reads the type in place; it must accept exactly the answers whose MIMEType() (the
+    // field without parameters and blanks, lower-cased) is in its set, which is compared as configured.
+    const std::optional<std::string> fields[] = {
+        "application/json",
+        "Application/JSON",
+        " application/json ; charset=utf-8",
+        "application/json;",
+        "application/jsonx",
+        "application/jso",
+        "text/json\t",
+        ";application/json",
+        "",
+        " ",
+        std::nullopt,
+    };
+    const std::set<std::string> typeSets[] = {
+        {"application/json", "text/json", "text/javascript"}, {"Application/JSON"}, {""}, {"text/json"}};
+    for (const auto& typeSet : typeSets) {
+        AFHTTPResponseSerializer serializer;
+        serializer.setAcceptableContentTypes(typeSet);
+        for (const auto& field : fields) {
+            SCOPED_TRACE(field ? "[" + *field + "]" : "no field");
+            HTTPHeaderFields headers;
+            if (field) headers.emplace_back("content-type", *field);
+            NSHTTPURLResponse response("http://h/", 200, "HTTP/1.1", headers);
+            NSError error;
+            const bool accepted = serializer.validateResponse(response, Bytes{'1'}, &error);
+            EXPECT_EQ(accepted, typeSet.count(response.MIMEType()) == 1);
+            EXPECT_EQ(error.code, accepted ? 0L : long{NSURLErrorCannotDecodeContentData});
+        }
+    }
 }
 
 TEST(NSURLCacheTest, FreshnessByExpiresAndCapacity) {

@@ -112,6 +112,10 @@ void FixtureServer::routes() {
             "application/json");
     };
     s.Get("/echo", echo);
+    s.Get("/moved", [this](const httplib::Request&, httplib::Response& res) {
+        count("/moved");
+        res.set_redirect("/echo");
+    });
     s.Post("/echo", echo);
     s.Put("/echo", echo);
     s.Patch("/echo", echo);

@@ -363,6 +363,54 @@ TEST_F(HTTPClientTest, EachCallOnAKeptAliveConnectionSendsItsOwnHeaderFields) {
     }
 }
 
+TEST_F(HTTPClientTest, EachCallOnAKeptHandleGoesToItsOwnURLWithItsOwnMethodAndBody) {
+    // The handle a call leaves keeps the URL, method, body and timeout it was given, and the next call
+    // sets only what differs: a redirected call and the same URL again, a GET after calls with other
+    // methods or a body, and a GET like the one before must each reach the server as asked.
+    struct Case {
+        const char* method;
+        const char* path;
+        const char* body;  // none: no body
+        double timeout;
+        int movedHits;  // calls to /moved the server has seen after this one
+    };
+    const Case cases[] = {
+        {"GET", "/moved", nullptr, 60, 1}, {"GET", "/moved", nullptr, 60, 2},
+        {"GET", "/echo", nullptr, 60, 2},  {"PUT", "/echo", "a", 60, 2},
+        {"GET", "/echo", nullptr, 60, 2},  {"DELETE", "/echo", nullptr, 60, 2},
+        {"GET", "/echo", nullptr, 60, 2},  {"POST", "/echo", "b", 60, 2},
+        {"GET", "/echo", nullptr, 5, 2},   {"GET", "/echo", nullptr, 5, 2},
+        {"GET", "/moved", nullptr, 5, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.path + " " + (c.body ? c.body : "-"));
+        NSURLRequest request(server.url(c.path));
+        request.setHTTPMethod(c.method);
+        request.setTimeoutInterval(c.timeout);
+        if (c.body) {
+            request.setValue("text/plain", "Content-Type");
+            request.setHTTPBody(std::string(c.body));
+        }
+        bool done = false;
+        Value echoed;
+        std::string answeredURL;
+        manager
+            ->dataTaskWithRequest(
+                request,
+                [&](const NSHTTPURLResponse& response, const Value& v, const NSError* error) {
+                    done = true;
+                    answeredURL = response.URL();
+                    if (!error) echoed = v;
+                })
+            ->resume();
+        ASSERT_TRUE(wait(done));
+        EXPECT_EQ(echoed["method"].stringValue(), c.method);
+        EXPECT_EQ(echoed["body"].stringValue(), c.body ? c.body : "");
+        EXPECT_EQ(answeredURL, server.url("/echo"));
+        EXPECT_EQ(server.hits("/moved"), c.movedHits);
+    }
+}
+
 TEST_F(HTTPClientTest, TransfersStartingAndEndingInWavesEachEndOnceWithTheirOwnAnswer) {
     // Each answer starts the next call while others run: connections open, some close after their
     // answer (their sockets leave the loop's watch while others join it), and one slow call is
