@@ -155,7 +155,7 @@ void BM_KeepAliveGET(benchmark::State& state) {
         fields = curl_slist_append(fields, (name + ": " + value).c_str());
     CURL* easy = plainHandle(server.url(), fields);
     CURL* bare = plainHandle(server.url(), nullptr);
-    const int batch = 100, batches = 15;
+    const int batch = 100, batches = 45;        // about a second a case: a median steady under load
     clientSeconds(*manager, server.url(), 20);  // warm every path up (connections, first allocations)
     plainSeconds(easy, 20);
     plainSeconds(bare, 20);
