@@ -167,13 +167,13 @@ BankProblem bankProblem(const Subject& subject, int index) {
         const Choice& choice = choices[choiceAt];
         problem.type = choice.type;
         problem.rightLetters = choice.letters;
-        description = {text(head + choice.stem)};
+        description = json::array({text(head + choice.stem)});
         if (choice.picture)
             description.push_back(
                 picture(choice.picture, stemPicture(subject.code, number), choice.width, choice.height));
         types = {choice.type};
-        stems = {subStem("", true)};
-        answers = {letters(choice.letters)};
+        stems = json::array({subStem("", true)});
+        answers = json::array({letters(choice.letters)});
     }
     switch (shape) {
         case 2:
@@ -181,20 +181,20 @@ BankProblem bankProblem(const Subject& subject, int index) {
             description = {text(head + "结合下图，写出完整的解答过程。"),
                            picture("image", stemPicture(subject.code, number), 600, 240)};
             types = {"解答题"};
-            stems = {subStem("（1）写出已知条件；（2）求出结果。", false)};
-            answers = {json::array({json::array({text("见解答")})})};
+            stems = json::array({subStem("（1）写出已知条件；（2）求出结果。", false)});
+            answers = json::array({json::array({json::array({text("见解答")})})});
             break;
         case 3:
             problem.type = "填空题";
-            description = {text(head + "填空：结果为______。")};
+            description = json::array({text(head + "填空：结果为______。")});
             types = {"填空题"};
-            stems = {subStem("", false)};
-            answers = {json::array({json::array({text("2")})})};
+            stems = json::array({subStem("", false)});
+            answers = json::array({json::array({json::array({text("2")})})});
             break;
         case 4:
             problem.type = "选择题";
             problem.rightLetters = "";  // composite: graded by the student
-            description = {text(head + "阅读材料，回答下面两个小题。")};
+            description = json::array({text(head + "阅读材料，回答下面两个小题。")});
             types = {"单选题", "多选题"};
             stems = {subStem("（1）下列说法正确的是", true), subStem("（2）下列说法正确的有", true)};
             answers = {letters("A"), letters("BD")};
