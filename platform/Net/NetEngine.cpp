@@ -551,26 +551,6 @@ struct NetEngine::Impl {
     std::atomic<std::size_t> inFlight{0};            // started and not yet completed
     std::optional<SteadyClock::time_point> curlDue;  // curl's own timer
 
-    // Transfers handed to `start` and not yet begun, in order (any thread). Each start posts a block that
-    // begins all of them: the block then holds only the engine, small enough for the queue to keep without
-    // an allocation, and a transfer is still begun before any command for it, which can only be posted
-    // after its start has posted its own block.
-    std::mutex startingMutex;
-    std::vector<std::pair<std::uint64_t, std::shared_ptr<NetTransfer>>> starting;
-
-    void beginStarting() {
-        std::vector<std::pair<std::uint64_t, std::shared_ptr<NetTransfer>>> batch;
-        {
-            std::lock_guard lock(startingMutex);
-            batch.swap(starting);
-        }
-        for (auto& [identifier, transfer] : batch) begin(identifier, std::move(transfer));
-        // The emptied list goes back for the next starts, so that they do not allocate one again.
-        batch.clear();
-        std::lock_guard lock(startingMutex);
-        if (starting.empty() && starting.capacity() < batch.capacity()) starting.swap(batch);
-    }
-
     // The descriptors in the loop's watch, with what they are watched for (main thread only). A
     // connection's socket that curl lets go of between two transfers (kept alive) stays in the watch,
     // parked: the next transfer on it usually asks for the same and then costs no system call, where
@@ -735,11 +715,9 @@ NetEngine::NetEngine() {
 std::uint64_t NetEngine::start(std::shared_ptr<NetTransfer> transfer) {
     std::uint64_t identifier = impl_->nextIdentifier++;
     ++impl_->inFlight;  // down again as the end is reported
-    {
-        std::lock_guard lock(impl_->startingMutex);
-        impl_->starting.emplace_back(identifier, std::move(transfer));
-    }
-    DispatchQueue::main()->async([impl = impl_] { impl->beginStarting(); });
+    DispatchQueue::main()->async([impl = impl_, identifier, transfer = std::move(transfer)]() mutable {
+        impl->begin(identifier, std::move(transfer));
+    });
     return identifier;
 }
 
