@@ -1,6 +1,7 @@
 #include "AFHTTPRequestSerializer.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "NetSupport.h"
 #include "PropertyList.h"
@@ -142,10 +143,9 @@ std::optional<NSURLRequest> AFHTTPRequestSerializer::requestWithMethod(const std
     return requestBySerializingRequest(baseRequest(method, URLString), parameters, error);
 }
 
-std::optional<NSURLRequest> AFHTTPRequestSerializer::requestBySerializingRequest(const NSURLRequest& source,
+std::optional<NSURLRequest> AFHTTPRequestSerializer::requestBySerializingRequest(NSURLRequest request,
                                                                                  const Value& parameters,
                                                                                  NSError*) const {
-    NSURLRequest request = source;
     for (const auto& [name, value] : headers_)
         if (!request.hasHTTPHeaderField(name)) request.setValue(value, name);
     std::string query = queryStringFromParameters(parameters);
@@ -182,12 +182,12 @@ std::optional<NSURLRequest> AFHTTPRequestSerializer::multipartFormRequestWithMet
     return request;
 }
 
-std::optional<NSURLRequest> AFJSONRequestSerializer::requestBySerializingRequest(const NSURLRequest& source,
+std::optional<NSURLRequest> AFJSONRequestSerializer::requestBySerializingRequest(NSURLRequest source,
                                                                                  const Value& parameters,
                                                                                  NSError* error) const {
     if (HTTPMethodsEncodingParametersInURI().count(source.HTTPMethod()))
-        return AFHTTPRequestSerializer::requestBySerializingRequest(source, parameters, error);
-    auto request = AFHTTPRequestSerializer::requestBySerializingRequest(source, Value(), error);
+        return AFHTTPRequestSerializer::requestBySerializingRequest(std::move(source), parameters, error);
+    auto request = AFHTTPRequestSerializer::requestBySerializingRequest(std::move(source), Value(), error);
     if (!request) return request;
     request->setHTTPBody(Bytes());
     if (!parameters.isNull()) {
@@ -202,10 +202,10 @@ std::string AFPropertyListRequestSerializer::propertyListXML(const Value& value)
 }
 
 std::optional<NSURLRequest> AFPropertyListRequestSerializer::requestBySerializingRequest(
-    const NSURLRequest& source, const Value& parameters, NSError* error) const {
+    NSURLRequest source, const Value& parameters, NSError* error) const {
     if (HTTPMethodsEncodingParametersInURI().count(source.HTTPMethod()))
-        return AFHTTPRequestSerializer::requestBySerializingRequest(source, parameters, error);
-    auto request = AFHTTPRequestSerializer::requestBySerializingRequest(source, Value(), error);
+        return AFHTTPRequestSerializer::requestBySerializingRequest(std::move(source), parameters, error);
+    auto request = AFHTTPRequestSerializer::requestBySerializingRequest(std::move(source), Value(), error);
     if (!request) return request;
     request->setHTTPBody(Bytes());
     if (!parameters.isNull()) {

@@ -62,8 +62,9 @@ public:
     std::optional<NSURLRequest> multipartFormRequestWithMethod(
         const std::string& method, const std::string& URLString, const Value& parameters,
         const std::function<void(AFMultipartFormData&)>& constructingBody, NSError* error = nullptr) const;
-    // Applies headers and parameters to a prepared request (the part subclasses change).
-    virtual std::optional<NSURLRequest> requestBySerializingRequest(const NSURLRequest& request,
+    // Applies headers and parameters to a prepared request (the part subclasses change). The request is
+    // taken by value: one handed over with std::move is worked on in place, without a copy.
+    virtual std::optional<NSURLRequest> requestBySerializingRequest(NSURLRequest request,
                                                                     const Value& parameters,
                                                                     NSError* error = nullptr) const;
 
@@ -92,8 +93,7 @@ public:
     static std::shared_ptr<AFJSONRequestSerializer> serializer() {
         return std::make_shared<AFJSONRequestSerializer>();
     }
-    std::optional<NSURLRequest> requestBySerializingRequest(const NSURLRequest& request,
-                                                            const Value& parameters,
+    std::optional<NSURLRequest> requestBySerializingRequest(NSURLRequest request, const Value& parameters,
                                                             NSError* error = nullptr) const override;
 };
 
@@ -103,8 +103,7 @@ public:
     static std::shared_ptr<AFPropertyListRequestSerializer> serializer() {
         return std::make_shared<AFPropertyListRequestSerializer>();
     }
-    std::optional<NSURLRequest> requestBySerializingRequest(const NSURLRequest& request,
-                                                            const Value& parameters,
+    std::optional<NSURLRequest> requestBySerializingRequest(NSURLRequest request, const Value& parameters,
                                                             NSError* error = nullptr) const override;
     // The XML property-list text of a Value (dictionaries, arrays, texts, numbers, booleans, data).
     static std::string propertyListXML(const Value& value);

@@ -131,14 +131,11 @@ std::string AFHTTPSessionManager::resolveURL(const std::string& URLString) const
 // ---------------------------------------------------------------------------------------------
 std::shared_ptr<AFHTTPSessionManager::TaskDelegate> AFHTTPSessionManager::delegateForTask(
     const NSURLSessionTask& task) const {
-    std::lock_guard lock(mutex_);
-    auto it = delegates_.find(task.taskIdentifier());
-    return it == delegates_.end() ? nullptr : it->second;
+    return std::static_pointer_cast<TaskDelegate>(task.delegateState(this));
 }
 
-void AFHTTPSessionManager::addDelegate(const NSURLSessionTask& task, std::shared_ptr<TaskDelegate> delegate) {
-    std::lock_guard lock(mutex_);
-    delegates_[task.taskIdentifier()] = std::move(delegate);
+void AFHTTPSessionManager::addDelegate(NSURLSessionTask& task, std::shared_ptr<TaskDelegate> delegate) {
+    task.setDelegateState(this, std::move(delegate));
 }
 
 std::shared_ptr<const AFHTTPResponseSerializer> AFHTTPSessionManager::responseSerializerFor(
@@ -177,7 +174,7 @@ AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::makeDataTask(NSURLReques
     return task;
 }
 
-void AFHTTPSessionManager::addDownloadDelegate(const NSURLSessionTask& task, const Progress& downloadProgress,
+void AFHTTPSessionManager::addDownloadDelegate(NSURLSessionTask& task, const Progress& downloadProgress,
                                                Destination destination,
                                                DownloadCompletion completionHandler) {
     auto delegate = std::make_shared<TaskDelegate>();
@@ -428,14 +425,11 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const DownloadTaskP
 }
 
 void AFHTTPSessionManager::URLSession(NSURLSession& session, const TaskPtr& task, const NSError* error) {
-    std::shared_ptr<TaskDelegate> delegate;  // taken out: the task is done with it
+    // Taken out: the task is done with it.
+    auto delegate = std::static_pointer_cast<TaskDelegate>(task->takeDelegateState(this));
     TaskDidCompleteBlock block;
-    {
+    if (taskBlocksSet_.load(std::memory_order_acquire)) {
         std::lock_guard lock(mutex_);
-        if (auto found = delegates_.find(task->taskIdentifier()); found != delegates_.end()) {
-            delegate = std::move(found->second);
-            delegates_.erase(found);
-        }
         block = taskDidComplete_;
     }
     if (block) block(session, task, error);

@@ -19,7 +19,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "AFHTTPRequestSerializer.h"
@@ -172,8 +171,9 @@ private:
                               const Progress& uploadProgress, const Progress& downloadProgress,
                               Success success, Failure failure);
     std::shared_ptr<TaskDelegate> delegateForTask(const NSURLSessionTask& task) const;
-    void addDelegate(const NSURLSessionTask& task, std::shared_ptr<TaskDelegate> delegate);
-    void addDownloadDelegate(const NSURLSessionTask& task, const Progress& downloadProgress,
+    // A task's delegate lives in the task itself (its delegate state, marked as this manager's).
+    void addDelegate(NSURLSessionTask& task, std::shared_ptr<TaskDelegate> delegate);
+    void addDownloadDelegate(NSURLSessionTask& task, const Progress& downloadProgress,
                              Destination destination, DownloadCompletion completionHandler);
     std::shared_ptr<const AFHTTPResponseSerializer> responseSerializerFor(const TaskDelegate& delegate) const;
     void complete(std::function<void()> block) const;
@@ -186,7 +186,6 @@ private:
     mutable std::mutex mutex_;
     std::shared_ptr<AFHTTPRequestSerializer> requestSerializer_;
     std::shared_ptr<AFHTTPResponseSerializer> responseSerializer_;
-    std::unordered_map<unsigned long, std::shared_ptr<TaskDelegate>> delegates_;
     // Set once any of the blocks below is: until then each task's reports skip the lock that reads them.
     std::atomic<bool> taskBlocksSet_{false};
     DidReceiveResponseBlock didReceiveResponse_;

@@ -91,6 +91,9 @@ struct NSURLSessionTask::Impl {
     std::optional<NSError> pendingError;
     bool pendingFromCache = false;
     bool refusedByDelegate = false;  // the delegate answered the response with Cancel
+    // The delegate's own state for this task, and whose it is.
+    const void* delegateStateOwner = nullptr;
+    std::shared_ptr<void> delegateState;
     // Running: what keeps the session and its delegate alive until the task has been reported complete.
     std::shared_ptr<NSURLSession> keepSession;
     std::shared_ptr<NSURLSessionDelegate> keepDelegate;
@@ -217,6 +220,24 @@ void NSURLSessionTask::setTaskDescription(std::string description) {
 
 bool NSURLSessionTask::isDownloadTask() const {
     return impl_->download;
+}
+
+void NSURLSessionTask::setDelegateState(const void* owner, std::shared_ptr<void> state) {
+    std::shared_ptr<void> previous;  // let go after the lock
+    std::lock_guard lock(impl_->mutex);
+    impl_->delegateStateOwner = owner;
+    previous = std::exchange(impl_->delegateState, std::move(state));
+}
+
+std::shared_ptr<void> NSURLSessionTask::delegateState(const void* owner) const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->delegateStateOwner == owner ? impl_->delegateState : nullptr;
+}
+
+std::shared_ptr<void> NSURLSessionTask::takeDelegateState(const void* owner) {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->delegateStateOwner != owner) return nullptr;
+    return std::move(impl_->delegateState);
 }
 
 void NSURLSessionTask::resume() {

@@ -51,6 +51,13 @@ public:
     bool isDownloadTask() const;
     Impl& impl() const { return *impl_; }
 
+    // What the session's delegate keeps for this task between its reports, in the task itself instead of
+    // a table of its own. The slot is marked with its owner: only that owner reads or takes it (nullptr
+    // for any other, or when empty); taking it empties it.
+    void setDelegateState(const void* owner, std::shared_ptr<void> state);
+    std::shared_ptr<void> delegateState(const void* owner) const;
+    std::shared_ptr<void> takeDelegateState(const void* owner);
+
 protected:
     explicit NSURLSessionTask(std::shared_ptr<Impl> impl);
     std::shared_ptr<Impl> impl_;

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "AFHTTPSessionManager.h"
 #include "Dispatch.h"
@@ -676,6 +678,60 @@ TEST_F(HTTPClientTest, TaskStatesSuspendResumeAndCancel) {
     ASSERT_TRUE(
         RunLoop::main().runUntil([&] { return other->state() == NSURLSessionTaskState::Completed; }, 5));
     EXPECT_TRUE(manager->tasks().empty());
+}
+
+// Transfers started from other threads and cancelled right after: each cancel reaches its transfer (it
+// is begun before the cancel runs), so every task ends cancelled and none is left in flight.
+TEST_F(HTTPClientTest, TasksStartedAndCancelledFromOtherThreadsAllEndCancelled) {
+    constexpr int threads = 4, perThread = 5;
+    std::mutex mutex;
+    std::vector<std::optional<NSError>> errors;
+    int ended = 0;
+    std::vector<std::thread> starters;
+    for (int i = 0; i < threads; ++i) {
+        starters.emplace_back([&] {
+            for (int j = 0; j < perThread; ++j) {
+                auto task = manager->dataTaskWithRequest(
+                    NSURLRequest(server.url("/slow")),
+                    [&](const NSHTTPURLResponse&, const Value&, const NSError* e) {
+                        std::lock_guard lock(mutex);
+                        errors.push_back(e ? std::optional<NSError>(*e) : std::nullopt);
+                        ++ended;
+                    });
+                task->resume();
+                task->cancel();
+            }
+        });
+    }
+    for (auto& starter : starters) starter.join();
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] {
+            std::lock_guard lock(mutex);
+            return ended == threads * perThread;
+        },
+        10));
+    for (const auto& error : errors) {
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code, NSURLErrorCancelled);
+    }
+    EXPECT_TRUE(RunLoop::main().runUntil([] { return NetEngine::shared().transfersInFlight() == 0; }, 5));
+}
+
+// The slot a session's delegate keeps its own state for a task in: only its owner reads or takes it.
+TEST_F(HTTPClientTest, TaskDelegateStateBelongsToItsOwner) {
+    auto session = NSURLSession::sessionWithConfiguration(
+        NSURLSessionConfiguration::defaultSessionConfiguration(), nullptr, nullptr);
+    auto task = session->dataTaskWithRequest(NSURLRequest(server.url("/envelope")));
+    int owner = 0, other = 0;
+    auto state = std::make_shared<int>(7);
+    EXPECT_EQ(task->delegateState(&owner), nullptr);
+    task->setDelegateState(&owner, state);
+    EXPECT_EQ(task->delegateState(&other), nullptr);
+    EXPECT_EQ(task->takeDelegateState(&other), nullptr);
+    EXPECT_EQ(task->delegateState(&owner), state);  // another's take left it in place
+    EXPECT_EQ(task->takeDelegateState(&owner), state);
+    EXPECT_EQ(task->delegateState(&owner), nullptr);  // taken: empty
+    EXPECT_EQ(state.use_count(), 1);                  // and no longer held by the task
 }
 
 TEST_F(HTTPClientTest, InvalidatedSessionStartsNothing) {
