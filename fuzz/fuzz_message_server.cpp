@@ -19,23 +19,13 @@
 #include <filesystem>
 #include <string>
 
+#include "DemoMessageServer.h"
 #include "DemoServer.h"
 #include "ImPbmsg.pb.h"
 
 namespace {
 
 constexpr const char* credential = "fuzz-credential";
-
-std::string frameOf(const std::string& payload) {
-    std::string frame;
-    auto length = static_cast<std::uint32_t>(payload.size());
-    while (length > 0x7F) {
-        frame.push_back(static_cast<char>((length & 0x7F) | 0x80));
-        length >>= 7;
-    }
-    frame.push_back(static_cast<char>(length));
-    return frame + payload;
-}
 
 std::string connectFrame() {
     IMMessage connect;
@@ -44,7 +34,7 @@ std::string connectFrame() {
     connect.set_sender("10001");
     connect.set_cookie(credential);
     connect.set_qos(1);
-    return frameOf(connect.SerializeAsString());
+    return DemoMessageServer::frameOf(connect.SerializeAsString());
 }
 
 // The service, started once and kept for the life of the process.

@@ -579,6 +579,12 @@ struct DemoMessageServer::Impl {
     }
 };
 
+std::string DemoMessageServer::frameOf(std::string_view payload) {
+    std::string frame;
+    appendFrame(frame, payload);
+    return frame;
+}
+
 DemoMessageServer::DemoMessageServer(DemoDatabase& database, Options options)
     : impl_(std::make_shared<Impl>(database, std::move(options))) {}
 

@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class DemoDatabase;
@@ -72,6 +73,10 @@ public:
     std::size_t openConnections() const;
     // Closes at once what is past its time-out (otherwise done every second).
     void sweep();
+
+    // The bytes of one frame carrying `payload` as a link reads it: its length (7 bits a byte, the low bits
+    // first), then the payload.
+    static std::string frameOf(std::string_view payload);
 
     struct Frame {
         bool fromClient = false;

@@ -29,14 +29,7 @@ constexpr const char* credential = "limits-credential";
 constexpr auto patience = std::chrono::seconds(10);
 
 std::string frameOf(const std::string& payload) {
-    std::string frame;
-    auto length = static_cast<std::uint32_t>(payload.size());
-    while (length > 0x7F) {
-        frame.push_back(static_cast<char>((length & 0x7F) | 0x80));
-        length >>= 7;
-    }
-    frame.push_back(static_cast<char>(length));
-    return frame + payload;
+    return DemoMessageServer::frameOf(payload);
 }
 
 std::string message(IMMsgType type, const std::string& msgId, int qos = 0, const std::string& cookie = "",
