@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "DemoMessageServer.h"
 #include "DemoServer.h"
@@ -38,11 +39,21 @@ std::string connectFrame() {
 }
 
 // The service, started once and kept for the life of the process.
+// Its data folder, removed when the fuzzer exits.
+const std::filesystem::path& dataFolder() {
+    static const auto folder =
+        std::filesystem::temp_directory_path() / ("fuzz-message-server-" + std::to_string(getpid()));
+    return folder;
+}
+
 int messagePort() {
     static const int port = [] {
-        const auto folder =
-            std::filesystem::temp_directory_path() / ("fuzz-message-server-" + std::to_string(getpid()));
+        const auto& folder = dataFolder();
         std::filesystem::remove_all(folder);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(dataFolder(), ignored);
+        });
         std::filesystem::create_directories(folder);
         DemoServer::Options options;
         options.dataPath = (folder / "demo.sqlite").string();
