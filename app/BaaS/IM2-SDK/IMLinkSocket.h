@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "NSError.h"
+#include "PbDecoder.h"
 #include "Value.h"
 
 class IMLinkSocketDelegate {
@@ -43,14 +44,12 @@ public:
         std::vector<Bytes> frames;
         frames.reserve(count);
         for (std::size_t at = 0; at < joined.size();) {
-            std::size_t length = 0, prefix = 0;
-            for (int shift = 0; at + prefix < joined.size() && shift < 35; shift += 7) {
-                const std::uint8_t byte = joined[at + prefix++];
-                length |= static_cast<std::size_t>(byte & 0x7F) << shift;
-                if (!(byte & 0x80)) break;
-            }
             // Whatever does not frame whole (never what the link joins) goes out as it is, as one last piece.
-            const std::size_t size = std::min(prefix + length, joined.size() - at);
+            std::size_t size = joined.size() - at;
+            std::uint64_t length = 0;
+            int prefix = 0;
+            if (PbDecoder::decodeVarint(joined.data() + at, size, length, prefix) == PbDecoder::Status::Frame)
+                size = static_cast<std::size_t>(std::min<std::uint64_t>(size, prefix + length));
             const auto begin = joined.begin() + static_cast<std::ptrdiff_t>(at);
             frames.emplace_back(begin, begin + static_cast<std::ptrdiff_t>(size));
             at += size;
