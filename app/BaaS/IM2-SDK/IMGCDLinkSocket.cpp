@@ -52,17 +52,6 @@ void IMGCDLinkSocket::writeData(const Bytes& data) {
     socket_->writeData(data, -1, 0);
 }
 
-void IMGCDLinkSocket::writeFrames(std::vector<Bytes> frames) {
-    if (frames.empty()) return;
-    if (frames.size() == 1) return socket_->writeData(std::move(frames.front()), -1, 0);
-    std::size_t size = 0;
-    for (const Bytes& frame : frames) size += frame.size();
-    Bytes joined;
-    joined.reserve(size);
-    for (const Bytes& frame : frames) joined.insert(joined.end(), frame.begin(), frame.end());
-    socket_->writeData(std::move(joined), -1, 0);
-}
-
 void IMGCDLinkSocket::writeJoinedFrames(Bytes joined, std::size_t) {
     if (!joined.empty()) socket_->writeData(std::move(joined), -1, 0);
 }

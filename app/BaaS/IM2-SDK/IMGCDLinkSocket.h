@@ -22,8 +22,8 @@ public:
 
     bool connectToHost(const std::string& host, std::uint16_t port, double timeout, NSError* error) override;
     void writeData(const Bytes& data) override;
-    // One write of the frames joined, so that a burst reaches the server in as few segments as it can.
-    void writeFrames(std::vector<Bytes> frames) override;
+    // A batch's frames, joined, leave in one write, so that a burst reaches the server in as few segments as
+    // it can.
     void writeJoinedFrames(Bytes joined, std::size_t count) override;
     void readData() override;
     void disconnect() override;
