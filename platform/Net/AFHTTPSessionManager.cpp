@@ -115,8 +115,12 @@ void AFHTTPSessionManager::invalidateSessionCancelingTasks(bool cancelPendingTas
     }
 }
 
+bool AFHTTPSessionManager::isUsedAsGiven(const std::string& URLString) const {
+    return URLString.find("://") != std::string::npos || baseURL_.empty();
+}
+
 std::string AFHTTPSessionManager::resolveURL(const std::string& URLString) const {
-    if (URLString.find("://") != std::string::npos || baseURL_.empty()) return URLString;
+    if (isUsedAsGiven(URLString)) return URLString;
     auto base = netsupport::parseURL(baseURL_);
     if (!base) return URLString;
     if (!URLString.empty() && URLString[0] == '/') {
@@ -231,8 +235,7 @@ AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::dataTaskWithHTTPMethod(
     std::optional<NSURLRequest> request;
     // An absolute URL (or one without a base URL) is used as it is, without a resolved copy.
     std::string resolved;
-    const bool asGiven = URLString.find("://") != std::string::npos || baseURL_.empty();
-    const std::string& URL = asGiven ? URLString : (resolved = resolveURL(URLString));
+    const std::string& URL = isUsedAsGiven(URLString) ? URLString : (resolved = resolveURL(URLString));
     if (serializers.request) {
         request = serializers.request->requestWithMethod(method, URL, parameters, &error);
     } else {

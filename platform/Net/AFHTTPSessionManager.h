@@ -162,6 +162,8 @@ public:
 
     // The absolute URL text for a URL relative to baseURL (absolute URLs are kept).
     std::string resolveURL(const std::string& URLString) const;
+    // Whether resolveURL keeps `URLString` as it is (absolute, or no baseURL).
+    bool isUsedAsGiven(const std::string& URLString) const;
 
 private:
     struct TaskDelegate;
