@@ -161,6 +161,8 @@ TEST_F(AnalyticReportTest, JumpOpeningReportsOnTheNewestExamOfTheRefresh) {
         }
         auto screen = push(std::make_shared<Screen>(initForJump));
         ASSERT_TRUE(settleUntil([&] { return requestsTo(ZBScoreRankService::fullScorePath) >= 1; }));
+        // The demo logs a request before it answers: the answer must have been handled too.
+        ASSERT_TRUE(waitUntilNothingInFlight());
         settleUntil([&] { return c.segments == 0 || loaded(*screen, 0); });
         drainDatabaseQueue();
         EXPECT_EQ(screen->selectionModelArr().size(), c.segments);

@@ -191,6 +191,7 @@ TEST_F(RankToolsScreenTest, JumpWithoutAnyExamSendsNothing) {
     serveFullScore(DemoAccounts::student, "[]");
     auto screen = push(std::make_shared<ZBRankOtherViewController>(initForJump));
     ASSERT_TRUE(settleUntil([&] { return requestsTo(ZBScoreRankService::fullScorePath) > 0; }));
+    waitUntilNothingInFlight();  // the demo logs a request before it answers
     driver_.pass(0.5);
     EXPECT_FALSE(screen->model());
     EXPECT_EQ(requestsTo(ZBScoreRankService::rankPath), 0u);

@@ -94,12 +94,14 @@ TEST_F(ScoreQueryScreensTest, NoStudentOpensBindingAndRefreshesOnceAfterIt) {
     driver_.pass(0.5);
     list->getRemoteData();  // a second failure: still one observation
     settleUntil([&] { return requestsTo(ZBScoreRankService::fullScorePath) >= 2; });
+    waitUntilNothingInFlight();  // the demo logs a request before it answers
     driver_.pass(0.5);
     driver_.tapBack();
     driver_.pass(0.5);
     const std::size_t before = requestsTo(ZBScoreRankService::fullScorePath);
     NSNotificationCenter::defaultCenter().post(ZBBindingFinishedReloadNotification);
     settleUntil([&] { return requestsTo(ZBScoreRankService::fullScorePath) > before; });
+    waitUntilNothingInFlight();  // the demo logs a request before it answers
     driver_.pass(0.5);
     EXPECT_EQ(requestsTo(ZBScoreRankService::fullScorePath), before + 1);
 }
@@ -114,6 +116,7 @@ TEST_F(ScoreQueryScreensTest, EmptyStates) {
         AuthorizationCenter::defaultCenter().setNetworkState(c.networkState);
         auto list = push(std::make_shared<ZBScoreQueryViewController>());
         settleUntil([&] { return requestsTo(ZBScoreRankService::fullScorePath) > 0; });
+        waitUntilNothingInFlight();  // the demo logs a request before it answers
         driver_.pass(0.3);
         EXPECT_TRUE(driver_.findViewContainingText(c.title)) << c.title;
     }
@@ -221,6 +224,7 @@ TEST_F(ScoreQueryScreensTest, DetailJumpShowsTheNewestExamOrNothing) {
     ZBExamModel::removeAll();
     auto empty = push(std::make_shared<ZBScoreQueryDetailViewController>(initForJump));
     settleUntil([&] { return requestsTo(ZBScoreRankService::fullScorePath) >= 2; });
+    waitUntilNothingInFlight();  // the demo logs a request before it answers
     driver_.pass(0.3);
     EXPECT_FALSE(empty->model());
     EXPECT_TRUE(empty->dataArray().empty());

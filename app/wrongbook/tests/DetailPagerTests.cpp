@@ -61,6 +61,7 @@ protected:
         passTime(0.5);
         ASSERT_TRUE(driver_.tapText("放入回收站"));
         settleUntil([&] { return requestsTo(ZBWrongQuestionService::markPath) > marks_; });
+        waitUntilNothingInFlight();  // the demo logs a request before it answers
         ++marks_;
         passTime(0.5);
     }

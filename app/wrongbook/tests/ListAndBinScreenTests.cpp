@@ -24,6 +24,7 @@ protected:
     std::shared_ptr<ZBWrongQuestionListViewController> openList() {
         auto list = push(std::make_shared<ZBWrongQuestionListViewController>(math_));
         settleUntil([&] { return requestsTo(ZBWrongQuestionService::questionsPath) >= 2; });
+        waitUntilNothingInFlight();  // the demo logs a request before it answers
         passTime(0.3);
         return list;
     }
@@ -193,6 +194,7 @@ TEST_F(ListAndBinTest, TheBinsHelpOpensOnceAnAccountAndAFailedRecoverKeepsTheRow
     ASSERT_GT(rows, 0);
     ASSERT_TRUE(driver_.tapText(ZBWrongQuestionMasterCell::resumeTitle));
     settleUntil([&] { return requestsTo(ZBWrongQuestionService::markPath) >= 1; });
+    waitUntilNothingInFlight();  // the demo logs a request before it answers
     passTime(0.3);
     EXPECT_EQ(bin->tableView()->numberOfRowsInSection(0), rows);
     EXPECT_TRUE(toastContains("服务器吓cry了"));
