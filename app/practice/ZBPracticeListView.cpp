@@ -71,13 +71,14 @@ void ZBPracticeListView::renderWithViewModel(const ZBPracticeListViewModel& view
     dateArr_ = viewModel.dateArr();
     auto header = headerView();
     header->renderWithViewModel(viewModel);
-    header->setNeedsLayout();
-    header->layoutIfNeeded();
+    // Sized first, then laid out: laid out at its old height, the new grid and banner would not fit it.
     const CGSize fit = header->systemLayoutSizeFittingSize(
         CGSizeMake(UIScreen::mainScreen().bounds().size.width, 0), 1000, 50);
     CGRect frame = header->frame();
     frame.size.height = fit.height;
     header->setFrame(frame);
+    header->setNeedsLayout();
+    header->layoutIfNeeded();
     tableView()->setTableHeaderView(header);
     tableView()->reloadData();
     if (dataSource_.empty()) {

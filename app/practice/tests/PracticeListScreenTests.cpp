@@ -7,6 +7,7 @@
 #include "AnalyticsClient.h"
 #include "AuthorizationCenter.h"
 #include "DemoPracticeRoutes.h"
+#include "Log.h"
 #include "UIWindow.h"
 #include "ZBAccount.h"
 #include "ZBAccountPerferenceSetting.h"
@@ -73,7 +74,14 @@ protected:
 
 TEST_F(PracticeListScreenTest, ListShowsSubjectsWeakPointsAndPracticesByDay) {
     guideDone();
+    std::vector<std::string> warnings;
+    Log::setCapture([&](LogLevel level, const std::string& line) {
+        if (level >= LogLevel::Warning) warnings.push_back(line);
+    });
     auto list = openList();
+    Log::setCapture(nullptr);
+    // The header is sized to its grid before it is laid out: no layout relation of it is broken.
+    for (const auto& line : warnings) EXPECT_EQ(line.find("unable to satisfy"), std::string::npos) << line;
     EXPECT_EQ(list->titleLabel()->text(), "自主练习");
     const auto& model = *list->viewModel();
     ASSERT_FALSE(model.subjectArr().empty());
