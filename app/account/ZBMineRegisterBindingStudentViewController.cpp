@@ -78,7 +78,9 @@ bool ZBMineRegisterBindingStudentViewController::isRegistrationFlow() const {
     auto navigation = navigationController();
     if (!navigation) return false;
     auto below = previousViewControllerWithIndex(*navigation, 1);
-    return below && typeid(*below) == typeid(ZBMineRegisterViewController);
+    if (!below) return false;
+    const UIViewController& controller = *below;  // its exact class: a subclass is another flow
+    return typeid(controller) == typeid(ZBMineRegisterViewController);
 }
 
 void ZBMineRegisterBindingStudentViewController::viewDidLoad() {

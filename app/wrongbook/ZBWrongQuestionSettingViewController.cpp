@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr long kDaily = 0, kWeekly = 1, kQuiet = 2;
+constexpr long kWeekly = 1, kQuiet = 2;  // the rows of the period; row 0 is daily
 
 std::shared_ptr<ZBTableItem> item(const std::string& text, const std::string& detail) {
     auto row = std::make_shared<ZBTableItem>();

@@ -61,7 +61,9 @@ public:
     const std::shared_ptr<ZBWhiteButton>& cancelButton();
     const std::shared_ptr<UIView>& maskView();
     const std::shared_ptr<UIView>& mainAlertView();
+    // The alert's own window (made on first use); the const form is the view's, the window it is in.
     const std::shared_ptr<UIWindow>& window();
+    using UIView::window;
     // The scrolling message; nullptr until replaceLabelToTextViewWithContent.
     const std::shared_ptr<UITextView>& textView() const { return textView_; }
 
