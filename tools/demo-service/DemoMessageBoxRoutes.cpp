@@ -71,7 +71,7 @@ DemoResponse refuse(const std::string& text) {
 
 DemoResponse sync(DemoServer& server, DemoRequest& request) {
     SyncMsgRequest body;
-    if (!body.ParseFromString(request.body)) return refuse<SyncMsgResponse>("bad request");
+    if (!DemoMessageServer::parseWhole(body, request.body)) return refuse<SyncMsgResponse>("bad request");
     if (body.receiver() != request.accountId) return refuse<SyncMsgResponse>("not your box");
     SyncMsgResponse response;
     response.set_code(1);
@@ -86,7 +86,7 @@ DemoResponse sync(DemoServer& server, DemoRequest& request) {
 
 DemoResponse query(DemoServer& server, DemoRequest& request) {
     QueryBoxRequest body;
-    if (!body.ParseFromString(request.body)) return refuse<QueryBoxResponse>("bad request");
+    if (!DemoMessageServer::parseWhole(body, request.body)) return refuse<QueryBoxResponse>("bad request");
     if (body.userid() != request.accountId) return refuse<QueryBoxResponse>("not your box");
     QueryBoxResponse response;
     response.set_code(1);
@@ -102,7 +102,8 @@ DemoResponse query(DemoServer& server, DemoRequest& request) {
 
 DemoResponse remove(DemoServer& server, DemoRequest& request) {
     DeleteByMsgIdRequest body;
-    if (!body.ParseFromString(request.body)) return refuse<DeleteByMsgIdResponse>("bad request");
+    if (!DemoMessageServer::parseWhole(body, request.body))
+        return refuse<DeleteByMsgIdResponse>("bad request");
     DemoMessageBox::removeMessages(server.database(), request.accountId,
                                    {body.msgids().begin(), body.msgids().end()});
     DeleteByMsgIdResponse response;

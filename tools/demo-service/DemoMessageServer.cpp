@@ -70,8 +70,7 @@ DemoMessageServer::Frame describe(std::string_view payload, bool fromClient,
     frame.fromClient = fromClient;
     frame.payload = payload;
     IMMessage message;
-    if (!parsed && message.ParseFromArray(payload.data(), static_cast<int>(payload.size())))
-        parsed = &message;
+    if (!parsed && DemoMessageServer::parseWhole(message, payload)) parsed = &message;
     if (parsed) {
         frame.msgType = parsed->msgtype();
         frame.msgId = parsed->msgid();
@@ -497,7 +496,7 @@ struct DemoMessageServer::Impl {
 
     void handle(const std::shared_ptr<Conn>& conn, std::string_view payload) {
         IMMessage& message = incoming;
-        const bool parsed = message.ParseFromArray(payload.data(), static_cast<int>(payload.size()));
+        const bool parsed = parseWhole(message, payload);
         if (!conn->connected && !link(conn, parsed ? &message : nullptr)) return;
         log(*conn, payload, true, parsed ? &message : nullptr);
         if (!parsed) return close(conn);

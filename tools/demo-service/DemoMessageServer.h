@@ -27,6 +27,7 @@
 // HTTP under "/__demo/message/…" (DemoMessageBoxRoutes).
 //
 // Threading: the server runs on its own I/O thread; every public call is safe from any thread.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -77,6 +78,15 @@ public:
     // The bytes of one frame carrying `payload` as a link reads it: its length (7 bits a byte, the low bits
     // first), then the payload.
     static std::string frameOf(std::string_view payload);
+
+    // Parses a peer's bytes into `message` as ParseFromArray does (malformed bytes or a required field
+    // missing: false), without the protocol library's error line for every bad input a peer sends.
+    template <class Message>
+    static bool parseWhole(Message& message, std::string_view bytes) {
+        return bytes.size() <= std::size_t(INT_MAX) &&
+               message.ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size())) &&
+               message.IsInitialized();
+    }
 
     struct Frame {
         bool fromClient = false;

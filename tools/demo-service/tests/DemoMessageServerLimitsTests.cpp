@@ -403,3 +403,34 @@ TEST_F(MessageServerLimitsTest, StopClosesEveryConnectionWithAnswersStillPending
 }
 
 }  // namespace
+
+// A peer's bytes are read as the protocol library reads them, and a bad one leaves no library log line.
+namespace {
+int libraryLogLines = 0;
+}  // namespace
+
+TEST(MessageServerParse, PeersBytesParseAsTheLibraryDoesWithoutItsLogLine) {
+    libraryLogLines = 0;
+    google::protobuf::LogHandler* before = google::protobuf::SetLogHandler(
+        [](google::protobuf::LogLevel, const char*, int, const std::string&) { ++libraryLogLines; });
+    IMMessage missingType;  // a required field left out
+    missingType.set_msgid("m1");
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {message(IMMsgTypePing, "p1"), true},
+        {missingType.SerializePartialAsString(), false},
+        {std::string("\x0a\x05"
+                     "ab",
+                     4),
+         false},                 // a length past the end
+        {std::string(), false},  // nothing: the type is missing
+    };
+    for (const auto& [bytes, whole] : cases) {
+        IMMessage parsed;
+        EXPECT_EQ(DemoMessageServer::parseWhole(parsed, bytes), whole);
+        if (whole) {
+            EXPECT_EQ(parsed.msgid(), "p1");
+        }
+    }
+    google::protobuf::SetLogHandler(before);
+    EXPECT_EQ(libraryLogLines, 0);
+}
