@@ -383,6 +383,7 @@ TEST_F(QuestionScreenTest, AFailedNoteKeepsTheComposerAndWhatWasTyped) {
     composer->publishView()->textView()->setText("再算一遍");
     driver_.tap(composer->rightBarButton());
     waitFor([&] { return requestsTo("/mapi/v1/wrong-info/note") == 1; });
+    waitUntilNothingInFlight();  // the demo logs a request before it answers
     passTime(0.5);
     EXPECT_EQ(navigation_->topViewController(), composer);
     EXPECT_EQ(composer->text(), "再算一遍");
