@@ -112,10 +112,13 @@ def medal_images():
 def wall_and_tools():
     c = Canvas(355, 180)
     c.rect(0, 0, 355, 180, PALE_YELLOW, 10)
-    c.rect(0, 0, 355, 44, YELLOW, 10)
     c.save("backpage_yellow@2x.png")
-    c = Canvas(16, 16)
-    c.polygon(star_points(8, 8.5, 7.5, 3.2), ACCENT)
+    # The card's title ribbon, 180 x 30: the white title is centred on it.
+    c = Canvas(180, 30)
+    tail = (201, 84, 62)
+    c.polygon([(0, 8), (24, 8), (24, 30), (0, 30), (7, 19)], tail)
+    c.polygon([(180, 8), (156, 8), (156, 30), (180, 30), (173, 19)], tail)
+    c.rect(14, 3, 152, 24, ACCENT, 2)
     c.save("title_icon@2x.png")
     c = Canvas(20, 20)
     c.polyline([(4, 16), (14.5, 5.5)], 2.4, BROWN)

@@ -8,11 +8,14 @@
 
 namespace {
 
-bool holdsLabel(const UIView& view, const std::string& text) {
-    if (auto label = dynamic_cast<const UILabel*>(&view); label && label->text() == text) return true;
+const UILabel* labelWithText(const UIView& view, const std::string& text) {
+    if (auto label = dynamic_cast<const UILabel*>(&view); label && label->text() == text) return label;
     for (const auto& subview : view.subviews())
-        if (holdsLabel(*subview, text)) return true;
-    return false;
+        if (auto found = labelWithText(*subview, text)) return found;
+    return nullptr;
+}
+bool holdsLabel(const UIView& view, const std::string& text) {
+    return labelWithText(view, text) != nullptr;
 }
 
 class MedalWallScreenTest : public ScoreScreenFixture {
@@ -44,6 +47,15 @@ TEST_F(MedalWallScreenTest, CountsAndSectionsOfTheStoredExams) {
     EXPECT_EQ(badgesOf(*wall, "总分成绩勋章汇总"), (std::vector<std::string>{"x 0", "x 1", "x 1", "x 1"}));
     EXPECT_EQ(badgesOf(*wall, "单科成绩勋章汇总"), (std::vector<std::string>{"x 1", "x 0", "x 3", "x 5"}));
     EXPECT_EQ(badgesOf(*wall, "总分进步勋章汇总"), (std::vector<std::string>{"x 0", "x 0", "x 2"}));
+    // Each card's title is shown whole, on its title ribbon.
+    for (const char* title :
+         {"总分成绩勋章汇总", "单科成绩勋章汇总", "总分进步勋章汇总", "单科进步勋章汇总"}) {
+        auto label = const_cast<UILabel*>(labelWithText(*wall->cycleView(), title));
+        ASSERT_TRUE(label) << title;
+        const CGSize text = label->intrinsicContentSize();
+        EXPECT_LE(text.width, label->frame().size.width) << title;
+        EXPECT_LE(text.height, label->frame().size.height) << title;
+    }
     ASSERT_EQ(wall->exams().size(), 3u);
     EXPECT_EQ(wall->numberOfRowsInSection(*wall->medalTableView(), 0), 6);
     EXPECT_TRUE(driver_.findViewContainingText("期末考试2016-07-05"));
