@@ -580,6 +580,9 @@ bool UITableView::measureAutomaticHeight(const NSIndexPath& ip, const std::share
     if (!automatic || measured_.count(ip)) return false;
     CGFloat& stored = sections_[ip.section].heights[ip.row];
     cell->setFrame(CGRectMake(0, 0, width, stored));
+    // A cell that makes its constraints in updateConstraints (marked after it was configured) makes them
+    // now: measured without them, the row would keep its estimate.
+    cell->updateConstraintsIfNeeded();
     const CGSize fit = cell->contentView()->systemLayoutSizeFittingSize({width, 0}, 1000, 50);
     const CGFloat h = fit.height > 0 ? fit.height : stored;
     measured_[ip] = h;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "ConstraintMaker.h"
 #include "UIButton.h"
 #include "UIFont.h"
 #include "UILabel.h"
@@ -278,4 +279,69 @@ TEST(TableView, ReusedCellIsPreparedBeforeItIsHandedOutAgain) {
         }
     }
     EXPECT_GE(prepared, 9);  // every row now on screen came back from the pool
+}
+
+// Rows that size themselves to their cell's constraints get their content's height, whether the cell makes
+// its constraints when it is made or in updateConstraints once it has been configured.
+TEST(TableView, SelfSizingRowsTakeTheirCellsHeightWhereverItsConstraintsAreMade) {
+    struct TextCell : UITableViewCell {
+        explicit TextCell(bool later) : UITableViewCell(UITableViewCellStyle::Default, "text"), later(later) {
+            text->setFont(UIFont::systemFontOfSize(14));
+            text->setNumberOfLines(0);
+            contentView()->addSubview(text);
+            if (!later) makeText();
+        }
+        void makeText() {
+            auto content = contentView();
+            text->remakeConstraints([&](ConstraintMaker& make) {
+                make.left().top().equalTo(content).offset(10);
+                make.right().bottom().equalTo(content).offset(-10);
+            });
+        }
+        void updateConstraints() override {
+            if (later) makeText();
+            UITableViewCell::updateConstraints();
+        }
+        bool later;
+        std::shared_ptr<UILabel> text = UILabel::create();
+    };
+    struct TextSource : Source {
+        bool later = false;
+        std::vector<std::string> texts;
+        std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table,
+                                                               const NSIndexPath& ip) override {
+            auto cell = std::dynamic_pointer_cast<TextCell>(table.dequeueReusableCellWithIdentifier("text"));
+            if (!cell) cell = std::make_shared<TextCell>(later);
+            cell->text->setText(texts[std::size_t(ip.row)]);
+            cell->setNeedsUpdateConstraints();  // as a configured cell asks for its constraints again
+            return cell;
+        }
+        CGFloat heightForHeaderInSection(UITableView&, long) override { return 0; }
+    };
+    for (bool later : {false, true}) {
+        SCOPED_TRACE(later ? "constraints in updateConstraints" : "constraints when made");
+        auto source = std::make_shared<TextSource>();
+        source->later = later;
+        source->sections = 1;
+        source->texts = {"一行",
+                         std::string(60, 'x') + " " + std::string(60, 'y') + " " + std::string(60, 'z')};
+        source->rows = long(source->texts.size());
+        auto table = UITableView::create(CGRectMake(0, 0, 375, 440));
+        table->setEstimatedRowHeight(65);
+        table->setRowHeight(UITableViewAutomaticDimension);
+        table->setDataSource(source);
+        table->setDelegate(source);
+        table->reloadData();
+        table->layoutIfNeeded();
+        auto probe = UILabel::create();
+        probe->setFont(UIFont::systemFontOfSize(14));
+        probe->setNumberOfLines(0);
+        for (long row = 0; row < source->rows; ++row) {
+            probe->setText(source->texts[std::size_t(row)]);
+            const CGFloat text = probe->intrinsicContentSizeForWidth(375 - 20).height;
+            EXPECT_NEAR(table->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)).size.height,
+                        text + 20, 1)
+                << "row " << row;
+        }
+    }
 }
