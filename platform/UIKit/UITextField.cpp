@@ -57,6 +57,10 @@ void placeSideView(UITextField& field, const std::shared_ptr<UIView>& view, bool
     view->setFrame(frame);
 }
 
+// One line of the field's font (the system font of 17 until one is set), in whole points.
+CGFloat lineHeightOf(const std::shared_ptr<UIFont>& font) {
+    return std::ceil((font ? font : UIFont::systemFontOfSize(17))->lineHeight());
+}
 }  // namespace
 
 UITextField::UITextField(const CGRect& frame) : UIControl(frame) {
@@ -186,8 +190,16 @@ void UITextField::layoutSubviews() {
     const CGRect b = bounds();
     placeSideView(*this, leftView_, viewShown(leftViewMode_), leftViewRectForBounds(b));
     placeSideView(*this, rightView_, viewShown(rightViewMode_), rightViewRectForBounds(b));
-    label_->setFrame(text_.empty() ? placeholderRectForBounds(b)
-                                   : (editing_ ? editingRectForBounds(b) : textRectForBounds(b)));
+    CGRect area = text_.empty() ? placeholderRectForBounds(b)
+                                : (editing_ ? editingRectForBounds(b) : textRectForBounds(b));
+    // The text stands centred on its area, also when the area is lower than a line (insets on a low
+    // field): the line then reaches above and below it.
+    const CGFloat line = lineHeightOf(font_);
+    if (area.size.height < line) {
+        area.origin.y -= (line - area.size.height) / 2;
+        area.size.height = line;
+    }
+    label_->setFrame(area);
     caret_->setHidden(!editing_);
     if (editing_) placeCaret();
 }
@@ -202,7 +214,7 @@ void UITextField::placeCaret() {
         insertion.origin.x += label_->frame().origin.x;
         insertion.origin.y += label_->frame().origin.y;
     } else {
-        const CGFloat height = std::ceil((font_ ? font_ : UIFont::systemFontOfSize(17))->lineHeight());
+        const CGFloat height = lineHeightOf(font_);
         CGFloat x = area.origin.x;
         if (alignment_ == NSTextAlignment::Center)
             x = CGRectGetMidX(area);

@@ -1,10 +1,14 @@
 // Buttons, segmented control and text field behaviour that screens rely on.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "CALayer.h"
 #include "NSNotificationCenter.h"
 #include "UIButton.h"
+#include "UIFont.h"
 #include "UIImage.h"
+#include "UILabel.h"
 #include "UISegmentedControl.h"
 #include "UITextField.h"
 
@@ -162,6 +166,40 @@ TEST(Controls, TextFieldViewModesPlaceSideViewsWithoutUnhidingThem) {
     ASSERT_TRUE(field->resignFirstResponder());
     field->layoutIfNeeded();
     EXPECT_EQ(right->superview(), nullptr);
+}
+
+// The text stands centred on its area: an area lower than one line (insets on a low field) gets the whole
+// line, reaching above and below it, rather than text that starts at the area's top and sinks below it.
+TEST(Controls, TextFieldCentresItsLineOnAnAreaLowerThanALine) {
+    struct InsetField : UITextField {
+        InsetField() : UITextField(CGRectZero) {}
+        CGRect textRectForBounds(const CGRect& b) override { return CGRectInset(b, 10, 10); }
+        CGRect editingRectForBounds(const CGRect& b) override { return CGRectInset(b, 10, 10); }
+    };
+    const CGFloat line = std::ceil(UIFont::systemFontOfSize(14)->lineHeight());
+    struct Case {
+        CGFloat height;
+        CGRect label;
+    } cases[] = {
+        {21, CGRectMake(10, 10.5 - line / 2, 180, line)},  // an area 1 high: the line around its middle
+        {60, CGRectMake(10, 10, 180, 40)},                 // room enough: the area as it is
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        auto field = std::make_shared<InsetField>();
+        field->setFrame(CGRectMake(0, 0, 200, c.height));
+        field->setFont(UIFont::systemFontOfSize(14));
+        for (const char* text : {"", "620"}) {
+            field->setText(text);
+            field->setPlaceholder("分数");
+            field->layoutIfNeeded();
+            std::shared_ptr<UILabel> label;
+            for (const auto& view : field->subviews())
+                if (auto found = std::dynamic_pointer_cast<UILabel>(view)) label = found;
+            ASSERT_TRUE(label);
+            EXPECT_EQ(label->frame(), c.label) << "text \"" << text << "\"";
+        }
+    }
 }
 
 // Without a stripe the control draws the platform's outline and a divider between segments, in the tint.
