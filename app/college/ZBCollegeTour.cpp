@@ -57,6 +57,9 @@ void ZBCollegeTour::visit(const std::shared_ptr<UINavigationController>& navigat
     driver.pass(1);
     auto targets = std::dynamic_pointer_cast<ZBMineCollegeViewController>(navigation->topViewController());
     if (!targets) return;
+    // The student's targets (the demo student has two) are in the picture, not the empty rows before them.
+    driver.waitFor([&] { return !targets->targetCollegeArr().empty(); }, 5);
+    driver.pass(0.5);  // their badges
     shoot("college-targets");
 
     targets->fillInScoreButtonAction();

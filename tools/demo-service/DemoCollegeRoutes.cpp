@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DemoDatabase.h"
+#include "DemoPictureRoutes.h"
 #include "DemoRouter.h"
 #include "DemoServer.h"
 
@@ -50,8 +51,9 @@ std::string collegeId(int number) {
     return "c" + std::to_string(1000 + number);
 }
 
+// A college's badge: one of the seeded pictures "college-badge-<n>.png".
 std::string badgeURL(const DemoServer& server, const std::string& badgeId) {
-    return server.baseURL() + "/nameservice/downloadImage?attachmentId=" + badgeId;
+    return DemoPictureRoutes::url(server, badgeId + ".png");
 }
 
 nlohmann::json collegeJSON(const DemoServer& server, const DemoDatabase::Row& row, bool isTarget) {
@@ -148,6 +150,13 @@ void DemoCollegeRoutes::add(DemoServer& server) {
 
 void DemoCollegeRoutes::seed(DemoDatabase& database) {
     database.executeScript(schema);
+    // The four badges the colleges take in turn: discs of the app's colours, 45 points at two pixels a point.
+    const DemoPictureRoutes::Color badges[] = {
+        {238, 107, 82, 255}, {99, 160, 230, 255}, {105, 193, 112, 255}, {155, 128, 212, 255}};
+    for (int i = 0; i < 4; ++i)
+        DemoPictureRoutes::addPicture(database, "college-badge-" + std::to_string(i + 1) + ".png",
+                                      "image/png",
+                                      DemoPictureRoutes::png(90, 90, {0, 0, 0, 0}, badges[i], 90));
     int number = 0;
     for (const auto& province : provinces) {
         for (int i = 0; i < province.count; ++i, ++number) {

@@ -12,7 +12,7 @@ class DemoDatabase;
 
 class DemoSeed {
 public:
-    static constexpr int version = 18;
+    static constexpr int version = 19;
 
     // Whether the file already holds this version's schema and data.
     static bool isCurrent(DemoDatabase& database);

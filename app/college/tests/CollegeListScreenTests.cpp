@@ -112,6 +112,11 @@ TEST_F(CollegeListScreenTest, FirstLoadThenFilterChoicesAndCancels) {
     EXPECT_EQ(screen_->allTableViewArray().size(), 20u);
     EXPECT_EQ(screen_->regionButton()->titleForState(UIControlStateNormal), "不限地域");
     EXPECT_EQ(screen_->collegeTypeButton()->titleForState(UIControlStateNormal), "不限类别");
+    // The rows show the badges the service links.
+    auto first = std::dynamic_pointer_cast<ZBCollegeTableViewCell>(
+        screen_->allTableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(waitFor([&] { return first->leftImageView()->image() != nullptr; }));
 
     // The region menu offers 不限地域 and the 31 provinces, not 台湾, 香港 or 澳门.
     screen_->regionButtonPressed();
