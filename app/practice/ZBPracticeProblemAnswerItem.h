@@ -19,8 +19,8 @@ public:
     void setType(std::optional<std::string> value) { type_ = std::move(value); }
     const std::optional<std::string>& value() const { return value_; }
     void setValue(std::optional<std::string> value) { value_ = std::move(value); }
-    using ModelObject::setValue;  // setting a property by its key stays reachable beside the property's
-                                  // setter
+    // Setting a property by its key stays reachable beside the property's own setter.
+    using ModelObject::setValue;
 
 private:
     std::optional<std::string> type_;

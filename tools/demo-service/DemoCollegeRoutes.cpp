@@ -1,5 +1,7 @@
 #include "DemoCollegeRoutes.h"
 
+#include <cstddef>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "DemoDatabase.h"
@@ -51,7 +53,15 @@ std::string collegeId(int number) {
     return "c" + std::to_string(1000 + number);
 }
 
-// A college's badge: one of the seeded pictures "college-badge-<n>.png".
+// The badges the colleges take in turn: discs of the app's colours, 45 points at two pixels a point,
+// seeded as the pictures "college-badge-<n>.png".
+constexpr DemoPictureRoutes::Color badgeColors[] = {
+    {238, 107, 82, 255}, {99, 160, 230, 255}, {105, 193, 112, 255}, {155, 128, 212, 255}};
+
+std::string badgeId(std::size_t index) {
+    return "college-badge-" + std::to_string(index + 1);
+}
+
 std::string badgeURL(const DemoServer& server, const std::string& badgeId) {
     return DemoPictureRoutes::url(server, badgeId + ".png");
 }
@@ -150,13 +160,9 @@ void DemoCollegeRoutes::add(DemoServer& server) {
 
 void DemoCollegeRoutes::seed(DemoDatabase& database) {
     database.executeScript(schema);
-    // The four badges the colleges take in turn: discs of the app's colours, 45 points at two pixels a point.
-    const DemoPictureRoutes::Color badges[] = {
-        {238, 107, 82, 255}, {99, 160, 230, 255}, {105, 193, 112, 255}, {155, 128, 212, 255}};
-    for (int i = 0; i < 4; ++i)
-        DemoPictureRoutes::addPicture(database, "college-badge-" + std::to_string(i + 1) + ".png",
-                                      "image/png",
-                                      DemoPictureRoutes::png(90, 90, {0, 0, 0, 0}, badges[i], 90));
+    for (std::size_t i = 0; i < std::size(badgeColors); ++i)
+        DemoPictureRoutes::addPicture(database, badgeId(i) + ".png", "image/png",
+                                      DemoPictureRoutes::png(90, 90, {0, 0, 0, 0}, badgeColors[i], 90));
     int number = 0;
     for (const auto& province : provinces) {
         for (int i = 0; i < province.count; ++i, ++number) {
@@ -171,7 +177,7 @@ void DemoCollegeRoutes::seed(DemoDatabase& database) {
                 "INSERT INTO college (id, position, name, region_code, type_code, badge_id, label) VALUES "
                 "(?, ?, ?, ?, ?, ?, ?)",
                 {collegeId(number + 1), std::int64_t{number}, name, province.code, std::to_string(10 + type),
-                 "college-badge-" + std::to_string(number % 4 + 1), label});
+                 badgeId(std::size_t(number) % std::size(badgeColors)), label});
         }
     }
     follow(database, "10001", studentTargetWithPercent, std::string(studentTargetPercent));
