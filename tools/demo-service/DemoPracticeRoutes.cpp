@@ -298,30 +298,36 @@ void createPractice(DemoDatabase& database, const std::string& id, const DemoDat
                     const std::string& kind, const Subject& subject, std::int64_t time,
                     const std::vector<DemoDatabase::Value>& teacher = {},
                     DemoDatabase::Value deadline = nullptr) {
-    std::string names;
-    for (int k = 0; k < 3; ++k) names += std::string(k ? "、" : "") + knowledgeOf(subject, k).name;
-    auto weakCount = database.queryOne(
-        "SELECT count(DISTINCT w.knowledge_id) AS n FROM practice_weak w JOIN practice_bank b ON "
-        "b.knowledge_id "
-        "= w.knowledge_id WHERE w.account_id = ? AND b.subject = ?",
+    // The weak points among the problems' knowledge points, in the account's order.
+    auto weak = database.query(
+        "SELECT DISTINCT w.knowledge_id, w.name FROM practice_weak w "
+        "JOIN practice_bank b ON b.knowledge_id = w.knowledge_id "
+        "WHERE w.account_id = ? AND b.subject = ? ORDER BY w.position",
         {accountId, std::int64_t{subject.code}});
+    // A self practice names the weak points it covers; a tutoring (or a practice without any) all of its
+    // points.
+    std::string names;
+    if (kind == "specific" && !weak.empty()) {
+        for (const auto& row : weak) names += (names.empty() ? "" : "、") + DemoDatabase::text(row, "name");
+    } else {
+        for (int k = 0; k < 3; ++k) names += std::string(k ? "、" : "") + knowledgeOf(subject, k).name;
+    }
     database.execute(
         "INSERT INTO practice (id, account_id, kind, subject, time, content, weak_count, deadline, "
         "teacher_id, "
         "teacher_name, teacher_avatar) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {id, accountId, kind, std::int64_t{subject.code}, time, "本次练习针对" + names + "知识点",
-         weakCount ? DemoDatabase::integer(*weakCount, "n") : 0, deadline,
-         teacher.size() > 0 ? teacher[0] : nullptr, teacher.size() > 1 ? teacher[1] : nullptr,
-         teacher.size() > 2 ? teacher[2] : nullptr});
+         static_cast<std::int64_t>(weak.size()), deadline, teacher.size() > 0 ? teacher[0] : nullptr,
+         teacher.size() > 1 ? teacher[1] : nullptr, teacher.size() > 2 ? teacher[2] : nullptr});
     auto bank = database.query(
         "SELECT question_id, knowledge_id FROM practice_bank WHERE subject = ? ORDER BY position",
         {std::int64_t{subject.code}});
     std::int64_t position = 0;
     for (const auto& row : bank) {
-        auto weak =
+        auto point =
             database.queryOne("SELECT level FROM practice_weak WHERE account_id = ? AND knowledge_id = ?",
                               {accountId, DemoDatabase::text(row, "knowledge_id")});
-        const double level = weak ? real(*weak, "level") : 2.0;
+        const double level = point ? real(*point, "level") : 2.0;
         database.execute(
             "INSERT INTO practice_question (practice_id, position, question_id, level_before, level_after) "
             "VALUES "

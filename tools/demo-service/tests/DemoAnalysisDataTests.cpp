@@ -197,6 +197,17 @@ TEST_F(DemoAnalysisDataTest, PracticesCountAndStartFromTheWeakPoints) {
         }
         EXPECT_FALSE(covered.empty());
         EXPECT_EQ(started["data"]["weakKnowledgeNumber"], covered.size());
+        // Its content names them.
+        std::string named = "本次练习针对";
+        for (const auto& group : weak) {
+            if (group["subject"] != name) continue;
+            for (const auto& point : group["knowledges"]) {
+                if (!covered.contains(point["id"].get<std::string>())) continue;
+                named += (named.size() > std::string("本次练习针对").size() ? "、" : "") +
+                         point["name"].get<std::string>();
+            }
+        }
+        EXPECT_EQ(started["data"]["content"], named + "知识点");
     }
     EXPECT_TRUE(weakSubjects.contains("英语"));
 }
