@@ -536,3 +536,24 @@ std::vector<DemoAnalysisData::WeakPoint> DemoAnalysisData::weakPoints(DemoDataba
     }
     return weak;
 }
+
+std::optional<double> DemoAnalysisData::level(DemoDatabase& database, const std::string& accountId,
+                                              const std::string& knowledgeId) {
+    auto row = database.queryOne(
+        "SELECT sum(json_extract(question_json, '$.score')) AS marks, sum(json_extract(question_json, "
+        "'$.realScore')) AS got FROM analysis_question WHERE account_id = ? AND exam_id = (SELECT exam_id "
+        "FROM "
+        "analysis_exam WHERE account_id = ? ORDER BY position LIMIT 1) AND json_extract(question_json, "
+        "'$.knowledgeId') = ?",
+        {accountId, accountId, knowledgeId});
+    if (!row || DemoDatabase::isNull(*row, "marks")) return std::nullopt;
+    auto value = [&](const char* column) {
+        const auto& cell = row->at(column);
+        if (const auto* d = std::get_if<double>(&cell)) return *d;
+        if (const auto* i = std::get_if<std::int64_t>(&cell)) return static_cast<double>(*i);
+        return 0.0;
+    };
+    const double marks = value("marks");
+    if (marks <= 0) return std::nullopt;
+    return std::floor(10 * value("got") / marks);
+}

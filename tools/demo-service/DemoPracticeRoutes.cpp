@@ -292,8 +292,8 @@ const Subject* subjectOfCode(std::int64_t code) {
     return nullptr;
 }
 
-// A new practice of the subject with every bank problem of it; the levels come from the account's weak
-// knowledge points (2 where it has none), which it counts.
+// A new practice of the subject with every bank problem of it; the levels are the account's in the newest
+// exam (2 where it does not examine the point); it counts the weak points it covers.
 void createPractice(DemoDatabase& database, const std::string& id, const DemoDatabase::Value& accountId,
                     const std::string& kind, const Subject& subject, std::int64_t time,
                     const std::vector<DemoDatabase::Value>& teacher = {},
@@ -324,10 +324,11 @@ void createPractice(DemoDatabase& database, const std::string& id, const DemoDat
         {std::int64_t{subject.code}});
     std::int64_t position = 0;
     for (const auto& row : bank) {
-        auto point =
-            database.queryOne("SELECT level FROM practice_weak WHERE account_id = ? AND knowledge_id = ?",
-                              {accountId, DemoDatabase::text(row, "knowledge_id")});
-        const double level = point ? real(*point, "level") : 2.0;
+        const auto* account = std::get_if<std::string>(&accountId);
+        const auto known =
+            account ? DemoAnalysisData::level(database, *account, DemoDatabase::text(row, "knowledge_id"))
+                    : std::nullopt;
+        const double level = known.value_or(2.0);
         database.execute(
             "INSERT INTO practice_question (practice_id, position, question_id, level_before, level_after) "
             "VALUES "
@@ -383,7 +384,7 @@ void storeSubmission(DemoDatabase& database, const std::string& practiceId, bool
     for (const auto& [knowledgeId, sum] : byKnowledge) {
         if (sum.first * 2 < sum.second) continue;
         database.execute(
-            "UPDATE practice_question SET level_after = level_before + 2 WHERE practice_id = ? AND "
+            "UPDATE practice_question SET level_after = min(level_before + 2, 10) WHERE practice_id = ? AND "
             "question_id IN "
             "(SELECT question_id FROM practice_bank WHERE knowledge_id = ?)",
             {practiceId, knowledgeId});

@@ -177,7 +177,9 @@ TEST_F(DemoAnalysisDataTest, PracticesCountAndStartFromTheWeakPoints) {
         for (const auto& point : group["knowledges"]) levels[point["id"]] = point["level"];
     }
     // A subject without weak points has nothing to practise; one with them starts a practice whose
-    // problems carry the student's levels and which counts the weak points it covers.
+    // problems carry the student's levels (a point examined in the newest exam and not lost there at the
+    // top, 10) and which counts the weak points it covers.
+    const json newest = get("/v1/analysis/list")["data"][0];
     for (const auto& [code, name] :
          std::vector<std::pair<const char*, std::string>>{{"3", "英语"}, {"4", "物理"}, {"5", "化学"}}) {
         SCOPED_TRACE(name);
@@ -187,15 +189,23 @@ TEST_F(DemoAnalysisDataTest, PracticesCountAndStartFromTheWeakPoints) {
             continue;
         }
         ASSERT_EQ(started["code"], 0);
-        std::set<std::string> covered;
+        std::set<std::string> examined;
+        const json items =
+            get("/mapi/v1/analysis/items", {{"subject", name}, {"examId", newest["examId"]}})["data"];
+        for (const auto& q : items) examined.insert(q["knowledge"].get<std::string>());
+        std::set<std::string> covered, practised;
         for (const auto& problem : started["data"]["questions"]) {
             const std::string id = problem["knowledgeId"];
             auto level = levels.find(id);
-            EXPECT_EQ(problem["levelBefore"].get<double>(), level == levels.end() ? 2.0 : level->second)
-                << id;
+            const double expected = level != levels.end() ? level->second
+                                    : examined.contains(problem["knowledgeName"].get<std::string>()) ? 10.0
+                                                                                                     : 2.0;
+            EXPECT_EQ(problem["levelBefore"].get<double>(), expected) << id;
             if (level != levels.end()) covered.insert(id);
+            practised.insert(id);
         }
         EXPECT_FALSE(covered.empty());
+        EXPECT_LT(covered.size(), practised.size());  // the practice also holds a point not lost
         EXPECT_EQ(started["data"]["weakKnowledgeNumber"], covered.size());
         // Its content names them.
         std::string named = "本次练习针对";
