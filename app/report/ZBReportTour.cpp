@@ -107,10 +107,13 @@ void ZBReportTour::visit(const std::shared_ptr<UINavigationController>& navigati
     visitReport(*navigation, driver, shoot);
     visitSamples(*navigation, driver, shoot);
 
-    // The improve plan stores these points; until it does, the tour makes a few.
-    ZBWeakKnowledgeViewController::ModelList points = {
-        point("函数的单调性与最值", 0.355, 6), point("三角函数的图像与性质", 0.5, 6),
-        point("等差数列与等比数列的通项公式及前n项和的综合应用", 0.12, 4), point("空间几何体的三视图", 0, 5)};
+    // The student's stored 数学 points, as the improve plan hands them over (the improve tab fetched them);
+    // without any, a few made-up ones.
+    ZBWeakKnowledgeViewController::ModelList points = ZBKnowledgePointModel::pointsOfSubject("数学");
+    if (points.empty())
+        points = {point("函数的单调性与最值", 0.355, 6), point("三角函数的图像与性质", 0.5, 6),
+                  point("等差数列与等比数列的通项公式及前n项和的综合应用", 0.12, 4),
+                  point("空间几何体的三视图", 0, 5)};
     navigation->pushViewController(std::make_shared<ZBWeakKnowledgeViewController>(points), false);
     driver.pass(0.4);
     shoot("report-weak-knowledge");

@@ -104,8 +104,41 @@ double halves(double value) {
     return std::round(value * 2) / 2;
 }
 
-const char* const knowledgeNames[] = {"基础知识", "函数与导数", "阅读理解",
-                                      "综合应用", "推理与证明", "语言运用"};
+using Point = DemoAnalysisData::KnowledgePoint;
+
+// Per subject: id, name, chance of being examined, points carried in the entrance exam (chance times the
+// points when examined, which the knowledge list shows: 18 at 90% is 20 points). The ids of the first
+// three are those of the practice problems.
+const std::vector<Point> chinesePoints = {{"K1-1", "字音字形", 0.8, 4},    {"K1-2", "病句辨析", 0.6, 3},
+                                          {"K1-3", "文言文阅读", 0.9, 18}, {"K1-4", "古诗词鉴赏", 0.75, 6},
+                                          {"K1-5", "现代文阅读", 0.8, 16}, {"K1-6", "写作", 0.95, 57}};
+const std::vector<Point> mathsPoints = {{"K2-1", "函数与导数", 0.9, 18}, {"K2-2", "三角函数", 0.8, 8},
+                                        {"K2-3", "数列", 0.75, 9},       {"K2-4", "立体几何", 0.9, 9},
+                                        {"K2-5", "概率与统计", 0.6, 9},  {"K2-6", "解析几何", 0.85, 17}};
+const std::vector<Point> englishPoints = {{"K3-1", "单项选择", 0.5, 5},   {"K3-2", "完形填空", 0.9, 27},
+                                          {"K3-3", "阅读理解", 0.95, 38}, {"K3-4", "七选五", 0.7, 7},
+                                          {"K3-5", "语法填空", 0.75, 9},  {"K3-6", "书面表达", 0.9, 27}};
+const std::vector<Point> physicsPoints = {{"K4-1", "牛顿运动定律", 0.85, 17}, {"K4-2", "电磁感应", 0.8, 16},
+                                          {"K4-3", "机械能守恒", 0.6, 9},     {"K4-4", "曲线运动", 0.5, 6},
+                                          {"K4-5", "电路", 0.75, 9},          {"K4-6", "原子物理", 0.4, 2}};
+const std::vector<Point> chemistryPoints = {{"K5-1", "氧化还原反应", 0.8, 8}, {"K5-2", "化学平衡", 0.75, 9},
+                                            {"K5-3", "有机推断", 0.6, 9},     {"K5-4", "离子反应", 0.5, 3},
+                                            {"K5-5", "元素周期律", 0.7, 7},   {"K5-6", "化学实验", 0.8, 12}};
+const std::vector<Point> biologyPoints = {{"K6-1", "细胞代谢", 0.9, 9}, {"K6-2", "遗传规律", 0.8, 12},
+                                          {"K6-3", "生态系统", 0.6, 6}, {"K6-4", "稳态与调节", 0.75, 9},
+                                          {"K6-5", "细胞结构", 0.5, 3}, {"K6-6", "生物技术", 0.4, 6}};
+const std::vector<Point> generalPoints = {{"K0-1", "基础知识", 0.8, 8},   {"K0-2", "概念理解", 0.6, 6},
+                                          {"K0-3", "材料分析", 0.75, 9},  {"K0-4", "综合应用", 0.7, 7},
+                                          {"K0-5", "推理与论证", 0.5, 5}, {"K0-6", "表达与写作", 0.9, 18}};
+
+// The knowledge point (index into the subject's six) of question k: the choice questions go round the
+// first three, the fill-in ones the next two, the written ones from the last point on.
+int knowledgeIndex(int k, int choices, int fills) {
+    static const int written[] = {5, 3, 4, 0, 1, 2};
+    if (k < choices) return k % 3;
+    if (k < choices + fills) return 3 + (k - choices) % 2;
+    return written[(k - choices - fills) % 6];
+}
 
 // The questions of one paper. `examIndex` counts from the newest exam, `subjectIndex` within the exam.
 json paperQuestions(const json& exam, const json& paper, int examIndex, int subjectIndex, int examCount) {
@@ -123,13 +156,15 @@ json paperQuestions(const json& exam, const json& paper, int examIndex, int subj
     for (int k = 0; k < solutions; ++k) marks[choices + fills + k] = base + (k < extra ? 1 : 0);
 
     // Points lost: a medium choice question, an easy one when much was lost, then the written questions
-    // from the last (hardest) one, each keeping a fifth of its marks, then the fill-in ones.
+    // from the last (hardest) one, each keeping a fifth of its marks (in half points), then the fill-in
+    // ones.
     std::vector<double> lost(n, 0.0);
     double remaining = std::max(0.0, full - real);
     if (remaining >= 5 && choices >= 3) lost[choices - 1] = 5, remaining -= 5;
     if (remaining >= 15 && choices >= 3) lost[1] = 5, remaining -= 5;
     for (int k = n - 1; k >= choices && remaining > 0; --k) {
-        const double take = std::min(remaining, k >= choices + fills ? marks[k] * 0.8 : marks[k]);
+        const double take =
+            std::min(remaining, k >= choices + fills ? std::floor(marks[k] * 1.6) / 2 : marks[k]);
         lost[k] = take;
         remaining -= take;
     }
@@ -143,6 +178,7 @@ json paperQuestions(const json& exam, const json& paper, int examIndex, int subj
     const std::string picturePrefix = "/pic/" + examId + "-" + std::to_string(subjectIndex) + "-";
     static const char* const letters[] = {"A", "B", "C", "D"};
     const bool firstSemester = examIndex == examCount - 1;
+    const auto& points = DemoAnalysisData::knowledgePoints(paper.value("subject", ""));
     json questions = json::array();
     int written = 0;
     for (int k = 0; k < n; ++k) {
@@ -159,6 +195,7 @@ json paperQuestions(const json& exam, const json& paper, int examIndex, int subj
             rate = (k - choices - fills) < solutions / 2 ? 0.5 : (k == n - 1 ? 0.2 : 0.32);
         }
         const double mark = marks[k];
+        const Point& point = points[knowledgeIndex(k, choices, fills)];
         const std::string id = paperId + "-Q" + std::to_string(number);
         const std::string name = "第" + std::to_string(number) + "题";
         // Every third choice question takes two letters (a multiple choice); a wrong answer to it names one.
@@ -188,7 +225,8 @@ json paperQuestions(const json& exam, const json& paper, int examIndex, int subj
                                                          "/pic/question/" + stem.substr(5) + "-2.png"})},
             {"answer", answer},
             {"myAnswer", myAnswer},
-            {"knowledge", knowledgeNames[(k + subjectIndex) % 6]},
+            {"knowledge", point.name},
+            {"knowledgeId", point.id},
             {"classNum", 45},
             {"classScore", halves(std::min(1.0, rate + 0.05) * 45 * mark)},
             {"classManfen", static_cast<int>(std::lround(45 * std::max(0.0, rate - 0.1)))},
@@ -440,4 +478,82 @@ void DemoAnalysisData::absolutePictures(json& value, const std::string& baseURL)
     } else if (value.is_array() || value.is_object()) {
         for (auto& item : value) absolutePictures(item, baseURL);
     }
+}
+
+const std::vector<DemoAnalysisData::KnowledgePoint>& DemoAnalysisData::knowledgePoints(
+    const std::string& subject) {
+    static const std::pair<const char*, const std::vector<Point>*> bySubject[] = {
+        {"语文", &chinesePoints}, {"数学", &mathsPoints},     {"英语", &englishPoints},
+        {"物理", &physicsPoints}, {"化学", &chemistryPoints}, {"生物", &biologyPoints}};
+    for (const auto& [name, points] : bySubject)
+        if (subject == name) return *points;
+    return generalPoints;
+}
+
+std::vector<DemoAnalysisData::WeakPoint> DemoAnalysisData::weakPoints(DemoDatabase& database,
+                                                                      const std::string& accountId) {
+    auto newest = database.queryOne(
+        "SELECT exam_id FROM analysis_exam WHERE account_id = ? ORDER BY position LIMIT 1", {accountId});
+    if (!newest) return {};
+    // Every knowledge point of each paper, with what the student got of it.
+    std::vector<WeakPoint> all;
+    for (const auto& row : database.query("SELECT subject, question_json FROM analysis_question WHERE "
+                                          "account_id = ? AND exam_id = ? ORDER "
+                                          "BY rowid",
+                                          {accountId, DemoDatabase::text(*newest, "exam_id")})) {
+        const std::string subject = DemoDatabase::text(row, "subject");
+        const json q = json::parse(DemoDatabase::text(row, "question_json"), nullptr, false);
+        if (!q.is_object()) continue;
+        const std::string id = q.value("knowledgeId", "");
+        const auto& points = knowledgePoints(subject);
+        auto point = std::find_if(points.begin(), points.end(), [&](const Point& p) { return id == p.id; });
+        if (point == points.end()) continue;
+        auto entry = std::find_if(all.begin(), all.end(), [&](const WeakPoint& w) {
+            return w.subject == subject && std::string(w.point.id) == id;
+        });
+        if (entry == all.end()) entry = all.insert(all.end(), WeakPoint{subject, *point});
+        const double marks = q.value("score", 0.0), got = q.value("realScore", 0.0);
+        entry->marks += marks;
+        entry->lost += marks - got;
+        if (q.value("isWrong", false)) ++entry->wrongQuestions;
+    }
+    // Weak: a point the student lost points on. Each subject's in the order of its knowledge points.
+    std::vector<WeakPoint> weak;
+    std::vector<std::string> subjects;
+    for (const auto& w : all)
+        if (std::find(subjects.begin(), subjects.end(), w.subject) == subjects.end())
+            subjects.push_back(w.subject);
+    for (const auto& subject : subjects) {
+        for (const auto& point : knowledgePoints(subject)) {
+            for (const auto& w : all) {
+                if (w.subject != subject || std::string(w.point.id) != point.id || w.wrongQuestions == 0)
+                    continue;
+                WeakPoint found = w;
+                found.level = std::floor(10 * (w.marks - w.lost) / w.marks);
+                weak.push_back(found);
+            }
+        }
+    }
+    return weak;
+}
+
+std::optional<double> DemoAnalysisData::level(DemoDatabase& database, const std::string& accountId,
+                                              const std::string& knowledgeId) {
+    auto row = database.queryOne(
+        "SELECT sum(json_extract(question_json, '$.score')) AS marks, sum(json_extract(question_json, "
+        "'$.realScore')) AS got FROM analysis_question WHERE account_id = ? AND exam_id = (SELECT exam_id "
+        "FROM "
+        "analysis_exam WHERE account_id = ? ORDER BY position LIMIT 1) AND json_extract(question_json, "
+        "'$.knowledgeId') = ?",
+        {accountId, accountId, knowledgeId});
+    if (!row || DemoDatabase::isNull(*row, "marks")) return std::nullopt;
+    auto value = [&](const char* column) {
+        const auto& cell = row->at(column);
+        if (const auto* d = std::get_if<double>(&cell)) return *d;
+        if (const auto* i = std::get_if<std::int64_t>(&cell)) return static_cast<double>(*i);
+        return 0.0;
+    };
+    const double marks = value("marks");
+    if (marks <= 0) return std::nullopt;
+    return std::floor(10 * value("got") / marks);
 }

@@ -13,6 +13,11 @@
 // semesters, some of them mastered; one wrong question has a note with a picture. Marks and notes are
 // stored per account and shown in both the wrong items and the question detail.
 //
+// Every question examines one knowledge point of its subject (`knowledgePoints`). The answers are the one
+// source of the demo student's story: the weak knowledge points (`weakPoints`) are the points of the
+// questions the student lost points on in the newest exam, so the improve tab, the improve plan, the
+// knowledge list, the practices and the newest exam's wrong questions all agree.
+//
 // Picture addresses are stored as paths under "/pic/" and made absolute on the service's own address
 // per request.
 //
@@ -20,6 +25,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 class DemoDatabase;
 class DemoServer;
@@ -27,7 +33,37 @@ class DemoRequest;
 class DemoResponse;
 
 struct DemoAnalysisData {
+    // A knowledge point as the entrance exam weighs it: how likely it is examined (0 to 1) and the points
+    // it carries there (`score`, chance times its points when examined; a whole number).
+    struct KnowledgePoint {
+        const char* id;
+        const char* name;
+        double chance;
+        double score;
+    };
+    // A weak knowledge point of an account: what it lost on the point's questions of the newest exam,
+    // and its level, the whole tenths of the point's marks it got there (0 to 9).
+    struct WeakPoint {
+        std::string subject;
+        KnowledgePoint point;
+        double marks = 0;  // the full marks of the point's questions in the newest exam
+        double lost = 0;
+        int wrongQuestions = 0;
+        double level = 0;
+    };
+
     static void seed(DemoDatabase& database);
+
+    // The six knowledge points of a subject, in the order the questions go round them (six general ones
+    // for a subject the demo does not know).
+    static const std::vector<KnowledgePoint>& knowledgePoints(const std::string& subject);
+    // The account's weak knowledge points, derived from its stored answers: in the newest exam's paper
+    // order, each subject's in the order of its knowledge points.
+    static std::vector<WeakPoint> weakPoints(DemoDatabase& database, const std::string& accountId);
+    // The account's level in a knowledge point: the whole tenths of its marks got in the newest exam (10
+    // when nothing was lost there); none when that exam does not examine it.
+    static std::optional<double> level(DemoDatabase& database, const std::string& accountId,
+                                       const std::string& knowledgeId);
 
     // Code 11 for an account without a student, 10 for one without a phone number; none otherwise.
     static std::optional<DemoResponse> bindingRefusal(DemoServer& server, const DemoRequest& request);

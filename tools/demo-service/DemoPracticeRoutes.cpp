@@ -87,14 +87,19 @@ struct Subject {
     int code;
     const char* name;
     int problems;
-    const char* knowledgeNames[3];
 };
 
+// The problems of a subject go round the first three knowledge points of its exam papers.
 const Subject subjects[] = {
-    {2, "数学", DemoPracticeRoutes::openPracticeProblemCount, {"函数与导数", "三角函数", "数列"}},
-    {4, "物理", 8, {"牛顿运动定律", "电磁感应", "机械能守恒"}},
-    {5, "化学", 8, {"氧化还原反应", "化学平衡", "有机推断"}},
+    {2, "数学", DemoPracticeRoutes::openPracticeProblemCount},
+    {3, "英语", 8},
+    {4, "物理", 8},
+    {5, "化学", 8},
 };
+
+const DemoAnalysisData::KnowledgePoint& knowledgeOf(const Subject& subject, int index) {
+    return DemoAnalysisData::knowledgePoints(subject.name)[index % 3];
+}
 
 std::int64_t nowMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -136,7 +141,8 @@ std::string stemPicture(int subject, int number) {
 }
 
 BankProblem bankProblem(const Subject& subject, int index) {
-    const std::string knowledge = subject.knowledgeNames[index % 3];
+    const auto& point = knowledgeOf(subject, index);
+    const std::string knowledge = point.name;
     const std::string topic = std::string(subject.name) + "·" + knowledge;
     const std::string head = "【" + topic + "】第" + std::to_string(index + 1) + "题：";
     const int number = index + 1;
@@ -224,10 +230,8 @@ BankProblem bankProblem(const Subject& subject, int index) {
           {"solutions", solutions},
           {"explanations", explanations}}},
         {"knowledges",
-         json::array({{{"id", "K" + std::to_string(subject.code) + "-" + std::to_string(index % 3 + 1)},
-                       {"name", knowledge},
-                       {"score", 0.6},
-                       {"chance", 0.3}}})},
+         json::array(
+             {{{"id", point.id}, {"name", knowledge}, {"score", point.score}, {"chance", point.chance}}})},
         {"refer_exampapers",
          json::array({{{"id", "RP-" + std::to_string(subject.code)},
                        {"region", "北京"},
@@ -259,9 +263,8 @@ void seedBank(DemoDatabase& database) {
                 "difficulty, "
                 "type, question_json, answer_json, right_letters) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {std::to_string(subject.code * 1000 + index + 1), std::int64_t{subject.code},
-                 std::int64_t{index},
-                 "K" + std::to_string(subject.code) + "-" + std::to_string(index % 3 + 1),
-                 std::string(subject.knowledgeNames[index % 3]), std::int64_t{index % 5 + 1}, problem.type,
+                 std::int64_t{index}, std::string(knowledgeOf(subject, index).id),
+                 std::string(knowledgeOf(subject, index).name), std::int64_t{index % 5 + 1}, problem.type,
                  question.dump(), problem.content.dump(),
                  choice ? DemoDatabase::Value{problem.rightLetters} : DemoDatabase::Value{nullptr}});
         }
@@ -289,30 +292,43 @@ const Subject* subjectOfCode(std::int64_t code) {
     return nullptr;
 }
 
-// A new practice of the subject with every bank problem of it; the levels come from the account's weak
-// knowledge points (2 where it has none).
+// A new practice of the subject with every bank problem of it; the levels are the account's in the newest
+// exam (2 where it does not examine the point); it counts the weak points it covers.
 void createPractice(DemoDatabase& database, const std::string& id, const DemoDatabase::Value& accountId,
                     const std::string& kind, const Subject& subject, std::int64_t time,
                     const std::vector<DemoDatabase::Value>& teacher = {},
                     DemoDatabase::Value deadline = nullptr) {
+    // The weak points among the problems' knowledge points, in the account's order.
+    auto weak = database.query(
+        "SELECT DISTINCT w.knowledge_id, w.name FROM practice_weak w "
+        "JOIN practice_bank b ON b.knowledge_id = w.knowledge_id "
+        "WHERE w.account_id = ? AND b.subject = ? ORDER BY w.position",
+        {accountId, std::int64_t{subject.code}});
+    // A self practice names the weak points it covers; a tutoring (or a practice without any) all of its
+    // points.
     std::string names;
-    for (int k = 0; k < 3; ++k) names += std::string(k ? "、" : "") + subject.knowledgeNames[k];
+    if (kind == "specific" && !weak.empty()) {
+        for (const auto& row : weak) names += (names.empty() ? "" : "、") + DemoDatabase::text(row, "name");
+    } else {
+        for (int k = 0; k < 3; ++k) names += std::string(k ? "、" : "") + knowledgeOf(subject, k).name;
+    }
     database.execute(
         "INSERT INTO practice (id, account_id, kind, subject, time, content, weak_count, deadline, "
         "teacher_id, "
         "teacher_name, teacher_avatar) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {id, accountId, kind, std::int64_t{subject.code}, time, "本次练习针对" + names + "知识点",
-         std::int64_t{3}, deadline, teacher.size() > 0 ? teacher[0] : nullptr,
+         static_cast<std::int64_t>(weak.size()), deadline, teacher.size() > 0 ? teacher[0] : nullptr,
          teacher.size() > 1 ? teacher[1] : nullptr, teacher.size() > 2 ? teacher[2] : nullptr});
     auto bank = database.query(
         "SELECT question_id, knowledge_id FROM practice_bank WHERE subject = ? ORDER BY position",
         {std::int64_t{subject.code}});
     std::int64_t position = 0;
     for (const auto& row : bank) {
-        auto weak =
-            database.queryOne("SELECT level FROM practice_weak WHERE account_id = ? AND knowledge_id = ?",
-                              {accountId, DemoDatabase::text(row, "knowledge_id")});
-        const double level = weak ? real(*weak, "level") : 2.0;
+        const auto* account = std::get_if<std::string>(&accountId);
+        const auto known =
+            account ? DemoAnalysisData::level(database, *account, DemoDatabase::text(row, "knowledge_id"))
+                    : std::nullopt;
+        const double level = known.value_or(2.0);
         database.execute(
             "INSERT INTO practice_question (practice_id, position, question_id, level_before, level_after) "
             "VALUES "
@@ -368,7 +384,7 @@ void storeSubmission(DemoDatabase& database, const std::string& practiceId, bool
     for (const auto& [knowledgeId, sum] : byKnowledge) {
         if (sum.first * 2 < sum.second) continue;
         database.execute(
-            "UPDATE practice_question SET level_after = level_before + 2 WHERE practice_id = ? AND "
+            "UPDATE practice_question SET level_after = min(level_before + 2, 10) WHERE practice_id = ? AND "
             "question_id IN "
             "(SELECT question_id FROM practice_bank WHERE knowledge_id = ?)",
             {practiceId, knowledgeId});
@@ -639,34 +655,27 @@ void DemoPracticeRoutes::seed(DemoDatabase& database) {
     database.executeScript(schema);
     seedBank(database);
     const std::string student = "10001";
-    struct Weak {
-        const char* subject;
-        const char* id;
-        const char* name;
-        double level, chance, score;
-    };
-    const Weak weak[] = {{"数学", "K2-1", "函数与导数", 3, 0.42, 0.55},
-                         {"数学", "K2-2", "三角函数", 2, 0.38, 0.47},
-                         {"数学", "K2-3", "数列", 4, 0.51, 0.62},
-                         {"物理", "K4-1", "牛顿运动定律", 2, 0.35, 0.4},
-                         {"物理", "K4-2", "电磁感应", 1, 0.3, 0.33}};
-    std::int64_t position = 0;
-    for (const Weak& point : weak) {
-        database.execute(
-            "INSERT INTO practice_weak (account_id, subject, knowledge_id, name, level, chance, score, "
-            "position) VALUES "
-            "(?, ?, ?, ?, ?, ?, ?, ?)",
-            {student, point.subject, point.id, point.name, point.level, point.chance, point.score,
-             position++});
+    // The weak knowledge points of every student with exams, as their answers show them.
+    for (const auto& row :
+         database.query("SELECT DISTINCT account_id FROM analysis_exam ORDER BY account_id")) {
+        const std::string account = DemoDatabase::text(row, "account_id");
+        std::int64_t position = 0;
+        for (const auto& weak : DemoAnalysisData::weakPoints(database, account)) {
+            database.execute(
+                "INSERT INTO practice_weak (account_id, subject, knowledge_id, name, level, chance, score, "
+                "position) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                {account, weak.subject, std::string(weak.point.id), std::string(weak.point.name), weak.level,
+                 weak.point.chance, weak.point.score, position++});
+        }
     }
-    position = 0;
-    for (int code : {2, 4, 5})
+    std::int64_t position = 0;
+    for (int code : {2, 3, 4, 5})
         database.execute("INSERT INTO practice_package (account_id, subject, position) VALUES (?, ?, ?)",
                          {student, std::int64_t{code}, position++});
 
-    const Subject& math = subjects[0];
-    const Subject& physics = subjects[1];
-    const Subject& chemistry = subjects[2];
+    const Subject& math = *subjectOfCode(2);
+    const Subject& physics = *subjectOfCode(4);
+    const Subject& chemistry = *subjectOfCode(5);
     createPractice(database, openPracticeId, student, "specific", math, openPracticeTime);
     createPractice(database, gradedPracticeId, student, "specific", physics, gradedPracticeTime);
     storeSubmission(database, gradedPracticeId, true, seededSubmission(database, gradedPracticeId, 0.5));

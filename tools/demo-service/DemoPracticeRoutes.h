@@ -26,7 +26,9 @@
 // deadline, a single submission, and a submission naming exactly the practice's problems. Refusals carry a
 // code above 9999 and their text. Choice answers are graded here by their letters; a self practice keeps
 // the student's own grade of a free answer (1, 0.5 or 0), a tutoring's free answers wait for the teacher
-// (-1). A knowledge point answered at least half right rises by 2 levels.
+// (-1). A problem's level is the student's in the newest exam (DemoAnalysisData::level; 2 for a point it
+// does not examine), and a knowledge point answered at least half right rises by 2 levels, to at most 10.
+// A self practice counts and names the weak points among its problems.
 //
 // Stem pictures are in the picture store (DemoPictureRoutes), "/pic/practice/…" made absolute on the
 // service's address.

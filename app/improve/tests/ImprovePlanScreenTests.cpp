@@ -37,22 +37,28 @@ TEST_F(ImprovePlanScreenTest, OneRowPerWeakSubjectWithExactlyItsPoints) {
     auto screen = openPlan();
     EXPECT_EQ(driver_.topTitle(), "提分要点");
     EXPECT_TRUE(driver_.findViewWithText("薄弱知识点"));
+    // The newest exam's lost points: four 语文 points, two 数学 ones, three 英语 ones.
     auto cells = rows();
-    ASSERT_EQ(cells.size(), 2u);
-    EXPECT_EQ(cells[0]->subjectLabel()->text(), "数学：3个");
-    EXPECT_EQ(cells[0]->contentLabel()->text(), "函数与导数；三角函数；数列；");
-    EXPECT_EQ(cells[1]->subjectLabel()->text(), "物理：2个");
-    EXPECT_EQ(cells[1]->scoreLabel()->text(), "中/高考占：0分");
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[0]->subjectLabel()->text(), "语文：4个");
+    EXPECT_EQ(cells[1]->subjectLabel()->text(), "数学：2个");
+    EXPECT_EQ(cells[1]->contentLabel()->text(), "函数与导数；数列；");
+    EXPECT_EQ(cells[1]->scoreLabel()->text(), "中/高考占：27分");
+    EXPECT_EQ(cells[2]->subjectLabel()->text(), "英语：3个");
+    EXPECT_EQ(cells[2]->scoreLabel()->text(), "中/高考占：92分");
     // Every row but the last has its line.
-    ASSERT_TRUE(bottomLineLayer(*cells[0]));
-    EXPECT_FALSE(bottomLineLayer(*cells[0])->isHidden());
-    EXPECT_TRUE(!bottomLineLayer(*cells[1]) || bottomLineLayer(*cells[1])->isHidden());
+    for (std::size_t i = 0; i + 1 < cells.size(); ++i) {
+        ASSERT_TRUE(bottomLineLayer(*cells[i])) << i;
+        EXPECT_FALSE(bottomLineLayer(*cells[i])->isHidden()) << i;
+    }
+    EXPECT_TRUE(!bottomLineLayer(*cells[2]) || bottomLineLayer(*cells[2])->isHidden());
     EXPECT_TRUE(screen->improveImportantView()->headerView()->redButton()->isEnabled());
 
-    ASSERT_TRUE(driver_.tap(cells[1]));
+    ASSERT_TRUE(driver_.tap(cells[2]));
     auto list = std::dynamic_pointer_cast<ZBWeakKnowledgeViewController>(driver_.topViewController());
     ASSERT_TRUE(list);
-    EXPECT_TRUE(driver_.findViewWithText("薄弱知识点(2)个"));
+    EXPECT_EQ(list->title(), "英语薄弱知识点");
+    EXPECT_TRUE(driver_.findViewWithText("薄弱知识点(3)个"));
     EXPECT_EQ(events(), (std::vector<std::string>{"click_improve_key_weak_knowledge"}));
 }
 
@@ -75,7 +81,7 @@ TEST_F(ImprovePlanScreenTest, AHostileSubjectNameListsNothingExtra) {
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells[0]->subjectLabel()->text(), "数学' OR '1'='1：0个");
     EXPECT_EQ(cells[1]->subjectLabel()->text(), "物理\"; DELETE FROM ZBKnowledgePointModel; --：0个");
-    EXPECT_EQ(ZBKnowledgePointModel::count(), 5);
+    EXPECT_EQ(ZBKnowledgePointModel::count(), 9);
 }
 
 TEST_F(ImprovePlanScreenTest, WithoutAnExamTheReportButtonIsOffAndHelpExplains) {

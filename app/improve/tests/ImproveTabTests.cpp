@@ -123,7 +123,8 @@ TEST_F(ImproveTabTest, TheDictionaryFromStoredExamsAndPoints) {
     EXPECT_EQ(dic["hasMoreExam"].longLongValue(), 1);
     EXPECT_EQ(dic["rankChange"].longLongValue(), newest->gradeRankChange());
     EXPECT_EQ(dic["knowledgeCount"].longLongValue(), ZBKnowledgePointModel::count());
-    EXPECT_NEAR(dic["score"].doubleValue(), 0.55 + 0.47 + 0.62 + 0.4 + 0.33, 1e-9);
+    // The points of 语文, 数学 and 英语 weak points.
+    EXPECT_NEAR(dic["score"].doubleValue(), (4 + 3 + 18 + 16) + (18 + 9) + (27 + 38 + 27), 1e-9);
 }
 
 TEST_F(ImproveTabTest, TheTabShowsTheFiguresAndTheTutoringBadgeUntilTheListAppeared) {
@@ -136,8 +137,8 @@ TEST_F(ImproveTabTest, TheTabShowsTheFiguresAndTheTutoringBadgeUntilTheListAppea
     EXPECT_EQ(driver_.topTitle(), "提分");
     auto figures = driver_.findViewsOfClass<ZBImportantCell>();
     ASSERT_EQ(figures.size(), 1u);
-    EXPECT_EQ(figures[0]->leftTitleLabel()->text(), "薄弱知识点5个");
-    EXPECT_EQ(figures[0]->leftContentLabel()->text(), "中/高考占2分");
+    EXPECT_EQ(figures[0]->leftTitleLabel()->text(), "薄弱知识点9个");
+    EXPECT_EQ(figures[0]->leftContentLabel()->text(), "中/高考占160分");
     auto row = tutoringRow();
     ASSERT_TRUE(row);
     auto badge = BadgeView::badgeOfView(*row->forwardImageView());

@@ -173,8 +173,9 @@ TEST_F(PracticeServiceTest, ListsComeWithPhasesPackagesAndContent) {
     std::optional<ZBNetWorkError> error;
     auto list = practiceList(&error);
     ASSERT_TRUE(list) << (error ? error->localizedDescription() : "");
-    EXPECT_EQ(list->subjectPackage.size(), 3u);
+    EXPECT_EQ(list->subjectPackage.size(), 4u);
     EXPECT_EQ(list->subjectPackage[0]["subject"], Value(2));
+    EXPECT_EQ(list->subjectPackage[1]["subject"], Value(3));
     ASSERT_EQ(list->practices.size(), 2u);
     ASSERT_EQ(list->content.size(), 2u);
     EXPECT_EQ(list->practices[0]->practiceId(), Demo::openPracticeId);  // newest first
@@ -214,10 +215,10 @@ TEST_F(PracticeServiceTest, ListsComeWithPhasesPackagesAndContent) {
         Service::getWeakKnowledgesWithSuccess([&] { done = true; },
                                               [&](const ZBNetWorkError&) { done = true; });
     }));
-    EXPECT_EQ(ZBKnowledgePointModel::countWithCriteria("where subject = ?", {Value("数学")}), 3);
-    EXPECT_EQ(ZBKnowledgePointModel::count(), 5);
+    EXPECT_EQ(ZBKnowledgePointModel::countWithCriteria("where subject = ?", {Value("数学")}), 2);
+    EXPECT_EQ(ZBKnowledgePointModel::count(), 9);
     EXPECT_EQ(AuthorizationCenter::defaultCenter().account()->weakKnowledgePointSubjects(),
-              Value::array({"数学", "物理"}));
+              Value::array({"语文", "数学", "英语"}));
 }
 
 TEST_F(PracticeServiceTest, MalformedAnswersStoreNothingAndShowTheServerBusyText) {
@@ -279,7 +280,7 @@ TEST_F(PracticeServiceTest, StartingAPracticeFollowsTheServicesRules) {
         int code;  // 0: started
     };
     const Case cases[] = {
-        {"数学", Demo::openPracticeCode}, {"化学", Demo::nothingToPractiseCode}, {"物理", 0}};
+        {"数学", Demo::openPracticeCode}, {"物理", Demo::nothingToPractiseCode}, {"英语", 0}};
     for (const Case& c : cases) {
         std::optional<Service::StartedPractice> started;
         std::optional<ZBNetWorkError> error;
@@ -305,7 +306,7 @@ TEST_F(PracticeServiceTest, StartingAPracticeFollowsTheServicesRules) {
         EXPECT_EQ(started->problemModelArr.size(), 8u);
         auto stored = storedPractices().at(started->practiceModel->practiceId().value_or(""));
         EXPECT_EQ(stored->phase(), ZBPracticeModel::PhaseNew);
-        EXPECT_EQ(stored->subject(), "物理");
+        EXPECT_EQ(stored->subject(), "英语");
         EXPECT_FALSE(stored->content()->empty());
     }
 }

@@ -1,16 +1,20 @@
 // The seeded analysis data: per paper the question marks and points add up to the paper's figures, the
-// difficulties are all there, the deep reports' bands add up to the grade, and the per-account switches.
+// difficulties are all there, the deep reports' bands add up to the grade, the weak knowledge points and
+// the practices follow from the answers, and the per-account switches.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <vector>
 
 #include "DemoAnalysisData.h"
 #include "DemoDatabase.h"
 #include "DemoPasswords.h"
+#include "DemoPracticeRoutes.h"
 #include "DemoServer.h"
 #include "DemoServiceFixture.h"
 
@@ -106,6 +110,116 @@ TEST_F(DemoAnalysisDataTest, OwnBandIsNeverEmpty) {
         ASSERT_LT(band, static_cast<int>(report["grade"].size()));
         EXPECT_GT(report["grade"][band].get<int>(), 0);
     }
+}
+
+// What the answers of the newest exam say about one knowledge point of a subject.
+struct PointTally {
+    double marks = 0, got = 0;
+    int wrong = 0;
+};
+
+TEST_F(DemoAnalysisDataTest, WeakPointsAreThePointsLostInTheNewestExam) {
+    for (const char* login : {"13800000001", "13800000004"}) {
+        SCOPED_TRACE(login);
+        signIn(login);
+        json newest = get("/v1/analysis/list")["data"][0];
+        // Tally the newest exam's answers per subject and knowledge point, and collect every point the
+        // student lost points on, subjects in paper order and each subject's points in their order.
+        json expected = json::array();
+        for (const auto& paper : newest["subjects"]) {
+            const std::string subject = paper["subject"];
+            std::map<std::string, PointTally> tally;
+            json items =
+                get("/mapi/v1/analysis/items", {{"subject", subject}, {"examId", newest["examId"]}})["data"];
+            ASSERT_FALSE(items.empty());
+            const auto& points = DemoAnalysisData::knowledgePoints(subject);
+            for (const auto& q : items) {
+                const std::string name = q["knowledge"];
+                // Every question examines a point of its own subject.
+                ASSERT_TRUE(
+                    std::any_of(points.begin(), points.end(), [&](const auto& p) { return name == p.name; }))
+                    << subject << " " << name;
+                auto& t = tally[name];
+                t.marks += q["score"].get<double>();
+                t.got += q["realScore"].get<double>();
+                t.wrong += q["isWrong"].get<bool>();
+                EXPECT_EQ(q["isWrong"].get<bool>(), q["realScore"] < q["score"]);
+            }
+            json knowledges = json::array();
+            for (const auto& point : points) {
+                auto found = tally.find(point.name);
+                if (found == tally.end() || found->second.wrong == 0) continue;
+                knowledges.push_back({{"id", point.id},
+                                      {"name", point.name},
+                                      {"level", std::floor(10 * found->second.got / found->second.marks)},
+                                      {"chance", point.chance},
+                                      {"score", point.score}});
+            }
+            if (!knowledges.empty()) expected.push_back({{"subject", subject}, {"knowledges", knowledges}});
+        }
+        json weak = get("/v1/practices/weak-knowledges")["data"];
+        EXPECT_EQ(weak, expected);
+        ASSERT_FALSE(weak.empty());
+        // Whole points each, so the improve tab's total is the sum of the plan's per-subject figures.
+        for (const auto& group : weak)
+            for (const auto& point : group["knowledges"])
+                EXPECT_EQ(point["score"].get<double>(), std::trunc(point["score"].get<double>()));
+    }
+}
+
+TEST_F(DemoAnalysisDataTest, PracticesCountAndStartFromTheWeakPoints) {
+    signIn("13800000001");
+    json weak = get("/v1/practices/weak-knowledges")["data"];
+    std::map<std::string, double> levels;  // knowledge id → level
+    std::set<std::string> weakSubjects;
+    for (const auto& group : weak) {
+        weakSubjects.insert(group["subject"].get<std::string>());
+        for (const auto& point : group["knowledges"]) levels[point["id"]] = point["level"];
+    }
+    // A subject without weak points has nothing to practise; one with them starts a practice whose
+    // problems carry the student's levels (a point examined in the newest exam and not lost there at the
+    // top, 10) and which counts the weak points it covers.
+    const json newest = get("/v1/analysis/list")["data"][0];
+    for (const auto& [code, name] :
+         std::vector<std::pair<const char*, std::string>>{{"3", "英语"}, {"4", "物理"}, {"5", "化学"}}) {
+        SCOPED_TRACE(name);
+        json started = send("POST", "/v1/practices/specifics", {{"subject", code}, {"deviceType", "2"}});
+        if (!weakSubjects.contains(name)) {
+            EXPECT_EQ(started["code"], DemoPracticeRoutes::nothingToPractiseCode);
+            continue;
+        }
+        ASSERT_EQ(started["code"], 0);
+        std::set<std::string> examined;
+        const json items =
+            get("/mapi/v1/analysis/items", {{"subject", name}, {"examId", newest["examId"]}})["data"];
+        for (const auto& q : items) examined.insert(q["knowledge"].get<std::string>());
+        std::set<std::string> covered, practised;
+        for (const auto& problem : started["data"]["questions"]) {
+            const std::string id = problem["knowledgeId"];
+            auto level = levels.find(id);
+            const double expected = level != levels.end() ? level->second
+                                    : examined.contains(problem["knowledgeName"].get<std::string>()) ? 10.0
+                                                                                                     : 2.0;
+            EXPECT_EQ(problem["levelBefore"].get<double>(), expected) << id;
+            if (level != levels.end()) covered.insert(id);
+            practised.insert(id);
+        }
+        EXPECT_FALSE(covered.empty());
+        EXPECT_LT(covered.size(), practised.size());  // the practice also holds a point not lost
+        EXPECT_EQ(started["data"]["weakKnowledgeNumber"], covered.size());
+        // Its content names them.
+        std::string named = "本次练习针对";
+        for (const auto& group : weak) {
+            if (group["subject"] != name) continue;
+            for (const auto& point : group["knowledges"]) {
+                if (!covered.contains(point["id"].get<std::string>())) continue;
+                named += (named.size() > std::string("本次练习针对").size() ? "、" : "") +
+                         point["name"].get<std::string>();
+            }
+        }
+        EXPECT_EQ(started["data"]["content"], named + "知识点");
+    }
+    EXPECT_TRUE(weakSubjects.contains("英语"));
 }
 
 TEST_F(DemoAnalysisDataTest, WrongBookMarksAndNotesBelongToTheAccount) {
