@@ -46,6 +46,14 @@ struct Form {
         if (which == "note") return note;
         return nullptr;
     }
+    // The focused field's name, "" for none, "other" for a view outside the form.
+    std::string focused() const {
+        const auto first = UIResponder::currentFirstResponder();
+        if (!first) return "";
+        for (const char* which : {"name", "class", "school", "note"})
+            if (first == named(which)) return which;
+        return "other";
+    }
 };
 
 }  // namespace
@@ -70,9 +78,9 @@ TEST(FocusOrder, TabAndShiftTabGoThroughTheFieldsInReadingOrderFromAnyStart) {
         ScopedManualClock clock;
         Form form;
         if (*c.start) ASSERT_TRUE(form.named(c.start)->becomeFirstResponder());
-        ASSERT_EQ(UIResponder::currentFirstResponder() != nullptr, *c.start != '\0');
+        ASSERT_EQ(form.focused(), c.start);
         EXPECT_TRUE(WindowInputCommands::moveFocus(c.backwards));
-        EXPECT_EQ(UIResponder::currentFirstResponder(), form.named(c.focused));
+        EXPECT_EQ(form.focused(), c.focused);
     }
 }
 
@@ -85,6 +93,6 @@ TEST(FocusOrder, AWindowWithoutAVisibleFieldMovesNothing) {
     ScreenDriver().settle();
     for (bool backwards : {false, true}) {
         EXPECT_FALSE(WindowInputCommands::moveFocus(backwards));
-        EXPECT_EQ(UIResponder::currentFirstResponder(), nullptr);
+        EXPECT_EQ(form.focused(), "");
     }
 }
