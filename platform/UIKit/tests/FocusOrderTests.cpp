@@ -77,7 +77,9 @@ TEST(FocusOrder, TabAndShiftTabGoThroughTheFieldsInReadingOrderFromAnyStart) {
                      (*c.start ? c.start : "none"));
         ScopedManualClock clock;
         Form form;
-        if (*c.start) ASSERT_TRUE(form.named(c.start)->becomeFirstResponder());
+        if (*c.start) {
+            ASSERT_TRUE(form.named(c.start)->becomeFirstResponder());
+        }
         ASSERT_EQ(form.focused(), c.start);
         EXPECT_TRUE(WindowInputCommands::moveFocus(c.backwards));
         EXPECT_EQ(form.focused(), c.focused);
