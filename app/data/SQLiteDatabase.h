@@ -21,7 +21,7 @@ struct sqlite3_stmt;
 
 class SQLiteDatabase {
 public:
-    // Opens (creating when missing) the file for reading and writing and checks that it is a
+    // Opens (creating it owner-only when missing) the file for reading and writing and checks that it is a
     // database. nullptr, with the reason logged, when it is not.
     static std::unique_ptr<SQLiteDatabase> open(const std::string& path);
     ~SQLiteDatabase();

@@ -104,7 +104,7 @@ void paintItem(CGContext& c, const ChartItem& item) {
 
 }  // namespace
 
-std::vector<const ChartItem*> ChartDrawing::itemsOfKind(ChartItemKind kind) const {
+std::vector<const ChartItem*> ChartDrawing::itemsOfKind(ChartItemKind kind) const& {
     std::vector<const ChartItem*> result;
     for (const ChartItem& item : items) {
         if (item.kind == kind) result.push_back(&item);

@@ -59,7 +59,9 @@ struct ChartItem {
 struct ChartDrawing {
     std::vector<ChartItem> items;
 
-    std::vector<const ChartItem*> itemsOfKind(ChartItemKind kind) const;
+    // Pointers into `items`: only for a drawing that outlives them, never for a temporary.
+    std::vector<const ChartItem*> itemsOfKind(ChartItemKind kind) const&;
+    std::vector<const ChartItem*> itemsOfKind(ChartItemKind kind) const&& = delete;
     std::vector<std::string> textsOfKind(ChartItemKind kind) const;
     std::size_t count(ChartItemKind kind) const;
     // "bars=12 values=12 labels=20 …": the tree dump's short form.

@@ -1,6 +1,7 @@
 // The per-account database: file names, tables and unique indexes of a new file, migrations of files at
 // every older version the chain knows, and a set-up that changes nothing when run again.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <map>
@@ -233,6 +234,20 @@ TEST_F(AccountDatabaseTest, TheDevelopmentSwitchGivesASeparateFile) {
         NSFileManager::defaultManager().fileExistsAtPath(container_.documentsFile("Test_u_1.sqlite")));
     ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount("u_1", false));
     EXPECT_EQ(ZBExamModel::count(), 1);
+}
+
+TEST_F(AccountDatabaseTest, TheFileIsTheOwnersOnlyNewOrLeftReadableByAnEarlierRun) {
+    const std::string readable = container_.documentsFile("v240.sqlite");
+    buildOldFile(readable, 240);
+    ASSERT_EQ(::chmod(readable.c_str(), 0644), 0);
+    for (const std::string user : {"10086", "v240"}) {
+        SCOPED_TRACE(user);
+        ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(user, false));
+        ASSERT_TRUE(ZBExamModel::initWithDictionary({{"examId", Value("e2")}})->insertOrReplace());
+        struct stat status {};
+        ASSERT_EQ(::stat(container_.documentsFile(user + ".sqlite").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+    }
 }
 
 TEST_F(AccountDatabaseTest, OlderFilesMigrateTo240WithTheirRowsIntact) {

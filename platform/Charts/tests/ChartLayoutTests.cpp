@@ -46,6 +46,15 @@ std::shared_ptr<NSNumberFormatter> suffixed(const std::string& suffix) {
     return f;
 }
 
+// The items of a kind are pointers into the drawing's own list: a drawing that is a temporary would
+// leave them dangling, so only a drawing that outlives them hands them out.
+template <class Drawing>
+concept HandsOutItems = requires(Drawing&& d) {
+    std::forward<Drawing>(d).itemsOfKind(Kind::Bar);
+};
+static_assert(HandsOutItems<const ChartDrawing&> && HandsOutItems<ChartDrawing&>);
+static_assert(!HandsOutItems<ChartDrawing> && !HandsOutItems<const ChartDrawing>);
+
 std::vector<const ChartItem*> bars(const ChartDrawing& d) {
     return d.itemsOfKind(Kind::Bar);
 }

@@ -15,6 +15,7 @@
 #include "AFHTTPSessionManager.h"
 #include "Dispatch.h"
 #include "FixtureServer.h"
+#include "NSHTTPCookie.h"
 #include "NSHTTPCookieStorage.h"
 #include "NSURLCache.h"
 #include "NSURLConnection.h"
@@ -302,6 +303,76 @@ TEST_F(HTTPClientTest, CancelledDownloadProducesResumeDataThatFinishesIt) {
         ->resume();
     ASSERT_TRUE(wait(done));
     EXPECT_TRUE(ok);
+    EXPECT_TRUE(readFile(destination) == FixtureServer::fileBody());
+}
+
+// A session of its own: its header fields and its own cookie store, which holds one cookie for the server.
+std::shared_ptr<AFHTTPSessionManager> managerWithSessionFields(const FixtureServer& server) {
+    auto configuration = NSURLSessionConfiguration::ephemeralSessionConfiguration();
+    configuration.setHTTPAdditionalHeaders(
+        {{"X-Client", "quillon"}, {"X-Region", "north"}, {"X-Mark", "from the session"}});
+    auto cookie = NSHTTPCookie::cookieWithProperties(Value::dictionary(
+        {{NSHTTPCookieName, "term"}, {NSHTTPCookieValue, "2026"}, {NSHTTPCookieOriginURL, server.url("/")}}));
+    if (cookie) configuration.HTTPCookieStorage()->setCookie(*cookie);
+    return std::make_shared<AFHTTPSessionManager>(std::string(), configuration);
+}
+
+TEST_F(HTTPClientTest, EveryFieldTheSessionAddsArrivesBesideTheRequestsOwn) {
+    auto session = managerWithSessionFields(server);
+    NSURLRequest request(server.url("/echo"));
+    request.setValue("from the request", "X-Mark");  // the request's own field stays as it is
+    bool done = false;
+    Value echoed;
+    session
+        ->dataTaskWithRequest(request,
+                              [&](const NSHTTPURLResponse&, const Value& v, const NSError* error) {
+                                  done = true;
+                                  if (!error) echoed = v;
+                              })
+        ->resume();
+    ASSERT_TRUE(wait(done));
+    EXPECT_EQ(echoed["fields"]["X-Client"].stringValue(), "quillon");
+    EXPECT_EQ(echoed["fields"]["X-Region"].stringValue(), "north");
+    EXPECT_EQ(echoed["fields"]["X-Mark"].stringValue(), "from the request");
+    EXPECT_EQ(echoed["fields"]["Cookie"].stringValue(), "term=2026");
+}
+
+TEST_F(HTTPClientTest, AResumedDownloadSendsItsRangeWithTheSessionsFieldsAndCookies) {
+    auto session = managerWithSessionFields(server);
+    TemporaryFolder folder;
+    const std::string destination = folder.path + "/file.bin";
+    auto toDestination = [&](const std::string&, const NSHTTPURLResponse&) { return destination; };
+    bool done = false;
+    std::optional<NSError> failure;
+    session
+        ->downloadTaskWithRequest(NSURLRequest(server.url("/file?cut=1")), nullptr, toDestination,
+                                  [&](const NSHTTPURLResponse&, const std::string&, const NSError* e) {
+                                      done = true;
+                                      if (e) failure = *e;
+                                  })
+        ->resume();
+    ASSERT_TRUE(wait(done));
+    ASSERT_TRUE(failure);
+    const Value* resumeData = failure->userInfo.find(NSURLSessionDownloadTaskResumeData);
+    ASSERT_TRUE(resumeData && resumeData->isData());
+
+    done = false;
+    std::optional<NSError> secondError;
+    auto second = session->downloadTaskWithResumeData(
+        resumeData->bytes(), nullptr, toDestination,
+        [&](const NSHTTPURLResponse&, const std::string&, const NSError* e) {
+            done = true;
+            if (e) secondError = *e;
+        });
+    second->resume();
+    ASSERT_TRUE(wait(done));
+    ASSERT_FALSE(secondError) << secondError->localizedDescription();
+    const NSURLRequest& sent = second->currentRequest();
+    EXPECT_EQ(sent.valueForHTTPHeaderField("Range"), "bytes=100000-");
+    EXPECT_EQ(sent.valueForHTTPHeaderField("Cookie"), "term=2026");
+    EXPECT_EQ(sent.valueForHTTPHeaderField("X-Client"), "quillon");
+    EXPECT_EQ(sent.valueForHTTPHeaderField("X-Region"), "north");
+    EXPECT_EQ(second->response()->statusCode(), 206);
     EXPECT_TRUE(readFile(destination) == FixtureServer::fileBody());
 }
 

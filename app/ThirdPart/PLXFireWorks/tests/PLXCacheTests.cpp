@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
 
 #include "NSNotificationCenter.h"
 #include "PLXCache.h"
@@ -115,6 +118,29 @@ TEST(PLXDiskCache, CountsUsageAcrossReplacementsAndRestarts) {
     EXPECT_FALSE(reopened->objectForKey("a"));
     reopened->setObject(Value(5), "5");
     EXPECT_EQ(*reopened->objectForKey("5"), Value(5));  // keys are told apart by their text
+}
+
+TEST(PLXDiskCache, ItsFilesAreTheOwnersOnly) {
+    // A new cache, and a cache file an earlier run left readable by everyone: the file and the log
+    // beside it are the owner's only once the cache is open and written.
+    for (bool leftOpen : {false, true}) {
+        SCOPED_TRACE(leftOpen ? "a file left readable" : "a new file");
+        TemporaryFolder folder;
+        const std::string file = folder.file("plxCache.sqlite");
+        if (leftOpen) {
+            std::ofstream{file};
+            ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+        }
+        auto cache = PLXDiskCache::create(folder.path());
+        ASSERT_TRUE(cache);
+        cache->setObject(Value("answer"), "a");
+        ASSERT_EQ(*cache->objectForKey("a"), Value("answer"));
+        for (const std::string& path : {file, file + "-wal", file + "-shm"}) {
+            struct stat status {};
+            ASSERT_EQ(::stat(path.c_str(), &status), 0) << path;
+            EXPECT_EQ(status.st_mode & 0777, 0600u) << path;
+        }
+    }
 }
 
 TEST(PLXDiskCache, TrimsLeastRecentlyUsedRowsToTheAppCapacity) {
