@@ -2,6 +2,14 @@
 
 #include "UILabel.h"
 #include "UIScreen.h"
+#include "UIScrollView.h"
+
+namespace {
+
+// Room kept free around a panel taller than the screen: the status bar's strip above, a margin below.
+constexpr CGFloat kTopRoom = 30, kBottomRoom = 10, kButtonHeight = 44;
+
+}  // namespace
 
 std::vector<std::shared_ptr<UIButton>> layoutAlertPanel(UIView& root, const std::optional<std::string>& title,
                                                         const std::optional<std::string>& message, bool sheet,
@@ -14,6 +22,9 @@ std::vector<std::shared_ptr<UIButton>> layoutAlertPanel(UIView& root, const std:
     box->layer()->setCornerRadius(13);
     box->setClipsToBounds(true);
     root.addSubview(box);
+    // Texts and buttons go into `content`; when they are taller than the screen allows, `content` is a
+    // scroll view and the cancel button, when it comes last, stays below it in view.
+    auto content = UIView::create();
     CGFloat y = 12;
     auto addText = [&](const std::optional<std::string>& text, bool bold) {
         if (!text || text->empty()) return;
@@ -25,14 +36,14 @@ std::vector<std::shared_ptr<UIButton>> layoutAlertPanel(UIView& root, const std:
         CGSize s = label->sizeThatFits({width - 32, 10000});
         label->setFrame({{16, y}, {width - 32, s.height}});
         y += s.height + 6;
-        box->addSubview(label);
+        content->addSubview(label);
     };
     addText(title, true);
     addText(message, false);
     if (y > 12) y += 6;
     std::vector<std::shared_ptr<UIButton>> made;
     for (auto& entry : buttons) {
-        auto button = UIButton::create(CGRectMake(0, y, width, 44));
+        auto button = UIButton::create(CGRectMake(0, y, width, kButtonHeight));
         button->setTitle(entry.title, UIControlStateNormal);
         button->setTitleColor(
             entry.destructive ? UIColor::colorWithRGB(255, 59, 48) : UIColor::colorWithRGB(0, 122, 255),
@@ -42,11 +53,35 @@ std::vector<std::shared_ptr<UIButton>> layoutAlertPanel(UIView& root, const std:
         button->setEnabled(entry.enabled);
         if (entry.tapped)
             button->addTarget([tapped = entry.tapped](UIControl&) { tapped(); }, UIControlEventTouchUpInside);
-        box->addSubview(button);
         made.push_back(button);
-        y += 44;
+        y += kButtonHeight;
     }
-    const CGFloat boxY = sheet ? screen.size.height - y - 10 : (screen.size.height - y) / 2;
-    box->setFrame({{(screen.size.width - width) / 2, boxY}, {width, y}});
+    const CGFloat room = screen.size.height - kTopRoom - kBottomRoom;
+    const bool pinnedCancel = !buttons.empty() && buttons.back().bold;
+    const std::size_t scrolled = made.size() - (y > room && pinnedCancel ? 1 : 0);
+    for (std::size_t i = 0; i < scrolled; ++i) content->addSubview(made[i]);
+    CGFloat height = y;
+    if (y > room) {
+        // Taller than the screen: the list scrolls within the box, as the platform's long sheets do.
+        auto scroll = UIScrollView::create();
+        for (const auto& view : std::vector(content->subviews())) scroll->addSubview(view);
+        const CGFloat fixed = scrolled < made.size() ? kButtonHeight : 0;
+        const CGFloat contentHeight = y - fixed;
+        scroll->setFrame(CGRectMake(0, 0, width, room - fixed));
+        scroll->setContentSize(CGSizeMake(width, contentHeight));
+        scroll->setShowsHorizontalScrollIndicator(false);
+        content = scroll;
+        if (fixed > 0) {
+            made.back()->setFrame(CGRectMake(0, room - fixed, width, kButtonHeight));
+            box->addSubview(made.back());
+        }
+        height = room;
+    } else {
+        content->setFrame(CGRectMake(0, 0, width, y));
+    }
+    box->insertSubview(content, 0);
+    const CGFloat boxY =
+        sheet ? screen.size.height - height - kBottomRoom : (screen.size.height - height) / 2;
+    box->setFrame({{(screen.size.width - width) / 2, boxY}, {width, height}});
     return made;
 }
