@@ -1,13 +1,50 @@
 #include "AlertPanel.h"
 
+#include <cmath>
+
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "UIScrollView.h"
+#include "UITouch.h"
 
 namespace {
 
 // Room kept free around a panel taller than the screen: the status bar's strip above, a margin below.
 constexpr CGFloat kTopRoom = 30, kBottomRoom = 10, kButtonHeight = 44;
+
+// The scrolling part of a long panel. It takes every touch on its buttons itself, so that a drag that
+// starts on a button scrolls the list; a touch that ends without travelling taps the button under it.
+class PanelList : public UIScrollView {
+public:
+    using UIScrollView::UIScrollView;
+
+    std::shared_ptr<UIView> hitTest(const CGPoint& point, UIEvent* event) override {
+        return UIScrollView::hitTest(point, event) ? shared() : nullptr;
+    }
+    void touchesBegan(const UITouchSet& touches, UIEvent* event) override {
+        if (!touches.empty()) start_ = touches.front()->locationInView(nullptr);
+        UIScrollView::touchesBegan(touches, event);
+    }
+    void touchesEnded(const UITouchSet& touches, UIEvent* event) override {
+        UIScrollView::touchesEnded(touches, event);
+        if (touches.empty()) return;
+        const CGPoint end = touches.front()->locationInView(nullptr);
+        if (std::hypot(end.x - start_.x, end.y - start_.y) >= kTapTravel) return;
+        const CGPoint inside = touches.front()->locationInView(shared());
+        for (const auto& view : subviews())
+            if (auto button = std::dynamic_pointer_cast<UIButton>(view);
+                button && button->isEnabled() && !button->isHidden() &&
+                CGRectContainsPoint(button->frame(), inside)) {
+                button->sendActionsForControlEvents(UIControlEventTouchUpInside);
+                return;
+            }
+    }
+
+private:
+    // As far as a finger may wobble in a tap; further, it is a drag.
+    static constexpr CGFloat kTapTravel = 10;
+    CGPoint start_{};
+};
 
 }  // namespace
 
@@ -63,7 +100,7 @@ std::vector<std::shared_ptr<UIButton>> layoutAlertPanel(UIView& root, const std:
     CGFloat height = y;
     if (y > room) {
         // Taller than the screen: the list scrolls within the box, as the platform's long sheets do.
-        auto scroll = UIScrollView::create();
+        auto scroll = std::make_shared<PanelList>();
         for (const auto& view : std::vector(content->subviews())) scroll->addSubview(view);
         const CGFloat fixed = scrolled < made.size() ? kButtonHeight : 0;
         const CGFloat contentHeight = y - fixed;

@@ -376,19 +376,19 @@ TEST(Wheel, PassesToTheEnclosingScrollViewThatCanMoveItsWay) {
     driver.settle();
     const CGPoint overMedal = medal->convertPointToScreen(CGPointMake(50, 50));
 
+    // Down over the button: the list, which can.
+    EXPECT_EQ(WindowInputCommands::scrollViewForWheel(overMedal, 0, WindowInputCommands::kWheelNotch), list);
     // Sideways over the list and its button: the banner turns a page.
+    EXPECT_EQ(WindowInputCommands::scrollViewForWheel(overMedal, WindowInputCommands::kWheelNotch, 0),
+              banner);
+    // A list that bounces sideways but has nothing there to show still lets the banner have the wheel.
+    list->setAlwaysBounceHorizontal(true);
     EXPECT_EQ(WindowInputCommands::scrollViewForWheel(overMedal, WindowInputCommands::kWheelNotch, 0),
               banner);
     EXPECT_TRUE(WindowInputCommands::scrollWheel(overMedal, WindowInputCommands::kWheelNotch, 0));
     driver.pass(1);
     EXPECT_EQ(banner->contentOffset().x, 375);
     EXPECT_EQ(list->contentOffset().x, 0);
-    // Down over the same place: the list, which can.
-    EXPECT_EQ(WindowInputCommands::scrollViewForWheel(overMedal, 0, WindowInputCommands::kWheelNotch), list);
-    // A list that bounces sideways but has nothing there to show still lets the banner have the wheel.
-    list->setAlwaysBounceHorizontal(true);
-    EXPECT_EQ(WindowInputCommands::scrollViewForWheel(overMedal, WindowInputCommands::kWheelNotch, 0),
-              banner);
     // At its last page the banner cannot go further; nothing else can: the wheel does nothing.
     banner->setContentOffset({375 * 2, 0});
     EXPECT_EQ(WindowInputCommands::scrollViewForWheel(overMedal, WindowInputCommands::kWheelNotch, 0),
