@@ -111,6 +111,10 @@ std::vector<std::shared_ptr<UIButton>> layoutAlertPanel(UIView& root, const std:
         if (fixed > 0) {
             made.back()->setFrame(CGRectMake(0, room - fixed, width, kButtonHeight));
             box->addSubview(made.back());
+            // A hairline between the list running under it and the cancel button that stays.
+            auto line = UIView::create(CGRectMake(0, room - fixed - 0.5, width, 0.5));
+            line->setBackgroundColor(UIColor::colorWithWhite(0.8, 1));
+            box->addSubview(line);
         }
         height = room;
     } else {
