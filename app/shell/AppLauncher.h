@@ -25,7 +25,7 @@ public:
         // --password-file FILE (never a command-line argument, which every local user can read)
         std::string login, password;
         bool window = false;      // --window
-        int scale = 1;            // --scale N: the window drawn at N× (1 … 4)
+        int scale = 0;            // --scale N: the window drawn at N× (1 … 4); 0: what fits the display
         bool firstFrame = false;  // --first-frame: start, render the first frame, say what it shows, exit
         bool emptyFrame = false;  // --empty-frame: render an empty screen-sized window only, exit
         bool help = false;

@@ -24,6 +24,20 @@
 // the picture viewer of a row.
 using namespace feedback_screen;
 
+namespace {
+
+// A row's picture over the whole window: a tap, or Escape, takes it away.
+class FullScreenPicture : public UIImageView {
+public:
+    using UIImageView::UIImageView;
+    bool accessibilityPerformEscape() override {
+        removeFromSuperview();
+        return true;
+    }
+};
+
+}  // namespace
+
 CGFloat ZBFeedbackViewController::heightForRecord(const Value& record, CGFloat width) {
     const std::string& content = record["content"].isString() ? record["content"].string() : std::string();
     if (!content.empty()) {
@@ -149,7 +163,7 @@ void ZBFeedbackViewController::thumbButtonPressed(long row) {
     if (!picture) return;
     auto window = UIApplication::sharedApplication().keyWindow();
     if (!window) return;
-    auto fullScreen = UIImageView::create(picture);
+    auto fullScreen = std::make_shared<FullScreenPicture>(picture);
     fullScreen->setFrame(window->bounds());
     fullScreen->setBackgroundColor(UIColor::blackColor());
     fullScreen->setContentMode(UIViewContentMode::ScaleAspectFit);

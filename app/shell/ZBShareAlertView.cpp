@@ -127,3 +127,8 @@ void ZBShareAlertView::show() {
 bool ZBShareAlertView::isAppInstalled(const std::string& url) {
     return UIApplication::sharedApplication().canOpenURL(url);
 }
+
+bool ZBShareAlertView::accessibilityPerformEscape() {
+    if (whiteButton_) whiteButton_->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    return true;
+}

@@ -36,6 +36,8 @@ public:
     void setShowShareButtons(const std::vector<std::shared_ptr<UIButton>>& buttons);
     // Fades in over 0.3 s.
     void show();
+    // Escape: as "取消", which does what the owner attached to it.
+    bool accessibilityPerformEscape() override;
     static bool isAppInstalled(const std::string& url);
     static std::shared_ptr<UIButton> setupShareButtonWithImageName(const std::string& imageName,
                                                                    const std::string& title, long tag);

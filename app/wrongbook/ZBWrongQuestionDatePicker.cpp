@@ -105,3 +105,8 @@ void ZBWrongQuestionDatePicker::hideWithBlock() {
     auto block = hideWithConfirmBlock_;
     fadeOut(block);
 }
+
+bool ZBWrongQuestionDatePicker::accessibilityPerformEscape() {
+    hide();
+    return true;
+}

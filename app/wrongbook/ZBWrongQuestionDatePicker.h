@@ -23,6 +23,8 @@ public:
     void show();
     void hide();
     void hideWithBlock();
+    // Escape: as "取消".
+    bool accessibilityPerformEscape() override;
 
     const std::shared_ptr<UIView>& maskView() const { return maskView_; }
     const std::shared_ptr<UIView>& mainAlertView() const { return mainAlertView_; }

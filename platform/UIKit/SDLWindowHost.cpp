@@ -1,8 +1,11 @@
 // Host glue: the SDL2 desktop window front end.
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "CALayer.h"
 #include "Dispatch.h"
@@ -39,6 +42,36 @@ void present(SDL_Renderer* renderer, SDL_Texture* texture, int scale) {
     SDL_Rect shown{0, 0, int(points.width) * scale, int(points.height) * scale};
     SDL_RenderCopy(renderer, texture, nullptr, &shown);
     SDL_RenderPresent(renderer);
+}
+
+// The area a window may take on `display`: its usable bounds (without panels and docks) less the
+// window's frame (`borders`: top, left, bottom, right; zero before the window is mapped or without a
+// window manager). False when nothing is known of the display.
+bool availableArea(int display, const std::array<int, 4>& borders, SDL_Rect& usable, CGSize& available) {
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0)
+        return false;
+    available = {CGFloat(usable.w - borders[1] - borders[3]), CGFloat(usable.h - borders[0] - borders[2])};
+    return true;
+}
+
+// Sizes `window` to `scale` and centres it, frame included, within the usable area.
+void placeWindow(SDL_Window* window, int scale, const CGSize& points, const SDL_Rect& usable,
+                 const CGSize& available, const std::array<int, 4>& borders) {
+    const int width = int(points.width) * scale, height = int(points.height) * scale;
+    SDL_SetWindowSize(window, width, height);
+    SDL_SetWindowPosition(window, usable.x + borders[1] + std::max(0, (int(available.width) - width) / 2),
+                          usable.y + borders[0] + std::max(0, (int(available.height) - height) / 2));
+}
+
+// The scale the window opens at on the primary display (see WindowFrontEnd::chooseScale), with a line
+// when a requested one is lowered.
+int openingScale(int requested, const CGSize& points, const SDL_Rect& usable, const CGSize& available) {
+    const auto choice = WindowFrontEnd::chooseScale(requested, points, available);
+    if (choice.reduced)
+        QLOG_WARN("window front end: --scale " + std::to_string(requested) + " does not fit the display (" +
+                  std::to_string(usable.w) + " x " + std::to_string(usable.h) + " pixels usable); drawn at " +
+                  std::to_string(choice.scale) + "x instead");
+    return choice.scale;
 }
 
 double seconds() {
@@ -134,17 +167,32 @@ int runWindowFrontEnd(std::shared_ptr<UIWindow> window, int scale) {
         QLOG_ERROR(std::string("window front end: SDL could not start: ") + SDL_GetError());
         return 1;
     }
-    WindowFrontEnd frontEnd(scale);
     const CGSize points = screenPoints();
     const CGSize pixels = UIScreen::mainScreen().nativeBounds();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_Window* sdlWindow = SDL_CreateWindow(
-        "Quillon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(points.width) * frontEnd.scale(),
-        int(points.height) * frontEnd.scale(), SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    SDL_Rect usable{};
+    CGSize available{};
+    std::array<int, 4> borders{};
+    const bool known = availableArea(0, borders, usable, available);
+    const int opening = known ? openingScale(scale, points, usable, available) : std::max(1, scale);
+    SDL_Window* sdlWindow = SDL_CreateWindow("Quillon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                             int(points.width) * opening, int(points.height) * opening,
+                                             SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!sdlWindow) {
         QLOG_ERROR(std::string("window front end: no window: ") + SDL_GetError());
         SDL_Quit();
         return 1;
+    }
+    WindowFrontEnd frontEnd(opening);
+    if (known) {
+        // With a window manager the frame is known once the window is up: the window and its frame
+        // together stay on the display (a smaller scale when the frame leaves no room).
+        if (SDL_GetWindowBordersSize(sdlWindow, &borders[0], &borders[1], &borders[2], &borders[3]) != 0)
+            borders = {};
+        availableArea(SDL_GetWindowDisplayIndex(sdlWindow) < 0 ? 0 : SDL_GetWindowDisplayIndex(sdlWindow),
+                      borders, usable, available);
+        frontEnd.setScale(std::min(opening, WindowFrontEnd::chooseScale(0, points, available).scale));
+        placeWindow(sdlWindow, frontEnd.scale(), points, usable, available, borders);
     }
     SDL_SetWindowMinimumSize(sdlWindow, int(points.width), int(points.height));
     SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, 0);

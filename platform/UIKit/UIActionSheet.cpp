@@ -68,6 +68,12 @@ bool UIActionSheet::tapButtonWithTitle(const std::string& title) {
     return true;
 }
 
+bool UIActionSheet::accessibilityPerformEscape() {
+    if (!window_) return false;
+    if (cancelButtonIndex_ >= 0 && cancelButtonIndex_ < numberOfButtons()) clicked(cancelButtonIndex_);
+    return true;
+}
+
 std::shared_ptr<UIActionSheet> UIActionSheet::visibleActionSheet() {
     return visibleLegacyAlert<UIActionSheet>();
 }

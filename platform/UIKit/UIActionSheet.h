@@ -58,6 +58,8 @@ public:
     void showInView(const std::shared_ptr<UIView>& view);
     void dismissWithClickedButtonIndex(long buttonIndex, bool animated);
     bool tapButtonWithTitle(const std::string& title);
+    // Escape taps the cancel button; without one the sheet waits for an answer.
+    bool accessibilityPerformEscape() override;
 
     static std::shared_ptr<UIActionSheet> visibleActionSheet();
 

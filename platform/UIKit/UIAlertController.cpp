@@ -63,6 +63,15 @@ bool UIAlertController::tapActionWithTitle(const std::string& title) {
     return false;
 }
 
+bool UIAlertController::accessibilityPerformEscape() {
+    for (auto& action : actions_)
+        if (action->style() == UIAlertActionStyle::Cancel) {
+            if (!answered_ && action->isEnabled()) choose(action);
+            break;
+        }
+    return true;
+}
+
 void UIAlertController::choose(const std::shared_ptr<UIAlertAction>& action) {
     if (answered_) return;  // a second tap during the fade-out does nothing
     answered_ = true;

@@ -67,6 +67,8 @@ public:
     std::shared_ptr<UIButton> buttonForAction(const std::shared_ptr<UIAlertAction>& action) const;
 
     void loadView() override;
+    // Escape chooses the cancel action; without one the alert waits for an answer.
+    bool accessibilityPerformEscape() override;
 
 private:
     void choose(const std::shared_ptr<UIAlertAction>& action);

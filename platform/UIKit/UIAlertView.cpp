@@ -79,6 +79,12 @@ bool UIAlertView::tapButtonWithTitle(const std::string& title) {
     return true;
 }
 
+bool UIAlertView::accessibilityPerformEscape() {
+    if (!window_) return false;
+    if (cancelButtonIndex_ >= 0 && cancelButtonIndex_ < numberOfButtons()) clicked(cancelButtonIndex_);
+    return true;
+}
+
 std::shared_ptr<UIAlertView> UIAlertView::visibleAlertView() {
     return visibleLegacyAlert<UIAlertView>();
 }

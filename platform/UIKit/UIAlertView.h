@@ -61,6 +61,8 @@ public:
     void dismissWithClickedButtonIndex(long buttonIndex, bool animated);
     // A finger taps the button with this title: false when the alert is not showing or has none.
     bool tapButtonWithTitle(const std::string& title);
+    // Escape taps the cancel button; without one the alert waits for an answer.
+    bool accessibilityPerformEscape() override;
 
     // The alert view showing on top, or nullptr (for drivers).
     static std::shared_ptr<UIAlertView> visibleAlertView();

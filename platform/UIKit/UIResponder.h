@@ -39,4 +39,10 @@ public:
     virtual void insertText(const std::string& text) { (void)text; }
     virtual void deleteBackward() {}
     virtual bool hasText() const { return false; }
+
+    // Escape (the platform's accessibility escape): a view or controller that stands over the screen (an
+    // alert, a sheet, a menu, a picker, a viewer) closes itself as its cancel would, with the same
+    // calls, and answers true; one without a cancel answers true and stays, waiting for its answer.
+    // False (the default): nothing here to cancel, ask what lies below.
+    virtual bool accessibilityPerformEscape() { return false; }
 };

@@ -15,6 +15,18 @@ int WindowFrontEnd::scaleForWindowSize(int width, int height) {
     return std::clamp(int(std::lround(fit)), 1, kMaximumScale);
 }
 
+WindowFrontEnd::ScaleChoice WindowFrontEnd::chooseScale(int requested, const CGSize& points,
+                                                        const CGSize& available) {
+    int fits = 1;
+    if (points.width > 0 && points.height > 0)
+        fits = int(std::floor(std::min(available.width / points.width, available.height / points.height)));
+    fits = std::clamp(fits, 1, kMaximumScale);
+    if (requested <= 0) return {fits, false};
+    requested = std::clamp(requested, 1, kMaximumScale);
+    if (requested <= fits) return {requested, false};
+    return {fits, true};
+}
+
 CGPoint WindowFrontEnd::pointForPixel(double x, double y) const {
     return {x / scale_, y / scale_};
 }

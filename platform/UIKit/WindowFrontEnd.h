@@ -1,10 +1,11 @@
 #pragma once
 // The desktop window front end: shows the app's visible windows in a desktop window (SDL2) of 375 x 667
-// points drawn at a whole scale (1× by default; `--scale N`, or resizing the window, which snaps to whole
-// steps), the mouse acting as a finger, the wheel scrolling the scroll view under the pointer and the
-// keyboard typing into the first responder (Escape goes back, Tab and Shift+Tab move between text
-// fields, Ctrl+V pastes), redrawing whenever the tree changes, and running the main run loop until the
-// window is closed. What the wheel and the keys do is WindowInputCommands; this class turns SDL's
+// points drawn at a whole scale (the largest whose window fits the display's usable area; `--scale N`,
+// reduced to what fits; or resizing the window, which snaps to whole steps), opened wholly on screen, the
+// mouse acting as a finger, the wheel scrolling the scroll view under the pointer and the keyboard typing
+// into the first responder (Escape cancels the overlay on top or else goes back, Tab and Shift+Tab move
+// between text fields, Ctrl+V pastes), redrawing whenever the tree changes, and running the main run loop
+// until the window is closed. What the wheel and the keys do is WindowInputCommands; this class turns SDL's
 // events into it, with window pixels mapped back to points.
 //
 // Threading: call on the main thread; it runs the main run loop itself.
@@ -21,8 +22,9 @@ union SDL_Event;
 // True when this build has the SDL2 front end.
 bool windowFrontEndAvailable();
 // Runs until the desktop window closes (0) or fails to open (non-zero, logged). `window`, when given,
-// is made key and visible first. `scale` (1 … kMaximumScale) multiplies the window's size.
-int runWindowFrontEnd(std::shared_ptr<UIWindow> window, int scale = 1);
+// is made key and visible first. `scale` (1 … kMaximumScale) multiplies the window's size; 0 chooses
+// the largest that fits the display. A scale too large for the display is reduced, with a line saying so.
+int runWindowFrontEnd(std::shared_ptr<UIWindow> window, int scale = 0);
 
 class WindowFrontEnd {
 public:
@@ -33,6 +35,16 @@ public:
     void setScale(int scale);
     // The scale whose window best fits a window of `width` x `height` pixels (whole steps, at least 1).
     static int scaleForWindowSize(int width, int height);
+
+    // The scale the window opens at, for a screen of `points` and a display area of `available` pixels
+    // (the display's usable bounds less the window's frame): `requested` when a window of that scale
+    // fits, else the largest whole scale that does (1 when even 1× does not); with no scale requested
+    // (0), the largest that fits up to kMaximumScale. `reduced` tells that a requested scale was lowered.
+    struct ScaleChoice {
+        int scale = 1;
+        bool reduced = false;
+    };
+    static ScaleChoice chooseScale(int requested, const CGSize& points, const CGSize& available);
     // The point on the screen under window pixel (x, y).
     CGPoint pointForPixel(double x, double y) const;
 

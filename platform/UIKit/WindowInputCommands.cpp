@@ -6,9 +6,6 @@
 #include <vector>
 
 #include "ScreenDriver.h"
-#include "UIActionSheet.h"
-#include "UIAlertController.h"
-#include "UIAlertView.h"
 #include "UIBarButtonItem.h"
 #include "UIButton.h"
 #include "UINavigationBar.h"
@@ -16,6 +13,7 @@
 #include "UIScrollView.h"
 #include "UITextField.h"
 #include "UITextView.h"
+#include "UIViewController.h"
 #include "UIWindow.h"
 
 namespace {
@@ -36,6 +34,21 @@ void collect(UIView& view, const std::function<void(UIView&)>& visit) {
 bool isEditableField(UIView& view) {
     if (auto* field = dynamic_cast<UITextField*>(&view)) return field->canBecomeFirstResponder();
     if (auto* text = dynamic_cast<UITextView*>(&view)) return text->canBecomeFirstResponder();
+    return false;
+}
+
+// Asks `view`'s tree, topmost first (the last subview before the earlier ones, a view's subviews before
+// the view, then the controller that owns it), to cancel itself. Hidden and fully transparent views are
+// skipped: an overlay fading out has already been answered.
+bool escapeInTree(UIView& view) {
+    if (view.isHidden() || view.alpha() <= 0.01) return false;
+    const auto subviews = view.subviews();  // a copy: an answer may edit the tree
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+        if (escapeInTree(**it)) return true;
+    if (view.accessibilityPerformEscape()) return true;
+    if (auto owner = std::dynamic_pointer_cast<UIViewController>(view.nextResponder());
+        owner && owner->isViewLoaded() && owner->view().get() == &view)
+        return owner->accessibilityPerformEscape();
     return false;
 }
 
@@ -77,20 +90,7 @@ bool WindowInputCommands::scrollWheel(const CGPoint& screenPoint, CGFloat dx, CG
 }
 
 bool WindowInputCommands::goBack() {
-    if (auto sheet = UIActionSheet::visibleActionSheet()) {
-        const long cancel = sheet->cancelButtonIndex();
-        return cancel >= 0 && sheet->tapButtonWithTitle(sheet->buttonTitleAtIndex(cancel));
-    }
-    if (auto alert = UIAlertView::visibleAlertView()) {
-        const long cancel = alert->cancelButtonIndex();
-        return cancel >= 0 && alert->tapButtonWithTitle(alert->buttonTitleAtIndex(cancel));
-    }
-    if (auto alert = visibleAlertController()) {
-        for (const auto& action : alert->actions())
-            if (action->style() == UIAlertActionStyle::Cancel)
-                return alert->tapActionWithTitle(action->title());
-        return false;  // an alert without a cancel waits for an answer
-    }
+    if (escapeTopmostOverlay()) return true;
     ScreenDriver driver;
     auto top = driver.topViewController();
     if (!top) return false;
@@ -118,6 +118,23 @@ bool WindowInputCommands::goBack() {
     if (presented) {
         outermost->dismissViewControllerAnimated(true);
         return true;
+    }
+    return false;
+}
+
+bool WindowInputCommands::escapeTopmostOverlay() {
+    const auto windows = UIWindow::visibleWindows();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        if ((*window)->alpha() <= 0.01) continue;
+        if ((*window)->accessibilityPerformEscape()) return true;
+        const auto layers = (*window)->subviews();
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+            if (escapeInTree(**it)) return true;
+            // A screen (the root or a presented one) covers the window: what lies below it is out of
+            // reach.
+            if (std::dynamic_pointer_cast<UIViewController>((*it)->nextResponder()) && !(*it)->isHidden())
+                break;
+        }
     }
     return false;
 }

@@ -2,9 +2,9 @@
 // What the desktop window's wheel and keys do to the view tree, apart from SDL so that it can be tested
 // without a display: the wheel scrolls the innermost scroll view under the pointer that can still move
 // its way (as a drag of that length would: the same delegate calls and offset limits; a paging view
-// turns one page); Escape goes back as the screen's own back or cancel would; Tab and Shift+Tab move
-// the first responder through the visible text fields in reading order; a paste inserts text into the
-// first responder.
+// turns one page); Escape cancels the overlay on top, or else goes back as the screen's own back would; Tab
+// and Shift+Tab move the first responder through the visible text fields in reading order; a paste inserts
+// text into the first responder.
 //
 // Threading: main thread only.
 #include <memory>
@@ -27,10 +27,16 @@ public:
     // scroll view there can move that way.
     static bool scrollWheel(const CGPoint& screenPoint, CGFloat dx, CGFloat dy);
 
-    // Escape: answers the alert or action sheet on top with its cancel button (none: nothing happens);
-    // otherwise the top screen goes back (its navigation bar's back button, or the left item of a screen
-    // that can go back, or a pop), or a presented screen is closed. False when there is nowhere to go.
+    // Escape: the topmost overlay cancels itself (escapeTopmostOverlay); when there is none, the top
+    // screen goes back (its navigation bar's back button, or the left item of a screen that can go back,
+    // or a pop), or a presented screen is closed. False when there is nowhere to go.
     static bool goBack();
+    // Asks the visible windows from the top down, and in each its views from the topmost down (a view's
+    // subviews before the view, then the controller owning the view), to perform the accessibility
+    // escape, until one answers; a screen's view ends the search in its window, since it covers what
+    // lies below. Alerts, sheets, menus, pickers and viewers answer as their cancel would (one without a
+    // cancel answers and stays). False when nothing answered.
+    static bool escapeTopmostOverlay();
 
     // Tab (or Shift+Tab when `backwards`): the next (previous) visible, enabled text field or text view
     // of the topmost window that has any, by reading order (top to bottom, then left to right), after

@@ -141,3 +141,9 @@ void KVDImagesAlbumView::scrollViewDidEndDecelerating(UIScrollView& scrollView) 
     }
     setCurrentIndex(page);
 }
+
+bool KVDImagesAlbumView::accessibilityPerformEscape() {
+    if (!superview()) return false;
+    dismiss();
+    return true;
+}

@@ -43,6 +43,8 @@ public:
     std::shared_ptr<KVDZoomingContentView> pageAtIndex(long index) const;
     // Every page back to zoom 1, then out of the window.
     void dismiss();
+    // Escape: as the single tap on a page, it closes the viewer.
+    bool accessibilityPerformEscape() override;
 
     void scrollViewDidEndDecelerating(UIScrollView& scrollView) override;
 

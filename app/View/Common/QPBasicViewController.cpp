@@ -137,3 +137,8 @@ bool QPBasicViewController::isOverMaxPickerCount() {
     presentViewController(alert, true);
     return true;
 }
+
+bool QPBasicViewController::accessibilityPerformEscape() {
+    dismissVc();
+    return true;
+}

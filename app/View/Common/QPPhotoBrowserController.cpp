@@ -161,3 +161,8 @@ void QPPhotoBrowserController::scrollViewDidEndDecelerating(UIScrollView& scroll
     currentIdx_ = static_cast<long>(scrollView.contentOffset().x / width);
     updateTitleAndCheck();
 }
+
+bool QPPhotoBrowserController::accessibilityPerformEscape() {
+    if (auto nav = navigationController(); nav && nav->viewControllers().size() > 1) tapAction();
+    return true;
+}

@@ -29,6 +29,9 @@ public:
     void updataToolBar();
     // A tap on a page: back to the grid.
     void tapAction();
+    // Escape: back to the grid when pushed on it; opened on its own it has no cancel (only "完成"
+    // leaves it), so it waits.
+    bool accessibilityPerformEscape() override;
     // The check button: selects (within the limit) or deselects the photo shown.
     void selectBtnAction();
 

@@ -58,6 +58,7 @@ std::shared_ptr<ZBAlertView> ZBAlertView::createWithCustomView(const std::shared
     alert->maskView()->setFrame(CGRectMake(0, 0, screenWidth(), screenHeight()));
     if (view) alert->addSubview(view);
     if (auto card = std::dynamic_pointer_cast<ZBDaoliuAlertView>(view)) {
+        alert->customCancel_ = true;
         std::weak_ptr<ZBAlertView> weak = alert;
         card->confirmButton()->addTarget(
             [weak](UIControl&) {
@@ -115,6 +116,15 @@ void ZBAlertView::hideWithConfirm() {
     close([weak] {
         if (auto self = weak.lock(); self && self->hideWithConfirmBlock_) self->hideWithConfirmBlock_();
     });
+}
+
+bool ZBAlertView::accessibilityPerformEscape() {
+    if (closing_) return true;
+    if ((standardForm_ && buttonCount_ >= 2) || customCancel_)
+        hideWithCancel();
+    else if (maskViewUserInteractionEnabled_)
+        hide();
+    return true;
 }
 
 void ZBAlertView::disableInteractiveForSeconds(long seconds) {

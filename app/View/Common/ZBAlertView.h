@@ -47,6 +47,9 @@ public:
     void hide();
     void hideWithCancel();
     void hideWithConfirm();
+    // Escape: as the cancel button (the promotion card's close button); without one, as a tap on the
+    // dimming layer when that closes the alert; otherwise the alert waits for its answer.
+    bool accessibilityPerformEscape() override;
     // Disables confirm for `seconds`, showing "<title> (n)" counting down; the title in force now comes back.
     void disableInteractiveForSeconds(long seconds);
     void countDownUpdate();
@@ -97,6 +100,7 @@ private:
     long buttonCount_ = 0;
     bool isShowTitle_ = false;
     bool standardForm_ = false;
+    bool customCancel_ = false;  // the custom view's close button cancels
     bool closing_ = false;
     std::shared_ptr<NSTimer> timer_;
     long countDown_ = 0;

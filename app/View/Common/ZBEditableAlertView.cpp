@@ -92,6 +92,11 @@ void ZBEditableAlertView::cancelAction() {
     fadeOutAndRemove();
 }
 
+bool ZBEditableAlertView::accessibilityPerformEscape() {
+    cancelAction();
+    return true;
+}
+
 void ZBEditableAlertView::fadeOutAndRemove() {
     auto self = shared();
     UIView::animateWithDuration(

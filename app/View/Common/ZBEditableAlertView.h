@@ -39,6 +39,8 @@ public:
     // Overridable, so that an alert with its own confirm rule or close event keeps the same views.
     virtual void confirmAction();
     virtual void cancelAction();
+    // Escape: as the cancel button.
+    bool accessibilityPerformEscape() override;
 
     const std::shared_ptr<UIView>& mainAlertView();
     const std::shared_ptr<UIView>& maskView();

@@ -4,6 +4,18 @@
 #include "UIBezierPath.h"
 #include "UIScreen.h"
 
+namespace {
+
+// The guide's window: a guide has no cancel; only its tap target (or its screen) moves it on, so Escape
+// leaves it up, waiting, rather than acting on the screen below.
+class GuideWindow : public UIWindow {
+public:
+    using UIWindow::UIWindow;
+    bool accessibilityPerformEscape() override { return true; }
+};
+
+}  // namespace
+
 void ZBGuideView::clearMainView() {
     while (!mainView()->subviews().empty()) mainView()->subviews().back()->removeFromSuperview();
 }
@@ -55,7 +67,7 @@ void ZBGuideView::close() {
 
 const std::shared_ptr<UIWindow>& ZBGuideView::overlayWindow() {
     if (!window_) {
-        window_ = UIWindow::create(UIScreen::mainScreen().bounds());
+        window_ = std::make_shared<GuideWindow>(UIScreen::mainScreen().bounds());
         window_->setWindowLevel(UIWindowLevelAlert);
         window_->setTag(kWindowTag);
     }

@@ -127,3 +127,8 @@ const std::shared_ptr<ZBButton>& ZBPopUpMenuView::cancelButton() {
     }
     return cancelButton_;
 }
+
+bool ZBPopUpMenuView::accessibilityPerformEscape() {
+    if (!hiding_) cancelAction();
+    return true;
+}

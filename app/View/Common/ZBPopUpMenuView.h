@@ -24,6 +24,8 @@ public:
     void firstAction();
     void secondAction();
     void cancelAction();
+    // Escape: as the cancel button.
+    bool accessibilityPerformEscape() override;
 
     // The menu's own overlay window (in place of the view's usual window accessor).
     const std::shared_ptr<UIWindow>& overlayWindow();

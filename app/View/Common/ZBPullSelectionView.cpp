@@ -143,3 +143,9 @@ void ZBPullSelectionView::didSelectRowAtIndexPath(UITableView&, const NSIndexPat
     if (selectActionBlock_) selectActionBlock_(indexPath.row);
     hiddenForSuperView();
 }
+
+bool ZBPullSelectionView::accessibilityPerformEscape() {
+    if (!isShowed_) return false;
+    tapAction();
+    return true;
+}

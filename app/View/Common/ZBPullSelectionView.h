@@ -41,6 +41,8 @@ public:
     void showInView(const std::shared_ptr<UIView>& view);
     void hiddenForSuperView();
     void tapAction();
+    // Escape: as a tap beside the list, while it is open.
+    bool accessibilityPerformEscape() override;
     // Selects a row without running the block (the current mode, before opening).
     void selectItemWithIndex(int index);
 

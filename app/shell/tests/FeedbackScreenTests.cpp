@@ -8,6 +8,8 @@
 #include "NSUserDefaults.h"
 #include "QPPhotoManagerController.h"
 #include "UIImage+Ext.h"
+#include "UIImageView.h"
+#include "WindowInputCommands.h"
 #include "ZBEnvManager.h"
 #include "ZBFeedbackViewController.h"
 
@@ -176,7 +178,19 @@ TEST_F(FeedbackScreenTest, PictureMessageShowsItsThumbnail) {
     auto thumbs = driver_.findViews([](UIView& v) {
         return dynamic_cast<UIButton*>(&v) && v.tag() == 0 && !v.isHidden() && v.frame().size.width == 49;
     });
-    EXPECT_FALSE(thumbs.empty());
+    ASSERT_FALSE(thumbs.empty());
+
+    // The thumbnail opens the picture over the whole window; Escape takes it away, as a tap does, and the
+    // screen stays.
+    const auto before = window_->subviews().size();
+    ASSERT_TRUE(driver_.tap(thumbs.front()));
+    ASSERT_EQ(window_->subviews().size(), before + 1);
+    auto picture = window_->subviews().back();
+    EXPECT_TRUE(std::dynamic_pointer_cast<UIImageView>(picture));
+    EXPECT_TRUE(WindowInputCommands::goBack());
+    driver_.settle();
+    EXPECT_EQ(picture->superview(), nullptr);
+    EXPECT_EQ(navigation_->topViewController(), screen_);
 }
 
 TEST_F(FeedbackScreenTest, ReplyFromTheStaffAppears) {

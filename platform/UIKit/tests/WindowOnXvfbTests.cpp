@@ -1,5 +1,6 @@
 // One run of the real desktop window on a virtual X server (Xvfb): it opens, a click changes the tab, the
-// wheel scrolls a list, a click opens a screen and Escape goes back, then it closes. The mouse and keys
+// wheel scrolls a list, a click opens a screen, Escape cancels an alert over it and then goes back, then it
+// closes. The mouse and keys
 // come from xdotool through the X server, as a person's would, with the window at 2× its size in points.
 // Skipped only where no X server can be started.
 #include <gtest/gtest.h>
@@ -99,6 +100,22 @@ std::string run(const std::string& command) {
     return out;
 }
 
+// An alert of the app's kind: a window of its own at the alert level holding a box; Escape answers it as
+// its cancel button would.
+class CancellableAlert : public UIView {
+public:
+    explicit CancellableAlert(int* cancelled)
+        : UIView(UIScreen::mainScreen().bounds()), cancelled_(cancelled) {}
+    bool accessibilityPerformEscape() override {
+        ++*cancelled_;
+        if (auto shown = window()) shown->setHidden(true);
+        return true;
+    }
+
+private:
+    int* cancelled_;
+};
+
 bool haveProgram(const char* name) {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -157,6 +174,8 @@ TEST(WindowOnXvfb, ClickATabWheelAListEscapeBackAndQuit) {
         std::function<bool()> reached;
     };
     CGPoint before{};
+    int cancelled = 0;
+    std::shared_ptr<UIWindow> alertWindow;
     const std::vector<Step> steps{
         {"the window opens", [&] { windowId = run("xdotool search --name '^Quillon$' | head -1"); },
          [&] { return !windowId.empty(); }},
@@ -172,6 +191,18 @@ TEST(WindowOnXvfb, ClickATabWheelAListEscapeBackAndQuit) {
          [&] { return list->contentOffset().y >= before.y + 3 * 40 - 0.5; }},
         {"a click on a row opens its screen", [&] { click(pixels(driver.findViewWithText("第5行"))); },
          [&] { return navigation->viewControllers().size() == 2; }},
+        {"an alert comes up over the screen",
+         [&] {
+             alertWindow = UIWindow::create(UIScreen::mainScreen().bounds());
+             alertWindow->setWindowLevel(UIWindowLevelAlert);
+             alertWindow->addSubview(std::make_shared<CancellableAlert>(&cancelled));
+             alertWindow->makeKeyAndVisible();
+         },
+         [&] { return alertWindow && !alertWindow->isHidden(); }},
+        {"Escape cancels the alert, the screen under it stays", [&] { run("xdotool key Escape"); },
+         [&] {
+             return cancelled == 1 && alertWindow->isHidden() && navigation->viewControllers().size() == 2;
+         }},
         {"Escape goes back", [&] { run("xdotool key Escape"); },
          [&] { return navigation->viewControllers().size() == 1; }},
     };

@@ -20,6 +20,7 @@
 #include "UIAlertController.h"
 #include "UINavigationBar+AlphaBar.h"
 #include "UINavigationController.h"
+#include "WindowInputCommands.h"
 
 namespace {
 
@@ -239,3 +240,39 @@ TEST(UINavigationBarAlphaBarTest, OneOverlayUntilReleased) {
 }
 
 }  // namespace
+
+TEST_F(QPPhotoPickerTest, EscapeClosesThePickerAsCancelStepsBackFromTheBrowserAndWaitsOnABrowserAlone) {
+    // On the grid: as "取消", the whole picker goes without the completion.
+    openPicker({}, 0);
+    ASSERT_TRUE(WindowInputCommands::goBack());
+    advance(1);
+    EXPECT_EQ(host_->presentedViewController(), nullptr);
+    EXPECT_EQ(completions_, 0);
+
+    // A browser opened from the grid: back to the grid, the picker stays.
+    openPicker({}, 0);
+    ASSERT_TRUE(driver_.tap(cells(grid()->collectionView())[0]->photoView()));
+    advance(1);
+    ASSERT_TRUE(browser());
+    ASSERT_TRUE(WindowInputCommands::goBack());
+    advance(1);
+    EXPECT_EQ(driver_.topViewController(), grid());
+    EXPECT_EQ(host_->presentedViewController(), picker_);
+    driver_.tapText("取消");
+    advance(1);
+
+    // A browser of ready pictures on its own has no cancel, only "完成": it waits.
+    picker_ = QPPhotoManagerController::showBrowserWithImages(
+        {UIImage::imageWithColor(UIColor::blackColor(), {10, 10})}, {"assets-library://a"}, 0,
+        [this](auto images, auto ids) { images_ = images, ids_ = ids, ++completions_; });
+    host_->presentViewController(picker_, true);
+    advance(1);
+    ASSERT_TRUE(WindowInputCommands::goBack());
+    advance(1);
+    EXPECT_TRUE(browser());
+    EXPECT_EQ(host_->presentedViewController(), picker_);
+    EXPECT_EQ(completions_, 0);
+    ASSERT_TRUE(driver_.tap(browser()->compeletButton()));
+    advance(1);
+    EXPECT_EQ(host_->presentedViewController(), nullptr);
+}

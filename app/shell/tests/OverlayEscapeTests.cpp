@@ -1,0 +1,234 @@
+// Escape over each of the app's overlays, with a screen pushed below it: the overlay answers as its cancel
+// (or close) would, with the same calls and none of its other actions, or, without a cancel, stays and
+// waits; in no case does the screen underneath go back.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AnalyticsClient.h"
+#include "AppTest.h"
+#include "KVDImagesAlbumView.h"
+#include "UINavigationController.h"
+#include "UIScreen.h"
+#include "UIViewController.h"
+#include "UIWindow.h"
+#include "WindowInputCommands.h"
+#include "ZBAlertView.h"
+#include "ZBCollegeShareSheet.h"
+#include "ZBDaoliuAlertView.h"
+#include "ZBEditableAlertView.h"
+#include "ZBGuideView.h"
+#include "ZBMineCollegeGoalAlertView.h"
+#include "ZBPopUpMenuView.h"
+#include "ZBPullSelectionView.h"
+#include "ZBWrongQuestionDatePicker.h"
+
+namespace {
+
+class OverlayEscapeTest : public AppTest {
+protected:
+    OverlayEscapeTest() : AppTest({.manualClock = true, .keyWindow = true}) {}
+};
+
+struct InputListener : ZBEditableAlertViewDelegate {
+    std::vector<std::string>* log = nullptr;
+    bool shouldConfirmWithInputText(const std::string& text) override {
+        log->push_back("should confirm " + text);
+        return true;
+    }
+    void confirmedWithInputText(const std::string& text) override { log->push_back("confirmed " + text); }
+};
+
+struct GoalListener : ZBMineCollegeGoalAlerViewDelegate {
+    std::vector<std::string>* log = nullptr;
+    bool getScoreGoal() override {
+        log->push_back("goal asked");
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(OverlayEscapeTest, EachOverlayAnswersAsItsCancelOrWaitsAndTheScreenBelowStays) {
+    const CGRect screen = UIScreen::mainScreen().bounds();
+    // Each case opens its overlay over `detail` and answers whether it is still up.
+    using Open = std::function<std::function<bool()>(const std::shared_ptr<UIViewController>& detail,
+                                                     std::vector<std::string>& log)>;
+    struct Case {
+        const char* what;
+        Open open;
+        std::vector<std::string> heard;
+        bool stays;
+    };
+    auto blocksOf = [](const std::shared_ptr<ZBAlertView>& alert, std::vector<std::string>& log) {
+        alert->setHideWithCancelBlock([&log] { log.push_back("cancel block"); });
+        alert->setHideWithConfirmBlock([&log] { log.push_back("confirm block"); });
+        alert->show();
+        return [alert] { return alert->superview() != nullptr; };
+    };
+    auto inputListener = std::make_shared<InputListener>();
+    auto goalListener = std::make_shared<GoalListener>();
+    const Case cases[] = {
+        {"an alert with cancel and confirm: the cancel block",
+         [&](auto&, auto& log) { return blocksOf(ZBAlertView::create(2), log); },
+         {"cancel block"},
+         false},
+        {"an alert with confirm alone (原密码输入错误) waits",
+         [&](auto&, auto& log) {
+             auto alert = ZBAlertView::create(1);
+             alert->contentLabel()->setText("原密码输入错误");
+             return blocksOf(alert, log);
+         },
+         {},
+         true},
+        {"the promotion card: its close button's cancel block",
+         [&](auto&, auto& log) {
+             return blocksOf(ZBAlertView::createWithCustomView(ZBDaoliuAlertView::create()), log);
+         },
+         {"cancel block"},
+         false},
+        {"a custom alert that a tap beside it closes: closed without a block",
+         [&](auto&, auto& log) {
+             auto alert = ZBAlertView::createWithCustomView(UIView::create(CGRectMake(50, 200, 275, 200)));
+             alert->setMaskViewUserInteractionEnabled(true);
+             return blocksOf(alert, log);
+         },
+         {},
+         false},
+        {"a custom alert without any way to close waits",
+         [&](auto&, auto& log) {
+             return blocksOf(ZBAlertView::createWithCustomView(UIView::create(CGRectMake(50, 200, 275, 200))),
+                             log);
+         },
+         {},
+         true},
+        {"the input alert: cancel, the delegate hears nothing",
+         [&](const std::shared_ptr<UIViewController>& detail, auto& log) {
+             inputListener->log = &log;
+             auto alert = ZBEditableAlertView::create(screen, "总分");
+             alert->setDelegate(inputListener);
+             alert->setAlpha(0);
+             detail->view()->addSubview(alert);
+             alert->show();
+             alert->textField()->setText("600");
+             return std::function<bool()>([alert] { return alert->superview() != nullptr; });
+         },
+         {},
+         false},
+        {"the college goal alert: 关闭, with its close event, the delegate not asked",
+         [&](const std::shared_ptr<UIViewController>& detail, auto& log) {
+             goalListener->log = &log;
+             auto alert = ZBMineCollegeGoalAlertView::create(screen);
+             alert->setGoalDelegate(goalListener);
+             alert->setAlpha(0);
+             detail->view()->addSubview(alert);
+             alert->show();
+             alert->textField()->setText("620");
+             return std::function<bool()>([alert] { return alert->superview() != nullptr; });
+         },
+         {"event click_university_changescore click_university_changescore_dialog_close"},
+         false},
+        {"the bottom menu: its cancel block, then its hide block",
+         [&](auto&, auto& log) {
+             auto menu = ZBPopUpMenuView::create();
+             menu->setFirstActionBlock([&log](auto) { log.push_back("first"); });
+             menu->setSecondActionBlock([&log](auto) { log.push_back("second"); });
+             menu->setCancelActionBlock([&log](auto) { log.push_back("cancel block"); });
+             menu->setHideActionBlock([&log](auto) { log.push_back("hide block"); });
+             menu->show();
+             return std::function<bool()>([menu] { return menu->superview() != nullptr; });
+         },
+         {"cancel block", "hide block"},
+         false},
+        {"the pull-down list: closed without a choice",
+         [&](const std::shared_ptr<UIViewController>& detail, auto& log) {
+             auto list = ZBPullSelectionView::create();
+             list->setDataArr({"练习模式", "复习模式"});
+             list->setItemSize(CGSizeMake(105, 44));
+             list->setSelectActionBlock([&log](long row) { log.push_back("chose " + std::to_string(row)); });
+             list->setSourceRect(CGRectMake(270, 20, 44, 44));
+             list->showInView(detail->view());
+             return std::function<bool()>([list] { return list->superview() != nullptr; });
+         },
+         {},
+         false},
+        {"the share sheet: 取消, as its owner wired it",
+         [&](const std::shared_ptr<UIViewController>& detail, auto& log) {
+             auto sheet = std::make_shared<std::shared_ptr<ZBShareAlertView>>();
+             *sheet = ZBCollegeShareSheet::showInView(
+                 detail->view(),
+                 [&log, sheet] {
+                     log.push_back("hide");
+                     ZBCollegeShareSheet::hide(*sheet);
+                 },
+                 [&log](long tag) { log.push_back("share " + std::to_string(tag)); });
+             return std::function<bool()>([sheet] { return (*sheet)->superview() != nullptr; });
+         },
+         {"hide"},
+         false},
+        {"the reminder time picker: 取消, the time not taken",
+         [&](auto&, auto& log) {
+             auto picker = ZBWrongQuestionDatePicker::create(screen);
+             picker->setHideWithConfirmBlock([&log] { log.push_back("time taken"); });
+             picker->show();
+             return std::function<bool()>([picker] { return picker->superview() != nullptr; });
+         },
+         {},
+         false},
+        {"the image viewer: closed, as by a tap on its page",
+         [&](auto&, auto&) {
+             auto viewer = KVDImagesAlbumView::create(screen);
+             UIWindow::keyWindow()->addSubview(viewer);
+             return std::function<bool()>([viewer] { return viewer->superview() != nullptr; });
+         },
+         {},
+         false},
+        {"a first-use guide has no cancel: it waits, its tap not run",
+         [&](auto&, auto& log) {
+             auto guide = ZBGuideView::create();
+             guide->showWithRect(CGRectMake(20, 600, 100, 44), nullptr,
+                                 [&log] { log.push_back("guide tap"); });
+             return std::function<bool()>([guide] {
+                 auto window = guide->overlayWindow();
+                 return window && !window->isHidden() && !guide->mainView()->subviews().empty();
+             });
+         },
+         {},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnalyticsClient::sharedInstance().reset();
+        auto home = std::make_shared<UIViewController>();
+        auto detail = std::make_shared<UIViewController>();
+        auto navigation = UINavigationController::createWithRoot(home);
+        setRootViewController(window_, navigation);
+        window_->makeKeyAndVisible();
+        navigation->pushViewController(detail, false);
+        advance(0.5);
+        std::vector<std::string> log;
+        auto shown = c.open(detail, log);
+        advance(0.5);
+        ASSERT_TRUE(shown());
+        EXPECT_TRUE(WindowInputCommands::goBack());
+        advance(1);
+        for (const auto& event : AnalyticsClient::sharedInstance().events()) {
+            std::string line = "event " + event.name;
+            for (const auto& [key, value] : event.attributes) line += " " + value;
+            log.push_back(line);
+        }
+        EXPECT_EQ(log, c.heard);
+        EXPECT_EQ(shown(), c.stays);
+        EXPECT_EQ(navigation->viewControllers().size(), 2u) << "the screen below went back";
+        // What still stands goes before the next case.
+        for (const auto& window : UIWindow::visibleWindows())
+            if (window != window_) window->setHidden(true);
+        for (const auto& view : std::vector(window_->subviews()))
+            if (view != navigation->view()) view->removeFromSuperview();
+        setRootViewController(window_, nullptr);
+        advance(1);
+    }
+}
