@@ -26,9 +26,10 @@ namespace {
 
 constexpr CGFloat kTolerance = 0.5;
 constexpr CGFloat kTextTolerance = 1;
-// A line box holds some room above and below the letters: two lines' boxes may touch by this much
-// before the letters do.
-constexpr CGFloat kLineBoxSlack = 3;
+// Where the letters of a line stand in its box: an ideograph's em square reaches 0.88 of the point size
+// above the baseline and 0.12 below it; the box holds more room above and below (ascender, descender).
+constexpr CGFloat kEmAboveBaseline = 0.88;
+constexpr CGFloat kEmBelowBaseline = 0.12;
 constexpr std::size_t kLabelCharacters = 24;
 
 const CGRect kEverything{{-1e9, -1e9}, {2e9, 2e9}};
@@ -400,7 +401,18 @@ private:
             default:
                 break;
         }
-        const CGFloat y = size.height <= bounds.size.height ? (bounds.size.height - size.height) / 2 : 0;
+        CGFloat y = size.height <= bounds.size.height ? (bounds.size.height - size.height) / 2 : 0;
+        // From the first line's box top and the last line's box bottom to where their letters end.
+        if (const auto& font = label->font()) {
+            const CGFloat above =
+                std::max<CGFloat>(0, font->ascender() - kEmAboveBaseline * font->pointSize());
+            const CGFloat below =
+                std::max<CGFloat>(0, std::fabs(font->descender()) - kEmBelowBaseline * font->pointSize());
+            if (size.height > above + below) {
+                y += above;
+                size.height -= above + below;
+            }
+        }
         const CGRect local{{bounds.origin.x + x, bounds.origin.y + y}, size};
         const CGRect inRoot = label->convertRectToView(local, rootShared_);
         return intersection(intersection(inRoot, nodes_[index].clip), rootBounds_);
@@ -417,7 +429,7 @@ private:
         for (std::size_t a = 0; a < texts.size(); ++a)
             for (std::size_t b = a + 1; b < texts.size(); ++b) {
                 const CGRect both = intersection(texts[a].second, texts[b].second);
-                if (isEmpty(both) || both.size.width <= kTextTolerance || both.size.height <= kLineBoxSlack)
+                if (isEmpty(both) || both.size.width <= kTextTolerance || both.size.height <= kTextTolerance)
                     continue;
                 if (hiddenBetween(texts[a].first, texts[b].first, both)) continue;
                 report(LayoutLintRule::OverlappingText, texts[b].first,

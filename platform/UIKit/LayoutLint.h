@@ -27,10 +27,10 @@
 //   whose first content (its topmost cell, label with text, image view with image or control) lies
 //   partly under a visible navigation bar or tab bar drawn over it with an opaque background (colour or
 //   image).
-// - overlapping-text: two visible labels whose drawn text rectangles (the text's size placed in the label
-//   by its alignment, centred vertically) overlap by more than a point across and more than 3 points
-//   down (the room a line box keeps above and below its letters), where no opaque view between them
-//   hides the overlap.
+// - overlapping-text: two visible labels whose letters overlap by more than a point both ways, where no
+//   opaque view between them hides the overlap. A label's letters: its text's size placed in the label by
+//   its alignment and centred vertically, less the room its font's line keeps above and below an
+//   ideograph's em square (so two lines set close, box touching box, do not count).
 // - idle-spinner: a visible activity indicator still turning while no answer is awaited
 //   (`LayoutLintOptions::answersAwaited` false).
 //
