@@ -25,6 +25,14 @@ CGFloat innerWidth() {
     return UIScreen::mainScreen().bounds().size.width - 28;
 }
 
+// How far a one-line label's bottom lies below its text's baseline: the label is its line's height
+// rounded up to whole points, with the line centred in it.
+CGFloat bottomBelowBaseline(const UILabel& label) {
+    const auto& font = label.font();
+    const CGFloat line = font->lineHeight();
+    return (std::ceil(line - 1e-6) + line) / 2 - font->ascender();
+}
+
 std::shared_ptr<NSNumberFormatter> percentFormatter() {
     auto f = std::make_shared<NSNumberFormatter>(NSNumberFormatterStyle::Percent);
     f->setMaximumFractionDigits(0);
@@ -324,7 +332,8 @@ void ZBQuestionListHeaderView::updateConstraints() {
     });
     leftScoreLabel()->remakeConstraints([&](ConstraintMaker& make) {
         make.centerX().equalTo(leftTitleLabel_);
-        make.bottom().equalTo(leftLineView_);
+        // The figure's baseline on the separator's bottom.
+        make.bottom().equalTo(leftLineView_).offset(bottomBelowBaseline(*leftScoreLabel()));
     });
     centerScoreLabel()->remakeConstraints([&](ConstraintMaker& make) {
         make.centerX().equalTo(centerTitleLabel_);

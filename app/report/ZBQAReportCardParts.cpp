@@ -40,6 +40,8 @@ std::shared_ptr<BarChartView> ZBQAReportCardParts::barChart(const std::string& n
     formatter->setPositiveSuffix(suffix);
     left.setValueFormatter(formatter);
     chart->rightAxis().setEnabled(false);
+    // The cards draw their own legends; the chart's is off, taking no room below the plot.
+    chart->setLegendEnabled(false);
     return chart;
 }
 

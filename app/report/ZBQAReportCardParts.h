@@ -21,7 +21,8 @@ struct ZBQAReportCardParts {
     // The dark brown (78,63,60) of the card legends and figures, system font 12.
     static std::shared_ptr<UILabel> legendLabel(const std::string& text);
     static std::shared_ptr<UIView> swatch(const std::shared_ptr<UIColor>& color);
-    // A bar chart with the report look whose left axis labels read as the value and `suffix`.
+    // A bar chart with the report look whose left axis labels read as the value and `suffix`; its legend
+    // is off (the cards draw their own).
     static std::shared_ptr<BarChartView> barChart(const std::string& noDataText, const std::string& suffix);
     // Value texts of at most one fraction digit ("%" style when `percent`).
     static std::shared_ptr<NSNumberFormatter> valueFormatter(bool percent);

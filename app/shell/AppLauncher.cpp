@@ -39,6 +39,7 @@
 #include "ZBReportTour.h"
 #include "ZBScoreScreensTour.h"
 #include "ZBShellNotifications.h"
+#include "ZBTourLint.h"
 #include "ZBTourPlan.h"
 #include "ZBWebViewController.h"
 #include "ZBWrongQuestionTour.h"
@@ -91,7 +92,9 @@ std::string AppLauncher::usage() {
     return "usage: quillon [--home DIR] [--service URL | --service-file FILE] [--login NAME "
            "[--password-file FILE]]\n"
            "               [--link-credential-file FILE] [--link-ca-file FILE]\n"
-           "               [--window [--scale N]] [--tour DIR] [--first-frame | --empty-frame] [--help]\n"
+           "               [--window [--scale N]] [--tour DIR [--lint-allow FILE]] [--first-frame | "
+           "--empty-frame]\n"
+           "               [--help]\n"
            "  --home DIR           the app's container (documents, settings, user defaults); also "
            "$QUILLON_HOME\n"
            "  --service URL        the service base, e.g. the demo service's http://127.0.0.1:PORT\n"
@@ -110,7 +113,10 @@ std::string AppLauncher::usage() {
            "                       the display; resizing the window snaps to whole steps too); without\n"
            "                       it, the largest that fits\n"
            "  --tour DIR           headless: visit each screen, write a PNG of each into DIR, print the "
-           "paths\n"
+           "paths;\n"
+           "                       the layout lint looks over each screen and any finding fails the tour\n"
+           "  --lint-allow FILE    the reviewed findings the tour's layout lint accepts, each with its "
+           "reason\n"
            "  --first-frame        headless: render the first frame after start-up, print \"first frame: tab "
            "bar\"\n"
            "                       (or what covers it) the moment it is rendered, then exit (start-up "
@@ -153,6 +159,8 @@ bool AppLauncher::parseArguments(int argc, char** argv, Options& options, std::s
             options.scale = value[0] - '0';
         } else if (argument == "--tour") {
             if (!takeValue(argc, argv, i, options.tourDirectory, error)) return false;
+        } else if (argument == "--lint-allow") {
+            if (!takeValue(argc, argv, i, options.lintAllowFile, error)) return false;
         } else if (argument == "--login") {
             if (!takeValue(argc, argv, i, options.login, error)) return false;
         } else if (argument == "--password-file") {
@@ -248,7 +256,8 @@ bool AppLauncher::waitForAutomaticSignIn(double timeout) {
     return finished;
 }
 
-std::vector<std::string> AppLauncher::tour(const std::string& directory, std::vector<std::string>* missed) {
+std::vector<std::string> AppLauncher::tour(const std::string& directory, std::vector<std::string>* missed,
+                                           ZBTourLint* lint) {
     std::vector<std::string> written;
     ZBTourPlan plan;
     struct Report {
@@ -280,6 +289,7 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory, std::ve
             written.push_back(path);
             plan.reached(name);
         }
+        if (lint) lint->check(name);
     };
     // The login screen: shown for the picture when the app is signed in already.
     bool shownForTour = false;
@@ -409,7 +419,13 @@ int AppLauncher::run(const Options& options, int argc, char** argv) {
     int status = 0;
     if (!options.tourDirectory.empty()) {
         std::vector<std::string> missed;
-        auto paths = tour(options.tourDirectory, &missed);
+        ZBTourLint lint;
+        if (!options.lintAllowFile.empty() && !lint.loadAllowList(options.lintAllowFile, error)) {
+            std::cerr << "quillon: " << error << "\n";
+            UIApplication::sharedApplication().terminate();
+            return 2;
+        }
+        auto paths = tour(options.tourDirectory, &missed, &lint);
         std::cout << "Screenshots (" << paths.size() << "):\n";
         for (const auto& path : paths) std::cout << "  " << path << "\n";
         status = paths.empty() ? 1 : 0;
@@ -419,6 +435,13 @@ int AppLauncher::run(const Options& options, int argc, char** argv) {
             std::cerr << "quillon: the tour did not reach: " << names << "\n";
             status = 1;
         }
+        if (!lint.findings().empty()) {
+            std::cerr << "quillon: the layout lint found (" << lint.findings().size() << "):\n";
+            for (const auto& finding : lint.findings()) std::cerr << "  " << finding << "\n";
+            status = 1;
+        }
+        for (const auto& entry : lint.unusedEntries())
+            std::cerr << "quillon: no screen needed the allowed finding of " << entry << "\n";
     } else if (options.window) {
         if (!windowFrontEndAvailable()) {
             std::cerr << "quillon: this build has no desktop window front end\n";

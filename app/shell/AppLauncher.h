@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class ZBTourLint;
+
 class AppLauncher {
 public:
     struct Options {
@@ -18,6 +20,8 @@ public:
         std::string serviceURL;     // --service URL
         std::string serviceFile;    // --service-file FILE (the demo service's port file or a URL)
         std::string tourDirectory;  // --tour DIR
+        // --lint-allow FILE: the reviewed layout-lint findings the tour accepts (ZBTourLint)
+        std::string lintAllowFile;
         // --link-credential-file FILE: the message link's connect credential
         std::string linkCredentialFile;
         std::string linkCAFile;  // the authorities the message link's TLS trusts (PEM)
@@ -46,7 +50,9 @@ public:
     static bool waitForAutomaticSignIn(double timeout);
     // Walks the screens, writing "<dir>/<nn>-<name>.png"; answers the paths written. `missed`, when
     // given, receives the names of the screens it meant to visit (ZBTourPlan) and did not reach.
+    // `lint`, when given, looks over each screen after its picture.
     static std::vector<std::string> tour(const std::string& directory,
-                                         std::vector<std::string>* missed = nullptr);
+                                         std::vector<std::string>* missed = nullptr,
+                                         ZBTourLint* lint = nullptr);
     static int run(const Options& options, int argc, char** argv);
 };

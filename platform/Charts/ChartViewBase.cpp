@@ -130,7 +130,9 @@ CGFloat ChartViewBase::addLegend(ChartDrawing& drawing, CGSize size) const {
     const CGFloat swatch = 8, height = 14;
     CGRect bounds = CGRectMake(0, 0, size.width, size.height);
     CGFloat x = 4, y = size.height - height;
-    bool any = false;
+    // Every entry keeps its room along the bottom, even one that draws nothing (a clear swatch without
+    // a label, which screens use to show no legend of the chart's own): the plot stays above it.
+    const bool any = std::min(colors.size(), labels.size()) > 0;
     for (std::size_t i = 0; i < std::min(colors.size(), labels.size()); ++i) {
         bool visibleSwatch = colors[i] && !colors[i]->isClear();
         if (!visibleSwatch && labels[i].empty()) continue;
@@ -140,13 +142,10 @@ CGFloat ChartViewBase::addLegend(ChartDrawing& drawing, CGSize size) const {
             item.frame = CGRectMake(x, y + (height - swatch) / 2, swatch, swatch);
             item.fill = colors[i];
             drawing.items.push_back(std::move(item));
-            any = true;
         }
         x += swatch + 4;
-        if (addText(drawing, ChartItemKind::LegendEntry, labels[i], font, UIColor::blackColor(),
-                    CGPointMake(x, y), bounds)) {
-            any = true;
-        }
+        addText(drawing, ChartItemKind::LegendEntry, labels[i], font, UIColor::blackColor(),
+                CGPointMake(x, y), bounds);
         x += textSize(labels[i], font).width + 10;
     }
     return any ? height : 0;

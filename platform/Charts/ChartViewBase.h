@@ -57,7 +57,8 @@ protected:
     virtual bool hasDrawableData() const;
     void addNoDataText(ChartDrawing& drawing, CGSize size) const;
     void addDescription(ChartDrawing& drawing, CGSize size) const;
-    // Adds the legend along the bottom edge; returns the height it takes (0 when off or empty).
+    // Adds the legend along the bottom edge; returns the height it takes (0 when off or without entries;
+    // an entry that draws nothing still takes its room).
     CGFloat addLegend(ChartDrawing& drawing, CGSize size) const;
     // A text item whose top-left corner is at `origin`; false (nothing added) when it is empty, clear or
     // would leave `bounds`.

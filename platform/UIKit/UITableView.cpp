@@ -13,6 +13,9 @@
 namespace {
 constexpr CGFloat kPlainDefaultSupplementHeight = 28;
 constexpr CGFloat kGroupedDefaultSupplementHeight = 18;
+// The blank a grouped table keeps above its first section when it has neither a header view (a header
+// view, even one of 0.001 points, takes its place) nor a first section header of a point or more.
+constexpr CGFloat kGroupedTopGap = 35;
 // Section titles: their side inset; footer titles' font size and the room above and below them.
 constexpr CGFloat kTitleSideInset = 15;
 constexpr CGFloat kFooterTitleFontSize = 13;
@@ -343,7 +346,10 @@ std::shared_ptr<UIView> UITableView::makeTitleView(const std::string& title, boo
 }
 
 CGFloat UITableView::contentRowsTop() const {
-    return tableHeaderView_ ? tableHeaderView_->frame().size.height : 0;
+    if (tableHeaderView_) return tableHeaderView_->frame().size.height;
+    if (style_ != UITableViewStyle::Grouped) return 0;
+    // A first section with a header of its own stands at the top.
+    return sections_.empty() || sections_.front().headerHeight < 1 ? kGroupedTopGap : 0;
 }
 
 void UITableView::computePositions() {

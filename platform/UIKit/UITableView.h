@@ -7,6 +7,8 @@
 //
 // Plain tables pin the header of the top section while its rows scroll under it; grouped tables do not,
 // and treat a header or footer height of 0 as "the default" (hence the 0.001 that screens use for "none").
+// A grouped table without a table header view keeps a blank of 35 points above its first section unless
+// that section has a header of a point or more; a header view, even one of 0.001 points, takes its place.
 //
 // Threading: main thread only.
 #include <functional>

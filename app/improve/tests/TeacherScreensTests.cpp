@@ -16,6 +16,7 @@
 #include "ZBTeacherComment.h"
 #include "ZBTeacherCommentCell.h"
 #include "ZBTeacherCommentView.h"
+#include "ZBTeacherHeaderView.h"
 #include "ZBTeacherInfoViewController.h"
 #include "ZBTeacherService.h"
 
@@ -143,6 +144,14 @@ TEST_F(TeacherScreensTest, AvatarAndNameOpenTheTeachersPage) {
         EXPECT_TRUE(driver_.findViewWithText(Demo::mathTeacherPhone));
         EXPECT_TRUE(driver_.findViewWithText(std::string(Demo::mathTeacherName) + "   数学"));
         EXPECT_TRUE(driver_.findViewContainingText(std::to_string(Demo::mathTeacherThanks)));
+        // The header as drawn: the avatar centred 30 below its top, the name across the header's width.
+        const std::shared_ptr<UIView> header = info->headerView();
+        const CGFloat width = UIScreen::mainScreen().bounds().size.width;
+        const auto avatar = find<UIImageView>(header)->frame();
+        EXPECT_EQ(avatar, CGRectMake((width - 84) / 2, 30, 84, 84));
+        const auto name = find<UILabel>(header)->frame();
+        EXPECT_EQ(name.origin.x, 0);
+        EXPECT_EQ(name.size.width, width);
         ASSERT_TRUE(driver_.tapBack());
         driver_.settle();
     }

@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "LayoutLint.h"
+#include "UIFont.h"
+#include "UILabel.h"
+#include "UIScreen.h"
 #include "Value.h"
 #include "ZBQuestionDifficultyRule.h"
 #include "ZBQuestionListHeaderView.h"
@@ -102,4 +106,34 @@ TEST(QuestionRulesTest, HeaderRatesLabelsAndChartHeights) {
             EXPECT_NEAR(content.rates[k], c.rates[k], 1e-6) << c.summary;
         EXPECT_DOUBLE_EQ(content.height, c.height) << c.summary;
     }
+}
+
+TEST(QuestionRulesTest, HeaderFiguresStandOnTheirSeparatorsBottomByTheirBaseline) {
+    auto header = ZBQuestionListHeaderView::create();
+    const CGFloat width = UIScreen::mainScreen().bounds().size.width;
+    header->setFrame(CGRectMake(0, 0, width, 600));
+    header->setupContent(
+        Value::fromJSON(R"({"questionDetails":[{"questionType":"选择题","score":15,"realScore":12}],
+        "simpleLostScore":0,"middleLostScore":5,"hardLostScore":3,"judge":"你的数学成绩非常优秀"})")
+            .value_or(Value()));
+    const CGSize fitted = header->systemLayoutSizeFittingSize(CGSizeMake(width, 0), 1000, 50);
+    header->setFrame(CGRectMake(0, 0, width, fitted.height));
+    header->layoutIfNeeded();
+    // The column separators: 0.5 wide, 47 high, in the lower card.
+    std::vector<CGRect> separators;
+    for (const auto& view : header->bottomView()->subviews())
+        if (view->frame().size.width == 0.5 && view->frame().size.height == 47)
+            separators.push_back(view->frame());
+    ASSERT_EQ(separators.size(), 2u);
+    for (const auto& figure :
+         {header->leftScoreLabel(), header->centerScoreLabel(), header->rightScoreLabel()}) {
+        const auto& font = figure->font();
+        const CGRect frame = figure->frame();
+        const CGFloat baseline =
+            frame.origin.y + (frame.size.height - font->lineHeight()) / 2 + font->ascender();
+        EXPECT_NEAR(baseline, CGRectGetMaxY(separators[0]), 0.25) << figure->text();  // frames snap to pixels
+    }
+    std::string findings;
+    for (const auto& finding : lintLayout(*header)) findings += finding.text() + "\n";
+    EXPECT_EQ(findings, "");
 }

@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "DemoSettingRoutes.h"
+#include "LayoutLint.h"
 #include "MeScreensTestSupport.h"
 #include "NSNotificationCenter.h"
 #include "RemoteImageCache.h"
 #include "RemoteImageLoader.h"
 #include "UIImage+Ext.h"
+#include "UINavigationBar.h"
 #include "UIPasteboard.h"
 #include "UITabBarController.h"
+#include "UITableViewCell.h"
 #include "ZBAboutViewController.h"
 #include "ZBApplicationContext.h"
 #include "ZBClearCacheViewController.h"
@@ -30,6 +33,12 @@ void storeGroup(const std::string& number, const std::string& key) {
     group->setGroupKey(key);
     ZBQQGroup::removeAll();
     ASSERT_TRUE(group->insertOrReplace());
+}
+
+std::string all(const std::vector<LayoutFinding>& findings) {
+    std::string text;
+    for (const auto& finding : findings) text += finding.text() + "\n";
+    return text;
 }
 
 std::string joinURL(const std::string& number, const std::string& key) {
@@ -77,6 +86,26 @@ TEST_F(SettingsScreenTest, RowsInOrderWithTheCacheSize) {
     EXPECT_EQ(cacheRowDetail(), "1.50M");
     EXPECT_TRUE(driver_.findViewWithText("1.50M"));
     EXPECT_EQ(AnalyticsClient::sharedInstance().openPages(), std::vector<std::string>{"PageMeSetting"});
+}
+
+TEST_F(SettingsScreenTest, BothListsStartFifteenBelowTheBarWithNothingForTheLayoutLint) {
+    // The grouped table's own blank above its rows, less the screens' 20: 15 points of page below the bar.
+    auto firstRowTop = [&](const std::string& title) {
+        auto label = driver_.findViewWithText(title);
+        std::shared_ptr<UIView> cell = label;
+        while (cell && !std::dynamic_pointer_cast<UITableViewCell>(cell)) cell = cell->superview();
+        if (!cell) return CGFloat(-1);
+        return cell->convertRectToView(cell->bounds(), nullptr).origin.y;
+    };
+    const CGFloat barBottom = UINavigationBar::kStatusBarHeight + UINavigationBar::kHeight;
+    pushSettings();
+    // (The screens' tables have section headers of 0.001.)
+    EXPECT_NEAR(firstRowTop("学习信息"), barBottom + 15, 0.01);
+    EXPECT_EQ(all(lintKeyWindow()), "");
+    ASSERT_TRUE(driver_.tapText("清除缓存"));
+    driver_.pass(1);
+    EXPECT_NEAR(firstRowTop("系统缓存"), barBottom + 15, 0.01);
+    EXPECT_EQ(all(lintKeyWindow()), "");
 }
 
 TEST_F(SettingsScreenTest, QuestionCacheClearingEmptiesTheCachesAndUpdatesBothScreens) {

@@ -152,6 +152,28 @@ TEST(ChartLayout, HorizontalBarsPutTheFirstEntryAtTheBottomWithValueAxesTopAndBo
     EXPECT_EQ(d.textsOfKind(Kind::ValueLabel), (std::vector<std::string>{"80%", "50%"}));
 }
 
+TEST(ChartLayout, ALegendThatDrawsNothingStillKeepsItsRoomBelowTheAxisLabels) {
+    // The lowest axis label's bottom, against the chart's bottom edge, with no legend, with one
+    // invisible entry (a clear swatch and no label: what screens set to hide the chart's own legend) and
+    // with a visible one.
+    auto lowestLabelBottom = [](const std::function<void(HorizontalBarChartView&)>& legend) {
+        auto chart = std::make_shared<HorizontalBarChartView>(CGRectMake(0, 0, 300, 200));
+        legend(*chart);
+        chart->setData(std::make_shared<ChartData>(labels(2), std::vector{setOf({0.8, 0.5})}));
+        CGFloat bottom = 0;
+        for (const ChartItem* label : chart->layoutDrawing().itemsOfKind(Kind::AxisLabel))
+            bottom = std::max(bottom, CGRectGetMaxY(label->frame));
+        return bottom;
+    };
+    const CGFloat none = lowestLabelBottom([](HorizontalBarChartView& c) { c.setLegendEnabled(false); });
+    const CGFloat invisible = lowestLabelBottom(
+        [](HorizontalBarChartView& c) { c.setLegendCustomEntries({UIColor::clearColor()}, {""}); });
+    const CGFloat shown = lowestLabelBottom(
+        [](HorizontalBarChartView& c) { c.setLegendCustomEntries({UIColor::redColor()}, {"得分率"}); });
+    EXPECT_GT(none, invisible + 10);
+    EXPECT_DOUBLE_EQ(invisible, shown);
+}
+
 TEST(ChartLayout, CategoryLabelsAreThinnedToKeepTheirSpacing) {
     auto chart = std::make_shared<BarChartView>(CGRectMake(0, 0, 200, 120));
     std::vector<std::string> names;

@@ -100,6 +100,40 @@ TEST(TableView, GroupedZeroHeightMeansDefaultAndTinyHeightMeansNone) {
     EXPECT_DOUBLE_EQ(table->rectForHeaderInSection(0).size.height, 0.001);
 }
 
+TEST(TableView, GroupedTableKeepsATopBlankUnlessAHeaderViewOrFirstHeaderTakesItsPlace) {
+    struct Heights : Source {
+        CGFloat header = 0.001;
+        std::optional<std::string> titleForHeaderInSection(UITableView&, long) override {
+            return std::nullopt;
+        }
+        CGFloat heightForHeaderInSection(UITableView&, long) override { return header; }
+    };
+    struct Case {
+        const char* name;
+        UITableViewStyle style;
+        CGFloat header;
+        bool headerView;  // a table header view of 0.001 points
+        CGFloat firstRowTop;
+    };
+    const std::vector<Case> cases = {
+        {"grouped, near-zero header", UITableViewStyle::Grouped, 0.001, false, 35.001},
+        {"grouped, near-zero header under a tiny header view", UITableViewStyle::Grouped, 0.001, true, 0.002},
+        {"grouped, a 20 point first header", UITableViewStyle::Grouped, 20, false, 20},
+        {"plain, near-zero header", UITableViewStyle::Plain, 0.001, false, 0.001},
+    };
+    for (const auto& c : cases) {
+        auto source = std::make_shared<Heights>();
+        source->header = c.header;
+        auto table = UITableView::create(CGRectMake(0, 0, 375, 600), c.style);
+        if (c.headerView) table->setTableHeaderView(UIView::create(CGRectMake(0, 0, 0, 0.001)));
+        table->setDataSource(source);
+        table->setDelegate(source);
+        table->reloadData();
+        table->layoutIfNeeded();
+        EXPECT_NEAR(table->rectForRowAtIndexPath({0, 0}).origin.y, c.firstRowTop, 1e-9) << c.name;
+    }
+}
+
 TEST(TableView, SelectionReachesTheDelegateAndCodeSelectionDoesNot) {
     Fixture f;
     f.table->tapRowAtIndexPath({0, 3});

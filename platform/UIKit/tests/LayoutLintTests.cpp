@@ -1,0 +1,344 @@
+// The layout lint: each rule on a small tree that trips it and on one just inside the rule, and the
+// reviewed list of accepted findings.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "LayoutLint.h"
+#include "UIActivityIndicatorView.h"
+#include "UIButton.h"
+#include "UIColor.h"
+#include "UILabel.h"
+#include "UINavigationBar.h"
+#include "UIScrollView.h"
+#include "UITabBar.h"
+
+namespace {
+
+const std::string kLong = "一段放不进这个标签的很长很长的文字";
+
+std::shared_ptr<UILabel> label(const std::string& text, const CGRect& frame) {
+    auto view = UILabel::create(frame);
+    view->setFont(UIFont::systemFontOfSize(15));
+    view->setText(text);
+    return view;
+}
+
+std::shared_ptr<UIView> screen() {
+    auto root = UIView::create(CGRectMake(0, 0, 320, 480));
+    root->setBackgroundColor(UIColor::whiteColor());
+    return root;
+}
+
+// A scroll view filling the screen under an opaque bar 64 high, with `content` in it.
+std::shared_ptr<UIView> underBar(const std::shared_ptr<UIView>& content, bool tabBar = false,
+                                 CGFloat offset = 0) {
+    auto root = screen();
+    auto scroll = UIScrollView::create(CGRectMake(0, 0, 320, 480));
+    scroll->setContentSize({320, 1000});
+    scroll->addSubview(content);
+    scroll->setContentOffset({0, offset});
+    root->addSubview(scroll);
+    if (tabBar) {
+        auto bar = std::make_shared<UITabBar>(CGRectMake(0, 431, 320, 49));
+        bar->setBarTintColor(UIColor::whiteColor());
+        root->addSubview(bar);
+    } else {
+        auto bar = std::make_shared<UINavigationBar>(CGRectMake(0, 0, 320, 64));
+        bar->setBarTintColor(UIColor::whiteColor());
+        root->addSubview(bar);
+    }
+    root->layoutIfNeeded();
+    return root;
+}
+
+std::string rules(const std::vector<LayoutFinding>& findings) {
+    std::string text;
+    for (const auto& finding : findings)
+        text += std::string(text.empty() ? "" : ",") + layoutLintRuleName(finding.rule);
+    return text;
+}
+
+std::string all(const std::vector<LayoutFinding>& findings) {
+    std::string text;
+    for (const auto& finding : findings) text += finding.text() + "\n";
+    return text;
+}
+
+}  // namespace
+
+TEST(LayoutLint, EachRuleTripsOnItsTreeAndNotOnTheOneBeside) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<UIView>()> tree;
+        const char* expected;  // the rules found, in order ("" for none)
+        bool answersAwaited = false;
+    };
+    const std::vector<Case> cases = {
+        {"a button with no width",
+         [] {
+             auto root = screen();
+             auto button = UIButton::buttonWithType(UIButtonType::Custom);
+             button->setTitle("退出", UIControlStateNormal);
+             button->setFrame(CGRectMake(14, 15, 0, 44));
+             root->addSubview(button);
+             return root;
+         },
+         "zero-size"},
+        {"a button with its width",
+         [] {
+             auto root = screen();
+             auto button = UIButton::buttonWithType(UIButtonType::Custom);
+             button->setTitle("退出", UIControlStateNormal);
+             button->setFrame(CGRectMake(14, 15, 292, 44));
+             root->addSubview(button);
+             return root;
+         },
+         ""},
+        {"a hidden button with no width, and a label with no text and no size",
+         [] {
+             auto root = screen();
+             auto button = UIButton::buttonWithType(UIButtonType::Custom);
+             button->setFrame(CGRectMake(14, 15, 0, 44));
+             button->setHidden(true);
+             root->addSubview(button);
+             root->addSubview(label("", CGRectZero));
+             return root;
+         },
+         ""},
+        {"a label half off the right edge",
+         [] {
+             auto root = screen();
+             root->addSubview(label("老师", CGRectMake(290, 100, 60, 20)));
+             return root;
+         },
+         "outside-window"},
+        {"the same label in a panel that clips it inside the screen",
+         [] {
+             auto root = screen();
+             auto panel = UIView::create(CGRectMake(0, 80, 320, 60));
+             panel->setClipsToBounds(true);
+             panel->addSubview(label("老师", CGRectMake(290, 20, 60, 20)));
+             root->addSubview(panel);
+             return root;
+         },
+         ""},
+        {"a label that runs past the end of its scroll view's content",
+         [] {
+             auto root = screen();
+             auto scroll = UIScrollView::create(CGRectMake(0, 0, 320, 200));
+             scroll->setContentSize({320, 400});
+             scroll->addSubview(label("最后一行", CGRectMake(10, 380, 200, 40)));
+             scroll->setContentOffset({0, 200});
+             root->addSubview(scroll);
+             return root;
+         },
+         "outside-content"},
+        {"a label that ends with the content",
+         [] {
+             auto root = screen();
+             auto scroll = UIScrollView::create(CGRectMake(0, 0, 320, 200));
+             scroll->setContentSize({320, 400});
+             scroll->addSubview(label("最后一行", CGRectMake(10, 360, 200, 40)));
+             scroll->setContentOffset({0, 200});
+             root->addSubview(scroll);
+             return root;
+         },
+         ""},
+        {"one clipped line",
+         [] {
+             auto root = screen();
+             auto text = label(kLong, CGRectMake(10, 10, 60, 20));
+             text->setLineBreakMode(NSLineBreakMode::ByClipping);
+             root->addSubview(text);
+             return root;
+         },
+         "clipped-text"},
+        {"one line that truncates on purpose",
+         [] {
+             auto root = screen();
+             auto text = label(kLong, CGRectMake(10, 10, 60, 20));
+             text->setLineBreakMode(NSLineBreakMode::ByTruncatingTail);
+             root->addSubview(text);
+             return root;
+         },
+         ""},
+        {"wrapped lines taller than the label",
+         [] {
+             auto root = screen();
+             auto text = label(kLong, CGRectMake(10, 10, 60, 20));
+             text->setNumberOfLines(0);
+             text->setLineBreakMode(NSLineBreakMode::ByWordWrapping);
+             root->addSubview(text);
+             return root;
+         },
+         "clipped-text"},
+        {"wrapped lines in a label tall enough",
+         [] {
+             auto root = screen();
+             auto text = label(kLong, CGRectMake(10, 10, 60, 400));
+             text->setNumberOfLines(0);
+             text->setLineBreakMode(NSLineBreakMode::ByWordWrapping);
+             root->addSubview(text);
+             return root;
+         },
+         ""},
+        {"a clipped line under an opaque overlay",
+         [] {
+             auto root = screen();
+             auto text = label(kLong, CGRectMake(10, 10, 60, 20));
+             text->setLineBreakMode(NSLineBreakMode::ByClipping);
+             root->addSubview(text);
+             auto overlay = UIView::create(root->bounds());
+             overlay->setBackgroundColor(UIColor::whiteColor());
+             root->addSubview(overlay);
+             return root;
+         },
+         ""},
+        {"the first row under the navigation bar",
+         [] { return underBar(label("学习信息", CGRectMake(15, 50, 200, 20))); }, "under-bar"},
+        {"the first row below the navigation bar",
+         [] { return underBar(label("学习信息", CGRectMake(15, 64, 200, 20))); }, ""},
+        {"the first row under the navigation bar once scrolled down (not at rest)",
+         [] { return underBar(label("学习信息", CGRectMake(15, 80, 200, 20)), false, 30); }, ""},
+        {"a list that starts under the tab bar",
+         [] { return underBar(label("学习信息", CGRectMake(15, 440, 200, 20)), true); }, "under-bar"},
+        {"two labels on one spot",
+         [] {
+             auto root = screen();
+             root->addSubview(label("名字", CGRectMake(20, 100, 100, 20)));
+             root->addSubview(label("学校", CGRectMake(20, 105, 100, 20)));
+             return root;
+         },
+         "overlapping-text"},
+        {"two labels one above the other",
+         [] {
+             auto root = screen();
+             root->addSubview(label("名字", CGRectMake(20, 100, 100, 20)));
+             root->addSubview(label("学校", CGRectMake(20, 120, 100, 20)));
+             return root;
+         },
+         ""},
+        {"two labels whose frames overlap where one has no text",
+         [] {
+             auto root = screen();
+             root->addSubview(label("名字", CGRectMake(20, 100, 200, 20)));
+             auto right = label("学校", CGRectMake(100, 100, 200, 20));
+             right->setTextAlignment(NSTextAlignment::Right);
+             root->addSubview(right);
+             return root;
+         },
+         ""},
+        {"a label on an opaque card over another label",
+         [] {
+             auto root = screen();
+             root->addSubview(label("名字", CGRectMake(20, 100, 100, 20)));
+             auto card = UIView::create(CGRectMake(10, 90, 200, 60));
+             card->setBackgroundColor(UIColor::whiteColor());
+             card->addSubview(label("学校", CGRectMake(10, 15, 100, 20)));
+             root->addSubview(card);
+             return root;
+         },
+         ""},
+        {"a spinner turning when nothing is awaited",
+         [] {
+             auto root = screen();
+             auto spinner = UIActivityIndicatorView::create(UIActivityIndicatorViewStyle::Gray);
+             spinner->setCenter({160, 240});
+             spinner->startAnimating();
+             root->addSubview(spinner);
+             return root;
+         },
+         "idle-spinner"},
+        {"a spinner turning while an answer is awaited",
+         [] {
+             auto root = screen();
+             auto spinner = UIActivityIndicatorView::create(UIActivityIndicatorViewStyle::Gray);
+             spinner->setCenter({160, 240});
+             spinner->startAnimating();
+             root->addSubview(spinner);
+             return root;
+         },
+         "", true},
+        {"a spinner that stopped",
+         [] {
+             auto root = screen();
+             auto spinner = UIActivityIndicatorView::create(UIActivityIndicatorViewStyle::Gray);
+             spinner->setCenter({160, 240});
+             spinner->startAnimating();
+             spinner->stopAnimating();
+             root->addSubview(spinner);
+             return root;
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        auto root = c.tree();
+        root->layoutIfNeeded();
+        LayoutLintOptions options;
+        options.answersAwaited = c.answersAwaited;
+        const auto findings = lintLayout(*root, options);
+        EXPECT_EQ(rules(findings), c.expected) << c.name << "\n" << all(findings);
+    }
+}
+
+TEST(LayoutLint, AFindingNamesItsViewFromTheWindowDown) {
+    auto root = screen();
+    auto panel = UIView::create(CGRectMake(0, 0, 320, 100));
+    auto button = UIButton::buttonWithType(UIButtonType::Custom);
+    button->setTitle("退出", UIControlStateNormal);
+    button->setFrame(CGRectMake(14, 15, 0, 44));
+    panel->addSubview(button);
+    root->addSubview(panel);
+    const auto findings = lintLayout(*root);
+    ASSERT_EQ(findings.size(), 1u) << all(findings);
+    EXPECT_EQ(findings[0].path, "UIView > UIView > UIButton \"退出\"");
+    EXPECT_EQ(findings[0].path, layoutLintPath(*button));
+    EXPECT_EQ(findings[0].text().rfind("zero-size: UIView > UIView > UIButton \"退出\": size 0x44", 0), 0u)
+        << findings[0].text();
+}
+
+TEST(LayoutLintAllowList, ReadsEntriesAndAllowsByScreenRuleAndPathEnd) {
+    std::string error;
+    auto list = LayoutLintAllowList::parse(
+        "# reviewed\n"
+        "\n"
+        "teacher-info | overlapping-text | ZBHeader > UILabel \"张\" | the name is drawn over its shadow | "
+        "on purpose\n"
+        "* | zero-size | UIImageView | an empty ring\n",
+        error);
+    ASSERT_TRUE(list) << error;
+    ASSERT_EQ(list->entries().size(), 2u);
+    EXPECT_EQ(list->entries()[0].reason, "the name is drawn over its shadow | on purpose");
+    EXPECT_EQ(list->entries()[0].line, 3);
+
+    const LayoutFinding overlap{LayoutLintRule::OverlappingText, "UIWindow > ZBHeader > UILabel \"张\"",
+                                "text"};
+    EXPECT_FALSE(list->allows("score-detail", overlap));
+    EXPECT_EQ(list->unused().size(), 2u);
+    EXPECT_TRUE(list->allows("teacher-info", overlap));
+    EXPECT_FALSE(list->allows("teacher-info", {LayoutLintRule::ClippedText, overlap.path, ""}));
+    EXPECT_TRUE(list->allows("any", {LayoutLintRule::ZeroSize, "UIWindow > UIImageView", ""}));
+    EXPECT_FALSE(list->allows("any", {LayoutLintRule::ZeroSize, "UIWindow > UIImageView > UILabel", ""}));
+    EXPECT_TRUE(list->unused().empty());
+}
+
+TEST(LayoutLintAllowList, RefusesIncompleteEntriesWithTheirLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"a | zero-size | UILabel\n", "line 1: an entry is \"screen | rule | path | reason\""},
+        {"\na | too-small | UILabel | why\n", "line 2: no rule is named \"too-small\""},
+        {"a | zero-size | UILabel |  \n", "line 1: the screen, the path and the reason must not be empty"},
+        {" | zero-size | UILabel | why\n", "line 1: the screen, the path and the reason must not be empty"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(LayoutLintAllowList::parse(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
