@@ -161,7 +161,8 @@ TEST(ChartLayout, ALegendThatDrawsNothingStillKeepsItsRoomBelowTheAxisLabels) {
         legend(*chart);
         chart->setData(std::make_shared<ChartData>(labels(2), std::vector{setOf({0.8, 0.5})}));
         CGFloat bottom = 0;
-        for (const ChartItem* label : chart->layoutDrawing().itemsOfKind(Kind::AxisLabel))
+        const ChartDrawing drawing = chart->layoutDrawing();
+        for (const ChartItem* label : drawing.itemsOfKind(Kind::AxisLabel))
             bottom = std::max(bottom, CGRectGetMaxY(label->frame));
         return bottom;
     };
