@@ -35,8 +35,12 @@ struct Running {
     // When the curl call now running began, read once per call by the handle's set: progress seen in a
     // callback is dated with it rather than with a clock read per header line.
     const SteadyClock::time_point* callTime = nullptr;
-    // The header list of the current (or last) transfer: curl reads it while the transfer runs.
+    // The header list of the current (or last) transfer (curl reads it while the transfer runs), with
+    // what it was built from: a transfer with the same fields uses it again. (bench_net "cpu_ratio":
+    // building it anew costs about 2% of the client's processor time per GET.)
     curl_slist* headers = nullptr;
+    HTTPHeaderFields headerFields;
+    bool headersEmptyContentType = false;
 
     Running() = default;
     Running(const Running&) = delete;
@@ -302,15 +306,20 @@ void applyRequest(Running& r, bool connectTimeout) {
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, body.empty() ? 1L : 0L);
 
     const HTTPHeaderFields& fields = request.allHTTPHeaderFields();
-    curl_slist_free_all(std::exchange(r.headers, nullptr));
-    for (const auto& [name, value] : fields) {
-        // curl writes Content-Length itself from the body.
-        if (netsupport::equalsIgnoringCase(name, "Content-Length")) continue;
-        r.headers = curl_slist_append(r.headers, (name + ": " + value).c_str());
+    const bool emptyContentType =
+        method == "POST" && body.empty() && !netsupport::findHeader(fields, "Content-Type");
+    if (!r.headers || r.headersEmptyContentType != emptyContentType || r.headerFields != fields) {
+        curl_slist_free_all(std::exchange(r.headers, nullptr));
+        for (const auto& [name, value] : fields) {
+            // curl writes Content-Length itself from the body.
+            if (netsupport::equalsIgnoringCase(name, "Content-Length")) continue;
+            r.headers = curl_slist_append(r.headers, (name + ": " + value).c_str());
+        }
+        r.headers = curl_slist_append(r.headers, "Expect:");
+        if (emptyContentType) r.headers = curl_slist_append(r.headers, "Content-Type:");
+        r.headerFields = fields;
+        r.headersEmptyContentType = emptyContentType;
     }
-    r.headers = curl_slist_append(r.headers, "Expect:");
-    if (method == "POST" && body.empty() && !netsupport::findHeader(fields, "Content-Type"))
-        r.headers = curl_slist_append(r.headers, "Content-Type:");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, r.headers);
 
     r.timeout = request.timeoutInterval();
