@@ -12,7 +12,7 @@
 // side goes first; medians are reported. After each side the main queue runs, untimed, what the cells
 // posted (their pictures arriving from the image cache), as the app's run loop does before the next
 // screen: left waiting, those blocks held every opening's records. At the end the two sides' last lists
-// are compared field by field, group by group and row by row.
+// (from one more opening of each, untimed) are compared field by field, group by group and row by row.
 // "ratio_ours_to_plain" is ours over the baseline (goal: at most 1.3), "ours_row_us" / "plain_row_us" the
 // time per listed question (goal: flat within 1.5× from N = 50 to 5,000), "cell_us" the time of one cell of
 // the first screen.
@@ -167,8 +167,9 @@ void BM_WrongQuestionListOpening(benchmark::State& state) {
     double cellSeconds = 0;
     int cellRuns = 0;
     std::size_t oursRows = 0;
-    std::optional<std::vector<ZBWrongQuestionService::QuestionList>> lastOurs;
-    PlainGroups lastPlain;
+    // Set only for the untimed openings after the rounds: each side's list, kept for the comparison.
+    std::optional<std::vector<ZBWrongQuestionService::QuestionList>>* keptOurs = nullptr;
+    PlainGroups* keptPlain = nullptr;
     auto ours = [&] {
         auto groups = ZBWrongQuestionService::fetchQuestionListWithSubject(subject, false);
         const auto start = std::chrono::steady_clock::now();
@@ -179,9 +180,7 @@ void BM_WrongQuestionListOpening(benchmark::State& state) {
         oursRows = 0;
         for (const auto& group : *groups) oursRows += group.size();
         benchmark::DoNotOptimize(groups);
-        // Kept for the check at the end; the list it replaces is freed here (each side frees its last list
-        // in its own time).
-        lastOurs = std::move(groups);
+        if (keptOurs) *keptOurs = std::move(groups);
     };
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
@@ -240,16 +239,23 @@ void BM_WrongQuestionListOpening(benchmark::State& state) {
             plainCells[row]->setContentWithModel(cellRecord(sorted.front()[row]),
                                                  NSIndexPath::indexPathForRow(row, 0));
         benchmark::DoNotOptimize(sorted);
-        lastPlain = std::move(sorted);
+        if (keptPlain) *keptPlain = std::move(sorted);
     };
     {
         KeptHeap keptHeap;
         interleavedAgainstBaseline(state, kRounds, ours, plain, [] { RunLoop::main().runUntilIdle(); });
     }
+    std::optional<std::vector<ZBWrongQuestionService::QuestionList>> oursList;
+    PlainGroups plainList;
+    keptOurs = &oursList;
+    keptPlain = &plainList;
+    ours();
+    plain();
+    RunLoop::main().runUntilIdle();
     sqlite3_finalize(query);
     sqlite3_close(db);
     ZBDatabaseManager::sharedManager().disConnectDatabase(path);
-    if (!lastOurs || !sameList(*lastOurs, lastPlain))
+    if (!oursList || !sameList(*oursList, plainList))
         state.SkipWithError("the two sides listed different questions");
     state.counters["rows"] = static_cast<double>(oursRows);
     state.counters["ours_row_us"] = state.counters["ours_ms"].value * 1e3 / static_cast<double>(oursRows);
