@@ -624,7 +624,7 @@ TEST_F(HTTPClientTest, FreshCachedAnswerIsServedWithoutTheNetworkAndTheHookDecid
     EXPECT_EQ(NSURLCache::sharedURLCache()->count(), 0u);
 }
 
-TEST_F(HTTPClientTest, SelfSignedServerIsRefusedUnlessTheTestCAIsTrusted) {
+TEST_F(HTTPClientTest, SelfSignedServerIsTrustedOnlyWhereTheConfigurationNamesItsAuthority) {
     TemporaryFolder folder;
     SelfSignedCertificate certificate(folder.path);
     if (certificate.certFile.empty()) GTEST_SKIP() << "openssl could not make a certificate";
