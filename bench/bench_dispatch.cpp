@@ -1,7 +1,8 @@
 // links: Dispatch Foundation
 // The main run loop's post-and-run throughput: post N blocks to the main queue, then runUntilIdle.
 // The baseline is a plain mutex + condition-variable queue of std::function doing the same in this
-// program. The "ratio" counter is run-loop time over baseline time (1 = as fast as the plain queue).
+// program. The two sides take turns at going first, so that neither always finds the caches warmed by
+// the other. The "ratio" counter is run-loop time over baseline time (1 = as fast as the plain queue).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -50,17 +51,32 @@ void BM_MainQueuePostAndRun(benchmark::State& state) {
     PlainQueue plain;
     long sink = 0;
     Seconds loopTime{0}, plainTime{0};
-    for (auto _ : state) {
+    auto runLoopSide = [&] {
         auto start = std::chrono::steady_clock::now();
         for (long i = 0; i < count; ++i) main->async([&sink] { ++sink; });
         loop.runUntilIdle();
-        auto middle = std::chrono::steady_clock::now();
+        return Seconds(std::chrono::steady_clock::now() - start);
+    };
+    auto plainSide = [&] {
+        auto start = std::chrono::steady_clock::now();
         for (long i = 0; i < count; ++i) plain.post([&sink] { ++sink; });
         plain.runUntilIdle();
-        auto end = std::chrono::steady_clock::now();
-        loopTime += middle - start;
-        plainTime += end - middle;
-        state.SetIterationTime(Seconds(middle - start).count());
+        return Seconds(std::chrono::steady_clock::now() - start);
+    };
+    bool loopFirst = true;
+    for (auto _ : state) {
+        Seconds ours{0}, theirs{0};
+        if (loopFirst) {
+            ours = runLoopSide();
+            theirs = plainSide();
+        } else {
+            theirs = plainSide();
+            ours = runLoopSide();
+        }
+        loopFirst = !loopFirst;
+        loopTime += ours;
+        plainTime += theirs;
+        state.SetIterationTime(ours.count());
     }
     benchmark::DoNotOptimize(sink);
     state.SetItemsProcessed(state.iterations() * count);

@@ -5,7 +5,9 @@
 // once), reads the status and the header fields and parses the body into Value. Both run against the
 // same keep-alive loopback server in interleaved batches (the order rotating from batch to batch); the
 // counters are the medians of the batches' rates and of their ratios (client / plain), with the lowest
-// and highest ratio as the spread. Run unpinned and with the main thread pinned to one processor.
+// and highest ratio as the spread. Run unpinned and with the main thread pinned to one processor: pinned
+// after the warm-up, once the server's thread and every thread the client starts exist (so that none
+// of them inherits the pin), and given its own affinity back at the end.
 // "ratio_to_bare" compares the client with the same loop sending curl's bare request instead (without
 // the client's header fields: fewer bytes for curl to write), run in the same rotation.
 // "cpu_ratio" compares the main thread's processor time per GET (plain / client, like the rates): all
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -126,25 +129,32 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void pinToOneProcessor() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(sched_getcpu(), &set);
-    sched_setaffinity(0, sizeof set, &set);  // the calling (main) thread only
-}
+// Pins the calling (main) thread to the processor it runs on while it lives, then gives it back the
+// affinity it had.
+class PinnedMainThread {
+public:
+    PinnedMainThread() {
+        saved_ = sched_getaffinity(0, sizeof before_, &before_) == 0;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(sched_getcpu(), &set);
+        sched_setaffinity(0, sizeof set, &set);
+    }
+    ~PinnedMainThread() {
+        if (saved_) sched_setaffinity(0, sizeof before_, &before_);
+    }
+    PinnedMainThread(const PinnedMainThread&) = delete;
+    PinnedMainThread& operator=(const PinnedMainThread&) = delete;
 
-void unpin() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (int i = 0; i < CPU_SETSIZE; ++i) CPU_SET(i, &set);
-    sched_setaffinity(0, sizeof set, &set);
-}
+private:
+    cpu_set_t before_{};
+    bool saved_ = false;
+};
 
 void BM_KeepAliveGET(benchmark::State& state) {
     static std::string home = (std::filesystem::temp_directory_path() / "bench-net-home").string();
     AppContainer::setRoot(home);
-    bool pinned = state.range(0) == 1;
-    if (pinned) pinToOneProcessor();
+    const bool pinned = state.range(0) == 1;
     Server server;
     auto manager = AFHTTPSessionManager::manager();
     auto serializer = AFHTTPRequestSerializer::serializer();
@@ -159,6 +169,8 @@ void BM_KeepAliveGET(benchmark::State& state) {
     clientSeconds(*manager, server.url(), 20);  // warm every path up (connections, first allocations)
     plainSeconds(easy, 20);
     plainSeconds(bare, 20);
+    std::optional<PinnedMainThread> pin;
+    if (pinned) pin.emplace();
     std::vector<double> clientRates, plainRates, ratios, cpuRatios, clientCpu, plainCpu, bareRatios;
     auto timeClient = [&](double& wall, double& cpu) {
         double start = threadProcessorSeconds();
@@ -200,7 +212,7 @@ void BM_KeepAliveGET(benchmark::State& state) {
     curl_easy_cleanup(easy);
     curl_easy_cleanup(bare);
     curl_slist_free_all(fields);
-    if (pinned) unpin();
+    pin.reset();
     state.counters["client_per_s"] = median(clientRates);
     state.counters["plain_per_s"] = median(plainRates);
     state.counters["ratio"] = median(ratios);

@@ -1,11 +1,13 @@
 // links: Foundation
 // JSON parse of a server-like payload into Value (Value::fromJSON, nlohmann's SAX reader building the
-// Value directly) against nlohmann::json::parse of the same text into its own tree. The "ratio" counter
+// Value directly) against nlohmann::json::parse of the same text into its own tree. The two sides take
+// turns at going first, so that neither always finds the caches warmed by the other. The "ratio" counter
 // is Value time over nlohmann time (1 = as fast as the raw parse). A second case writes the Value back.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "Value.h"
@@ -39,20 +41,48 @@ std::string serverPayload(int count) {
 
 using Seconds = std::chrono::duration<double>;
 
+// Times one run of each side, the one that goes first taking turns from call to call; adds the times to
+// the totals and answers ours.
+template <class Ours, class Plain>
+Seconds timeBothSides(bool& oursFirst, Seconds& oursTotal, Seconds& plainTotal, Ours&& ours, Plain&& plain) {
+    auto timed = [](auto& side) {
+        auto start = std::chrono::steady_clock::now();
+        side();
+        return Seconds(std::chrono::steady_clock::now() - start);
+    };
+    Seconds a{0}, b{0};
+    if (oursFirst) {
+        a = timed(ours);
+        b = timed(plain);
+    } else {
+        b = timed(plain);
+        a = timed(ours);
+    }
+    oursFirst = !oursFirst;
+    oursTotal += a;
+    plainTotal += b;
+    return a;
+}
+
 void BM_ParseServerPayload(benchmark::State& state) {
     const std::string payload = serverPayload(static_cast<int>(state.range(0)));
     Seconds valueTime{0}, rawTime{0};
+    bool valueFirst = true;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        auto value = Value::fromJSON(payload);
-        benchmark::DoNotOptimize(value);
-        auto middle = std::chrono::steady_clock::now();
-        auto raw = nlohmann::json::parse(payload);
-        benchmark::DoNotOptimize(raw);
-        auto end = std::chrono::steady_clock::now();
-        valueTime += middle - start;
-        rawTime += end - middle;
-        state.SetIterationTime(Seconds(middle - start).count());
+        // Both results live until the round ends: their freeing is timed on neither side.
+        std::optional<Value> value;
+        nlohmann::json raw;
+        const Seconds ours = timeBothSides(
+            valueFirst, valueTime, rawTime,
+            [&] {
+                value = Value::fromJSON(payload);
+                benchmark::DoNotOptimize(value);
+            },
+            [&] {
+                raw = nlohmann::json::parse(payload);
+                benchmark::DoNotOptimize(raw);
+            });
+        state.SetIterationTime(ours.count());
     }
     state.SetBytesProcessed(static_cast<long long>(state.iterations() * payload.size()));
     state.counters["value_us"] = valueTime.count() * 1e6 / static_cast<double>(state.iterations());
@@ -66,17 +96,20 @@ void BM_WriteServerPayload(benchmark::State& state) {
     const Value value = Value::fromJSON(payload).value();
     const nlohmann::json raw = nlohmann::json::parse(payload);
     Seconds valueTime{0}, rawTime{0};
+    bool valueFirst = true;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        std::string a = value.toJSON();
-        benchmark::DoNotOptimize(a);
-        auto middle = std::chrono::steady_clock::now();
-        std::string b = raw.dump();
-        benchmark::DoNotOptimize(b);
-        auto end = std::chrono::steady_clock::now();
-        valueTime += middle - start;
-        rawTime += end - middle;
-        state.SetIterationTime(Seconds(middle - start).count());
+        std::string a, b;
+        const Seconds ours = timeBothSides(
+            valueFirst, valueTime, rawTime,
+            [&] {
+                a = value.toJSON();
+                benchmark::DoNotOptimize(a);
+            },
+            [&] {
+                b = raw.dump();
+                benchmark::DoNotOptimize(b);
+            });
+        state.SetIterationTime(ours.count());
     }
     state.counters["ratio"] = valueTime.count() / rawTime.count();
 }

@@ -4,19 +4,25 @@
 // (newest first) and the first screen of cells (5 rows: title, the first picture's address parsed from its
 // JSON text, the picture from the image cache, the difficulty stars), against a plain baseline in the same
 // program: one query (prepared once, as the store keeps its statements) of the fields the cells show (title,
-// pictures, picture height and the statistics the stars come from) for the subject's unmastered questions
-// ordered by semester time and Id, grouped in memory into plain structs, and the same five cells filled from
-// those fields. Rounds alternate which side goes first; medians are reported. After each side the main
-// queue runs, untimed, what the cells posted (their pictures arriving from the image cache), as the app's
-// run loop does before the next screen: left waiting, those blocks held every opening's records.
+// pictures, picture height and the statistics the stars come from) and the semester's name and time for
+// the subject's unmastered questions in stored order, grouped in memory into plain structs by semester (the
+// semester with the newest question first, ties by name; in a semester, stored order: the order ours
+// serves), and the same five cells filled from those fields. Both sides run on the heap that keeps what it
+// frees (KeptHeap), so neither pays page faults for memory the other handed back. Rounds alternate which
+// side goes first; medians are reported. After each side the main queue runs, untimed, what the cells
+// posted (their pictures arriving from the image cache), as the app's run loop does before the next
+// screen: left waiting, those blocks held every opening's records. At the end the two sides' last lists
+// (from one more opening of each, untimed) are compared field by field, group by group and row by row.
 // "ratio_ours_to_plain" is ours over the baseline (goal: at most 1.3), "ours_row_us" / "plain_row_us" the
 // time per listed question (goal: flat within 1.5× from N = 50 to 5,000), "cell_us" the time of one cell of
 // the first screen.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,7 +99,31 @@ struct PlainQuestion {
     std::string semester, shortName, picture, pictures;
     double cellImageHeight = 0;
     Value score, classNum, classScore, classManfen, gradeNum, gradeScore, gradeManfen;
+    long long timestamp = 0;
 };
+using PlainGroups = std::vector<std::vector<PlainQuestion>>;
+
+// Whether the two lists hold the same questions in the same groups and order, with the same fields.
+bool sameList(const std::vector<ZBWrongQuestionService::QuestionList>& ours, const PlainGroups& plain) {
+    if (ours.size() != plain.size()) return false;
+    for (std::size_t g = 0; g < ours.size(); ++g) {
+        if (ours[g].size() != plain[g].size()) return false;
+        for (std::size_t row = 0; row < ours[g].size(); ++row) {
+            const ZBWQQuestionModel& a = *ours[g][row];
+            const PlainQuestion& b = plain[g][row];
+            const bool same =
+                a.semesterName().value_or("") == b.semester && a.shortName().value_or("") == b.shortName &&
+                a.picture().value_or("") == b.picture && a.pictureArrString().value_or("") == b.pictures &&
+                a.cellImageHeight() == b.cellImageHeight && a.score() == b.score &&
+                a.classNum() == b.classNum && a.classScore() == b.classScore &&
+                a.classManfen() == b.classManfen && a.gradeNum() == b.gradeNum &&
+                a.gradeScore() == b.gradeScore && a.gradeManfen() == b.gradeManfen &&
+                a.timestamp() == b.timestamp;
+            if (!same) return false;
+        }
+    }
+    return true;
+}
 
 // A stored number as the record keeps it: null, integer or real.
 Value numberCell(sqlite3_stmt* query, int column) {
@@ -136,7 +166,10 @@ void BM_WrongQuestionListOpening(benchmark::State& state) {
     }
     double cellSeconds = 0;
     int cellRuns = 0;
-    std::size_t oursRows = 0, plainRows = 0;
+    std::size_t oursRows = 0;
+    // Set only for the untimed openings after the rounds: each side's list, kept for the comparison.
+    std::optional<std::vector<ZBWrongQuestionService::QuestionList>>* keptOurs = nullptr;
+    PlainGroups* keptPlain = nullptr;
     auto ours = [&] {
         auto groups = ZBWrongQuestionService::fetchQuestionListWithSubject(subject, false);
         const auto start = std::chrono::steady_clock::now();
@@ -147,6 +180,7 @@ void BM_WrongQuestionListOpening(benchmark::State& state) {
         oursRows = 0;
         for (const auto& group : *groups) oursRows += group.size();
         benchmark::DoNotOptimize(groups);
+        if (keptOurs) *keptOurs = std::move(groups);
     };
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
@@ -154,12 +188,13 @@ void BM_WrongQuestionListOpening(benchmark::State& state) {
     sqlite3_stmt* query = nullptr;
     sqlite3_prepare_v2(db,
                        "select semesterName, shortName, picture, pictureArrString, cellImageHeight, score, "
-                       "classNum, classScore, classManfen, gradeNum, gradeScore, gradeManfen from "
-                       "ZBWQQuestionModel where subject = ? and master = 0 order by timestamp desc, Id asc",
+                       "classNum, classScore, classManfen, gradeNum, gradeScore, gradeManfen, timestamp "
+                       "from ZBWQQuestionModel where subject = ? and master = 0 order by Id",
                        -1, &query, nullptr);
     auto plain = [&] {
         sqlite3_bind_text(query, 1, subject.c_str(), -1, SQLITE_TRANSIENT);
-        std::vector<std::vector<PlainQuestion>> groups;
+        PlainGroups groups;
+        std::vector<long long> newest;  // of each group
         std::map<std::string, std::size_t> index;
         while (sqlite3_step(query) == SQLITE_ROW) {
             auto text = [&](int column) {
@@ -179,28 +214,52 @@ void BM_WrongQuestionListOpening(benchmark::State& state) {
                                    numberCell(query, 8),
                                    numberCell(query, 9),
                                    numberCell(query, 10),
-                                   numberCell(query, 11)};
+                                   numberCell(query, 11),
+                                   sqlite3_column_int64(query, 12)};
             auto [at, added] = index.emplace(question.semester, groups.size());
-            if (added) groups.emplace_back();
+            if (added) {
+                groups.emplace_back();
+                newest.push_back(question.timestamp);
+            }
+            newest[at->second] = std::max(newest[at->second], question.timestamp);
             groups[at->second].push_back(std::move(question));
         }
         sqlite3_reset(query);
         sqlite3_clear_bindings(query);
-        plainRows = 0;
-        for (const auto& group : groups) plainRows += group.size();
+        std::vector<std::size_t> order(groups.size());
+        for (std::size_t g = 0; g < order.size(); ++g) order[g] = g;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            if (newest[a] != newest[b]) return newest[a] > newest[b];
+            return groups[a].front().semester < groups[b].front().semester;
+        });
+        PlainGroups sorted;
+        sorted.reserve(groups.size());
+        for (std::size_t g : order) sorted.push_back(std::move(groups[g]));
         for (int row = 0; row < kFirstScreen; ++row)
-            plainCells[row]->setContentWithModel(cellRecord(groups.front()[row]),
+            plainCells[row]->setContentWithModel(cellRecord(sorted.front()[row]),
                                                  NSIndexPath::indexPathForRow(row, 0));
-        benchmark::DoNotOptimize(groups);
+        benchmark::DoNotOptimize(sorted);
+        if (keptPlain) *keptPlain = std::move(sorted);
     };
-    interleavedAgainstBaseline(state, kRounds, ours, plain, [] { RunLoop::main().runUntilIdle(); });
+    {
+        KeptHeap keptHeap;
+        interleavedAgainstBaseline(state, kRounds, ours, plain, [] { RunLoop::main().runUntilIdle(); });
+    }
+    std::optional<std::vector<ZBWrongQuestionService::QuestionList>> oursList;
+    PlainGroups plainList;
+    keptOurs = &oursList;
+    keptPlain = &plainList;
+    ours();
+    plain();
+    RunLoop::main().runUntilIdle();
     sqlite3_finalize(query);
     sqlite3_close(db);
     ZBDatabaseManager::sharedManager().disConnectDatabase(path);
-    if (oursRows != plainRows) state.SkipWithError("the two sides listed different questions");
+    if (!oursList || !sameList(*oursList, plainList))
+        state.SkipWithError("the two sides listed different questions");
     state.counters["rows"] = static_cast<double>(oursRows);
     state.counters["ours_row_us"] = state.counters["ours_ms"].value * 1e3 / static_cast<double>(oursRows);
-    state.counters["plain_row_us"] = state.counters["plain_ms"].value * 1e3 / static_cast<double>(plainRows);
+    state.counters["plain_row_us"] = state.counters["plain_ms"].value * 1e3 / static_cast<double>(oursRows);
     state.counters["cell_us"] = cellRuns ? cellSeconds / cellRuns * 1e6 : 0;
 }
 // N questions per semester: 50 (the present size), 500 and 5,000.

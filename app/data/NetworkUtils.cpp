@@ -2,6 +2,7 @@
 
 #include "NSURLConnection.h"
 #include "URLEncode.h"
+#include "ZBEnvManager.h"
 
 namespace {
 
@@ -26,13 +27,20 @@ NSURLRequest bodyRequest(const std::string& method, const std::string& url, cons
     return request;
 }
 
+// The default configuration trusting the authorities the message link trusts (the system store unless
+// the environment names a CA file).
+std::optional<Bytes> send(const NSURLRequest& request, NSHTTPURLResponse* response, NSError* error) {
+    NSURLSessionConfiguration configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
+    configuration.setCertificateAuthorityFile(ZBEnvManager::sharedInstance().messageLinkCAFile());
+    return NSURLConnection::sendSynchronousRequest(request, response, error, configuration);
+}
+
 }  // namespace
 
 bool NetworkUtils::syncPut(const std::string& url, const Value& params2Header, const Bytes& data) {
     NSHTTPURLResponse response;
     NSError error;
-    NSURLConnection::sendSynchronousRequest(createSyncPutRequest(url, params2Header, data), &response,
-                                            &error);
+    send(createSyncPutRequest(url, params2Header, data), &response, &error);
     return response.statusCode() == 200;
 }
 
@@ -45,8 +53,7 @@ std::optional<Bytes> NetworkUtils::syncPost(const std::string& url, const Value&
                                             const std::string& fileName, const Bytes& data) {
     NSHTTPURLResponse response;
     NSError error;
-    auto bytes = NSURLConnection::sendSynchronousRequest(createSyncPostRequest(url, params, fileName, data),
-                                                         &response, &error);
+    auto bytes = send(createSyncPostRequest(url, params, fileName, data), &response, &error);
     // An error page is not an answer: only a 2xx status hands its bytes on.
     if (!bytes || response.statusCode() < 200 || response.statusCode() > 299) return std::nullopt;
     return bytes;
@@ -61,8 +68,7 @@ std::optional<Value> NetworkUtils::syncGet(const std::string& url, const Value& 
                                            const Value& params2Header) {
     NSHTTPURLResponse response;
     NSError error;
-    auto bytes = NSURLConnection::sendSynchronousRequest(createSyncGetRequest(url, params2Uri, params2Header),
-                                                         &response, &error);
+    auto bytes = send(createSyncGetRequest(url, params2Uri, params2Header), &response, &error);
     if (!bytes && response.statusCode() != 200) return std::nullopt;
     if (!bytes || bytes->empty()) return std::nullopt;
     return Value::fromJSON(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));

@@ -2,7 +2,8 @@
 // NetworkUtils: blocking HTTP calls for the message link and its attachment upload — a GET that answers
 // parsed JSON, a POST that answers the response bytes and a PUT that answers whether the status was 200.
 // They bypass the request framework (the shared cookie store still applies), ignore local caches and
-// send "connection: keep-alive" and "Charset: utf-8" before the caller's own header fields.
+// send "connection: keep-alive" and "Charset: utf-8" before the caller's own header fields. For https
+// they trust the authorities of the environment's messageLinkCAFile, or the system store when it is empty.
 //
 // Threading: each call blocks its calling thread until the answer or the timeout (60 s GET, 180 s POST
 // and PUT). Never call them on the main thread: there they fail at once (none or false).

@@ -97,7 +97,6 @@ bool RunLoop::runUntil(const std::function<bool()>& predicate, TimeInterval time
 
 void RunLoop::setIdleObserver(Block observer) {
     std::lock_guard lock(impl_->mutex);
-    impl_->hasIdleObserver.store(static_cast<bool>(observer), std::memory_order_release);
     impl_->idleObserver = std::move(observer);
 }
 
@@ -148,7 +147,6 @@ void RunLoop::Impl::post(Block block, bool deferrable) {
     {
         std::lock_guard lock(mutex);
         blocks.push_back(std::move(block));
-        blockCount.store(blocks.size(), std::memory_order_release);
         bumpWakeupsLocked();  // a loop about to sleep sees this even when the notification is held back
         sleeping = sleepers;
     }
@@ -190,16 +188,12 @@ bool RunLoop::Impl::runReadyBlocks() {
     bool ran = false;
     DispatchQueue* mainQueue = DispatchQueue::main().get();
     for (;;) {
-        // A block posted after this look is seen by the next round: the post also counts as a wake-up,
-        // so the loop does not sleep before that round.
-        if (blockCount.load(std::memory_order_acquire) == 0) break;
         Block block;
         {
             std::lock_guard lock(mutex);
             if (blocks.empty()) break;
             block = std::move(blocks.front());
             blocks.pop_front();
-            blockCount.store(blocks.size(), std::memory_order_release);
         }
         HeldQueueScope scope(mainQueue, nullptr);
         block();
@@ -209,7 +203,10 @@ bool RunLoop::Impl::runReadyBlocks() {
 }
 
 bool RunLoop::Impl::runDueTimers() {
-    if (timerCount.load(std::memory_order_acquire) == 0) return false;
+    {
+        std::lock_guard lock(timerMutex);
+        if (timers.empty()) return false;
+    }
     // Timers re-armed while running fall after `now`, so this ends.
     TimeInterval now = Clock::current().now();
     bool ran = false;
@@ -220,7 +217,7 @@ bool RunLoop::Impl::runDueTimers() {
     return ran;
 }
 
-bool RunLoop::Impl::runSources(bool pollWatches) {
+bool RunLoop::Impl::runSources() {
     bool ran = false;
     if (!deadlines.empty()) {
         auto now = SteadyClock::now();
@@ -235,18 +232,18 @@ bool RunLoop::Impl::runSources(bool pollWatches) {
             ran = true;
         }
     }
-    if (pollWatches && !watches.empty()) {
+    if (!watches.empty()) {
         timespec zero{0, 0};
         ran = pollDescriptors(&zero) || ran;
     }
     return ran;
 }
 
-bool RunLoop::Impl::runRound(bool pollWatches) {
+bool RunLoop::Impl::runRound() {
     bool ran = runDueTimers();
-    ran = runSources(pollWatches) || ran;
+    ran = runSources() || ran;
     ran = runReadyBlocks() || ran;
-    if (ran && hasIdleObserver.load(std::memory_order_acquire)) {
+    if (ran) {
         Block observer;
         {
             std::lock_guard lock(mutex);
@@ -316,31 +313,17 @@ void RunLoop::Impl::waitForEvents(SteadyClock::time_point until) {
 
 bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
                               std::optional<SteadyClock::time_point> deadline, bool withTimers, bool poll) {
-    bool busyBefore = false;  // the round before this one ran something and did not ask the descriptors
     for (;;) {
         if (done()) return true;
-        const std::uint64_t seen = wakeups.load(std::memory_order_acquire);
-        // Descriptors are asked at least every second round: after the second of two rounds in a row
-        // that ran something (so they get their turn while the loop stays busy) or, when a round found
-        // nothing to do, by the wait below, which runs their handlers too. A busy round followed by an
-        // idle one (a request sent, then its answer waited for) thus asks them once, in the wait.
+        const std::uint64_t seen = wakeupsSeen();
         bool ran = false;
         if (withTimers) {
-            ran = runRound(false);
+            ran = runRound();
         } else {
-            const bool sources = runSources(false);  // both run, sources first
+            const bool sources = runSources();  // both run, sources first
             ran = runReadyBlocks() || sources;
         }
-        if (ran) {
-            if (done()) return true;
-            busyBefore = !busyBefore;
-            if (!busyBefore && !watches.empty()) {
-                timespec zero{0, 0};
-                pollDescriptors(&zero);
-            }
-            continue;
-        }
-        busyBefore = false;
+        if (ran) continue;
         if (done()) return true;
         SteadyClock::time_point now = SteadyClock::now();
         if (deadline && now >= *deadline) return false;
@@ -360,7 +343,7 @@ bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
         if (poll) until = std::min(until, now + std::chrono::milliseconds(5));
         {
             std::lock_guard lock(mutex);
-            if (wakeups.load(std::memory_order_relaxed) != seen) continue;
+            if (wakeups != seen) continue;
             // Counted under the same lock posts take: a post either sees the sleeper and writes the
             // eventfd, or came first and bumped `wakeups`, which the check above caught.
             ++sleepers;
@@ -375,7 +358,6 @@ bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
 void RunLoop::Impl::insertLocked(TimeInterval due, Entry entry) {
     if (!entry.scheduledUnder) entry.scheduledUnder = &Clock::current();
     timers.emplace(Key{due, nextSequence++}, std::move(entry));
-    timerCount.store(timers.size(), std::memory_order_release);
 }
 
 void RunLoop::Impl::addAfter(TimeInterval seconds, std::shared_ptr<DispatchQueue> queue, Block block) {
@@ -418,7 +400,6 @@ void RunLoop::Impl::unschedule(const NSTimer* timer) {
             ++it;
         }
     }
-    timerCount.store(timers.size(), std::memory_order_release);
 }
 
 std::optional<std::pair<RunLoop::Impl::Key, RunLoop::Impl::Entry>> RunLoop::Impl::takeDue(TimeInterval now,
@@ -428,14 +409,12 @@ std::optional<std::pair<RunLoop::Impl::Key, RunLoop::Impl::Entry>> RunLoop::Impl
         if (mainOnly && !it->second.onMain()) continue;
         std::pair<Key, Entry> taken{it->first, std::move(it->second)};
         timers.erase(it);
-        timerCount.store(timers.size(), std::memory_order_release);
         return taken;
     }
     return std::nullopt;
 }
 
 std::optional<TimeInterval> RunLoop::Impl::nextMainDue() {
-    if (timerCount.load(std::memory_order_acquire) == 0) return std::nullopt;
     std::lock_guard lock(timerMutex);
     for (const auto& [key, entry] : timers) {
         if (entry.onMain()) return key.first;
@@ -546,7 +525,6 @@ void RunLoop::Impl::dropTimers(const Clock* clock) {
                 ++it;
             }
         }
-        timerCount.store(timers.size(), std::memory_order_release);
     }
     for (Entry& entry : dropped) {
         if (entry.timer) entry.timer->valid_.store(false);
@@ -587,7 +565,6 @@ void RunLoop::Impl::timerThreadLoop() {
         }
         Entry entry = std::move(next->second);
         timers.erase(next);
-        timerCount.store(timers.size(), std::memory_order_release);
         lock.unlock();
         entry.queue->async(std::move(entry.block));
         entry = {};

@@ -11,7 +11,6 @@
 // Threading: post, addAfter, schedule, unschedule and wake are safe from any thread; the run* and advance
 // calls run blocks on the calling thread (the main thread), which alone owns the descriptor watches and
 // the source deadlines.
-#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <deque>
@@ -35,12 +34,10 @@ struct RunLoop::Impl {
     void notifySleepers(int sleeping);
     bool runReadyBlocks();
     bool runDueTimers();
-    // Source deadlines that have passed, and (with `pollWatches`) watched descriptors that are ready now
-    // (without waiting).
-    bool runSources(bool pollWatches = true);
+    // Source deadlines that have passed, and watched descriptors that are ready now (without waiting).
+    bool runSources();
     // One round: due timers, ready sources, then ready blocks, then the idle observer when anything ran.
-    // `pollWatches` false leaves the descriptors out, for a round right after a wait that polled them.
-    bool runRound(bool pollWatches = true);
+    bool runRound();
     // Sleeps in poll until `until` (or a post), stops counting as a sleeper, then runs the handlers of the
     // descriptors that got ready (their posts then need not write the wake-up descriptor).
     void waitForEvents(std::chrono::steady_clock::time_point until);
@@ -93,19 +90,16 @@ struct RunLoop::Impl {
     // Main queue state.
     std::mutex mutex;
     std::deque<Block> blocks;
-    // How many `blocks` holds, written under `mutex`: the loop sees that none is left without the lock.
-    std::atomic<std::size_t> blockCount{0};
-    // Bumped (under `mutex`) by every post and wake, so waiters never miss one; atomic so that a round
-    // can note it without the lock (the check before sleeping takes it).
-    std::atomic<std::uint64_t> wakeups{0};
-    void bumpWakeupsLocked() {
-        wakeups.store(wakeups.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    // Bumped by every post and wake, so a loop about to sleep sees what came since it last looked.
+    std::uint64_t wakeups = 0;
+    void bumpWakeupsLocked() { ++wakeups; }
+    std::uint64_t wakeupsSeen() {
+        std::lock_guard lock(mutex);
+        return wakeups;
     }
     int sleepers = 0;  // 1 while the loop sleeps in poll: posts write `wakeFd` only then
     bool stopRequested = false;
     Block idleObserver;
-    // Whether `idleObserver` is set, read without the lock by every round that ran something.
-    std::atomic<bool> hasIdleObserver{false};
     int wakeFd = -1;
     int epollFd = -1;
 
@@ -130,9 +124,6 @@ struct RunLoop::Impl {
     std::mutex timerMutex;
     std::condition_variable timerCv;
     std::map<Key, Entry> timers;
-    // How many entries `timers` holds, written under `timerMutex`: a round with none skips the lock and
-    // the clock read.
-    std::atomic<std::size_t> timerCount{0};
     std::uint64_t nextSequence = 0;
     bool timerThreadStarted = false;
 };

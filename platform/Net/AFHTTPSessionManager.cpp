@@ -309,34 +309,29 @@ AFHTTPSessionManager::DataTaskPtr AFHTTPSessionManager::DELETE(const std::string
 void AFHTTPSessionManager::setDataTaskDidReceiveResponseBlock(DidReceiveResponseBlock block) {
     std::lock_guard lock(mutex_);
     didReceiveResponse_ = std::move(block);
-    if (didReceiveResponse_) taskBlocksSet_.store(true, std::memory_order_release);
 }
 void AFHTTPSessionManager::setDataTaskWillCacheResponseBlock(WillCacheResponseBlock block) {
     std::lock_guard lock(mutex_);
     willCacheResponse_ = std::move(block);
-    if (willCacheResponse_) taskBlocksSet_.store(true, std::memory_order_release);
 }
 void AFHTTPSessionManager::setDataTaskDidReceiveDataBlock(DidReceiveDataBlock block) {
     std::lock_guard lock(mutex_);
     didReceiveData_ = std::move(block);
-    if (didReceiveData_) taskBlocksSet_.store(true, std::memory_order_release);
 }
 void AFHTTPSessionManager::setDownloadTaskDidFinishDownloadingBlock(DidFinishDownloadingBlock block) {
     std::lock_guard lock(mutex_);
     didFinishDownloading_ = std::move(block);
-    if (didFinishDownloading_) taskBlocksSet_.store(true, std::memory_order_release);
 }
 void AFHTTPSessionManager::setTaskDidCompleteBlock(TaskDidCompleteBlock block) {
     std::lock_guard lock(mutex_);
     taskDidComplete_ = std::move(block);
-    if (taskDidComplete_) taskBlocksSet_.store(true, std::memory_order_release);
 }
 
 NSURLSessionResponseDisposition AFHTTPSessionManager::URLSession(NSURLSession& session,
                                                                  const DataTaskPtr& dataTask,
                                                                  const NSHTTPURLResponse& response) {
     DidReceiveResponseBlock block;
-    if (taskBlocksSet_.load(std::memory_order_acquire)) {
+    {
         std::lock_guard lock(mutex_);
         block = didReceiveResponse_;
     }
@@ -349,7 +344,7 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr& 
         delegate->downloadProgress(
             {dataTask->countOfBytesReceived(), dataTask->countOfBytesExpectedToReceive()});
     DidReceiveDataBlock block;
-    if (taskBlocksSet_.load(std::memory_order_acquire)) {
+    {
         std::lock_guard lock(mutex_);
         block = didReceiveData_;
     }
@@ -377,7 +372,7 @@ std::optional<NSCachedURLResponse> AFHTTPSessionManager::URLSession(
         }
     }
     WillCacheResponseBlock block;
-    if (taskBlocksSet_.load(std::memory_order_acquire)) {
+    {
         std::lock_guard lock(mutex_);
         block = willCacheResponse_;
     }
@@ -395,7 +390,7 @@ void AFHTTPSessionManager::URLSession(NSURLSession&, const DownloadTaskPtr& down
 void AFHTTPSessionManager::URLSession(NSURLSession& session, const DownloadTaskPtr& downloadTask,
                                       const std::string& location) {
     DidFinishDownloadingBlock block;
-    if (taskBlocksSet_.load(std::memory_order_acquire)) {
+    {
         std::lock_guard lock(mutex_);
         block = didFinishDownloading_;
     }
@@ -431,7 +426,7 @@ void AFHTTPSessionManager::URLSession(NSURLSession& session, const TaskPtr& task
     // Taken out: the task is done with it.
     auto delegate = std::static_pointer_cast<TaskDelegate>(task->takeDelegateState(this));
     TaskDidCompleteBlock block;
-    if (taskBlocksSet_.load(std::memory_order_acquire)) {
+    {
         std::lock_guard lock(mutex_);
         block = taskDidComplete_;
     }

@@ -13,7 +13,6 @@
 // Lifetime: make managers with std::make_shared (the session is made on first use and holds the manager
 // only while tasks run). Threading: start calls from any thread; all blocks and hooks run on the main
 // queue (the session's delegate queue), completion blocks on the completion queue.
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -188,8 +187,6 @@ private:
     mutable std::mutex mutex_;
     std::shared_ptr<AFHTTPRequestSerializer> requestSerializer_;
     std::shared_ptr<AFHTTPResponseSerializer> responseSerializer_;
-    // Set once any of the blocks below is: until then each task's reports skip the lock that reads them.
-    std::atomic<bool> taskBlocksSet_{false};
     DidReceiveResponseBlock didReceiveResponse_;
     WillCacheResponseBlock willCacheResponse_;
     DidReceiveDataBlock didReceiveData_;

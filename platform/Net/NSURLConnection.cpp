@@ -10,6 +10,13 @@
 
 std::optional<Bytes> NSURLConnection::sendSynchronousRequest(const NSURLRequest& request,
                                                              NSHTTPURLResponse* response, NSError* error) {
+    return sendSynchronousRequest(request, response, error,
+                                  NSURLSessionConfiguration::defaultSessionConfiguration());
+}
+
+std::optional<Bytes> NSURLConnection::sendSynchronousRequest(const NSURLRequest& request,
+                                                             NSHTTPURLResponse* response, NSError* error,
+                                                             const NSURLSessionConfiguration& configuration) {
     if (DispatchQueue::isMainThread()) {
         QLOG_ERROR("sendSynchronousRequest refused on the main thread: " + request.URL());
         if (error)
@@ -34,9 +41,10 @@ std::optional<Bytes> NSURLConnection::sendSynchronousRequest(const NSURLRequest&
                 sent.setValue(value, name);
         transfer->cookieStorage = storage;
     }
-    auto limits = NSURLSessionConfiguration::defaultSessionConfiguration().limitsFor(sent.responseKind());
+    const NSURLTransferLimits& limits = configuration.limitsFor(sent.responseKind());
     transfer->maximumBodyBytes = limits.maximumBytes;
     transfer->overallTimeout = limits.timeoutForResource;
+    transfer->certificateAuthorityFile = configuration.certificateAuthorityFile();
     transfer->request = std::make_shared<const NSURLRequest>(std::move(sent));
     // The transfer runs on this thread, so the callbacks write straight into the state.
     transfer->onResponse = [&state](NSHTTPURLResponse r) { state.response = std::move(r); };

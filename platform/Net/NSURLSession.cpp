@@ -675,6 +675,7 @@ std::shared_ptr<NetTransfer> makeTransfer(const TaskPtr& task, const QueuePtr& q
         configuration.limitsFor(t.download ? NSURLResponseKind::Download : request->responseKind());
     transfer->maximumBodyBytes = limits.maximumBytes;
     transfer->overallTimeout = limits.timeoutForResource;
+    transfer->certificateAuthorityFile = configuration.certificateAuthorityFile();
     transfer->request = std::move(request);
     TaskTransfer* self = transfer.get();
     transfer->onResponse = [self](NSHTTPURLResponse response) {

@@ -4,15 +4,14 @@
 // kinds use the shared cookie store and the shared URL cache; an ephemeral configuration gets its own
 // in-memory store and cache, dropped with the session.
 //
-// Certificates and host names are always verified for https against the system's trust store. The one
-// exception is for tests: setTestCertificateAuthorityFile names a CA certificate file (PEM) to trust in
-// place of the system store, process-wide. Nothing else turns verification off.
+// Certificates and host names are always verified for https, against the system's trust store unless
+// the configuration names a CA certificate file (PEM) to trust in its place (a test server's or a
+// private deployment's authority). Nothing turns verification off.
 //
 // Limits by kind of answer (NSURLResponseKind): the largest body accepted and the time a whole transfer
 // may take, beside the request's own timeout (which counts only time without progress).
 //
-// Threading: a plain value, copied into the session when it is made; the test CA file is guarded and may
-// be set from any thread.
+// Threading: a plain value, copied into the session when it is made.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -68,10 +67,10 @@ public:
     const std::shared_ptr<NSURLCache>& URLCache() const { return URLCache_; }
     void setURLCache(std::shared_ptr<NSURLCache> cache) { URLCache_ = std::move(cache); }
 
-    // Tests only: trust this CA certificate file (PEM) for https instead of the system store. "" restores
+    // The CA certificate file (PEM) trusted for https instead of the system store; "" (the default):
     // the system store. Verification itself stays on.
-    static void setTestCertificateAuthorityFile(const std::string& path);
-    static std::string testCertificateAuthorityFile();
+    const std::string& certificateAuthorityFile() const { return certificateAuthorityFile_; }
+    void setCertificateAuthorityFile(std::string path) { certificateAuthorityFile_ = std::move(path); }
 
 private:
     Kind kind_ = Kind::Default;
@@ -84,6 +83,7 @@ private:
     long maxConnections_ = 6;
     std::shared_ptr<NSHTTPCookieStorage> cookieStorage_;
     std::shared_ptr<NSURLCache> URLCache_;
+    std::string certificateAuthorityFile_;
     // API answers, images, downloads to file.
     NSURLTransferLimits limits_[3] = {{8 << 20, 300}, {16 << 20, 300}, {std::int64_t{1} << 30, 3600}};
 };

@@ -19,43 +19,33 @@
 
 #include "Dispatch.h"
 #include "NSHTTPCookieStorage.h"
-#include "NSURLSessionConfiguration.h"
 #include "NetSupport.h"
 
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// The header list a handle was last given, with the fields it was made from: the next transfer on the
-// handle that sends the same fields uses it again instead of building it anew.
-struct HeaderList {
-    curl_slist* list = nullptr;
-    HTTPHeaderFields fields;
-    bool emptyContentType = false;  // "Content-Type:" added (a POST without body or type)
-
-    HeaderList() = default;
-    HeaderList(const HeaderList&) = delete;
-    HeaderList& operator=(const HeaderList&) = delete;
-    ~HeaderList() { curl_slist_free_all(list); }
-};
-
 // An easy handle and the transfer it runs. The two stay together for the handle's life, so the
-// callbacks' data pointers are set once per handle, a waiting handle keeps the room its texts and lists
-// took, and a transfer sets only the options that differ from what the handle was last given.
+// callbacks' data pointers are set once per handle; each transfer sets all of its request's options.
 struct Running {
-    // The handle, made for the test CA file in force then (empty: the system store).
+    // The handle, made to trust the CA file `ca` (empty: the system store).
     CURL* easy = nullptr;
     std::string ca;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     // When the curl call now running began, read once per call by the handle's set: progress seen in a
     // callback is dated with it rather than with a clock read per header line.
     const SteadyClock::time_point* callTime = nullptr;
-    // What the handle was last given: the URL (it passed the URL check then), whether it was set up as a
-    // GET without a body, its header list and its connect timeout.
-    std::string setURL;
-    bool plainGET = false;
-    HeaderList headers;
-    long connectTimeoutMs = -1;
+    // The header list of the current (or last) transfer (curl reads it while the transfer runs), with
+    // what it was built from: a transfer with the same fields uses it again. (bench_net "cpu_ratio":
+    // building it anew costs about 2% of the client's processor time per GET.)
+    curl_slist* headers = nullptr;
+    HTTPHeaderFields headerFields;
+    bool headersEmptyContentType = false;
+
+    Running() = default;
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+    ~Running() { curl_slist_free_all(headers); }
 
     std::uint64_t identifier = 0;
     std::shared_ptr<NetTransfer> transfer;
@@ -257,7 +247,7 @@ struct SocketKeeper {
     void* owner = nullptr;
 };
 
-// A handle with the options every transfer shares, set once: `r.ca` names the test CA file in force
+// A handle with the options every transfer shares, set once: `r.ca` names the CA file to trust
 // (empty: the system store). The callbacks report to `r`, which stays with the handle.
 void newHandle(Running& r, CURLSH* share, const SocketKeeper& sockets) {
     CURL* easy = curl_easy_init();
@@ -283,8 +273,8 @@ void newHandle(Running& r, CURLSH* share, const SocketKeeper& sockets) {
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
-    // https: chain and host name are always verified. Tests may name the CA to trust instead of the
-    // system store; nothing turns verification off.
+    // https: chain and host name are always verified. The session's configuration may name the CA to
+    // trust instead of the system store; nothing turns verification off.
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!r.ca.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, r.ca.c_str());
@@ -292,59 +282,49 @@ void newHandle(Running& r, CURLSH* share, const SocketKeeper& sockets) {
 }
 
 // The request's own options: URL, method, body, header fields and, with `connectTimeout`, the connect
-// timeout. Each is set unless the handle already has it from its last transfer, so a reused handle
-// carries nothing over and a request like the one before sets nothing at all.
+// timeout. Every one is set for every transfer, so a reused handle carries nothing over from the last.
 void applyRequest(Running& r, bool connectTimeout) {
     CURL* easy = r.easy;
     const NSURLRequest& request = *r.transfer->request;
-    if (r.setURL != request.URL()) {
-        curl_easy_setopt(easy, CURLOPT_URL, request.URL().c_str());
-        r.setURL = request.URL();
-    }
+    curl_easy_setopt(easy, CURLOPT_URL, request.URL().c_str());
 
     const std::string& method = request.HTTPMethod();
     const Bytes& body = request.HTTPBody();
-    const bool plainGET = method == "GET" && body.empty();
-    if (!plainGET || !r.plainGET) {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);  // back to a plain GET: clears a body and "no body"
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
-        if (method == "HEAD") {
-            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-        } else if (method != "GET") {
-            if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
-            if (method == "POST" || !body.empty()) {
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
-                                 body.empty() ? "" : reinterpret_cast<const char*>(body.data()));
-            }
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);  // a plain GET first: clears a body and "no body"
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+    if (method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (method != "GET") {
+        if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        if (method == "POST" || !body.empty()) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+                             body.empty() ? "" : reinterpret_cast<const char*>(body.data()));
         }
-        // The progress callback reports the body sent; without a body it has nothing to report.
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, body.empty() ? 1L : 0L);
     }
-    r.plainGET = plainGET;
+    // The progress callback reports the body sent; without a body it has nothing to report.
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, body.empty() ? 1L : 0L);
+
     const HTTPHeaderFields& fields = request.allHTTPHeaderFields();
     const bool emptyContentType =
         method == "POST" && body.empty() && !netsupport::findHeader(fields, "Content-Type");
-    if (!r.headers.list || r.headers.emptyContentType != emptyContentType || r.headers.fields != fields) {
-        curl_slist_free_all(std::exchange(r.headers.list, nullptr));
+    if (!r.headers || r.headersEmptyContentType != emptyContentType || r.headerFields != fields) {
+        curl_slist_free_all(std::exchange(r.headers, nullptr));
         for (const auto& [name, value] : fields) {
             // curl writes Content-Length itself from the body.
             if (netsupport::equalsIgnoringCase(name, "Content-Length")) continue;
-            r.headers.list = curl_slist_append(r.headers.list, (name + ": " + value).c_str());
+            r.headers = curl_slist_append(r.headers, (name + ": " + value).c_str());
         }
-        r.headers.list = curl_slist_append(r.headers.list, "Expect:");
-        if (emptyContentType) r.headers.list = curl_slist_append(r.headers.list, "Content-Type:");
-        r.headers.fields = fields;
-        r.headers.emptyContentType = emptyContentType;
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, r.headers.list);
+        r.headers = curl_slist_append(r.headers, "Expect:");
+        if (emptyContentType) r.headers = curl_slist_append(r.headers, "Content-Type:");
+        r.headerFields = fields;
+        r.headersEmptyContentType = emptyContentType;
     }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, r.headers);
 
     r.timeout = request.timeoutInterval();
-    const long connectTimeoutMs = connectTimeout && r.timeout > 0 ? static_cast<long>(r.timeout * 1000) : 0L;
-    if (connectTimeoutMs != r.connectTimeoutMs) {
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
-        r.connectTimeoutMs = connectTimeoutMs;
-    }
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                     connectTimeout && r.timeout > 0 ? static_cast<long>(r.timeout * 1000) : 0L);
     r.touch();
     if (r.transfer->overallTimeout > 0)
         r.overallDeadline = r.lastActivity + std::chrono::duration_cast<SteadyClock::duration>(
@@ -357,8 +337,8 @@ struct TransferSet {
     CURLSH* share = nullptr;
     // The transfers under way (few at a time: looked up by going through them).
     std::vector<std::unique_ptr<Running>> running;
-    // Handles waiting for the next transfers, each with its fixed options, the test CA it was made for
-    // and what it was last given.
+    // Handles waiting for the next transfers, each with its fixed options and the CA file it was made
+    // for.
     std::vector<std::unique_ptr<Running>> idleHandles;
     SocketKeeper sockets;
     // Counts the transfers begun and not yet ended (none: not counted).
@@ -399,27 +379,25 @@ struct TransferSet {
     bool begin(std::uint64_t identifier, std::shared_ptr<NetTransfer> transfer) {
         // Without a request there is no URL to fetch: it ends as a bad URL.
         if (!transfer->request) transfer->request = std::make_shared<const NSURLRequest>();
-        const std::string& url = transfer->request->URL();
-        std::string ca = NSURLSessionConfiguration::testCertificateAuthorityFile();
-        const bool idleMatches = !idleHandles.empty() && idleHandles.back()->ca == ca;
-        // A handle last given this very URL took it after the same check.
-        if (!idleMatches || idleHandles.back()->setURL != url) {
-            const netsupport::URLCheck check = netsupport::checkHTTPURL(url);
-            if (check != netsupport::URLCheck::HTTP) {
-                NSError error = simpleError(
-                    check == netsupport::URLCheck::OtherScheme ? NSURLErrorUnsupportedURL : NSURLErrorBadURL,
-                    "unsupported URL", *transfer);
-                reportEnd(*transfer, &error);
-                return false;
-            }
+        const netsupport::URLCheck check = netsupport::checkHTTPURL(transfer->request->URL());
+        if (check != netsupport::URLCheck::HTTP) {
+            NSError error = simpleError(
+                check == netsupport::URLCheck::OtherScheme ? NSURLErrorUnsupportedURL : NSURLErrorBadURL,
+                "unsupported URL", *transfer);
+            reportEnd(*transfer, &error);
+            return false;
         }
+        // The most recently used handle made for the same CA file.
+        const std::string& ca = transfer->certificateAuthorityFile;
+        auto idle = std::find_if(idleHandles.rbegin(), idleHandles.rend(),
+                                 [&ca](const auto& handle) { return handle->ca == ca; });
         std::unique_ptr<Running> r;
-        if (idleMatches) {
-            r = std::move(idleHandles.back());
-            idleHandles.pop_back();
+        if (idle != idleHandles.rend()) {
+            r = std::move(*idle);
+            idleHandles.erase(std::next(idle).base());
         } else {
             r = std::make_unique<Running>();
-            r->ca = std::move(ca);
+            r->ca = ca;
             r->callTime = &callTime;
             newHandle(*r, share, sockets);
         }
@@ -443,7 +421,6 @@ struct TransferSet {
         reportEnd(*r->transfer, error);
         r->transfer.reset();
         if (idleHandles.size() < 8) {
-            // The handle keeps its header list (it is still set to it) for the next transfer.
             idleHandles.push_back(std::move(r));
         } else {
             curl_easy_cleanup(r->easy);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "NSHTTPURLResponse.h"
 #include "NSURLError.h"
@@ -42,6 +43,9 @@ struct NetTransfer {
     // Seconds the whole transfer may take, however steadily bytes arrive (0: no limit); past it the
     // transfer ends with NSURLErrorTimedOut.
     double overallTimeout = 0;
+    // A CA certificate file (PEM) trusted for https in place of the system store (empty: the system
+    // store). Chain and host name are verified either way.
+    std::string certificateAuthorityFile;
 };
 
 class NetEngine {

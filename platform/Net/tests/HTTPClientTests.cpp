@@ -695,7 +695,7 @@ TEST_F(HTTPClientTest, FreshCachedAnswerIsServedWithoutTheNetworkAndTheHookDecid
     EXPECT_EQ(NSURLCache::sharedURLCache()->count(), 0u);
 }
 
-TEST_F(HTTPClientTest, SelfSignedServerIsRefusedUnlessTheTestCAIsTrusted) {
+TEST_F(HTTPClientTest, SelfSignedServerIsTrustedOnlyWhereTheConfigurationNamesItsAuthority) {
     TemporaryFolder folder;
     SelfSignedCertificate certificate(folder.path);
     if (certificate.certFile.empty()) GTEST_SKIP() << "openssl could not make a certificate";
@@ -714,13 +714,36 @@ TEST_F(HTTPClientTest, SelfSignedServerIsRefusedUnlessTheTestCAIsTrusted) {
         << refused.error->localizedDescription();
     EXPECT_EQ(secure.hits("/envelope"), 0);
 
-    NSURLSessionConfiguration::setTestCertificateAuthorityFile(certificate.certFile);
+    // Trusted by one session's configuration only: another session in the same process still refuses.
+    NSURLSessionConfiguration configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
+    configuration.setCertificateAuthorityFile(certificate.certFile);
+    auto trusting = std::make_shared<AFHTTPSessionManager>("", configuration);
     Outcome trusted;
-    manager->GET(secure.url("/envelope"), Value(), succeed(trusted), fail(trusted));
+    trusting->GET(secure.url("/envelope"), Value(), succeed(trusted), fail(trusted));
     ASSERT_TRUE(wait(trusted.done));
-    NSURLSessionConfiguration::setTestCertificateAuthorityFile("");
     ASSERT_FALSE(trusted.error) << trusted.error->localizedDescription();
     EXPECT_EQ(trusted.object["data"]["n"], Value(7));
+
+    Outcome stillRefused;
+    manager->GET(secure.url("/envelope"), Value(), succeed(stillRefused), fail(stillRefused));
+    ASSERT_TRUE(wait(stillRefused.done));
+    ASSERT_TRUE(stillRefused.error);
+    EXPECT_EQ(stillRefused.error->code, NSURLErrorServerCertificateUntrusted);
+    EXPECT_EQ(secure.hits("/envelope"), 1);
+
+    // The blocking send trusts what the configuration it is given names, and only that.
+    std::optional<Bytes> blockingTrusted, blockingRefused;
+    NSError blockingError;
+    std::thread([&] {
+        blockingTrusted = NSURLConnection::sendSynchronousRequest(NSURLRequest(secure.url("/envelope")),
+                                                                  nullptr, nullptr, configuration);
+        blockingRefused = NSURLConnection::sendSynchronousRequest(NSURLRequest(secure.url("/envelope")),
+                                                                  nullptr, &blockingError);
+    }).join();
+    EXPECT_TRUE(blockingTrusted);
+    EXPECT_FALSE(blockingRefused);
+    EXPECT_EQ(blockingError.code, NSURLErrorServerCertificateUntrusted);
+    EXPECT_EQ(secure.hits("/envelope"), 2);
 }
 
 TEST_F(HTTPClientTest, TaskStatesSuspendResumeAndCancel) {

@@ -10,7 +10,6 @@
 #include "IMServerCommunicator.h"
 #include "MsgboxPbmsg.pb.h"
 #include "NSFileManager.h"
-#include "NSURLSessionConfiguration.h"
 #include "NSUserDefaults.h"
 #include "ZBEnvManager.h"
 
@@ -77,7 +76,6 @@ protected:
         client_->setNameServiceUrl(box_->baseURL());
     }
     void TearDown() override {
-        NSURLSessionConfiguration::setTestCertificateAuthorityFile("");
         client_.reset();
         box_.reset();
         ZBEnvManager::sharedInstance().resetToDefaults();
@@ -105,7 +103,8 @@ TEST_F(MessageLinkHttpsTest, NameServiceAndBoxAreAskedOverVerifiedTLS) {
     EXPECT_FALSE(
         NSUserDefaults::standardUserDefaults().dataForKey(IMServerCommunicator::nameServiceCacheKey));
 
-    NSURLSessionConfiguration::setTestCertificateAuthorityFile(certificates_.authorityFile);
+    ZBEnvManager::sharedInstance().setMessageLinkCAFile(certificates_.authorityFile);
+    ZBEnvManager::sharedInstance().setEnvironmentParams();
     offMain([&] { client_->refreshUrls(); });
     EXPECT_EQ(client_->msgBoxUrl(), box_->baseURL());
     EXPECT_EQ(client_->addressbookUrl(), box_->baseURL());
