@@ -65,7 +65,7 @@ Settings& settings() {
 
 void postAttachment(const Bytes& data, std::function<std::string(const std::string&)> address,
                     ZBImageService::URLSuccess success, ZBImageService::MessageFailure failure) {
-    IMServerCommunicator::sharedInstance().postAttachment(
+    IMServerCommunicator::sharedInstance().attachments().postAttachment(
         uuidString(), data,
         [address = std::move(address), success = std::move(success)](const std::string& attachmentId) {
             if (success) success(address(attachmentId));

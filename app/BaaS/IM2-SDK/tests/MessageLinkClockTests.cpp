@@ -373,9 +373,9 @@ TEST_F(LinkClockTest, ASendBatchHandsItsSendsOverAtItsEndOrAheadOfADisconnect) {
     linkUp();
     OutcomeLog log;
     {
-        IMServerCommunicator::SendBatch batch;
+        IMServerCommunicator::SendBatch batch(*client_);
         for (const char* id : {"s1", "s2", "s3"})
-            ASSERT_TRUE(client_->send(content(id), 1, log.success(id), log.failure(id)));
+            ASSERT_TRUE(batch.send(content(id), 1, log.success(id), log.failure(id)));
         drain();
         EXPECT_TRUE(socket_->written().empty());  // held while the batch is open
     }
@@ -387,8 +387,8 @@ TEST_F(LinkClockTest, ASendBatchHandsItsSendsOverAtItsEndOrAheadOfADisconnect) {
 
     socket_->clearWritten();
     {
-        IMServerCommunicator::SendBatch batch;
-        ASSERT_TRUE(client_->send(content("s4"), 1, log.success("s4"), log.failure("s4")));
+        IMServerCommunicator::SendBatch batch(*client_);
+        ASSERT_TRUE(batch.send(content("s4"), 1, log.success("s4"), log.failure("s4")));
         client_->disconnect(0, nullptr, nullptr);
         drain();
     }
