@@ -160,12 +160,12 @@ void ZBImageService::uploadImagesWithLocalImageUrl(const std::string& localUrl, 
                     return;
                 }
                 if (!image) {
-                    if (failure) failure(uploadError(uploadFailureCode, "找不到这张照片"));
+                    if (failure) failure(uploadError(uploadFailureCode, photoNotFoundText));
                     return;
                 }
                 Bytes data = compressedJPEGData(image);
                 if (data.empty()) {
-                    if (failure) failure(uploadError(uploadFailureCode, "图片处理失败"));
+                    if (failure) failure(uploadError(uploadFailureCode, photoNotEncodedText));
                     return;
                 }
                 postPraciteceImageWithImageData(

@@ -8,10 +8,11 @@
 // link: nothing of one connection reaches the next; content still waiting hears IMLinkOutcome::networkLost.
 // Its services share the connection: nameService(), messageBox(), attachments(), addressBook().
 //
-// Threading: every public call is safe from any thread and returns at once. The link's own work runs on
-// its serial socket queue ("IM_SOCKET_QUEUE"), where the blocks of connect, disconnect and send are called
-// (those of one read's answers one after another, after the read); observers are called on the main queue.
-// Timers follow the Dispatch clock.
+// Threading: every public call is safe from any thread and returns at once. The connect procedure (its
+// name-service lookups block) runs on a global queue and reports its failures there; everything else runs
+// on the serial socket queue "IM_SOCKET_QUEUE", where the blocks of connect, disconnect and send are called
+// (those of one read's answers one after another, after the read). Observers are called on the main
+// queue. Timers follow the Dispatch clock.
 #include <atomic>
 #include <cstdint>
 #include <functional>
