@@ -1,7 +1,7 @@
 #pragma once
 // IMLinkOutcome: every failure the message link and its services report, by name, with its code and text
-// in this one place. A failure block hears `code` and `text` of one of them (the address book's failure
-// carries the transport's own text with `IMLinkCode::serviceFailed`).
+// in this one place. A failure block hears `code` and `text` of one of them; the failures of an address-book
+// call and of the object store's download carry their transport's own text with `IMLinkCode::serviceFailed`.
 //
 // Threading: constants only.
 #include <functional>
