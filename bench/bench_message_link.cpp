@@ -207,12 +207,15 @@ double linkRate(IMServerCommunicator& client, int qos, int count, int window, in
         IMServerCommunicator& client;
         int qos, count, firstSerial;
         std::atomic<int> sent{0}, done{0};
-        void sendNext(const std::shared_ptr<Sender>& self) {
+        void sendNext(const std::shared_ptr<Sender>& self, IMServerCommunicator::SendBatch* batch = nullptr) {
             const int next = sent.fetch_add(1);
             if (next >= count) return;
             auto finished = [self] { self->finish(self); };
-            client.send(benchMessage(firstSerial + next), qos, finished,
-                        [finished](long, const std::string&) { finished(); });
+            auto failed = [finished](long, const std::string&) { finished(); };
+            if (batch)
+                batch->send(benchMessage(firstSerial + next), qos, finished, failed);
+            else
+                client.send(benchMessage(firstSerial + next), qos, finished, failed);
         }
         void finish(const std::shared_ptr<Sender>& self) {
             if (done.fetch_add(1) + 1 == count) {
@@ -226,8 +229,8 @@ double linkRate(IMServerCommunicator& client, int qos, int count, int window, in
     serial += count;
     auto start = Clock_::now();
     {
-        IMServerCommunicator::SendBatch batch;  // the first window leaves in one write
-        for (int i = 0; i < std::min(window, count); ++i) sender->sendNext(sender);
+        IMServerCommunicator::SendBatch batch(client);  // the first window leaves in one write
+        for (int i = 0; i < std::min(window, count); ++i) sender->sendNext(sender, &batch);
     }
     for (int done = sender->done.load(); done < count; done = sender->done.load()) sender->done.wait(done);
     return count / std::chrono::duration<double>(Clock_::now() - start).count();
@@ -251,10 +254,11 @@ double threadSenderRate(IMServerCommunicator& client, int qos, int count, int wi
     // again: spinning here would take a core from the link's own threads.
     for (int done = 0; done < count; done = counters->done.load()) {
         {
-            IMServerCommunicator::SendBatch batch;  // the refill leaves in one write, as the raw client's
+            IMServerCommunicator::SendBatch batch(
+                client);  // the refill leaves in one write, as the raw client's
             for (; sent < count && sent - done < window; ++sent)
-                client.send(benchMessage(serial++), qos, finished,
-                            [finished](long, const std::string&) { finished(); });
+                batch.send(benchMessage(serial++), qos, finished,
+                           [finished](long, const std::string&) { finished(); });
         }
         counters->woken.wait(0);
         counters->woken.store(0);

@@ -19,7 +19,7 @@ namespace {
 class SilentSocket : public IMLinkSocket {
 public:
     bool connectToHost(const std::string&, std::uint16_t, double, NSError*) override { return true; }
-    void writeData(const Bytes&) override {}
+    void writeData(Bytes) override {}
     void readData() override {}
     void disconnect() override {}
 };

@@ -67,9 +67,9 @@ inline std::string currentTimestamp() {
 
 // The error for an answer the app refuses itself: no envelope code, shown as the server-busy text;
 // `code` is the platform error's, for callers that tell refusals apart.
-inline ZBNetWorkError refusedAnswerError(const std::string& msg, long code = -1) {
-    ZBNetWorkError error =
-        ZBNetWorkError::serverAnswerWithoutEnvelope(NSError::errorWithDomain("ZBNetworkErrorDomain", code));
+inline ZBNetWorkError refusedAnswerError(const std::string& msg, long code = ZBNetWorkError::noAnswerCode) {
+    ZBNetWorkError error = ZBNetWorkError::serverAnswerWithoutEnvelope(
+        NSError::errorWithDomain(ZBNetWorkError::networkErrorDomain, code));
     error.setMsg(msg);
     return error;
 }

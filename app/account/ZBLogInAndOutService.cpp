@@ -13,7 +13,7 @@ using namespace ZBAccountServiceSupport;
 const std::string ZBLogInAndOutService::selfDefinedErrorMessage = "自己定义的容错处理";
 
 bool ZBLogInAndOutService::isParentAccountRefusal(const ZBNetWorkError& error) {
-    return !error.hasErrorCode() && error.error().domain == "ZBNetworkErrorDomain" &&
+    return !error.hasErrorCode() && error.error().domain == ZBNetWorkError::networkErrorDomain &&
            error.error().code == parentAccountRefusedCode;
 }
 

@@ -30,11 +30,11 @@ std::shared_ptr<PLXFirework> ZBFireworkAnswer::send(const std::string& path, Val
 
 std::optional<ZBNetWorkError> ZBFireworkAnswer::bindingFailure(const Value& response) {
     const Value& code = response["code"];
-    if (!ZBNetWorkError::codeIsIn(code, {10, 11})) return std::nullopt;
+    if (!ZBNetWorkError::codeIsIn(code, ZBNetWorkError::bindingFailureCode())) return std::nullopt;
     return ZBNetWorkError(
         Value::dictionary({{"errorCode", code}, {"data", response["data"]}, {"msg", response["msg"]}}));
 }
 
 ZBNetWorkError ZBFireworkAnswer::malformedAnswer() {
-    return ZBNetWorkError::serverAnswerWithoutEnvelope(NSError::errorWithDomain("ZBNetworkErrorDomain", -1));
+    return ZBNetWorkError::serverAnswerWithoutEnvelope(ZBNetWorkError::noAnswerError());
 }

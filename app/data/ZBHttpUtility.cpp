@@ -69,8 +69,7 @@ void handleAnswer(const std::shared_ptr<Call>& call, const std::shared_ptr<NSURL
         if (auto answer = task->response()) ZBHttpUtility::handleCookie(*answer);
     }
     if (!response.isDictionary()) {
-        deliverFailure(*call, ZBNetWorkError::serverAnswerWithoutEnvelope(
-                                  NSError::errorWithDomain("ZBNetworkErrorDomain", -1)));
+        deliverFailure(*call, ZBNetWorkError::serverAnswerWithoutEnvelope(ZBNetWorkError::noAnswerError()));
         return;
     }
     ZBNetWorkError error(Value::dictionary(

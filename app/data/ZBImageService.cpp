@@ -65,7 +65,7 @@ Settings& settings() {
 
 void postAttachment(const Bytes& data, std::function<std::string(const std::string&)> address,
                     ZBImageService::URLSuccess success, ZBImageService::MessageFailure failure) {
-    IMServerCommunicator::sharedInstance().postAttachment(
+    IMServerCommunicator::sharedInstance().attachments().postAttachment(
         uuidString(), data,
         [address = std::move(address), success = std::move(success)](const std::string& attachmentId) {
             if (success) success(address(attachmentId));
@@ -160,12 +160,12 @@ void ZBImageService::uploadImagesWithLocalImageUrl(const std::string& localUrl, 
                     return;
                 }
                 if (!image) {
-                    if (failure) failure(uploadError(uploadFailureCode, "找不到这张照片"));
+                    if (failure) failure(uploadError(uploadFailureCode, photoNotFoundText));
                     return;
                 }
                 Bytes data = compressedJPEGData(image);
                 if (data.empty()) {
-                    if (failure) failure(uploadError(uploadFailureCode, "图片处理失败"));
+                    if (failure) failure(uploadError(uploadFailureCode, photoNotEncodedText));
                     return;
                 }
                 postPraciteceImageWithImageData(

@@ -67,7 +67,7 @@ public:
                                          const std::string& fileName, const std::string& mimeType,
                                          std::function<void(const Value&)> success, ErrorFailure failure);
     // Compresses and uploads one library photo; exactly one of the blocks runs, on a background queue. A
-    // URL that names no picture fails with uploadFailureCode and "找不到这张照片"; a library that refuses
+    // URL that names no picture fails with uploadFailureCode and photoNotFoundText; a library that refuses
     // fails with its own code and text.
     static void uploadImagesWithLocalImageUrl(const std::string& localUrl, URLSuccess success,
                                               ErrorFailure failure);
@@ -90,7 +90,10 @@ public:
     // The bytes that are uploaded for a photo: JPEG at the quality above (empty when it cannot be encoded).
     static Bytes compressedJPEGData(const std::shared_ptr<UIImage>& image);
 
+    // A photo upload's own failures: this code, with one of these texts (or the attachment store's).
     static constexpr long long uploadFailureCode = 999999999;
+    static constexpr const char* photoNotFoundText = "找不到这张照片";
+    static constexpr const char* photoNotEncodedText = "图片处理失败";
 
     static std::shared_ptr<ZBImageServicePlatform> platform();
     // nullptr puts the device's back.

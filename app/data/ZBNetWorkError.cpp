@@ -10,6 +10,7 @@
 const std::string ZBNetWorkError::networkHintText = "请检查网络";
 const std::string ZBNetWorkError::serverBusyText = "服务器吓cry了！呆会儿试试吧";
 const std::string ZBNetWorkError::requestErrorDomain = "ZBRequestErrorDomian";
+const std::string ZBNetWorkError::networkErrorDomain = "ZBNetworkErrorDomain";
 
 namespace {
 
@@ -44,7 +45,7 @@ std::string entryText(const Value& code, const char* field) {
 
 }  // namespace
 
-ZBNetWorkError::ZBNetWorkError() : error_(NSError::errorWithDomain("ZBNetworkErrorDomain", -1)) {}
+ZBNetWorkError::ZBNetWorkError() : error_(noAnswerError()) {}
 
 ZBNetWorkError::ZBNetWorkError(const Value& dictionary) : ZBNetWorkError() {
     if (!dictionary.isDictionary()) return;
@@ -104,6 +105,10 @@ std::set<long long> ZBNetWorkError::bussinessSuccessCode() {
 
 std::set<long long> ZBNetWorkError::getBussinessSuccessCode() {
     return {0, 9999, 9928, 9936};
+}
+
+std::set<long long> ZBNetWorkError::bindingFailureCode() {
+    return {10, 11};
 }
 
 bool ZBNetWorkError::codeIsIn(const Value& code, const std::set<long long>& codes) {

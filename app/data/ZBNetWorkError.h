@@ -15,7 +15,7 @@
 
 class ZBNetWorkError {
 public:
-    // `init`: domain "ZBNetworkErrorDomain", code -1, no user information, no envelope values.
+    // `init`: noAnswerError(), no envelope values.
     ZBNetWorkError();
     // `initWithDictionary:`: as `init`, then "errorCode", "msg" and "data" are taken from the dictionary
     // (other keys are ignored; a null or missing value leaves the property unset).
@@ -57,12 +57,19 @@ public:
     static std::set<long long> wrongCredentialsCode();
     static std::set<long long> bussinessSuccessCode();
     static std::set<long long> getBussinessSuccessCode();
+    // The binding check refused the request (the account is not bound as the request needs).
+    static std::set<long long> bindingFailureCode();
     static bool codeIsIn(const Value& code, const std::set<long long>& codes);
 
     // The fixed texts.
     static const std::string networkHintText;     // "请检查网络"
     static const std::string serverBusyText;      // "服务器吓cry了！呆会儿试试吧"
     static const std::string requestErrorDomain;  // "ZBRequestErrorDomian"
+    // The request layer's own failure, when neither an envelope nor a transport error tells more: domain
+    // "ZBNetworkErrorDomain", code -1, no user information.
+    static const std::string networkErrorDomain;  // "ZBNetworkErrorDomain"
+    static constexpr long noAnswerCode = -1;
+    static NSError noAnswerError() { return NSError::errorWithDomain(networkErrorDomain, noAnswerCode); }
 
     // Where the hint table is read from: <resources>/ZBErrors.plist.
     static std::string hintTablePath();

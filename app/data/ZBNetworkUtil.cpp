@@ -207,8 +207,8 @@ ZBNetWorkError ZBNetworkUtil::filtedErrorWithOriginalResponse(const std::shared_
     }
     const auto& transport = firework->responseError();
     if (!body.isNull()) {
-        return ZBNetWorkError::serverAnswerWithoutEnvelope(
-            transport ? *transport : NSError::errorWithDomain("ZBNetworkErrorDomain", -1));
+        return ZBNetWorkError::serverAnswerWithoutEnvelope(transport ? *transport
+                                                                     : ZBNetWorkError::noAnswerError());
     }
     return transport ? ZBNetWorkError(*transport) : ZBNetWorkError();
 }

@@ -48,7 +48,7 @@ void ZBIMService::pullHistoryMessageWithSuccessBlock(const std::function<void()>
     request.offset = 0;
     request.size = 0;
     bool succeeded = false;
-    IMServerCommunicator::sharedInstance().pullMessage(
+    IMServerCommunicator::sharedInstance().messageBox().pullMessage(
         request,
         [&](const std::vector<QueryMsgData>& messages) {
             filterMessageWithArray(messages);

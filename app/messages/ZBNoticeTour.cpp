@@ -15,7 +15,8 @@
 bool ZBNoticeTour::waitForFirstSync(double timeout) {
     ScreenDriver driver;
     auto& link = IMServerCommunicator::sharedInstance();
-    bool synced = driver.waitFor([&] { return link.isServerConnected() && link.version(); }, timeout);
+    bool synced =
+        driver.waitFor([&] { return link.isServerConnected() && link.messageBox().version(); }, timeout);
     // The observers hear the sync on the main queue after the version is kept.
     driver.pass(0.3);
     return synced;

@@ -18,7 +18,7 @@ std::shared_ptr<DispatchQueue> databaseQueue() {
 
 // The failure of an answer that came with the envelope but without usable data.
 ZBNetWorkError malformedAnswer() {
-    return ZBNetWorkError::serverAnswerWithoutEnvelope(NSError::errorWithDomain("ZBNetworkErrorDomain", -1));
+    return ZBNetWorkError::serverAnswerWithoutEnvelope(ZBNetWorkError::noAnswerError());
 }
 
 ZBScoreRankService::Failure orNothing(ZBScoreRankService::Failure failure) {

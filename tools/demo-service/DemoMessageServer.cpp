@@ -134,8 +134,10 @@ struct DemoMessageServer::Impl {
     int port = 0;
     int nextId = 1;
     bool trimDue = false;  // io thread: a large buffer was let go since the last sweep
-    // io thread: each frame read is parsed into `incoming`, and each answer made in `reply` and
-    // `replyBytes`, whose fields and texts keep their storage from one frame to the next.
+    // io thread: each frame read is parsed into `incoming` (a parse clears it first), and each answer made
+    // in `reply` (only its type and id, both set for every answer) and `replyBytes`, whose fields and texts
+    // keep their storage from one frame to the next. bench_message_link BM_Qos1Window64 / BM_Qos2Window64
+    // link_to_raw: 0.87 / 0.79 with a new message per frame and answer, 0.90 / 0.82 with these.
     IMMessage incoming, reply;
     std::string replyBytes;
 

@@ -48,12 +48,8 @@ bool IMGCDLinkSocket::connectToHost(const std::string& host, std::uint16_t port,
     return socket_->connectToHost(host, port, timeout, error);
 }
 
-void IMGCDLinkSocket::writeData(const Bytes& data) {
-    socket_->writeData(data, -1, 0);
-}
-
-void IMGCDLinkSocket::writeJoinedFrames(Bytes joined, std::size_t) {
-    if (!joined.empty()) socket_->writeData(std::move(joined), -1, 0);
+void IMGCDLinkSocket::writeData(Bytes frames) {
+    if (!frames.empty()) socket_->writeData(std::move(frames), -1, 0);
 }
 
 void IMGCDLinkSocket::readData() {

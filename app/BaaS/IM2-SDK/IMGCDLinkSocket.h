@@ -21,10 +21,7 @@ public:
     ~IMGCDLinkSocket() override;
 
     bool connectToHost(const std::string& host, std::uint16_t port, double timeout, NSError* error) override;
-    void writeData(const Bytes& data) override;
-    // A batch's frames, joined, leave in one write, so that a burst reaches the server in as few segments as
-    // it can.
-    void writeJoinedFrames(Bytes joined, std::size_t count) override;
+    void writeData(Bytes frames) override;
     void readData() override;
     void disconnect() override;
 

@@ -9,6 +9,7 @@
 #include "DispatchHandOff.h"
 #include "IMServerCommunicator.h"
 #include "ImPbmsg.pb.h"
+#include "TravelMessage.h"
 #include "ZBEnvManager.h"
 
 namespace {
@@ -26,15 +27,8 @@ bool waitsForAnswer(int qos) {
     return qos == 1 || qos == 2;
 }
 
-// The send groups this thread's open SendBatch holds back, in the order they were started. Each is
-// posted with `true` when the batch ends (the group is complete: the socket queue may take it on this
-// thread at once), with `false` ahead of a disconnect.
-thread_local int tlsSendBatchDepth = 0;
-thread_local std::vector<std::function<void(bool atBatchEnd)>> tlsHeldGroups;
-
-void postHeldGroups(bool atBatchEnd) {
-    for (auto& post : std::exchange(tlsHeldGroups, {})) post(atBatchEnd);
-}
+// The server's error code for a connect whose credential it refused.
+constexpr int refusedCredentialError = -1;
 
 }  // namespace
 
@@ -42,7 +36,7 @@ void postHeldGroups(bool atBatchEnd) {
 // Connect.
 
 void IMServerCommunicator::linkSocketDidConnect() {
-    auto message = std::make_shared<IMMessage>();
+    auto message = std::make_unique<IMMessage>();
     int qos;
     {
         std::lock_guard lock(mutex_);
@@ -57,13 +51,12 @@ void IMServerCommunicator::linkSocketDidConnect() {
         qos = connectQos_;
         message->set_qos(static_cast<std::uint32_t>(qos));
     }
-    if (waitsForAnswer(qos)) {
-        auto record = std::make_shared<TravelMessage>(
-            qos == 1 ? IMTravelStateConnectWaitAck : IMTravelStateConnectWaitRec, message, 0);
-        msgTravelDict_[message->msgid()] = record;
-        addIntoTimer(record, ZBEnvManager::sharedInstance().IM_CONN_TIMEOUT());
-    }
     writeMessage(*message);
+    if (!waitsForAnswer(qos)) return;
+    auto record = std::make_shared<TravelMessage>(
+        qos == 1 ? IMTravelStateConnectWaitAck : IMTravelStateConnectWaitRec, std::move(message), 0);
+    msgTravelDict_[record->msg->msgid()] = record;
+    addIntoTimer(record, ZBEnvManager::sharedInstance().IM_CONN_TIMEOUT());
 }
 
 void IMServerCommunicator::connectCompleted(const Record& record) {
@@ -85,7 +78,7 @@ void IMServerCommunicator::connectCompleted(const Record& record) {
 }
 
 void IMServerCommunicator::syncAndNotifyObservers() {
-    auto messages = pullMessage(version());
+    auto messages = messageBox_->pullMessage(messageBox_->version());
     auto observers = getObserverArray();
     DispatchQueue::main()->async([observers = std::move(observers), messages = std::move(messages)] {
         for (const auto& observer : observers) observer->onSyncMessageRecv(messages);
@@ -104,11 +97,11 @@ IMServerCommunicator::Record IMServerCommunicator::validRecord(const IMMessage& 
 }
 
 void IMServerCommunicator::finishContent(const Record& record) {
-    // Done: no answer and no timer does anything to the record any more (see retire).
+    // Done: no answer and no timer does anything to the record any more.
     record->travelState = IMTravelStateNone;
     record->sendMsgFailureBlock = nullptr;
     complete(std::move(record->sendMsgSuccessBlock));
-    retire(record);
+    forget(record);
 }
 
 void IMServerCommunicator::onACKMsgRecv(const IMMessage& message) {
@@ -150,9 +143,7 @@ void IMServerCommunicator::onRECMsgRecv(const IMMessage& message) {
         default:
             return;
     }
-    // The release is the message without its content. The record alone holds its message, so the
-    // message becomes its release in place instead of being copied.
-    if (record->msg.use_count() != 1) record->msg = std::make_shared<IMMessage>(*record->msg);
+    // The release is the message without its content; the record's own message becomes it.
     IMMessage& release = *record->msg;
     release.set_msgtype(IMMsgTypeRel);
     release.set_msgcontent("");
@@ -200,9 +191,10 @@ void IMServerCommunicator::onLogoutMsgRecv() {
 void IMServerCommunicator::onErrorMsgRecv(const IMMessage& message) {
     auto record = validRecord(message);
     if (!record) return;
-    if (message.errorcode() == -1 && (record->travelState == IMTravelStateConnectWaitAck ||
-                                      record->travelState == IMTravelStateConnectWaitRec))
-        reportConnectFailure(-1, "cookie invalid");
+    if (message.errorcode() == refusedCredentialError &&
+        (record->travelState == IMTravelStateConnectWaitAck ||
+         record->travelState == IMTravelStateConnectWaitRec))
+        reportConnectFailure(IMLinkOutcome::cookieInvalid);
     closeAsked();
 }
 
@@ -211,8 +203,7 @@ void IMServerCommunicator::onErrorMsgRecv(const IMMessage& message) {
 // one `after` block on the socket queue, armed for the earliest of them, fires what is due and arms
 // itself again for the next: a message in flight costs a table entry rather than a dispatch timer of
 // its own (which would wake the timer thread once per message and hop to the socket queue again when
-// it ran out). Stopping a record's timer takes its entry out; its serial is cleared. Entries taken out
-// are kept for the next deadlines, so that a message's two or three deadlines allocate nothing.
+// it ran out). Stopping a record's timer takes its entry out; its serial is cleared.
 
 void IMServerCommunicator::addIntoTimer(const Record& record, int timeout) {
     invalidateTimer(record);
@@ -221,29 +212,16 @@ void IMServerCommunicator::addIntoTimer(const Record& record, int timeout) {
     record->timerDue = Clock::current().now() + timeout;
     const std::pair key{record->timerDue, record->timer};
     // Records of a kind wait equally long, so a new deadline is usually the latest: the end is tried first.
-    if (spareTimerEntries_.empty()) {
-        answerTimers_.emplace_hint(answerTimers_.end(), key, record);
-    } else {
-        TimerTable::node_type entry = std::move(spareTimerEntries_.back());
-        spareTimerEntries_.pop_back();
-        entry.key() = key;
-        entry.mapped() = record;
-        answerTimers_.insert(answerTimers_.end(), std::move(entry));
-    }
+    answerTimers_.emplace_hint(answerTimers_.end(), key, record);
     armAnswerTimer();
 }
 
 void IMServerCommunicator::invalidateTimer(const Record& record) {
     if (record->timer != 0) {
         auto found = answerTimers_.find({record->timerDue, record->timer});
-        if (found != answerTimers_.end()) keepTimerEntry(answerTimers_.extract(found));
+        if (found != answerTimers_.end()) answerTimers_.erase(found);
     }
     record->timer = 0;
-}
-
-void IMServerCommunicator::keepTimerEntry(TimerTable::node_type entry) {
-    entry.mapped() = nullptr;
-    if (spareTimerEntries_.size() < maximumSpareTimerEntries) spareTimerEntries_.push_back(std::move(entry));
 }
 
 void IMServerCommunicator::armAnswerTimer() {
@@ -268,8 +246,8 @@ void IMServerCommunicator::fireDueTimers() {
     // A microsecond of slack: the block's due time and the deadline are the same sum, rounded apart.
     const TimeInterval now = Clock::current().now() + 1e-6;
     while (!answerTimers_.empty() && answerTimers_.begin()->first.first <= now) {
-        Record record = answerTimers_.begin()->second;
-        keepTimerEntry(answerTimers_.extract(answerTimers_.begin()));
+        Record record = std::move(answerTimers_.begin()->second);
+        answerTimers_.erase(answerTimers_.begin());
         record->timer = 0;
         onTimeUp(record);
     }
@@ -322,7 +300,7 @@ void IMServerCommunicator::onTimeUp(const Record& record) {
         case IMTravelStateConnectWaitComp:
             if (record->tryCount <= env.CONNECT_RETRY()) return resend(env.IM_CONN_TIMEOUT());
             // Used up: report once, close, and go idle so that the next connect starts over.
-            reportConnectFailure(-5, "connect failed");
+            reportConnectFailure(IMLinkOutcome::connectUnanswered);
             {
                 std::lock_guard lock(mutex_);
                 connectSuccessBlock_ = nullptr;
@@ -335,7 +313,7 @@ void IMServerCommunicator::onTimeUp(const Record& record) {
         case IMTravelStateContentWaitComp:
             if (record->tryCount <= env.CONTENT_RETRY()) return resend(env.CONTENT_TIMEOUT());
             msgTravelDict_.erase(record->msg->msgid());
-            if (record->sendMsgFailureBlock) record->sendMsgFailureBlock(-4, "send content failed");
+            IMLinkOutcome::contentUnanswered.report(record->sendMsgFailureBlock);
             return;
         case IMTravelStatePingWaitPong:
             if (record->tryCount <= env.PING_RETRY()) return resend(env.PING_TIMEOUT());
@@ -352,11 +330,11 @@ void IMServerCommunicator::onTimeUp(const Record& record) {
 
 const IMServerCommunicator::Record& IMServerCommunicator::pingTrMsg() {
     if (!pingTrMsg_) {
-        auto ping = std::make_shared<IMMessage>();
+        auto ping = std::make_unique<IMMessage>();
         ping->set_msgtype(IMMsgTypePing);
         ping->set_msgid(uuidString());
         ping->set_sender(userId_);
-        pingTrMsg_ = std::make_shared<TravelMessage>(IMTravelStatePingWaitPong, ping, 0);
+        pingTrMsg_ = std::make_shared<TravelMessage>(IMTravelStatePingWaitPong, std::move(ping), 0);
     }
     return pingTrMsg_;
 }
@@ -409,7 +387,7 @@ void IMServerCommunicator::disconnect(int qos, SuccessBlock success, FailureBloc
 }
 
 void IMServerCommunicator::informServerAboutDisconnect(int qos) {
-    auto message = std::make_shared<IMMessage>();
+    auto message = std::make_unique<IMMessage>();
     {
         std::lock_guard lock(mutex_);
         message->set_msgid(uuidString());
@@ -424,11 +402,11 @@ void IMServerCommunicator::informServerAboutDisconnect(int qos) {
         closeSocket();
         return;
     }
-    auto record = std::make_shared<TravelMessage>(
-        qos == 1 ? IMTravelStateDisconnectWaitAck : IMTravelStateDisconnectWaitRec, message, 0);
-    msgTravelDict_[message->msgid()] = record;
-    addIntoTimer(record, ZBEnvManager::sharedInstance().IM_DISCONN_TIMEOUT());
     writeMessage(*message);
+    auto record = std::make_shared<TravelMessage>(
+        qos == 1 ? IMTravelStateDisconnectWaitAck : IMTravelStateDisconnectWaitRec, std::move(message), 0);
+    msgTravelDict_[record->msg->msgid()] = record;
+    addIntoTimer(record, ZBEnvManager::sharedInstance().IM_DISCONN_TIMEOUT());
 }
 
 void IMServerCommunicator::disconnectSocket() {
@@ -446,23 +424,18 @@ void IMServerCommunicator::disconnectSocket() {
 // ---------------------------------------------------------------------------------------------
 // Content.
 
-std::shared_ptr<IMMessage> IMServerCommunicator::composeMsg(const ChatMsgData& data, int qos) {
+std::unique_ptr<IMMessage> IMServerCommunicator::composeMsg(const ChatMsgData& data, int qos) {
     if (data.msgType < IMMsgTypeChat || data.msgType > IMMsgTypeNotice) return nullptr;
     // Absent texts go out as empty ones, set all the same.
     static const std::string none;
     auto text = [](const std::optional<std::string>& value) -> const std::string& {
         return value ? *value : none;
     };
-    std::shared_ptr<IMMessage> message;
+    std::unique_ptr<IMMessage> message;
     bool stamped;
     {
         std::lock_guard lock(mutex_);
-        if (!spareMessages_.empty()) {
-            message = std::move(spareMessages_.back());
-            spareMessages_.pop_back();
-        } else {
-            message = std::make_shared<IMMessage>();
-        }
+        message = messagePool_->take();
         message->set_sendername(userName_);
         message->set_sender(userId_);
         // About one message in five carries the time it was sent.
@@ -491,59 +464,79 @@ std::shared_ptr<IMMessage> IMServerCommunicator::composeMsg(const ChatMsgData& d
     return message;
 }
 
-bool IMServerCommunicator::send(const ChatMsgData& data, int qos, SuccessBlock success,
-                                FailureBlock failure) {
-    auto fail = [&failure](long code, const std::string& text) {
-        if (failure) failure(code, text);
+bool IMServerCommunicator::checkAndCompose(const ChatMsgData& data, int qos, FailureBlock& failure,
+                                           std::unique_ptr<IMMessage>& message) {
+    auto fail = [&failure](const IMLinkFailure& outcome) {
+        outcome.report(failure);
         return false;
     };
-    if (connectState_.load() != IMConnectStateConnected) return fail(-5, "network is lost");
-    if (data.msgContent && utf16Length(*data.msgContent) > maxContentLength) return fail(-2, "发送内容过长");
-    if (!data.msgId || data.msgId->empty()) return fail(-3, "no msg id provided");
-    auto message = composeMsg(data, qos);
-    if (!message) return fail(-7, "fail to compose msg");
+    if (connectState_.load() != IMConnectStateConnected) return fail(IMLinkOutcome::networkLost);
+    if (data.msgContent && utf16Length(*data.msgContent) > maxContentLength)
+        return fail(IMLinkOutcome::contentTooLong);
+    if (!data.msgId || data.msgId->empty()) return fail(IMLinkOutcome::noMessageId);
+    message = composeMsg(data, qos);
+    if (!message) return fail(IMLinkOutcome::notComposable);
+    return true;
+}
+
+bool IMServerCommunicator::send(const ChatMsgData& data, int qos, SuccessBlock success,
+                                FailureBlock failure) {
+    std::unique_ptr<IMMessage> message;
+    if (!checkAndCompose(data, qos, failure, message)) return false;
     sendComposed(std::move(message), qos, std::move(success), std::move(failure));
     return true;
 }
 
-void IMServerCommunicator::sendComposed(std::shared_ptr<IMMessage> message, int qos, SuccessBlock success,
+void IMServerCommunicator::sendComposed(std::unique_ptr<IMMessage> message, int qos, SuccessBlock success,
                                         FailureBlock failure) {
     // A send joins the group still waiting for the socket queue; only the first of a group posts.
-    std::shared_ptr<SendGroup> group;
+    std::shared_ptr<PendingSends> group;
     {
         std::lock_guard lock(sendMutex_);
         const bool joins = openSends_ != nullptr;
-        if (!joins) openSends_ = std::make_shared<SendGroup>();
-        openSends_->push_back({std::move(message), qos, std::move(success), std::move(failure)});
+        if (!joins) openSends_ = std::make_shared<PendingSends>();
+        openSends_->sends.push_back({std::move(message), qos, std::move(success), std::move(failure)});
         if (joins) return;
         group = openSends_;
-    }
-    if (tlsSendBatchDepth > 0) {
-        tlsHeldGroups.push_back(
-            [self = shared_from_this(), group](bool atBatchEnd) { self->postSends(group, atBatchEnd); });
-        return;
     }
     postSends(group);
 }
 
-IMServerCommunicator::SendBatch::SendBatch() {
-    ++tlsSendBatchDepth;
+IMServerCommunicator::SendBatch::SendBatch(IMServerCommunicator& link)
+    : link_(link), held_(std::make_shared<PendingSends>()) {
+    std::lock_guard lock(link_.sendMutex_);
+    link_.openBatches_.push_back(this);
 }
 
 IMServerCommunicator::SendBatch::~SendBatch() {
-    if (--tlsSendBatchDepth == 0) postHeldGroups(true);
+    std::shared_ptr<PendingSends> group;
+    {
+        std::lock_guard lock(link_.sendMutex_);
+        std::erase(link_.openBatches_, this);
+        if (!held_->sends.empty()) group = std::move(held_);
+    }
+    if (group) link_.postSends(group, true);
 }
 
-void IMServerCommunicator::postSends(const std::shared_ptr<SendGroup>& group, bool here) {
+bool IMServerCommunicator::SendBatch::send(const ChatMsgData& data, int qos, SuccessBlock success,
+                                           FailureBlock failure) {
+    std::unique_ptr<IMMessage> message;
+    if (!link_.checkAndCompose(data, qos, failure, message)) return false;
+    std::lock_guard lock(link_.sendMutex_);
+    held_->sends.push_back({std::move(message), qos, std::move(success), std::move(failure)});
+    return true;
+}
+
+void IMServerCommunicator::postSends(const std::shared_ptr<PendingSends>& group, bool here) {
     std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
     Block block = [weakSelf, group] {
         auto self = weakSelf.lock();
         if (!self) return;
-        SendGroup sends;
+        std::vector<PendingSend> sends;
         {
             std::lock_guard lock(self->sendMutex_);
             if (self->openSends_ == group) self->openSends_.reset();
-            sends.swap(*group);
+            sends.swap(group->sends);
         }
         Batch batch(*self);
         for (PendingSend& send : sends) self->sendNow(send);
@@ -555,18 +548,23 @@ void IMServerCommunicator::postSends(const std::shared_ptr<SendGroup>& group, bo
 }
 
 void IMServerCommunicator::sealSends() {
-    // What this thread asked for before the disconnect goes ahead of it.
-    postHeldGroups(false);
-    std::lock_guard lock(sendMutex_);
-    openSends_.reset();
+    // What the open batches hold goes ahead of what follows.
+    std::vector<std::shared_ptr<PendingSends>> held;
+    {
+        std::lock_guard lock(sendMutex_);
+        openSends_.reset();
+        for (SendBatch* batch : openBatches_) {
+            if (batch->held_->sends.empty()) continue;
+            held.push_back(std::exchange(batch->held_, std::make_shared<PendingSends>()));
+        }
+    }
+    for (const auto& group : held) postSends(group);
 }
 
 void IMServerCommunicator::sendNow(PendingSend& send) {
     // The link may have closed since the caller's check; then no record would ever be answered.
-    if (connectState_.load() != IMConnectStateConnected) {
-        if (send.failure) send.failure(-5, "network is lost");
-        return;
-    }
+    if (connectState_.load() != IMConnectStateConnected)
+        return IMLinkOutcome::networkLost.report(send.failure);
     writeMessage(*send.message);
     // QoS 0 expects nothing: it leaves no record behind.
     if (!waitsForAnswer(send.qos)) return;
@@ -579,8 +577,8 @@ void IMServerCommunicator::sendNow(PendingSend& send) {
 
 void IMServerCommunicator::track(PendingSend& send) {
     auto record = std::make_shared<TravelMessage>(
-        send.qos == 1 ? IMTravelStateContentWaitAck : IMTravelStateContentWaitRec, std::move(send.message),
-        0);
+        send.qos == 1 ? IMTravelStateContentWaitAck : IMTravelStateContentWaitRec, std::move(send.message), 0,
+        messagePool_);
     record->sendMsgSuccessBlock = std::move(send.success);
     record->sendMsgFailureBlock = std::move(send.failure);
     msgTravelDict_[record->msg->msgid()] = record;

@@ -1,68 +1,29 @@
 #include "IMServerCommunicator.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 
-#include "Crypto.h"
 #include "Dispatch.h"
 #include "IMGCDLinkSocket.h"
 #include "ImPbmsg.pb.h"
-#include "KSManager.h"
 #include "Log.h"
-#include "NSKeyedArchiver.h"
 #include "NSNotificationCenter.h"
-#include "NSUserDefaults.h"
-#include "NetworkUtils.h"
 #include "PbEncoder.h"
+#include "TravelMessage.h"
 #include "ZBEnvManager.h"
 
 const std::string IM2_DISCONNECT_NOTIFICATION = "IM2_DISCONNECT_NOTIFICATION";
 const std::string IM2_USER_KICKOFF_NOTIFICATION = "IM2_USER_KICKOFF_NOTIFICATION";
 
-namespace {
-
-std::string trimmed(const std::string& text) {
-    const char* blanks = " \t\r\n\v\f";
-    auto first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-bool isHostName(const std::string& host) {
-    if (host.empty() || host.size() > 253) return false;
-    std::size_t start = 0;
-    while (start <= host.size()) {
-        std::size_t end = host.find('.', start);
-        if (end == std::string::npos) end = host.size();
-        const std::size_t length = end - start;
-        if (length == 0 || length > 63 || host[start] == '-' || host[end - 1] == '-') return false;
-        for (std::size_t i = start; i < end; ++i) {
-            const unsigned char c = static_cast<unsigned char>(host[i]);
-            if (!std::isalnum(c) && c != '-') return false;
-        }
-        start = end + 1;
-    }
-    return true;
-}
-
-bool isIPLiteral(const std::string& host) {
-    unsigned char buffer[16];
-    return inet_pton(AF_INET, host.c_str(), buffer) == 1 || inet_pton(AF_INET6, host.c_str(), buffer) == 1;
-}
-
-}  // namespace
-
-bool IMServerCommunicator::readsAsOne(const Value& code) {
-    if (code.isBool()) return false;
-    if (code.isNumber()) return code.longLongValue() == 1 && code.doubleValue() == 1;
-    return code.isString() && trimmed(code.string()) == "1";
-}
-
 // ---------------------------------------------------------------------------------------------
 // Making.
 
-IMServerCommunicator::IMServerCommunicator() : socketQueue_(DispatchQueue::serial("IM_SOCKET_QUEUE")) {}
+IMServerCommunicator::IMServerCommunicator()
+    : socketQueue_(DispatchQueue::serial("IM_SOCKET_QUEUE")),
+      nameService_(std::make_shared<IMNameService>()),
+      messageBox_(std::make_unique<IMMessageBox>(*this, nameService_)),
+      attachments_(std::make_unique<IMAttachments>(*this, nameService_)),
+      addressBook_(std::make_unique<IMAddressBook>(*this, nameService_)),
+      messagePool_(std::make_shared<IMMessagePool>()) {}
 
 IMServerCommunicator::~IMServerCommunicator() = default;
 
@@ -114,49 +75,31 @@ void IMServerCommunicator::connect(const std::string& iOSToken, const std::strin
     });
 }
 
-std::string IMServerCommunicator::lookupURL() const {
-    return nameServiceUrl() + "/nameservice/getAddrByName";
-}
-
-void IMServerCommunicator::loadCachedUrls() {
-    auto data = NSUserDefaults::standardUserDefaults().dataForKey(nameServiceCacheKey);
-    if (!data) return;
-    auto cache = NSKeyedUnarchiver::unarchiveObjectWithData(*data);
-    if (!cache || !cache->isDictionary()) return;
-    std::lock_guard lock(mutex_);
-    msgBoxUrl_ = (*cache)["msgBoxUrl"].isString() ? (*cache)["msgBoxUrl"].string() : "";
-    addressbookUrl_ = (*cache)["addressbookUrl"].isString() ? (*cache)["addressbookUrl"].string() : "";
-}
-
-void IMServerCommunicator::reportConnectFailure(long code, const std::string& text) {
+void IMServerCommunicator::reportConnectFailure(const IMLinkFailure& outcome) {
     FailureBlock failure;
     {
         std::lock_guard lock(mutex_);
         failure = connectFailureBlock_;
     }
-    if (failure) failure(code, text);
+    outcome.report(failure);
 }
 
 void IMServerCommunicator::runConnectProcedure() {
-    setNameServiceUrl(ZBEnvManager::sharedInstance().NAME_SERVICE_URL());
-    loadCachedUrls();
-    if (msgBoxUrl().empty() || addressbookUrl().empty()) refreshUrls();
-    std::string userId;
-    {
-        std::lock_guard lock(mutex_);
-        userId = userId_;
-    }
-    auto reply = getServiceValue(lookupURL(), Value::dictionary({{"name", "CMSlave"}, {"userId", userId}}));
-    if (msgBoxUrl().empty() || addressbookUrl().empty() || !reply || !reply->isString() ||
+    IMNameService& names = *nameService_;
+    names.followEnvironment();
+    names.loadCachedUrls();
+    if (names.msgBoxUrl().empty() || names.addressbookUrl().empty()) names.refreshUrls();
+    auto reply = names.lookUp(Value::dictionary({{"name", "CMSlave"}, {"userId", userId()}}));
+    if (names.msgBoxUrl().empty() || names.addressbookUrl().empty() || !reply || !reply->isString() ||
         reply->string().empty()) {
         connectState_ = IMConnectStateIdle;
-        return reportConnectFailure(-5, "fail to connect to basic service");
+        return reportConnectFailure(IMLinkOutcome::basicServiceUnreachable);
     }
-    auto parts = getValidIpPort(reply->string());
-    auto address = parts ? hostAndPort(*parts) : std::nullopt;
+    auto parts = IMNameService::getValidIpPort(reply->string());
+    auto address = parts ? IMNameService::hostAndPort(*parts) : std::nullopt;
     if (!address) {
         connectState_ = IMConnectStateIdle;
-        return reportConnectFailure(-6, "fail to get to cmslave service");
+        return reportConnectFailure(IMLinkOutcome::linkServerUnknown);
     }
     {
         std::lock_guard lock(mutex_);
@@ -173,99 +116,18 @@ void IMServerCommunicator::runConnectProcedure() {
         NSError error;
         if (self->socket_->connectToHost(address.first, address.second, timeout, &error)) return;
         self->connectState_ = IMConnectStateIdle;
-        auto& defaults = NSUserDefaults::standardUserDefaults();
-        defaults.removeObjectForKey(nameServiceCacheKey);
-        defaults.synchronize();
-        {
-            std::lock_guard lock(self->mutex_);
-            self->msgBoxUrl_.clear();
-            self->addressbookUrl_.clear();
-        }
-        self->reportConnectFailure(-5, "fail to connect to cm slave");
+        self->nameService_->forgetUrls(true);
+        self->reportConnectFailure(IMLinkOutcome::linkServerUnreachable);
     });
-}
-
-void IMServerCommunicator::refreshUrls() {
-    {
-        std::lock_guard lock(mutex_);
-        if (refreshCount_ >= 4) return;
-    }
-    setNameServiceUrl(ZBEnvManager::sharedInstance().NAME_SERVICE_URL());
-    auto textOf = [](const std::optional<Value>& value) {
-        return value && value->isString() ? value->string() : std::string();
-    };
-    std::string addressbook =
-        textOf(getServiceValue(lookupURL(), Value::dictionary({{"name", "Addressbook"}})));
-    std::string msgBox = textOf(getServiceValue(lookupURL(), Value::dictionary({{"name", "Msgbox"}})));
-    bool both = !addressbook.empty() && !msgBox.empty();
-    {
-        std::lock_guard lock(mutex_);
-        addressbookUrl_ = addressbook;
-        msgBoxUrl_ = msgBox;
-        refreshCount_ = both ? 0 : refreshCount_ + 1;
-    }
-    if (!both) return;
-    auto& defaults = NSUserDefaults::standardUserDefaults();
-    defaults.setData(NSKeyedArchiver::archivedDataWithRootObject(
-                         Value::dictionary({{"msgBoxUrl", msgBox}, {"addressbookUrl", addressbook}})),
-                     nameServiceCacheKey);
-    defaults.synchronize();
-}
-
-std::string IMServerCommunicator::msgBoxUrl() const {
-    std::lock_guard lock(mutex_);
-    return msgBoxUrl_;
-}
-
-std::string IMServerCommunicator::addressbookUrl() const {
-    std::lock_guard lock(mutex_);
-    return addressbookUrl_;
-}
-
-std::optional<Value> IMServerCommunicator::getServiceValue(const std::string& url, const Value& params) {
-    auto reply = NetworkUtils::syncGet(url, params, Value());
-    if (!reply || !reply->isDictionary() || !readsAsOne((*reply)["code"])) return std::nullopt;
-    const Value* data = reply->find("data");
-    if (!data) return std::nullopt;
-    return *data;
-}
-
-std::optional<std::vector<std::string>> IMServerCommunicator::getValidIpPort(
-    const std::optional<std::string>& text) {
-    if (!text) return std::nullopt;
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t colon = text->find(':', start);
-        parts.push_back(
-            trimmed(text->substr(start, colon == std::string::npos ? std::string::npos : colon - start)));
-        if (colon == std::string::npos) break;
-        start = colon + 1;
-    }
-    if (parts.size() < 2) return std::nullopt;
-    for (const auto& part : parts)
-        if (part.empty()) return std::nullopt;
-    return parts;
-}
-
-std::optional<std::pair<std::string, std::uint16_t>> IMServerCommunicator::hostAndPort(
-    const std::vector<std::string>& parts) {
-    if (parts.size() < 2) return std::nullopt;
-    const std::string& host = parts[0];
-    if (!isIPLiteral(host) && !isHostName(host)) return std::nullopt;
-    const std::string& portText = parts[1];
-    if (portText.empty() || portText.size() > 5) return std::nullopt;
-    unsigned port = 0;
-    for (char c : portText) {
-        if (c < '0' || c > '9') return std::nullopt;
-        port = port * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (port < 1 || port > 65535) return std::nullopt;
-    return std::make_pair(host, static_cast<std::uint16_t>(port));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Observers and notifications.
+
+std::string IMServerCommunicator::userId() const {
+    std::lock_guard lock(mutex_);
+    return userId_;
+}
 
 std::string IMServerCommunicator::connectedToken() const {
     std::lock_guard lock(mutex_);
@@ -321,11 +183,7 @@ void IMServerCommunicator::writeMessage(const IMMessage& message) {
     frames.resize(at + static_cast<std::size_t>(prefixSize) + size);
     std::copy(prefix, prefix + prefixSize, frames.begin() + static_cast<std::ptrdiff_t>(at));
     message.SerializeWithCachedSizesToArray(frames.data() + at + prefixSize);
-    if (batched) {
-        ++outgoingFrames_;
-    } else {
-        socket_->writeData(single);
-    }
+    if (!batched) socket_->writeData(std::move(single));
     // One read is always pending once the first message went out; each delivery asks for the next.
     if (!reading_) {
         reading_ = true;
@@ -334,28 +192,24 @@ void IMServerCommunicator::writeMessage(const IMMessage& message) {
 }
 
 void IMServerCommunicator::flushWrites() {
-    if (outgoingFrames_ == 0) return;
+    if (outgoing_.empty()) return;
     outgoingCapacity_ = outgoing_.size();  // the next batch's buffer starts as large as this one grew
-    socket_->writeJoinedFrames(std::exchange(outgoing_, {}), std::exchange(outgoingFrames_, 0));
+    socket_->writeData(std::exchange(outgoing_, {}));
 }
 
 void IMServerCommunicator::endBatch() {
     // The frames leave before the senders hear of their answers, so that what those blocks send next
-    // follows them. The bookkeeping the write does not need comes after it, while the server reads.
+    // follows them.
     flushWrites();
     settleWritten();
     for (const SuccessBlock& success : std::exchange(completions_, {})) success();
-    if (retired_.empty() || retiredFreeingPosted_) return;
-    retiredFreeingPosted_ = true;
-    std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
-    socketQueue_->async([weakSelf] {
-        if (auto self = weakSelf.lock()) self->freeRetired();
-    });
 }
 
 void IMServerCommunicator::settleWritten() {
     for (PendingSend& send : std::exchange(untracked_, {})) track(send);
-    for (auto& [record, timeout] : std::exchange(rearmed_, {})) addIntoTimer(record, timeout);
+    // A record finished since its release in the same batch waits for nothing any more.
+    for (auto& [record, timeout] : std::exchange(rearmed_, {}))
+        if (record->travelState != IMTravelStateNone) addIntoTimer(record, timeout);
 }
 
 void IMServerCommunicator::forget(const Record& record) {
@@ -365,25 +219,6 @@ void IMServerCommunicator::forget(const Record& record) {
     if (found != msgTravelDict_.end() && found->second == record) msgTravelDict_.erase(found);
 }
 
-void IMServerCommunicator::freeRetired() {
-    retiredFreeingPosted_ = false;
-    // Their messages, emptied, serve the next sends (one that held a long text is let go instead).
-    std::vector<std::shared_ptr<IMMessage>> spare;
-    for (Record& record : std::exchange(retired_, {})) {
-        forget(record);
-        if (record.use_count() != 1 || record->msg.use_count() != 1 ||
-            record->msg->msgcontent().capacity() > keptContentCapacity)
-            continue;
-        record->msg->Clear();
-        spare.push_back(std::move(record->msg));
-    }
-    std::lock_guard lock(mutex_);
-    for (auto& message : spare) {
-        if (spareMessages_.size() >= maximumSpareMessages) break;
-        spareMessages_.push_back(std::move(message));
-    }
-}
-
 void IMServerCommunicator::complete(SuccessBlock success) {
     if (!success) return;
     if (batchDepth_ > 0) {
@@ -391,11 +226,6 @@ void IMServerCommunicator::complete(SuccessBlock success) {
     } else {
         success();
     }
-}
-
-void IMServerCommunicator::retire(Record record) {
-    if (batchDepth_ == 0) return forget(record);
-    retired_.push_back(std::move(record));
 }
 
 void IMServerCommunicator::closeSocket() {
@@ -482,7 +312,7 @@ void IMServerCommunicator::linkSocketDidDisconnect(const NSError* error) {
     const bool activeDisconnect = isActiveDisconnect_;
     const bool kickOff = isKickOff_;
 
-    if (error && !wasConnected) reportConnectFailure(-6, "fail to connect to server");
+    if (error && !wasConnected) reportConnectFailure(IMLinkOutcome::serverUnreachable);
     refreshAttributes();
     if (error) {
         if (wasConnected) informUser(IM2_DISCONNECT_NOTIFICATION);
@@ -493,18 +323,17 @@ void IMServerCommunicator::linkSocketDidDisconnect(const NSError* error) {
     } else if (wasConnected) {
         informUser(IM2_DISCONNECT_NOTIFICATION);
     }
-    for (const auto& failure : lostContent) failure(-5, "network is lost");
+    for (const auto& failure : lostContent) IMLinkOutcome::networkLost.report(failure);
 }
 
 void IMServerCommunicator::refreshAttributes() {
     invalidateAllTimers();
+    messageBox_->forgetVersion();
+    nameService_->forgetUrls();
     {
         std::lock_guard lock(mutex_);
-        version_.reset();
         cmslaveUrl_.clear();
         cmslavePort_ = 0;
-        msgBoxUrl_.clear();
-        addressbookUrl_.clear();
         connectSuccessBlock_ = nullptr;
         connectFailureBlock_ = nullptr;
         disconnectSuccessBlock_ = nullptr;

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 
+#include "IMLinkOutcome.h"
 #include "Value.h"
 
 class AFHTTPSessionManager;
@@ -33,7 +34,7 @@ public:
     using DownloadSuccess = std::function<void(const std::string& filePath)>;
     using DownloadFailure = std::function<void(const std::string& text)>;
 
-    static constexpr const char* downloadFailedText = "Download failed";
+    static constexpr const char* downloadFailedText = IMLinkOutcome::downloadFailed.text;
     // What the object store applies to an image fetched by the app's own download.
     static constexpr const char* selfSignedSuffix = "@base@tag=imgScale&h=200&w=20&m=1&c=1";
 

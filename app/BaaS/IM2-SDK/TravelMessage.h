@@ -1,7 +1,8 @@
 #pragma once
 // TravelMessage: one link message that waits for an answer — its exchange state, the message a resend
 // writes (first the message itself, after a received answer its release), the resends made so far and
-// the pending answer timer. Content records also hold the sender's blocks.
+// the pending answer timer. Content records also hold the sender's blocks, and give their message back
+// to the link's pool when they go.
 //
 // Threading: owned by IMServerCommunicator and touched only on its socket queue.
 #include <cstdint>
@@ -9,7 +10,8 @@
 #include <memory>
 #include <string>
 
-class IMMessage;
+#include "IMMessagePool.h"
+#include "ImPbmsg.pb.h"
 
 enum IMTravelState : std::int64_t {
     IMTravelStateNone = -1,
@@ -26,11 +28,18 @@ enum IMTravelState : std::int64_t {
 };
 
 struct TravelMessage {
-    TravelMessage(std::int64_t state, std::shared_ptr<IMMessage> message, std::int32_t tries)
-        : travelState(state), msg(std::move(message)), tryCount(tries) {}
+    TravelMessage(std::int64_t state, std::unique_ptr<IMMessage> message, std::int32_t tries,
+                  std::shared_ptr<IMMessagePool> pool = nullptr)
+        : travelState(state), msg(std::move(message)), tryCount(tries), pool_(std::move(pool)) {}
+    // The message goes back to the pool it came from, if any.
+    ~TravelMessage() {
+        if (pool_) pool_->give(std::move(msg));
+    }
+    TravelMessage(const TravelMessage&) = delete;
+    TravelMessage& operator=(const TravelMessage&) = delete;
 
     std::int64_t travelState;
-    std::shared_ptr<IMMessage> msg;
+    std::unique_ptr<IMMessage> msg;  // the record's own: a release is made in it, in place
     std::int32_t tryCount;
     // The pending answer timer: the serial of its arming, 0 when none is pending. A timer whose
     // serial no longer matches when it fires has been stopped and does nothing.
@@ -38,4 +47,7 @@ struct TravelMessage {
     double timerDue = 0;  // when that timer runs out, on the link's clock
     std::function<void()> sendMsgSuccessBlock;
     std::function<void(long code, const std::string& text)> sendMsgFailureBlock;
+
+private:
+    std::shared_ptr<IMMessagePool> pool_;
 };

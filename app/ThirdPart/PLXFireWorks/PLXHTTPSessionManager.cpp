@@ -33,9 +33,10 @@ NSError badStatusError(const std::optional<NSHTTPURLResponse>& response) {
 
 NSError moveError(const std::string& from, const std::string& to) {
     Value info = Value::emptyDictionary();
-    info.set(NSLocalizedDescriptionKey, "PLXNetWork move file to url failed:" + to);
+    const PLXDownloadFailure& failure = PLXDownloadFailures::moveFailed;
+    info.set(NSLocalizedDescriptionKey, failure.text + to);
     info.set(NSLocalizedFailureReasonErrorKey, "Could not move " + from + " to " + to);
-    return NSError{NSCocoaErrorDomain, 516, info};
+    return NSError{failure.domain, failure.code, info};
 }
 
 // Removes an existing file; false (with the console line) when it exists and cannot be removed.
@@ -121,7 +122,7 @@ AFHTTPSessionManager::TaskPtr PLXHTTPSessionManager::GET(
         requestSerializer->requestWithMethod("GET", resolveURL(URLString), parameters, &buildError);
     std::string directory = cacheDirectory();
     if (!request || directory.empty()) {
-        if (request) buildError = NSError::make(NSCocoaErrorDomain, 512, "PLXNetWork creat directory failed");
+        if (request) buildError = PLXDownloadFailures::noDirectory.error();
         DispatchQueue::main()->async([failure, buildError] {
             if (failure) failure(nullptr, buildError);
         });
@@ -173,11 +174,7 @@ AFHTTPSessionManager::TaskPtr PLXHTTPSessionManager::GET(
         if (download->failure) {
             if (failure) failure(nullptr, *download->failure);
         } else if (!download->finished) {
-            if (failure)
-                failure(nullptr, error
-                                     ? *error
-                                     : NSError::make(NSURLErrorDomain, NSURLErrorNetworkConnectionLost,
-                                                     "The download ended before its content was complete."));
+            if (failure) failure(nullptr, error ? *error : PLXDownloadFailures::endedEarly.error());
         } else if (success) {
             success(nullptr, download->destinationPath);
         }
@@ -205,12 +202,13 @@ NSURLSessionResponseDisposition PLXHTTPSessionManager::URLSession(NSURLSession& 
     long long length = response.expectedContentLength();
     if (length < 0) {
         download->queue()->async([download] {
+            const PLXDownloadFailure& failure = PLXDownloadFailures::noContentLength;
             Value info = Value::emptyDictionary();
-            info.set(NSLocalizedDescriptionKey, "Http Header did not contain Content-Length.");
+            info.set(NSLocalizedDescriptionKey, failure.text);
             info.set(NSLocalizedFailureReasonErrorKey,
                      "Resume DownLoadTask must provide Content-Length in Http Header.");
             info.set(NSLocalizedRecoverySuggestionErrorKey, "Please provide Content_length in Http Header");
-            download->failure = NSError{NSCocoaErrorDomain, 303, info};
+            download->failure = NSError{failure.domain, failure.code, info};
         });
         return NSURLSessionResponseDisposition::Cancel;
     }
@@ -245,8 +243,7 @@ NSURLSessionResponseDisposition PLXHTTPSessionManager::URLSession(NSURLSession& 
                 download->outputStream = std::make_unique<NSOutputStream>(download->cachePath, false);
             } else {
                 if (::truncate(download->cachePath.c_str(), static_cast<off_t>(start)) != 0) {
-                    download->failure = NSError::make(NSCocoaErrorDomain, 512,
-                                                      "PLXNetWork could not truncate the partial file");
+                    download->failure = PLXDownloadFailures::truncateFailed.error();
                 }
                 download->outputStream = std::make_unique<NSOutputStream>(download->cachePath, true);
             }
@@ -272,8 +269,9 @@ void PLXHTTPSessionManager::URLSession(NSURLSession& session, const DataTaskPtr&
             written += static_cast<std::size_t>(n);
         }
         if (written < data.size()) {
-            download->failure = NSError::make(
-                NSCocoaErrorDomain, 512, "PLXNetWork write failed: " + download->outputStream->streamError());
+            const PLXDownloadFailure& failure = PLXDownloadFailures::writeFailed;
+            download->failure = NSError::make(failure.domain, failure.code,
+                                              failure.text + download->outputStream->streamError());
             dataTask->cancel();
             return;
         }

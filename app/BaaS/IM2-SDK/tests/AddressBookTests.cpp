@@ -17,11 +17,10 @@ struct Answer {
 
 class AddressBookTest : public DemoLinkFixture {
 protected:
-    using Call = void (IMServerCommunicator::*)(const Value&, IMServerCommunicator::JSONSuccess,
-                                                IMServerCommunicator::Failure);
+    using Call = void (IMAddressBook::*)(const Value&, IMAddressBook::JSONSuccess, IMAddressBook::Failure);
     Answer call(Call which, const Value& params) {
         auto answer = std::make_shared<Answer>();
-        (client_.get()->*which)(
+        (client_->addressBook().*which)(
             params,
             [answer](const Value& value) {
                 answer->done = answer->succeeded = true;
@@ -47,7 +46,7 @@ protected:
 
 TEST_F(AddressBookTest, EachCallUsesItsMethodAndPath) {
     ASSERT_TRUE(connect());
-    auto built = call(&IMServerCommunicator::buildGroup, Value::dictionary({{"groupName", "数学小组"}}));
+    auto built = call(&IMAddressBook::buildGroup, Value::dictionary({{"groupName", "数学小组"}}));
     ASSERT_TRUE(built.succeeded);
     const std::string group = built.value["data"]["groupId"].stringValue();
     ASSERT_FALSE(group.empty());
@@ -57,28 +56,28 @@ TEST_F(AddressBookTest, EachCallUsesItsMethodAndPath) {
         const char* path;
         Value params;
     } cases[] = {
-        {&IMServerCommunicator::addPerson, "POST", "/addressBook/addElement",
+        {&IMAddressBook::addPerson, "POST", "/addressBook/addElement",
          Value::dictionary({{"groupId", group}, {"uid", "10002"}})},
-        {&IMServerCommunicator::setGroupBody, "POST", "/addressBook/body/setField",
+        {&IMAddressBook::setGroupBody, "POST", "/addressBook/body/setField",
          Value::dictionary({{"groupId", group}, {"field", "topic"}, {"value", "函数"}})},
-        {&IMServerCommunicator::setElementField, "POST", "/addressBook/element/setField",
+        {&IMAddressBook::setElementField, "POST", "/addressBook/element/setField",
          Value::dictionary({{"groupId", group}, {"uid", "10002"}, {"field", "role"}, {"value", "组长"}})},
-        {&IMServerCommunicator::addIndex, "POST", "/addressBook/addIndex",
+        {&IMAddressBook::addIndex, "POST", "/addressBook/addIndex",
          Value::dictionary({{"groupId", group}, {"uid", "10002"}})},
-        {&IMServerCommunicator::queryGroupInfo, "GET", "/addressBook/queryForward",
+        {&IMAddressBook::queryGroupInfo, "GET", "/addressBook/queryForward",
          Value::dictionary({{"groupId", group}})},
-        {&IMServerCommunicator::queryGroupsByUid, "GET", "/addressBook/queryIndex",
+        {&IMAddressBook::queryGroupsByUid, "GET", "/addressBook/queryIndex",
          Value::dictionary({{"uid", "10002"}})},
-        {&IMServerCommunicator::updateGroupName, "POST", "/addressBook/updateGroupName",
+        {&IMAddressBook::updateGroupName, "POST", "/addressBook/updateGroupName",
          Value::dictionary({{"groupId", group}, {"groupName", "数学兴趣组"}})},
-        {&IMServerCommunicator::removePerson, "POST", "/addressBook/removeElement",
+        {&IMAddressBook::removePerson, "POST", "/addressBook/removeElement",
          Value::dictionary({{"groupId", group}, {"uid", "10002"}})},
-        {&IMServerCommunicator::deleteIndex, "POST", "/addressBook/deleteIndex",
+        {&IMAddressBook::deleteIndex, "POST", "/addressBook/deleteIndex",
          Value::dictionary({{"groupId", group}, {"uid", "10002"}})},
-        {&IMServerCommunicator::updateCreator, "POST", "/addressBook/updateCreator",
+        {&IMAddressBook::updateCreator, "POST", "/addressBook/updateCreator",
          Value::dictionary({{"groupId", group}, {"creator", "10002"}})},
         // No longer the creator: the service refuses, and its answer still reaches success unchanged.
-        {&IMServerCommunicator::dropGroup, "POST", "/addressBook/deleteGroup",
+        {&IMAddressBook::dropGroup, "POST", "/addressBook/deleteGroup",
          Value::dictionary({{"groupId", group}})},
     };
     for (const auto& c : cases) {
@@ -139,7 +138,7 @@ TEST_F(AddressBookTest, ThreeAttemptsThenARefreshAndTheFailure) {
         c.fault(fault);
         demo().setFault(path, fault);
         demo().clearRequests();
-        auto answer = call(&IMServerCommunicator::queryGroupsByUid, params);
+        auto answer = call(&IMAddressBook::queryGroupsByUid, params);
         EXPECT_EQ(answer.succeeded, c.succeeds);
         EXPECT_EQ(logged("GET", path), c.attempts);
         if (c.succeeds) {
@@ -156,7 +155,7 @@ TEST_F(AddressBookTest, NothingIsSentWhileTheLinkIsDown) {
     demo().clearRequests();
     long code = 0;
     std::string text;
-    client_->buildGroup(
+    client_->addressBook().buildGroup(
         Value::dictionary({{"groupName", "x"}}),
         [](const Value&) { ADD_FAILURE() << "no success while down"; },
         [&](long c, const std::string& t) {

@@ -42,7 +42,7 @@ protected:
     }
     void upload(const std::string& id, const std::string& bytes) {
         std::atomic<int> done{0};
-        client_->postAttachment(
+        client_->attachments().postAttachment(
             id, Bytes(bytes.begin(), bytes.end()), [&](const std::string&) { done = 1; },
             [&](long, const std::string&) { done = 2; });
         ASSERT_TRUE(waitFor([&] { return done != 0; }));
@@ -50,7 +50,7 @@ protected:
     }
     Outcome download(const std::string& id, const Value& extraArgs = Value()) {
         auto outcome = std::make_shared<Outcome>();
-        client_->downloadAttachment(
+        client_->attachments().downloadAttachment(
             id, extraArgs,
             [outcome](const Bytes& bytes) {
                 outcome->done = true;
@@ -82,9 +82,9 @@ TEST_F(AttachmentDownloadTest, BringsTheObjectBackWithItsImageSuffix) {
     ASSERT_EQ(donePaths_.size(), 1u);
     EXPECT_EQ(donePaths_.front(), KSManager::getTempDir() + downloadFolder().front());
 
-    EXPECT_EQ(IMServerCommunicator::composeExtraArgs(Value()), "");
-    EXPECT_EQ(IMServerCommunicator::composeExtraArgs(Value::emptyDictionary()), "");
-    EXPECT_EQ(IMServerCommunicator::composeExtraArgs(Value::dictionary({{"h", 20}, {"w", "1 0"}})),
+    EXPECT_EQ(IMAttachments::composeExtraArgs(Value()), "");
+    EXPECT_EQ(IMAttachments::composeExtraArgs(Value::emptyDictionary()), "");
+    EXPECT_EQ(IMAttachments::composeExtraArgs(Value::dictionary({{"h", 20}, {"w", "1 0"}})),
               "@base@tag=imgScale&h=20&w=1%200");
 }
 
@@ -129,7 +129,7 @@ TEST_F(AttachmentDownloadTest, NothingIsSentWhileTheLinkIsDown) {
     demo().clearRequests();
     long code = 0;
     std::string text;
-    client_->downloadAttachment(
+    client_->attachments().downloadAttachment(
         "pic-1", Value(), [](const Bytes&) { ADD_FAILURE() << "no success while down"; },
         [&](long c, const std::string& t) {
             code = c;

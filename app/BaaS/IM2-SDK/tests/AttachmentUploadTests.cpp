@@ -35,7 +35,7 @@ protected:
     Report upload(const std::string& id, const Bytes& data) {
         auto promise = std::make_shared<std::promise<Report>>();
         auto future = promise->get_future();
-        IMServerCommunicator::sharedInstance().postAttachment(
+        IMServerCommunicator::sharedInstance().attachments().postAttachment(
             id, data,
             [promise](const std::string& answered) {
                 promise->set_value({true, 0, answered});
@@ -68,7 +68,7 @@ TEST_F(AttachmentUploadTest, StoresTheBytesUnderTheId) {
     ASSERT_TRUE(report.succeeded) << report.text;
     EXPECT_EQ(report.text, "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
     EXPECT_EQ(stored(report.text), std::string(bytes.begin(), bytes.end()));
-    EXPECT_EQ(IMServerCommunicator::sharedInstance().nameServiceUrl(), demo().baseURL());
+    EXPECT_EQ(IMServerCommunicator::sharedInstance().nameService().nameServiceUrl(), demo().baseURL());
 }
 
 TEST_F(AttachmentUploadTest, FailuresReportOnceWithTheirTexts) {
@@ -104,7 +104,7 @@ TEST(KSManagerTest, SignedRequestAndEncoding) {
         {{"code", 1},
          {"data", Value::dictionary(
                       {{"signDate", "D"}, {"bucket", "b k"}, {"signature", "S"}, {"ksaddr", "h:1/p"}})}});
-    auto meta = IMServerCommunicator::extractMetaDataForKs(reply);
+    auto meta = IMAttachments::extractMetaDataForKs(reply);
     ASSERT_TRUE(meta);
     EXPECT_EQ((*meta)["Authorization"].stringValue(), "S");
     EXPECT_EQ(KSManager::objectURL("x/y", *meta), "http://b+k.h:1/p/x%2Fy");
@@ -113,11 +113,11 @@ TEST(KSManagerTest, SignedRequestAndEncoding) {
     Value data = reply["data"];
     data.erase("ksaddr");
     missing.set("data", data);
-    EXPECT_FALSE(IMServerCommunicator::extractMetaDataForKs(missing));
+    EXPECT_FALSE(IMAttachments::extractMetaDataForKs(missing));
     Value codeZero = reply;
     codeZero.set("code", 0);
-    EXPECT_FALSE(IMServerCommunicator::extractMetaDataForKs(codeZero));
-    EXPECT_FALSE(IMServerCommunicator::extractMetaDataForKs(std::nullopt));
+    EXPECT_FALSE(IMAttachments::extractMetaDataForKs(codeZero));
+    EXPECT_FALSE(IMAttachments::extractMetaDataForKs(std::nullopt));
 }
 
 }  // namespace

@@ -69,8 +69,14 @@ protected:
     }
     bool connect() {
         BlockLog log;
-        client_->connect("token-1", credential, 2, log.success(), log.failure());
-        waitFor([&] { return log.successCount() > 0 || !log.failureList().empty(); });
+        return connect(log);
+    }
+    // Connects with the blocks of `log`; answers whether the link came up.
+    bool connect(BlockLog& log, const std::string& cookie = credential) {
+        const int successes = log.successCount();
+        const std::size_t failures = log.failureList().size();
+        client_->connect("token-1", cookie, 2, log.success(), log.failure());
+        waitFor([&] { return log.successCount() > successes || log.failureList().size() > failures; });
         return client_->isServerConnected();
     }
     // How many logged requests had this method and path.

@@ -4,6 +4,7 @@
 // counter. Use from the test's (main) thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -13,10 +14,12 @@
 #include "IMServerCommunicator.h"
 #include "ImPbmsg.pb.h"
 #include "NSNotificationCenter.h"
+#include "PbDecoder.h"
 #include "PbEncoder.h"
 
-// A socket with no network: connect succeeds (or not), writes are kept decoded, a disconnect is
-// reported on the link's queue as the real socket does.
+// A socket with no network: connect succeeds (or not), writes are cut into their frames and kept decoded
+// (with how many frames each write carried), a disconnect is reported on the link's queue as the real
+// socket does.
 class FakeLinkSocket : public IMLinkSocket {
 public:
     FakeLinkSocket(const std::shared_ptr<IMLinkSocketDelegate>& delegate,
@@ -31,15 +34,15 @@ public:
         connected_ = startSucceeds;
         return startSucceeds;
     }
-    void writeData(const Bytes& data) override {
+    // A write carries whole frames back to back; each is kept decoded.
+    void writeData(Bytes frames) override {
         std::lock_guard lock(mutex_);
-        writes_.push_back(1);
-        keepLocked(data);
-    }
-    void writeFrames(std::vector<Bytes> frames) override {
-        std::lock_guard lock(mutex_);
-        writes_.push_back(frames.size());
-        for (const Bytes& data : frames) keepLocked(data);
+        std::size_t count = 0;
+        for (const Bytes& data : cutIntoFrames(frames)) {
+            keepLocked(data);
+            ++count;
+        }
+        writes_.push_back(count);
     }
     void readData() override {}
     void disconnect() override {
@@ -102,6 +105,23 @@ public:
     }
 
     bool startSucceeds = true;
+
+    // Joined frames cut apart again (each its varint length, then its payload); whatever does not frame
+    // whole is one last piece as it is.
+    static std::vector<Bytes> cutIntoFrames(const Bytes& joined) {
+        std::vector<Bytes> frames;
+        for (std::size_t at = 0; at < joined.size();) {
+            std::size_t size = joined.size() - at;
+            std::uint64_t length = 0;
+            int prefix = 0;
+            if (PbDecoder::decodeVarint(joined.data() + at, size, length, prefix) == PbDecoder::Status::Frame)
+                size = static_cast<std::size_t>(std::min<std::uint64_t>(size, prefix + length));
+            const auto begin = joined.begin() + static_cast<std::ptrdiff_t>(at);
+            frames.emplace_back(begin, begin + static_cast<std::ptrdiff_t>(size));
+            at += size;
+        }
+        return frames;
+    }
 
 private:
     void keepLocked(const Bytes& data) {

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "DemoServiceFixture.h"
 #include "LinkTestSupport.h"
@@ -373,9 +374,9 @@ TEST_F(LinkClockTest, ASendBatchHandsItsSendsOverAtItsEndOrAheadOfADisconnect) {
     linkUp();
     OutcomeLog log;
     {
-        IMServerCommunicator::SendBatch batch;
+        IMServerCommunicator::SendBatch batch(*client_);
         for (const char* id : {"s1", "s2", "s3"})
-            ASSERT_TRUE(client_->send(content(id), 1, log.success(id), log.failure(id)));
+            ASSERT_TRUE(batch.send(content(id), 1, log.success(id), log.failure(id)));
         drain();
         EXPECT_TRUE(socket_->written().empty());  // held while the batch is open
     }
@@ -387,8 +388,8 @@ TEST_F(LinkClockTest, ASendBatchHandsItsSendsOverAtItsEndOrAheadOfADisconnect) {
 
     socket_->clearWritten();
     {
-        IMServerCommunicator::SendBatch batch;
-        ASSERT_TRUE(client_->send(content("s4"), 1, log.success("s4"), log.failure("s4")));
+        IMServerCommunicator::SendBatch batch(*client_);
+        ASSERT_TRUE(batch.send(content("s4"), 1, log.success("s4"), log.failure("s4")));
         client_->disconnect(0, nullptr, nullptr);
         drain();
     }
@@ -397,6 +398,21 @@ TEST_F(LinkClockTest, ASendBatchHandsItsSendsOverAtItsEndOrAheadOfADisconnect) {
     EXPECT_EQ(written[0].msgid(), "s4");
     EXPECT_EQ(written[1].msgtype(), IMMsgTypeDisconnect);
     EXPECT_EQ(log.failures(), (std::vector<std::string>{"s4:-5"}));
+
+    // A disconnect asked for on another thread hands the open batch's sends over first as well.
+    linkUp();
+    {
+        IMServerCommunicator::SendBatch batch(*client_);
+        ASSERT_TRUE(batch.send(content("s5"), 1, log.success("s5"), log.failure("s5")));
+        std::thread([this] { client_->disconnect(0, nullptr, nullptr); }).join();
+        drain();
+    }
+    drain();
+    written = socket_->written();
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0].msgid(), "s5");
+    EXPECT_EQ(written[1].msgtype(), IMMsgTypeDisconnect);
+    EXPECT_EQ(log.failures(), (std::vector<std::string>{"s4:-5", "s5:-5"}));
 }
 
 // Finished messages are emptied and composed into again: nothing of an earlier message may reach a later

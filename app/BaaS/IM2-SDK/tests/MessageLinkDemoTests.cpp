@@ -1,7 +1,6 @@
-// The message link against the demo service's message server, name service and message box, over
-// real loopback sockets: the frames each exchange puts on the wire (from the server's log), drops at
-// every step of a delivery, notices, kick-off, refused credentials, name-service failures, the box
-// calls, and calls from several threads.
+// The message link against the demo service's message server, over real loopback sockets: the frames
+// each exchange puts on the wire (from the server's log), drops at every step of a delivery, notices,
+// kick-off, refused credentials, and calls from several threads.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,14 +25,7 @@ constexpr bool C = true, S = false;
 
 class LinkDemoTest : public DemoLinkFixture {
 protected:
-    // Connects; answers whether the link came up.
-    bool connect(BlockLog& log, const std::string& cookie = credential) {
-        const int successes = log.successCount();
-        const std::size_t failures = log.failureList().size();
-        client_->connect("token-1", cookie, 2, log.success(), log.failure());
-        waitFor([&] { return log.successCount() > successes || log.failureList().size() > failures; });
-        return client_->isServerConnected();
-    }
+    using DemoLinkFixture::connect;
 
     DemoMessageServer& server() { return demo().messageServer(); }
 
@@ -179,7 +171,7 @@ TEST_F(LinkDemoTest, ANoticePushedWhileTheLinkIsDownArrivesOnceAtTheNextConnect)
     ASSERT_TRUE(waitFor([&] { return observer->syncs().size() == 4; }));
     ASSERT_EQ(observer->syncs()[3].size(), 1u);
     EXPECT_EQ(observer->syncs()[3][0].msgId, second);
-    EXPECT_EQ(NSUserDefaults::standardUserDefaults().stringForKey(IMServerCommunicator::versionKey(student)),
+    EXPECT_EQ(NSUserDefaults::standardUserDefaults().stringForKey(IMMessageBox::versionKey(student)),
               observer->syncs()[3][0].version);
 }
 
@@ -205,156 +197,6 @@ TEST_F(LinkDemoTest, KickOffRefusedCredentialAndADropMidFrame) {
     ASSERT_TRUE(waitFor([&] { return notifications.disconnects.load() == 1; }));
     ASSERT_TRUE(connect(log));
     EXPECT_EQ(sendAndWait("after-drop", 2), (std::pair<int, int>{1, 0}));
-}
-
-TEST_F(LinkDemoTest, NameServiceAndConnectFailures) {
-    auto nameServiceCalls = [&] {
-        int calls = 0;
-        for (const auto& r : demo().requests()) calls += r.path == "/nameservice/getAddrByName";
-        return calls;
-    };
-    auto attempt = [&](std::pair<long, std::string> expected, int calls) {
-        demo().clearRequests();
-        BlockLog log;
-        EXPECT_FALSE(connect(log));
-        EXPECT_EQ(log.failureList(), (std::vector<std::pair<long, std::string>>{expected}));
-        EXPECT_EQ(nameServiceCalls(), calls);
-        EXPECT_EQ(client_->connectState(), IMConnectStateIdle);
-    };
-    const std::pair<long, std::string> basic{-5, "fail to connect to basic service"};
-
-    DemoServer::Fault notOne;
-    notOne.envelopeCode = 0;
-    DemoServer::Fault notJSON;
-    notJSON.malformedJSON = true;
-    struct Case {
-        const char* name;
-        DemoServer::Fault fault;
-    } cases[] = {{"code 0", notOne}, {"not JSON", notJSON}};
-    // With nothing cached, every attempt asks for all three names; after four refreshes in a row that
-    // failed, only the server's address is asked for.
-    for (int i = 0; i < 4; ++i) {
-        const auto& c = cases[i % 2];
-        SCOPED_TRACE(c.name);
-        demo().setFault("/nameservice/getAddrByName", c.fault);
-        attempt(basic, 3);
-    }
-    attempt(basic, 1);
-    demo().clearFaults();
-    attempt(basic, 1);  // the refresh stays off for the rest of the run
-
-    // A client with both URLs cached asks once; a refused TCP connection is -6.
-    client_ = IMServerCommunicator::create();
-    client_->setUser("王小明", student, "device-1");
-    BlockLog log;
-    demo().clearRequests();
-    ASSERT_TRUE(connect(log));  // fills the cache
-    client_->disconnectSocket();
-    ASSERT_TRUE(waitFor([&] { return client_->connectState() == IMConnectStateIdle; }));
-    ASSERT_TRUE(waitFor([&] { return log.successCount() == 1; }));
-    demo().clearRequests();
-    ASSERT_TRUE(connect(log));
-    EXPECT_EQ(nameServiceCalls(), 1);
-    client_->disconnectSocket();
-    ASSERT_TRUE(waitFor([&] { return client_->connectState() == IMConnectStateIdle; }));
-    server().stop();
-    attempt({-6, "fail to connect to server"}, 1);
-}
-
-TEST(LinkAddressTest, HostAndPortOfTheServerReply) {
-    struct Case {
-        std::optional<std::string> reply;
-        std::optional<std::pair<std::string, std::uint16_t>> address;
-    } cases[] = {
-        {"127.0.0.1:7000", std::make_pair(std::string("127.0.0.1"), std::uint16_t{7000})},
-        {" im.example.com : 443 ", std::make_pair(std::string("im.example.com"), std::uint16_t{443})},
-        {"127.0.0.1:", std::nullopt},
-        {"127.0.0.1", std::nullopt},
-        {":80", std::nullopt},
-        {"host:70000", std::nullopt},
-        {"host:0", std::nullopt},
-        {"host:8o", std::nullopt},
-        {"bad host:80", std::nullopt},
-        {"a/b:80", std::nullopt},
-        {"-x.com:80", std::nullopt},
-        {std::nullopt, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        auto parts = IMServerCommunicator::getValidIpPort(c.reply);
-        auto address = parts ? IMServerCommunicator::hostAndPort(*parts) : std::nullopt;
-        EXPECT_EQ(address, c.address) << c.reply.value_or("(none)");
-    }
-}
-
-TEST_F(LinkDemoTest, MessageBoxCallsAndTheirFailures) {
-    auto boxBodies = [&](const std::string& path) {
-        std::vector<std::string> bodies;
-        for (const auto& r : demo().requests())
-            if (r.path == path) bodies.push_back(r.body);
-        return bodies;
-    };
-    std::string failure;
-    auto onFailure = [&](const std::string& text) { failure = text; };
-
-    // Link down: nothing is sent.
-    demo().clearRequests();
-    std::thread([&] { client_->pullMessage(MsgRequest{}, nullptr, onFailure); }).join();
-    EXPECT_EQ(failure, "network is lost");
-    EXPECT_TRUE(boxBodies("/msg_box/queryBoxPb").empty());
-
-    BlockLog log;
-    ASSERT_TRUE(connect(log));
-    // The sync after the connect (it follows the success block) asked for the whole box with an empty
-    // version.
-    SyncMsgRequest sync;
-    ASSERT_TRUE(waitFor([&] { return boxBodies("/msg_box/syncMsgPb").size() == 1; }));
-    ASSERT_TRUE(sync.ParseFromString(boxBodies("/msg_box/syncMsgPb")[0]));
-    EXPECT_TRUE(sync.has_fromversion());
-    EXPECT_EQ(sync.fromversion(), "");
-    EXPECT_EQ(sync.receiver(), student);
-
-    std::vector<QueryMsgData> page;
-    auto query = [&](const MsgRequest& request) {
-        failure.clear();
-        page.clear();
-        std::thread([&] {
-            client_->pullMessage(
-                request, [&](const std::vector<QueryMsgData>& list) { page = list; }, onFailure);
-        }).join();
-    };
-    demo().clearRequests();
-    query(MsgRequest::createInstance(std::nullopt, std::nullopt, true, 0, 0, "NOTICE", 0, {}));
-    ASSERT_EQ(page.size(), static_cast<std::size_t>(DemoMessageBox::seededMessages));
-    EXPECT_EQ(page[0].msgId, "seed-notice-1");
-    std::vector<std::string> seededIds;
-    for (const auto& message : page) seededIds.push_back(message.msgId);
-    QueryBoxRequest sent;
-    ASSERT_TRUE(sent.ParseFromString(boxBodies("/msg_box/queryBoxPb").at(0)));
-    EXPECT_EQ(sent.querytype(), "inbox");
-    EXPECT_EQ(sent.sorttype(), "asc");
-    EXPECT_EQ(demo().requests().at(0).headers.at("Content-Type"), "multipart/form-data");
-
-    // Failures: an HTTP error, an answer that is not protobuf, a code other than 1.
-    DemoServer::Fault status500;
-    status500.httpStatus = 500;
-    demo().setFault("/msg_box/queryBoxPb", status500);
-    query(MsgRequest{});
-    EXPECT_EQ(failure, "invalid response");
-    demo().clearFaults();
-    client_->setUser("王小明", "10002", "device-1");  // someone else's box
-    query(MsgRequest{});
-    EXPECT_EQ(failure, "fail to pull box msg");
-    client_->setUser("王小明", student, "device-1");
-
-    bool deleted = false;
-    std::thread([&] {
-        client_->deleteMessages(
-            seededIds, [&] { deleted = true; }, onFailure);
-    }).join();
-    EXPECT_TRUE(deleted);
-    query(MsgRequest{});
-    EXPECT_TRUE(page.empty());
-    EXPECT_TRUE(failure.empty());
 }
 
 TEST_F(LinkDemoTest, CallsFromSeveralThreadsAtOnce) {

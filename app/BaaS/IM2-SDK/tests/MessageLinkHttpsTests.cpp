@@ -73,7 +73,7 @@ protected:
         env.setEnvironmentParams();
         client_ = IMServerCommunicator::create();
         client_->setUser("王小明", "10001", "device-1");
-        client_->setNameServiceUrl(box_->baseURL());
+        client_->nameService().setNameServiceUrl(box_->baseURL());
     }
     void TearDown() override {
         client_.reset();
@@ -97,21 +97,20 @@ protected:
 
 TEST_F(MessageLinkHttpsTest, NameServiceAndBoxAreAskedOverVerifiedTLS) {
     // Not trusted: the handshake fails before any request is read; nothing is cached or synced.
-    offMain([&] { client_->refreshUrls(); });
-    EXPECT_EQ(client_->msgBoxUrl(), "");
+    offMain([&] { client_->nameService().refreshUrls(); });
+    EXPECT_EQ(client_->nameService().msgBoxUrl(), "");
     EXPECT_EQ(box_->hits(), 0);
-    EXPECT_FALSE(
-        NSUserDefaults::standardUserDefaults().dataForKey(IMServerCommunicator::nameServiceCacheKey));
+    EXPECT_FALSE(NSUserDefaults::standardUserDefaults().dataForKey(IMNameService::cacheKey));
 
     ZBEnvManager::sharedInstance().setMessageLinkCAFile(certificates_.authorityFile);
     ZBEnvManager::sharedInstance().setEnvironmentParams();
-    offMain([&] { client_->refreshUrls(); });
-    EXPECT_EQ(client_->msgBoxUrl(), box_->baseURL());
-    EXPECT_EQ(client_->addressbookUrl(), box_->baseURL());
-    auto messages = offMain([&] { return client_->pullMessage(std::nullopt); });
+    offMain([&] { client_->nameService().refreshUrls(); });
+    EXPECT_EQ(client_->nameService().msgBoxUrl(), box_->baseURL());
+    EXPECT_EQ(client_->nameService().addressbookUrl(), box_->baseURL());
+    auto messages = offMain([&] { return client_->messageBox().pullMessage(std::nullopt); });
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].msgId, "over-https");
-    EXPECT_EQ(client_->version(), "41");
+    EXPECT_EQ(client_->messageBox().version(), "41");
 }
 
 }  // namespace
