@@ -427,7 +427,7 @@ TEST_F(TypedReadTest, ARecordInReusedMemoryHoldsNothingOfTheFreedRecord) {
         ValueDictionary expected = fresh;
         expected["label"] = Value("item " + std::to_string(i));
         EXPECT_EQ(labels[i]->storedValues(), expected) << "record " << i;
-        EXPECT_EQ(labels[i]->Id(), 0) << "record " << i;
+        EXPECT_EQ(labels[i]->Id(), static_cast<long long>(i + 1)) << "record " << i;  // always read
     }
 }
 
