@@ -207,7 +207,8 @@ private:
 // New records of one class for the rows of a query, made in blocks that grow with the result (1, 8, 16,
 // then 32 records at a time), so that a long list is not one allocation per record. Blocks stay small
 // enough (records are about a kilobyte) to come from the heap's reused memory rather than fresh pages
-// mapped and unmapped at every query.
+// mapped and unmapped at every query; a record kept alive keeps at most its block's 31 others.
+// Blocks: bench_wrongbook_list BM_WrongQuestionListOpening/500 (0.95 of plain, one by one 1.24).
 class RecordSupply {
 public:
     explicit RecordSupply(const ClassInfo& cls) : cls_(cls) {}
