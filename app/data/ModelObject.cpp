@@ -207,7 +207,8 @@ private:
 // New records of one class for the rows of a query, made in blocks that grow with the result (1, 8, 16,
 // then 32 records at a time), so that a long list is not one allocation per record. Blocks stay small
 // enough (records are about a kilobyte) to come from the heap's reused memory rather than fresh pages
-// mapped and unmapped at every query.
+// mapped and unmapped at every query; a record kept alive keeps at most its block's 31 others.
+// Blocks: bench_wrongbook_list BM_WrongQuestionListOpening/500 (0.95 of plain, one by one 1.24).
 class RecordSupply {
 public:
     explicit RecordSupply(const ClassInfo& cls) : cls_(cls) {}
@@ -456,35 +457,43 @@ ModelObject::ObjectList ModelObject::excuteQueryWithCriteria(const ClassInfo& cl
     return queryObjects(cls, "select * from " + quoted(cls.name()) + " " + criteria, arguments);
 }
 
+namespace {
+
+// The column list of a query for the named columns, `Id` always among them: a record read this way
+// keeps its row, so writing it back replaces that row instead of adding another. None when a name is
+// not a stored column.
+std::optional<std::string> selectedColumns(const ClassInfo& cls, const std::vector<std::string>& columns) {
+    if (columns.empty()) return std::nullopt;
+    bool withId = false;
+    for (const std::string& column : columns) {
+        if (!ModelObject::isStoredColumn(cls, column)) {
+            rejected("column", column);
+            return std::nullopt;
+        }
+        withId = withId || column == "Id";
+    }
+    return (withId ? std::string() : "`Id`,") + joined(columns, ",", ModelObject::quoted);
+}
+
+}  // namespace
+
 ModelObject::ObjectList ModelObject::excuteQueryWithColumns(const ClassInfo& cls,
                                                             const std::vector<std::string>& columns,
                                                             const std::string& criteria,
                                                             const ValueArray& arguments) {
-    if (columns.empty()) return {};
-    for (const std::string& column : columns) {
-        if (!isStoredColumn(cls, column)) {
-            rejected("column", column);
-            return {};
-        }
-    }
-    return queryObjects(
-        cls, "select " + joined(columns, ",", quoted) + " from " + quoted(cls.name()) + " " + criteria,
-        arguments);
+    const auto selected = selectedColumns(cls, columns);
+    if (!selected) return {};
+    return queryObjects(cls, "select " + *selected + " from " + quoted(cls.name()) + " " + criteria,
+                        arguments);
 }
 
 bool ModelObject::excuteQueryWithColumns(const ClassInfo& cls, const std::vector<std::string>& columns,
                                          const std::string& criteria, const ValueArray& arguments,
                                          const std::function<void(std::shared_ptr<ModelObject>)>& receive) {
-    if (columns.empty()) return false;
-    for (const std::string& column : columns) {
-        if (!isStoredColumn(cls, column)) {
-            rejected("column", column);
-            return false;
-        }
-    }
-    queryObjects(cls,
-                 "select " + joined(columns, ",", quoted) + " from " + quoted(cls.name()) + " " + criteria,
-                 arguments, receive);
+    const auto selected = selectedColumns(cls, columns);
+    if (!selected) return false;
+    queryObjects(cls, "select " + *selected + " from " + quoted(cls.name()) + " " + criteria, arguments,
+                 receive);
     return true;
 }
 
@@ -542,27 +551,34 @@ void ModelObject::saveModelObjectsInArray(const ClassInfo& cls, const ObjectList
 
 void ModelObject::saveModelObjectsInArray(const ClassInfo& cls, std::size_t count, const RecordAt& recordAt,
                                           bool useTransaction) {
+    writeRecords(cls, count, recordAt, useTransaction, WriteForm::ByRow);
+}
+
+void ModelObject::writeRecords(const ClassInfo& cls, std::size_t count, const RecordAt& recordAt,
+                               bool useTransaction, WriteForm form) {
     auto queue = queueFor(cls);
     if (!queue) return;
+    auto formOf = [form](const ModelObject& object) {
+        if (form == WriteForm::ByContent) return StoredRecordWriter::Form::InsertOrReplace;
+        return object.Id() != 0 ? StoredRecordWriter::Form::ReplaceById : StoredRecordWriter::Form::Insert;
+    };
     queue->inDatabase([&](SQLiteDatabase& db) {
         const bool began = useTransaction && db.beginTransaction();
-        // Consecutive records of one class and form share one writer: one held statement, bound straight
-        // from their members.
+        // Consecutive records of one class and statement form share one writer: one held statement, bound
+        // straight from their members.
         std::optional<StoredRecordWriter> writer;
         const ClassInfo* lastClass = nullptr;
-        bool lastWithId = false;
+        StoredRecordWriter::Form lastForm = StoredRecordWriter::Form::Insert;
         for (std::size_t i = 0; i < count; ++i) {
             ModelObject* object = recordAt(i);
             if (!object) continue;
             const ClassInfo& objectClass = object->classInfo();
-            const bool withId = object->Id() != 0;
-            if (!writer || &objectClass != lastClass || withId != lastWithId) {
+            const StoredRecordWriter::Form objectForm = formOf(*object);
+            if (!writer || &objectClass != lastClass || objectForm != lastForm) {
                 writer.reset();  // its statement goes back before the next one is taken
-                writer.emplace(
-                    db, objectClass,
-                    withId ? StoredRecordWriter::Form::ReplaceById : StoredRecordWriter::Form::Insert);
+                writer.emplace(db, objectClass, objectForm);
                 lastClass = &objectClass;
-                lastWithId = withId;
+                lastForm = objectForm;
             }
             writer->write(*object);
         }

@@ -83,8 +83,8 @@ public:
     static ObjectList excuteQueryWithCriteria(const ClassInfo& cls, const std::string& criteria,
                                               const ValueArray& arguments = {});
     // As excuteQueryWithCriteria, but reading only the named columns (stored properties or `Id`; none
-    // when one is not): the records' other properties keep their defaults. For lists that show a few
-    // fields of many records.
+    // when one is not) and always `Id`: the records' other properties keep their defaults, and a record
+    // written back replaces its own row. For lists that show a few fields of many records.
     static ObjectList excuteQueryWithColumns(const ClassInfo& cls, const std::vector<std::string>& columns,
                                              const std::string& criteria, const ValueArray& arguments = {});
     // The same records handed to `receive` one by one as their rows are read, without a list of them all
@@ -112,6 +112,14 @@ public:
     using RecordAt = std::function<ModelObject*(std::size_t)>;
     static void saveModelObjectsInArray(const ClassInfo& cls, std::size_t count, const RecordAt& recordAt,
                                         bool useTransaction);
+    // How a batch write puts each record: by its row (a replace of the row of its `Id` when that is set,
+    // else an insert) or by content ("insert or replace", replacing the row that collides with the table's
+    // unique index).
+    enum class WriteForm { ByRow, ByContent };
+    // The batch write of both forms: each record's `Id` becomes its written row's; a failing row leaves
+    // the others written. Inside one exclusive transaction when `useTransaction` is set.
+    static void writeRecords(const ClassInfo& cls, std::size_t count, const RecordAt& recordAt,
+                             bool useTransaction, WriteForm form);
     static bool setIndexIdSequence(const ClassInfo& cls, int value);
     // False when the index exists already or the rows break its uniqueness.
     static bool addUniqueIndex(const ClassInfo& cls, const std::string& indexName,

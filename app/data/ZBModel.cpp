@@ -1,7 +1,5 @@
 #include "ZBModel.h"
 
-#include <optional>
-
 #include "Log.h"
 #include "SQLiteDatabaseQueue.h"
 #include "StoredRecordWriter.h"
@@ -82,24 +80,5 @@ void ZBModel::saveModalObjectsInArray(const ClassInfo& cls, const ObjectList& ob
 
 void ZBModel::saveModalObjectsInArray(const ClassInfo& cls, std::size_t count, const RecordAt& recordAt,
                                       bool useTransaction) {
-    auto queue = queueFor(cls);
-    if (!queue) return;
-    queue->inDatabase([&](SQLiteDatabase& db) {
-        const bool began = useTransaction && db.beginTransaction();
-        // Consecutive records of one class share one writer (one held statement).
-        std::optional<StoredRecordWriter> writer;
-        const ClassInfo* lastClass = nullptr;
-        for (std::size_t i = 0; i < count; ++i) {
-            ModelObject* object = recordAt(i);
-            if (!object) continue;
-            if (!writer || &object->classInfo() != lastClass) {
-                writer.reset();  // its statement goes back before the next one is taken
-                lastClass = &object->classInfo();
-                writer.emplace(db, *lastClass, StoredRecordWriter::Form::InsertOrReplace);
-            }
-            writer->write(*object);
-        }
-        writer.reset();
-        if (began && !db.commit()) db.rollback();
-    });
+    writeRecords(cls, count, recordAt, useTransaction, WriteForm::ByContent);
 }

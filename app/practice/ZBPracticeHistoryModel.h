@@ -19,8 +19,7 @@ public:
 
     // The rows grouped by month key, the month with the newest row first, each month newest first; none
     // when the table is empty. One month key holds the rows of that month of every year. The records carry
-    // every stored property but not the row id (`Id` stays 0): nothing the month list shows or opens
-    // needs it.
+    // every stored property and their row id.
     static std::optional<std::vector<List>> listAllByMonth();
 
     const std::optional<std::string>& practiceId() const { return practiceId_; }

@@ -457,3 +457,24 @@ long long ZBPracticeService::knowledgePointCount() {
     const auto found = rows.front().find("count(knowledgeId)");
     return found == rows.front().end() ? 0 : found->second.longLongValue();
 }
+
+ZBPracticeProblemAnswerModel::List ZBPracticeService::fetchStoredAnswersOfPractice(
+    const std::string& practiceId) {
+    return ZBPracticeProblemAnswerModel::answersOfPractice(practiceId);
+}
+
+bool ZBPracticeService::saveAnswer(ZBPracticeProblemAnswerModel& answer) {
+    return answer.save();
+}
+
+void ZBPracticeService::markStarted(ZBPracticeModel& practice) {
+    if (practice.phase() != 1) return;
+    practice.setPhase(2);
+    practice.insertOrReplace();
+}
+
+void ZBPracticeService::markStarted(ZBTutorModel& tutor) {
+    if (tutor.phase() != 1) return;
+    tutor.setPhase(2);
+    tutor.insertOrReplace();
+}

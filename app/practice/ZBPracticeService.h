@@ -27,6 +27,7 @@
 #include "ZBNetWorkError.h"
 #include "ZBPracticeModel.h"
 #include "ZBPracticeProblemAnalysisModel.h"
+#include "ZBPracticeProblemAnswerModel.h"
 #include "ZBPracticeProblemModel.h"
 #include "ZBPracticeProblemViewModel.h"
 #include "ZBTutorModel.h"
@@ -109,6 +110,14 @@ public:
     // The number of stored knowledge points of the subject, and of all subjects.
     static long knowledgePointCountWithSubject(const std::string& subject);
     static long long knowledgePointCount();
+
+    // The answering screen's rows: the stored answers of a practice (or tutoring) in row order, the write
+    // of one answer (its row replaced), and the move of a practice or tutoring shown for the first time
+    // from phase 1 to 2 (written; any other phase is left as it is).
+    static ZBPracticeProblemAnswerModel::List fetchStoredAnswersOfPractice(const std::string& practiceId);
+    static bool saveAnswer(ZBPracticeProblemAnswerModel& answer);
+    static void markStarted(ZBPracticeModel& practice);
+    static void markStarted(ZBTutorModel& tutor);
 
     // The steps of the list answer: the practices of `data` mapped, phased and merged into `list`; the
     // error to report (nothing stored) when `data` is no array of objects.

@@ -24,6 +24,7 @@
 #include "ZBPracticeProblemAnswerItem.h"
 #include "ZBPracticeProblemAnswerModel.h"
 #include "ZBPracticeProblemViewModel.h"
+#include "ZBPracticeService.h"
 #include "ZBPracticeViewModel.h"
 #include "ZBPracticeViewUtil.h"
 #include "ZBPublishView.h"
@@ -92,7 +93,7 @@ void ZBPracticeViewController::setViewModel(std::shared_ptr<ZBPracticeViewModel>
 
 void ZBPracticeViewController::loadLocalAnswerData() {
     if (!viewModel_) return;
-    const auto stored = ZBPracticeProblemAnswerModel::answersOfPractice(viewModel_->practiceId());
+    const auto stored = ZBPracticeService::fetchStoredAnswersOfPractice(viewModel_->practiceId());
     for (const auto& record : answerArr_) {
         auto found = std::find_if(stored.begin(), stored.end(),
                                   [&](const auto& row) { return row->problemId() == record->problemId(); });
@@ -105,7 +106,7 @@ void ZBPracticeViewController::loadLocalAnswerData() {
         if (record->answers().empty())
             record->setAnswers(row->answers());
         else
-            record->save();
+            ZBPracticeService::saveAnswer(*record);
     }
 }
 
@@ -559,21 +560,15 @@ void ZBPracticeViewController::saveLocalAnswerData() {
     const long long before = record->duration().isNumber() ? record->duration().longLongValue() : 0;
     record->setDuration(Value(before + std::max(elapsed, 0LL)));
     beginDate_ = now;
-    record->save();
+    ZBPracticeService::saveAnswer(*record);
 }
 
 void ZBPracticeViewController::updatePhase() {
     if (!viewModel_ || itemTotalNum_ == 0) return;
     if (practiceType_ == ZBPracticeViewModel::PracticeTypeSelf) {
-        if (auto practice = viewModel_->focusPracticeModel(); practice && practice->phase() == 1) {
-            practice->setPhase(2);
-            practice->insertOrReplace();
-        }
+        if (auto practice = viewModel_->focusPracticeModel()) ZBPracticeService::markStarted(*practice);
     } else if (practiceType_ == ZBPracticeViewModel::PracticeTypeTutor) {
-        if (auto tutor = viewModel_->tutorModel(); tutor && tutor->phase() == 1) {
-            tutor->setPhase(2);
-            tutor->insertOrReplace();
-        }
+        if (auto tutor = viewModel_->tutorModel()) ZBPracticeService::markStarted(*tutor);
     }
 }
 

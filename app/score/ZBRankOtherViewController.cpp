@@ -36,9 +36,8 @@ void logPage(long page) {
 }  // namespace
 
 ZBRankOtherViewController::ZBRankOtherViewController(InitForJump) {
-    auto exams = ZBExamModel::listAllObjects();
-    if (!exams.empty()) {
-        model_ = exams.front();
+    if (auto newest = ZBScoreRankService::fetchNewestExamInfo()) {
+        model_ = std::move(newest);
     } else {
         setShouldGetNewScore(true);
     }

@@ -160,9 +160,9 @@ void ZBScoreQueryDetailViewController::getRemoteData() {
         [weak] {
             auto self = weak.lock();
             if (!self) return;
-            auto exams = ZBExamModel::listAllObjects();
-            if (exams.empty()) return;
-            self->model_ = exams.front();
+            auto newest = ZBScoreRankService::fetchNewestExamInfo();
+            if (!newest) return;
+            self->model_ = std::move(newest);
             self->setTitle(titleOfExam(*self->model_));
             if (self->examNameLabel_) {
                 self->examNameLabel_->setText(self->model_->name().value_or(""));

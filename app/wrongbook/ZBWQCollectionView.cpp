@@ -6,9 +6,9 @@
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UIViewController.h"
-#include "ZBExamModel.h"
 #include "ZBWQCollectionViewCell.h"
 #include "ZBWrongQuestionListViewController.h"
+#include "ZBWrongQuestionService.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ void ZBWQCollectionView::setupContent() {
     if (n >= 1) sectionNum_ = (n + kColumns - 1) / kColumns;
     long wrong = 0;
     for (const auto& subject : subjectsArray_) wrong += countOf(subject->noReviewCount());
-    headerView()->examNumLabel()->setText(std::to_string(ZBExamModel::count()));
+    headerView()->examNumLabel()->setText(std::to_string(examCount_));
     headerView()->subjectNumLabel()->setText(std::to_string(n));
     headerView()->wrongNumLabel()->setText(std::to_string(wrong));
     emptyLabel()->setHidden(n != 0);
@@ -121,7 +121,7 @@ void ZBWQCollectionView::didSelectItemAtIndexPath(UICollectionView&, const NSInd
     auto subject = subjectAt(indexPath);
     if (!subject) return;
     // The shown record keeps its mark until the grid is rebuilt on the screen's next appearance.
-    subject->updateProperty("showFlag", Value(false));
+    ZBWrongQuestionService::clearNewContentMark(*subject);
     auto list = std::make_shared<ZBWrongQuestionListViewController>(subject);
     for (auto responder = nextResponder(); responder; responder = responder->nextResponder()) {
         auto screen = std::dynamic_pointer_cast<UIViewController>(responder);

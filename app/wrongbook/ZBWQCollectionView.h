@@ -1,8 +1,8 @@
 #pragma once
 // ZBWQCollectionView: the wrong-question book's subject grid, three folders a row (one section a row),
 // under the counts header, which sits in the grid's top content inset. It is its own data source and
-// delegate. `setupContent` takes `subjectsArray` (stored row order), fills the header (stored exams,
-// subjects, the sum of the not-reviewed counts) and reloads; with no subject the grid shows the text
+// delegate. `setupContent` takes `subjectsArray` (stored row order) and `examCount`, fills the header
+// (exams, subjects, the sum of the not-reviewed counts) and reloads; with no subject the grid shows the text
 // "还没有参加过考试，无错题信息" under the header. A tapped folder clears the subject's new-content mark in
 // its stored row and opens the subject's list on the book screen's navigation controller.
 //
@@ -28,6 +28,9 @@ public:
     void setSubjectsArray(std::vector<std::shared_ptr<ZBWQSubjectsModel>> subjects) {
         subjectsArray_ = std::move(subjects);
     }
+    // The stored exams the header counts.
+    long examCount() const { return examCount_; }
+    void setExamCount(long count) { examCount_ = count; }
     long sectionNum() const { return sectionNum_; }
     const std::shared_ptr<ZBWQCollectionHeaderView>& headerView();
     // The empty text's label; shown while the grid has no folder.
@@ -57,4 +60,5 @@ private:
     std::shared_ptr<ZBWQCollectionHeaderView> headerView_;
     std::shared_ptr<UILabel> emptyLabel_;
     long sectionNum_ = 0;
+    long examCount_ = 0;
 };

@@ -71,7 +71,8 @@ const std::shared_ptr<ZBWQCollectionView>& ZBWrongQuestionController::wqCollecti
 }
 
 void ZBWrongQuestionController::getLocalData() {
-    wqCollectionView()->setSubjectsArray(ZBWQSubjectsModel::listAllObjects());
+    wqCollectionView()->setSubjectsArray(ZBWrongQuestionService::fetchStoredSubjects());
+    wqCollectionView()->setExamCount(ZBWrongQuestionService::storedExamCount());
     wqCollectionView()->setupContent();
 }
 

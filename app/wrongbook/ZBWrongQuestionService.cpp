@@ -4,6 +4,7 @@
 #include <map>
 
 #include "URLEncode.h"
+#include "ZBExamModel.h"
 #include "ZBFireworkAnswer.h"
 #include "ZBImageService.h"
 #include "ZBRecordJSON.h"
@@ -250,4 +251,16 @@ std::string ZBWrongQuestionService::notePathForQuestionId(const std::string& que
     for (char c : URLEncode::encodeURLComponent(questionId))
         segment += c == '.' ? std::string("%2E") : std::string(1, c);
     return std::string(notePath) + "/" + segment;
+}
+
+ZBWrongQuestionService::SubjectList ZBWrongQuestionService::fetchStoredSubjects() {
+    return ZBWQSubjectsModel::listAllObjects();
+}
+
+long ZBWrongQuestionService::storedExamCount() {
+    return ZBExamModel::count();
+}
+
+bool ZBWrongQuestionService::clearNewContentMark(ZBWQSubjectsModel& subject) {
+    return subject.updateProperty("showFlag", Value(false));
 }

@@ -20,12 +20,14 @@
 #include "Value.h"
 #include "ZBNetWorkError.h"
 #include "ZBWQQuestionModel.h"
+#include "ZBWQSubjectsModel.h"
 
 class ZBWrongQuestionService {
 public:
     using Done = std::function<void()>;
     using Failure = std::function<void(const ZBNetWorkError&)>;
     using QuestionList = std::vector<std::shared_ptr<ZBWQQuestionModel>>;
+    using SubjectList = std::vector<std::shared_ptr<ZBWQSubjectsModel>>;
 
     static constexpr const char* subjectsPath = "/mapi/v1/wrong-info";
     static constexpr const char* questionsPath = "/v1/wrong-items";
@@ -44,6 +46,11 @@ public:
     // read renumbers the rows); a whole record is left as it is. False when no stored row names the
     // question any more (the record then stays a list read).
     static bool completeQuestion(ZBWQQuestionModel& question);
+    // The book's stored subjects in stored order, and how many exams are stored (the book's header).
+    static SubjectList fetchStoredSubjects();
+    static long storedExamCount();
+    // Clears the subject's new-content mark in its stored row (the record itself keeps its mark).
+    static bool clearNewContentMark(ZBWQSubjectsModel& subject);
     // The subject's mastered questions in served order; none when there is none.
     static std::optional<QuestionList> fetchRecycleQuestionsWithSubject(const std::string& subject);
     // `master` 1 marks mastered, 0 takes back. On success the stored question takes the sent value, and

@@ -16,8 +16,7 @@
 //   ObjectArray std::vector<std::shared_ptr<T>> of another described class: written as an array of
 //              property dictionaries, read back from such an array (or its JSON text)
 //
-// Records made together (`createBatch`) share one block of memory, kept for later blocks when freed
-// (RecordBlocks.h).
+// Records made together (`createBatch`) share one block of memory, freed when the last of them is.
 //
 // Threading: a ClassInfo is immutable once built and safe to read from any thread. The registry is
 // guarded by its own lock. Getting and setting values is as thread-safe as the object itself.
@@ -32,7 +31,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "RecordBlocks.h"
 #include "Value.h"
 
 class ClassInfo;
@@ -386,7 +384,7 @@ private:
             return [](std::size_t count) {
                 std::vector<std::shared_ptr<KeyValueObject>> objects;
                 if (count == 0) return objects;
-                auto block = std::allocate_shared<T[]>(RecordBlocks::Allocator<T>(), count);
+                auto block = std::make_shared<T[]>(count);
                 objects.reserve(count);
                 for (std::size_t i = 0; i < count; ++i)
                     objects.push_back(std::shared_ptr<KeyValueObject>(block, &block[i]));

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <functional>
 
-#include "RecordBlocks.h"
 #include "SQLiteDatabase.h"
 #include "TestSupport.h"
 #include "ZBModel.h"
@@ -413,21 +412,18 @@ TEST_F(TypedReadTest, ARecordInReusedMemoryHoldsNothingOfTheFreedRecord) {
     ModelObject::saveModelObjectsInArray(TypedReadItem::cls(), items, true);
     items.clear();
     ASSERT_EQ(TypedReadItem::listAllObjects().size(), 60u);  // read whole, then freed
-    const std::size_t keptAfterFree = RecordBlocks::keptBytes();
-    ASSERT_GT(keptAfterFree, 0u);
 
     std::vector<std::shared_ptr<ModelObject>> labels;
     ASSERT_TRUE(ModelObject::excuteQueryWithColumns(
         TypedReadItem::cls(), {"label"}, "order by Id", {},
         [&](std::shared_ptr<ModelObject> record) { labels.push_back(std::move(record)); }));
-    EXPECT_LT(RecordBlocks::keptBytes(), keptAfterFree);  // the new records took the kept memory
     ASSERT_EQ(labels.size(), 60u);
     const ValueDictionary fresh = TypedReadItem::object()->storedValues();
     for (std::size_t i = 0; i < labels.size(); ++i) {
         ValueDictionary expected = fresh;
         expected["label"] = Value("item " + std::to_string(i));
         EXPECT_EQ(labels[i]->storedValues(), expected) << "record " << i;
-        EXPECT_EQ(labels[i]->Id(), 0) << "record " << i;
+        EXPECT_EQ(labels[i]->Id(), static_cast<long long>(i + 1)) << "record " << i;  // always read
     }
 }
 

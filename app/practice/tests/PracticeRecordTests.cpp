@@ -3,6 +3,8 @@
 // mappings.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "AppTest.h"
 #include "ZBDataBaseUtility.h"
 #include "ZBPracticeHistoryModel.h"
@@ -160,6 +162,44 @@ TEST_F(PracticeRecordTest, MonthsAreOrderedByTheirNewestRecord) {
     EXPECT_EQ((*months)[0][1]->practiceId(), "m16");
     EXPECT_EQ((*months)[1][0]->practiceId(), "f17");
     EXPECT_EQ((*months)[1][1]->practiceId(), "f17b");
+}
+
+TEST_F(PracticeRecordTest, AMonthListRecordWrittenBackUpdatesItsOwnRow) {
+    // Each way of writing a record by its row: the month list's record must name its row, or the write
+    // adds a row (or, with the unique practice id, changes nothing).
+    struct Case {
+        const char* how;
+        std::function<bool(const std::shared_ptr<ZBPracticeHistoryModel>&)> write;
+    };
+    const Case cases[] = {
+        {"batch save",
+         [](const auto& row) {
+             ZBPracticeHistoryModel::saveModelObjectsInArray({row});
+             return true;
+         }},
+        {"update", [](const auto& row) { return row->update(); }},
+        {"update of one property",
+         [](const auto& row) { return row->updateProperty("subject", Value("物理")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(ZBPracticeHistoryModel::removeAll());
+        ZBPracticeHistoryModel::saveModalObjectsInArray(
+            {history("a", 2000, "3月"), history("b", 1000, "3月"), history("c", 500, "2月")});
+        auto months = ZBPracticeHistoryModel::listAllByMonth();
+        ASSERT_TRUE(months);
+        ASSERT_EQ((*months)[0].size(), 2u);
+        auto row = (*months)[0][1];
+        ASSERT_EQ(row->practiceId(), "b");
+        EXPECT_NE(row->Id(), 0);
+        row->setSubject("物理");
+        ASSERT_TRUE(c.write(row));
+        EXPECT_EQ(ZBPracticeHistoryModel::count(), 3);
+        auto stored = ZBPracticeHistoryModel::findObjectsByProperty("practiceId", Value("b"));
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0]->subject(), "物理");
+        EXPECT_EQ(stored[0]->Id(), row->Id());
+    }
 }
 
 TEST_F(PracticeRecordTest, RecordsMapTheSubjectCodeAndStartNew) {
