@@ -1,4 +1,4 @@
-// links: AppShell AppAccount AppData Foundation Dispatch
+// links: AppShell AppAccount AppData AppEnv Foundation Dispatch
 // Cold start of the `quillon` program headless, signed in with local data: each run spawns a new process
 // of the built program with --first-frame and times process start (just before the spawn) to the line the
 // program prints the moment it has rendered the first frame of the tab bar; median of the runs. Two
@@ -6,7 +6,7 @@
 // empty screen-sized window and exits, and `startup_baseline`, a minimal program of its own that opens
 // Cairo and Pango and renders a frame of the same size with a few lines of text (the plainest program
 // with a first frame; it uses the app's Fontconfig file, so both choose among the same fonts). Reports the
-// medians, the ratios of the first frame to each baseline (goal: at most 4 times the minimal program),
+// medians, the ratios of the first frame to each baseline (goal: at most 2 times the minimal program),
 // the time before `main` (spawn to the "main at:" time each program prints: loading and relocating
 // libraries, static constructors), and the peak memory (ru_maxrss from wait4()) of each kind of process.
 //
@@ -292,7 +292,7 @@ int main(int argc, char** argv) {
         "first frame (spawn to the frame rendered, median of %d runs each): quillon tab bar %.1f ms; "
         "quillon empty window %.1f ms; minimal Cairo + Pango program %.1f ms\n",
         kTimedRuns, startUp, emptyFrame, minimalFrame);
-    std::printf("ratio to the empty window %.2f; ratio to the minimal program %.2f (goal: at most 4)\n",
+    std::printf("ratio to the empty window %.2f; ratio to the minimal program %.2f (goal: at most 2)\n",
                 emptyFrame > 0 ? startUp / emptyFrame : 0.0, minimalFrame > 0 ? startUp / minimalFrame : 0.0);
     std::printf(
         "time before main (libraries loaded and relocated, static constructors; median): quillon %.1f ms "

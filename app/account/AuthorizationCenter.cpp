@@ -7,6 +7,7 @@
 #include "NSUserDefaults.h"
 #include "PLXFireworkAdapter.h"
 #include "ZBAccountCredentialStore.h"
+#include "ZBEnvManager.h"
 #include "ZVEnv.h"
 
 namespace {
@@ -45,7 +46,12 @@ std::string AuthorizationCenter::accountLocalStoreKey(const std::string& userId)
 }
 
 AuthorizationCenter& AuthorizationCenter::defaultCenter() {
-    static AuthorizationCenter* center = new AuthorizationCenter();  // lives for the run
+    static AuthorizationCenter* center = [] {
+        auto* made = new AuthorizationCenter();  // lives for the run
+        // The environment picks its test set by this centre's development switch.
+        ZBEnvManager::sharedInstance().setDevelopmentSwitch([made] { return made->isDevelopment(); });
+        return made;
+    }();
     return *center;
 }
 

@@ -1,5 +1,6 @@
 // Host glue: the SDL2 desktop window front end.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +19,109 @@
 #include "UIWindow.h"
 #include "WindowFrontEnd.h"
 #include "WindowInputCommands.h"
+
+// SDL2 and the many libraries it pulls in are opened when the window is first used, so that a headless run
+// loads none of them (bench_startup: the app's time before main). Every SDL call below goes through this
+// table; one that is missing leaves the whole table empty.
+// clang-format off
+#define QUILLON_SDL_CALLS(X) \
+    X(SDL_CreateRenderer) \
+    X(SDL_CreateTexture) \
+    X(SDL_CreateWindow) \
+    X(SDL_DestroyRenderer) \
+    X(SDL_DestroyTexture) \
+    X(SDL_DestroyWindow) \
+    X(SDL_free) \
+    X(SDL_GetClipboardText) \
+    X(SDL_GetDisplayBounds) \
+    X(SDL_GetDisplayUsableBounds) \
+    X(SDL_GetError) \
+    X(SDL_GetModState) \
+    X(SDL_GetWindowBordersSize) \
+    X(SDL_GetWindowDisplayIndex) \
+    X(SDL_HasClipboardText) \
+    X(SDL_Init) \
+    X(SDL_PollEvent) \
+    X(SDL_Quit) \
+    X(SDL_RenderClear) \
+    X(SDL_RenderCopy) \
+    X(SDL_RenderPresent) \
+    X(SDL_SetClipboardText) \
+    X(SDL_SetHint) \
+    X(SDL_SetRenderDrawColor) \
+    X(SDL_SetWindowMinimumSize) \
+    X(SDL_SetWindowPosition) \
+    X(SDL_SetWindowSize) \
+    X(SDL_StartTextInput) \
+    X(SDL_StopTextInput) \
+    X(SDL_UpdateTexture) \
+    X(SDL_WaitEventTimeout)
+// clang-format on
+
+namespace {
+
+struct SDLCalls {
+#define QUILLON_SDL_MEMBER(name) decltype(&::name) name##_ = nullptr;
+    QUILLON_SDL_CALLS(QUILLON_SDL_MEMBER)
+#undef QUILLON_SDL_MEMBER
+    bool loaded = false;
+};
+
+// The library stays open for the rest of the process once opened, as a linked one would.
+const SDLCalls& sdl() {
+    static const SDLCalls calls = [] {
+        SDLCalls table;
+        void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return table;
+        bool complete = true;
+#define QUILLON_SDL_RESOLVE(name)                                               \
+    table.name##_ = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
+    complete = complete && table.name##_ != nullptr;
+        QUILLON_SDL_CALLS(QUILLON_SDL_RESOLVE)
+#undef QUILLON_SDL_RESOLVE
+        if (!complete) return SDLCalls{};
+        table.loaded = true;
+        return table;
+    }();
+    return calls;
+}
+
+}  // namespace
+
+// clang-format off
+#define QUILLON_SDL_REDIRECT(name) sdl().name##_
+#define SDL_CreateRenderer QUILLON_SDL_REDIRECT(SDL_CreateRenderer)
+#define SDL_CreateTexture QUILLON_SDL_REDIRECT(SDL_CreateTexture)
+#define SDL_CreateWindow QUILLON_SDL_REDIRECT(SDL_CreateWindow)
+#define SDL_DestroyRenderer QUILLON_SDL_REDIRECT(SDL_DestroyRenderer)
+#define SDL_DestroyTexture QUILLON_SDL_REDIRECT(SDL_DestroyTexture)
+#define SDL_DestroyWindow QUILLON_SDL_REDIRECT(SDL_DestroyWindow)
+#define SDL_free QUILLON_SDL_REDIRECT(SDL_free)
+#define SDL_GetClipboardText QUILLON_SDL_REDIRECT(SDL_GetClipboardText)
+#define SDL_GetDisplayBounds QUILLON_SDL_REDIRECT(SDL_GetDisplayBounds)
+#define SDL_GetDisplayUsableBounds QUILLON_SDL_REDIRECT(SDL_GetDisplayUsableBounds)
+#define SDL_GetError QUILLON_SDL_REDIRECT(SDL_GetError)
+#define SDL_GetModState QUILLON_SDL_REDIRECT(SDL_GetModState)
+#define SDL_GetWindowBordersSize QUILLON_SDL_REDIRECT(SDL_GetWindowBordersSize)
+#define SDL_GetWindowDisplayIndex QUILLON_SDL_REDIRECT(SDL_GetWindowDisplayIndex)
+#define SDL_HasClipboardText QUILLON_SDL_REDIRECT(SDL_HasClipboardText)
+#define SDL_Init QUILLON_SDL_REDIRECT(SDL_Init)
+#define SDL_PollEvent QUILLON_SDL_REDIRECT(SDL_PollEvent)
+#define SDL_Quit QUILLON_SDL_REDIRECT(SDL_Quit)
+#define SDL_RenderClear QUILLON_SDL_REDIRECT(SDL_RenderClear)
+#define SDL_RenderCopy QUILLON_SDL_REDIRECT(SDL_RenderCopy)
+#define SDL_RenderPresent QUILLON_SDL_REDIRECT(SDL_RenderPresent)
+#define SDL_SetClipboardText QUILLON_SDL_REDIRECT(SDL_SetClipboardText)
+#define SDL_SetHint QUILLON_SDL_REDIRECT(SDL_SetHint)
+#define SDL_SetRenderDrawColor QUILLON_SDL_REDIRECT(SDL_SetRenderDrawColor)
+#define SDL_SetWindowMinimumSize QUILLON_SDL_REDIRECT(SDL_SetWindowMinimumSize)
+#define SDL_SetWindowPosition QUILLON_SDL_REDIRECT(SDL_SetWindowPosition)
+#define SDL_SetWindowSize QUILLON_SDL_REDIRECT(SDL_SetWindowSize)
+#define SDL_StartTextInput QUILLON_SDL_REDIRECT(SDL_StartTextInput)
+#define SDL_StopTextInput QUILLON_SDL_REDIRECT(SDL_StopTextInput)
+#define SDL_UpdateTexture QUILLON_SDL_REDIRECT(SDL_UpdateTexture)
+#define SDL_WaitEventTimeout QUILLON_SDL_REDIRECT(SDL_WaitEventTimeout)
+// clang-format on
 
 bool windowFrontEndAvailable() {
     return true;
@@ -79,7 +183,7 @@ double seconds() {
 }
 
 std::string systemClipboardText() {
-    if (!SDL_HasClipboardText()) return {};
+    if (!sdl().loaded || !SDL_HasClipboardText()) return {};
     char* text = SDL_GetClipboardText();
     std::string result = text ? text : "";
     SDL_free(text);
@@ -127,7 +231,7 @@ bool WindowFrontEnd::handleEvent(const SDL_Event& event) {
             double dx = flip * event.wheel.preciseX * WindowInputCommands::kWheelNotch;
             double dy = -flip * event.wheel.preciseY * WindowInputCommands::kWheelNotch;
             // Shift turns a plain wheel sideways, as desktop programs do.
-            if ((SDL_GetModState() & KMOD_SHIFT) && dx == 0) std::swap(dx, dy);
+            if (sdl().loaded && (SDL_GetModState() & KMOD_SHIFT) && dx == 0) std::swap(dx, dy);
             WindowInputCommands::scrollWheel(pointer_, dx, dy);
             break;
         }
@@ -163,6 +267,12 @@ bool WindowFrontEnd::handleEvent(const SDL_Event& event) {
 
 int runWindowFrontEnd(std::shared_ptr<UIWindow> window, int scale) {
     if (window) window->makeKeyAndVisible();
+    if (!sdl().loaded) {
+        const char* why = dlerror();
+        QLOG_ERROR(std::string("window front end: SDL2 could not be loaded: ") +
+                   (why ? why : "a call is missing"));
+        return 1;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         QLOG_ERROR(std::string("window front end: SDL could not start: ") + SDL_GetError());
         return 1;

@@ -1,17 +1,14 @@
-// The log formatter, the environment's settings file and app information.
+// The log formatter and the settings file's group and review page.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "AppConfig.h"
 #include "AppTest.h"
 #include "AuthorizationCenter.h"
-#include "NSFileManager.h"
 #include "ZBAboutViewController.h"
 #include "ZBEnvManager.h"
 #include "ZBLogFormatter.h"
 #include "ZBQQGroupService.h"
-#include "ZVEnv.h"
 
 namespace {
 
@@ -37,38 +34,6 @@ protected:
     }
 };
 
-TEST_F(EnvironmentTest, SettingsFileReplacesDefaultsAndTheTestSetNeedsADevelopmentBuild) {
-    auto& env = ZBEnvManager::sharedInstance();
-    std::string settings = R"({"production": {"baseURL": "http://api.example", "PING_INTERVAL": 61},
-                               "test": {"feBaseURL": "http://fe.test.example"},
-                               "clients": {"wechatAppId": "wx1234567890abcdef"}})";
-    ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(ZBEnvManager::settingsPath(), settings));
-    ASSERT_TRUE(env.loadSettingsFile(ZBEnvManager::settingsPath()));
-    env.setEnvironmentParams();
-    EXPECT_EQ(env.baseURL(), "http://api.example");
-    EXPECT_EQ(env.PING_INTERVAL(), 61);
-    EXPECT_EQ(env.cookieAuthName(), "vlt-session-id");
-    EXPECT_EQ(env.IMAGE_DOWNLOAD_URI(), "/nameservice/downloadImage");
-    EXPECT_EQ(env.clientCredentials().wechatAppId, "wx1234567890abcdef");
-
-    // The switch alone (store build) keeps production values.
-    AuthorizationCenter::defaultCenter().setIsDevelopment(true);
-    env.setEnvironmentParams();
-    EXPECT_FALSE(env.usesTestValues());
-    // A development build with the switch on: the test set.
-    std::string profile = container_ + "/embedded.mobileprovision";
-    NSFileManager::defaultManager().writeAtomically(profile,
-                                                    std::string("<key>get-task-allow</key>\n  <true/>"));
-    ZVEnv::checkDevelopmentEnv(profile);
-    env.setEnvironmentParams();
-    EXPECT_TRUE(env.usesTestValues());
-    EXPECT_EQ(env.feBaseURL(), "http://fe.test.example");
-    EXPECT_EQ(env.IM_CONN_TIMEOUT(), 500);
-    EXPECT_EQ(env.PING_INTERVAL(), 50);
-    EXPECT_EQ(env.cookieAuthName(), "vlt-test-session-id");
-    EXPECT_EQ(AppConfig::appVersionWithBuild(), AppConfig::version() + "." + AppConfig::build() + "(测试)");
-}
-
 TEST_F(EnvironmentTest, ConfiguredGroupAndReviewPageComeFromTheSettingsFile) {
     auto& env = ZBEnvManager::sharedInstance();
     EXPECT_EQ(ZBAboutViewController::reviewPageURL(), "");
@@ -79,13 +44,6 @@ TEST_F(EnvironmentTest, ConfiguredGroupAndReviewPageComeFromTheSettingsFile) {
     auto group = ZBQQGroupService::builtInGroup();
     EXPECT_EQ(group->groupNumber().value_or(""), "12345");
     EXPECT_EQ(group->groupKey().value_or(""), "ab12");
-}
-
-TEST_F(EnvironmentTest, AppInformation) {
-    EXPECT_EQ(AppConfig::version(), "3.2.0");
-    EXPECT_EQ(AppConfig::build(), "56");
-    EXPECT_EQ(AppConfig::databaseUserVersion(), 240);
-    EXPECT_EQ(AppConfig::deviceId().size(), 36u);
 }
 
 }  // namespace

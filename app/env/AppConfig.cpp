@@ -2,11 +2,11 @@
 
 #include <mutex>
 
-#include "AuthorizationCenter.h"
 #include "NSFileManager.h"
 #include "PropertyList.h"
 #include "UIDevice.h"
 #include "UIKitResources.h"
+#include "ZBEnvManager.h"
 
 namespace {
 std::mutex versionMutex;
@@ -36,7 +36,7 @@ std::string AppConfig::build() {
 std::string AppConfig::appVersionWithBuild() {
     std::string text = version() + "." + build();
     // The switch counts only in a development build, as the environment itself.
-    if (AuthorizationCenter::defaultCenter().isDevelopmentInEffect()) text += "(测试)";
+    if (ZBEnvManager::sharedInstance().developmentInEffect()) text += "(测试)";
     return text;
 }
 

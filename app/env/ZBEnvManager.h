@@ -16,7 +16,11 @@
 // The launcher may also replace the hosts (setProductionHosts / setTestHosts), e.g. for the demo service.
 // Keys and secrets of the outside clients are handed to the clients only: never logged, never shown.
 //
+// The development switch belongs to the session centre above this folder; the centre hands in how to read
+// it (setDevelopmentSwitch) when it is made. Until then the switch reads as off.
+//
 // Threading: safe from any thread; values are guarded and returned as copies.
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -58,6 +62,10 @@ public:
     // Writes every value from one set: test when ZVEnv says development build and the session centre's
     // development switch is on, production otherwise.
     void setEnvironmentParams();
+    // How to read the session centre's development switch (called outside this object's lock).
+    void setDevelopmentSwitch(std::function<bool()> isOn);
+    // A development build with the switch on: what the next setEnvironmentParams takes the test set for.
+    bool developmentInEffect() const;
     void setProductionHosts(Hosts hosts);
     void setTestHosts(Hosts hosts);
     bool usesTestValues() const;
@@ -142,4 +150,5 @@ private:
     std::string appReviewURL_;
     Values values_;
     bool usesTestValues_ = false;
+    std::function<bool()> developmentSwitch_;
 };

@@ -2,7 +2,6 @@
 
 #include "AnalyticsClient.h"
 #include "AppConfig.h"
-#include "AuthorizationCenter.h"
 #include "FeedbackClient.h"
 #include "Log.h"
 #include "NSFileManager.h"
@@ -132,8 +131,24 @@ ZBEnvManager::Values ZBEnvManager::testValues() const {
     return v;
 }
 
+void ZBEnvManager::setDevelopmentSwitch(std::function<bool()> isOn) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    developmentSwitch_ = std::move(isOn);
+}
+
+bool ZBEnvManager::developmentInEffect() const {
+    if (!ZVEnv::isDevelopmentEnv()) return false;
+    std::function<bool()> isOn;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        isOn = developmentSwitch_;
+    }
+    // Asked outside the lock: the switch's owner takes its own.
+    return isOn && isOn();
+}
+
 void ZBEnvManager::setEnvironmentParams() {
-    bool test = ZVEnv::isDevelopmentEnv() && AuthorizationCenter::defaultCenter().isDevelopment();
+    bool test = developmentInEffect();
     std::lock_guard<std::mutex> lock(mutex_);
     usesTestValues_ = test;
     values_ = test ? testValues() : productionValues();

@@ -1,0 +1,87 @@
+// The environment: the settings file over the built-in values, the test set of a development build with
+// the switch on, and the app's own facts.
+#include <gtest/gtest.h>
+
+#include "AppConfig.h"
+#include "AppTest.h"
+#include "AuthorizationCenter.h"
+#include "NSFileManager.h"
+#include "ZBEnvManager.h"
+#include "ZVEnv.h"
+
+namespace {
+
+class EnvironmentTest : public AppTest {
+protected:
+    void TearDown() override {
+        ZBEnvManager::sharedInstance().resetToDefaults();
+        AuthorizationCenter::defaultCenter().setIsDevelopment(false);
+        AppTest::TearDown();
+    }
+};
+
+TEST_F(EnvironmentTest, SettingsFileReplacesDefaultsAndTheTestSetNeedsADevelopmentBuild) {
+    auto& env = ZBEnvManager::sharedInstance();
+    std::string settings = R"({"production": {"baseURL": "http://api.example", "PING_INTERVAL": 61},
+                               "test": {"feBaseURL": "http://fe.test.example"},
+                               "clients": {"wechatAppId": "wx1234567890abcdef"}})";
+    ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(ZBEnvManager::settingsPath(), settings));
+    ASSERT_TRUE(env.loadSettingsFile(ZBEnvManager::settingsPath()));
+    env.setEnvironmentParams();
+    EXPECT_EQ(env.baseURL(), "http://api.example");
+    EXPECT_EQ(env.PING_INTERVAL(), 61);
+    EXPECT_EQ(env.cookieAuthName(), "vlt-session-id");
+    EXPECT_EQ(env.IMAGE_DOWNLOAD_URI(), "/nameservice/downloadImage");
+    EXPECT_EQ(env.clientCredentials().wechatAppId, "wx1234567890abcdef");
+
+    // The switch alone (store build) keeps production values.
+    AuthorizationCenter::defaultCenter().setIsDevelopment(true);
+    env.setEnvironmentParams();
+    EXPECT_FALSE(env.usesTestValues());
+    // A development build with the switch on: the test set.
+    std::string profile = container_ + "/embedded.mobileprovision";
+    NSFileManager::defaultManager().writeAtomically(profile,
+                                                    std::string("<key>get-task-allow</key>\n  <true/>"));
+    ZVEnv::checkDevelopmentEnv(profile);
+    env.setEnvironmentParams();
+    EXPECT_TRUE(env.usesTestValues());
+    EXPECT_EQ(env.feBaseURL(), "http://fe.test.example");
+    EXPECT_EQ(env.IM_CONN_TIMEOUT(), 500);
+    EXPECT_EQ(env.PING_INTERVAL(), 50);
+    EXPECT_EQ(env.cookieAuthName(), "vlt-test-session-id");
+    EXPECT_EQ(AppConfig::appVersionWithBuild(), AppConfig::version() + "." + AppConfig::build() + "(测试)");
+}
+
+TEST_F(EnvironmentTest, AppInformation) {
+    EXPECT_EQ(AppConfig::version(), "3.2.0");
+    EXPECT_EQ(AppConfig::build(), "56");
+    EXPECT_EQ(AppConfig::databaseUserVersion(), 240);
+    EXPECT_EQ(AppConfig::deviceId().size(), 36u);
+}
+
+// The switch is read when the values are set, through what its owner handed in: a switch turned on
+// later changes nothing until the next setEnvironmentParams, and the values follow it back off.
+TEST_F(EnvironmentTest, TheDevelopmentSwitchIsReadAtEachSetting) {
+    auto& env = ZBEnvManager::sharedInstance();
+    std::string profile = container_ + "/embedded.mobileprovision";
+    NSFileManager::defaultManager().writeAtomically(profile,
+                                                    std::string("<key>get-task-allow</key>\n  <true/>"));
+    ZVEnv::checkDevelopmentEnv(profile);
+    auto& center = AuthorizationCenter::defaultCenter();
+    center.setIsDevelopment(false);
+    env.setEnvironmentParams();
+    EXPECT_FALSE(env.developmentInEffect());
+    EXPECT_EQ(env.cookieAuthName(), "vlt-session-id");
+    center.setIsDevelopment(true);
+    EXPECT_TRUE(env.developmentInEffect());
+    EXPECT_EQ(env.cookieAuthName(), "vlt-session-id");
+    env.setEnvironmentParams();
+    EXPECT_EQ(env.cookieAuthName(), "vlt-test-session-id");
+    center.setIsDevelopment(false);
+    env.setEnvironmentParams();
+    EXPECT_FALSE(env.usesTestValues());
+    EXPECT_EQ(env.cookieAuthName(), "vlt-session-id");
+    ZVEnv::checkDevelopmentEnv(container_ + "/none.mobileprovision");
+}
+
+}  // namespace
