@@ -340,8 +340,7 @@ void BM_DecodeAndParseNotice(benchmark::State& state) {
     std::vector<double> ours, plain;
     PbDecoder decoder;
     IMMessage message;
-    for (auto _ : state) {
-        auto start = Clock_::now();
+    auto decodeAndParse = [&] {
         for (int i = 0; i < rounds; ++i) {
             decoder.appendData(frame);
             std::string_view view;
@@ -349,13 +348,29 @@ void BM_DecodeAndParseNotice(benchmark::State& state) {
             message.ParseFromArray(view.data(), static_cast<int>(view.size()));
             benchmark::DoNotOptimize(message);
         }
-        ours.push_back(std::chrono::duration<double, std::micro>(Clock_::now() - start).count() / rounds);
-        start = Clock_::now();
+    };
+    auto parseOnly = [&] {
         for (int i = 0; i < rounds; ++i) {
             message.ParseFromArray(payload.data(), static_cast<int>(payload.size()));
             benchmark::DoNotOptimize(message);
         }
-        plain.push_back(std::chrono::duration<double, std::micro>(Clock_::now() - start).count() / rounds);
+    };
+    auto microsPerRound = [&](auto& side) {
+        const auto start = Clock_::now();
+        side();
+        return std::chrono::duration<double, std::micro>(Clock_::now() - start).count() / rounds;
+    };
+    // The side that goes first takes turns, so that neither always finds the caches the other warmed.
+    bool oursFirst = true;
+    for (auto _ : state) {
+        if (oursFirst) {
+            ours.push_back(microsPerRound(decodeAndParse));
+            plain.push_back(microsPerRound(parseOnly));
+        } else {
+            plain.push_back(microsPerRound(parseOnly));
+            ours.push_back(microsPerRound(decodeAndParse));
+        }
+        oursFirst = !oursFirst;
     }
     state.counters["frame_bytes"] = static_cast<double>(frame.size());
     state.counters["ours_us"] = median(ours);
