@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "LayoutOracle.h"
 #include "LayoutProblem.h"
 #include "LayoutRelations.h"
 #include "LayoutSystem.h"
@@ -38,10 +39,21 @@ std::uint64_t currentGeneration() {
     return UIView::layoutGeneration() + reportedChanges;
 }
 
+// For the oracle's report: what a kept pass read.
+void noteChangesRead(const std::vector<std::pair<UIView*, std::uint8_t>>& changes) {
+    for (auto [view, bits] : changes) {
+        std::string what;
+        for (auto [bit, name] : {std::pair{kAdded, "added"}, std::pair{kConstraints, "constraints changed"},
+                                 std::pair{kIntrinsic, "intrinsic size"}, std::pair{kFrame, "frame set"}})
+            if (bits & bit) what += what.empty() ? name : std::string(", ") + name;
+        LayoutEngine::oracle().noteChange(what + ":", *view);
+    }
+}
+
 }  // namespace
 
-bool LayoutEngine::isApplying() {
-    return LayoutSystem::isPlacing();
+bool LayoutEngine::isPlacing(const UIView& view) {
+    return LayoutSystem::isPlacing(view);
 }
 
 std::uint64_t LayoutEngine::solvedSystemCount() {
@@ -65,8 +77,11 @@ void LayoutEngine::noteRemoved(UIView& formerSuperview, UIView& view) {
     UIView* root = &formerSuperview;
     while (root->superviewPointer()) root = root->superviewPointer();
     auto kept = keptSystems.find(root);
-    if (kept != keptSystems.end() && kept->second->generation == wholeGeneration && kept->second->isBuilt())
+    if (kept != keptSystems.end() && kept->second->generation == wholeGeneration && kept->second->isBuilt()) {
         kept->second->removeSubtree(&view);
+        if (oracle().enabled())
+            oracle().noteChange("removed from " + LayoutOracle::pathOf(formerSuperview), view);
+    }
     ++reportedChanges;
 }
 
@@ -114,9 +129,11 @@ void LayoutEngine::solveIfNeeded(UIView& root) {
         system->generation = wholeGeneration;
     } else if (!system->isBuilt()) {
         system->buildAll();  // the first change since the tree was laid out from nothing
+        if (oracle().enabled()) oracle().noteChange("kept relations built for", root);
     } else {
         std::vector<std::pair<UIView*, std::uint8_t>> changes;
         LayoutSystem::gatherChanges(&root, changes);
+        if (oracle().enabled()) noteChangesRead(changes);
         for (auto [view, bits] : changes)
             if (bits & kAdded) system->addSubtree(view);
         for (auto [view, bits] : changes)
@@ -133,6 +150,16 @@ void LayoutEngine::solveIfNeeded(UIView& root) {
     else
         system->settle(true);
     root.solvedGeneration_ = generation;
+    if (!fromNothing && oracle().enabled()) oracle().noteKeptPass(root);
+}
+
+void LayoutEngine::checkAfterPass(UIView& root) {
+    if (oracle().enabled() && !isDirty(root)) oracle().checkAfterPass(root);
+}
+
+LayoutOracle& LayoutEngine::oracle() {
+    static LayoutOracle instance;
+    return instance;
 }
 
 CGSize LayoutEngine::fittingSize(UIView& view, CGSize target, float horizontalPriority,

@@ -21,6 +21,7 @@
 
 #include "CGGeometry.h"
 
+class LayoutOracle;
 class UIView;
 
 class LayoutEngine {
@@ -48,10 +49,16 @@ public:
     // anything relevant changed since the last solve.
     static void solveIfNeeded(UIView& root);
     static bool isDirty(const UIView& root);
+    // After a layout pass of the tree of `root` settled: under the oracle, compares the frames a pass of
+    // its kept relations gave with those a layout from nothing gives.
+    static void checkAfterPass(UIView& root);
+    // The check of the kept layout against a layout from nothing (LayoutOracle.h).
+    static LayoutOracle& oracle();
     // The size `view`'s own constraints give it, preferring `target` at the given priorities.
     static CGSize fittingSize(UIView& view, CGSize target, float horizontalPriority, float verticalPriority);
-    // True while the engine applies solved frames (those changes do not count as new input).
-    static bool isApplying();
+    // True while the engine sets `view`'s solved frame (that change does not count as new input; what the
+    // view's setters do to other views does).
+    static bool isPlacing(const UIView& view);
     // Systems solved so far (not answered from the kept solutions); tests read how much a change costs.
     static std::uint64_t solvedSystemCount();
     // Relations built so far (from constraints and intrinsic sizes); tests read how much a change rebuilds.

@@ -121,7 +121,7 @@ std::vector<std::unique_ptr<LayoutProblem::Tables>>& LayoutProblem::pool() {
     return tables;
 }
 
-LayoutProblem::LayoutProblem(UIView* scope) : scope_(scope) {
+LayoutProblem::LayoutProblem(UIView* scope, Solving solving) : scope_(scope), solving_(solving) {
     auto& tables = pool();
     if (tables.empty()) {
         tables_ = new Tables;
@@ -377,7 +377,9 @@ void LayoutProblem::solve(bool logConflicts) {
             }
             t.pointers.push_back(&into);
         }
-        const SolvedSystem& system = solveSystem(t.pointers, t.unknownCount[s]);
+        const SolvedSystem& system = solveSystem(
+            t.pointers, t.unknownCount[s],
+            solving_ == Solving::Fresh ? LayoutRelations::Solving::Fresh : LayoutRelations::Solving::Stored);
         for (std::uint32_t i = t.variableStart[s]; i < t.variableStart[s + 1]; ++i) {
             const std::uint32_t v = t.variablesBySystem[i];
             t.values[v] = system.values[std::size_t(t.localNumber[v])];

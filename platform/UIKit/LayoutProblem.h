@@ -30,7 +30,11 @@ public:
         LinearSolver::Variable x, y, w, h;
     };
 
-    explicit LayoutProblem(UIView* scope);
+    // Stored: systems seen before are answered from the kept solutions (and new ones kept). Fresh: every
+    // system is solved anew, nothing read or kept or counted (a check of the kept layout).
+    enum class Solving { Stored, Fresh };
+
+    explicit LayoutProblem(UIView* scope, Solving solving = Solving::Stored);
     ~LayoutProblem();
     LayoutProblem(const LayoutProblem&) = delete;
     LayoutProblem& operator=(const LayoutProblem&) = delete;
@@ -67,6 +71,7 @@ private:
     void buildIntrinsic(std::size_t number);
 
     UIView* scope_;
+    Solving solving_;
     Tables* tables_;
     std::uint64_t built_ = 0;
 };

@@ -56,7 +56,7 @@ bool holds(double constant, LinearSolver::Relation relation) {
 }
 
 const SolvedSystem& storedOrSolved(const std::vector<const SolverRelation*>& members, int variableCount,
-                                   bool counted);
+                                   bool counted, Solving solving);
 
 // A long stack of views (rows below rows) is one system: every row's position depends on the one above.
 // Handed whole to the simplex it costs time that grows faster than its length, as each new relation is
@@ -69,7 +69,7 @@ const SolvedSystem& storedOrSolved(const std::vector<const SolverRelation*>& mem
 // unknowns holds or is refused, as the earlier ones would leave it in one solve.
 //
 // False when nothing settles this way: the system goes to the simplex whole.
-bool solveBySettling(const std::vector<const SolverRelation*>& members, int variableCount,
+bool solveBySettling(const std::vector<const SolverRelation*>& members, int variableCount, Solving solving,
                      SolvedSystem& out) {
     const std::size_t count = std::size_t(variableCount);
     std::vector<char> settled(count, 0), named(count, 0);
@@ -165,7 +165,7 @@ bool solveBySettling(const std::vector<const SolverRelation*>& members, int vari
                 term.variable = local[std::size_t(term.variable)];
             pointers.push_back(&reduced[position]);
         }
-        const SolvedSystem& part = storedOrSolved(pointers, int(unknownsOf[s].size()), false);
+        const SolvedSystem& part = storedOrSolved(pointers, int(unknownsOf[s].size()), false, solving);
         for (std::size_t i = 0; i < unknownsOf[s].size(); ++i) values[unknownsOf[s][i]] = part.values[i];
         for (std::size_t p : part.refused) refused.push_back(systems[s][p]);
     }
@@ -245,19 +245,52 @@ void DisjointSets::join(std::size_t a, std::size_t b) {
 }
 
 CGFloat roundToPixel(CGFloat v) {
-    return std::round(v * 2) / 2;
+    // A value on a quarter point (a centre between half points) comes out of two solves of the same
+    // relations a rounding error above or below it: it goes to the same side either way.
+    return std::round(v * 2 + std::copysign(1e-6, v)) / 2;
 }
 
-const SolvedSystem& solveSystem(const std::vector<const SolverRelation*>& members, int variableCount) {
-    return storedOrSolved(members, variableCount, true);
+CGRect placedRect(double x, double y, double width, double height) {
+    const CGFloat x0 = roundToPixel(x), y0 = roundToPixel(y);
+    const CGFloat x1 = roundToPixel(x + width), y1 = roundToPixel(y + height);
+    return {{x0, y0}, {std::max<CGFloat>(0, x1 - x0), std::max<CGFloat>(0, y1 - y0)}};
+}
+
+const SolvedSystem& solveSystem(const std::vector<const SolverRelation*>& members, int variableCount,
+                                Solving solving) {
+    return storedOrSolved(members, variableCount, true, solving);
 }
 
 namespace {
 
 // The systems a settled system falls apart into are part of its solve (`counted` false).
 const SolvedSystem& storedOrSolved(const std::vector<const SolverRelation*>& members, int variableCount,
-                                   bool counted) {
+                                   bool counted, Solving solving) {
     static std::unordered_map<std::uint64_t, SolvedSystem> store;
+    // A fresh solve is its caller's until the next one of the same depth (the parts of a settled system
+    // are solved one level deeper, each read before the next).
+    thread_local std::vector<SolvedSystem> fresh;
+    thread_local std::size_t freshDepth = 0;
+    auto solve = [&](SolvedSystem& system) {
+        if (solveBySettling(members, variableCount, solving, system)) return;
+        LinearSolver solver;
+        for (int v = 0; v < variableCount; ++v) solver.newVariable();
+        for (std::size_t position = 0; position < members.size(); ++position) {
+            const SolverRelation& relation = *members[position];
+            if (!solver.addConstraint(relation.expression, relation.relation, relation.priority))
+                system.refused.push_back(position);
+        }
+        system.values.resize(std::size_t(variableCount));
+        for (int v = 0; v < variableCount; ++v) system.values[std::size_t(v)] = solver.value(v);
+    };
+    if (solving == Solving::Fresh) {
+        const std::size_t depth = freshDepth++;
+        SolvedSystem system;
+        solve(system);
+        --freshDepth;
+        if (fresh.size() <= depth) fresh.resize(depth + 1);
+        return fresh[depth] = std::move(system);
+    }
     thread_local std::vector<double> key;
     key.clear();
     key.push_back(variableCount);
@@ -282,17 +315,7 @@ const SolvedSystem& storedOrSolved(const std::vector<const SolverRelation*>& mem
     if (counted) ++solvedSystems;
     SolvedSystem system;
     system.key = key;  // the scratch key is reused by the smaller systems solved below
-    if (!solveBySettling(members, variableCount, system)) {
-        LinearSolver solver;
-        for (int v = 0; v < variableCount; ++v) solver.newVariable();
-        for (std::size_t position = 0; position < members.size(); ++position) {
-            const SolverRelation& relation = *members[position];
-            if (!solver.addConstraint(relation.expression, relation.relation, relation.priority))
-                system.refused.push_back(position);
-        }
-        system.values.resize(std::size_t(variableCount));
-        for (int v = 0; v < variableCount; ++v) system.values[std::size_t(v)] = solver.value(v);
-    }
+    solve(system);
     if (store.size() >= 4096) store.clear();  // a bound, not an eviction policy: rebuilt on demand
     return store[hash] = std::move(system);
 }

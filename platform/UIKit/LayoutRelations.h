@@ -25,6 +25,8 @@ UIView* commonAncestorOf(UIView* a, UIView* b);
 std::string describe(const LayoutConstraint& c);
 // Frames are placed on half points (the screen's pixels at scale 2).
 CGFloat roundToPixel(CGFloat v);
+// The frame a view is given for its solved origin and size: its edges on half points.
+CGRect placedRect(double x, double y, double width, double height);
 
 // Items 0..n-1 joined into groups (union-find with path halving): how relations sharing unknowns are
 // split into systems that solve apart.
@@ -123,10 +125,15 @@ struct SolvedSystem {
     std::vector<std::size_t> refused;  // positions (in the system) of the relations the solver refused
 };
 
+// How a system is solved: answered from the store when it was seen before (and stored when not), or solved
+// afresh without reading or writing the store and without being counted (a check of the kept layout).
+enum class Solving { Stored, Fresh };
+
 // Solves `members` (whose terms are already numbered 0..variableCount-1), or answers from the store. What
 // required equalities fix on their own, in order, is settled first and the rest solved in the smaller
 // systems it falls apart into; the values and refusals are those of one simplex solve of the whole.
-const SolvedSystem& solveSystem(const std::vector<const SolverRelation*>& members, int variableCount);
+const SolvedSystem& solveSystem(const std::vector<const SolverRelation*>& members, int variableCount,
+                                Solving solving = Solving::Stored);
 // Systems solved so far (not answered from the store).
 std::uint64_t solvedSystemCount();
 

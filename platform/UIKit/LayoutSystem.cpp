@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "LayoutEngine.h"
 #include "LayoutProblem.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr std::uint8_t kAdded = LayoutEngine::Added;
 
-bool placing = false;
+const UIView* placing = nullptr;  // the view whose solved frame is being set
 std::uint64_t builtRelations = 0;
 
 // The views with unread changes, and the ancestors of such views (`below`); a view with neither is absent.
@@ -27,14 +28,17 @@ struct Marks {
 };
 std::unordered_map<const UIView*, Marks> marks;
 
-// Sets a view's frame (origin in its superview, size) from its solved unknowns, on half points.
+// Sets a view's frame (origin in its superview, size) from its solved unknowns, on half points. Only that
+// view's own change is the engine's: what its setters do to other views (a table placing its footer,
+// autoresizing subviews) is reported as changes from outside, for the next pass to read.
 void place(UIView* view, double x, double y, double width, double height) {
-    CGFloat x0 = roundToPixel(x), y0 = roundToPixel(y);
-    CGFloat x1 = roundToPixel(x + width), y1 = roundToPixel(y + height);
-    CGRect f{{x0, y0}, {std::max<CGFloat>(0, x1 - x0), std::max<CGFloat>(0, y1 - y0)}};
-    CGRect b = view->bounds();
+    const CGRect f = placedRect(x, y, width, height);
+    const CGRect b = view->bounds();
+    const UIView* outer = std::exchange(placing, view);  // a setter may lay another tree out meanwhile
     view->setBounds({b.origin, f.size});
+    placing = view;
     view->setCenter({f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2});
+    placing = outer;
 }
 
 }  // namespace
@@ -76,14 +80,11 @@ public:
         problem.build();
         problem.solveMeasuringWrappedText(logConflicts);
         builtRelations += problem.builtRelationCount();
-        const bool wasPlacing = placing;  // a view's own setter may lay out again while being placed
-        placing = true;
         for (std::size_t n = 0; n < problem.participantCount(); ++n) {
             const LayoutProblem::Unknowns u = LayoutProblem::unknownsOf(n);
             place(problem.participant(n), problem.value(u.x), problem.value(u.y), problem.value(u.w),
                   problem.value(u.h));
         }
-        placing = wasPlacing;
     }
 
     bool isBuilt() const { return built_; }
@@ -172,8 +173,13 @@ public:
         }
     }
 
+    // Measured again as a build from nothing measures it: without a width first, then (wrapping text) at
+    // the width the solve gives; a width from before the change may no longer be the one it gets.
     void intrinsicSizeChanged(UIView* view) {
-        if (participants_.count(view)) buildIntrinsic(view);
+        auto it = participants_.find(view);
+        if (it == participants_.end()) return;
+        it->second.hasWidth = false;
+        buildIntrinsic(view);
     }
 
     // Set from outside: a constrained view is put back where its constraints place it; the relations that
@@ -208,8 +214,6 @@ public:
             }
             if (!again) break;
         }
-        const bool wasPlacing = placing;  // a view's own setter may lay out again while being placed
-        placing = true;
         std::vector<UIView*> views = std::move(toPlace_);
         toPlace_.clear();
         for (UIView* view : views) {
@@ -219,7 +223,6 @@ public:
             p.place = false;
             place(view, value(p.u.x), value(p.u.y), value(p.u.w), value(p.u.h));
         }
-        placing = wasPlacing;
     }
 
     // Unknowns are never reused (their numbers order them); a tree that churns through many views is
@@ -430,8 +433,12 @@ private:
         r.sequence = e.sequence;
         r.source = &c;
         ++builtRelations;
+        // A relation built anew may take the very slot it had (freed and taken back): only the same serial
+        // says it was kept as it was, with the frames it reads still on record.
+        const int former = e.relation;
+        const std::uint64_t formerSerial = former >= 0 ? relations_[std::size_t(former)].serial : 0;
         int slot = replaceRelation(e.relation, std::move(r));
-        if (slot == e.relation) return;
+        if (slot == former && relations_[std::size_t(slot)].serial == formerSerial) return;
         e.relation = slot;
         std::sort(reads.begin(), reads.end());
         reads.erase(std::unique(reads.begin(), reads.end()), reads.end());
@@ -781,8 +788,8 @@ void LayoutSystem::settle(bool logConflicts) {
 bool LayoutSystem::wantsRebuild() const {
     return parts_->wantsRebuild();
 }
-bool LayoutSystem::isPlacing() {
-    return placing;
+bool LayoutSystem::isPlacing(const UIView& view) {
+    return placing == &view;
 }
 std::uint64_t LayoutSystem::builtRelationCount() {
     return builtRelations;

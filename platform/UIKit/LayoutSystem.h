@@ -63,8 +63,8 @@ public:
     static void mark(UIView& view, std::uint8_t changes);
     // A view going away leaves no marks behind.
     static void forget(const UIView& view);
-    // True while solved frames are being set (those changes are not new input).
-    static bool isPlacing();
+    // True while `view`'s solved frame is being set (that change is not new input).
+    static bool isPlacing(const UIView& view);
     // Relations built so far (from constraints and intrinsic sizes).
     static std::uint64_t builtRelationCount();
 

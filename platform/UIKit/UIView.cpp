@@ -62,7 +62,7 @@ void UIView::setFrame(const CGRect& frame) {
     CGSize oldSize = bounds().size;
     CGRect oldFrame = this->frame();
     layer_->setFrame(frame);
-    if (oldFrame != this->frame() && !LayoutEngine::isApplying())
+    if (oldFrame != this->frame() && !LayoutEngine::isPlacing(*this))
         LayoutEngine::noteChange(*this, LayoutEngine::FrameChanged);
     if (oldSize != bounds().size) {
         setNeedsLayout();
@@ -80,7 +80,7 @@ void UIView::setBounds(const CGRect& bounds) {
     }
     layer_->setBounds(b);
     if (oldSize != b.size) {
-        if (!LayoutEngine::isApplying()) LayoutEngine::noteChange(*this, LayoutEngine::FrameChanged);
+        if (!LayoutEngine::isPlacing(*this)) LayoutEngine::noteChange(*this, LayoutEngine::FrameChanged);
         setNeedsLayout();
         resizeSubviewsForOldSize(oldSize);
     }
@@ -93,7 +93,7 @@ void UIView::setCenter(const CGPoint& center) {
     }
     if (center == layer_->position()) return;
     layer_->setPosition(center);
-    if (!LayoutEngine::isApplying()) LayoutEngine::noteChange(*this, LayoutEngine::FrameChanged);
+    if (!LayoutEngine::isPlacing(*this)) LayoutEngine::noteChange(*this, LayoutEngine::FrameChanged);
 }
 
 void UIView::setTransform(const CGAffineTransform& transform) {
@@ -129,11 +129,7 @@ void UIView::resizeSubviewsForOldSize(CGSize oldSize) {
         distribute(dh, m & UIViewAutoresizingFlexibleTopMargin, m & UIViewAutoresizingFlexibleHeight,
                    m & UIViewAutoresizingFlexibleBottomMargin, f.origin.y, f.size.height,
                    oldSize.height - f.origin.y - f.size.height, y, h);
-        CGRect before = sub->frame();
         sub->setFrame({{x, y}, {std::max(0.0, w), std::max(0.0, h)}});
-        // Resized because the engine placed this view: constraints inside may read the new size.
-        if (LayoutEngine::isApplying() && sub->frame() != before)
-            LayoutEngine::noteChange(*sub, LayoutEngine::FrameChanged);
     }
 }
 
@@ -444,7 +440,7 @@ void UIView::setNeedsLayout() {
     needsLayout_ = true;
     // What a view shows may have changed its intrinsic size without its saying so; the next pass that
     // runs for any reason reads it again (as a pass that rebuilt everything would).
-    if (!LayoutEngine::isApplying())
+    if (!LayoutEngine::isPlacing(*this))
         LayoutEngine::noteChange(*this, LayoutEngine::IntrinsicSizeChanged, false);
     CALayer::markDisplayChanged();
 }
@@ -511,6 +507,7 @@ void UIView::layoutIfNeeded() {
         if (!LayoutEngine::isDirty(*root)) break;
     }
     --layoutDepth;
+    LayoutEngine::checkAfterPass(*root);
 }
 
 CGSize UIView::sizeThatFits(const CGSize&) {
