@@ -11,6 +11,7 @@
 #include "LayoutProblem.h"
 #include "LayoutRelations.h"
 #include "Log.h"
+#include "UIApplication.h"
 #include "UIView.h"
 
 namespace {
@@ -52,7 +53,10 @@ std::string LayoutDifference::description() const {
 
 LayoutOracle::LayoutOracle() {
     const char* flag = std::getenv("QUILLON_LAYOUT_ORACLE");
-    if (flag && std::strcmp(flag, "1") == 0) setEnabled(true);
+    if (flag && std::strcmp(flag, "1") == 0) {
+        setEnabled(true);
+        QLOG_INFO("layout oracle: on; every kept layout pass is checked against a layout from nothing");
+    }
 }
 
 void LayoutOracle::setEnabled(bool enabled) {
@@ -86,19 +90,19 @@ void LayoutOracle::noteChange(const std::string& change, const UIView& view) {
     changes_.push_back(change + " " + pathOf(view));
 }
 
-void LayoutOracle::checkAfterPass(UIView& root) {
+void LayoutOracle::checkAfterPass(LayoutEngine& engine, UIView& root) {
     auto kept = std::find(keptRoots_.begin(), keptRoots_.end(), &root);
     if (kept == keptRoots_.end()) return;
     keptRoots_.erase(kept);
-    compare(root);
+    compare(engine, root);
     if (keptRoots_.empty()) {
         changes_.clear();
         droppedChanges_ = 0;
     }
 }
 
-std::vector<LayoutDifference> LayoutOracle::compare(UIView& root) {
-    LayoutProblem problem(&root, LayoutProblem::Solving::Fresh);
+std::vector<LayoutDifference> LayoutOracle::compare(LayoutEngine& engine, UIView& root) {
+    LayoutProblem problem(engine, &root, LayoutProblem::Solving::Fresh);
     problem.build();
     problem.solveMeasuringWrappedText(false);
     std::string changes;
@@ -119,7 +123,7 @@ std::vector<LayoutDifference> LayoutOracle::compare(UIView& root) {
     // Registered once the oracle is whole (never from its constructor): the check runs before it goes.
     if (!found.empty() && !exitHookInstalled_) {
         exitHookInstalled_ = true;
-        std::atexit([] { LayoutEngine::oracle().failAtExitIfUntaken(); });
+        std::atexit([] { UIApplication::sharedApplication().layoutEngine().oracle().failAtExitIfUntaken(); });
     }
     return found;
 }

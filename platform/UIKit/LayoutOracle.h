@@ -17,6 +17,7 @@
 
 #include "CGGeometry.h"
 
+class LayoutEngine;
 class UIView;
 
 struct LayoutDifference {
@@ -40,9 +41,9 @@ public:
     void noteKeptPass(const UIView& root);
     void noteChange(const std::string& change, const UIView& view);
     // After a settled pass of the tree of `root`: compares when a kept pass ran since the last check.
-    void checkAfterPass(UIView& root);
+    void checkAfterPass(LayoutEngine& engine, UIView& root);
     // Compares the tree of `root` with a layout from nothing now; answers (and keeps) what differs.
-    std::vector<LayoutDifference> compare(UIView& root);
+    std::vector<LayoutDifference> compare(LayoutEngine& engine, UIView& root);
 
     // The differences found and not yet taken; taking them clears them.
     std::vector<LayoutDifference> takeDifferences();

@@ -1,12 +1,16 @@
 #pragma once
 // What the layout engine's two ways of solving share (a tree's kept system, and the one-off problem of a
-// layout from nothing or a fitting size): a constraint's attribute as a linear expression in the unknowns,
-// the store of solved systems, and a constraint's description for the log.
+// layout from nothing or a fitting size): which constraints take part, the one builder of the relation a
+// constraint or an intrinsic size makes, the union-find that splits relations into systems, the store of
+// solved systems, and a constraint's description for the log.
 //
 // Threading: main thread only.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CGGeometry.h"
@@ -32,7 +36,9 @@ CGRect placedRect(double x, double y, double width, double height);
 // split into systems that solve apart.
 class DisjointSets {
 public:
-    explicit DisjointSets(std::size_t count);
+    explicit DisjointSets(std::size_t count = 0);
+    // Every item alone again, `count` of them (the room taken is kept).
+    void reset(std::size_t count);
     std::size_t find(std::size_t item);
     void join(std::size_t a, std::size_t b);
     std::size_t size() const { return parent_.size(); }
@@ -41,12 +47,18 @@ private:
     std::vector<std::size_t> parent_;
 };
 
+// Expressions kept between relations by their builder's owner: building a relation allocates only its own
+// terms.
+struct AttributeScratch {
+    Expr size, origin, ignored;
+};
+
 // Appends the terms of the attribute of `view` in the coordinates of `ancestor` (which contains it, or is
 // it), times `factor`, to `into` and answers its constant (not multiplied); `frameTerms` adds a view's
 // origin and size on one axis (unknowns for a constrained view, numbers otherwise).
 template <class FrameTerms>
 double appendAttributeTerms(Expr& into, double factor, UIView* view, Attribute attribute, UIView* ancestor,
-                            FrameTerms&& frameTerms) {
+                            AttributeScratch& scratch, FrameTerms&& frameTerms) {
     double positionFactor = 1, sizeFactor = 0;
     switch (attribute) {
         case Attribute::Left:
@@ -72,8 +84,9 @@ double appendAttributeTerms(Expr& into, double factor, UIView* view, Attribute a
             break;
     }
     const bool horizontal = isHorizontal(attribute);
-    // Scratch expressions kept between calls: building a relation allocates only its own terms.
-    thread_local Expr size, origin, ignored;
+    Expr& size = scratch.size;
+    Expr& origin = scratch.origin;
+    Expr& ignored = scratch.ignored;
     size.terms.clear();
     size.constant = 0;
     ignored.terms.clear();
@@ -101,20 +114,63 @@ double appendAttributeTerms(Expr& into, double factor, UIView* view, Attribute a
     return constant;
 }
 
-// The attribute of `view` in the coordinates of `ancestor` as an expression of its own.
-template <class FrameTerms>
-Expr attributeExpression(UIView* view, Attribute attribute, UIView* ancestor, FrameTerms&& frameTerms) {
-    Expr result;
-    result.constant = appendAttributeTerms(result, 1, view, attribute, ancestor, frameTerms);
-    return result;
-}
-
 // A relation `expression (relation) 0` at a priority, as the solver takes it.
 struct SolverRelation {
     Expr expression;
-    LinearSolver::Relation relation;
-    double priority;
+    LinearSolver::Relation relation = LinearSolver::Relation::Equal;
+    double priority = 0;
 };
+
+// Whether an active constraint found below `scope` takes part in its layout: both items in the scope's tree
+// (`outOfScope` when one is not, or is gone), and not an edge of the scope itself to the outside. Answers
+// its items (`second` null when it has none).
+bool takesPart(const LayoutConstraint& c, const UIView* scope, UIView*& first, UIView*& second,
+               bool& outOfScope);
+
+// The one builder of a constraint's relation, for both ways of solving: `first.a (rel) m * second.b + c` in
+// the coordinates of the items' common ancestor (a lone item: its superview, or itself for a size) as
+// `into` (its terms replaced), at the constraint's priority clamped to 1..1000. False when the items share
+// no ancestor: no relation.
+template <class FrameTerms>
+bool buildConstraintRelation(const LayoutConstraint& c, UIView* first, UIView* second, SolverRelation& into,
+                             AttributeScratch& scratch, FrameTerms&& frameTerms) {
+    Expr& e = into.expression;
+    e.terms.clear();
+    if (second) {
+        UIView* ancestor = commonAncestorOf(first, second);
+        if (!ancestor) return false;
+        const double a = appendAttributeTerms(e, 1, first, c.firstAttribute(), ancestor, scratch, frameTerms);
+        const double b = appendAttributeTerms(e, -c.multiplier(), second, c.secondAttribute(), ancestor,
+                                              scratch, frameTerms);
+        e.constant = a;
+        e.constant -= b * c.multiplier() + c.constant();
+    } else {
+        UIView* ancestor = first->superviewPointer();
+        if (!ancestor && !isSize(c.firstAttribute())) return false;
+        e.constant = appendAttributeTerms(e, 1, first, c.firstAttribute(), ancestor ? ancestor : first,
+                                          scratch, frameTerms);
+        e.constant -= c.constant();
+    }
+    into.relation = c.relation() == Relation::Equal             ? LinearSolver::Relation::Equal
+                    : c.relation() == Relation::LessThanOrEqual ? LinearSolver::Relation::LessOrEqual
+                                                                : LinearSolver::Relation::GreaterOrEqual;
+    into.priority = std::clamp<double>(c.priority(), 1, 1000);
+    return true;
+}
+
+// A view's intrinsic size makes up to four relations on its own size, in this order: width >=, width <=,
+// height >=, height <= (compression resistance, hugging; none on an axis of no metric).
+inline constexpr std::size_t kIntrinsicRelations = 4;
+struct IntrinsicRelation {
+    bool present = false;
+    double size = 0;  // the relation is `size unknown - size (relation) 0`
+    LinearSolver::Relation relation = LinearSolver::Relation::Equal;
+    double priority = 0;
+};
+// The one builder of them, for both ways of solving: measured at `width` when `measuredAtWidth` and the
+// view's height depends on its width, else without a width.
+std::array<IntrinsicRelation, kIntrinsicRelations> intrinsicRelations(UIView& view, bool measuredAtWidth,
+                                                                      CGFloat width);
 
 // A system's relations in the solver's own terms (unknowns numbered within the system): the solution is
 // a function of exactly this, so a system seen before is answered from the store without solving. Rows
@@ -129,12 +185,30 @@ struct SolvedSystem {
 // afresh without reading or writing the store and without being counted (a check of the kept layout).
 enum class Solving { Stored, Fresh };
 
-// Solves `members` (whose terms are already numbered 0..variableCount-1), or answers from the store. What
-// required equalities fix on their own, in order, is settled first and the rest solved in the smaller
-// systems it falls apart into; the values and refusals are those of one simplex solve of the whole.
-const SolvedSystem& solveSystem(const std::vector<const SolverRelation*>& members, int variableCount,
-                                Solving solving = Solving::Stored);
-// Systems solved so far (not answered from the store).
-std::uint64_t solvedSystemCount();
+// The solved systems, kept by what they are: solves `members` (whose terms are already numbered
+// 0..variableCount-1), or answers from the store. What required equalities fix on their own, in order, is
+// settled first and the rest solved in the smaller systems it falls apart into; the values and refusals
+// are those of one simplex solve of the whole. Owned by the layout engine.
+class SolvedStore {
+public:
+    // The answer stays valid until the next call.
+    const SolvedSystem& solve(const std::vector<const SolverRelation*>& members, int variableCount,
+                              Solving solving = Solving::Stored);
+    // Systems solved so far (not answered from the store, nor solved fresh).
+    std::uint64_t solvedCount() const { return solved_; }
+
+private:
+    // The systems a settled system falls apart into are part of its solve (`counted` false).
+    const SolvedSystem& storedOrSolved(const std::vector<const SolverRelation*>& members, int variableCount,
+                                       bool counted, Solving solving);
+    bool solveBySettling(const std::vector<const SolverRelation*>& members, int variableCount,
+                         Solving solving, SolvedSystem& out);
+
+    std::unordered_map<std::uint64_t, SolvedSystem> store_;
+    std::uint64_t solved_ = 0;
+    std::vector<double> key_;          // scratch: the key of the system being looked up
+    std::vector<SolvedSystem> fresh_;  // fresh answers by nesting depth, each its caller's until the next
+    std::size_t freshDepth_ = 0;
+};
 
 }  // namespace LayoutRelations

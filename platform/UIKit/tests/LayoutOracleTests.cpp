@@ -10,6 +10,7 @@
 #include "ConstraintMaker.h"
 #include "LayoutEngine.h"
 #include "LayoutOracle.h"
+#include "UIApplication.h"
 #include "UIButton.h"
 #include "UILabel.h"
 #include "UINavigationController.h"
@@ -20,22 +21,27 @@
 #include "UIViewController.h"
 #include "UIWindow.h"
 
+// The application's layout engine, whose counts and oracle the tests read.
+inline LayoutEngine& layoutEngine() {
+    return UIApplication::sharedApplication().layoutEngine();
+}
+
 namespace {
 
 // The oracle on for one test, whatever the environment says; what it found is the test's to read.
 class OracleOn {
 public:
-    OracleOn() : was_(LayoutEngine::oracle().enabled()) {
-        LayoutEngine::oracle().takeDifferences();
-        LayoutEngine::oracle().setEnabled(true);
+    OracleOn() : was_(layoutEngine().oracle().enabled()) {
+        layoutEngine().oracle().takeDifferences();
+        layoutEngine().oracle().setEnabled(true);
     }
     ~OracleOn() {
-        LayoutEngine::oracle().takeDifferences();
-        LayoutEngine::oracle().setEnabled(was_);
+        layoutEngine().oracle().takeDifferences();
+        layoutEngine().oracle().setEnabled(was_);
     }
     std::string differences() {
         std::string text;
-        for (const auto& d : LayoutEngine::oracle().takeDifferences()) text += d.description() + "\n";
+        for (const auto& d : layoutEngine().oracle().takeDifferences()) text += d.description() + "\n";
         return text;
     }
 
@@ -174,6 +180,15 @@ TEST(LayoutOracle, EveryKindOfChangeLeavesTheKeptFramesThoseOfALayoutFromNothing
          [](Tree& t) { EXPECT_EQ(t.box->subviews().back()->frame(), CGRectMake(4, 4, 292, 32)); }},
         {"view removed", [](Tree& t) { t.label->removeFromSuperview(); },
          [](Tree& t) { EXPECT_EQ(t.badge->superview(), t.window); }},
+        // The badge's constraints still name the label; with it gone they take no part.
+        {"view removed and let go while constraints name it, then a view added",
+         [](Tree& t) {
+             t.label->removeFromSuperview();
+             t.label.reset();
+             t.window->layoutIfNeeded();
+             t.box->addSubview(UIView::create());
+         },
+         [](Tree& t) { EXPECT_EQ(t.badge->frame().size, CGSizeMake(16, 16)); }},
         {"view moved between windows",
          [](Tree& t) {
              t.other->addSubview(t.holder);
@@ -251,7 +266,7 @@ TEST(LayoutOracle, AFrameTheKeptRelationsMissedIsReportedWithItsPathBothFramesAn
     tree.pinned->layer()->setFrame(CGRectMake(0, 0, 30, 30));
     tree.label->setText("别的标题");
     tree.window->layoutIfNeeded();
-    const std::vector<LayoutDifference> found = LayoutEngine::oracle().takeDifferences();
+    const std::vector<LayoutDifference> found = layoutEngine().oracle().takeDifferences();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].path, "UIWindow/UIView/UIView[钉住]");
     EXPECT_EQ(found[0].kept, CGRectMake(0, 0, 30, 30));
@@ -259,8 +274,8 @@ TEST(LayoutOracle, AFrameTheKeptRelationsMissedIsReportedWithItsPathBothFramesAn
     EXPECT_NE(found[0].changes.find("intrinsic size: UIWindow/UILabel"), std::string::npos)
         << found[0].changes;
     // Off, nothing is compared.
-    LayoutEngine::oracle().setEnabled(false);
+    layoutEngine().oracle().setEnabled(false);
     tree.label->setText("又一个标题");
     tree.window->layoutIfNeeded();
-    EXPECT_EQ(LayoutEngine::oracle().pendingDifferences(), 0u);
+    EXPECT_EQ(layoutEngine().oracle().pendingDifferences(), 0u);
 }
