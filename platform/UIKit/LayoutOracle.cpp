@@ -53,10 +53,7 @@ std::string LayoutDifference::description() const {
 
 LayoutOracle::LayoutOracle() {
     const char* flag = std::getenv("QUILLON_LAYOUT_ORACLE");
-    if (flag && std::strcmp(flag, "1") == 0) {
-        setEnabled(true);
-        QLOG_INFO("layout oracle: on; every kept layout pass is checked against a layout from nothing");
-    }
+    if (flag && std::strcmp(flag, "1") == 0) setEnabled(true);
 }
 
 void LayoutOracle::setEnabled(bool enabled) {
