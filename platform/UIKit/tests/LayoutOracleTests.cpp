@@ -124,8 +124,8 @@ struct FooterTable {
 
 class FooterScreen : public UIViewController {
 public:
-    FooterTable parts;
-    void viewDidLoad() override { parts.install(view()); }
+    FooterTable footerTable;
+    void viewDidLoad() override { footerTable.install(view()); }
 };
 
 struct ChangeCase {
@@ -214,15 +214,15 @@ TEST(LayoutOracle, EveryKindOfChangeLeavesTheKeptFramesThoseOfALayoutFromNothing
 TEST(LayoutOracle, AFooterTheTableResizesWhileItIsPlacedMovesWhatIsPinnedToIt) {
     OracleOn oracle;
     auto root = UIView::create(CGRectMake(0, 0, 375, 600));
-    FooterTable parts;
-    parts.install(root);
+    FooterTable footerTable;
+    footerTable.install(root);
     root->layoutIfNeeded();
-    EXPECT_EQ(parts.button->frame(), CGRectMake(14, 15, 347, 44));
+    EXPECT_EQ(footerTable.button->frame(), CGRectMake(14, 15, 347, 44));
     for (CGFloat width : {320.0, 0.0, 375.0}) {
         root->setFrame(CGRectMake(0, 0, width, 600));
         root->layoutIfNeeded();
-        EXPECT_EQ(parts.footer->frame().size.width, width);
-        EXPECT_EQ(parts.button->frame().size.width, std::max<CGFloat>(0, width - 28)) << width;
+        EXPECT_EQ(footerTable.footer->frame().size.width, width);
+        EXPECT_EQ(footerTable.button->frame().size.width, std::max<CGFloat>(0, width - 28)) << width;
     }
     EXPECT_EQ(oracle.differences(), "");
 }
@@ -250,8 +250,8 @@ TEST(LayoutOracle, AScreenPushedOntoATabIsLaidOutToTheWindowWhenItsTabIsShown) {
         tabs->setSelectedIndex(1);
         window->layoutIfNeeded();
         const CGFloat width = window->bounds().size.width;
-        EXPECT_EQ(screen->parts.footer->frame().size.width, width);
-        EXPECT_EQ(screen->parts.button->frame().size.width, width - 28);
+        EXPECT_EQ(screen->footerTable.footer->frame().size.width, width);
+        EXPECT_EQ(screen->footerTable.button->frame().size.width, width - 28);
         EXPECT_EQ(oracle.differences(), "");
         setRootViewController(window, nullptr);
     }
