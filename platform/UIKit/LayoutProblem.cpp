@@ -185,11 +185,10 @@ void LayoutProblem::build() {
     }
     for (std::size_t n = 0; n < t.views.size(); ++n) buildIntrinsic(n);
 
-    // Required first, each priority in the order installed: a conflict drops the weaker, later side.
+    // Ranked as a kept system ranks them (intrinsic sizes are already first, view by view).
     auto earlier = [](const Tables::Item& a, const Tables::Item& b) {
-        if (a.constraint->priority() != b.constraint->priority())
-            return a.constraint->priority() > b.constraint->priority();
-        return a.installed < b.installed;
+        return RelationRank::constraint(a.constraint->priority(), a.installed) <
+               RelationRank::constraint(b.constraint->priority(), b.installed);
     };
     if (!std::is_sorted(t.items.begin(), t.items.end(), earlier))
         std::sort(t.items.begin(), t.items.end(), earlier);

@@ -121,6 +121,28 @@ struct SolverRelation {
     double priority = 0;
 };
 
+// Where a relation stands among those of its system: intrinsic sizes first (view by view, in the order the
+// views became constrained, each view's four in order), then constraints, required first, each priority
+// in the order installed (a conflict drops the weaker, later side). Both ways of solving order their
+// relations by this one rule, so that they find the same frames.
+struct RelationRank {
+    int phase = 0;     // 0: intrinsic size, 1: constraint
+    double order = 0;  // constraints: minus the priority
+    std::uint64_t sequence = 0;
+    int k = 0;
+
+    static RelationRank intrinsic(std::uint64_t viewSequence, int k) { return {0, 0, viewSequence, k}; }
+    static RelationRank constraint(float priority, std::uint64_t installed) {
+        return {1, -double(priority), installed, 0};
+    }
+    bool operator<(const RelationRank& other) const {
+        if (phase != other.phase) return phase < other.phase;
+        if (order != other.order) return order < other.order;
+        if (sequence != other.sequence) return sequence < other.sequence;
+        return k < other.k;
+    }
+};
+
 // Whether an active constraint found below `scope` takes part in its layout: both items in the scope's tree
 // (`outOfScope` when one is not, or is gone), and not an edge of the scope itself to the outside. Answers
 // its items (`second` null when it has none).

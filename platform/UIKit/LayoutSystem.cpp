@@ -106,10 +106,7 @@ private:
         bool skipped = false;  // waiting for an item to come into the tree
     };
     struct Kept : SolverRelation {
-        int phase = 0;  // 0: intrinsic size, 1: constraint
-        double order = 0;
-        std::uint64_t sequence = 0;
-        int k = 0;
+        RelationRank rank;
         const LayoutConstraint* source = nullptr;
         int group = -1;
         bool live = false;
@@ -534,9 +531,7 @@ void LayoutSystem::Parts::buildConstraint(Entry& e) {
         e.relation = -1;
         return;
     }
-    r.phase = 1;
-    r.order = -double(c.priority());  // required first: a conflict drops the weaker, later side
-    r.sequence = e.sequence;
+    r.rank = RelationRank::constraint(c.priority(), e.sequence);
     r.source = &c;
     engine_.countBuilt(1);
     // A relation built anew may take the very slot it had (freed and taken back): only the same serial
@@ -623,9 +618,7 @@ void LayoutSystem::Parts::buildIntrinsic(UIView* view) {
         r.expression = {{{k < 2 ? p.u.w : p.u.h, 1}}, -intrinsic[k].size};
         r.relation = intrinsic[k].relation;
         r.priority = intrinsic[k].priority;
-        r.phase = 0;
-        r.sequence = p.sequence;
-        r.k = int(k);
+        r.rank = RelationRank::intrinsic(p.sequence, int(k));
         engine_.countBuilt(1);
         slot = replaceRelation(slot, std::move(r));
     }
@@ -633,7 +626,7 @@ void LayoutSystem::Parts::buildIntrinsic(UIView* view) {
 
 bool LayoutSystem::Parts::sameRelation(const Kept& a, const Kept& b) {
     if (a.relation != b.relation || a.priority != b.priority ||
-        a.expression.constant != b.expression.constant || a.order != b.order ||
+        a.expression.constant != b.expression.constant || a.rank.order != b.rank.order ||
         a.expression.terms.size() != b.expression.terms.size())
         return false;
     for (std::size_t i = 0; i < a.expression.terms.size(); ++i)
@@ -749,24 +742,13 @@ void LayoutSystem::Parts::joinUnknowns(const std::vector<int>& members, std::siz
 
 void LayoutSystem::Parts::orderAsBuiltFromNothing(std::vector<int>& members) const {
     struct Place {
-        int phase;
-        double order;
-        std::uint64_t sequence;
-        int k;
+        RelationRank rank;
         int slot;
     };
     std::vector<Place> places;
     places.reserve(members.size());
-    for (int slot : members) {
-        const Kept& r = relations_[std::size_t(slot)];
-        places.push_back({r.phase, r.order, r.sequence, r.k, slot});
-    }
-    auto earlier = [](const Place& a, const Place& b) {
-        if (a.phase != b.phase) return a.phase < b.phase;
-        if (a.order != b.order) return a.order < b.order;
-        if (a.sequence != b.sequence) return a.sequence < b.sequence;
-        return a.k < b.k;
-    };
+    for (int slot : members) places.push_back({relations_[std::size_t(slot)].rank, slot});
+    auto earlier = [](const Place& a, const Place& b) { return a.rank < b.rank; };
     // A build from nothing mostly makes them in this order already.
     if (!std::is_sorted(places.begin(), places.end(), earlier))
         std::sort(places.begin(), places.end(), earlier);
