@@ -197,6 +197,7 @@ void LayoutEngine::solveIfNeeded(UIView& root) {
 }
 
 void LayoutEngine::checkAfterPass(UIView& root) {
+    store_->passEnded();
     if (oracle_->enabled() && !isDirty(root)) oracle_->checkAfterPass(*this, root);
 }
 

@@ -74,8 +74,8 @@ public:
     // anything relevant changed since the last solve.
     void solveIfNeeded(UIView& root);
     bool isDirty(const UIView& root) const;
-    // After a layout pass of the tree of `root` settled: under the oracle, compares the frames a pass of
-    // its kept relations gave with those a layout from nothing gives.
+    // After a layout pass of the tree of `root`: the solved systems kept follow what passes use; under the
+    // oracle, a settled tree's frames from its kept relations are compared with a layout from nothing.
     void checkAfterPass(UIView& root);
     // The depth of layoutIfNeeded calls on the stack (a layoutSubviews may lay out again).
     int passDepth() const { return passDepth_; }

@@ -304,6 +304,13 @@ std::array<IntrinsicRelation, kIntrinsicRelations> intrinsicRelations(UIView& vi
     return out;
 }
 
+void SolvedStore::passEnded() {
+    bound_ =
+        std::clamp<std::size_t>(4 * std::max(usedThisPass_, usedLastPass_), kMinimumBound, kMaximumBound);
+    usedLastPass_ = usedThisPass_;
+    usedThisPass_ = 0;
+}
+
 const SolvedSystem& SolvedStore::solve(const std::vector<const SolverRelation*>& members, int variableCount,
                                        Solving solving) {
     return storedOrSolved(members, variableCount, true, solving);
@@ -350,13 +357,14 @@ const SolvedSystem& SolvedStore::storedOrSolved(const std::vector<const SolverRe
         std::memcpy(&bits, &d, sizeof bits);
         hash = (hash ^ bits) * 1099511628211ull;
     }
+    if (counted) ++usedThisPass_;
     auto found = store_.find(hash);
     if (found != store_.end() && found->second.key == key) return found->second;
     if (counted) ++solved_;
     SolvedSystem system;
     system.key = key;  // the scratch key is reused by the smaller systems solved below
     solve(system);
-    if (store_.size() >= 4096) store_.clear();  // a bound, not an eviction policy: rebuilt on demand
+    if (store_.size() >= bound_) store_.clear();  // a bound, not an eviction policy: rebuilt on demand
     return store_[hash] = std::move(system);
 }
 

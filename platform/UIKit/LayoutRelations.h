@@ -218,6 +218,10 @@ public:
                               Solving solving = Solving::Stored);
     // Systems solved so far (not answered from the store, nor solved fresh).
     std::uint64_t solvedCount() const { return solved_; }
+    // A layout pass ended: the store keeps room for four times the systems the larger of the last two
+    // passes asked for (bench_uikit_render, every text changed, 2,000 rows: a fixed few thousand is cleared
+    // by every frame of a long list).
+    void passEnded();
 
 private:
     // The systems a settled system falls apart into are part of its solve (`counted` false).
@@ -226,7 +230,10 @@ private:
     bool solveBySettling(const std::vector<const SolverRelation*>& members, int variableCount,
                          Solving solving, SolvedSystem& out);
 
+    static constexpr std::size_t kMinimumBound = 4096, kMaximumBound = 1 << 16;
     std::unordered_map<std::uint64_t, SolvedSystem> store_;
+    std::size_t bound_ = kMinimumBound;  // the store is cleared when it holds this many
+    std::size_t usedThisPass_ = 0, usedLastPass_ = 0;
     std::uint64_t solved_ = 0;
     std::vector<double> key_;          // scratch: the key of the system being looked up
     std::vector<SolvedSystem> fresh_;  // fresh answers by nesting depth, each its caller's until the next
