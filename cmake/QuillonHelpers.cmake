@@ -20,8 +20,16 @@ function(quillon_tests name)
      AND EXISTS ${PROJECT_SOURCE_DIR}/app/TestSupport/CMakeLists.txt)
     target_link_libraries(${name} PRIVATE AppTestSupport)
   endif()
+  # The screen test programs and UIKit's run with the layout oracle on: a kept layout that differs from a
+  # layout from nothing fails the test (LayoutOracle.h). (A second variable as its own property: a list
+  # does not survive the test discovery.)
+  set(oracle "")
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/app/"
+     OR CMAKE_CURRENT_SOURCE_DIR STREQUAL "${PROJECT_SOURCE_DIR}/platform/UIKit")
+    set(oracle ENVIRONMENT_MODIFICATION "QUILLON_LAYOUT_ORACLE=set:1")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QUILLON_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "QUILLON_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${oracle})
 endfunction()
 
 # quillon_folder(NAME DEPS ... [TEST_DEPS ...])

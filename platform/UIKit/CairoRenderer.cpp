@@ -10,6 +10,7 @@
 #include "CairoGlue.h"
 #include "Log.h"
 #include "ScreenRenderer.h"
+#include "TextEngine.h"
 #include "UIGraphics.h"
 #include "UIImage.h"
 #include "UIScreen.h"
@@ -224,6 +225,7 @@ std::shared_ptr<UIImage> ScreenRenderer::renderWindows(const std::vector<std::sh
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
+    TextEngine::frameRendered();
     auto bitmap = std::make_shared<CGImage>(width, height, std::move(pixels), stride, true);
     return std::make_shared<UIImage>(bitmap, scale, UIImageOrientation::Up);
 }

@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "LayoutEngine.h"
+#include "UIApplication.h"
 #include "UIView.h"
 
 namespace {
 // Tells the layout engine, through the first item (the engine indexes constraints by it).
 void noteChanged(const LayoutConstraint& constraint) {
-    if (auto v = constraint.firstItem()) LayoutEngine::noteChange(*v, LayoutEngine::ConstraintsChanged);
+    if (auto v = constraint.firstItem())
+        UIApplication::sharedApplication().layoutEngine().noteChange(*v, LayoutEngine::ConstraintsChanged);
 }
 }  // namespace
 

@@ -7,7 +7,7 @@
 // constraints are logged and the later one is dropped; nothing throws.
 //
 // The relations fall apart into independent systems (groups of unknowns no relation joins). Each tree
-// keeps its built relations and systems between passes (by its root): views report what changed (a
+// keeps its built relations and systems between passes (on its root): views report what changed (a
 // constraint, a frame set from outside, an intrinsic size, a view added or removed), and a pass rebuilds
 // only the relations those changes touch, then regroups and solves only the systems those relations
 // belong to, and places only the views whose unknowns moved. Solutions are also kept by system, so rows
@@ -16,12 +16,29 @@
 // flat tables (LayoutProblem) and keeps nothing; its relations are built the first time a change needs
 // them, and from then on kept as above.
 //
-// Threading: main thread only.
+// One engine serves the application (UIApplication owns it and its views reach it there); it owns
+// everything the passes keep between them but the per-view notes (a view's reported changes and a root's
+// kept relations live on the view): the generations, the solved systems, the pool of problem tables, the
+// scratch of the relation builder, the layoutSubviews observers and the oracle that checks kept passes
+// against a layout from nothing (LayoutOracle.h).
+//
+// Threading: main thread only (asserted at each pass).
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "CGGeometry.h"
 
+class LayoutOracle;
+class LayoutProblemPool;
+class LayoutSystem;
 class UIView;
+namespace LayoutRelations {
+struct AttributeScratch;
+class SolvedStore;
+}  // namespace LayoutRelations
 
 class LayoutEngine {
 public:
@@ -32,28 +49,98 @@ public:
         FrameChanged = 4,          // set from outside the engine
         Added = 8,                 // joined a tree
     };
+
+    LayoutEngine();
+    ~LayoutEngine();
+    LayoutEngine(const LayoutEngine&) = delete;
+    LayoutEngine& operator=(const LayoutEngine&) = delete;
+
+    // ---- What views report ----
     // Records `changes` on `view` for its tree's next pass; `advance` also moves the layout generation
     // (false: picked up by the next pass, but does not ask for one).
-    static void noteChange(UIView& view, std::uint8_t changes, bool advance = true);
+    void noteChange(UIView& view, std::uint8_t changes, bool advance = true);
     // `view` was just added to a superview.
-    static void noteAdded(UIView& view);
+    void noteAdded(UIView& view);
     // `view` was just detached from `formerSuperview`: its relations leave that tree's kept system.
-    static void noteRemoved(UIView& formerSuperview, UIView& view);
+    void noteRemoved(UIView& formerSuperview, UIView& view);
+    // A view's subviews changed order: the same relations, only their order among equals may differ.
+    void noteReordered();
     // Every tree builds its relations from nothing on its next pass.
-    static void noteEverythingChanged();
-    // `view` is going away: whatever the engine kept about it goes too.
-    static void forget(const UIView& view);
+    void noteEverythingChanged();
+    std::uint64_t generation() const { return wholeGeneration_ + reportedChanges_; }
 
+    // ---- Passes ----
     // Runs pending updateConstraints in the tree of `root`, then solves and applies frames when
     // anything relevant changed since the last solve.
-    static void solveIfNeeded(UIView& root);
-    static bool isDirty(const UIView& root);
+    void solveIfNeeded(UIView& root);
+    bool isDirty(const UIView& root) const;
+    // After a layout pass of the tree of `root`: the solved systems kept follow what passes use; under the
+    // oracle, a settled tree's frames from its kept relations are compared with a layout from nothing.
+    void checkAfterPass(UIView& root);
+    // The depth of layoutIfNeeded calls on the stack (a layoutSubviews may lay out again).
+    int passDepth() const { return passDepth_; }
+    void enterPass() { ++passDepth_; }
+    void leavePass() { --passDepth_; }
     // The size `view`'s own constraints give it, preferring `target` at the given priorities.
-    static CGSize fittingSize(UIView& view, CGSize target, float horizontalPriority, float verticalPriority);
-    // True while the engine applies solved frames (those changes do not count as new input).
-    static bool isApplying();
+    CGSize fittingSize(UIView& view, CGSize target, float horizontalPriority, float verticalPriority);
+    // True while the engine sets `view`'s solved frame (that change does not count as new input; what the
+    // view's setters do to other views does).
+    bool isPlacing(const UIView& view) const { return placing_ == &view; }
+
+    // ---- layoutSubviews observers (tests and tools watch layout passes) ----
+    using ObserverToken = std::uint64_t;
+    ObserverToken addObserver(std::function<void(UIView&)> observer);
+    void removeObserver(ObserverToken token);
+    void setSetterObserver(std::function<void(UIView&)> observer);
+    void notifyObservers(UIView& view);
+
+    // ---- What tests read ----
     // Systems solved so far (not answered from the kept solutions); tests read how much a change costs.
-    static std::uint64_t solvedSystemCount();
+    std::uint64_t solvedSystemCount() const;
     // Relations built so far (from constraints and intrinsic sizes); tests read how much a change rebuilds.
-    static std::uint64_t builtRelationCount();
+    std::uint64_t builtRelationCount() const { return builtRelations_; }
+    // The check of the kept layout against a layout from nothing (LayoutOracle.h).
+    LayoutOracle& oracle() { return *oracle_; }
+
+    // ---- What the engine hands its systems and problems ----
+    LayoutRelations::SolvedStore& store() { return *store_; }
+    LayoutRelations::AttributeScratch& attributeScratch() { return *scratch_; }
+    LayoutProblemPool& problemPool() { return *pool_; }
+    void countBuilt(std::uint64_t relations) { builtRelations_ += relations; }
+    // Sets `view` as the one being placed; answers the one placed before (a setter may place another tree).
+    const UIView* beginPlacing(const UIView* view) { return std::exchange(placing_, view); }
+    void endPlacing(const UIView* outer) { placing_ = outer; }
+
+    // ---- The per-view notes, read by the engine's passes ----
+    // The views under `view` with reported changes, and their bits; the notes are cleared.
+    static void gatherChanges(UIView* view, std::vector<std::pair<UIView*, std::uint8_t>>& out);
+    // Clears the notes of `view`'s whole subtree (it is being built from nothing).
+    static void clearNotes(UIView* view);
+    // Runs pending updateConstraints where something changed (everywhere when `everywhere`); children first.
+    static void runUpdateConstraints(UIView* view, bool everywhere);
+    // Whether `view` or a view below it has updateConstraints pending (a walk that copies nothing).
+    static bool anyNeedsUpdateConstraints(const UIView* view);
+
+private:
+    struct Observer {
+        ObserverToken token;
+        std::shared_ptr<const std::function<void(UIView&)>> call;
+    };
+    void assertMainThread() const;
+    // The steps of a pass.
+    std::shared_ptr<LayoutSystem> keptSystemOf(UIView& root) const;
+    std::shared_ptr<LayoutSystem> systemToBuildFromNothing(UIView& root);
+    void readReportedChanges(UIView& root, LayoutSystem& system);
+
+    std::uint64_t wholeGeneration_ = 1;  // moves when every kept system must be built again
+    std::uint64_t reportedChanges_ = 0;  // moves with every change a view reports
+    std::uint64_t builtRelations_ = 0;
+    const UIView* placing_ = nullptr;  // the view whose solved frame is being set
+    int passDepth_ = 0;
+    std::unique_ptr<LayoutRelations::SolvedStore> store_;
+    std::unique_ptr<LayoutRelations::AttributeScratch> scratch_;
+    std::unique_ptr<LayoutProblemPool> pool_;
+    std::unique_ptr<LayoutOracle> oracle_;
+    std::vector<Observer> observers_;  // shared calls: a pass runs a snapshot while one is added or removed
+    ObserverToken nextObserverToken_ = 1;
 };

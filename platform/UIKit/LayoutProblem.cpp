@@ -7,17 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "LayoutEngine.h"
 #include "LayoutRelations.h"
 #include "Log.h"
 #include "UIView.h"
 
 using namespace LayoutRelations;
-
-// A view's intrinsic size makes up to four relations, in this order: width >=, width <=, height >=,
-// height <= (a size of no metric makes none on its axis).
-namespace {
-constexpr std::size_t kIntrinsicPerView = 4;
-}  // namespace
 
 struct LayoutProblem::Tables {
     struct Relation {
@@ -43,9 +38,9 @@ struct LayoutProblem::Tables {
     std::vector<LinearSolver::Term> terms;
     std::vector<Item> items;
     std::size_t intrinsicBegin = 0;
-    Expr scratch;
+    SolverRelation scratch;
     // Solving: unknowns 0..n-1 and relations n.. joined into systems.
-    std::vector<std::uint32_t> parent;
+    DisjointSets sets;
     std::vector<int> systemOfRoot, systemOfRelation, systemOfVariable, localNumber, unknownCount;
     std::vector<std::uint32_t> relationStart, relationsBySystem, variableStart, variablesBySystem;
     std::vector<double> values;
@@ -84,14 +79,6 @@ struct LayoutProblem::Tables {
         for (std::size_t n = 0; n < views.size(); ++n) place(views[n], std::uint32_t(n));
     }
 
-    std::uint32_t root(std::uint32_t item) {
-        while (parent[item] != item) {
-            parent[item] = parent[parent[item]];
-            item = parent[item];
-        }
-        return item;
-    }
-
     // Empties the tables for the next problem, keeping their room.
     void reset() {
         for (std::uint32_t i : usedNumbers) numbers[i] = {nullptr, 0};
@@ -116,13 +103,12 @@ void walk(UIView* view, Visit&& visit) {
 
 }  // namespace
 
-std::vector<std::unique_ptr<LayoutProblem::Tables>>& LayoutProblem::pool() {
-    static std::vector<std::unique_ptr<Tables>> tables;
-    return tables;
-}
+LayoutProblemPool::LayoutProblemPool() = default;
+LayoutProblemPool::~LayoutProblemPool() = default;
 
-LayoutProblem::LayoutProblem(UIView* scope) : scope_(scope) {
-    auto& tables = pool();
+LayoutProblem::LayoutProblem(LayoutEngine& engine, UIView* scope, Solving solving)
+    : engine_(engine), scope_(scope), solving_(solving) {
+    auto& tables = engine.problemPool().free_;
     if (tables.empty()) {
         tables_ = new Tables;
     } else {
@@ -133,7 +119,7 @@ LayoutProblem::LayoutProblem(UIView* scope) : scope_(scope) {
 
 LayoutProblem::~LayoutProblem() {
     tables_->reset();
-    pool().emplace_back(tables_);
+    engine_.problemPool().free_.emplace_back(tables_);
 }
 
 std::size_t LayoutProblem::addParticipant(UIView* view) {
@@ -174,31 +160,13 @@ void LayoutProblem::add(const LinearSolver::Expression& expression, LinearSolver
 
 void LayoutProblem::build() {
     Tables& t = *tables_;
-    auto inScope = [this](const UIView* view) {
-        for (const UIView* v = view; v; v = v->superviewPointer())
-            if (v == scope_) return true;
-        return false;
-    };
-    // Mostly a constraint is installed on its first item and names that view's superview or a sibling:
-    // those are in scope without a walk up.
-    auto near = [this](const UIView* view, const UIView* first) {
-        const UIView* parent = first == scope_ ? nullptr : first->superviewPointer();  // in scope
-        return view == first || (parent && (view == parent || view->superviewPointer() == parent));
-    };
     std::uint32_t installed = 0;
     walk(scope_, [&](UIView* view) {
         for (const auto& c : view->installedConstraints()) {
-            if (!c->isActive()) continue;
-            UIView* first = c->firstItem().get();  // held by the tree it is found in
-            if (!first || (first != view && !inScope(first))) continue;
-            UIView* second = nullptr;
-            if (c->hasSecondItem()) {
-                second = c->secondItem().get();
-                if (!second || (!near(second, first) && !inScope(second))) continue;
-            } else if (!isSize(c->firstAttribute()) && first == scope_) {
-                continue;  // the scope's own edges to the outside belong to no problem of its
-            }
-            t.items.push_back({c.get(), first, second, installed++});
+            UIView *first = nullptr, *second = nullptr;
+            bool outOfScope = false;
+            if (takesPart(*c, scope_, first, second, outOfScope))
+                t.items.push_back({c.get(), first, second, installed++});
         }
     });
     for (const auto& item : t.items)
@@ -207,23 +175,20 @@ void LayoutProblem::build() {
     t.intrinsicBegin = t.relations.size();
     for (std::size_t n = 0; n < t.views.size(); ++n) {
         const Unknowns u = unknownsOf(n);
-        for (std::size_t k = 0; k < kIntrinsicPerView; ++k) {
+        for (std::size_t k = 0; k < kIntrinsicRelations; ++k) {
             Tables::Relation r;
             r.firstTerm = std::uint32_t(t.terms.size());
             r.termCount = 1;
             t.terms.push_back({k < 2 ? u.w : u.h, 1});
-            r.relation =
-                k % 2 == 0 ? LinearSolver::Relation::GreaterOrEqual : LinearSolver::Relation::LessOrEqual;
             t.relations.push_back(r);
         }
     }
     for (std::size_t n = 0; n < t.views.size(); ++n) buildIntrinsic(n);
 
-    // Required first, each priority in the order installed: a conflict drops the weaker, later side.
+    // Ranked as a kept system ranks them (intrinsic sizes are already first, view by view).
     auto earlier = [](const Tables::Item& a, const Tables::Item& b) {
-        if (a.constraint->priority() != b.constraint->priority())
-            return a.constraint->priority() > b.constraint->priority();
-        return a.installed < b.installed;
+        return RelationRank::constraint(a.constraint->priority(), a.installed) <
+               RelationRank::constraint(b.constraint->priority(), b.installed);
     };
     if (!std::is_sorted(t.items.begin(), t.items.end(), earlier))
         std::sort(t.items.begin(), t.items.end(), earlier);
@@ -241,49 +206,27 @@ void LayoutProblem::build() {
         size.constant += horizontal ? b.size.width : b.size.height;
     };
     for (const auto& item : t.items) {
-        const LayoutConstraint& c = *item.constraint;
-        Expr& e = t.scratch;
-        e.terms.clear();
-        if (item.second) {
-            UIView* ancestor = commonAncestorOf(item.first, item.second);
-            if (!ancestor) continue;
-            const double a = appendAttributeTerms(e, 1, item.first, c.firstAttribute(), ancestor, frameTerms);
-            const double b = appendAttributeTerms(e, -c.multiplier(), item.second, c.secondAttribute(),
-                                                  ancestor, frameTerms);
-            e.constant = a;
-            e.constant -= b * c.multiplier() + c.constant();
-        } else {
-            UIView* ancestor = item.first->superviewPointer();
-            if (!ancestor && !isSize(c.firstAttribute())) continue;
-            e.constant = appendAttributeTerms(e, 1, item.first, c.firstAttribute(),
-                                              ancestor ? ancestor : item.first, frameTerms);
-            e.constant -= c.constant();
-        }
-        auto relation = c.relation() == Relation::Equal             ? LinearSolver::Relation::Equal
-                        : c.relation() == Relation::LessThanOrEqual ? LinearSolver::Relation::LessOrEqual
-                                                                    : LinearSolver::Relation::GreaterOrEqual;
-        add(e, relation, std::clamp<double>(c.priority(), 1, 1000));
-        t.relations.back().source = &c;
+        SolverRelation& r = t.scratch;
+        if (!buildConstraintRelation(*item.constraint, item.first, item.second, r, engine_.attributeScratch(),
+                                     frameTerms))
+            continue;
+        add(r.expression, r.relation, r.priority);
+        t.relations.back().source = item.constraint;
         ++built_;
     }
 }
 
 void LayoutProblem::buildIntrinsic(std::size_t number) {
     Tables& t = *tables_;
-    UIView* view = t.views[number];
     const CGFloat width = t.measuredWidth[number];
-    const CGSize intrinsic = view->intrinsicHeightDependsOnWidth() && !std::isnan(width)
-                                 ? view->intrinsicContentSizeForWidth(width)
-                                 : view->intrinsicContentSize();
-    for (std::size_t k = 0; k < kIntrinsicPerView; ++k) {
-        const auto axis = k < 2 ? UILayoutConstraintAxis::Horizontal : UILayoutConstraintAxis::Vertical;
-        const CGFloat size = k < 2 ? intrinsic.width : intrinsic.height;
-        Tables::Relation& r = t.relations[t.intrinsicBegin + number * kIntrinsicPerView + k];
-        r.present = size >= 0;
+    const auto intrinsic = intrinsicRelations(*t.views[number], !std::isnan(width), width);
+    for (std::size_t k = 0; k < kIntrinsicRelations; ++k) {
+        Tables::Relation& r = t.relations[t.intrinsicBegin + number * kIntrinsicRelations + k];
+        r.present = intrinsic[k].present;
         if (!r.present) continue;
-        r.constant = -size;
-        r.priority = k % 2 == 0 ? view->contentCompressionResistancePriorityForAxis(axis)
-                                : view->contentHuggingPriorityForAxis(axis);
+        r.constant = -intrinsic[k].size;
+        r.relation = intrinsic[k].relation;
+        r.priority = intrinsic[k].priority;
         ++built_;
     }
 }
@@ -311,23 +254,19 @@ void LayoutProblem::solve(bool logConflicts) {
     Tables& t = *tables_;
     const std::size_t variables = t.views.size() * 4, relationCount = t.relations.size();
     // Systems: unknowns and relations joined by the terms that name them, numbered by their first relation.
-    t.parent.resize(variables + relationCount);
-    std::iota(t.parent.begin(), t.parent.end(), 0u);
+    t.sets.reset(variables + relationCount);
     for (std::size_t r = 0; r < relationCount; ++r) {
         const Tables::Relation& relation = t.relations[r];
         if (!relation.present) continue;
-        for (std::uint32_t i = 0; i < relation.termCount; ++i) {
-            std::uint32_t a = t.root(std::uint32_t(variables + r));
-            std::uint32_t b = t.root(std::uint32_t(t.terms[relation.firstTerm + i].variable));
-            if (a != b) t.parent[a] = b;
-        }
+        for (std::uint32_t i = 0; i < relation.termCount; ++i)
+            t.sets.join(variables + r, std::size_t(t.terms[relation.firstTerm + i].variable));
     }
     t.systemOfRoot.assign(variables + relationCount, -1);
     t.systemOfRelation.assign(relationCount, -1);
     int systems = 0;
     for (std::size_t r = 0; r < relationCount; ++r) {
         if (!t.relations[r].present) continue;
-        int& s = t.systemOfRoot[t.root(std::uint32_t(variables + r))];
+        int& s = t.systemOfRoot[t.sets.find(variables + r)];
         if (s < 0) s = systems++;
         t.systemOfRelation[r] = s;
     }
@@ -337,7 +276,7 @@ void LayoutProblem::solve(bool logConflicts) {
     t.systemOfVariable.resize(variables);
     t.localNumber.resize(variables);
     for (std::size_t v = 0; v < variables; ++v) {
-        int s = t.systemOfRoot[t.root(std::uint32_t(v))];
+        int s = t.systemOfRoot[t.sets.find(v)];
         t.systemOfVariable[v] = s;
         t.localNumber[v] = s < 0 ? -1 : t.unknownCount[std::size_t(s)]++;
     }
@@ -377,7 +316,9 @@ void LayoutProblem::solve(bool logConflicts) {
             }
             t.pointers.push_back(&into);
         }
-        const SolvedSystem& system = solveSystem(t.pointers, t.unknownCount[s]);
+        const SolvedSystem& system = engine_.store().solve(
+            t.pointers, t.unknownCount[s],
+            solving_ == Solving::Fresh ? LayoutRelations::Solving::Fresh : LayoutRelations::Solving::Stored);
         for (std::uint32_t i = t.variableStart[s]; i < t.variableStart[s + 1]; ++i) {
             const std::uint32_t v = t.variablesBySystem[i];
             t.values[v] = system.values[std::size_t(t.localNumber[v])];

@@ -14,7 +14,8 @@
 // those a kept system finds.
 //
 // Threading: main thread only. Problems nest (an intrinsic size may ask for a fitting size): each takes
-// tables of its own from a pool and gives them back, so their room is kept from one problem to the next.
+// tables of its own from its engine's pool and gives them back, so their room is kept from one problem to
+// the next.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,15 +23,23 @@
 
 #include "LinearSolver.h"
 
+class LayoutEngine;
 class UIView;
 
 class LayoutProblem {
 public:
+    struct Tables;
+
     struct Unknowns {
         LinearSolver::Variable x, y, w, h;
     };
 
-    explicit LayoutProblem(UIView* scope);
+    // Stored: systems seen before are answered from the kept solutions (and new ones kept). Fresh: every
+    // system is solved anew, nothing read or kept or counted (a check of the kept layout).
+    enum class Solving { Stored, Fresh };
+
+    // Takes its tables from `engine`'s pool and solves through its store.
+    LayoutProblem(LayoutEngine& engine, UIView* scope, Solving solving = Solving::Stored);
     ~LayoutProblem();
     LayoutProblem(const LayoutProblem&) = delete;
     LayoutProblem& operator=(const LayoutProblem&) = delete;
@@ -62,11 +71,24 @@ public:
     std::uint64_t builtRelationCount() const { return built_; }
 
 private:
-    struct Tables;
-    static std::vector<std::unique_ptr<Tables>>& pool();  // tables given back, for the next problem
     void buildIntrinsic(std::size_t number);
 
+    LayoutEngine& engine_;
     UIView* scope_;
+    Solving solving_;
     Tables* tables_;
     std::uint64_t built_ = 0;
+};
+
+// Tables given back by finished problems, for the next (owned by the layout engine).
+class LayoutProblemPool {
+public:
+    LayoutProblemPool();
+    ~LayoutProblemPool();
+    LayoutProblemPool(const LayoutProblemPool&) = delete;
+    LayoutProblemPool& operator=(const LayoutProblemPool&) = delete;
+
+private:
+    friend class LayoutProblem;
+    std::vector<std::unique_ptr<LayoutProblem::Tables>> free_;
 };

@@ -11,8 +11,6 @@ namespace LayoutRelations {
 
 namespace {
 
-std::uint64_t solvedSystems = 0;
-
 const char* attributeName(Attribute a) {
     switch (a) {
         case Attribute::Left:
@@ -55,8 +53,7 @@ bool holds(double constant, LinearSolver::Relation relation) {
     return false;
 }
 
-const SolvedSystem& storedOrSolved(const std::vector<const SolverRelation*>& members, int variableCount,
-                                   bool counted);
+}  // namespace
 
 // A long stack of views (rows below rows) is one system: every row's position depends on the one above.
 // Handed whole to the simplex it costs time that grows faster than its length, as each new relation is
@@ -69,8 +66,8 @@ const SolvedSystem& storedOrSolved(const std::vector<const SolverRelation*>& mem
 // unknowns holds or is refused, as the earlier ones would leave it in one solve.
 //
 // False when nothing settles this way: the system goes to the simplex whole.
-bool solveBySettling(const std::vector<const SolverRelation*>& members, int variableCount,
-                     SolvedSystem& out) {
+bool SolvedStore::solveBySettling(const std::vector<const SolverRelation*>& members, int variableCount,
+                                  Solving solving, SolvedSystem& out) {
     const std::size_t count = std::size_t(variableCount);
     std::vector<char> settled(count, 0), named(count, 0);
     std::vector<double> values(count, 0.0);
@@ -165,7 +162,7 @@ bool solveBySettling(const std::vector<const SolverRelation*>& members, int vari
                 term.variable = local[std::size_t(term.variable)];
             pointers.push_back(&reduced[position]);
         }
-        const SolvedSystem& part = storedOrSolved(pointers, int(unknownsOf[s].size()), false);
+        const SolvedSystem& part = storedOrSolved(pointers, int(unknownsOf[s].size()), false, solving);
         for (std::size_t i = 0; i < unknownsOf[s].size(); ++i) values[unknownsOf[s][i]] = part.values[i];
         for (std::size_t p : part.refused) refused.push_back(systems[s][p]);
     }
@@ -174,8 +171,6 @@ bool solveBySettling(const std::vector<const SolverRelation*>& members, int vari
     out.refused = std::move(refused);
     return true;
 }
-
-}  // namespace
 
 bool isHorizontal(Attribute a) {
     return a == Attribute::Left || a == Attribute::Right || a == Attribute::Leading ||
@@ -226,7 +221,12 @@ std::string describe(const LayoutConstraint& c) {
     return text + " @" + std::to_string(int(c.priority()));
 }
 
-DisjointSets::DisjointSets(std::size_t count) : parent_(count) {
+DisjointSets::DisjointSets(std::size_t count) {
+    reset(count);
+}
+
+void DisjointSets::reset(std::size_t count) {
+    parent_.resize(count);
     for (std::size_t i = 0; i < count; ++i) parent_[i] = i;
 }
 
@@ -245,20 +245,100 @@ void DisjointSets::join(std::size_t a, std::size_t b) {
 }
 
 CGFloat roundToPixel(CGFloat v) {
-    return std::round(v * 2) / 2;
+    // A value on a quarter point (a centre between half points) comes out of two solves of the same
+    // relations a rounding error above or below it: it goes to the same side either way.
+    return std::round(v * 2 + std::copysign(1e-6, v)) / 2;
 }
 
-const SolvedSystem& solveSystem(const std::vector<const SolverRelation*>& members, int variableCount) {
-    return storedOrSolved(members, variableCount, true);
+CGRect placedRect(double x, double y, double width, double height) {
+    const CGFloat x0 = roundToPixel(x), y0 = roundToPixel(y);
+    const CGFloat x1 = roundToPixel(x + width), y1 = roundToPixel(y + height);
+    return {{x0, y0}, {std::max<CGFloat>(0, x1 - x0), std::max<CGFloat>(0, y1 - y0)}};
 }
 
-namespace {
+bool takesPart(const LayoutConstraint& c, const UIView* scope, UIView*& first, UIView*& second,
+               bool& outOfScope) {
+    outOfScope = false;
+    second = nullptr;
+    if (!c.isActive()) return false;
+    auto inScope = [scope](const UIView* view) {
+        for (const UIView* v = view; v; v = v->superviewPointer())
+            if (v == scope) return true;
+        return false;
+    };
+    first = c.firstItem().get();  // held by the tree it is found in
+    if (!first || !inScope(first)) return outOfScope = true, false;
+    if (c.hasSecondItem()) {
+        second = c.secondItem().get();
+        if (!second) return outOfScope = true, false;  // gone
+        // Mostly a constraint names its first item's superview or a sibling: those are in scope without a
+        // walk up.
+        const UIView* parent = first == scope ? nullptr : first->superviewPointer();
+        const bool near =
+            second == first || (parent && (second == parent || second->superviewPointer() == parent));
+        if (!near && !inScope(second)) return outOfScope = true, false;
+    } else if (!isSize(c.firstAttribute()) && first == scope) {
+        return false;  // the scope's own edges to the outside belong to no layout of its
+    }
+    return true;
+}
 
-// The systems a settled system falls apart into are part of its solve (`counted` false).
-const SolvedSystem& storedOrSolved(const std::vector<const SolverRelation*>& members, int variableCount,
-                                   bool counted) {
-    static std::unordered_map<std::uint64_t, SolvedSystem> store;
-    thread_local std::vector<double> key;
+std::array<IntrinsicRelation, kIntrinsicRelations> intrinsicRelations(UIView& view, bool measuredAtWidth,
+                                                                      CGFloat width) {
+    const CGSize intrinsic = view.intrinsicHeightDependsOnWidth() && measuredAtWidth
+                                 ? view.intrinsicContentSizeForWidth(width)
+                                 : view.intrinsicContentSize();
+    std::array<IntrinsicRelation, kIntrinsicRelations> out;
+    for (std::size_t k = 0; k < kIntrinsicRelations; ++k) {
+        const auto axis = k < 2 ? UILayoutConstraintAxis::Horizontal : UILayoutConstraintAxis::Vertical;
+        const CGFloat size = k < 2 ? intrinsic.width : intrinsic.height;
+        IntrinsicRelation& r = out[k];
+        r.present = size >= 0;
+        if (!r.present) continue;
+        r.size = size;
+        r.relation =
+            k % 2 == 0 ? LinearSolver::Relation::GreaterOrEqual : LinearSolver::Relation::LessOrEqual;
+        r.priority = k % 2 == 0 ? view.contentCompressionResistancePriorityForAxis(axis)
+                                : view.contentHuggingPriorityForAxis(axis);
+    }
+    return out;
+}
+
+void SolvedStore::passEnded() {
+    bound_ =
+        std::clamp<std::size_t>(4 * std::max(usedThisPass_, usedLastPass_), kMinimumBound, kMaximumBound);
+    usedLastPass_ = usedThisPass_;
+    usedThisPass_ = 0;
+}
+
+const SolvedSystem& SolvedStore::solve(const std::vector<const SolverRelation*>& members, int variableCount,
+                                       Solving solving) {
+    return storedOrSolved(members, variableCount, true, solving);
+}
+
+const SolvedSystem& SolvedStore::storedOrSolved(const std::vector<const SolverRelation*>& members,
+                                                int variableCount, bool counted, Solving solving) {
+    auto solve = [&](SolvedSystem& system) {
+        if (solveBySettling(members, variableCount, solving, system)) return;
+        LinearSolver solver;
+        for (int v = 0; v < variableCount; ++v) solver.newVariable();
+        for (std::size_t position = 0; position < members.size(); ++position) {
+            const SolverRelation& relation = *members[position];
+            if (!solver.addConstraint(relation.expression, relation.relation, relation.priority))
+                system.refused.push_back(position);
+        }
+        system.values.resize(std::size_t(variableCount));
+        for (int v = 0; v < variableCount; ++v) system.values[std::size_t(v)] = solver.value(v);
+    };
+    if (solving == Solving::Fresh) {
+        const std::size_t depth = freshDepth_++;
+        SolvedSystem system;
+        solve(system);
+        --freshDepth_;
+        if (fresh_.size() <= depth) fresh_.resize(depth + 1);
+        return fresh_[depth] = std::move(system);
+    }
+    std::vector<double>& key = key_;
     key.clear();
     key.push_back(variableCount);
     for (const SolverRelation* relation : members) {
@@ -277,30 +357,15 @@ const SolvedSystem& storedOrSolved(const std::vector<const SolverRelation*>& mem
         std::memcpy(&bits, &d, sizeof bits);
         hash = (hash ^ bits) * 1099511628211ull;
     }
-    auto found = store.find(hash);
-    if (found != store.end() && found->second.key == key) return found->second;
-    if (counted) ++solvedSystems;
+    if (counted) ++usedThisPass_;
+    auto found = store_.find(hash);
+    if (found != store_.end() && found->second.key == key) return found->second;
+    if (counted) ++solved_;
     SolvedSystem system;
     system.key = key;  // the scratch key is reused by the smaller systems solved below
-    if (!solveBySettling(members, variableCount, system)) {
-        LinearSolver solver;
-        for (int v = 0; v < variableCount; ++v) solver.newVariable();
-        for (std::size_t position = 0; position < members.size(); ++position) {
-            const SolverRelation& relation = *members[position];
-            if (!solver.addConstraint(relation.expression, relation.relation, relation.priority))
-                system.refused.push_back(position);
-        }
-        system.values.resize(std::size_t(variableCount));
-        for (int v = 0; v < variableCount; ++v) system.values[std::size_t(v)] = solver.value(v);
-    }
-    if (store.size() >= 4096) store.clear();  // a bound, not an eviction policy: rebuilt on demand
-    return store[hash] = std::move(system);
-}
-
-}  // namespace
-
-std::uint64_t solvedSystemCount() {
-    return solvedSystems;
+    solve(system);
+    if (store_.size() >= bound_) store_.clear();  // a bound, not an eviction policy: rebuilt on demand
+    return store_[hash] = std::move(system);
 }
 
 }  // namespace LayoutRelations

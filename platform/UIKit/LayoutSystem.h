@@ -15,11 +15,14 @@
 #include <utility>
 #include <vector>
 
+class LayoutEngine;
 class UIView;
 
 class LayoutSystem {
 public:
-    explicit LayoutSystem(UIView* root);
+    // The relations of the tree of `root`, built and solved with what `engine` owns (its solved systems,
+    // problem tables and counts).
+    LayoutSystem(LayoutEngine& engine, UIView* root);
     ~LayoutSystem();
     LayoutSystem(const LayoutSystem&) = delete;
     LayoutSystem& operator=(const LayoutSystem&) = delete;
@@ -53,22 +56,23 @@ public:
     // A tree that churned through many views is better built again from nothing.
     bool wantsRebuild() const;
 
-    // Runs pending updateConstraints where something changed (everywhere when `everywhere`); children first.
-    static void runUpdateConstraints(UIView* view, bool everywhere);
-    // Whether `view` or a view below it has updateConstraints pending (a walk that copies nothing).
-    static bool anyNeedsUpdateConstraints(const UIView* view);
-    // The views under `view` with reported changes, and their bits; the marks are cleared.
-    static void gatherChanges(UIView* view, std::vector<std::pair<UIView*, std::uint8_t>>& out);
-    // Records a view's reported changes (LayoutEngine::Change bits) for the next pass of its tree.
-    static void mark(UIView& view, std::uint8_t changes);
-    // A view going away leaves no marks behind.
-    static void forget(const UIView& view);
-    // True while solved frames are being set (those changes are not new input).
-    static bool isPlacing();
-    // Relations built so far (from constraints and intrinsic sizes).
-    static std::uint64_t builtRelationCount();
+    // A pass holds its system in use while it builds, solves and places: a pass of the same tree further
+    // down the stack (a view's setter laying the tree out again) then starts a system of its own rather
+    // than clearing this one.
+    class Use {
+    public:
+        explicit Use(LayoutSystem& system) : system_(system) { ++system_.passes_; }
+        ~Use() { --system_.passes_; }
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+    private:
+        LayoutSystem& system_;
+    };
+    bool inUse() const { return passes_ > 0; }
 
 private:
     class Parts;
     std::unique_ptr<Parts> parts_;
+    int passes_ = 0;
 };

@@ -23,29 +23,21 @@ namespace {
 
 const char* kFamily = "Noto Sans CJK SC";
 
-std::recursive_mutex& engineMutex() {
-    static std::recursive_mutex mutex;
-    return mutex;
-}
-
-PangoContext* sharedContext() {
-    static PangoContext* context = [] {
-        TextEngine::ensureInitialised();
-        PangoFontMap* map = pango_cairo_font_map_new();
-        PangoContext* ctx = pango_font_map_create_context(map);
-        g_object_unref(map);
-        // Unhinted outlines and unrounded positions: a text measures the same at every scale.
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        pango_cairo_context_set_font_options(ctx, options);
-        cairo_font_options_destroy(options);
-        pango_cairo_context_set_resolution(ctx, 72);
-        pango_context_set_round_glyph_positions(ctx, FALSE);
-        return ctx;
-    }();
-    return context;
+PangoContext* makeContext() {
+    TextEngine::ensureInitialised();
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* ctx = pango_font_map_create_context(map);
+    g_object_unref(map);
+    // Unhinted outlines and unrounded positions: a text measures the same at every scale.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(ctx, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(ctx, 72);
+    pango_context_set_round_glyph_positions(ctx, FALSE);
+    return ctx;
 }
 
 PangoFontDescription* describe(CGFloat size, bool bold) {
@@ -142,7 +134,7 @@ Effective effectiveSettings(const TextEngine::Layout& request, const NSParagraph
     return e;
 }
 
-void build(const TextEngine::Layout& request, BuiltLayout& out) {
+void build(PangoContext* context, const TextEngine::Layout& request, BuiltLayout& out) {
     const NSAttributedString* text = request.text;
     const std::u16string& chars = text->characters();
     // UTF-16 index -> UTF-8 byte offset, for the attribute ranges.
@@ -167,7 +159,7 @@ void build(const TextEngine::Layout& request, BuiltLayout& out) {
         byteAt[chars.size()] = unsigned(utf8.size());
     }
 
-    PangoLayout* layout = pango_layout_new(sharedContext());
+    PangoLayout* layout = pango_layout_new(context);
     out.layout = layout;
     pango_layout_set_text(layout, utf8.c_str(), int(utf8.size()));
 
@@ -353,32 +345,69 @@ bool isOnVisibleLine(const BuiltLayout& built, int byteIndex) {
 // drawn again unchanged, or measured at a width it was measured at before, skips itemizing and shaping.
 // The key holds attribute values, not object identities (paragraph styles and attachments are
 // mutable), except for an attachment itself, which the kept layout holds on to.
+//
+// How many are kept follows what the frames use: twice the layouts the larger of the last two rendered
+// frames used (a frame measures a list's every label, then draws those on screen; the next frame asks for
+// most of them again), never fewer than a few hundred for what is measured between frames, and never more
+// than a bound on memory. A fixed count smaller than a long list's labels would build every label again on
+// every frame (bench_uikit_render, every text changed, 2,000 rows).
 class LayoutCache {
 public:
-    std::shared_ptr<const BuiltLayout> get(const TextEngine::Layout& request) {
+    std::shared_ptr<const BuiltLayout> get(PangoContext* context, const TextEngine::Layout& request) {
         std::string key = keyFor(request);
         auto found = index_.find(key);
         if (found != index_.end()) {
             entries_.splice(entries_.begin(), entries_, found->second);
-            return found->second->second;
+            noteUse(*found->second);
+            return found->second->built;
         }
         std::shared_ptr<const BuiltLayout> built = unboundedThatFits(request);
         if (!built) {
             auto fresh = std::make_shared<BuiltLayout>();
-            build(request, *fresh);
+            build(context, request, *fresh);
+            ++builtCount_;
             built = std::move(fresh);
         }
-        entries_.emplace_front(key, built);
+        entries_.push_front({key, built, 0});
+        noteUse(entries_.front());
         index_.emplace(std::move(key), entries_.begin());
-        if (entries_.size() > kCapacity) {
-            index_.erase(entries_.back().first);
-            entries_.pop_back();
-        }
+        trim();
         return built;
     }
 
+    // A frame was rendered: the room follows what it used.
+    void frameRendered() {
+        capacity_ = std::clamp<std::size_t>(2 * std::max(usedThisFrame_, usedLastFrame_), kMinimum, kMaximum);
+        usedLastFrame_ = usedThisFrame_;
+        usedThisFrame_ = 0;
+        ++frame_;
+        trim();
+    }
+
+    std::uint64_t builtCount() const { return builtCount_; }
+    std::size_t capacity() const { return capacity_; }
+
 private:
-    static constexpr std::size_t kCapacity = 512;
+    struct Entry {
+        std::string key;
+        std::shared_ptr<const BuiltLayout> built;
+        std::uint64_t frame;  // the last frame it was used in (counted once per frame)
+    };
+    static constexpr std::size_t kMinimum = 512;
+    static constexpr std::size_t kMaximum = 1 << 16;
+
+    void noteUse(Entry& entry) {
+        if (entry.frame == frame_ + 1) return;
+        entry.frame = frame_ + 1;  // 0: never used
+        ++usedThisFrame_;
+    }
+
+    void trim() {
+        while (entries_.size() > capacity_) {
+            index_.erase(entries_.back().key);
+            entries_.pop_back();
+        }
+    }
 
     // A text measured without a width (a one-line label's size) and then drawn in a width it fits in
     // lays out the same: one line, nothing wrapped or truncated, placed at the left. Such a request takes
@@ -389,7 +418,7 @@ private:
         unbounded.width = 0;
         auto found = index_.find(keyFor(unbounded));
         if (found == index_.end()) return nullptr;
-        const std::shared_ptr<const BuiltLayout>& built = found->second->second;
+        const std::shared_ptr<const BuiltLayout>& built = found->second->built;
         bool fits = built->totalLines == 1 && built->leftToRight && built->leftAligned && !built->indented &&
                     built->widestLine <= pangoUnits(request.width);
         return fits ? built : nullptr;
@@ -472,13 +501,45 @@ private:
         return key;
     }
 
-    std::list<std::pair<std::string, std::shared_ptr<const BuiltLayout>>> entries_;  // most recent first
-    std::unordered_map<std::string, decltype(entries_)::iterator> index_;
+    std::list<Entry> entries_;  // most recent first
+    std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+    std::size_t capacity_ = kMinimum;
+    std::uint64_t frame_ = 0;
+    std::size_t usedThisFrame_ = 0, usedLastFrame_ = 0;
+    std::uint64_t builtCount_ = 0;
 };
 
+// What the text engine keeps: Pango's context, the built layouts, the fonts' metrics; one lock serialises
+// it. One for the process, made at first use and never torn down (text may be measured from any thread
+// until the very end).
+class PangoEngine {
+public:
+    std::recursive_mutex mutex;
+
+    PangoContext* context() {
+        if (!context_) context_ = makeContext();
+        return context_;
+    }
+    std::shared_ptr<const BuiltLayout> built(const TextEngine::Layout& request) {
+        return cache_.get(context(), request);
+    }
+    LayoutCache& cache() { return cache_; }
+    // Asking Pango walks the font set over a sample text; the fonts never change while the program runs,
+    // so each (size, weight) is asked once. Few sizes are in use; an odd flood of sizes starts it afresh.
+    std::map<std::pair<CGFloat, bool>, TextEngine::FontMetrics> knownMetrics;
+
+private:
+    PangoContext* context_ = nullptr;
+    LayoutCache cache_;
+};
+
+PangoEngine& pango() {
+    static PangoEngine* engine = new PangoEngine;
+    return *engine;
+}
+
 std::shared_ptr<const BuiltLayout> builtLayout(const TextEngine::Layout& request) {
-    static LayoutCache cache;  // used under the engine lock
-    return cache.get(request);
+    return pango().built(request);  // under the engine lock
 }
 
 bool fileExists(const std::string& path) {
@@ -501,15 +562,13 @@ void TextEngine::ensureInitialised() {
 }
 
 TextEngine::FontMetrics TextEngine::fontMetrics(CGFloat pointSize, bool bold) {
-    std::lock_guard lock(engineMutex());
-    // Asking Pango walks the font set over a sample text; the fonts never change while the program runs,
-    // so each (size, weight) is asked once. Few sizes are in use; an odd flood of sizes starts it afresh.
-    static std::map<std::pair<CGFloat, bool>, FontMetrics> known;
+    std::lock_guard lock(pango().mutex);
+    auto& known = pango().knownMetrics;
     const auto key = std::make_pair(pointSize, bold);
     const bool keep = std::isfinite(pointSize);  // a NaN key would match any entry
     if (auto found = keep ? known.find(key) : known.end(); found != known.end()) return found->second;
     if (known.size() >= 256) known.clear();
-    PangoContext* ctx = sharedContext();
+    PangoContext* ctx = pango().context();
     PangoFontDescription* d = describe(pointSize, bold);
     PangoFontMetrics* m = pango_context_get_metrics(ctx, d, pango_language_from_string("zh-cn"));
     FontMetrics result;
@@ -525,14 +584,14 @@ TextEngine::FontMetrics TextEngine::fontMetrics(CGFloat pointSize, bool bold) {
 
 CGSize TextEngine::measure(const Layout& request) {
     if (!request.text || request.text->length() == 0) return {0, 0};
-    std::lock_guard lock(engineMutex());
+    std::lock_guard lock(pango().mutex);
     auto built = builtLayout(request);
     return {built->usedWidth, built->visibleHeight};
 }
 
 int TextEngine::lineCount(const Layout& request) {
     if (!request.text || request.text->length() == 0) return 0;
-    std::lock_guard lock(engineMutex());
+    std::lock_guard lock(pango().mutex);
     return builtLayout(request)->visibleLines;
 }
 
@@ -540,7 +599,7 @@ CGRect TextEngine::caretRectAtEnd(const Layout& request, CGPoint origin) {
     static const NSAttributedString empty;
     Layout layout = request;
     if (!layout.text) layout.text = &empty;
-    std::lock_guard lock(engineMutex());
+    std::lock_guard lock(pango().mutex);
     auto built = builtLayout(layout);
     const int end = int(std::strlen(pango_layout_get_text(built->layout)));
     PangoRectangle strong;
@@ -558,7 +617,7 @@ CGRect TextEngine::caretRectAtEnd(const Layout& request, CGPoint origin) {
 
 void TextEngine::draw(CGContext& context, const Layout& request, CGPoint origin) {
     if (!request.text || request.text->length() == 0) return;
-    std::lock_guard lock(engineMutex());
+    std::lock_guard lock(pango().mutex);
     auto kept = builtLayout(request);
     const BuiltLayout& built = *kept;
     cairo_t* cr = context.cairo();
@@ -597,7 +656,7 @@ std::vector<TextEngine::AttachmentPlacement> TextEngine::attachmentPlacements(co
                                                                               CGPoint origin) {
     std::vector<AttachmentPlacement> placements;
     if (!request.text || request.text->length() == 0) return placements;
-    std::lock_guard lock(engineMutex());
+    std::lock_guard lock(pango().mutex);
     auto kept = builtLayout(request);
     const BuiltLayout& built = *kept;
     origin = drawnOrigin(request, built, origin);
@@ -613,7 +672,7 @@ std::vector<CGRect> TextEngine::rectsForRange(const Layout& request, std::size_t
                                               CGPoint origin) {
     std::vector<CGRect> rects;
     if (!request.text || length == 0 || location >= request.text->length()) return rects;
-    std::lock_guard lock(engineMutex());
+    std::lock_guard lock(pango().mutex);
     auto kept = builtLayout(request);
     const BuiltLayout& built = *kept;
     origin = drawnOrigin(request, built, origin);
@@ -654,4 +713,14 @@ void TextEngine::drawInCurrentContext(const Layout& layout, CGPoint origin) {
         return;
     }
     draw(*context, layout, origin);
+}
+
+void TextEngine::frameRendered() {
+    std::lock_guard lock(pango().mutex);
+    pango().cache().frameRendered();
+}
+
+std::uint64_t TextEngine::builtLayoutCount() {
+    std::lock_guard lock(pango().mutex);
+    return pango().cache().builtCount();
 }

@@ -65,6 +65,11 @@ void draw(CGContext& context, const Layout& layout, CGPoint origin);
 // Draws into the current graphics context; does nothing (and logs once) when there is none.
 void drawInCurrentContext(const Layout& layout, CGPoint origin);
 
+// A frame was rendered: the text layouts kept between frames follow what the frames use.
+void frameRendered();
+// Text layouts built so far (not answered from those kept); tests read what a frame rebuilds.
+std::uint64_t builtLayoutCount();
+
 // Points Fontconfig at the project's fonts.conf; done before the first use of the engine.
 void ensureInitialised();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Dispatch.h"
+#include "LayoutEngine.h"
 #include "Log.h"
 #include "NSFileManager.h"
 #include "NSNotificationCenter.h"
@@ -38,6 +39,14 @@ void UIApplicationDelegate::didReceiveRemoteNotification(
 UIApplication& UIApplication::sharedApplication() {
     static UIApplication app;
     return app;
+}
+
+UIApplication::UIApplication() = default;
+UIApplication::~UIApplication() = default;
+
+LayoutEngine& UIApplication::layoutEngine() {
+    if (!layoutEngine_) layoutEngine_ = std::make_unique<LayoutEngine>();
+    return *layoutEngine_;
 }
 
 void UIApplication::post(const std::string& name) {

@@ -21,6 +21,7 @@
 #include "UILocalNotification.h"
 #include "Value.h"
 
+class LayoutEngine;
 class UIApplication;
 class UIWindow;
 
@@ -98,6 +99,12 @@ private:
 class UIApplication {
 public:
     static UIApplication& sharedApplication();
+    ~UIApplication();
+    UIApplication(const UIApplication&) = delete;
+    UIApplication& operator=(const UIApplication&) = delete;
+
+    // The layout engine of the application's views (LayoutEngine.h).
+    LayoutEngine& layoutEngine();
 
     // The delegate is held strongly, as the process holds it.
     const std::shared_ptr<UIApplicationDelegate>& delegate() const { return delegate_; }
@@ -175,7 +182,7 @@ public:
     void resetForTesting();
 
 private:
-    UIApplication() = default;
+    UIApplication();
     struct Scheduled {
         std::shared_ptr<UILocalNotification> notification;
         double due;  // absolute, epoch seconds
@@ -187,6 +194,7 @@ private:
     void deliver(const std::shared_ptr<UILocalNotification>& notification, double date);
     void post(const std::string& name);
 
+    std::unique_ptr<LayoutEngine> layoutEngine_;
     std::shared_ptr<UIApplicationDelegate> delegate_;
     UIApplicationState state_ = UIApplicationState::Inactive;
     bool launched_ = false;

@@ -1,38 +1,30 @@
 #include "UIView.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "ConstraintMaker.h"
 #include "Dispatch.h"
 #include "LayoutEngine.h"
 #include "Log.h"
+#include "UIApplication.h"
 #include "UIGestureRecognizer.h"
 #include "UIGraphics.h"
 #include "UIImage.h"
 #include "UIWindow.h"
 
 namespace {
-std::atomic<std::uint64_t> layoutGenerationCounter{1};
-// Shared pointers so that a pass can run a snapshot while an observer adds or removes observers.
-struct LayoutObserver {
-    UIView::LayoutObserverToken token;
-    std::shared_ptr<const std::function<void(UIView&)>> call;
-};
-std::vector<LayoutObserver> layoutObservers;
-std::uint64_t nextLayoutObserverToken = 1;
-constexpr UIView::LayoutObserverToken kSetterObserverToken =
-    ~UIView::LayoutObserverToken{0};  // the setter's slot
-int layoutDepth = 0;
+// The application's layout engine: it owns what layout passes keep between them.
+LayoutEngine& engine() {
+    return UIApplication::sharedApplication().layoutEngine();
+}
 }  // namespace
 
 std::uint64_t UIView::layoutGeneration() {
-    return layoutGenerationCounter.load();
+    return engine().generation();
 }
 void UIView::markLayoutChanged() {
-    layoutGenerationCounter.fetch_add(1);
-    LayoutEngine::noteEverythingChanged();
+    engine().noteEverythingChanged();
 }
 
 UIView::UIView(const CGRect& frame) : layer_(std::make_shared<CALayer>()) {
@@ -50,7 +42,6 @@ void UIView::init(const CGRect& frame) {
 }
 
 UIView::~UIView() {
-    LayoutEngine::forget(*this);
     for (auto& sub : subviews_) sub->superview_ = nullptr;
     for (auto& recognizer : recognizers_) recognizer->view_.reset();
     layer_->delegate_ = nullptr;
@@ -62,8 +53,8 @@ void UIView::setFrame(const CGRect& frame) {
     CGSize oldSize = bounds().size;
     CGRect oldFrame = this->frame();
     layer_->setFrame(frame);
-    if (oldFrame != this->frame() && !LayoutEngine::isApplying())
-        LayoutEngine::noteChange(*this, LayoutEngine::FrameChanged);
+    if (oldFrame != this->frame() && !engine().isPlacing(*this))
+        engine().noteChange(*this, LayoutEngine::FrameChanged);
     if (oldSize != bounds().size) {
         setNeedsLayout();
         resizeSubviewsForOldSize(oldSize);
@@ -80,7 +71,7 @@ void UIView::setBounds(const CGRect& bounds) {
     }
     layer_->setBounds(b);
     if (oldSize != b.size) {
-        if (!LayoutEngine::isApplying()) LayoutEngine::noteChange(*this, LayoutEngine::FrameChanged);
+        if (!engine().isPlacing(*this)) engine().noteChange(*this, LayoutEngine::FrameChanged);
         setNeedsLayout();
         resizeSubviewsForOldSize(oldSize);
     }
@@ -93,7 +84,7 @@ void UIView::setCenter(const CGPoint& center) {
     }
     if (center == layer_->position()) return;
     layer_->setPosition(center);
-    if (!LayoutEngine::isApplying()) LayoutEngine::noteChange(*this, LayoutEngine::FrameChanged);
+    if (!engine().isPlacing(*this)) engine().noteChange(*this, LayoutEngine::FrameChanged);
 }
 
 void UIView::setTransform(const CGAffineTransform& transform) {
@@ -129,11 +120,7 @@ void UIView::resizeSubviewsForOldSize(CGSize oldSize) {
         distribute(dh, m & UIViewAutoresizingFlexibleTopMargin, m & UIViewAutoresizingFlexibleHeight,
                    m & UIViewAutoresizingFlexibleBottomMargin, f.origin.y, f.size.height,
                    oldSize.height - f.origin.y - f.size.height, y, h);
-        CGRect before = sub->frame();
         sub->setFrame({{x, y}, {std::max(0.0, w), std::max(0.0, h)}});
-        // Resized because the engine placed this view: constraints inside may read the new size.
-        if (LayoutEngine::isApplying() && sub->frame() != before)
-            LayoutEngine::noteChange(*sub, LayoutEngine::FrameChanged);
     }
 }
 
@@ -227,7 +214,7 @@ void UIView::attachSubview(const std::shared_ptr<UIView>& view, std::size_t inde
         index = std::min(index, subviews_.size());
         subviews_.insert(subviews_.begin() + long(index), keep);
         moveLayerToMatchIndex(index);
-        layoutGenerationCounter.fetch_add(1);  // the same relations; only their order among equals may differ
+        engine().noteReordered();
         return;
     }
     UIWindow* oldWindow = windowOf(view.get());
@@ -241,13 +228,13 @@ void UIView::attachSubview(const std::shared_ptr<UIView>& view, std::size_t inde
         if (it != old->subviews_.end()) old->subviews_.erase(it);
         view->layer_->removeFromSuperlayer();
         view->superview_ = nullptr;
-        LayoutEngine::noteRemoved(*old, *view);
+        engine().noteRemoved(*old, *view);
     }
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + long(index), keep);
     view->superview_ = this;
     moveLayerToMatchIndex(index);
-    LayoutEngine::noteAdded(*view);
+    engine().noteAdded(*view);
     view->setNeedsLayout();
     setNeedsLayout();
     didAddSubview(view.get());
@@ -307,7 +294,7 @@ void UIView::removeFromSuperview() {
     if (it != parent->subviews_.end()) parent->subviews_.erase(it);
     superview_ = nullptr;
     layer_->removeFromSuperlayer();
-    LayoutEngine::noteRemoved(*parent, *this);
+    engine().noteRemoved(*parent, *this);
     parent->setNeedsLayout();
     didMoveToSuperview();
     notifyWindowChange(oldWindow, nullptr, true);
@@ -444,49 +431,29 @@ void UIView::setNeedsLayout() {
     needsLayout_ = true;
     // What a view shows may have changed its intrinsic size without its saying so; the next pass that
     // runs for any reason reads it again (as a pass that rebuilt everything would).
-    if (!LayoutEngine::isApplying())
-        LayoutEngine::noteChange(*this, LayoutEngine::IntrinsicSizeChanged, false);
+    if (!engine().isPlacing(*this)) engine().noteChange(*this, LayoutEngine::IntrinsicSizeChanged, false);
     CALayer::markDisplayChanged();
 }
 
 void UIView::layoutSubviews() {}
 
 UIView::LayoutObserverToken UIView::addLayoutSubviewsObserver(std::function<void(UIView&)> observer) {
-    if (!observer) return 0;  // 0 names no observer
-    const LayoutObserverToken token = nextLayoutObserverToken++;
-    layoutObservers.push_back(
-        {token, std::make_shared<const std::function<void(UIView&)>>(std::move(observer))});
-    return token;
+    return engine().addObserver(std::move(observer));
 }
 
 void UIView::removeLayoutSubviewsObserver(LayoutObserverToken token) {
-    std::erase_if(layoutObservers, [token](const LayoutObserver& o) { return o.token == token; });
+    engine().removeObserver(token);
 }
 
 void UIView::setLayoutSubviewsObserver(std::function<void(UIView&)> observer) {
-    for (auto& o : layoutObservers) {
-        if (o.token != kSetterObserverToken) continue;
-        if (observer)
-            o.call = std::make_shared<const std::function<void(UIView&)>>(std::move(observer));
-        else
-            removeLayoutSubviewsObserver(kSetterObserverToken);
-        return;
-    }
-    if (observer)
-        layoutObservers.push_back({kSetterObserverToken, std::make_shared<const std::function<void(UIView&)>>(
-                                                             std::move(observer))});
+    engine().setSetterObserver(std::move(observer));
 }
 
 void UIView::layoutSubtree() {
     if (needsLayout_) {
         needsLayout_ = false;
         layoutSubviews();
-        if (!layoutObservers.empty()) {
-            std::vector<std::shared_ptr<const std::function<void(UIView&)>>> calls;
-            calls.reserve(layoutObservers.size());
-            for (const auto& o : layoutObservers) calls.push_back(o.call);
-            for (const auto& call : calls) (*call)(*this);
-        }
+        engine().notifyObservers(*this);
     }
     std::vector<std::shared_ptr<UIView>> subviews = subviews_;
     for (const auto& sub : subviews)
@@ -497,20 +464,22 @@ void UIView::layoutIfNeeded() {
     UIView* root = this;
     while (root->superview_) root = root->superview_;
     auto keep = root->weak_from_this().lock();
-    if (layoutDepth > 0) {
+    LayoutEngine& layout = engine();
+    if (layout.passDepth() > 0) {
         // Called from inside a layout pass (e.g. a layoutSubviews): settle this subtree only.
-        LayoutEngine::solveIfNeeded(*root);
+        layout.solveIfNeeded(*root);
         layoutSubtree();
         return;
     }
-    ++layoutDepth;
+    layout.enterPass();
     // A layoutSubviews may change frames or constraints that others depend on; a few rounds settle it.
     for (int round = 0; round < 4; ++round) {
-        LayoutEngine::solveIfNeeded(*root);
+        layout.solveIfNeeded(*root);
         root->layoutSubtree();
-        if (!LayoutEngine::isDirty(*root)) break;
+        if (!layout.isDirty(*root)) break;
     }
-    --layoutDepth;
+    layout.leavePass();
+    layout.checkAfterPass(*root);
 }
 
 CGSize UIView::sizeThatFits(const CGSize&) {
@@ -532,7 +501,7 @@ CGSize UIView::intrinsicContentSizeForWidth(CGFloat) {
 }
 
 void UIView::invalidateIntrinsicContentSize() {
-    LayoutEngine::noteChange(*this, LayoutEngine::IntrinsicSizeChanged);
+    engine().noteChange(*this, LayoutEngine::IntrinsicSizeChanged);
     if (superview_) superview_->setNeedsLayout();
     setNeedsLayout();
 }
@@ -542,26 +511,26 @@ float UIView::contentHuggingPriorityForAxis(UILayoutConstraintAxis axis) const {
 }
 void UIView::setContentHuggingPriority(float priority, UILayoutConstraintAxis axis) {
     hugging_[int(axis)] = priority;
-    LayoutEngine::noteChange(*this, LayoutEngine::IntrinsicSizeChanged);
+    engine().noteChange(*this, LayoutEngine::IntrinsicSizeChanged);
 }
 float UIView::contentCompressionResistancePriorityForAxis(UILayoutConstraintAxis axis) const {
     return compression_[int(axis)];
 }
 void UIView::setContentCompressionResistancePriority(float priority, UILayoutConstraintAxis axis) {
     compression_[int(axis)] = priority;
-    LayoutEngine::noteChange(*this, LayoutEngine::IntrinsicSizeChanged);
+    engine().noteChange(*this, LayoutEngine::IntrinsicSizeChanged);
 }
 
 CGSize UIView::systemLayoutSizeFittingSize(const CGSize& targetSize, float horizontalPriority,
                                            float verticalPriority) {
-    return LayoutEngine::fittingSize(*this, targetSize, horizontalPriority, verticalPriority);
+    return engine().fittingSize(*this, targetSize, horizontalPriority, verticalPriority);
 }
 
 // ---- Constraints ---------------------------------------------------------------------------------
 
 void UIView::setNeedsUpdateConstraints() {
     needsUpdateConstraints_ = true;
-    LayoutEngine::noteChange(*this, LayoutEngine::ConstraintsChanged);
+    engine().noteChange(*this, LayoutEngine::ConstraintsChanged);
     setNeedsLayout();
 }
 
@@ -590,7 +559,7 @@ void UIView::remakeConstraints(const std::function<void(ConstraintMaker&)>& bloc
 void UIView::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
     if (!constraint) return;
     constraints_.push_back(constraint);
-    LayoutEngine::noteChange(*this, LayoutEngine::ConstraintsChanged);
+    engine().noteChange(*this, LayoutEngine::ConstraintsChanged);
     setNeedsLayout();
     if (superview_) superview_->setNeedsLayout();
 }
@@ -599,14 +568,14 @@ void UIView::removeConstraint(const std::shared_ptr<LayoutConstraint>& constrain
     auto it = std::find(constraints_.begin(), constraints_.end(), constraint);
     if (it == constraints_.end()) return;
     constraints_.erase(it);
-    LayoutEngine::noteChange(*this, LayoutEngine::ConstraintsChanged);
+    engine().noteChange(*this, LayoutEngine::ConstraintsChanged);
     setNeedsLayout();
 }
 
 void UIView::removeAllConstraints() {
     if (constraints_.empty()) return;
     constraints_.clear();
-    LayoutEngine::noteChange(*this, LayoutEngine::ConstraintsChanged);
+    engine().noteChange(*this, LayoutEngine::ConstraintsChanged);
     setNeedsLayout();
 }
 

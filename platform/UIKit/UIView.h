@@ -26,6 +26,7 @@
 #include "UIColor.h"
 #include "UIResponder.h"
 
+class LayoutSystem;
 class UIWindow;
 class UIGestureRecognizer;
 class ConstraintMaker;
@@ -248,9 +249,10 @@ public:
                                    std::function<void(bool)> completion = nullptr);
     static void performWithoutAnimation(const std::function<void()>& block);
 
-    // The generation of constraint-relevant changes (constraints, tree, sizes); the layout engine
-    // re-solves when it moves.
+    // The generation of constraint-relevant changes (constraints, tree, sizes) of the application's layout
+    // engine; it re-solves a tree when it moves.
     static std::uint64_t layoutGeneration();
+    // Every tree is laid out from nothing on its next pass.
     static void markLayoutChanged();
 
 protected:
@@ -288,7 +290,13 @@ private:
     bool needsUpdateConstraints_ = true;
     float hugging_[2] = {250, 250};
     float compression_[2] = {750, 750};
-    std::uint64_t solvedGeneration_ = 0;  // as a tree root: the layout generation last solved
+    // The layout engine's notes (LayoutEngine.h): as a tree root, the layout generation last solved and the
+    // tree's kept relations; the changes this view reported for the next pass, and whether a view below
+    // has some.
+    std::uint64_t solvedGeneration_ = 0;
+    std::shared_ptr<LayoutSystem> keptLayout_;
+    std::uint8_t layoutChanges_ = 0;
+    bool layoutChangesBelow_ = false;
 };
 
 using UIViewPtr = std::shared_ptr<UIView>;

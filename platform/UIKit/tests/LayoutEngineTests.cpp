@@ -9,8 +9,14 @@
 
 #include "ConstraintMaker.h"
 #include "LayoutEngine.h"
+#include "UIApplication.h"
 #include "UILabel.h"
 #include "UIView.h"
+
+// The application's layout engine, whose counts and oracle the tests read.
+inline LayoutEngine& layoutEngine() {
+    return UIApplication::sharedApplication().layoutEngine();
+}
 
 namespace {
 
@@ -87,10 +93,10 @@ struct Column {
         }
         root->layoutIfNeeded();  // from nothing: nothing kept yet
         // The first change builds the tree's relations, all of them; later changes rebuild what they touch.
-        std::uint64_t before = LayoutEngine::builtRelationCount();
+        std::uint64_t before = layoutEngine().builtRelationCount();
         root->setNeedsUpdateConstraints();
         root->layoutIfNeeded();
-        fullBuild = LayoutEngine::builtRelationCount() - before;
+        fullBuild = layoutEngine().builtRelationCount() - before;
     }
 
     std::map<const UIView*, CGRect> frames() const {
@@ -170,11 +176,11 @@ TEST(LayoutEngine, AChangeDeepInOneCardRebuildsOnlyThatCardAndMatchesASolveFromN
         for (std::size_t i = 0; i < column.cards.size(); ++i)
             if (i != 2) untouched[column.cards[i].note.get()] = column.cards[i].note->frame();
 
-        std::uint64_t before = LayoutEngine::builtRelationCount();
+        std::uint64_t before = layoutEngine().builtRelationCount();
         test.change(changed);
         column.root->layoutIfNeeded();
         // Less than one card's share of the whole tree's relations (a removal may rebuild none).
-        EXPECT_LT(LayoutEngine::builtRelationCount() - before, column.fullBuild / Column::kCards);
+        EXPECT_LT(layoutEngine().builtRelationCount() - before, column.fullBuild / Column::kCards);
         test.check(changed);
         for (const auto& [view, frame] : untouched) EXPECT_EQ(view->frame(), frame);
 
@@ -187,14 +193,14 @@ TEST(LayoutEngine, AChangeDeepInOneCardRebuildsOnlyThatCardAndMatchesASolveFromN
 
 TEST(LayoutEngine, APassWithNothingChangedRebuildsNothing) {
     Column column;
-    std::uint64_t before = LayoutEngine::builtRelationCount();
-    std::uint64_t solved = LayoutEngine::solvedSystemCount();
+    std::uint64_t before = layoutEngine().builtRelationCount();
+    std::uint64_t solved = layoutEngine().solvedSystemCount();
     auto frames = column.frames();
     column.root->setNeedsLayout();
     column.cards[1].name->setNeedsLayout();
     column.root->layoutIfNeeded();
-    EXPECT_EQ(LayoutEngine::builtRelationCount(), before);
-    EXPECT_EQ(LayoutEngine::solvedSystemCount(), solved);
+    EXPECT_EQ(layoutEngine().builtRelationCount(), before);
+    EXPECT_EQ(layoutEngine().solvedSystemCount(), solved);
     EXPECT_EQ(column.frames(), frames);
 }
 

@@ -40,7 +40,8 @@ Solved byOneSimplex(const std::vector<SolverRelation>& relations, int unknowns) 
 Solved byLayout(const std::vector<SolverRelation>& relations, int unknowns) {
     std::vector<const SolverRelation*> pointers;
     for (const auto& r : relations) pointers.push_back(&r);
-    const LayoutRelations::SolvedSystem& system = LayoutRelations::solveSystem(pointers, unknowns);
+    LayoutRelations::SolvedStore store;
+    const LayoutRelations::SolvedSystem& system = store.solve(pointers, unknowns);
     return {system.values, system.refused};
 }
 

@@ -4,8 +4,14 @@
 #include "ConstraintMaker.h"
 #include "LayoutEngine.h"
 #include "Log.h"
+#include "UIApplication.h"
 #include "UILabel.h"
 #include "UIView.h"
+
+// The application's layout engine, whose counts and oracle the tests read.
+inline LayoutEngine& layoutEngine() {
+    return UIApplication::sharedApplication().layoutEngine();
+}
 
 namespace {
 
@@ -338,20 +344,20 @@ TEST(Constraints, ChangeInOneSubtreeSolvesOnlyItsOwnSystem) {
     CGRect leftChildFrame = leftChild->frame();
     EXPECT_EQ(leftChildFrame, CGRectMake(3.5, 3.5, 94.5, 94.5));
 
-    std::uint64_t before = LayoutEngine::solvedSystemCount();
+    std::uint64_t before = layoutEngine().solvedSystemCount();
     root->layoutIfNeeded();
-    EXPECT_EQ(LayoutEngine::solvedSystemCount(), before);  // nothing changed, nothing solved
+    EXPECT_EQ(layoutEngine().solvedSystemCount(), before);  // nothing changed, nothing solved
 
     placeRightChild(6.5);
     root->layoutIfNeeded();
     // The right card's systems only (one per axis); the left card's stay as they were.
-    EXPECT_EQ(LayoutEngine::solvedSystemCount(), before + 2);
+    EXPECT_EQ(layoutEngine().solvedSystemCount(), before + 2);
     EXPECT_EQ(rightChild->frame(), CGRectMake(6.5, 6.5, 86.5, 86.5));
     EXPECT_EQ(leftChild->frame(), leftChildFrame);
 
     placeRightChild(4.5);  // back to systems solved before: answered without solving
     root->layoutIfNeeded();
-    EXPECT_EQ(LayoutEngine::solvedSystemCount(), before + 2);
+    EXPECT_EQ(layoutEngine().solvedSystemCount(), before + 2);
     EXPECT_EQ(rightChild->frame(), CGRectMake(4.5, 4.5, 90.5, 90.5));
 }
 

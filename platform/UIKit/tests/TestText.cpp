@@ -222,4 +222,33 @@ TEST(TextDrawing, ATextMeasuredWithoutAWidthDrawsAsLaidOutInItsFrame) {
     }
 }
 
+// The layouts kept follow what the rendered frames use: a long list's every label is kept for the next
+// frame, and once the frames are short again the room goes back.
+TEST(TextLayoutsKept, FollowWhatTheFramesUse) {
+    auto font = UIFont::systemFontOfSize(15);
+    std::vector<NSAttributedString> texts;
+    for (int i = 0; i < 3000; ++i)
+        texts.emplace_back("第" + std::to_string(i) + "行 数学成绩",
+                           NSAttributes{{NSFontAttributeName, font}});
+    auto frame = [&](std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            TextEngine::Layout layout;
+            layout.text = &texts[i];
+            layout.defaultFont = font;
+            TextEngine::measure(layout);
+        }
+        TextEngine::frameRendered();
+    };
+    frame(texts.size());
+    frame(texts.size());  // what the first frame used is known now
+    std::uint64_t built = TextEngine::builtLayoutCount();
+    frame(texts.size());
+    EXPECT_EQ(TextEngine::builtLayoutCount(), built);
+    frame(10);
+    frame(10);
+    built = TextEngine::builtLayoutCount();
+    frame(texts.size());
+    EXPECT_GT(TextEngine::builtLayoutCount(), built + 2000);
+}
+
 }  // namespace
