@@ -20,7 +20,6 @@
 #include "NSNotificationCenter.h"
 #include "ScreenDriver.h"
 #include "ScreenRenderer.h"
-#include "UIActivityIndicatorView.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UITextField.h"
@@ -40,6 +39,7 @@
 #include "ZBScoreScreensTour.h"
 #include "ZBShellNotifications.h"
 #include "ZBTourPlan.h"
+#include "ZBTourSettling.h"
 #include "ZBWebViewController.h"
 #include "ZBWrongQuestionTour.h"
 
@@ -246,6 +246,13 @@ bool AppLauncher::waitForAutomaticSignIn(double timeout) {
     return finished;
 }
 
+void AppLauncher::waitBeforePicture(ScreenDriver& driver, const std::string& name) {
+    constexpr double kSettleTimeout = 5;
+    if (!ZBTourSettling::waitUntilSettled(driver, kSettleTimeout))
+        std::cerr << "quillon: " << name << " is pictured unsettled (" << ZBTourSettling::unsettled(driver)
+                  << ")\n";
+}
+
 std::vector<std::string> AppLauncher::tour(const std::string& directory, std::vector<std::string>* missed) {
     std::vector<std::string> written;
     ZBTourPlan plan;
@@ -260,17 +267,8 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory, std::ve
     ScreenDriver driver;
     auto& coordinator = ZBAppController::defaultController();
     int number = 0;
-    // A spinning loading view means an answer is still awaited: the picture waits for it (a while).
-    auto loading = [&] {
-        return !driver
-                    .findViews([](UIView& view) {
-                        auto* spinner = dynamic_cast<UIActivityIndicatorView*>(&view);
-                        return spinner && spinner->isAnimating();
-                    })
-                    .empty();
-    };
     auto shoot = [&](const std::string& name) {
-        driver.waitFor([&] { return !loading(); }, 3);
+        waitBeforePicture(driver, name);
         char prefix[16];
         std::snprintf(prefix, sizeof prefix, "%02d-", ++number);
         std::string path = directory + "/" + prefix + name + ".png";
@@ -307,9 +305,6 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory, std::ve
     if (auto navigation =
             std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController())) {
         navigation->pushViewController(web, false);
-        driver.settle();
-        auto view = web->webView();
-        driver.waitFor([&] { return !view->isLoading() && view->estimatedProgress() >= 1; }, 5);
         shoot("web");
         navigation->popViewControllerAnimated(false);
         driver.settle();

@@ -1,0 +1,92 @@
+#include "ZBTourSettling.h"
+
+#include <chrono>
+
+#include "Dispatch.h"
+#include "MBProgressHUD.h"
+#include "NetEngine.h"
+#include "RemoteImageLoader.h"
+#include "ScreenDriver.h"
+#include "UIActivityIndicatorView.h"
+#include "UIWebView.h"
+#include "UIWindow.h"
+
+namespace {
+
+struct Counts {
+    std::size_t transfers = 0;
+    std::size_t background = 0;
+    std::size_t pictures = 0;
+    std::size_t webViews = 0;
+    std::size_t spinners = 0;
+
+    // What ends without the clock (an answer, work on another thread): the clock stands still
+    // while one is awaited.
+    bool awaitsAnswer() const { return transfers + background + pictures + webViews > 0; }
+    bool rests() const { return !awaitsAnswer() && spinners == 0; }
+};
+
+// Web views count loading wherever they are in a visible window (also under a screen being pushed);
+// spinners only where a person would see one turn.
+Counts count(ScreenDriver& driver) {
+    driver.settle();
+    Counts counts;
+    counts.transfers = NetEngine::shared().transfersInFlight();
+    counts.background = DispatchQueue::backgroundBlocksInProgress();
+    counts.pictures = RemoteImageLoader::sharedLoader().runningDownloads();
+    for (const auto& window : UIWindow::visibleWindows()) {
+        std::function<void(UIView&)> walk = [&](UIView& view) {
+            if (auto* web = dynamic_cast<UIWebView*>(&view); web && web->isLoading()) ++counts.webViews;
+            for (const auto& subview : view.subviews()) walk(*subview);
+        };
+        walk(*window);
+    }
+    counts.spinners = driver
+                          .findViews([](UIView& view) {
+                              if (auto* spinner = dynamic_cast<UIActivityIndicatorView*>(&view))
+                                  return spinner->isAnimating();
+                              // A progress panel turns its ring while it waits, and fades out after.
+                              auto* hud = dynamic_cast<MBProgressHUD*>(&view);
+                              return hud && hud->mode() == MBProgressHUDMode::Indeterminate;
+                          })
+                          .size();
+    return counts;
+}
+
+void describe(std::string& out, std::size_t n, const char* one, const char* many) {
+    if (n == 0) return;
+    if (!out.empty()) out += ", ";
+    out += std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string ZBTourSettling::unsettled(ScreenDriver& driver) {
+    const Counts counts = count(driver);
+    std::string out;
+    describe(out, counts.transfers, "transfer in flight", "transfers in flight");
+    describe(out, counts.background, "background block running", "background blocks running");
+    describe(out, counts.pictures, "picture downloading", "pictures downloading");
+    describe(out, counts.webViews, "web view loading", "web views loading");
+    describe(out, counts.spinners, "spinner turning", "spinners turning");
+    return out;
+}
+
+bool ZBTourSettling::waitUntilSettled(ScreenDriver& driver, double timeout) {
+    if (!Clock::current().isManual())
+        return RunLoop::main().runUntil([&] { return count(driver).rests(); }, timeout);
+    auto& clock = static_cast<ManualClock&>(Clock::current());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    for (;;) {
+        const Counts counts = count(driver);
+        if (counts.rests()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        if (counts.awaitsAnswer()) {
+            // Real time for the answers; the manual clock waits with the screen.
+            RunLoop::main().runUntil([] { return false; }, 0.002);
+        } else {
+            // Nothing awaited and still a spinner: what ends it runs on a timer.
+            clock.advance(ScreenDriver::kWaitStep);
+        }
+    }
+}
