@@ -19,6 +19,7 @@ struct Counts {
     std::size_t pictures = 0;
     std::size_t webViews = 0;
     std::size_t spinners = 0;
+    bool ranWork = false;  // the main queue had work before the counting
 
     // What ends without the clock (an answer, work on another thread): the clock stands still
     // while one is awaited.
@@ -29,8 +30,9 @@ struct Counts {
 // Web views count loading wherever they are in a visible window (also under a screen being pushed);
 // spinners only where a person would see one turn.
 Counts count(ScreenDriver& driver) {
-    driver.settle();
     Counts counts;
+    counts.ranWork = RunLoop::main().runUntilIdle();
+    driver.settle();
     counts.transfers = NetEngine::shared().transfersInFlight();
     counts.background = DispatchQueue::backgroundBlocksInProgress();
     counts.pictures = RemoteImageLoader::sharedLoader().runningDownloads();
@@ -77,11 +79,19 @@ bool ZBTourSettling::waitUntilSettled(ScreenDriver& driver, double timeout) {
         return RunLoop::main().runUntil([&] { return count(driver).rests(); }, timeout);
     auto& clock = static_cast<ManualClock&>(Clock::current());
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    // At rest only when a check finds nothing to do after a short real wait too: what another thread
+    // hands the main queue right after its count went down comes in first.
+    constexpr double kQuietWait = 0.005;
+    bool restedBefore = false;
     for (;;) {
         const Counts counts = count(driver);
-        if (counts.rests()) return true;
+        const bool rests = counts.rests() && !counts.ranWork;
+        if (rests && restedBefore) return true;
+        restedBefore = rests;
         if (std::chrono::steady_clock::now() >= end) return false;
-        if (counts.awaitsAnswer()) {
+        if (rests) {
+            RunLoop::main().runUntil([] { return false; }, kQuietWait);
+        } else if (counts.awaitsAnswer() || counts.ranWork) {
             // Real time for the answers; the manual clock waits with the screen.
             RunLoop::main().runUntil([] { return false; }, 0.002);
         } else {
