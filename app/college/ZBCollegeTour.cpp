@@ -3,6 +3,7 @@
 #include "AuthorizationCenter.h"
 #include "Crypto.h"
 #include "ScreenDriver.h"
+#include "ScreenSettling.h"
 #include "UIImage.h"
 #include "UINavigationController.h"
 #include "ZBCollegeListViewController.h"
@@ -58,7 +59,8 @@ void ZBCollegeTour::visit(const std::shared_ptr<UINavigationController>& navigat
     auto targets = std::dynamic_pointer_cast<ZBMineCollegeViewController>(navigation->topViewController());
     if (!targets) return;
     // The student's targets (the demo student has two) are in the picture, not the empty rows before them.
-    driver.waitFor([&] { return !targets->targetCollegeArr().empty(); }, 5);
+    ScreenSettling::waitFor(
+        driver, [&] { return !targets->targetCollegeArr().empty(); }, 5);
     driver.pass(0.5);  // their badges
     shoot("college-targets");
 

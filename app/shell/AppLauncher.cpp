@@ -20,6 +20,7 @@
 #include "NSNotificationCenter.h"
 #include "ScreenDriver.h"
 #include "ScreenRenderer.h"
+#include "ScreenSettling.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UITextField.h"
@@ -39,7 +40,6 @@
 #include "ZBScoreScreensTour.h"
 #include "ZBShellNotifications.h"
 #include "ZBTourPlan.h"
-#include "ZBTourSettling.h"
 #include "ZBWebViewController.h"
 #include "ZBWrongQuestionTour.h"
 
@@ -248,8 +248,8 @@ bool AppLauncher::waitForAutomaticSignIn(double timeout) {
 
 void AppLauncher::waitBeforePicture(ScreenDriver& driver, const std::string& name) {
     constexpr double kSettleTimeout = 5;
-    if (!ZBTourSettling::waitUntilSettled(driver, kSettleTimeout))
-        std::cerr << "quillon: " << name << " is pictured unsettled (" << ZBTourSettling::unsettled(driver)
+    if (!ScreenSettling::waitUntilSettled(driver, kSettleTimeout))
+        std::cerr << "quillon: " << name << " is pictured unsettled (" << ScreenSettling::unsettled(driver)
                   << ")\n";
 }
 

@@ -50,7 +50,7 @@ public:
     // given, receives the names of the screens it meant to visit (ZBTourPlan) and did not reach.
     static std::vector<std::string> tour(const std::string& directory,
                                          std::vector<std::string>* missed = nullptr);
-    // Before each picture of the tour: waits until the screen has settled (ZBTourSettling); says on
+    // Before each picture of the tour: waits until the screen has settled (ScreenSettling); says on
     // standard error which screen is pictured before it did, and what was still under way.
     static void waitBeforePicture(ScreenDriver& driver, const std::string& name);
     static int run(const Options& options, int argc, char** argv);

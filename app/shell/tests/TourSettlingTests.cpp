@@ -23,7 +23,7 @@
 #include "ZBScoreQueryViewController.h"
 #include "ZBScoreRankService.h"
 #include "ZBTabBarController.h"
-#include "ZBTourSettling.h"
+#include "ScreenSettling.h"
 #include "ZBTutorListViewController.h"
 #include "ZBTutorListViewModel.h"
 #include "ZBTutorModel.h"
@@ -42,7 +42,7 @@ protected:
         ASSERT_TRUE(waitFor([] { return ZBNoticeService::unreadNoticeCount() == seededUnread; }));
         ZBAppController::defaultController().guideView()->close();
         // The score tab's own refresh after the sign-in has ended, as before the tour's first picture.
-        ASSERT_TRUE(ZBTourSettling::waitUntilSettled(driver_, 10)) << ZBTourSettling::unsettled(driver_);
+        ASSERT_TRUE(ScreenSettling::waitUntilSettled(driver_, 10)) << ScreenSettling::unsettled(driver_);
     }
     std::shared_ptr<UINavigationController> scoreStack() {
         driver_.tapTab(0);
@@ -54,8 +54,8 @@ protected:
         auto navigation = scoreStack();
         if (!navigation) return {};
         navigation->pushViewController(screen, false);
-        EXPECT_TRUE(ZBTourSettling::waitUntilSettled(driver_, 10))
-            << name << ": " << ZBTourSettling::unsettled(driver_);
+        EXPECT_TRUE(ScreenSettling::waitUntilSettled(driver_, 10))
+            << name << ": " << ScreenSettling::unsettled(driver_);
         const std::string path = container_ + "/tmp/" + name + ".png";
         EXPECT_TRUE(driver_.screenshot(path)) << name;
         std::ifstream in(path, std::ios::binary);
@@ -109,8 +109,8 @@ TEST_F(TourSettlingTest, ASettledScreenHasItsAnswerInAndItsSpinnerGone) {
     driver_.settle();
     // The refresh is under way: its spinner shows, and the screen has not settled.
     EXPECT_TRUE(MBProgressHUD::HUDForView(query->contentView()));
-    EXPECT_FALSE(ZBTourSettling::isSettled(driver_));
-    ASSERT_TRUE(ZBTourSettling::waitUntilSettled(driver_, 10)) << ZBTourSettling::unsettled(driver_);
+    EXPECT_FALSE(ScreenSettling::isSettled(driver_));
+    ASSERT_TRUE(ScreenSettling::waitUntilSettled(driver_, 10)) << ScreenSettling::unsettled(driver_);
     EXPECT_EQ(requestsTo(ZBScoreRankService::fullScorePath), before + 1);
     EXPECT_FALSE(MBProgressHUD::HUDForView(query->contentView()));
     EXPECT_TRUE(driver_.findViewsOfClass<MBProgressHUD>().empty());
@@ -129,7 +129,7 @@ TEST_F(TourSettlingTest, TheTutorListShowsTheTutoringsTheBadgeCounts) {
     ASSERT_TRUE(navigation);
     auto list = std::make_shared<ZBTutorListViewController>();
     navigation->pushViewController(list, false);
-    ASSERT_TRUE(ZBTourSettling::waitUntilSettled(driver_, 10)) << ZBTourSettling::unsettled(driver_);
+    ASSERT_TRUE(ScreenSettling::waitUntilSettled(driver_, 10)) << ScreenSettling::unsettled(driver_);
     ASSERT_TRUE(list->viewModel());
     std::set<std::string> listed;
     for (const auto& tutor : list->viewModel()->originalTutorArr())

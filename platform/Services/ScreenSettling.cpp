@@ -1,4 +1,4 @@
-#include "ZBTourSettling.h"
+#include "ScreenSettling.h"
 
 #include <chrono>
 
@@ -63,7 +63,7 @@ void describe(std::string& out, std::size_t n, const char* one, const char* many
 
 }  // namespace
 
-std::string ZBTourSettling::unsettled(ScreenDriver& driver) {
+std::string ScreenSettling::unsettled(ScreenDriver& driver) {
     const Counts counts = count(driver);
     std::string out;
     describe(out, counts.transfers, "transfer in flight", "transfers in flight");
@@ -74,7 +74,7 @@ std::string ZBTourSettling::unsettled(ScreenDriver& driver) {
     return out;
 }
 
-bool ZBTourSettling::waitUntilSettled(ScreenDriver& driver, double timeout) {
+bool ScreenSettling::waitUntilSettled(ScreenDriver& driver, double timeout) {
     if (!Clock::current().isManual())
         return RunLoop::main().runUntil([&] { return count(driver).rests(); }, timeout);
     auto& clock = static_cast<ManualClock&>(Clock::current());
@@ -98,5 +98,20 @@ bool ZBTourSettling::waitUntilSettled(ScreenDriver& driver, double timeout) {
             // Nothing awaited and still a spinner: what ends it runs on a timer.
             clock.advance(ScreenDriver::kWaitStep);
         }
+    }
+}
+
+bool ScreenSettling::waitFor(ScreenDriver& driver, const std::function<bool()>& condition, double timeout) {
+    if (!Clock::current().isManual()) return driver.waitFor(condition, timeout);
+    auto& clock = static_cast<ManualClock&>(Clock::current());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    for (;;) {
+        const Counts counts = count(driver);
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        if (counts.awaitsAnswer() || counts.ranWork)
+            RunLoop::main().runUntil([] { return false; }, 0.002);
+        else
+            clock.advance(ScreenDriver::kWaitStep);
     }
 }
