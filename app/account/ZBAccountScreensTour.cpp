@@ -2,6 +2,7 @@
 
 #include "Dispatch.h"
 #include "ScreenDriver.h"
+#include "ScreenSettling.h"
 #include "UIActionSheet.h"
 #include "UINavigationController.h"
 #include "ZBExamTimeViewController.h"
@@ -71,7 +72,8 @@ void ZBAccountScreensTour::visit(const std::shared_ptr<UINavigationController>& 
     binding->segmentControl()->tapSegmentAtIndex(kStudentNumberSegment);
     binding->certificateTextField()->setText(kSeveralMatchesNumber);
     binding->redButtonAction();
-    driver.waitFor([] { return UIActionSheet::visibleActionSheet() != nullptr; }, 10);
+    ScreenSettling::waitFor(
+        driver, [] { return UIActionSheet::visibleActionSheet() != nullptr; }, 10);
     if (auto chooser = UIActionSheet::visibleActionSheet()) {
         driver.pass(0.4);
         shoot("account-school-chooser");

@@ -3,6 +3,7 @@
 #include "AuthorizationCenter.h"
 #include "Crypto.h"
 #include "ScreenDriver.h"
+#include "ScreenSettling.h"
 #include "UIImage.h"
 #include "UINavigationController.h"
 #include "ZBCollegeListViewController.h"
@@ -14,14 +15,14 @@
 
 namespace {
 
-// Speaks for the forecast page as the front end does once it has drawn: the title, the share button and
-// the score; then opens the share sheet and answers the request for the picture with one of the page.
+// The forecast page has named the screen and shown its share button itself; the tour speaks for the
+// page's forecast (the score it works out, with the share button still asked for), then opens the share
+// sheet and answers the request for the picture with one of the page.
 void shareForecast(const std::shared_ptr<ZBMineCollegeForecastWebViewController>& forecast,
                    ScreenDriver& driver) {
     auto bridge = forecast->bridge();
     if (!bridge) return;
-    bridge->injectMessageFromPage(Value{
-        {"setTitle", Value("高考预测")}, {"showShare", Value(1)}, {"setShareForecastScore", Value("620")}});
+    bridge->injectMessageFromPage(Value{{"showShare", Value(1)}, {"setShareForecastScore", Value("620")}});
     driver.pass(0.5);
     forecast->showShareAlertView();
     const auto& log = bridge->pageLog();
@@ -58,7 +59,8 @@ void ZBCollegeTour::visit(const std::shared_ptr<UINavigationController>& navigat
     auto targets = std::dynamic_pointer_cast<ZBMineCollegeViewController>(navigation->topViewController());
     if (!targets) return;
     // The student's targets (the demo student has two) are in the picture, not the empty rows before them.
-    driver.waitFor([&] { return !targets->targetCollegeArr().empty(); }, 5);
+    ScreenSettling::waitFor(
+        driver, [&] { return !targets->targetCollegeArr().empty(); }, 5);
     driver.pass(0.5);  // their badges
     shoot("college-targets");
 
@@ -88,14 +90,7 @@ void ZBCollegeTour::visit(const std::shared_ptr<UINavigationController>& navigat
     if (!targets->targetCollegeArr().empty() &&
         driver.tapText(targets->targetCollegeArr().front()->name().value_or(""))) {
         driver.pass(1);
-        // The page names itself and asks for its share button, as the front end does.
-        if (auto page = std::dynamic_pointer_cast<ZBMineCollegeDetailCollegeWebViewController>(
-                navigation->topViewController());
-            page && page->bridge()) {
-            page->bridge()->injectMessageFromPage(
-                Value{{"setTitle", Value(page->collegeName)}, {"showShare", Value(1)}});
-            driver.settle();
-        }
+        // Once loaded, the page names the screen and asks for its share button.
         shoot("college-page");
         navigation->popToViewController(targets, false);
         driver.settle();

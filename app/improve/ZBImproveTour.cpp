@@ -3,6 +3,7 @@
 #include "AuthorizationCenter.h"
 #include "Dispatch.h"
 #include "ScreenDriver.h"
+#include "ScreenSettling.h"
 #include "UIImageView.h"
 #include "UINavigationController.h"
 #include "UITabBarController.h"
@@ -93,7 +94,8 @@ void visitComments(const std::shared_ptr<UINavigationController>& navigation, Sc
     navigation->pushViewController(detail, false);
     driver.settle();
     std::shared_ptr<ZBTeacherCommentView> block;
-    driver.waitFor(
+    ScreenSettling::waitFor(
+        driver,
         [&] {
             auto blocks = driver.findViewsOfClass<ZBTeacherCommentView>();
             block = blocks.empty() ? nullptr : blocks.front();
@@ -108,7 +110,8 @@ void visitComments(const std::shared_ptr<UINavigationController>& navigation, Sc
     if (!cells.empty() && driver.tap(cells.front()->avatarImageView())) {
         auto info = std::dynamic_pointer_cast<ZBTeacherInfoViewController>(navigation->topViewController());
         if (info) {
-            driver.waitFor([&] { return info->teacherInfo() != nullptr; }, 10);
+            ScreenSettling::waitFor(
+                driver, [&] { return info->teacherInfo() != nullptr; }, 10);
             driver.pass(1);
             shoot("teacher-info");
         }

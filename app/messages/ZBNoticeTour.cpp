@@ -5,6 +5,7 @@
 #include "Dispatch.h"
 #include "IMServerCommunicator.h"
 #include "ScreenDriver.h"
+#include "ScreenSettling.h"
 #include "UINavigationController.h"
 #include "ZBEnvManager.h"
 #include "ZBNoticeCenterViewController.h"
@@ -15,8 +16,8 @@
 bool ZBNoticeTour::waitForFirstSync(double timeout) {
     ScreenDriver driver;
     auto& link = IMServerCommunicator::sharedInstance();
-    bool synced =
-        driver.waitFor([&] { return link.isServerConnected() && link.messageBox().version(); }, timeout);
+    bool synced = ScreenSettling::waitFor(
+        driver, [&] { return link.isServerConnected() && link.messageBox().version(); }, timeout);
     // The observers hear the sync on the main queue after the version is kept.
     driver.pass(0.3);
     return synced;
@@ -47,7 +48,8 @@ void ZBNoticeTour::visit(const std::shared_ptr<UINavigationController>& navigati
     driver.settle();
     const long before = ZBNoticeService::unreadNoticeCenterCount();
     pushTourNotice();
-    driver.waitFor([&] { return ZBNoticeService::unreadNoticeCenterCount() > before; }, 10);
+    ScreenSettling::waitFor(
+        driver, [&] { return ZBNoticeService::unreadNoticeCenterCount() > before; }, 10);
     driver.pass(0.5);
     shoot("notice-pushed");
 
@@ -55,7 +57,8 @@ void ZBNoticeTour::visit(const std::shared_ptr<UINavigationController>& navigati
     driver.pass(1);
     auto centre = std::dynamic_pointer_cast<ZBNoticeCenterViewController>(navigation->topViewController());
     if (!centre) return;
-    driver.waitFor([&] { return centre->clearButton()->isEnabled(); }, 10);
+    ScreenSettling::waitFor(
+        driver, [&] { return centre->clearButton()->isEnabled(); }, 10);
     driver.pass(1.2);  // past the loading view and any toast
     shoot("notice-centre");
 
@@ -63,7 +66,8 @@ void ZBNoticeTour::visit(const std::shared_ptr<UINavigationController>& navigati
         driver.pass(1);
         if (auto web = std::dynamic_pointer_cast<ZBWebViewController>(navigation->topViewController())) {
             auto view = web->webView();
-            driver.waitFor([&] { return !view->isLoading() && view->estimatedProgress() >= 1; }, 5);
+            ScreenSettling::waitFor(
+                driver, [&] { return !view->isLoading() && view->estimatedProgress() >= 1; }, 5);
             shoot("notice-detail");
         }
         navigation->popToViewController(centre, false);

@@ -2,6 +2,7 @@
 
 #include "Dispatch.h"
 #include "ScreenDriver.h"
+#include "ScreenSettling.h"
 #include "UIColor.h"
 #include "UIImage+Ext.h"
 #include "UINavigationController.h"
@@ -33,7 +34,8 @@ void ZBPracticeTour::visit(const std::shared_ptr<UINavigationController>& naviga
     if (!navigation) return;
     auto list = std::make_shared<ZBPracticeListViewController>();
     navigation->pushViewController(list, false);
-    driver.waitFor([&] { return list->viewModel() != nullptr; }, 5);
+    ScreenSettling::waitFor(
+        driver, [&] { return list->viewModel() != nullptr; }, 5);
     ZBAppController::defaultController().guideView()->close();
     driver.pass(0.6);
     shoot("practice-list");
@@ -52,7 +54,8 @@ void ZBPracticeTour::visit(const std::shared_ptr<UINavigationController>& naviga
     std::shared_ptr<ZBPracticeViewController> screen;
     if (started.section >= 0) {
         list->redButtonDidPressWithIndexPath(started);
-        driver.waitFor(
+        ScreenSettling::waitFor(
+            driver,
             [&] {
                 screen = std::dynamic_pointer_cast<ZBPracticeViewController>(navigation->topViewController());
                 return screen != nullptr;

@@ -2,6 +2,7 @@
 
 #include "Dispatch.h"
 #include "ScreenDriver.h"
+#include "ScreenSettling.h"
 #include "UINavigationController.h"
 #include "UITabBarController.h"
 #include "ZBPracticeAnalysisViewController.h"
@@ -30,7 +31,8 @@ ZBPracticeModel::List listedPractices() {
             done = true;
         },
         [&](const ValueArray&, const ZBNetWorkError&) { done = true; });
-    driver.waitFor([&] { return done; }, 10);
+    ScreenSettling::waitFor(
+        driver, [&] { return done; }, 10);
     return practices;
 }
 
@@ -51,7 +53,8 @@ std::shared_ptr<ZBPracticeViewModel> loadPractice(const ZBPracticeModel& practic
             done = true;
         },
         [&](const ZBNetWorkError&) { done = true; });
-    driver.waitFor([&] { return done; }, 10);
+    ScreenSettling::waitFor(
+        driver, [&] { return done; }, 10);
     return loaded;
 }
 
@@ -95,7 +98,8 @@ void visitImprove(UINavigationController& navigation, ScreenDriver& driver, cons
         navigation.pushViewController(navigator, false);
         driver.settle();
         navigator->commitOperation();
-        driver.waitFor(
+        ScreenSettling::waitFor(
+            driver,
             [&] {
                 return std::dynamic_pointer_cast<ZBPracticeAnalysisViewController>(
                            navigation.topViewController()) != nullptr;
@@ -117,12 +121,14 @@ void visitImprove(UINavigationController& navigation, ScreenDriver& driver, cons
 void visitRecords(UINavigationController& navigation, ScreenDriver& driver, const Shoot& shoot) {
     auto records = std::make_shared<ZBPracticeHistoryViewController>();
     navigation.pushViewController(records, false);
-    driver.waitFor([&] { return !records->months().empty(); }, 10);
+    ScreenSettling::waitFor(
+        driver, [&] { return !records->months().empty(); }, 10);
     driver.pass(0.6);
     shoot("practice-records");
     if (!records->months().empty()) {
         records->didSelectRowAtIndexPath(*records->tableView(), NSIndexPath::indexPathForRow(0, 0));
-        driver.waitFor([&] { return navigation.topViewController() != records; }, 10);
+        ScreenSettling::waitFor(
+            driver, [&] { return navigation.topViewController() != records; }, 10);
         driver.pass(1.2);
         if (navigation.topViewController() != records) shoot("practice-record");
     }

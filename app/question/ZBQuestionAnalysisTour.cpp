@@ -3,6 +3,7 @@
 #include "Dispatch.h"
 #include "KVDImagesAlbumView.h"
 #include "ScreenDriver.h"
+#include "ScreenSettling.h"
 #include "UINavigationController.h"
 #include "ZBPublishViewController.h"
 #include "ZBQuestionAnalysisController.h"
@@ -13,7 +14,8 @@ namespace {
 
 // Waits (on the run loop) until the condition holds or a few seconds have passed.
 void waitUntil(ScreenDriver& driver, const std::function<bool()>& condition) {
-    driver.waitFor(
+    ScreenSettling::waitFor(
+        driver,
         [&] {
             driver.settle();
             return condition();

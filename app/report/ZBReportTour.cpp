@@ -4,6 +4,7 @@
 
 #include "Dispatch.h"
 #include "ScreenDriver.h"
+#include "ScreenSettling.h"
 #include "ScriptBridge.h"
 #include "UIImageView.h"
 #include "UINavigationController.h"
@@ -40,7 +41,8 @@ void visitReport(UINavigationController& navigation, ScreenDriver& driver, const
     auto top = [&] {
         return std::dynamic_pointer_cast<ZBAnalyticReportViewController>(navigation.topViewController());
     };
-    driver.waitFor([&] { return top() != nullptr; }, 5);
+    ScreenSettling::waitFor(
+        driver, [&] { return top() != nullptr; }, 5);
     driver.pass(0.4);
     auto report = top();
     if (!report) return;
@@ -48,7 +50,8 @@ void visitReport(UINavigationController& navigation, ScreenDriver& driver, const
         const auto& segments = report->selectionModelArr();
         return segment < segments.size() && segments[segment]->isLoaded();
     };
-    driver.waitFor([&] { return loaded(0); }, 5);
+    ScreenSettling::waitFor(
+        driver, [&] { return loaded(0); }, 5);
     driver.pass(0.4);
     shoot("report-all");
     // From the score level card down.
@@ -62,7 +65,8 @@ void visitReport(UINavigationController& navigation, ScreenDriver& driver, const
     for (std::size_t index = 1; index < segments.size(); ++index) {
         if (segments[index]->subjectName() != "数学") continue;
         report->segmentedControl()->tapSegmentAtIndex(static_cast<long>(index));
-        driver.waitFor([&] { return loaded(index); }, 5);
+        ScreenSettling::waitFor(
+            driver, [&] { return loaded(index); }, 5);
         driver.pass(0.4);
         shoot("report-math");
         break;
@@ -81,7 +85,8 @@ void visitSamples(UINavigationController& navigation, ScreenDriver& driver, cons
             ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp");
         navigation.pushViewController(page, false);
         driver.settle();
-        driver.waitFor([&] { return pageOpened(page); }, 5);
+        ScreenSettling::waitFor(
+            driver, [&] { return pageOpened(page); }, 5);
         page->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value(action)}}));
         driver.pass(0.4);
         if (navigation.topViewController() != page) shoot(shot);

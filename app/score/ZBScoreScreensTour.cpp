@@ -4,6 +4,7 @@
 #include "Dispatch.h"
 #include "NSNotificationCenter.h"
 #include "ScreenDriver.h"
+#include "ScreenSettling.h"
 #include "UIButton.h"
 #include "UINavigationController.h"
 #include "UITabBarController.h"
@@ -66,7 +67,8 @@ void ZBScoreScreensTour::visitTab(ScreenDriver& driver,
         return;
     }
     // The refresh at sign-in, the graph's entrance (twice its 1 s) and the banner's icon.
-    driver.waitFor([&] { return tab->trendGraphView()->chosenIndex() >= 0; }, 5);
+    ScreenSettling::waitFor(
+        driver, [&] { return tab->trendGraphView()->chosenIndex() >= 0; }, 5);
     driver.pass(0.6);
     shoot("tab-score");
     if (tab->leftShiftButton()->isEnabled()) {
@@ -87,7 +89,8 @@ void ZBScoreScreensTour::visit(const std::shared_ptr<UINavigationController>& na
     };
     auto list = std::make_shared<ZBScoreQueryViewController>();
     navigation->pushViewController(list, false);
-    driver.waitFor([&] { return !list->dataArray().empty(); }, 5);
+    ScreenSettling::waitFor(
+        driver, [&] { return !list->dataArray().empty(); }, 5);
     driver.pass(0.4);
     shoot("score-query");
     auto exams = ZBScoreRankService::fetchAllExamInfo();
@@ -102,7 +105,8 @@ void ZBScoreScreensTour::visit(const std::shared_ptr<UINavigationController>& na
         driver.pass(0.4);
         driver.typeText("620");
         driver.tapText("确定");
-        driver.waitFor([&] { return tools->simulationTableView()->simulation() != nullptr; }, 5);
+        ScreenSettling::waitFor(
+            driver, [&] { return tools->simulationTableView()->simulation() != nullptr; }, 5);
         driver.pass(0.4);
         shoot("rank-simulation");
         tools->segmentedControl()->setSelectedSegmentIndex(1);

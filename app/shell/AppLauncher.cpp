@@ -20,7 +20,7 @@
 #include "NSNotificationCenter.h"
 #include "ScreenDriver.h"
 #include "ScreenRenderer.h"
-#include "UIActivityIndicatorView.h"
+#include "ScreenSettling.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UITextField.h"
@@ -256,6 +256,13 @@ bool AppLauncher::waitForAutomaticSignIn(double timeout) {
     return finished;
 }
 
+void AppLauncher::waitBeforePicture(ScreenDriver& driver, const std::string& name) {
+    constexpr double kSettleTimeout = 5;
+    if (!ScreenSettling::waitUntilSettled(driver, kSettleTimeout))
+        std::cerr << "quillon: " << name << " is pictured unsettled (" << ScreenSettling::unsettled(driver)
+                  << ")\n";
+}
+
 std::vector<std::string> AppLauncher::tour(const std::string& directory, std::vector<std::string>* missed,
                                            ZBTourLint* lint) {
     std::vector<std::string> written;
@@ -271,17 +278,8 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory, std::ve
     ScreenDriver driver;
     auto& coordinator = ZBAppController::defaultController();
     int number = 0;
-    // A spinning loading view means an answer is still awaited: the picture waits for it (a while).
-    auto loading = [&] {
-        return !driver
-                    .findViews([](UIView& view) {
-                        auto* spinner = dynamic_cast<UIActivityIndicatorView*>(&view);
-                        return spinner && spinner->isAnimating();
-                    })
-                    .empty();
-    };
     auto shoot = [&](const std::string& name) {
-        driver.waitFor([&] { return !loading(); }, 3);
+        waitBeforePicture(driver, name);
         char prefix[16];
         std::snprintf(prefix, sizeof prefix, "%02d-", ++number);
         std::string path = directory + "/" + prefix + name + ".png";
@@ -319,9 +317,6 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory, std::ve
     if (auto navigation =
             std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController())) {
         navigation->pushViewController(web, false);
-        driver.settle();
-        auto view = web->webView();
-        driver.waitFor([&] { return !view->isLoading() && view->estimatedProgress() >= 1; }, 5);
         shoot("web");
         navigation->popViewControllerAnimated(false);
         driver.settle();

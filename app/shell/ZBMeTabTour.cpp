@@ -4,6 +4,7 @@
 #include "FeedbackClient.h"
 #include "ScreenDriver.h"
 #include "ScreenRenderer.h"
+#include "ScreenSettling.h"
 #include "UINavigationController.h"
 #include "UIScrollView.h"
 #include "UIWindow.h"
@@ -50,7 +51,8 @@ void ZBMeTabTour::visit(const std::shared_ptr<UINavigationController>& navigatio
     feedback->setTitleColor(UIColor::colorWithRGB(238, 107, 82));
     navigation->pushViewController(feedback, false);
     // The staff's replies come from the service; the picture waits a little for them.
-    driver.waitFor([] { return !FeedbackClient::sharedInstance().topicAndReplies().empty(); }, 3);
+    ScreenSettling::waitFor(
+        driver, [] { return !FeedbackClient::sharedInstance().topicAndReplies().empty(); }, 3);
     driver.pass(0.4);
     shoot("me-feedback");
     feedback->voiceButtonPressed();

@@ -30,7 +30,10 @@ public:
     void getData();
     void showAlarmSetting();
     void cellSwitchTouched();
+    // The time sheet, its wheels at the saved reminder time.
     void showDatePicker();
+    // Today at the saved reminder hour and minute, in the device's time zone.
+    static double savedReminderTimeToday();
     // `date` in the floating form: its hour and minute read on GMT+0 are the local time picked.
     void getUserPickeTime(double date);
 

@@ -2,6 +2,7 @@
 
 #include "Dispatch.h"
 #include "ScreenDriver.h"
+#include "ScreenSettling.h"
 #include "UINavigationController.h"
 #include "ZBPullSelectionView.h"
 #include "ZBWrongQuestionController.h"
@@ -34,7 +35,8 @@ void ZBWrongQuestionTour::visit(const std::shared_ptr<UINavigationController>& n
     if (!navigation) return;
     auto book = std::make_shared<ZBWrongQuestionController>();
     navigation->pushViewController(book, false);
-    driver.waitFor([&] { return !book->wqCollectionView()->subjectsArray().empty(); }, 5);
+    ScreenSettling::waitFor(
+        driver, [&] { return !book->wqCollectionView()->subjectsArray().empty(); }, 5);
     driver.pass(0.4);
     shoot("wrongbook");
     const auto subjects = book->wqCollectionView()->subjectsArray();
@@ -47,7 +49,8 @@ void ZBWrongQuestionTour::visit(const std::shared_ptr<UINavigationController>& n
     const Value mode = subject->isPractice();
     auto list = std::make_shared<ZBWrongQuestionListViewController>(subject);
     navigation->pushViewController(list, false);
-    driver.waitFor([&] { return !list->dataSource().empty(); }, 5);
+    ScreenSettling::waitFor(
+        driver, [&] { return !list->dataSource().empty(); }, 5);
     driver.pass(0.6);
     shoot("wrongbook-list");
 

@@ -92,6 +92,9 @@ public:
     // The main thread is the first thread to call RunLoop::main() (before any does, the process's first
     // thread).
     static bool isMainThread();
+    // Blocks handed to the background queues' shared threads and not yet finished (queued or running):
+    // what still has to come back before the app rests (the tour waits for none before a picture).
+    static std::size_t backgroundBlocksInProgress();
 
     virtual ~DispatchQueue();
     Kind kind() const { return kind_; }

@@ -31,6 +31,7 @@ void ThreadPool::submit(Block job) {
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
+        ++inProgress_;
         if (jobs_.size() > idle_ && threads_ < maxThreads()) {
             spawn = true;
             ++threads_;
@@ -49,6 +50,11 @@ void ThreadPool::submit(Block job) {
     cv_.notify_one();
 }
 
+std::size_t ThreadPool::jobsInProgress() {
+    std::lock_guard lock(mutex_);
+    return inProgress_;
+}
+
 void ThreadPool::work() {
     tlsWorker = true;
     std::unique_lock lock(mutex_);
@@ -64,6 +70,7 @@ void ThreadPool::work() {
         job();
         job = nullptr;  // release what the block captured before waiting again
         lock.lock();
+        --inProgress_;
     }
 }
 

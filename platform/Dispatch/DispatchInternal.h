@@ -17,6 +17,8 @@ class ThreadPool {
 public:
     static ThreadPool& shared();
     void submit(Block job);
+    // Jobs submitted and not yet finished (waiting or running).
+    std::size_t jobsInProgress();
 
 private:
     void work();
@@ -25,6 +27,7 @@ private:
     std::deque<Block> jobs_;
     std::size_t threads_ = 0;
     std::size_t idle_ = 0;
+    std::size_t inProgress_ = 0;
 };
 
 // One link of the chain of queues the current code holds: the queue whose block runs here, then the

@@ -286,3 +286,7 @@ std::shared_ptr<void> DispatchQueue::getCurrentSpecific(const void* key) {
     std::shared_ptr<DispatchQueue> queue = current();
     return queue ? queue->getSpecific(key) : nullptr;
 }
+
+std::size_t DispatchQueue::backgroundBlocksInProgress() {
+    return dispatch_detail::ThreadPool::shared().jobsInProgress();
+}

@@ -69,7 +69,11 @@ void ScriptBridge::webViewDidStartLoad(UIWebView& webView) {
 }
 
 void ScriptBridge::webViewDidFinishLoad(UIWebView& webView) {
+    auto keepAlive = shared_from_this();
     if (auto receiver = receiver_.lock()) receiver->webViewDidFinishLoad(webView);
+    // The page's scripts run once it has loaded: what they send reaches the handler now.
+    const std::vector<Value> messages = webView.pageMessages();
+    for (const auto& message : messages) injectMessageFromPage(message);
 }
 
 void ScriptBridge::webView(UIWebView& webView, const NSError& error) {

@@ -6,8 +6,10 @@
 //
 // With no script engine behind the web view, the page side is the bridge's own record: what the app
 // sends (and every answer it gives) is kept in pageLog(), and tests or the tour speak for the page with
-// injectMessageFromPage and answerFromPage. currentPageURL() is the address of the page on show, so that
-// the app can decide whether to act on a message from it.
+// injectMessageFromPage and answerFromPage. The messages a page states for its scripts
+// (UIWebView::pageMessages) reach the handler after each finished load, once the receiver has heard of it.
+// currentPageURL() is the address of the page on show, so that the app can decide whether to act on a message
+// from it.
 //
 // The owner keeps the bridge; the bridge holds the web view and the receiver weakly. An answer callback
 // kept past the bridge's end does nothing.

@@ -274,6 +274,40 @@ std::string UIWebView::htmlForRoute(const std::string& html, const std::string& 
     return result;
 }
 
+UIWebView::Page UIWebView::readPage(const std::string& html, const std::string& route) {
+    Page page;
+    const std::string part = htmlForRoute(html, route);
+    const std::string lower = lowerASCII(part);
+    page.text = textOf(part, lower);
+    page.title = titleOf(html, lowerASCII(html));
+    // The section shown is the part's first one: every other outermost section has been left out.
+    for (std::size_t at = lower.find("<section"); at != std::string::npos;
+         at = lower.find("<section", at + 1)) {
+        if (!isTagAt(lower, at, "<section")) continue;
+        const std::size_t tagEnd = lower.find('>', at);
+        if (tagEnd == std::string::npos) break;
+        if (auto title = attributeOf(part, lower, at, tagEnd, "data-title"))
+            page.title = collapseSpaces(*title);
+        break;
+    }
+    static const std::string kMessageType = "application/x-bridge-message";
+    for (std::size_t at = lower.find("<script"); at != std::string::npos;
+         at = lower.find("<script", at + 1)) {
+        if (!isTagAt(lower, at, "<script")) continue;
+        const std::size_t tagEnd = lower.find('>', at);
+        if (tagEnd == std::string::npos) break;
+        const std::size_t close = lower.find("</script", tagEnd);
+        if (close == std::string::npos) break;
+        const auto type = attributeOf(part, lower, at, tagEnd, "type");
+        if (type && lowerASCII(trim(*type)) == kMessageType) {
+            if (auto message = Value::fromJSON(part.substr(tagEnd + 1, close - tagEnd - 1)))
+                page.messages.push_back(std::move(*message));
+        }
+        at = close;
+    }
+    return page;
+}
+
 namespace {
 
 NSError cancelledError(const std::string& url) {
@@ -440,14 +474,15 @@ void UIWebView::finishLoad(const std::string& answeredURL, const std::string& bo
             break;
     }
     request_ = shown;
-    const std::string lower = lowerASCII(body);
-    title_ = titleOf(body, lower);
     // The fragment is never sent; an answer from a redirect without one keeps the asked address's.
     std::string route = routeOf(shown.URL());
     if (route.empty() && shown.URL().find('#') == std::string::npos) route = routeOf(current_.request.URL());
-    const std::string part = htmlForRoute(body, route);
-    text_ = textOf(part, lowerASCII(part));
-    contentLabel_->setText(title_.empty() ? text_ : text_.empty() ? title_ : title_ + "\n\n" + text_);
+    Page page = readPage(body, route);
+    title_ = std::move(page.title);
+    text_ = std::move(page.text);
+    messages_ = std::move(page.messages);
+    // The title is the document's, for whoever shows it (a navigation bar); the page shows its text.
+    contentLabel_->setText(text_);
     setNeedsLayout();
 
     reportProgress(1);

@@ -1,10 +1,17 @@
 #pragma once
 // The web view: loads a page (an http or https request) through the network layer's session, shares the
-// app's cookie store, and shows the page simply: its title and its text with the markup stripped. There is
-// no script engine; script evaluation answers the few expressions the app asks ("document.title"), and
-// every other script answers "". A page may hold sections for several routes, as a single-page front end
-// does (`<section id="/notice/2">`): the address's fragment ("#/notice/2") picks the one shown (see
-// `htmlForRoute`), with the text outside every section.
+// app's cookie store, and shows the page simply: its text with the markup stripped. There is no script
+// engine; script evaluation answers the few expressions the app asks ("document.title"), and every other
+// script answers "". A page may hold sections for several routes, as a single-page front end does
+// (`<section id="/notice/2">`): the address's fragment ("#/notice/2") picks the one shown (see
+// `htmlForRoute`), with the text outside every section. A route names its own document title, as such a
+// front end sets it when it shows the route (`<section id="/notice/2" data-title="通知">`); without one
+// the page's `<title>` holds.
+//
+// In place of the scripts a page runs once it has loaded, the page may state the messages those scripts
+// send to the app's script bridge: each `<script type="application/x-bridge-message">` of the part shown
+// holds one message as JSON (`pageMessages`, in page order; one that is no JSON is left out). The script
+// bridge delivers them after the finished load (ScriptBridge).
 //
 // Every navigation — loadRequest, reload, goBack — is first offered to the delegate's should-start call; a
 // refusal drops that navigation (the page on show stays). The network layer follows redirects itself
@@ -24,6 +31,7 @@
 #include "NSError.h"
 #include "NSURLRequest.h"
 #include "UIView.h"
+#include "Value.h"
 
 class UILabel;
 class UIWebView;
@@ -108,6 +116,17 @@ public:
     // A page without sections shows whole.
     static std::string htmlForRoute(const std::string& html, const std::string& route);
 
+    // What a page's markup gives for a route: the document title (the shown section's "data-title", else
+    // the page's <title>), the text shown, and the bridge messages of the part shown.
+    struct Page {
+        std::string title;
+        std::string text;
+        std::vector<Value> messages;
+    };
+    static Page readPage(const std::string& html, const std::string& route);
+    // The bridge messages of the page on show (empty before the first page has loaded).
+    const std::vector<Value>& pageMessages() const { return messages_; }
+
     // "document.title" answers the page's title; anything else answers "".
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
 
@@ -138,6 +157,7 @@ private:
     std::vector<NSURLRequest> history_;
     std::string title_;
     std::string text_;
+    std::vector<Value> messages_;
     double progress_ = 0;
     unsigned long stops_ = 0;  // stopLoading calls, to drop navigations not yet begun
     UIWebPaginationMode paginationMode_ = UIWebPaginationMode::Unpaginated;

@@ -135,12 +135,12 @@ void DemoMessageBox::seed(DemoDatabase& database) {
     const SeedNotice notices[] = {
         {"seed-notice-1", general("欢迎使用，开学第一周的学习安排已发布。", "1767229200", "/#/notice/1"), ""},
         {"seed-notice-2", general("寒假作业提交时间延长到下周五。", "1767834000", "/#/notice/2"), ""},
-        {"seed-tutoring-1", tutoring("王老师给你布置了一份数学练习。", "1768010000", seededTutorIds[0]), ""},
+        {"seed-tutoring-1", tutoring("赵老师给你布置了一份化学练习。", "1768010000", seededTutorIds[0]), ""},
         {"seed-other-1",
          R"({"body":"系统维护通知","time_stamp":"1768100000","type":"3","url":"","mode":"3","data":""})", ""},
         {"seed-device-1", general("这条只发给设备端。", "1768200000", "/#/notice/9"),
          R"({"accept_device":1})"},
-        {"seed-tutoring-2", tutoring("李老师给你布置了一份英语练习。", "1768300000", seededTutorIds[1]), ""},
+        {"seed-tutoring-2", tutoring("赵老师给你布置了一份数学练习。", "1768300000", seededTutorIds[1]), ""},
         {"seed-notice-3", general(newestGeneralNotice, "1768438800", "/#/notice/3"), ""},
     };
     for (const auto& seeded : notices) {

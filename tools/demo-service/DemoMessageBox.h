@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "DemoPracticeRoutes.h"
+
 class DemoDatabase;
 
 struct DemoMessageBox {
@@ -41,7 +43,9 @@ struct DemoMessageBox {
     static constexpr int seededMessages = 7;
     static constexpr int seededGeneralNotices = 3;
     static constexpr int seededTutoringNotices = 2;
-    static constexpr const char* seededTutorIds[] = {"tutor-1001", "tutor-1002"};
+    // The tutorings those notices announce: the student's two (DemoPracticeRoutes), oldest first.
+    static constexpr const char* seededTutorIds[] = {DemoPracticeRoutes::correctedTutorId,
+                                                     DemoPracticeRoutes::newTutorId};
     // The newest general notice's text.
     static constexpr const char* newestGeneralNotice = "期中考试成绩已发布，快去看看吧。";
     static void seed(DemoDatabase& database);

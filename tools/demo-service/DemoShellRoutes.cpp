@@ -38,9 +38,19 @@ std::string escapeHTML(const std::string& text) {
     return out;
 }
 
+// What the route's scripts send the app once it has loaded, stated for a web view without a script
+// engine. "</" is written "<\/" so that no text of the data file can end the script element.
+std::string bridgeMessage(const nlohmann::json& message) {
+    std::string text = message.dump();
+    for (std::size_t at = text.find("</"); at != std::string::npos; at = text.find("</", at + 3))
+        text.replace(at, 2, "<\\/");
+    return "<script type=\"application/x-bridge-message\">" + text + "</script>";
+}
+
+// A route's section, named (its document title and heading) by `heading`.
 std::string section(const std::string& route, const std::string& heading, const std::string& body) {
-    return "<section id=\"" + escapeHTML(route) + "\"><h2>" + escapeHTML(heading) + "</h2>" + body +
-           "</section>\n";
+    return "<section id=\"" + escapeHTML(route) + "\" data-title=\"" + escapeHTML(heading) + "\"><h2>" +
+           escapeHTML(heading) + "</h2>" + body + "</section>\n";
 }
 
 std::string paragraph(const std::string& text) {
@@ -78,16 +88,22 @@ std::string collegeSections(DemoServer& server, const std::optional<std::string>
     constexpr int kColleges = 500;  // the seed holds fewer; a bound all the same
     std::string out;
     for (const auto& row : server.database().query(
-             "SELECT id, name, label FROM college ORDER BY position LIMIT ?", {kColleges})) {
+             "SELECT id, name, label, badge_id FROM college ORDER BY position LIMIT ?", {kColleges})) {
         const auto labels = nlohmann::json::parse(DemoDatabase::text(row, "label"), nullptr, false);
         std::string tags;
         if (labels.is_array())
             for (const auto& label : labels)
                 if (label.is_string()) tags += (tags.empty() ? "" : " ") + label.get<std::string>();
         const std::string name = DemoDatabase::text(row, "name");
+        // The college page names the screen, asks for its share button and gives the badge it shares.
+        const nlohmann::json message = {
+            {"setTitle", name},
+            {"showShare", 1},
+            {"setShareBadgeUrl",
+             DemoPictureRoutes::url(server, DemoDatabase::text(row, "badge_id") + ".png")}};
         out += section("/university/" + DemoDatabase::text(row, "id"), name,
                        paragraph(name + "，院校代码 " + DemoDatabase::text(row, "id") + "。") +
-                           (tags.empty() ? "" : paragraph("院校标签：" + tags)));
+                           (tags.empty() ? "" : paragraph("院校标签：" + tags)) + bridgeMessage(message));
     }
     std::string forecast = paragraph("按你的目标分数和所在地区，估计下列目标院校的录取可能：");
     if (accountId) {
@@ -103,6 +119,8 @@ std::string collegeSections(DemoServer& server, const std::optional<std::string>
     } else {
         forecast += paragraph("登录后可看到你的目标院校的估计。");
     }
+    // The forecast names the screen and asks for its share button.
+    forecast += bridgeMessage({{"setTitle", "录取预测"}, {"showShare", 1}});
     out += section("/university/forecast", "录取预测", forecast);
     out += section("/university/introduction", "录取预测说明",
                    paragraph("录取预测根据历年录取分数线、你的目标分数和位次估计，仅供填报参考。"));

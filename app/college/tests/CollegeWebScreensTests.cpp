@@ -9,6 +9,7 @@
 #include "AppLauncher.h"
 #include "CollegeTestSupport.h"
 #include "Crypto.h"
+#include "DemoPictureRoutes.h"
 #include "NSTimeZone.h"
 #include "ScreenRenderer.h"
 #include "UIApplication.h"
@@ -95,15 +96,18 @@ TEST_F(CollegeWebScreensTest, ForecastTakesTitleShareButtonAndScoreFromTheFrontE
     auto screen = showForecast();
     EXPECT_EQ(screen->webView()->request().URL(),
               ZBEnvManager::sharedInstance().feBaseURL() + "/#/university/forecast/600/1/0/001011");
-    EXPECT_EQ(screen->shareButton()->alpha(), 0);
-    EXPECT_FALSE(screen->rightBarButton()->superview());
+    // Once loaded, the front end's page names the screen and asks for the share button itself.
+    passTime(0.5);
+    EXPECT_EQ(screen->titleLabel()->text(), "录取预测");
+    EXPECT_TRUE(screen->rightBarButton()->superview());
+    EXPECT_EQ(screen->shareButton()->alpha(), 1);
+    EXPECT_EQ(screen->forecastScore(), "");
 
     // Values of the wrong type change nothing.
     screen->bridge()->injectMessageFromPage(
         Value{{"setTitle", Value(5)}, {"showShare", Value("1")}, {"setShareForecastScore", Value(598)}});
     passTime(0.5);
-    EXPECT_EQ(screen->titleLabel()->text(), "");
-    EXPECT_EQ(screen->shareButton()->alpha(), 0);
+    EXPECT_EQ(screen->titleLabel()->text(), "录取预测");
     EXPECT_EQ(screen->forecastScore(), "");
 
     screen->bridge()->injectMessageFromPage(Value{
@@ -317,19 +321,25 @@ TEST_F(CollegeWebScreensTest, PostEndingsShowTheirToastAndCloseTheSheetUnlessCan
 
 TEST_F(CollegeWebScreensTest, CollegePageTakesBadgeTitleAndShareButtonAndSharesItsLink) {
     ASSERT_TRUE(signInToDemo());
-    auto screen = showCollegePage("c1001");
-    const std::string link = ZBEnvManager::sharedInstance().feBaseURL() + "/#/university/c1001";
-    EXPECT_EQ(screen->shareUrlStr(), link);
-    EXPECT_EQ(screen->webView()->paginationMode(), UIWebPaginationMode::TopToBottom);
-    EXPECT_EQ(screen->titleLabel()->text(), "");
-
-    // A share before the page set a title uses an empty one.
+    // A page that sets no title (the front end knows no such college): a share uses an empty one.
+    auto unknown = showCollegePage("c0000");
+    EXPECT_EQ(unknown->titleLabel()->text(), "");
+    EXPECT_FALSE(unknown->shareButton()->superview());
     auto& client = SocialShareClient::sharedInstance();
-    screen->shareOfSNSTypes("qq");
+    unknown->shareOfSNSTypes("qq");
     settle();
     ASSERT_EQ(client.posts().size(), 1u);
     EXPECT_EQ(client.posts().back().data.qqData.title, "");
     EXPECT_FALSE(client.posts().back().urlResource);
+
+    auto screen = showCollegePage("c1001");
+    const std::string link = ZBEnvManager::sharedInstance().feBaseURL() + "/#/university/c1001";
+    EXPECT_EQ(screen->shareUrlStr(), link);
+    EXPECT_EQ(screen->webView()->paginationMode(), UIWebPaginationMode::TopToBottom);
+    // Once loaded, the college's page names the screen, asks for the share button and gives its badge.
+    EXPECT_EQ(screen->titleLabel()->text(), "京澜综合大学");
+    EXPECT_EQ(screen->shareButton()->superview(), screen->navigationBar());
+    EXPECT_EQ(screen->badgeUrlStr(), DemoPictureRoutes::url(demo(), "college-badge-1.png"));
 
     const std::string badge = demo().baseURL() + "/nameservice/downloadImage?attachmentId=college-badge-1";
     screen->bridge()->injectMessageFromPage(

@@ -199,23 +199,23 @@ TEST_F(RoutingTest, TitleRuleAndBridgeHostCheck) {
     auto delegate = launch();
     ASSERT_TRUE(signInOnLoginScreen());
     auto stack = selectedStack(delegate);
-    // Without a given title the page's title shows after the load.
+    // Without a given title the page's title shows after the load: the route's own.
     auto web = ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp");
     stack->pushViewController(web, false);
     driver_.settle();
     ASSERT_TRUE(
         waitFor([&] { return web->webView()->estimatedProgress() >= 1 && !web->webView()->isLoading(); }));
     driver_.settle();
-    EXPECT_EQ(web->titleLabel()->text(), "Veltrasco");
+    EXPECT_EQ(web->titleLabel()->text(), "登录注册帮助");
     // A given title stays.
     auto titled = ZBWebViewController::create(ZBEnvManager::sharedInstance().feBaseURL() + "/#/registerhelp");
-    titled->setNavTitle("登录注册帮助");
+    titled->setNavTitle("帮助");
     stack->pushViewController(titled, false);
     driver_.settle();
     ASSERT_TRUE(waitFor(
         [&] { return titled->webView()->estimatedProgress() >= 1 && !titled->webView()->isLoading(); }));
     driver_.settle();
-    EXPECT_EQ(titled->titleLabel()->text(), "登录注册帮助");
+    EXPECT_EQ(titled->titleLabel()->text(), "帮助");
 
     // "xArchives" without stored exams shows its toast — only for a page of the web front end.
     auto toastShown = [&] { return driver_.findViewContainingText("还没有考试，暂无数据") != nullptr; };

@@ -103,6 +103,35 @@ TEST_F(ScriptBridgeTest, PageMessagesReachTheHandlerAndItsAnswersReachThePage) {
     EXPECT_EQ(bridge->pageLog()[0].callbackId, "");
 }
 
+TEST_F(ScriptBridgeTest, APagesStatedMessagesReachTheHandlerAfterTheReceiverHeardOfTheLoad) {
+    // The handler notes what the receiver had heard when each message came.
+    std::vector<std::string> heardBefore;
+    bridge = ScriptBridge::bridgeForWebView(webView, receiver, [&](const Value& data, const auto&) {
+        received.push_back(data);
+        heardBefore.push_back(receiver->events.empty() ? "" : receiver->events.back());
+    });
+    const std::string html =
+        "<title>总页</title><section id=\"/a\" data-title=\"甲\"><p>甲页</p>"
+        "<script type=\"application/x-bridge-message\">{\"setTitle\":\"甲\",\"showShare\":1}</script>"
+        "<script type=\"application/x-bridge-message\">{\"setShareBadgeUrl\":\"b\"}</script></section>"
+        "<section id=\"/b\"><script type=\"application/x-bridge-message\">{\"setTitle\":\"乙\"}</script>"
+        "</section>";
+    const std::string url = demo().baseURL() + "/test/respond?contentType=text%2Fhtml&body=" +
+                            percentEncode(html, kURLUnreservedCharacterSet);
+    ASSERT_TRUE(loadAndWait(url + "#/a"));
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0], (Value{{"setTitle", "甲"}, {"showShare", 1}}));
+    EXPECT_EQ(received[1], (Value{{"setShareBadgeUrl", "b"}}));
+    EXPECT_EQ(heardBefore, (std::vector<std::string>{"finish 甲", "finish 甲"}));
+
+    // Each finished load sends its route's messages anew; a route without any sends none.
+    ASSERT_TRUE(loadAndWait(url + "#/b"));
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_EQ(received[2], (Value{{"setTitle", "乙"}}));
+    ASSERT_TRUE(loadAndWait(url + "#/c"));
+    EXPECT_EQ(received.size(), 3u);
+}
+
 TEST_F(ScriptBridgeTest, AppMessagesAreLoggedAndThePagesAnswerReachesItsCallbackOnce) {
     std::vector<Value> answers;
     bridge->send(Value("hello"));

@@ -289,3 +289,44 @@ TEST_F(WebViewTest, TheAddressFragmentShowsThePagesSectionForItsRoute) {
     ASSERT_TRUE(load(page("<html><body><p>整页</p></body></html>") + "#/notice/1"));
     EXPECT_EQ(webView->pageText(), "整页");
 }
+
+TEST(WebPage, ARouteNamesItsTitleAndStatesTheMessagesOfItsScripts) {
+    const std::string html =
+        "<html><head><title> 前端 </title></head><body><p>页头</p>"
+        "<section id=\"/a\" data-title=\" 甲 &amp; 乙 \"><p>甲页</p>"
+        "<SCRIPT Type=\"Application/X-Bridge-Message\">{\"setTitle\":\"甲\"}</SCRIPT>"
+        "<script type=\"application/x-bridge-message\">not json</script>"
+        "<script type=\"text/javascript\">{\"setTitle\":\"脚本\"}</script>"
+        "<script type=\"application/x-bridge-message\">[1,\"<\\/script>\"]</script></section>"
+        "<section id=\"/b\"><p>乙页</p>"
+        "<script type=\"application/x-bridge-message\">{\"setTitle\":\"乙\"}</script></section>"
+        "<script type=\"application/x-bridge-message\">{\"everywhere\":1}</script></body></html>";
+    const struct {
+        const char* route;
+        const char* title;
+        const char* text;
+        std::vector<Value> messages;
+    } cases[] = {
+        // The route's own title; its messages in page order, with the page's own outside every route;
+        // what is no JSON or no bridge message is left out.
+        {"/a",
+         "甲 & 乙",
+         "页头\n甲页",
+         {Value{{"setTitle", "甲"}}, Value(ValueArray{Value(1), Value("</script>")}),
+          Value{{"everywhere", 1}}}},
+        // A route without a title of its own: the page's.
+        {"/b", "前端", "页头\n乙页", {Value{{"setTitle", "乙"}}, Value{{"everywhere", 1}}}},
+        {"", "前端", "页头", {Value{{"everywhere", 1}}}},
+        {"/c", "前端", "页头", {Value{{"everywhere", 1}}}},
+    };
+    for (const auto& c : cases) {
+        const auto page = UIWebView::readPage(html, c.route);
+        EXPECT_EQ(page.title, c.title) << c.route;
+        EXPECT_EQ(page.text, c.text) << c.route;
+        EXPECT_EQ(page.messages, c.messages) << c.route;
+    }
+    // An unclosed message ends the reading of messages, not the page.
+    const auto cut = UIWebView::readPage("<p>正文</p><script type=\"application/x-bridge-message\">{", "");
+    EXPECT_EQ(cut.text, "正文");
+    EXPECT_TRUE(cut.messages.empty());
+}

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "DemoCollegeRoutes.h"
 #include "DemoMessageBox.h"
+#include "DemoPictureRoutes.h"
 #include "DemoServiceFixture.h"
 
 namespace {
@@ -29,9 +32,32 @@ protected:
     }
     // The markup of the section for `route`, or "" when the page has none.
     static std::string section(const std::string& page, const std::string& route) {
-        const std::size_t start = page.find("<section id=\"" + route + "\">");
-        if (start == std::string::npos) return {};
-        return page.substr(start, page.find("</section>", start) - start);
+        const std::string open = "<section id=\"" + route + "\"";
+        for (std::size_t start = page.find(open); start != std::string::npos;
+             start = page.find(open, start + 1)) {
+            const char after = page[start + open.size()];
+            if (after == ' ' || after == '>')
+                return page.substr(start, page.find("</section>", start) - start);
+        }
+        return {};
+    }
+    // The section's document title (its "data-title"), or "" when it has none.
+    static std::string titleOf(const std::string& section) {
+        const std::string key = "data-title=\"";
+        const std::size_t start = section.find(key);
+        if (start == std::string::npos || start > section.find('>')) return {};
+        return section.substr(start + key.size(), section.find('"', start + key.size()) - start - key.size());
+    }
+    // The bridge messages the section states for its scripts, as JSON.
+    static std::vector<nlohmann::json> messagesOf(const std::string& section) {
+        const std::string open = "<script type=\"application/x-bridge-message\">";
+        std::vector<nlohmann::json> messages;
+        for (std::size_t at = section.find(open); at != std::string::npos; at = section.find(open, at + 1)) {
+            const std::size_t start = at + open.size();
+            messages.push_back(
+                nlohmann::json::parse(section.substr(start, section.find("</script>", start) - start)));
+        }
+        return messages;
     }
 };
 
@@ -59,6 +85,35 @@ TEST_F(DemoFrontEndPagesTest, EachRouteHasItsOwnContent) {
             EXPECT_EQ(shown.find("登录或注册遇到问题"), std::string::npos) << c.route;
         }
     }
+}
+
+TEST_F(DemoFrontEndPagesTest, RoutesNameThemselvesAndTheCollegePagesSetUpTheirScreens) {
+    const std::string page = frontEndPage(cookieOf(DemoMessageBox::seededOwner));
+    const struct {
+        std::string route, title;
+    } titles[] = {
+        {"/registerhelp", "登录注册帮助"},
+        {"/withoutIC", "收不到验证码"},
+        {"/paperHelp", "试卷帮助"},
+        {"/notice/1", "通知"},
+        {"/university/c1001", "京澜综合大学"},
+        {"/university/forecast", "录取预测"},
+        {"/university/introduction", "录取预测说明"},
+    };
+    for (const auto& c : titles) EXPECT_EQ(titleOf(section(page, c.route)), c.title) << c.route;
+
+    // A college's page names the screen, asks for the share button and gives the badge it shares.
+    const auto college = messagesOf(section(page, "/university/c1001"));
+    ASSERT_EQ(college.size(), 1u);
+    EXPECT_EQ(college[0],
+              (nlohmann::json{{"setTitle", "京澜综合大学"},
+                              {"showShare", 1},
+                              {"setShareBadgeUrl", DemoPictureRoutes::url(demo(), "college-badge-1.png")}}));
+    const auto forecast = messagesOf(section(page, "/university/forecast"));
+    ASSERT_EQ(forecast.size(), 1u);
+    EXPECT_EQ(forecast[0], (nlohmann::json{{"setTitle", "录取预测"}, {"showShare", 1}}));
+    // The help pages send nothing.
+    EXPECT_TRUE(messagesOf(section(page, "/registerhelp")).empty());
 }
 
 TEST_F(DemoFrontEndPagesTest, NoticesAreTheSessionsOwnAndEscaped) {
