@@ -179,7 +179,6 @@ void ZBWrongQuestionSettingViewController::cellSwitchTouched() {
 
 void ZBWrongQuestionSettingViewController::showDatePicker() {
     datePicker_ = ZBWrongQuestionDatePicker::create(UIScreen::mainScreen().bounds());
-    datePicker_->datePicker()->setDate(savedReminderTimeToday());
     auto weakSelf = weakSelfOf(this);
     std::weak_ptr<ZBWrongQuestionDatePicker> weakSheet = datePicker_;
     datePicker_->setHideWithConfirmBlock([weakSelf, weakSheet] {
@@ -188,19 +187,6 @@ void ZBWrongQuestionSettingViewController::showDatePicker() {
         if (self && sheet) self->getUserPickeTime(ZBClockCenter::floatingDate(sheet->datePicker()->date()));
     });
     datePicker_->show();
-}
-
-double ZBWrongQuestionSettingViewController::savedReminderTimeToday() {
-    const auto setting = record();
-    const NSCalendar calendar(NSTimeZone::defaultTimeZone());
-    auto components = calendar.components(Clock::current().wallNow());
-    components.hour =
-        setting ? static_cast<int>(ZBClockCenter::clockField(setting->localNotificationHour(), 23)) : 0;
-    components.minute =
-        setting ? static_cast<int>(ZBClockCenter::clockField(setting->localNotificationMinute(), 59)) : 0;
-    components.second = 0;
-    components.nanosecond = 0;
-    return calendar.dateFromComponents(components);
 }
 
 void ZBWrongQuestionSettingViewController::getUserPickeTime(double date) {

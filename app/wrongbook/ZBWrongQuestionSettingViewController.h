@@ -30,10 +30,8 @@ public:
     void getData();
     void showAlarmSetting();
     void cellSwitchTouched();
-    // The time sheet, its wheels at the saved reminder time.
+    // The time sheet, its wheels at the current time (the saved reminder time is not preset).
     void showDatePicker();
-    // Today at the saved reminder hour and minute, in the device's time zone.
-    static double savedReminderTimeToday();
     // `date` in the floating form: its hour and minute read on GMT+0 are the local time picked.
     void getUserPickeTime(double date);
 
