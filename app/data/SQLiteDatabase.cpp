@@ -1,14 +1,12 @@
 #include "SQLiteDatabase.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <string>
 
 #include "Log.h"
+#include "NSFileManager.h"
 
 namespace {
 
@@ -76,22 +74,11 @@ void bindParameters(sqlite3_stmt* statement, const ValueDictionary& parameters) 
     }
 }
 
-// The file holds an account's records: it is made owner-only before SQLite opens it, and a file left
-// readable by others is closed to them. SQLite gives the journal and WAL files it makes beside the file
-// the file's own mode. Failures are left to the open that follows, which reports them.
-void makeOwnerOnly(const std::string& path) {
-    if (path.empty() || path == ":memory:") return;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return;
-    struct stat status {};
-    if (::fstat(fd, &status) == 0 && (status.st_mode & 0077) != 0) ::fchmod(fd, status.st_mode & 0700);
-    ::close(fd);
-}
-
 }  // namespace
 
 std::unique_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::string& path) {
-    makeOwnerOnly(path);
+    // The file holds an account's records.
+    NSFileManager::defaultManager().makeOwnerOnly(path);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

@@ -180,6 +180,15 @@ bool NSFileManager::createDirectoryAtPath(const std::string& path, bool intermed
     return fileExistsAtPath(path, &isDirectory) && isDirectory;
 }
 
+void NSFileManager::makeOwnerOnly(const std::string& path) const {
+    if (path.empty() || path == ":memory:") return;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && (status.st_mode & 0077) != 0) ::fchmod(fd, status.st_mode & 0700);
+    ::close(fd);
+}
+
 bool NSFileManager::removeItemAtPath(const std::string& path) const {
     std::error_code ec;
     if (path.empty() || !fs::exists(fs::symlink_status(path, ec))) return false;

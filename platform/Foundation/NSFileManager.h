@@ -34,6 +34,10 @@ public:
     // Size in bytes of a file, or of everything under a folder; 0 when missing.
     std::uint64_t sizeAtPath(const std::string& path) const;
     bool createDirectoryAtPath(const std::string& path, bool intermediates = true) const;  // 0700
+    // Creates the file owner-only (0600) when missing, and closes a file left readable by others to
+    // them; for a file another library opens after (a database whose side files take its mode). A
+    // failure is left to that open, which reports it; a link is not followed.
+    void makeOwnerOnly(const std::string& path) const;
     bool removeItemAtPath(const std::string& path) const;  // files and folders; false when missing
     bool moveItemAtPath(const std::string& from, const std::string& to) const;
     bool copyItemAtPath(const std::string& from, const std::string& to) const;

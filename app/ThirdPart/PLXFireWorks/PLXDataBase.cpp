@@ -1,13 +1,11 @@
 #include "PLXDataBase.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 
 #include "Dispatch.h"
+#include "NSFileManager.h"
 #include "NSString+PLXAdditions.h"
 #include "PLXLog.h"
 #include "PLXResultSet.h"
@@ -20,22 +18,6 @@ void PLXStatement::close() {
     if (stmt_) sqlite3_finalize(stmt_);
     stmt_ = nullptr;
 }
-
-namespace {
-
-// The cache holds answers of the signed-in account: its file is made owner-only before SQLite opens it
-// (SQLite gives its journal and WAL files the file's own mode), and a file left readable by others is
-// closed to them. Failures are left to the open that follows, which reports them.
-void makeOwnerOnly(const std::string& path) {
-    if (path.empty() || path == ":memory:") return;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return;
-    struct stat status {};
-    if (::fstat(fd, &status) == 0 && (status.st_mode & 0077) != 0) ::fchmod(fd, status.st_mode & 0700);
-    ::close(fd);
-}
-
-}  // namespace
 
 std::shared_ptr<PLXDataBase> PLXDataBase::create(std::string path) {
     return std::make_shared<PLXDataBase>(std::move(path));
@@ -50,7 +32,8 @@ PLXDataBase::~PLXDataBase() {
 bool PLXDataBase::open() {
     if (db_) return true;
     if (dbIsClosing_) return false;
-    makeOwnerOnly(path_);
+    // The cache holds answers of the signed-in account.
+    NSFileManager::defaultManager().makeOwnerOnly(path_);
     int rc = sqlite3_open(path_.c_str(), &db_);
     if (rc != SQLITE_OK) {
         if (db_) sqlite3_close(db_);
