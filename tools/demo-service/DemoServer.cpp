@@ -44,6 +44,13 @@ constexpr std::size_t maxBoxBody = 1u << 20;  // a message-box request is a few 
 // Past this, a request's or answer's memory is handed back to the system after it.
 constexpr std::size_t largeBody = 1u << 20;
 
+// The bytes a request holds: its body, or the contents of its parts.
+std::size_t bytesHeld(const DemoRequest& request) {
+    std::size_t bytes = request.body.size();
+    for (const auto& part : request.parts) bytes += part.content.size();
+    return bytes;
+}
+
 bool isLoopback(const std::string& address) {
     return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
 }
@@ -475,8 +482,10 @@ void DemoServer::Impl::serve(const httplib::Request& raw, httplib::Response& out
                                  });
         return;
     }
-    // Memory of a large body or answer goes back to the system once it is freed.
-    if (std::max(request.body.size(), response.body.size()) > largeBody) connections.releaseMemorySoon();
+    // Memory of a large body (the parts of a multipart one included, or one read past its limit and
+    // dropped) or answer goes back to the system once it is freed.
+    if (overLimit || bytesHeld(request) > largeBody || response.body.size() > largeBody)
+        connections.releaseMemorySoon();
     out.body = std::move(response.body);
     if (!response.contentType.empty()) out.set_header("Content-Type", response.contentType);
 }
