@@ -347,34 +347,38 @@ TEST_F(DemoHostileRequestTest, AnImpossibleOrUnfinishedBodyIsRefusedAndEndsTheCo
     struct Case {
         const char* what;
         std::string lengthHeaders;
-        std::string target = "POST /test/echo";
-        std::string contentType = "application/octet-stream";
+        std::string target;
         std::string body;  // what follows the head
-        int status = 400;
-        std::string message = "invalid Content-Length";
+        int status;
+        std::string message;
+        std::string contentType;
+    };
+    auto impossible = [](const char* what, const std::string& length,
+                         const std::string& target = "POST /test/echo", const std::string& body = "") {
+        return Case{what, length, target, body, 400, "invalid Content-Length", "application/octet-stream"};
     };
     const std::string incomplete = "request body incomplete or malformed";
     const Case cases[] = {
-        {"2^63", "Content-Length: 9223372036854775808\r\n"},
-        {"2^64", "Content-Length: 18446744073709551616\r\n"},
-        {"past any integer", "Content-Length: 99999999999999999999999\r\n"},
-        {"negative", "Content-Length: -5\r\n", "POST /test/echo", "application/octet-stream", "hello"},
-        {"signed", "Content-Length: +5\r\n"},
-        {"not a number", "Content-Length: abc\r\n", "POST /test/echo", "application/octet-stream", "hello"},
-        {"hexadecimal", "Content-Length: 0x5\r\n"},
-        {"an exponent", "Content-Length: 5e0\r\n"},
-        {"a list of two lengths", "Content-Length: 5, 6\r\n"},
-        {"two headers that differ", "Content-Length: 5\r\nContent-Length: 6\r\n"},
-        {"to a route of the service", "Content-Length: -5\r\n", "PUT /v1/user-center/public-info"},
-        {"to the message box", "Content-Length: -5\r\n", "POST /msg_box/x"},
-        {"to a route that reads no body", "Content-Length: -5\r\n", "GET /test/echo"},
+        impossible("2^63", "Content-Length: 9223372036854775808\r\n"),
+        impossible("2^64", "Content-Length: 18446744073709551616\r\n"),
+        impossible("past any integer", "Content-Length: 99999999999999999999999\r\n"),
+        impossible("negative", "Content-Length: -5\r\n", "POST /test/echo", "hello"),
+        impossible("signed", "Content-Length: +5\r\n"),
+        impossible("not a number", "Content-Length: abc\r\n", "POST /test/echo", "hello"),
+        impossible("hexadecimal", "Content-Length: 0x5\r\n"),
+        impossible("an exponent", "Content-Length: 5e0\r\n"),
+        impossible("a list of two lengths", "Content-Length: 5, 6\r\n"),
+        impossible("two headers that differ", "Content-Length: 5\r\nContent-Length: 6\r\n"),
+        impossible("to a route of the service", "Content-Length: -5\r\n", "PUT /v1/user-center/public-info"),
+        impossible("to the message box", "Content-Length: -5\r\n", "POST /msg_box/x"),
+        impossible("to a route that reads no body", "Content-Length: -5\r\n", "GET /test/echo"),
         // The service waits for the rest until its read timeout, then answers.
-        {"a body shorter than its length", "Content-Length: 100\r\n", "POST /test/echo",
-         "application/octet-stream", "hello", 400, incomplete},
+        {"a body shorter than its length", "Content-Length: 100\r\n", "POST /test/echo", "hello", 400,
+         incomplete, "application/octet-stream"},
         {"a length past the route's limit, the body not sent", "Content-Length: 4611686018427387904\r\n",
-         "POST /test/echo", "application/octet-stream", "hello", 413, "request body too large"},
-        {"a multipart body without its parts", "Content-Length: 5\r\n", "POST /test/upload",
-         "multipart/form-data; boundary=b", "hello", 400, incomplete},
+         "POST /test/echo", "hello", 413, "request body too large", "application/octet-stream"},
+        {"a multipart body without its parts", "Content-Length: 5\r\n", "POST /test/upload", "hello", 400,
+         incomplete, "multipart/form-data; boundary=b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
