@@ -52,6 +52,12 @@ void DispatchGroup::notify(const std::shared_ptr<DispatchQueue>& queue, Block bl
 bool DispatchGroup::wait(TimeInterval timeout) {
     std::unique_lock lock(mutex_);
     auto empty = [this] { return pending_ == 0; };
+    if (empty()) return true;
+    if (timeout == 0) return false;
+    // What the group waits for may be jobs still waiting in the pool for a worker.
+    lock.unlock();
+    dispatch_detail::ThreadPool::WaitScope waiting;
+    lock.lock();
     if (timeout < 0) {
         cv_.wait(lock, empty);
         return true;

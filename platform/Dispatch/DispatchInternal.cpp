@@ -12,54 +12,115 @@ namespace dispatch_detail {
 
 namespace {
 thread_local bool tlsWorker = false;
+thread_local ThreadPool* tlsPool = nullptr;
 thread_local DispatchQueue* tlsCurrent = nullptr;
 thread_local const HeldQueue* tlsHeld = nullptr;
-
-// A bound high enough for blocks that wait on each other, low enough to stop a runaway.
-std::size_t maxThreads() {
-    return std::max<std::size_t>(64, 4 * std::thread::hardware_concurrency());
-}
 }  // namespace
 
+ThreadStarts& ThreadStarts::process() {
+    static ThreadStarts* starts = new ThreadStarts();  // immortal: its exit handler runs after main()
+    return *starts;
+}
+
+ThreadStarts::ThreadStarts() : pid_(getpid()) {
+    // Registered after the sanitizers' own exit handlers, so it runs before their leak check.
+    std::atexit([] { process().waitAtExit(); });
+}
+
+std::thread ThreadStarts::start(std::function<void()> body) {
+    {
+        std::lock_guard lock(mutex_);
+        if (exiting_) return {};
+        ++starting_;
+    }
+    try {
+        return std::thread([this, body = std::move(body)] {
+            {
+                std::lock_guard lock(mutex_);
+                --starting_;
+            }
+            cv_.notify_all();
+            body();
+        });
+    } catch (...) {
+        {
+            std::lock_guard lock(mutex_);
+            --starting_;
+        }
+        cv_.notify_all();
+        throw;
+    }
+}
+
+void ThreadStarts::waitAtExit() {
+    if (getpid() != pid_) return;
+    std::unique_lock lock(mutex_);
+    exiting_ = true;
+    cv_.wait(lock, [this] { return starting_ == 0; });
+}
+
 ThreadPool& ThreadPool::shared() {
-    static ThreadPool* pool = new ThreadPool();  // immortal: detached workers use it until exit
+    // One worker per core at work; the old bound of at least 64 threads stays the cap for workers that
+    // wait on each other's jobs.
+    static ThreadPool* pool =
+        new ThreadPool(std::max<std::size_t>(2, std::thread::hardware_concurrency()),
+                       std::max<std::size_t>(64, 4 * std::thread::hardware_concurrency()));  // immortal
     return *pool;
 }
 
-void ThreadPool::submit(Block job) {
-    bool spawn = false;
+ThreadPool::ThreadPool(std::size_t usual, std::size_t most)
+    : usual_(std::max<std::size_t>(1, usual)), most_(std::max(usual_, most)) {}
+
+ThreadPool::~ThreadPool() {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
-        ++inProgress_;
-        if (jobs_.size() > idle_ && threads_ < maxThreads()) {
-            spawn = true;
-            ++threads_;
-        }
+        stopping_ = true;  // no thread is started from here on, so `threads_` stays as it is
     }
-    if (spawn) {
-        try {
-            std::thread([this] { work(); }).detach();
-            return;
-        } catch (const std::system_error& error) {
-            std::lock_guard lock(mutex_);
-            --threads_;
-            logError(std::string("Dispatch: could not start a pool thread: ") + error.what());
-        }
-    }
-    cv_.notify_one();
+    cv_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
 }
 
-std::size_t ThreadPool::jobsInProgress() {
+std::size_t ThreadPool::jobsInProgress() const {
     std::lock_guard lock(mutex_);
     return inProgress_;
 }
 
+std::size_t ThreadPool::threadsStarted() const {
+    std::lock_guard lock(mutex_);
+    return threads_.size();
+}
+
+void ThreadPool::submit(Block job) {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+    ++inProgress_;
+    startWorkerIfNeeded();
+    if (idle_ > 0) cv_.notify_one();
+}
+
+void ThreadPool::startWorkerIfNeeded() {
+    if (stopping_) return;
+    if (jobs_.size() <= idle_ + starting_) return;  // a worker is free, or about to be, for each job
+    const std::size_t atWork = threads_.size() - waiting_;
+    if (atWork >= usual_ || threads_.size() >= most_) return;
+    try {
+        std::thread thread = ThreadStarts::process().start([this] { work(); });
+        if (!thread.joinable()) return;  // the process is ending
+        threads_.push_back(std::move(thread));
+        ++starting_;  // the worker counts itself out once it holds `mutex_`, which this caller holds
+    } catch (const std::system_error& error) {
+        logError(std::string("Dispatch: could not start a pool thread: ") + error.what());
+    }
+}
+
 void ThreadPool::work() {
     tlsWorker = true;
+    tlsPool = this;
     std::unique_lock lock(mutex_);
+    --starting_;
     for (;;) {
         while (jobs_.empty()) {
+            if (stopping_) return;
             ++idle_;
             cv_.wait(lock);
             --idle_;
@@ -72,6 +133,20 @@ void ThreadPool::work() {
         lock.lock();
         --inProgress_;
     }
+}
+
+ThreadPool::WaitScope::WaitScope() : pool_(tlsPool) {
+    if (!pool_) return;
+    std::lock_guard lock(pool_->mutex_);
+    ++pool_->waiting_;
+    // The job this worker waits for may be one of those queued: let another worker take it.
+    pool_->startWorkerIfNeeded();
+}
+
+ThreadPool::WaitScope::~WaitScope() {
+    if (!pool_) return;
+    std::lock_guard lock(pool_->mutex_);
+    --pool_->waiting_;
 }
 
 HeldQueueScope::HeldQueueScope(DispatchQueue* queue, const HeldQueue* outer)
@@ -135,6 +210,10 @@ bool Latch::isOpen() {
 
 void Latch::wait() {
     std::unique_lock lock(mutex_);
+    if (open_) return;
+    lock.unlock();
+    ThreadPool::WaitScope waiting;
+    lock.lock();
     cv_.wait(lock, [this] { return open_; });
 }
 

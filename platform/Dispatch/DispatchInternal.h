@@ -1,33 +1,90 @@
 #pragma once
-// Private to the Dispatch sources: the shared thread pool, the record of the queues a thread of control
-// holds (for catching sync dead-locks), the main-thread test, and a one-shot latch.
+// Private to the Dispatch sources (and their tests): the thread pool and its thread starts, the record
+// of the queues a thread of control holds (for catching sync dead-locks), the main-thread test, and a
+// one-shot latch.
 //
-// Threading: ThreadPool::submit and Latch are safe from any thread; HeldQueueScope is per thread.
+// Threading: ThreadStarts, ThreadPool and Latch are safe from any thread; HeldQueueScope and
+// ThreadPool::WaitScope are per thread.
 #include <deque>
 #include <exception>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Dispatch.h"
 
 namespace dispatch_detail {
 
-// The shared pool every serial and concurrent queue runs on. It grows when all its threads are busy
-// (a block may wait on another queue's block), up to a bound. Immortal: its threads outlive main().
+// Starts the Dispatch layer's own threads (the pool's workers, the timer thread) and keeps the process
+// from ending while one of them is still starting: exit() waits until each has begun running its body,
+// so no thread is half set up (its stack and attributes still being looked up) when the program ends.
+// After exit() has begun, no thread is started.
+class ThreadStarts {
+public:
+    static ThreadStarts& process();
+    // The started thread, or a thread that is not joinable once the process is ending. Throws
+    // std::system_error when the system refuses a thread.
+    std::thread start(std::function<void()> body);
+
+private:
+    ThreadStarts();
+    void waitAtExit();
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::size_t starting_ = 0;
+    bool exiting_ = false;
+    int pid_;  // a forked child has none of the threads its parent was starting
+};
+
+// The pool serial and concurrent queues run on. Workers are started as jobs wait for one, up to
+// `usual` (the number of cores) at work at once, and are kept and reused afterwards. A worker that
+// waits inside a Dispatch wait (sync, a semaphore, a group, an operation queue) may be waiting for
+// another job, so it does not count against `usual`: while workers wait, more are started, up to
+// `most` threads in all. The shared pool is immortal (its threads outlive main()); another one joins
+// its threads when destroyed, after they have run every job given to it.
 class ThreadPool {
 public:
     static ThreadPool& shared();
+    ThreadPool(std::size_t usual, std::size_t most);
+    ~ThreadPool();
+    ThreadPool(const ThreadPool&) = delete;
+    ThreadPool& operator=(const ThreadPool&) = delete;
+
     void submit(Block job);
+    std::size_t usualWorkers() const { return usual_; }
+    std::size_t mostThreads() const { return most_; }
+    // Threads this pool has started so far.
+    std::size_t threadsStarted() const;
     // Jobs submitted and not yet finished (waiting or running).
-    std::size_t jobsInProgress();
+    std::size_t jobsInProgress() const;
+
+    // Around a wait on a worker of a pool (no effect on other threads): the worker counts as waiting.
+    class WaitScope {
+    public:
+        WaitScope();
+        ~WaitScope();
+        WaitScope(const WaitScope&) = delete;
+        WaitScope& operator=(const WaitScope&) = delete;
+
+    private:
+        ThreadPool* pool_;
+    };
 
 private:
     void work();
-    std::mutex mutex_;
+    // Starts a worker when a job waits for one and the bounds allow; called with `mutex_` held.
+    void startWorkerIfNeeded();
+    const std::size_t usual_;
+    const std::size_t most_;
+    mutable std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<Block> jobs_;
-    std::size_t threads_ = 0;
-    std::size_t idle_ = 0;
-    std::size_t inProgress_ = 0;
+    std::vector<std::thread> threads_;
+    std::size_t starting_ = 0;  // started, not yet taking jobs
+    std::size_t idle_ = 0;      // waiting for a job
+    std::size_t waiting_ = 0;   // in a job, inside a Dispatch wait
+    bool stopping_ = false;
+    std::size_t inProgress_ = 0;  // submitted, not yet finished
 };
 
 // One link of the chain of queues the current code holds: the queue whose block runs here, then the

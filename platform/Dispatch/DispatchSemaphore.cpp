@@ -1,4 +1,4 @@
-#include "Dispatch.h"
+#include "DispatchInternal.h"
 
 DispatchSemaphore::DispatchSemaphore(long value) : value_(value) {}
 
@@ -11,10 +11,17 @@ void DispatchSemaphore::signal() {
 bool DispatchSemaphore::wait(TimeInterval timeout) {
     std::unique_lock lock(mutex_);
     auto available = [this] { return value_ > 0; };
-    if (timeout < 0) {
-        cv_.wait(lock, available);
-    } else if (!cv_.wait_for(lock, std::chrono::duration<double>(timeout), available)) {
-        return false;
+    if (!available()) {
+        if (timeout == 0) return false;
+        // The unit may come from a job that waits in the pool for a worker.
+        lock.unlock();
+        dispatch_detail::ThreadPool::WaitScope waiting;
+        lock.lock();
+        if (timeout < 0) {
+            cv_.wait(lock, available);
+        } else if (!cv_.wait_for(lock, std::chrono::duration<double>(timeout), available)) {
+            return false;
+        }
     }
     --value_;
     return true;

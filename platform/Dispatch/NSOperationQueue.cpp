@@ -131,6 +131,8 @@ void NSOperationQueue::waitUntilAllOperationsAreFinished() {
         RunLoop::Impl::shared().pumpUntil([&state] { return state.count() == 0; }, std::nullopt);
         return;
     }
+    // The operations run on the pool: a pool thread waiting here lets another worker take them.
+    dispatch_detail::ThreadPool::WaitScope waiting;
     std::unique_lock lock(state.mutex);
     state.finished.wait(lock, [&state] { return state.pending.empty() && state.running == 0; });
 }

@@ -533,8 +533,11 @@ void RunLoop::Impl::dropTimers(const Clock* clock) {
 
 void RunLoop::Impl::startTimerThreadLocked() {
     if (timerThreadStarted) return;
+    // Immortal, like the loop; the process does not end while it is starting.
+    std::thread thread = ThreadStarts::process().start([this] { timerThreadLoop(); });
+    if (!thread.joinable()) return;  // the process is ending
     timerThreadStarted = true;
-    std::thread([this] { timerThreadLoop(); }).detach();  // immortal, like the loop
+    thread.detach();
 }
 
 void RunLoop::Impl::timerThreadLoop() {

@@ -44,6 +44,51 @@ constexpr std::size_t maxBoxBody = 1u << 20;  // a message-box request is a few 
 // Past this, a request's or answer's memory is handed back to the system after it.
 constexpr std::size_t largeBody = 1u << 20;
 
+// The bytes a request holds: its body, or the contents of its parts.
+std::size_t bytesHeld(const DemoRequest& request) {
+    std::size_t bytes = request.body.size();
+    for (const auto& part : request.parts) bytes += part.content.size();
+    return bytes;
+}
+
+// True when every Content-Length of the request is a count of bytes (digits only, one that fits a 64-bit
+// signed length) and they all agree; true when there is none.
+bool contentLengthIsPossible(const httplib::Request& request) {
+    const std::size_t count = request.get_header_value_count("Content-Length");
+    std::string first;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string value = request.get_header_value("Content-Length", i);
+        if (value.empty() || value.size() > 19) return false;  // 19 digits hold every signed 64-bit length
+        if (!std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        if (value.size() == 19 && value > "9223372036854775807") return false;
+        if (i == 0) {
+            first = value;
+        } else if (std::stoull(value) != std::stoull(first)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Answers `body` and ends the connection after it, for a request whose body's end in the stream is not
+// known (what follows its head could be read as a next request). The answer says "Connection: close" (the
+// library writes that when the request asks for it), and its body goes out through a provider that
+// reports a failure once it has written all of it, which makes the library close the connection rather
+// than read on.
+void answerAndEnd(const httplib::Request& raw, httplib::Response& out, std::string body,
+                  const std::string& contentType) {
+    auto& request = const_cast<httplib::Request&>(raw);
+    request.headers.erase("Connection");
+    request.headers.emplace("Connection", "close");
+    auto kept = std::make_shared<std::string>(std::move(body));
+    out.set_content_provider(kept->size(), contentType,
+                             [kept](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 sink.write(kept->data() + offset, kept->size() - offset);
+                                 return false;
+                             });
+}
+
 bool isLoopback(const std::string& address) {
     return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
 }
@@ -71,11 +116,18 @@ struct DemoServer::Impl {
     std::deque<LoggedRequest> log;
 
     DemoRequest makeRequest(const httplib::Request& raw) const;
-    // `overLimit`: the body was past the route's limit (and not kept).
-    void serve(const httplib::Request& raw, httplib::Response& out, bool overLimit = false);
-    // Reads the body (or the parts of a multipart one) into `raw` within its route's limit; false when
-    // it was larger (what was past the limit is dropped).
-    bool readBody(httplib::Request& raw, const httplib::ContentReader& reader) const;
+    // How a body read by the service itself ended. Past `whole`, nothing of it is kept; after the last
+    // two, where the body ends in the stream is not known, so the connection ends with the answer.
+    enum class Body {
+        whole,
+        pastLimit,            // past the route's limit, read to its end and dropped
+        pastLimitUnfinished,  // past the route's limit, and the client stopped sending
+        cut,  // the client stopped sending before the length it gave, or a multipart body was malformed
+    };
+    void serve(const httplib::Request& raw, httplib::Response& out, Body body = Body::whole);
+    // Reads the body (or the parts of a multipart one) into `raw` within its route's limit (what is past
+    // the limit is dropped).
+    Body readBody(httplib::Request& raw, const httplib::ContentReader& reader) const;
     DemoResponse route(const DemoRouter::Route& found, DemoRequest& request);
     DemoResponse admin(DemoServer& owner, DemoRequest& request);
     // Waits up to `seconds` (forever when negative); false when the server stopped meanwhile.
@@ -137,11 +189,22 @@ bool DemoServer::start() {
     // the service's envelope too.
     http.set_error_handler(
         httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
-            if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            // An answer of the service's own (a body, or one that a provider writes) stays as it is.
+            if (!response.body.empty() || response.content_provider_)
+                return httplib::Server::HandlerResponse::Unhandled;
             const auto refused = DemoResponse::refusal(response.status, "request refused");
             response.set_content(refused.body, refused.contentType);
             return httplib::Server::HandlerResponse::Handled;
         }));
+    // A length that no body can have is refused before any route runs or any body is read; the
+    // connection ends with the answer, as what follows the head cannot be told apart from a next request.
+    http.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        if (contentLengthIsPossible(request)) return httplib::Server::HandlerResponse::Unhandled;
+        const auto refused = DemoResponse::refusal(400, "invalid Content-Length");
+        response.status = 400;
+        answerAndEnd(request, response, refused.body, refused.contentType);
+        return httplib::Server::HandlerResponse::Handled;
+    });
     http.Get(".*", handler);
     // The message box's calls carry raw protobuf under "multipart/form-data" without a boundary, which
     // the HTTP library would refuse before any route runs: their bodies are read as plain bytes.
@@ -164,7 +227,7 @@ bool DemoServer::start() {
     auto bodyHandler = [&d](const httplib::Request& request, httplib::Response& response,
                             const httplib::ContentReader& reader) {
         auto& raw = const_cast<httplib::Request&>(request);
-        d.serve(raw, response, !d.readBody(raw, reader));
+        d.serve(raw, response, d.readBody(raw, reader));
     };
     http.Post(".*", bodyHandler);
     http.Put(".*", bodyHandler);
@@ -359,7 +422,8 @@ bool DemoServer::Impl::waitForRelease(std::uint64_t seen) {
     return !stopping;
 }
 
-bool DemoServer::Impl::readBody(httplib::Request& raw, const httplib::ContentReader& reader) const {
+DemoServer::Impl::Body DemoServer::Impl::readBody(httplib::Request& raw,
+                                                  const httplib::ContentReader& reader) const {
     DemoRequest probe;
     probe.method = raw.method;
     probe.path = raw.path;
@@ -371,24 +435,29 @@ bool DemoServer::Impl::readBody(httplib::Request& raw, const httplib::ContentRea
         if (total <= limit) into.append(data, length);
         return true;
     };
+    bool read = false;
     if (raw.is_multipart_form_data()) {
         std::string* part = nullptr;
-        reader(
+        read = reader(
             [&](const httplib::MultipartFormData& file) {
                 part = &raw.files.emplace(file.name, file)->second.content;
                 return true;
             },
             [&](const char* data, std::size_t length) { return part ? keep(*part, data, length) : true; });
     } else {
-        reader([&](const char* data, std::size_t length) { return keep(raw.body, data, length); });
+        read = reader([&](const char* data, std::size_t length) { return keep(raw.body, data, length); });
     }
-    if (total <= limit) return true;
+    // The length was checked before routing: digits only, within a signed 64-bit length.
+    const std::string declared = raw.get_header_value("Content-Length");
+    const bool pastLimit = total > limit || (!declared.empty() && std::stoull(declared) > limit);
+    if (!pastLimit && read) return Body::whole;
     raw.body.clear();
     raw.files.clear();
-    return false;
+    if (pastLimit) return read ? Body::pastLimit : Body::pastLimitUnfinished;
+    return Body::cut;
 }
 
-void DemoServer::Impl::serve(const httplib::Request& raw, httplib::Response& out, bool overLimit) {
+void DemoServer::Impl::serve(const httplib::Request& raw, httplib::Response& out, Body body) {
     connections.requestStarted(raw.remote_port);
     struct Finish {
         DemoConnections& connections;
@@ -410,9 +479,14 @@ void DemoServer::Impl::serve(const httplib::Request& raw, httplib::Response& out
         const auto* found = router.match(request);
         // Bodies past the route's limit are not even looked into.
         const bool tooLarge =
-            overLimit || request.body.size() > (found ? found->maximumBody : DemoRouter::defaultMaximumBody);
+            body == Body::pastLimit || body == Body::pastLimitUnfinished ||
+            request.body.size() > (found ? found->maximumBody : DemoRouter::defaultMaximumBody);
         std::optional<std::string> refusal;
-        if (!tooLarge) refusal = request.readBody();
+        if (body == Body::cut) {
+            refusal = "request body incomplete or malformed";
+        } else if (!tooLarge) {
+            refusal = request.readBody();
+        }
         std::uint64_t releasesBefore = 0;
         if (options.testSwitches) {
             {
@@ -475,8 +549,13 @@ void DemoServer::Impl::serve(const httplib::Request& raw, httplib::Response& out
                                  });
         return;
     }
-    // Memory of a large body or answer goes back to the system once it is freed.
-    if (std::max(request.body.size(), response.body.size()) > largeBody) connections.releaseMemorySoon();
+    // Memory of a large body (the parts of a multipart one included, or one read past its limit and
+    // dropped) or answer goes back to the system once it is freed.
+    if (body != Body::whole || bytesHeld(request) > largeBody || response.body.size() > largeBody)
+        connections.releaseMemorySoon();
+    if (body == Body::pastLimitUnfinished || body == Body::cut) {
+        return answerAndEnd(raw, out, std::move(response.body), response.contentType);
+    }
     out.body = std::move(response.body);
     if (!response.contentType.empty()) out.set_header("Content-Type", response.contentType);
 }

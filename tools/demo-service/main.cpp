@@ -1,5 +1,7 @@
 // quillon-demo-service: the local stand-in of the school's service, for `make run` and the tests.
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +83,9 @@ bool writePortFile(const std::string& path, int port) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One allocator arena for every thread: the memory that large bodies leave free can then be handed
+    // back after them (malloc_trim gives back the top of the main arena only, not that of a thread's).
+    mallopt(M_ARENA_MAX, 1);
     DemoServer::Options options;
     options.dataPath = "quillon-demo-service.sqlite";
     std::string portFile;

@@ -35,10 +35,6 @@
 #include "UIWindow.h"
 #include "WindowFrontEnd.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 extern char** environ;
 
 namespace {
@@ -239,13 +235,9 @@ TEST(WindowOnXvfb, ClickATabWheelAListEscapeBackAndQuit) {
 #if defined(__SANITIZE_ADDRESS__)
         // Under the address sanitizer the window draws without OpenGL: Mesa's software GL compiles its
         // shaders with LLVM, which registers their unwind tables while the sanitizer's unwinder (needed for
-        // the font libraries' stacks) walks the same tables, and the two deadlock inside libgcc. The window
-        // run's allocations are left out of the leak check: SDL, X11 and D-Bus keep state for the process's
-        // life, and the unwinder cannot follow their stacks far enough to name them. What the window draws
-        // is our view tree, which the other tests draw and check for leaks without the desktop libraries.
+        // the font libraries' stacks) walks the same tables, and the two deadlock inside libgcc.
         setenv("SDL_RENDER_DRIVER", "software", 1);
         setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-        __lsan::ScopedDisabler keptForTheProcess;
 #endif
         EXPECT_EQ(runWindowFrontEnd(nullptr, kScale), 0);
     }

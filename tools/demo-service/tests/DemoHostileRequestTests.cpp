@@ -296,6 +296,117 @@ TEST_F(DemoHostileRequestTest, ANormalRequestIsAnsweredWhileManySlowClientsAreCo
     for (int fd : slow) close(fd);
 }
 
+// What one connection brought back: the answer to the request sent, and what came after a further
+// request sent on the same connection once that answer was in.
+struct Exchange {
+    std::string answer;
+    std::string afterwards;
+};
+
+// Sends `raw` on a connection of its own, reads the answer whole (its head and the body its length
+// gives), then sends a request for the echo route and reads until the service closes the connection
+// (a watchdog for a hung service, not a check of its speed, bounds each read).
+Exchange exchange(int port, const std::string& raw) {
+    Exchange result;
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return result;
+    timeval patience{30, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    auto receive = [fd](std::string& into) {
+        char chunk[4096];
+        const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+        if (n > 0) into.append(chunk, static_cast<std::size_t>(n));
+        return n > 0;
+    };
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        send(fd, raw.data(), raw.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(raw.size())) {
+        std::string& answer = result.answer;
+        while (answer.find("\r\n\r\n") == std::string::npos && receive(answer)) {
+        }
+        const std::size_t head = answer.find("\r\n\r\n");
+        const std::size_t length = answer.find("Content-Length: ");
+        if (head != std::string::npos && length != std::string::npos && length < head) {
+            const std::size_t whole = head + 4 + std::stoul(answer.substr(length + 16));
+            while (answer.size() < whole && receive(answer)) {
+            }
+        }
+        const std::string next = "GET /test/echo HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+        send(fd, next.data(), next.size(), MSG_NOSIGNAL);  // refused once the service has closed
+        while (receive(result.afterwards)) {
+        }
+    }
+    close(fd);
+    return result;
+}
+
+TEST_F(DemoHostileRequestTest, AnImpossibleOrUnfinishedBodyIsRefusedAndEndsTheConnection) {
+    struct Case {
+        const char* what;
+        std::string lengthHeaders;
+        std::string target;
+        std::string body;  // what follows the head
+        int status;
+        std::string message;
+        std::string contentType;
+    };
+    auto impossible = [](const char* what, const std::string& length,
+                         const std::string& target = "POST /test/echo", const std::string& body = "") {
+        return Case{what, length, target, body, 400, "invalid Content-Length", "application/octet-stream"};
+    };
+    const std::string incomplete = "request body incomplete or malformed";
+    const Case cases[] = {
+        impossible("2^63", "Content-Length: 9223372036854775808\r\n"),
+        impossible("2^64", "Content-Length: 18446744073709551616\r\n"),
+        impossible("past any integer", "Content-Length: 99999999999999999999999\r\n"),
+        impossible("negative", "Content-Length: -5\r\n", "POST /test/echo", "hello"),
+        impossible("signed", "Content-Length: +5\r\n"),
+        impossible("not a number", "Content-Length: abc\r\n", "POST /test/echo", "hello"),
+        impossible("hexadecimal", "Content-Length: 0x5\r\n"),
+        impossible("an exponent", "Content-Length: 5e0\r\n"),
+        impossible("a list of two lengths", "Content-Length: 5, 6\r\n"),
+        impossible("two headers that differ", "Content-Length: 5\r\nContent-Length: 6\r\n"),
+        impossible("to a route of the service", "Content-Length: -5\r\n", "PUT /v1/user-center/public-info"),
+        impossible("to the message box", "Content-Length: -5\r\n", "POST /msg_box/x"),
+        impossible("to a route that reads no body", "Content-Length: -5\r\n", "GET /test/echo"),
+        // The service waits for the rest until its read timeout, then answers.
+        {"a body shorter than its length", "Content-Length: 100\r\n", "POST /test/echo", "hello", 400,
+         incomplete, "application/octet-stream"},
+        {"a length past the route's limit, the body not sent", "Content-Length: 4611686018427387904\r\n",
+         "POST /test/echo", "hello", 413, "request body too large", "application/octet-stream"},
+        {"a multipart body without its parts", "Content-Length: 5\r\n", "POST /test/upload", "hello", 400,
+         incomplete, "multipart/form-data; boundary=b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Exchange exchanged =
+            exchange(demo().httpPort(), c.target + " HTTP/1.1\r\nHost: x\r\nContent-Type: " + c.contentType +
+                                            "\r\n" + c.lengthHeaders + "\r\n" + c.body);
+        const std::string& answer = exchanged.answer;
+        EXPECT_EQ(answer.rfind("HTTP/1.1 " + std::to_string(c.status) + " ", 0), 0u) << answer.substr(0, 200);
+        EXPECT_NE(answer.find(R"("msg":")" + c.message + "\""), std::string::npos) << answer;
+        EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
+        // Nothing after the head is read as a next request: the connection has ended.
+        EXPECT_EQ(exchanged.afterwards, "");
+    }
+
+    // A length that is a count of bytes is read as before, with optional spaces around it, and the
+    // connection stays for the next request.
+    const Exchange exchanged = exchange(demo().httpPort(),
+                                        "POST /test/echo HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                                        "application/octet-stream\r\nContent-Length:  5 \r\n\r\nhello");
+    EXPECT_EQ(exchanged.answer.rfind("HTTP/1.1 200 ", 0), 0u) << exchanged.answer.substr(0, 200);
+    EXPECT_NE(exchanged.answer.find(R"("body":"hello")"), std::string::npos) << exchanged.answer;
+    EXPECT_EQ(exchanged.afterwards.rfind("HTTP/1.1 200 ", 0), 0u) << exchanged.afterwards.substr(0, 200);
+
+    auto normal = client().Get("/test/echo");
+    ASSERT_TRUE(normal);
+    EXPECT_EQ(normal->status, 200);
+}
+
 TEST_F(DemoHostileRequestTest, RequestLogAndSwitchesAreOffUnlessStartedForTests) {
     DemoServer::Options options;
     options.dataPath = dataPath() + ".plain";

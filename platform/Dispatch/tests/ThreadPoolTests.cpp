@@ -1,0 +1,115 @@
+// The pool the queues run on: it starts workers for what waits, within its bound, reuses them, grows
+// past the bound only while its workers wait on other jobs, and never past its cap.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+
+#include "Dispatch.h"
+#include "DispatchInternal.h"
+
+using dispatch_detail::ThreadPool;
+
+namespace {
+
+// Waits (real time, as a watchdog that never runs out when things work) for `count` signals.
+bool awaitSignals(DispatchSemaphore& semaphore, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!semaphore.wait(60)) return false;
+    }
+    return true;
+}
+
+TEST(ThreadPoolTest, TrivialJobsStartNoMoreWorkersThanTheBound) {
+    ThreadPool pool(4, 64);
+    std::atomic<int> ran{0};
+    DispatchSemaphore done(0);
+    for (int batch = 0; batch < 2; ++batch) {
+        for (int i = 0; i < 50; ++i) {
+            pool.submit([&] {
+                ++ran;
+                done.signal();
+            });
+        }
+        ASSERT_TRUE(awaitSignals(done, 50));
+        EXPECT_GE(pool.threadsStarted(), 1u);
+        EXPECT_LE(pool.threadsStarted(), pool.usualWorkers()) << "after batch " << batch;
+    }
+    EXPECT_EQ(ran.load(), 100);
+}
+
+TEST(ThreadPoolTest, WorkersWaitingOnLaterJobsGetHelpUpToTheCap) {
+    struct Case {
+        const char* what;
+        std::size_t usual, most;
+        int waiters;         // jobs that wait for `go`
+        bool releasedByJob;  // a job queued after them gives `go`; otherwise the test does
+        std::size_t expectedThreads;
+    };
+    const Case cases[] = {
+        {"more waiters than the bound, released by a later job", 2, 16, 5, true, 6},
+        {"more waiters than the cap: the rest wait in the queue", 1, 3, 6, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ThreadPool pool(c.usual, c.most);
+        DispatchSemaphore go(0), arrived(0), finished(0);
+        for (int i = 0; i < c.waiters; ++i) {
+            pool.submit([&] {
+                arrived.signal();
+                go.wait();
+                finished.signal();
+            });
+        }
+        if (c.releasedByJob) {
+            pool.submit([&] {
+                for (int i = 0; i < c.waiters; ++i) go.signal();
+            });
+        } else {
+            // Every thread the cap allows is waiting before the test lets them go.
+            EXPECT_TRUE(awaitSignals(arrived, static_cast<int>(c.most)));
+            for (int i = 0; i < c.waiters; ++i) go.signal();
+        }
+        const bool allFinished = awaitSignals(finished, c.waiters);
+        if (!allFinished) {
+            for (int i = 0; i < c.waiters; ++i) go.signal();  // unstick the pool so it can end
+        }
+        EXPECT_TRUE(allFinished) << "the pool stalled with " << pool.threadsStarted() << " threads";
+        EXPECT_EQ(pool.threadsStarted(), c.expectedThreads);
+    }
+}
+
+TEST(ThreadPoolTest, BlocksOfTheQueuesMayWaitForEachOtherBeyondTheBound) {
+    // More blocks than the shared pool's bound, each waiting until all of them run at once; they wait
+    // in a semaphore, so the pool starts workers past its bound for them.
+    const int count = static_cast<int>(ThreadPool::shared().usualWorkers()) + 2;
+    auto queue = DispatchQueue::concurrent("test.rendezvous");
+    DispatchSemaphore arrived(0), go(0);
+    auto group = DispatchGroup::create();
+    for (int i = 0; i < count; ++i) {
+        group->async(queue, [&] {
+            arrived.signal();
+            go.wait();
+        });
+    }
+    const bool allArrived = awaitSignals(arrived, count);
+    for (int i = 0; i < count; ++i) go.signal();
+    EXPECT_TRUE(allArrived);
+    EXPECT_TRUE(group->wait(60));
+}
+
+TEST(ThreadPoolTest, AProgramEndingRightAfterStartingWorkersEndsCleanly) {
+    // Ends while the workers for these blocks may still be starting: the exit waits for their start,
+    // so the leak checker of the sanitizer build finds no half-started thread (it would end the
+    // program with its own exit code).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            for (int i = 0; i < 64; ++i) DispatchQueue::global()->async([] {});
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
