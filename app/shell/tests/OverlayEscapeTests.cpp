@@ -157,12 +157,14 @@ TEST_F(OverlayEscapeTest, EachOverlayAnswersAsItsCancelOrWaitsAndTheScreenBelowS
          false},
         {"the share sheet: 取消, as its owner wired it",
          [&](const std::shared_ptr<UIViewController>& detail, auto& log) {
+             // The sheet keeps its hide block, so the block holds the sheet weakly (as its owners do).
              auto sheet = std::make_shared<std::shared_ptr<ZBShareAlertView>>();
+             std::weak_ptr<std::shared_ptr<ZBShareAlertView>> weakSheet = sheet;
              *sheet = ZBCollegeShareSheet::showInView(
                  detail->view(),
-                 [&log, sheet] {
+                 [&log, weakSheet] {
                      log.push_back("hide");
-                     ZBCollegeShareSheet::hide(*sheet);
+                     if (auto held = weakSheet.lock()) ZBCollegeShareSheet::hide(*held);
                  },
                  [&log](long tag) { log.push_back("share " + std::to_string(tag)); });
              return std::function<bool()>([sheet] { return (*sheet)->superview() != nullptr; });
