@@ -317,20 +317,29 @@ std::shared_ptr<AFHTTPSessionManager> managerWithSessionFields(const FixtureServ
     return std::make_shared<AFHTTPSessionManager>(std::string(), configuration);
 }
 
+// Sends `request` through `manager` to the fixture's echo route and answers what the server saw, or
+// nothing when no answer came in time (an error answers an empty Value).
+std::optional<Value> echoOf(AFHTTPSessionManager& manager, const NSURLRequest& request) {
+    bool done = false;
+    Value echoed;
+    manager
+        .dataTaskWithRequest(request,
+                             [&](const NSHTTPURLResponse&, const Value& v, const NSError* error) {
+                                 done = true;
+                                 if (!error) echoed = v;
+                             })
+        ->resume();
+    if (!wait(done)) return std::nullopt;
+    return echoed;
+}
+
 TEST_F(HTTPClientTest, EveryFieldTheSessionAddsArrivesBesideTheRequestsOwn) {
     auto session = managerWithSessionFields(server);
     NSURLRequest request(server.url("/echo"));
     request.setValue("from the request", "X-Mark");  // the request's own field stays as it is
-    bool done = false;
-    Value echoed;
-    session
-        ->dataTaskWithRequest(request,
-                              [&](const NSHTTPURLResponse&, const Value& v, const NSError* error) {
-                                  done = true;
-                                  if (!error) echoed = v;
-                              })
-        ->resume();
-    ASSERT_TRUE(wait(done));
+    const auto answer = echoOf(*session, request);
+    ASSERT_TRUE(answer);
+    const Value& echoed = *answer;
     EXPECT_EQ(echoed["fields"]["X-Client"].stringValue(), "quillon");
     EXPECT_EQ(echoed["fields"]["X-Region"].stringValue(), "north");
     EXPECT_EQ(echoed["fields"]["X-Mark"].stringValue(), "from the request");
@@ -420,16 +429,9 @@ TEST_F(HTTPClientTest, EachCallOnAKeptAliveConnectionSendsItsOwnHeaderFields) {
         request.setHTTPMethod(c.method);
         if (c.mark) request.setValue(c.mark, "X-Mark");
         if (c.type) request.setValue(c.type, "Content-Type");
-        bool done = false;
-        Value echoed;
-        manager
-            ->dataTaskWithRequest(request,
-                                  [&](const NSHTTPURLResponse&, const Value& v, const NSError* error) {
-                                      done = true;
-                                      if (!error) echoed = v;
-                                  })
-            ->resume();
-        ASSERT_TRUE(wait(done));
+        const auto answer = echoOf(*manager, request);
+        ASSERT_TRUE(answer);
+        const Value& echoed = *answer;
         EXPECT_EQ(echoed["method"].stringValue(), c.method);
         EXPECT_EQ(echoed["fields"]["X-Mark"].stringValue(), c.mark ? c.mark : "");
         EXPECT_EQ(echoed["contentType"].stringValue(), c.typeSeen);
