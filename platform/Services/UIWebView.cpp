@@ -237,14 +237,15 @@ std::string UIWebView::htmlForRoute(const std::string& html, const std::string& 
             if (isTagAt(lower, at, "<section")) {
                 if (depth++ == 0) open = {at, 0, attributeOf(html, lower, at, tagEnd, "id").value_or("")};
             }
-            at = lower.find("<section", at + 1);
-        } else {
-            if (isTagAt(lower, closing, "</section") && depth > 0 && --depth == 0) {
-                open.end = tagEnd + 1;
-                sections.push_back(open);
-            }
-            closing = lower.find("</section", closing + 1);
+        } else if (isTagAt(lower, closing, "</section") && depth > 0 && --depth == 0) {
+            open.end = tagEnd + 1;
+            sections.push_back(open);
         }
+        // A tag runs to its '>': what starts inside it ("</section x<section id=a>") is part of it, so
+        // no section begins before the one before it ends.
+        const std::size_t after = tagEnd + 1;
+        if (at != std::string::npos && at < after) at = lower.find("<section", after);
+        if (closing != std::string::npos && closing < after) closing = lower.find("</section", after);
     }
     if (depth > 0) sections.push_back({open.begin, html.size(), open.id});  // unclosed: to the end
     if (sections.empty()) return html;

@@ -290,6 +290,22 @@ TEST_F(WebViewTest, TheAddressFragmentShowsThePagesSectionForItsRoute) {
     EXPECT_EQ(webView->pageText(), "整页");
 }
 
+TEST(WebPage, ATagThatHoldsAnotherSectionTagIsOneTag) {
+    // A closing tag runs to its '>', past the start of the next section: that start is part of it, and
+    // the page is never shown longer than it is.
+    const std::string html =
+        "<p>头</p><section id=/a><p>甲</p></section/a\n<section id=/b><p>乙</p></section>"
+        "<section\x8b id=/c><p>丙</p></section><p>尾</p>";
+    for (const char* route : {"", "/a", "/b", "/c"}) {
+        const std::string shown = UIWebView::htmlForRoute(html, route);
+        EXPECT_LE(shown.size(), html.size()) << route;
+    }
+    // "/b" began inside the tag that closed "/a", and "<section\x8b" is another tag: "/a" is the only
+    // section, so the rest is text outside every section.
+    EXPECT_EQ(UIWebView::readPage(html, "/a").text, "头\n甲\n乙\n丙\n尾");
+    EXPECT_EQ(UIWebView::readPage(html, "/b").text, "头\n乙\n丙\n尾");
+}
+
 TEST(WebPage, ARouteNamesItsTitleAndStatesTheMessagesOfItsScripts) {
     const std::string html =
         "<html><head><title> 前端 </title></head><body><p>页头</p>"
