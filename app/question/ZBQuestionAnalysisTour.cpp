@@ -1,5 +1,7 @@
 #include "ZBQuestionAnalysisTour.h"
 
+#include <algorithm>
+
 #include "Dispatch.h"
 #include "KVDImagesAlbumView.h"
 #include "ScreenDriver.h"
@@ -41,6 +43,19 @@ void ZBQuestionAnalysisTour::visit(const std::shared_ptr<UINavigationController>
     waitUntil(driver, [&] { return !list->headerView()->isHidden() && !list->rows().empty(); });
     driver.pass(1);
     shoot("question-list");
+    // Read down to its end and back, as a person reads the list. Which of the list and its summary
+    // arrives first sets how many rows the first layout showed, and so which pictures were asked for;
+    // read through, every row's picture has been, and the picture cache holds the same in every run.
+    auto table = list->tableView();
+    for (int page = 0; page < 50; ++page) {
+        const CGFloat bottom = table->contentSize().height - table->bounds().size.height;
+        if (table->contentOffset().y >= bottom) break;
+        table->setContentOffset(
+            CGPointMake(0, std::min(bottom, table->contentOffset().y + table->bounds().size.height / 2)));
+        ScreenSettling::waitUntilSettled(driver, 5);
+    }
+    table->setContentOffset(CGPointMake(0, 0));
+    driver.settle();
     list->segControl()->setSelectedSegmentIndex(1);
     list->getLocalData(1);
     driver.pass(0.5);

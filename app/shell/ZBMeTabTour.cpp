@@ -5,6 +5,7 @@
 #include "ScreenDriver.h"
 #include "ScreenRenderer.h"
 #include "ScreenSettling.h"
+#include "UIDatePicker.h"
 #include "UINavigationController.h"
 #include "UIScrollView.h"
 #include "UIWindow.h"
@@ -103,6 +104,10 @@ void ZBMeTabTour::visitChartGallery(const std::shared_ptr<UINavigationController
             gallery->scrollView()->setContentOffset(
                 CGPointMake(0, gallery->widgetSection()->frame().origin.y - 40));
             driver.pass(0.6);
+            // Its time picker opens at the time of day: a time picked makes the picture the same in
+            // every run.
+            for (const auto& picker : driver.findViewsOfClass<UIDatePicker>()) driver.pickTime(picker, 7, 30);
+            driver.pass(0.4);
             shoot("debug-widgets");
         }
     }

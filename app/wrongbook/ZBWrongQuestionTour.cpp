@@ -3,6 +3,7 @@
 #include "Dispatch.h"
 #include "ScreenDriver.h"
 #include "ScreenSettling.h"
+#include "UIDatePicker.h"
 #include "UINavigationController.h"
 #include "ZBPullSelectionView.h"
 #include "ZBWrongQuestionController.h"
@@ -100,6 +101,10 @@ void ZBWrongQuestionTour::visit(const std::shared_ptr<UINavigationController>& n
     driver.pass(0.4);
     shoot("wrongbook-reminder");
     if (driver.tapText("提醒时间")) {
+        driver.pass(0.5);
+        // The picker opens at the time of day; turned to the demo's saved 20:00 as a person would, its
+        // picture is the same in every run.
+        for (const auto& picker : driver.findViewsOfClass<UIDatePicker>()) driver.pickTime(picker, 20, 0);
         driver.pass(0.5);
         shoot("wrongbook-time-sheet");
         driver.tapText("取消");

@@ -571,8 +571,16 @@ std::shared_ptr<UITableViewCell> UITableView::visibleCellFor(const NSIndexPath& 
         QLOG_ERROR("UITableView: the data source gave no cell for row " + ip.description());
         cell = UITableViewCell::create(UITableViewCellStyle::Default, "");
     }
+    // The cells lie in row order, an earlier row above a later one (its separator over the next row's
+    // edge), whatever order they came into view in: where two rows meet, the picture is the same
+    // every time.
+    if (auto next = visible_.lower_bound(ip); next != visible_.begin())
+        insertSubviewBelow(cell, std::prev(next)->second);
+    else if (next != visible_.end())
+        insertSubviewAbove(cell, next->second);
+    else
+        insertSubview(cell, backgroundView_ ? 1 : 0);
     visible_[ip] = cell;
-    insertSubview(cell, backgroundView_ ? 1 : 0);
     if (selected_ && *selected_ == ip) cell->setSelected(true, false);
     applyCellLook(*cell, ip);
     if (auto d = tableDelegate()) d->willDisplayCell(*this, cell, ip);

@@ -68,6 +68,22 @@ TEST(TableView, BuildsOnlyVisibleRowsAndReusesCellsOnScroll) {
     EXPECT_EQ(f.table->cellForRowAtIndexPath({0, 0}), nullptr);
 }
 
+TEST(TableView, CellsLieInRowOrderWhateverOrderTheyCameInto) {
+    // Scrolled down, back up and reloaded row by row, rows come into view in other orders; the cells
+    // still lie an earlier row above a later one, so that where rows meet the picture is the same.
+    Fixture f;
+    f.table->setContentOffset(CGPointMake(0, 44 * 5));
+    f.table->setContentOffset(CGPointMake(0, 0));
+    f.table->reloadRowsAtIndexPaths({{0, 3}}, UITableViewRowAnimation::None);
+    f.table->reloadRowsAtIndexPaths({{0, 1}}, UITableViewRowAnimation::None);
+    std::vector<std::string> order;
+    for (const auto& view : f.table->subviews())
+        if (auto cell = std::dynamic_pointer_cast<UITableViewCell>(view)) order.push_back(cell->textLabel()->text());
+    ASSERT_EQ(order.size(), 10u);
+    for (std::size_t row = 0; row < order.size(); ++row)  // back to front
+        EXPECT_EQ(order[row], "row 0." + std::to_string(order.size() - 1 - row));
+}
+
 TEST(TableView, SectionsWithHeadersAndPinnedPlainHeader) {
     Fixture f;
     EXPECT_EQ(f.table->numberOfSections(), 2);
