@@ -78,7 +78,8 @@ TEST(TableView, CellsLieInRowOrderWhateverOrderTheyCameInto) {
     f.table->reloadRowsAtIndexPaths({{0, 1}}, UITableViewRowAnimation::None);
     std::vector<std::string> order;
     for (const auto& view : f.table->subviews())
-        if (auto cell = std::dynamic_pointer_cast<UITableViewCell>(view)) order.push_back(cell->textLabel()->text());
+        if (auto cell = std::dynamic_pointer_cast<UITableViewCell>(view))
+            order.push_back(cell->textLabel()->text());
     ASSERT_EQ(order.size(), 10u);
     for (std::size_t row = 0; row < order.size(); ++row)  // back to front
         EXPECT_EQ(order[row], "row 0." + std::to_string(order.size() - 1 - row));
