@@ -5,9 +5,11 @@
 // once), reads the status and the header fields and parses the body into Value. Both run against the
 // same keep-alive loopback server in interleaved batches (the order rotating from batch to batch); the
 // counters are the medians of the batches' rates and of their ratios (client / plain), with the lowest
-// and highest ratio as the spread. Run unpinned and with the main thread pinned to one processor: pinned
-// after the warm-up, once the server's thread and every thread the client starts exist (so that none
-// of them inherits the pin), and given its own affinity back at the end.
+// and highest ratio as the spread. The server's workers run on one processor of their own (the last
+// the process may use; see WorkerPool); the main thread runs unpinned, or pinned apart from them or
+// together with them (see Placement). It is pinned after the warm-up, once the server's thread and
+// every thread the client starts exist (so that none of them inherits the pin), and given its own
+// affinity back at the end.
 // "ratio_to_bare" compares the client with the same loop sending curl's bare request instead (without
 // the client's header fields: fewer bytes for curl to write), run in the same rotation.
 // "cpu_ratio" compares the main thread's processor time per GET (plain / client, like the rates): all
@@ -16,11 +18,17 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -37,9 +45,64 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// The server's workers: one thread a connection (each side keeps its own), as the library's own pool,
+// but the bench can place them. They all run on one processor, so that every side meets the same
+// placement: left to the scheduler, the side whose connection's worker happens to share the main
+// thread's processor is woken differently (several times faster on a virtual machine) and the sides are
+// no longer compared alike.
+class WorkerPool : public httplib::TaskQueue {
+public:
+    explicit WorkerPool(std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+    }
+    void enqueue(std::function<void()> job) override {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        ready_.notify_one();
+    }
+    void shutdown() override {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        ready_.notify_all();
+        for (auto& thread : threads_) thread.join();
+    }
+    void pinTo(int cpu) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(cpu, &set);
+        for (auto& thread : threads_) pthread_setaffinity_np(thread.native_handle(), sizeof set, &set);
+    }
+
+private:
+    void work() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                if (jobs_.empty()) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+};
+
 struct Server {
     httplib::Server server;
     std::thread thread;
+    std::atomic<WorkerPool*> workers{nullptr};  // owned by the server while it listens
     int port = 0;
     Server() {
         server.Get("/ping", [](const httplib::Request&, httplib::Response& res) {
@@ -49,9 +112,14 @@ struct Server {
         // Keep-alive for the whole run: by default the server closes a connection after its fifth request,
         // which would make every fifth GET of both loops pay for a new connection.
         server.set_keep_alive_max_count(1000000);
+        server.new_task_queue = [this] {
+            auto* pool = new WorkerPool(8);  // more than the connections the bench opens
+            workers = pool;
+            return pool;
+        };
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!server.is_running() || !workers) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~Server() {
         server.stop();
@@ -129,15 +197,24 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Pins the calling (main) thread to the processor it runs on while it lives, then gives it back the
-// affinity it had.
+// The processors the process may use, in order.
+std::vector<int> allowedProcessors() {
+    cpu_set_t set;
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+    return cpus;
+}
+
+// Pins the calling (main) thread to one processor while it lives, then gives it back the affinity it had.
 class PinnedMainThread {
 public:
-    PinnedMainThread() {
+    explicit PinnedMainThread(int cpu) {
         saved_ = sched_getaffinity(0, sizeof before_, &before_) == 0;
         cpu_set_t set;
         CPU_ZERO(&set);
-        CPU_SET(sched_getcpu(), &set);
+        CPU_SET(cpu, &set);
         sched_setaffinity(0, sizeof set, &set);
     }
     ~PinnedMainThread() {
@@ -151,10 +228,15 @@ private:
     bool saved_ = false;
 };
 
+// Where the main thread runs: as the scheduler likes, pinned to a processor apart from the server's
+// workers (a server elsewhere, as in use), or pinned to theirs (handing each request over on one
+// processor, the cheapest wake-up: the client's own cost weighs most there).
+enum class Placement { Unpinned = 0, PinnedApart = 1, PinnedTogether = 2 };
+
 void BM_KeepAliveGET(benchmark::State& state) {
     static std::string home = (std::filesystem::temp_directory_path() / "bench-net-home").string();
     AppContainer::setRoot(home);
-    const bool pinned = state.range(0) == 1;
+    const auto placement = static_cast<Placement>(state.range(0));
     Server server;
     auto manager = AFHTTPSessionManager::manager();
     auto serializer = AFHTTPRequestSerializer::serializer();
@@ -169,8 +251,13 @@ void BM_KeepAliveGET(benchmark::State& state) {
     clientSeconds(*manager, server.url(), 20);  // warm every path up (connections, first allocations)
     plainSeconds(easy, 20);
     plainSeconds(bare, 20);
+    // The server's workers on the last processor the process may use, whatever the case; pinned, the
+    // main thread on the first (apart) or on the workers' (together).
+    const std::vector<int> cpus = allowedProcessors();
+    if (!cpus.empty()) server.workers.load()->pinTo(cpus.back());
     std::optional<PinnedMainThread> pin;
-    if (pinned) pin.emplace();
+    if (placement != Placement::Unpinned && !cpus.empty())
+        pin.emplace(placement == Placement::PinnedApart ? cpus.front() : cpus.back());
     std::vector<double> clientRates, plainRates, ratios, cpuRatios, clientCpu, plainCpu, bareRatios;
     auto timeClient = [&](double& wall, double& cpu) {
         double start = threadProcessorSeconds();
@@ -223,7 +310,14 @@ void BM_KeepAliveGET(benchmark::State& state) {
     state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
     state.counters["ratio_to_bare"] = median(bareRatios);
 }
-BENCHMARK(BM_KeepAliveGET)->ArgName("pinned")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+// pinned: 0 unpinned, 1 apart from the server's workers, 2 together with them (see Placement).
+BENCHMARK(BM_KeepAliveGET)
+    ->ArgName("pinned")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
