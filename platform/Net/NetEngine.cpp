@@ -1,6 +1,7 @@
 #include "NetEngine.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -24,6 +27,86 @@
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+
+// libcurl, opened when the first transfer needs it rather than by the loader at start: with the two dozen
+// libraries it brings (TLS, Kerberos, LDAP, SSH, …) binding it took about a third of the app's time
+// before `main` (bench_startup), and a start that shows what is stored sends nothing before its first
+// frame. Made once, never closed; its functions do not change after.
+class CurlLibrary {
+public:
+    static const CurlLibrary& get() {
+        static const CurlLibrary library;
+        return library;
+    }
+
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_pause) easy_pause = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&::curl_multi_init) multi_init = nullptr;
+    decltype(&::curl_multi_perform) multi_perform = nullptr;
+    decltype(&::curl_multi_poll) multi_poll = nullptr;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&::curl_multi_setopt) multi_setopt = nullptr;
+    decltype(&::curl_multi_socket_action) multi_socket_action = nullptr;
+    decltype(&::curl_multi_timeout) multi_timeout = nullptr;
+    decltype(&::curl_share_init) share_init = nullptr;
+    decltype(&::curl_share_setopt) share_setopt = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+
+private:
+    CurlLibrary() {
+        handle_ = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!handle_) fail(dlerror());
+        load(easy_cleanup, "curl_easy_cleanup");
+        load(easy_getinfo, "curl_easy_getinfo");
+        load(easy_init, "curl_easy_init");
+        load(easy_pause, "curl_easy_pause");
+        load(easy_setopt, "curl_easy_setopt");
+        load(easy_strerror, "curl_easy_strerror");
+        load(global_init, "curl_global_init");
+        load(multi_add_handle, "curl_multi_add_handle");
+        load(multi_cleanup, "curl_multi_cleanup");
+        load(multi_info_read, "curl_multi_info_read");
+        load(multi_init, "curl_multi_init");
+        load(multi_perform, "curl_multi_perform");
+        load(multi_poll, "curl_multi_poll");
+        load(multi_remove_handle, "curl_multi_remove_handle");
+        load(multi_setopt, "curl_multi_setopt");
+        load(multi_socket_action, "curl_multi_socket_action");
+        load(multi_timeout, "curl_multi_timeout");
+        load(share_init, "curl_share_init");
+        load(share_setopt, "curl_share_setopt");
+        load(slist_append, "curl_slist_append");
+        load(slist_free_all, "curl_slist_free_all");
+        // Once, before anything else of curl, while no other thread can be using it yet.
+        global_init(CURL_GLOBAL_DEFAULT);
+    }
+    template <typename Function>
+    void load(Function& function, const char* name) {
+        function = reinterpret_cast<Function>(dlsym(handle_, name));
+        if (!function) fail(name);
+    }
+    // As the loader would have at start: without its network library the program cannot run.
+    [[noreturn]] static void fail(const char* what) {
+        std::fprintf(stderr, "quillon: the network library libcurl.so.4 cannot be used (%s)\n",
+                     what ? what : "unknown error");
+        std::abort();
+    }
+
+    void* handle_ = nullptr;
+};
+
+const CurlLibrary& curl() {
+    return CurlLibrary::get();
+}
 
 // An easy handle and the transfer it runs. The two stay together for the handle's life, so the
 // callbacks' data pointers are set once per handle; each transfer sets all of its request's options.
@@ -45,7 +128,7 @@ struct Running {
     Running() = default;
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
-    ~Running() { curl_slist_free_all(headers); }
+    ~Running() { curl().slist_free_all(headers); }
 
     std::uint64_t identifier = 0;
     std::shared_ptr<NetTransfer> transfer;
@@ -128,7 +211,7 @@ size_t headerCallback(char* buffer, size_t size, size_t count, void* userData) {
             r->status = std::strtol(rest.c_str(), nullptr, 10);
         }
         char* url = nullptr;
-        curl_easy_getinfo(r->easy, CURLINFO_EFFECTIVE_URL, &url);
+        curl().easy_getinfo(r->easy, CURLINFO_EFFECTIVE_URL, &url);
         if (url) r->currentURL = url;
         return length;
     }
@@ -223,7 +306,7 @@ NSError errorFor(CURLcode code, const Running& r) {
         default:
             break;
     }
-    std::string description = curl_easy_strerror(code);
+    std::string description = curl().easy_strerror(code);
     if (r.tooLarge) description = "The answer is larger than this kind of request accepts.";
     if (r.errorBuffer[0] && !r.tooLarge) description += std::string(": ") + r.errorBuffer;
     Value info = Value::emptyDictionary();
@@ -250,35 +333,35 @@ struct SocketKeeper {
 // A handle with the options every transfer shares, set once: `r.ca` names the CA file to trust
 // (empty: the system store). The callbacks report to `r`, which stays with the handle.
 void newHandle(Running& r, CURLSH* share, const SocketKeeper& sockets) {
-    CURL* easy = curl_easy_init();
+    CURL* easy = curl().easy_init();
     r.easy = easy;
     if (sockets.owner) {
-        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, sockets.open);
-        curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, sockets.owner);
-        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, sockets.close);
-        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, sockets.owner);
+        curl().easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, sockets.open);
+        curl().easy_setopt(easy, CURLOPT_OPENSOCKETDATA, sockets.owner);
+        curl().easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, sockets.close);
+        curl().easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, sockets.owner);
     }
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &r);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, headerCallback);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &r);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeCallback);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, progressCallback);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &r);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(easy, CURLOPT_PRIVATE, &r);
+    curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, r.errorBuffer);
+    curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, headerCallback);
+    curl().easy_setopt(easy, CURLOPT_HEADERDATA, &r);
+    curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeCallback);
+    curl().easy_setopt(easy, CURLOPT_WRITEDATA, &r);
+    curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, progressCallback);
+    curl().easy_setopt(easy, CURLOPT_XFERINFODATA, &r);
+    curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl().easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+    curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl().easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
     // https: chain and host name are always verified. The session's configuration may name the CA to
     // trust instead of the system store; nothing turns verification off.
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!r.ca.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, r.ca.c_str());
-    if (share) curl_easy_setopt(easy, CURLOPT_SHARE, share);
+    curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!r.ca.empty()) curl().easy_setopt(easy, CURLOPT_CAINFO, r.ca.c_str());
+    if (share) curl().easy_setopt(easy, CURLOPT_SHARE, share);
 }
 
 // The request's own options: URL, method, body, header fields and, with `connectTimeout`, the connect
@@ -286,45 +369,45 @@ void newHandle(Running& r, CURLSH* share, const SocketKeeper& sockets) {
 void applyRequest(Running& r, bool connectTimeout) {
     CURL* easy = r.easy;
     const NSURLRequest& request = *r.transfer->request;
-    curl_easy_setopt(easy, CURLOPT_URL, request.URL().c_str());
+    curl().easy_setopt(easy, CURLOPT_URL, request.URL().c_str());
 
     const std::string& method = request.HTTPMethod();
     const Bytes& body = request.HTTPBody();
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);  // a plain GET first: clears a body and "no body"
-    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+    curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);  // a plain GET first: clears a body and "no body"
+    curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
     if (method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl().easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else if (method != "GET") {
-        if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        if (method != "POST") curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
         if (method == "POST" || !body.empty()) {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
-                             body.empty() ? "" : reinterpret_cast<const char*>(body.data()));
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDS,
+                               body.empty() ? "" : reinterpret_cast<const char*>(body.data()));
         }
     }
     // The progress callback reports the body sent; without a body it has nothing to report.
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, body.empty() ? 1L : 0L);
+    curl().easy_setopt(easy, CURLOPT_NOPROGRESS, body.empty() ? 1L : 0L);
 
     const HTTPHeaderFields& fields = request.allHTTPHeaderFields();
     const bool emptyContentType =
         method == "POST" && body.empty() && !netsupport::findHeader(fields, "Content-Type");
     if (!r.headers || r.headersEmptyContentType != emptyContentType || r.headerFields != fields) {
-        curl_slist_free_all(std::exchange(r.headers, nullptr));
+        curl().slist_free_all(std::exchange(r.headers, nullptr));
         for (const auto& [name, value] : fields) {
             // curl writes Content-Length itself from the body.
             if (netsupport::equalsIgnoringCase(name, "Content-Length")) continue;
-            r.headers = curl_slist_append(r.headers, (name + ": " + value).c_str());
+            r.headers = curl().slist_append(r.headers, (name + ": " + value).c_str());
         }
-        r.headers = curl_slist_append(r.headers, "Expect:");
-        if (emptyContentType) r.headers = curl_slist_append(r.headers, "Content-Type:");
+        r.headers = curl().slist_append(r.headers, "Expect:");
+        if (emptyContentType) r.headers = curl().slist_append(r.headers, "Content-Type:");
         r.headerFields = fields;
         r.headersEmptyContentType = emptyContentType;
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, r.headers);
+    curl().easy_setopt(easy, CURLOPT_HTTPHEADER, r.headers);
 
     r.timeout = request.timeoutInterval();
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                     connectTimeout && r.timeout > 0 ? static_cast<long>(r.timeout * 1000) : 0L);
+    curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                       connectTimeout && r.timeout > 0 ? static_cast<long>(r.timeout * 1000) : 0L);
     r.touch();
     if (r.transfer->overallTimeout > 0)
         r.overallDeadline = r.lastActivity + std::chrono::duration_cast<SteadyClock::duration>(
@@ -360,14 +443,26 @@ struct TransferSet {
         if (transfer.onComplete) transfer.onComplete(error);
     }
 
-    TransferSet() : multi(curl_multi_init()) { curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, 32L); }
+    // Curl's side is made with the first transfer (see CurlLibrary): until then a set holds nothing of it.
+    TransferSet() = default;
     ~TransferSet() {
+        if (!multi) return;
         for (auto& r : running) {
-            curl_multi_remove_handle(multi, r->easy);
-            curl_easy_cleanup(r->easy);
+            curl().multi_remove_handle(multi, r->easy);
+            curl().easy_cleanup(r->easy);
         }
-        for (auto& idle : idleHandles) curl_easy_cleanup(idle->easy);
-        curl_multi_cleanup(multi);
+        for (auto& idle : idleHandles) curl().easy_cleanup(idle->easy);
+        curl().multi_cleanup(multi);
+    }
+    TransferSet(const TransferSet&) = delete;
+    TransferSet& operator=(const TransferSet&) = delete;
+
+    // Makes curl's side of the set if it has none yet; true when it was made now.
+    bool open() {
+        if (multi) return false;
+        multi = curl().multi_init();
+        curl().multi_setopt(multi, CURLMOPT_MAXCONNECTS, 32L);
+        return true;
     }
 
     std::vector<std::unique_ptr<Running>>::iterator find(std::uint64_t identifier) {
@@ -405,7 +500,7 @@ struct TransferSet {
         applyRequest(*r, curlConnectTimeout);
         CURL* easy = r->easy;
         running.push_back(std::move(r));
-        curl_multi_add_handle(multi, easy);
+        curl().multi_add_handle(multi, easy);
         return true;
     }
 
@@ -416,14 +511,14 @@ struct TransferSet {
         if (it == running.end()) return;
         std::unique_ptr<Running> r = std::move(*it);
         running.erase(it);
-        curl_multi_remove_handle(multi, r->easy);
+        curl().multi_remove_handle(multi, r->easy);
         if (!error && r->status > 0) r->deliverResponse();
         reportEnd(*r->transfer, error);
         r->transfer.reset();
         if (idleHandles.size() < 8) {
             idleHandles.push_back(std::move(r));
         } else {
-            curl_easy_cleanup(r->easy);
+            curl().easy_cleanup(r->easy);
         }
     }
 
@@ -440,17 +535,17 @@ struct TransferSet {
         Running& r = **it;
         r.paused = paused;
         stamp();  // releasing it may hand over bytes held meanwhile
-        curl_easy_pause(r.easy, paused ? CURLPAUSE_ALL : CURLPAUSE_CONT);
+        curl().easy_pause(r.easy, paused ? CURLPAUSE_ALL : CURLPAUSE_CONT);
         r.touch();
     }
 
     // Ends the transfers curl has finished.
     void readMessages() {
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* message = curl().multi_info_read(multi, &queued)) {
             if (message->msg != CURLMSG_DONE) continue;
             Running* r = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &r);
+            curl().easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &r);
             CURLcode code = message->data.result;
             if (code == CURLE_OK) {
                 finish(r->identifier, nullptr);
@@ -605,7 +700,7 @@ struct NetEngine::Impl {
         }
         int stillRunning = 0;
         set.stamp();
-        curl_multi_socket_action(set.multi, socket, curlFlagsFor(revents), &stillRunning);
+        curl().multi_socket_action(set.multi, socket, curlFlagsFor(revents), &stillRunning);
         settle();
     }
 
@@ -614,7 +709,7 @@ struct NetEngine::Impl {
         if (curlDue && *curlDue <= now) {
             curlDue.reset();
             int stillRunning = 0;
-            curl_multi_socket_action(set.multi, CURL_SOCKET_TIMEOUT, 0, &stillRunning);
+            curl().multi_socket_action(set.multi, CURL_SOCKET_TIMEOUT, 0, &stillRunning);
         }
         set.finishExpired(now);
         settle();
@@ -630,7 +725,7 @@ struct NetEngine::Impl {
             if (!curlDue || *curlDue > set.callTime) break;
             curlDue.reset();
             int stillRunning = 0;
-            curl_multi_socket_action(set.multi, CURL_SOCKET_TIMEOUT, 0, &stillRunning);
+            curl().multi_socket_action(set.multi, CURL_SOCKET_TIMEOUT, 0, &stillRunning);
         }
         armDeadline();
     }
@@ -644,6 +739,7 @@ struct NetEngine::Impl {
     void begin(std::uint64_t identifier, std::shared_ptr<NetTransfer> transfer) {
         // Adding the handle sets curl's timer; when it is due at once (it usually is), the transfer starts
         // here rather than one loop round later.
+        if (set.open()) listen();
         const SteadyClock::time_point now = set.stamp();
         if (!set.begin(identifier, std::move(transfer))) return;
         if (curlDue && *curlDue <= now) {
@@ -651,6 +747,17 @@ struct NetEngine::Impl {
         } else {
             armDeadline();
         }
+    }
+    // Has curl report the set's sockets and timer to this loop, and share what may be shared.
+    void listen() {
+        curl().multi_setopt(set.multi, CURLMOPT_SOCKETFUNCTION, &Impl::socketCallback);
+        curl().multi_setopt(set.multi, CURLMOPT_SOCKETDATA, this);
+        curl().multi_setopt(set.multi, CURLMOPT_TIMERFUNCTION, &Impl::timerCallback);
+        curl().multi_setopt(set.multi, CURLMOPT_TIMERDATA, this);
+        // Only the main thread uses it, so it needs no locks.
+        set.share = curl().share_init();
+        curl().share_setopt(set.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl().share_setopt(set.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     }
     void cancel(std::uint64_t identifier) {
         set.stamp();
@@ -670,20 +777,10 @@ NetEngine& NetEngine::shared() {
 }
 
 NetEngine::NetEngine() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
     impl_ = new Impl();
     impl_->set.sockets = {&Impl::openSocket, &Impl::closeSocket, impl_};
     impl_->set.inFlight = &impl_->inFlight;
     impl_->set.curlConnectTimeout = false;
-    CURLM* multi = impl_->set.multi;
-    curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::socketCallback);
-    curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, impl_);
-    curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Impl::timerCallback);
-    curl_multi_setopt(multi, CURLMOPT_TIMERDATA, impl_);
-    // Only the main thread uses it, so it needs no locks.
-    impl_->set.share = curl_share_init();
-    curl_share_setopt(impl_->set.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    curl_share_setopt(impl_->set.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
 }
 
 // Every command goes through the main queue, also on the main thread: a transfer that ends at once then
@@ -711,24 +808,24 @@ void NetEngine::setPaused(std::uint64_t identifier, bool paused) {
 }
 
 void NetEngine::perform(std::shared_ptr<NetTransfer> transfer) {
-    NetEngine::shared();  // curl's global set-up
     TransferSet set;
+    set.open();
     set.stamp();
     if (!set.begin(1, std::move(transfer))) return;
     while (!set.running.empty()) {
         int stillRunning = 0;
         const SteadyClock::time_point now = set.stamp();
-        curl_multi_perform(set.multi, &stillRunning);
+        curl().multi_perform(set.multi, &stillRunning);
         set.readMessages();
         set.finishExpired(now);
         if (set.running.empty()) break;
         long waitMs = 1000;
-        curl_multi_timeout(set.multi, &waitMs);
+        curl().multi_timeout(set.multi, &waitMs);
         if (waitMs < 0 || waitMs > 1000) waitMs = 1000;
         if (auto expiry = set.nextExpiry()) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*expiry - SteadyClock::now());
             waitMs = std::clamp<long>(static_cast<long>(left.count()) + 1, 0, waitMs);
         }
-        curl_multi_poll(set.multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+        curl().multi_poll(set.multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
     }
 }
