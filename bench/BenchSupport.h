@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "NSFileManager.h"
@@ -86,6 +87,19 @@ inline double threadPageFaults() {
 // ("ours_faults", "plain_faults": fresh memory a side touched); the iteration time is ours. `settle` runs
 // after each side, untimed: for sides that leave work for later (blocks posted to the main queue), done
 // there before the other side starts, as the app's run loop would between two screens.
+// Runs one round of both sides, the side that goes first taking turns from round to round (ours first in
+// an even round), so that neither always finds the caches, heap and clock state the other left. Answers
+// what each side answered, ours first.
+template <class Ours, class Plain>
+auto inTurn(long round, Ours&& ours, Plain&& plain) {
+    if (round % 2 == 0) {
+        auto first = ours();
+        return std::pair{first, plain()};
+    }
+    auto first = plain();
+    return std::pair{ours(), first};
+}
+
 template <class Ours, class Plain, class Settle>
 void interleavedAgainstBaseline(benchmark::State& state, int rounds, Ours&& ours, Plain&& plain,
                                 Settle&& settle) {
@@ -107,14 +121,9 @@ void interleavedAgainstBaseline(benchmark::State& state, int rounds, Ours&& ours
     std::vector<double> ratios, oursTimes, plainTimes;
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
-            double a = 0, b = 0;
-            if (round % 2 == 0) {
-                a = seconds(ours, oursFaults);
-                b = seconds(plain, plainFaults);
-            } else {
-                b = seconds(plain, plainFaults);
-                a = seconds(ours, oursFaults);
-            }
+            const auto [a, b] = inTurn(
+                round, [&] { return seconds(ours, oursFaults); },
+                [&] { return seconds(plain, plainFaults); });
             oursTimes.push_back(a);
             plainTimes.push_back(b);
             ratios.push_back(a / b);

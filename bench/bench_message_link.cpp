@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "BenchSupport.h"
 #include "DemoServer.h"
 #include "Dispatch.h"
 #include "IMServerCommunicator.h"
@@ -360,17 +361,13 @@ void BM_DecodeAndParseNotice(benchmark::State& state) {
         side();
         return std::chrono::duration<double, std::micro>(Clock_::now() - start).count() / rounds;
     };
-    // The side that goes first takes turns, so that neither always finds the caches the other warmed.
-    bool oursFirst = true;
+    long round = 0;
     for (auto _ : state) {
-        if (oursFirst) {
-            ours.push_back(microsPerRound(decodeAndParse));
-            plain.push_back(microsPerRound(parseOnly));
-        } else {
-            plain.push_back(microsPerRound(parseOnly));
-            ours.push_back(microsPerRound(decodeAndParse));
-        }
-        oursFirst = !oursFirst;
+        const auto [oursTime, plainTime] = inTurn(
+            round++, [&] { return microsPerRound(decodeAndParse); },
+            [&] { return microsPerRound(parseOnly); });
+        ours.push_back(oursTime);
+        plain.push_back(plainTime);
     }
     state.counters["frame_bytes"] = static_cast<double>(frame.size());
     state.counters["ours_us"] = median(ours);

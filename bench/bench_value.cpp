@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "BenchSupport.h"
 #include "Value.h"
 
 namespace {
@@ -41,24 +42,18 @@ std::string serverPayload(int count) {
 
 using Seconds = std::chrono::duration<double>;
 
-// Times one run of each side, the one that goes first taking turns from call to call; adds the times to
-// the totals and answers ours.
+// Times one run of each side, the one that goes first taking turns from round to round; adds the times
+// to the totals and answers ours.
 template <class Ours, class Plain>
-Seconds timeBothSides(bool& oursFirst, Seconds& oursTotal, Seconds& plainTotal, Ours&& ours, Plain&& plain) {
+Seconds timeBothSides(long round, Seconds& oursTotal, Seconds& plainTotal, Ours&& ours, Plain&& plain) {
     auto timed = [](auto& side) {
-        auto start = std::chrono::steady_clock::now();
-        side();
-        return Seconds(std::chrono::steady_clock::now() - start);
+        return [&side] {
+            auto start = std::chrono::steady_clock::now();
+            side();
+            return Seconds(std::chrono::steady_clock::now() - start);
+        };
     };
-    Seconds a{0}, b{0};
-    if (oursFirst) {
-        a = timed(ours);
-        b = timed(plain);
-    } else {
-        b = timed(plain);
-        a = timed(ours);
-    }
-    oursFirst = !oursFirst;
+    const auto [a, b] = inTurn(round, timed(ours), timed(plain));
     oursTotal += a;
     plainTotal += b;
     return a;
@@ -67,13 +62,13 @@ Seconds timeBothSides(bool& oursFirst, Seconds& oursTotal, Seconds& plainTotal, 
 void BM_ParseServerPayload(benchmark::State& state) {
     const std::string payload = serverPayload(static_cast<int>(state.range(0)));
     Seconds valueTime{0}, rawTime{0};
-    bool valueFirst = true;
+    long round = 0;
     for (auto _ : state) {
         // Both results live until the round ends: their freeing is timed on neither side.
         std::optional<Value> value;
         nlohmann::json raw;
         const Seconds ours = timeBothSides(
-            valueFirst, valueTime, rawTime,
+            round++, valueTime, rawTime,
             [&] {
                 value = Value::fromJSON(payload);
                 benchmark::DoNotOptimize(value);
@@ -96,11 +91,11 @@ void BM_WriteServerPayload(benchmark::State& state) {
     const Value value = Value::fromJSON(payload).value();
     const nlohmann::json raw = nlohmann::json::parse(payload);
     Seconds valueTime{0}, rawTime{0};
-    bool valueFirst = true;
+    long round = 0;
     for (auto _ : state) {
         std::string a, b;
         const Seconds ours = timeBothSides(
-            valueFirst, valueTime, rawTime,
+            round++, valueTime, rawTime,
             [&] {
                 a = value.toJSON();
                 benchmark::DoNotOptimize(a);

@@ -3,7 +3,8 @@
 // loop: the loop watches the transfers' sockets and curl's timer, so an answer is read and handed over on
 // the main thread without a hop through another thread. `perform` runs one transfer to its end on the
 // calling thread instead, for the blocking send of background code. Internal to Net (NSURLSession and
-// NSURLConnection are its users); libcurl stays inside NetEngine.cpp.
+// NSURLConnection are its users); libcurl stays inside NetEngine.cpp, which opens it with the first
+// transfer.
 //
 // Each transfer ends with an error when no byte moves for the request's timeout (the idle timeout), when
 // its overall time runs out, or when its body grows past its size limit.

@@ -35,38 +35,15 @@ void place(LayoutEngine& engine, UIView* view, double x, double y, double width,
 class LayoutSystem::Parts {
 public:
     Parts(LayoutEngine& engine, UIView* root) : engine_(engine), root_(root) {}
-
-    // Forgets everything, as a new system knows nothing, but keeps the room its tables took.
     void clear();
-
-    // Lays the whole tree out from nothing in a one-off problem (LayoutProblem) and keeps nothing.
     void layOutOnce(bool logConflicts);
-
     bool isBuilt() const { return built_; }
-
-    // Builds the relations of the whole tree.
     void buildAll();
-
-    // A subtree joined the tree.
     void addSubtree(UIView* top);
-
-    // A subtree left the tree (it is already detached): its constraints leave, and constraints from
-    // outside that named views in it wait until those views are back.
     void removeSubtree(UIView* top);
-
-    // The constraints installed on `view` (or made with it as first item) changed.
     void constraintsChanged(UIView* view);
-
-    // Measured again as a build from nothing measures it: without a width first, then (wrapping text) at
-    // the width the solve gives; a width from before the change may no longer be the one it gets.
     void intrinsicSizeChanged(UIView* view);
-
-    // Set from outside: a constrained view is put back where its constraints place it; the relations that
-    // read an unconstrained view's frame as numbers are built again.
     void frameChanged(UIView* view);
-
-    // Regroups and solves what changed, measures wrapping text at its new width (a few rounds), then
-    // places the views whose unknowns moved.
     void settle(bool logConflicts);
 
     // Regroups what changed and solves the systems formed anew.

@@ -46,6 +46,8 @@ public:
     void removeSubtree(UIView* top);
     // The constraints installed on `view` (or made with it as first item) changed.
     void constraintsChanged(UIView* view);
+    // Measured again as a build from nothing measures it: without a width first, then (wrapping text) at
+    // the width the solve gives; a width from before the change may no longer be the one it gets.
     void intrinsicSizeChanged(UIView* view);
     // Set from outside: a constrained view is put back where its constraints place it; the relations that
     // read an unconstrained view's frame as numbers are built again.
