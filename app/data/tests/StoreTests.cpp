@@ -9,7 +9,6 @@
 #include "ZBExamModel.h"
 #include "ZBMineCollegeTargetCollege.h"
 #include "ZBNotice.h"
-#include "ZBQQGroup.h"
 #include "ZBSubjectScoreModel.h"
 
 namespace {
@@ -305,24 +304,24 @@ TEST_F(StoreTest, OperationsFromManyThreadsAreSerialised) {
 
 TEST(StoreWithoutDatabase, AnUnregisteredClassAnswersDefaultsAndTouchesNoFile) {
     TemporaryContainer container;
-    auto group = ZBQQGroup::object();
-    group->setGroupNumber("123");
-    EXPECT_FALSE(group->insertOrReplace());
-    EXPECT_FALSE(group->insert());
-    EXPECT_EQ(group->Id(), 0);
-    EXPECT_FALSE(group->update());
-    EXPECT_FALSE(group->remove());
-    EXPECT_EQ(ZBQQGroup::count(), 0);
-    EXPECT_EQ(ZBQQGroup::maxId(), 0);
-    EXPECT_EQ(ZBQQGroup::userVersion(), 0);
-    EXPECT_FALSE(ZBQQGroup::objectWithId(1));
-    EXPECT_TRUE(ZBQQGroup::listAllObjects().empty());
-    EXPECT_TRUE(ZBQQGroup::listAllObjectsOrderby("groupNumber").empty());
-    EXPECT_TRUE(ZBQQGroup::excuteQueryWithSql("select 1").empty());
-    EXPECT_FALSE(ZBQQGroup::excuteUpdateWithSql("create table t(a)"));
-    EXPECT_FALSE(ZBQQGroup::removeAll());
+    auto exam = ZBExamModel::object();
+    exam->setExamId("E1");
+    EXPECT_FALSE(exam->insertOrReplace());
+    EXPECT_FALSE(exam->insert());
+    EXPECT_EQ(exam->Id(), 0);
+    EXPECT_FALSE(exam->update());
+    EXPECT_FALSE(exam->remove());
+    EXPECT_EQ(ZBExamModel::count(), 0);
+    EXPECT_EQ(ZBExamModel::maxId(), 0);
+    EXPECT_EQ(ZBExamModel::userVersion(), 0);
+    EXPECT_FALSE(ZBExamModel::objectWithId(1));
+    EXPECT_TRUE(ZBExamModel::listAllObjects().empty());
+    EXPECT_TRUE(ZBExamModel::listAllObjectsOrderby("examId").empty());
+    EXPECT_TRUE(ZBExamModel::excuteQueryWithSql("select 1").empty());
+    EXPECT_FALSE(ZBExamModel::excuteUpdateWithSql("create table t(a)"));
+    EXPECT_FALSE(ZBExamModel::removeAll());
     bool ran = false;
-    ZBQQGroup::inDatabase([&](SQLiteDatabase&) { ran = true; });
+    ZBExamModel::inDatabase([&](SQLiteDatabase&) { ran = true; });
     EXPECT_FALSE(ran);
     EXPECT_TRUE(NSFileManager::defaultManager().contentsOfDirectoryAtPath(container.documents()).empty());
 }

@@ -6,6 +6,7 @@
 #include "AppTest.h"
 #include "AuthorizationCenter.h"
 #include "ZBAboutViewController.h"
+#include "ZBApplicationContext.h"
 #include "ZBEnvManager.h"
 #include "ZBLogFormatter.h"
 #include "ZBQQGroupService.h"
@@ -47,3 +48,18 @@ TEST_F(EnvironmentTest, ConfiguredGroupAndReviewPageComeFromTheSettingsFile) {
 }
 
 }  // namespace
+
+TEST(ZBApplicationContext, OwnsTheTwoPools) {
+    auto& context = ZBApplicationContext::sharedInstance();
+    auto interactive = context.interactiveQueuePool();
+    auto background = context.defaultQueuePool();
+    ASSERT_TRUE(interactive);
+    ASSERT_TRUE(background);
+    EXPECT_EQ(interactive, context.interactiveQueuePool());
+    EXPECT_EQ(interactive->qos(), 33);
+    EXPECT_EQ(background->qos(), 9);
+    EXPECT_EQ(interactive->queueNameArr().back(), "zbdatabase_queue");
+    EXPECT_EQ(interactive->basicQueue()->label().rfind("zb_interactive_basic_queue_", 0), 0u);
+    EXPECT_EQ(background->basicQueue()->label().rfind("zb_default_basic_queue_", 0), 0u);
+    EXPECT_LE(interactive->queueNameArr().size(), 32u);
+}

@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include "PLXQueuePool.h"
-#include "ZBApplicationContext.h"
 
 TEST(PLXQueuePool, HandsOutBasicQueuesInTurnAndUniqueQueuesByName) {
     auto pool = PLXQueuePool::create("basic", 4, {"db"}, 33);
@@ -39,19 +38,4 @@ TEST(PLXQueuePool, DeadLockSafeSyncRunsInlineOnItsOwnQueue) {
         true);
     EXPECT_TRUE(onQueue);
     EXPECT_TRUE(inner);
-}
-
-TEST(ZBApplicationContext, OwnsTheTwoPools) {
-    auto& context = ZBApplicationContext::sharedInstance();
-    auto interactive = context.interactiveQueuePool();
-    auto background = context.defaultQueuePool();
-    ASSERT_TRUE(interactive);
-    ASSERT_TRUE(background);
-    EXPECT_EQ(interactive, context.interactiveQueuePool());
-    EXPECT_EQ(interactive->qos(), 33);
-    EXPECT_EQ(background->qos(), 9);
-    EXPECT_EQ(interactive->queueNameArr().back(), "zbdatabase_queue");
-    EXPECT_EQ(interactive->basicQueue()->label().rfind("zb_interactive_basic_queue_", 0), 0u);
-    EXPECT_EQ(background->basicQueue()->label().rfind("zb_default_basic_queue_", 0), 0u);
-    EXPECT_LE(interactive->queueNameArr().size(), 32u);
 }
