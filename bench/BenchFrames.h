@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "BenchSupport.h"
+
 template <class F>
 double milliseconds(F&& frame) {
     auto start = std::chrono::steady_clock::now();
@@ -25,13 +27,11 @@ template <class Ours, class Theirs>
 std::pair<double, double> interleavedMedians(Ours&& ours, Theirs&& theirs, int frames) {
     std::vector<double> a, b;
     for (int i = 0; i < frames; ++i) {
-        if (i % 2) {
-            a.push_back(milliseconds([&] { ours(i); }));
-            b.push_back(milliseconds([&] { theirs(i); }));
-        } else {
-            b.push_back(milliseconds([&] { theirs(i); }));
-            a.push_back(milliseconds([&] { ours(i); }));
-        }
+        const auto [oursTime, theirsTime] = inTurn(
+            i, [&] { return milliseconds([&] { ours(i); }); },
+            [&] { return milliseconds([&] { theirs(i); }); });
+        a.push_back(oursTime);
+        b.push_back(theirsTime);
     }
     return {median(a), median(b)};
 }

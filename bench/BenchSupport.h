@@ -81,12 +81,6 @@ inline double threadPageFaults() {
     return static_cast<double>(usage.ru_minflt);
 }
 
-// Runs `ours` and `plain` one after the other `rounds` times, the side that goes first alternating from
-// round to round (so that neither always finds the caches warmed by the other), and reports the median
-// times and the median of the per-round ratios (ours / plain), with the median page faults of each side
-// ("ours_faults", "plain_faults": fresh memory a side touched); the iteration time is ours. `settle` runs
-// after each side, untimed: for sides that leave work for later (blocks posted to the main queue), done
-// there before the other side starts, as the app's run loop would between two screens.
 // Runs one round of both sides, the side that goes first taking turns from round to round (ours first in
 // an even round), so that neither always finds the caches, heap and clock state the other left. Answers
 // what each side answered, ours first.
@@ -100,6 +94,12 @@ auto inTurn(long round, Ours&& ours, Plain&& plain) {
     return std::pair{ours(), first};
 }
 
+// Runs `ours` and `plain` one after the other `rounds` times, the side that goes first alternating from
+// round to round (so that neither always finds the caches warmed by the other), and reports the median
+// times and the median of the per-round ratios (ours / plain), with the median page faults of each side
+// ("ours_faults", "plain_faults": fresh memory a side touched); the iteration time is ours. `settle` runs
+// after each side, untimed: for sides that leave work for later (blocks posted to the main queue), done
+// there before the other side starts, as the app's run loop would between two screens.
 template <class Ours, class Plain, class Settle>
 void interleavedAgainstBaseline(benchmark::State& state, int rounds, Ours&& ours, Plain&& plain,
                                 Settle&& settle) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFrames.h"
 #include "ChartAnimator.h"
 #include "ChartDrawing.h"
 #include "ChartSamples.h"
@@ -145,18 +146,6 @@ void BM_LineGraph200Points(benchmark::State& state) {
 }
 BENCHMARK(BM_LineGraph200Points)->Unit(benchmark::kMillisecond);
 
-double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-template <class F>
-double timeOnce(F&& frame) {
-    auto start = std::chrono::steady_clock::now();
-    frame();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,25 +157,15 @@ int main(int argc, char** argv) {
     // Warm-up, then the two interleaved frame for frame.
     charts().frame();
     raw().frame(charts().placed);
-    std::vector<double> ours, baseline;
-    for (int i = 0; i < 41; ++i) {
-        // The side that goes first alternates from frame to frame.
-        if (i % 2 == 0) {
-            ours.push_back(timeOnce([] { charts().frame(); }));
-            baseline.push_back(timeOnce([] { raw().frame(charts().placed); }));
-        } else {
-            baseline.push_back(timeOnce([] { raw().frame(charts().placed); }));
-            ours.push_back(timeOnce([] { charts().frame(); }));
-        }
-    }
-    double o = median(ours), b = median(baseline);
+    const auto [o, b] =
+        interleavedMedians([](int) { charts().frame(); }, [](int) { raw().frame(charts().placed); }, 41);
     std::printf(
         "median frame of the chart screen: charts layout+render %.2f ms (goal < 16.7), raw Cairo+Pango %.2f "
         "ms, "
         "ratio %.2f (goal <= 1.5)\n",
         o, b, b > 0 ? o / b : 0.0);
     std::vector<double> line;
-    for (int i = 0; i < 21; ++i) line.push_back(timeOnce([] { graph().frame(); }));
+    for (int i = 0; i < 21; ++i) line.push_back(milliseconds([] { graph().frame(); }));
     std::printf("median frame of the line graph at 200 points: %.2f ms\n", median(line));
     return 0;
 }

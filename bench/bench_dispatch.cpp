@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 
+#include "BenchSupport.h"
 #include "Dispatch.h"
 
 namespace {
@@ -63,17 +64,9 @@ void BM_MainQueuePostAndRun(benchmark::State& state) {
         plain.runUntilIdle();
         return Seconds(std::chrono::steady_clock::now() - start);
     };
-    bool loopFirst = true;
+    long round = 0;
     for (auto _ : state) {
-        Seconds ours{0}, theirs{0};
-        if (loopFirst) {
-            ours = runLoopSide();
-            theirs = plainSide();
-        } else {
-            theirs = plainSide();
-            ours = runLoopSide();
-        }
-        loopFirst = !loopFirst;
+        const auto [ours, theirs] = inTurn(round++, runLoopSide, plainSide);
         loopTime += ours;
         plainTime += theirs;
         state.SetIterationTime(ours.count());

@@ -44,6 +44,9 @@ void AppTest::TearDown() {
     RunLoop::main().runUntilIdle();
     window_.reset();
     AppReset::resetApp();
+    // The environment back at its defaults; the switch is stored in this test's container, before it goes.
+    ZBEnvManager::sharedInstance().resetToDefaults();
+    AuthorizationCenter::defaultCenter().setIsDevelopment(false);
     // A cache folder of this test's container must not outlive it.
     PLXFireworkAdapter::sharedInstance().disableFreshnessCache();
     RunLoop::main().runUntilIdle();

@@ -8,7 +8,6 @@
 #include "PLXFireworkAdapter.h"
 #include "ZBAccountCredentialStore.h"
 #include "ZBEnvManager.h"
-#include "ZVEnv.h"
 
 namespace {
 
@@ -361,7 +360,8 @@ void AuthorizationCenter::loadAnonymousConfig() {
 }
 
 bool AuthorizationCenter::isDevelopmentInEffect() const {
-    return ZVEnv::isDevelopmentEnv() && isDevelopment();
+    // The environment reads this centre's switch (set up when the centre is made).
+    return ZBEnvManager::sharedInstance().developmentInEffect();
 }
 
 long AuthorizationCenter::networkState() const {

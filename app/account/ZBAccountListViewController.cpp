@@ -44,6 +44,12 @@ void ZBAccountListViewController::viewWillAppear(bool animated) {
     setupData();
 }
 
+void ZBAccountListViewController::startRowsBelowBar() {
+    // A header view of 0.001 points: a grouped table without one keeps a blank of its own above the rows.
+    tableView()->setTableHeaderView(UIView::create(CGRectMake(0, 0, 0, 0.001)));
+    tableView()->setContentInset(UIEdgeInsetsMake(15, 0, 0, 0));
+}
+
 void ZBAccountListViewController::setupData() {
     tableItems_ = buildSections();
     tableView()->reloadData();

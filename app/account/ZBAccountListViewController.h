@@ -49,6 +49,8 @@ protected:
     void addConstraint() override;
     // Reload after rebuilding the rows.
     void setupData();
+    // The rows start 15 points below the bar: the grouped table keeps no blank of its own above them.
+    void startRowsBelowBar();
 
 private:
     ZBTableViewPtr tableView_;

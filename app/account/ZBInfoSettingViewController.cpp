@@ -13,9 +13,7 @@ using ZBAccountScreens::rgb;
 void ZBInfoSettingViewController::viewDidLoad() {
     setTitle("学习信息");
     ZBAccountListViewController::viewDidLoad();
-    // A header view of 0.001 points: the grouped table keeps no blank of its own above the rows.
-    tableView()->setTableHeaderView(UIView::create(CGRectMake(0, 0, 0, 0.001)));
-    tableView()->setContentInset(UIEdgeInsetsMake(15, 0, 0, 0));
+    startRowsBelowBar();
 }
 
 std::vector<ZBAccountListViewController::Section> ZBInfoSettingViewController::buildSections() {

@@ -17,9 +17,7 @@ const std::string unbound = "未绑定";
 void ZBMineAccountCenterBindingStudentViewController::viewDidLoad() {
     setTitle("考试基础信息");
     ZBAccountListViewController::viewDidLoad();
-    // A header view of 0.001 points: the grouped table keeps no blank of its own above the rows.
-    tableView()->setTableHeaderView(UIView::create(CGRectMake(0, 0, 0, 0.001)));
-    tableView()->setContentInset(UIEdgeInsetsMake(15, 0, 0, 0));
+    startRowsBelowBar();
 }
 
 std::vector<ZBAccountListViewController::Section>

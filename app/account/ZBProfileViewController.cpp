@@ -26,8 +26,7 @@ void ZBProfileViewController::viewDidLoad() {
     imageHolder_ = UIImage::imageNamed("default_avatar");
     setTitle("个人详情");
     ZBAccountListViewController::viewDidLoad();
-    tableView()->setTableHeaderView(UIView::create(CGRectMake(0, 0, 0, 0.001)));
-    tableView()->setContentInset(UIEdgeInsetsMake(15, 0, 0, 0));
+    startRowsBelowBar();
 }
 
 void ZBProfileViewController::viewWillAppear(bool animated) {

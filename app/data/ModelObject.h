@@ -112,14 +112,6 @@ public:
     using RecordAt = std::function<ModelObject*(std::size_t)>;
     static void saveModelObjectsInArray(const ClassInfo& cls, std::size_t count, const RecordAt& recordAt,
                                         bool useTransaction);
-    // How a batch write puts each record: by its row (a replace of the row of its `Id` when that is set,
-    // else an insert) or by content ("insert or replace", replacing the row that collides with the table's
-    // unique index).
-    enum class WriteForm { ByRow, ByContent };
-    // The batch write of both forms: each record's `Id` becomes its written row's; a failing row leaves
-    // the others written. Inside one exclusive transaction when `useTransaction` is set.
-    static void writeRecords(const ClassInfo& cls, std::size_t count, const RecordAt& recordAt,
-                             bool useTransaction, WriteForm form);
     static bool setIndexIdSequence(const ClassInfo& cls, int value);
     // False when the index exists already or the rows break its uniqueness.
     static bool addUniqueIndex(const ClassInfo& cls, const std::string& indexName,
@@ -180,6 +172,16 @@ public:
     // The same, each record handed to `receive` (on the database's queue) as its row is read.
     static void queryObjects(const ClassInfo& cls, const std::string& sql, const ValueArray& arguments,
                              const std::function<void(std::shared_ptr<ModelObject>)>& receive);
+
+protected:
+    // How a batch write puts each record: by its row (a replace of the row of its `Id` when that is set,
+    // else an insert) or by content ("insert or replace", replacing the row that collides with the table's
+    // unique index).
+    enum class WriteForm { ByRow, ByContent };
+    // The batch write of both forms: each record's `Id` becomes its written row's; a failing row leaves
+    // the others written. Inside one exclusive transaction when `useTransaction` is set.
+    static void writeRecords(const ClassInfo& cls, std::size_t count, const RecordAt& recordAt,
+                             bool useTransaction, WriteForm form);
 
 private:
     long long Id_ = 0;

@@ -21,8 +21,9 @@ struct sqlite3_stmt;
 
 class SQLiteDatabase {
 public:
-    // Opens (creating it owner-only when missing) the file for reading and writing and checks that it is a
-    // database. nullptr, with the reason logged, when it is not.
+    // Opens the file for reading and writing and checks that it is a database: the file is created
+    // owner-only when missing, and an existing one is closed to others too. nullptr, with the reason
+    // logged, when it is not a database.
     static std::unique_ptr<SQLiteDatabase> open(const std::string& path);
     ~SQLiteDatabase();
     SQLiteDatabase(const SQLiteDatabase&) = delete;

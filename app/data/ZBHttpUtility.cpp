@@ -127,7 +127,7 @@ void send(std::shared_ptr<Call> call) {
     };
     if (call->verb == Verb::GET) {
         auto manager = ZBSessionManagerFactory::basicManager();
-        if (AuthorizationCenter::defaultCenter().isDevelopmentInEffect()) allowInvalid(manager);
+        if (ZBEnvManager::sharedInstance().developmentInEffect()) allowInvalid(manager);
         manager->GET(url, call->params, onSuccess, onFailure);
         return;
     }

@@ -64,12 +64,8 @@ void ZBNoticeTour::visit(const std::shared_ptr<UINavigationController>& navigati
 
     if (driver.tapText(tourNoticeText)) {
         driver.pass(1);
-        if (auto web = std::dynamic_pointer_cast<ZBWebViewController>(navigation->topViewController())) {
-            auto view = web->webView();
-            ScreenSettling::waitFor(
-                driver, [&] { return !view->isLoading() && view->estimatedProgress() >= 1; }, 5);
+        if (std::dynamic_pointer_cast<ZBWebViewController>(navigation->topViewController()))
             shoot("notice-detail");
-        }
         navigation->popToViewController(centre, false);
         driver.settle();
         shoot("notice-centre-read");

@@ -148,6 +148,10 @@ std::shared_ptr<ZBExamModel> ZBScoreRankService::fetchNewestExamInfo() {
     return exams.empty() ? nullptr : exams.front();
 }
 
+long ZBScoreRankService::storedExamCount() {
+    return ZBExamModel::count();
+}
+
 ZBScoreRankService::ExamList ZBScoreRankService::fetchAllExamInfo() {
     auto exams = ZBExamModel::listAllObjects();
     for (const auto& exam : exams) exam->setSubjectScoreModels(subjectsOf(exam->examId().value_or("")));

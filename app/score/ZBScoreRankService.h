@@ -67,6 +67,8 @@ public:
     static ExamList fetchTotalScoreInfos();
     // The newest stored exam, no subjects attached; nullptr when none is stored.
     static std::shared_ptr<ZBExamModel> fetchNewestExamInfo();
+    // How many exams are stored.
+    static long storedExamCount();
     // Newest first, each with its subjects in served order.
     static ExamList fetchAllExamInfo();
     // The exam with its subjects and the rank changes against the previous exam; nullptr when not stored.

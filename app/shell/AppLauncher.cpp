@@ -86,6 +86,14 @@ bool readPasswordFile(const std::string& path, std::string& password, std::strin
     if (!password.empty() && password.back() == '\r') password.pop_back();
     return true;
 }
+// Before each picture of the tour: waits until the screen has settled (ScreenSettling); says on standard
+// error which screen is pictured before it did, and what was still under way.
+void waitBeforePicture(ScreenDriver& driver, const std::string& name) {
+    constexpr double kSettleTimeout = 5;
+    if (!ScreenSettling::waitUntilSettled(driver, kSettleTimeout))
+        std::cerr << "quillon: " << name << " is pictured unsettled (" << ScreenSettling::unsettled(driver)
+                  << ")\n";
+}
 }  // namespace
 
 std::string AppLauncher::usage() {
@@ -256,13 +264,6 @@ bool AppLauncher::waitForAutomaticSignIn(double timeout) {
     return finished;
 }
 
-void AppLauncher::waitBeforePicture(ScreenDriver& driver, const std::string& name) {
-    constexpr double kSettleTimeout = 5;
-    if (!ScreenSettling::waitUntilSettled(driver, kSettleTimeout))
-        std::cerr << "quillon: " << name << " is pictured unsettled (" << ScreenSettling::unsettled(driver)
-                  << ")\n";
-}
-
 std::vector<std::string> AppLauncher::tour(const std::string& directory, std::vector<std::string>* missed,
                                            ZBTourLint* lint) {
     std::vector<std::string> written;
@@ -378,7 +379,8 @@ int AppLauncher::run(const Options& options, int argc, char** argv) {
     if (!options.linkCAFile.empty()) ZBEnvManager::sharedInstance().setMessageLinkCAFile(options.linkCAFile);
 
     // The tour runs on the manual clock: animations, tap intervals and toasts pass at once, and only
-    // network answers are waited for (ScreenDriver::waitFor). The wall clock starts at the real one.
+    // network answers take real time; while they are awaited (ScreenSettling::waitFor, waitUntilSettled)
+    // the manual clock stands still. The wall clock starts at the real one.
     std::optional<ScopedManualClock> manualClock;
     if (!options.tourDirectory.empty()) manualClock.emplace(Clock::current().wallNow());
     launch();

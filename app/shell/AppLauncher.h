@@ -12,7 +12,6 @@
 #include <vector>
 
 class ZBTourLint;
-class ScreenDriver;
 
 class AppLauncher {
 public:
@@ -55,8 +54,5 @@ public:
     static std::vector<std::string> tour(const std::string& directory,
                                          std::vector<std::string>* missed = nullptr,
                                          ZBTourLint* lint = nullptr);
-    // Before each picture of the tour: waits until the screen has settled (ScreenSettling); says on
-    // standard error which screen is pictured before it did, and what was still under way.
-    static void waitBeforePicture(ScreenDriver& driver, const std::string& name);
     static int run(const Options& options, int argc, char** argv);
 };

@@ -29,7 +29,6 @@ public:
         subjectsArray_ = std::move(subjects);
     }
     // The stored exams the header counts.
-    long examCount() const { return examCount_; }
     void setExamCount(long count) { examCount_ = count; }
     long sectionNum() const { return sectionNum_; }
     const std::shared_ptr<ZBWQCollectionHeaderView>& headerView();

@@ -9,6 +9,7 @@
 #include "UIScreen.h"
 #include "ZBAccountScreenSupport.h"
 #include "ZBNetWorkError.h"
+#include "ZBScoreRankService.h"
 #include "ZBShellNotifications.h"
 #include "ZBToast.h"
 #include "ZBWrongQuestionService.h"
@@ -72,7 +73,7 @@ const std::shared_ptr<ZBWQCollectionView>& ZBWrongQuestionController::wqCollecti
 
 void ZBWrongQuestionController::getLocalData() {
     wqCollectionView()->setSubjectsArray(ZBWrongQuestionService::fetchStoredSubjects());
-    wqCollectionView()->setExamCount(ZBWrongQuestionService::storedExamCount());
+    wqCollectionView()->setExamCount(ZBScoreRankService::storedExamCount());
     wqCollectionView()->setupContent();
 }
 

@@ -4,7 +4,6 @@
 #include <map>
 
 #include "URLEncode.h"
-#include "ZBExamModel.h"
 #include "ZBFireworkAnswer.h"
 #include "ZBImageService.h"
 #include "ZBRecordJSON.h"
@@ -255,10 +254,6 @@ std::string ZBWrongQuestionService::notePathForQuestionId(const std::string& que
 
 ZBWrongQuestionService::SubjectList ZBWrongQuestionService::fetchStoredSubjects() {
     return ZBWQSubjectsModel::listAllObjects();
-}
-
-long ZBWrongQuestionService::storedExamCount() {
-    return ZBExamModel::count();
 }
 
 bool ZBWrongQuestionService::clearNewContentMark(ZBWQSubjectsModel& subject) {

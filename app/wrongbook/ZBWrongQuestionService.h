@@ -46,9 +46,8 @@ public:
     // read renumbers the rows); a whole record is left as it is. False when no stored row names the
     // question any more (the record then stays a list read).
     static bool completeQuestion(ZBWQQuestionModel& question);
-    // The book's stored subjects in stored order, and how many exams are stored (the book's header).
+    // The book's stored subjects in stored order.
     static SubjectList fetchStoredSubjects();
-    static long storedExamCount();
     // Clears the subject's new-content mark in its stored row (the record itself keeps its mark).
     static bool clearNewContentMark(ZBWQSubjectsModel& subject);
     // The subject's mastered questions in served order; none when there is none.

@@ -130,10 +130,12 @@ CGFloat ChartViewBase::addLegend(ChartDrawing& drawing, CGSize size) const {
     const CGFloat swatch = 8, height = 14;
     CGRect bounds = CGRectMake(0, 0, size.width, size.height);
     CGFloat x = 4, y = size.height - height;
-    // Every entry keeps its room along the bottom, even one that draws nothing (a clear swatch without
-    // a label, which screens use to show no legend of the chart's own): the plot stays above it.
-    const bool any = std::min(colors.size(), labels.size()) > 0;
-    for (std::size_t i = 0; i < std::min(colors.size(), labels.size()); ++i) {
+    // The legend keeps its row along the bottom whenever it has entries, even when none draws (a clear
+    // swatch without a label, which screens use to show no legend of the chart's own): the plot stays
+    // above it.
+    const std::size_t entries = std::min(colors.size(), labels.size());
+    const bool any = entries > 0;
+    for (std::size_t i = 0; i < entries; ++i) {
         bool visibleSwatch = colors[i] && !colors[i]->isClear();
         if (!visibleSwatch && labels[i].empty()) continue;
         if (visibleSwatch && x + swatch <= size.width && y >= 0) {

@@ -58,7 +58,7 @@ protected:
     void addNoDataText(ChartDrawing& drawing, CGSize size) const;
     void addDescription(ChartDrawing& drawing, CGSize size) const;
     // Adds the legend along the bottom edge; returns the height it takes (0 when off or without entries;
-    // an entry that draws nothing still takes its room).
+    // with entries it keeps its row even when none draws).
     CGFloat addLegend(ChartDrawing& drawing, CGSize size) const;
     // A text item whose top-left corner is at `origin`; false (nothing added) when it is empty, clear or
     // would leave `bounds`.

@@ -92,8 +92,9 @@ public:
     // The main thread is the first thread to call RunLoop::main() (before any does, the process's first
     // thread).
     static bool isMainThread();
-    // Blocks handed to the background queues' shared threads and not yet finished (queued or running):
-    // what still has to come back before the app rests (the tour waits for none before a picture).
+    // The background queues' jobs on the shared threads not yet finished (about one per busy queue, each
+    // running its queue's blocks): 0 exactly when no background block is queued or running, which the
+    // tour waits for before a picture.
     static std::size_t backgroundBlocksInProgress();
 
     virtual ~DispatchQueue();

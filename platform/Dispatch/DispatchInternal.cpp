@@ -11,7 +11,6 @@
 namespace dispatch_detail {
 
 namespace {
-thread_local bool tlsWorker = false;
 thread_local ThreadPool* tlsPool = nullptr;
 thread_local DispatchQueue* tlsCurrent = nullptr;
 thread_local const HeldQueue* tlsHeld = nullptr;
@@ -60,8 +59,8 @@ void ThreadStarts::waitAtExit() {
 }
 
 ThreadPool& ThreadPool::shared() {
-    // One worker per core at work; the old bound of at least 64 threads stays the cap for workers that
-    // wait on each other's jobs.
+    // Up to one worker per core at work; at most max(64, 4 × cores) threads while workers wait on each
+    // other's jobs.
     static ThreadPool* pool =
         new ThreadPool(std::max<std::size_t>(2, std::thread::hardware_concurrency()),
                        std::max<std::size_t>(64, 4 * std::thread::hardware_concurrency()));  // immortal
@@ -114,7 +113,6 @@ void ThreadPool::startWorkerIfNeeded() {
 }
 
 void ThreadPool::work() {
-    tlsWorker = true;
     tlsPool = this;
     std::unique_lock lock(mutex_);
     --starting_;
@@ -182,7 +180,7 @@ const HeldQueue* chainForWaiter(HeldQueue& mainLink) {
 }
 
 bool isWorkerThread() {
-    return tlsWorker;
+    return tlsPool != nullptr;
 }
 
 void logError(const std::string& message) {

@@ -52,7 +52,6 @@ public:
 
     void submit(Block job);
     std::size_t usualWorkers() const { return usual_; }
-    std::size_t mostThreads() const { return most_; }
     // Threads this pool has started so far.
     std::size_t threadsStarted() const;
     // Jobs submitted and not yet finished (waiting or running).

@@ -30,8 +30,33 @@ using SteadyClock = std::chrono::steady_clock;
 
 // libcurl, opened when the first transfer needs it rather than by the loader at start: with the two dozen
 // libraries it brings (TLS, Kerberos, LDAP, SSH, …) binding it took about a third of the app's time
-// before `main` (bench_startup), and a start that shows what is stored sends nothing before its first
-// frame. Made once, never closed; its functions do not change after.
+// before `main` (bench_startup: the tab bar's first frame), and a start that shows what is stored sends
+// nothing before its first frame. Made once, never closed; its functions do not change after.
+// clang-format off
+#define QUILLON_CURL_CALLS(X) \
+    X(easy_cleanup) \
+    X(easy_getinfo) \
+    X(easy_init) \
+    X(easy_pause) \
+    X(easy_setopt) \
+    X(easy_strerror) \
+    X(global_init) \
+    X(multi_add_handle) \
+    X(multi_cleanup) \
+    X(multi_info_read) \
+    X(multi_init) \
+    X(multi_perform) \
+    X(multi_poll) \
+    X(multi_remove_handle) \
+    X(multi_setopt) \
+    X(multi_socket_action) \
+    X(multi_timeout) \
+    X(share_init) \
+    X(share_setopt) \
+    X(slist_append) \
+    X(slist_free_all)
+// clang-format on
+
 class CurlLibrary {
 public:
     static const CurlLibrary& get() {
@@ -39,60 +64,21 @@ public:
         return library;
     }
 
-    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
-    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
-    decltype(&::curl_easy_init) easy_init = nullptr;
-    decltype(&::curl_easy_pause) easy_pause = nullptr;
-    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
-    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
-    decltype(&::curl_global_init) global_init = nullptr;
-    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
-    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
-    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
-    decltype(&::curl_multi_init) multi_init = nullptr;
-    decltype(&::curl_multi_perform) multi_perform = nullptr;
-    decltype(&::curl_multi_poll) multi_poll = nullptr;
-    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
-    decltype(&::curl_multi_setopt) multi_setopt = nullptr;
-    decltype(&::curl_multi_socket_action) multi_socket_action = nullptr;
-    decltype(&::curl_multi_timeout) multi_timeout = nullptr;
-    decltype(&::curl_share_init) share_init = nullptr;
-    decltype(&::curl_share_setopt) share_setopt = nullptr;
-    decltype(&::curl_slist_append) slist_append = nullptr;
-    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+#define QUILLON_CURL_MEMBER(name) decltype(&::curl_##name) name = nullptr;
+    QUILLON_CURL_CALLS(QUILLON_CURL_MEMBER)
+#undef QUILLON_CURL_MEMBER
 
 private:
     CurlLibrary() {
-        handle_ = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!handle_) fail(dlerror());
-        load(easy_cleanup, "curl_easy_cleanup");
-        load(easy_getinfo, "curl_easy_getinfo");
-        load(easy_init, "curl_easy_init");
-        load(easy_pause, "curl_easy_pause");
-        load(easy_setopt, "curl_easy_setopt");
-        load(easy_strerror, "curl_easy_strerror");
-        load(global_init, "curl_global_init");
-        load(multi_add_handle, "curl_multi_add_handle");
-        load(multi_cleanup, "curl_multi_cleanup");
-        load(multi_info_read, "curl_multi_info_read");
-        load(multi_init, "curl_multi_init");
-        load(multi_perform, "curl_multi_perform");
-        load(multi_poll, "curl_multi_poll");
-        load(multi_remove_handle, "curl_multi_remove_handle");
-        load(multi_setopt, "curl_multi_setopt");
-        load(multi_socket_action, "curl_multi_socket_action");
-        load(multi_timeout, "curl_multi_timeout");
-        load(share_init, "curl_share_init");
-        load(share_setopt, "curl_share_setopt");
-        load(slist_append, "curl_slist_append");
-        load(slist_free_all, "curl_slist_free_all");
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) fail(dlerror());
+#define QUILLON_CURL_RESOLVE(name)                                                    \
+    name = reinterpret_cast<decltype(&::curl_##name)>(dlsym(library, "curl_" #name)); \
+    if (!name) fail("curl_" #name);
+        QUILLON_CURL_CALLS(QUILLON_CURL_RESOLVE)
+#undef QUILLON_CURL_RESOLVE
         // Once, before anything else of curl, while no other thread can be using it yet.
         global_init(CURL_GLOBAL_DEFAULT);
-    }
-    template <typename Function>
-    void load(Function& function, const char* name) {
-        function = reinterpret_cast<Function>(dlsym(handle_, name));
-        if (!function) fail(name);
     }
     // As the loader would have at start: without its network library the program cannot run.
     [[noreturn]] static void fail(const char* what) {
@@ -100,8 +86,6 @@ private:
                      what ? what : "unknown error");
         std::abort();
     }
-
-    void* handle_ = nullptr;
 };
 
 const CurlLibrary& curl() {
@@ -119,8 +103,8 @@ struct Running {
     // callback is dated with it rather than with a clock read per header line.
     const SteadyClock::time_point* callTime = nullptr;
     // The header list of the current (or last) transfer (curl reads it while the transfer runs), with
-    // what it was built from: a transfer with the same fields uses it again. (bench_net "cpu_ratio":
-    // building it anew costs about 2% of the client's processor time per GET.)
+    // what it was built from: a transfer with the same fields uses it again. (bench_net BM_KeepAliveGET
+    // "cpu_ratio": building it anew costs about 2% of the client's processor time per GET.)
     curl_slist* headers = nullptr;
     HTTPHeaderFields headerFields;
     bool headersEmptyContentType = false;

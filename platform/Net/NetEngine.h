@@ -2,8 +2,8 @@
 // NetEngine: runs the process's HTTP transfers on libcurl's multi interface, driven from the main run
 // loop: the loop watches the transfers' sockets and curl's timer, so an answer is read and handed over on
 // the main thread without a hop through another thread. `perform` runs one transfer to its end on the
-// calling thread instead, for the blocking send of background code. Internal to Net (NSURLSession and
-// NSURLConnection are its users); libcurl stays inside NetEngine.cpp, which opens it with the first
+// calling thread instead, for the blocking send of background code. NSURLSession and NSURLConnection
+// run their transfers on it; libcurl stays inside NetEngine.cpp, which opens it with the first
 // transfer.
 //
 // Each transfer ends with an error when no byte moves for the request's timeout (the idle timeout), when
@@ -58,7 +58,7 @@ public:
     void cancel(std::uint64_t identifier);
     // Holds or releases the transfer; a held transfer does not time out (its overall time still runs).
     void setPaused(std::uint64_t identifier, bool paused);
-    // Transfers started and not yet completed (for tests that show nothing more was sent).
+    // Transfers started and not yet completed (tests, and the tour waiting for a screen to settle).
     std::size_t transfersInFlight() const;
     // Runs the transfer to its end on the calling thread (not the main thread), callbacks included.
     static void perform(std::shared_ptr<NetTransfer> transfer);

@@ -36,7 +36,7 @@ public:
     // and nothing of those downloads is cached.
     void cancelAll();
     RemoteImageCache& imageCache() { return cache_; }
-    // Downloads under way (tests).
+    // Downloads under way (tests, and the tour waiting for a screen to settle).
     std::size_t runningDownloads() const { return waiting_.size(); }
 
 private:

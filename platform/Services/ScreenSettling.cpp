@@ -55,6 +55,15 @@ Counts count(ScreenDriver& driver) {
     return counts;
 }
 
+// One step of a wait on the manual clock: real time while an answer is awaited or work just ran (the
+// manual clock waits with the screen), else the manual clock moves on (what ends a spinner runs on a timer).
+void step(ManualClock& clock, const Counts& counts) {
+    if (counts.awaitsAnswer() || counts.ranWork)
+        RunLoop::main().runUntil([] { return false; }, 0.002);
+    else
+        clock.advance(ScreenDriver::kWaitStep);
+}
+
 void describe(std::string& out, std::size_t n, const char* one, const char* many) {
     if (n == 0) return;
     if (!out.empty()) out += ", ";
@@ -67,7 +76,7 @@ std::string ScreenSettling::unsettled(ScreenDriver& driver) {
     const Counts counts = count(driver);
     std::string out;
     describe(out, counts.transfers, "transfer in flight", "transfers in flight");
-    describe(out, counts.background, "background block running", "background blocks running");
+    describe(out, counts.background, "background queue busy", "background queues busy");
     describe(out, counts.pictures, "picture downloading", "pictures downloading");
     describe(out, counts.webViews, "web view loading", "web views loading");
     describe(out, counts.spinners, "spinner turning", "spinners turning");
@@ -89,15 +98,10 @@ bool ScreenSettling::waitUntilSettled(ScreenDriver& driver, double timeout) {
         if (rests && restedBefore) return true;
         restedBefore = rests;
         if (std::chrono::steady_clock::now() >= end) return false;
-        if (rests) {
+        if (rests)
             RunLoop::main().runUntil([] { return false; }, kQuietWait);
-        } else if (counts.awaitsAnswer() || counts.ranWork) {
-            // Real time for the answers; the manual clock waits with the screen.
-            RunLoop::main().runUntil([] { return false; }, 0.002);
-        } else {
-            // Nothing awaited and still a spinner: what ends it runs on a timer.
-            clock.advance(ScreenDriver::kWaitStep);
-        }
+        else
+            step(clock, counts);
     }
 }
 
@@ -109,9 +113,6 @@ bool ScreenSettling::waitFor(ScreenDriver& driver, const std::function<bool()>& 
         const Counts counts = count(driver);
         if (condition()) return true;
         if (std::chrono::steady_clock::now() >= end) return false;
-        if (counts.awaitsAnswer() || counts.ranWork)
-            RunLoop::main().runUntil([] { return false; }, 0.002);
-        else
-            clock.advance(ScreenDriver::kWaitStep);
+        step(clock, counts);
     }
 }

@@ -111,17 +111,18 @@ public:
     const UIView* beginPlacing(const UIView* view) { return std::exchange(placing_, view); }
     void endPlacing(const UIView* outer) { placing_ = outer; }
 
+    // Clears the per-view notes of `view`'s whole subtree (it is being built from nothing).
+    static void clearNotes(UIView* view);
+
+private:
     // ---- The per-view notes, read by the engine's passes ----
     // The views under `view` with reported changes, and their bits; the notes are cleared.
     static void gatherChanges(UIView* view, std::vector<std::pair<UIView*, std::uint8_t>>& out);
-    // Clears the notes of `view`'s whole subtree (it is being built from nothing).
-    static void clearNotes(UIView* view);
     // Runs pending updateConstraints where something changed (everywhere when `everywhere`); children first.
     static void runUpdateConstraints(UIView* view, bool everywhere);
     // Whether `view` or a view below it has updateConstraints pending (a walk that copies nothing).
     static bool anyNeedsUpdateConstraints(const UIView* view);
 
-private:
     struct Observer {
         ObserverToken token;
         std::shared_ptr<const std::function<void(UIView&)>> call;

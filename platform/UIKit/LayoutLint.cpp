@@ -38,15 +38,6 @@ bool isEmpty(const CGRect& r) {
     return CGRectIsNull(r) || r.size.width <= 0 || r.size.height <= 0;
 }
 
-CGRect intersection(const CGRect& a, const CGRect& b) {
-    const CGFloat x0 = std::max(a.origin.x, b.origin.x);
-    const CGFloat y0 = std::max(a.origin.y, b.origin.y);
-    const CGFloat x1 = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width);
-    const CGFloat y1 = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height);
-    if (x1 < x0 || y1 < y0) return CGRectNull;
-    return {{x0, y0}, {x1 - x0, y1 - y0}};
-}
-
 bool contains(const CGRect& outer, const CGRect& inner, CGFloat slack = kTolerance) {
     return inner.origin.x >= outer.origin.x - slack && inner.origin.y >= outer.origin.y - slack &&
            inner.origin.x + inner.size.width <= outer.origin.x + outer.size.width + slack &&
@@ -188,7 +179,7 @@ private:
         const bool parentShown = parent < 0 || nodes_[parent].shown;
         const double ownAlpha = alpha * view.alpha();
         node.shown = parentShown && !view.isHidden() && view.alpha() > 0;
-        node.visible = intersection(intersection(node.rect, clip), rootBounds_);
+        node.visible = CGRectIntersection(CGRectIntersection(node.rect, clip), rootBounds_);
         node.opaque = node.shown && ownAlpha >= 0.999 && isOpaqueColour(view.backgroundColor());
         node.scroll = scroll;
         node.scrollClip = scrollClip;
@@ -200,9 +191,9 @@ private:
             childScroll = index;
             childScrollClip = kEverything;
         } else if (view.clipsToBounds() && &view != &root_) {
-            childScrollClip = intersection(scrollClip, node.rect);
+            childScrollClip = CGRectIntersection(scrollClip, node.rect);
         }
-        if (view.clipsToBounds() && &view != &root_) childClip = intersection(clip, node.rect);
+        if (view.clipsToBounds() && &view != &root_) childClip = CGRectIntersection(clip, node.rect);
         // Copies: a subview's conversion must not see the list change under it.
         auto subviews = view.subviews();
         for (const auto& sub : subviews)
@@ -274,12 +265,11 @@ private:
     void zeroSize(int index) {
         const Node& node = nodes_[index];
         UIView& view = *node.view;
-        const bool kind = dynamic_cast<UIControl*>(&view) || hasText(view) || hasImage(view);
-        if (!kind) return;
+        if (!isContent(view)) return;
         const CGSize size = view.bounds().size;
         if (size.width > 0 && size.height > 0) return;
         if (node.covered) return;
-        if (!containsPoint(intersection(node.clip, rootBounds_), node.rect.origin)) return;
+        if (!containsPoint(CGRectIntersection(node.clip, rootBounds_), node.rect.origin)) return;
         // A button's title inside a button of no width: the button is the one to name.
         for (int i = node.parent; i >= 0; i = nodes_[i].parent)
             if (zeroSized_.count(i)) return;
@@ -291,7 +281,7 @@ private:
         const Node& node = nodes_[index];
         if (!isContent(*node.view) || &root_ == node.view) return;
         // What the ancestors let through, before the window's edge.
-        const CGRect shown = intersection(node.rect, node.clip);
+        const CGRect shown = CGRectIntersection(node.rect, node.clip);
         if (isEmpty(shown)) return;
         if (!contains(rootBounds_, shown)) {
             report(LayoutLintRule::OutsideWindow, index,
@@ -304,7 +294,7 @@ private:
         for (int i = index; i > node.scroll; i = nodes_[i].parent)
             if (isBackgroundOf(*nodes_[i].view, *scroll)) return;
         // The part below the scroll view that its own clipping ancestors leave, in content coordinates.
-        const CGRect part = intersection(node.rect, node.scrollClip);
+        const CGRect part = CGRectIntersection(node.rect, node.scrollClip);
         if (isEmpty(part)) return;
         const CGRect inContent = scroll->convertRectFromView(part, rootShared_);
         const CGPoint least = scroll->minimumContentOffset();
@@ -357,7 +347,7 @@ private:
                 dynamic_cast<UITableViewCell*>(item.view) || dynamic_cast<UICollectionViewCell*>(item.view);
             if (!cell && !isContent(*item.view)) continue;
             if (isBackgroundOf(*item.view, *scroll)) continue;
-            const CGRect shown = intersection(item.rect, item.clip);
+            const CGRect shown = CGRectIntersection(item.rect, item.clip);
             if (isEmpty(shown)) continue;
             if (shown.origin.y < top - kTolerance) {
                 top = shown.origin.y;
@@ -365,11 +355,11 @@ private:
             }
         }
         if (first < 0) return;
-        const CGRect firstRect = intersection(nodes_[first].rect, nodes_[first].clip);
+        const CGRect firstRect = CGRectIntersection(nodes_[first].rect, nodes_[first].clip);
         for (int j = node.end; j < int(nodes_.size()); ++j) {
             const Node& bar = nodes_[j];
             if (!isBar(*bar.view) || !isVisible(bar) || !barIsOpaque(*bar.view)) continue;
-            const CGRect under = intersection(firstRect, bar.visible);
+            const CGRect under = CGRectIntersection(firstRect, bar.visible);
             if (isEmpty(under) || under.size.height <= kTolerance || under.size.width <= kTolerance) continue;
             report(LayoutLintRule::UnderBar, first,
                    number(under.size.height) + " pt under " + step(*bar.view) + " " + describe(bar.visible));
@@ -415,7 +405,7 @@ private:
         }
         const CGRect local{{bounds.origin.x + x, bounds.origin.y + y}, size};
         const CGRect inRoot = label->convertRectToView(local, rootShared_);
-        return intersection(intersection(inRoot, nodes_[index].clip), rootBounds_);
+        return CGRectIntersection(CGRectIntersection(inRoot, nodes_[index].clip), rootBounds_);
     }
 
     void overlappingText() {
@@ -428,7 +418,7 @@ private:
         }
         for (std::size_t a = 0; a < texts.size(); ++a)
             for (std::size_t b = a + 1; b < texts.size(); ++b) {
-                const CGRect both = intersection(texts[a].second, texts[b].second);
+                const CGRect both = CGRectIntersection(texts[a].second, texts[b].second);
                 if (isEmpty(both) || both.size.width <= kTextTolerance || both.size.height <= kTextTolerance)
                     continue;
                 if (hiddenBetween(texts[a].first, texts[b].first, both)) continue;
@@ -452,10 +442,6 @@ std::string trimmed(const std::string& text) {
     while (start < end && (text[start] == ' ' || text[start] == '\t')) ++start;
     while (end > start && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r')) --end;
     return text.substr(start, end - start);
-}
-
-bool endsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 }  // namespace
@@ -570,7 +556,7 @@ bool LayoutLintAllowList::allows(const std::string& screen, const LayoutFinding&
         const Entry& entry = entries_[i];
         if (entry.rule != finding.rule) continue;
         if (entry.screen != "*" && entry.screen != screen) continue;
-        if (!endsWith(finding.path, entry.pathEnd)) continue;
+        if (!finding.path.ends_with(entry.pathEnd)) continue;
         used_[i] = true;
         return true;
     }

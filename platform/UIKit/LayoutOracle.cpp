@@ -99,7 +99,7 @@ void LayoutOracle::checkAfterPass(LayoutEngine& engine, UIView& root) {
 }
 
 std::vector<LayoutDifference> LayoutOracle::compare(LayoutEngine& engine, UIView& root) {
-    LayoutProblem problem(engine, &root, LayoutProblem::Solving::Fresh);
+    LayoutProblem problem(engine, &root, LayoutRelations::Solving::Fresh);
     problem.build();
     problem.solveMeasuringWrappedText(false);
     std::string changes;

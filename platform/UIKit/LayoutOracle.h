@@ -37,8 +37,9 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
 
-    // A kept pass of the tree of `root` read `change` ("frame set", "added", ...) of `view`.
+    // A kept (incremental) pass ran over the tree of `root`.
     void noteKeptPass(const UIView& root);
+    // The kept pass read `change` ("frame set", "added", ...) of `view`.
     void noteChange(const std::string& change, const UIView& view);
     // After a settled pass of the tree of `root`: compares when a kept pass ran since the last check.
     void checkAfterPass(LayoutEngine& engine, UIView& root);

@@ -106,7 +106,10 @@ void walk(UIView* view, Visit&& visit) {
 LayoutProblemPool::LayoutProblemPool() = default;
 LayoutProblemPool::~LayoutProblemPool() = default;
 
-LayoutProblem::LayoutProblem(LayoutEngine& engine, UIView* scope, Solving solving)
+LayoutProblem::LayoutProblem(LayoutEngine& engine, UIView* scope)
+    : LayoutProblem(engine, scope, LayoutRelations::Solving::Stored) {}
+
+LayoutProblem::LayoutProblem(LayoutEngine& engine, UIView* scope, LayoutRelations::Solving solving)
     : engine_(engine), scope_(scope), solving_(solving) {
     auto& tables = engine.problemPool().free_;
     if (tables.empty()) {
@@ -316,9 +319,7 @@ void LayoutProblem::solve(bool logConflicts) {
             }
             t.pointers.push_back(&into);
         }
-        const SolvedSystem& system = engine_.store().solve(
-            t.pointers, t.unknownCount[s],
-            solving_ == Solving::Fresh ? LayoutRelations::Solving::Fresh : LayoutRelations::Solving::Stored);
+        const SolvedSystem& system = engine_.store().solve(t.pointers, t.unknownCount[s], solving_);
         for (std::uint32_t i = t.variableStart[s]; i < t.variableStart[s + 1]; ++i) {
             const std::uint32_t v = t.variablesBySystem[i];
             t.values[v] = system.values[std::size_t(t.localNumber[v])];

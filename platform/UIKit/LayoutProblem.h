@@ -3,9 +3,9 @@
 // its fitting size) and the intrinsic sizes of its constrained views become relations in a few contiguous
 // tables (unknowns and relations numbered by small ints, the terms of all relations in one list), which
 // fall apart into independent systems solved apart, or answered from the kept solutions
-// (LayoutRelations::solveSystem). None of the bookkeeping a tree's kept system needs for incremental passes
-// (constraints by view, who reads which frame, the systems themselves) is made here: a tree laid out from
-// nothing is laid out without an allocation per view or per relation, and its kept system is built the
+// (the engine's SolvedStore::solve). None of the bookkeeping a tree's kept system needs for incremental
+// passes (constraints by view, who reads which frame, the systems themselves) is made here: a tree laid out
+// from nothing is laid out without an allocation per view or per relation, and its kept system is built the
 // first time a change needs it.
 //
 // The relations come in the order a kept system gives them (those added by hand first, then intrinsic
@@ -23,6 +23,10 @@
 
 #include "LinearSolver.h"
 
+namespace LayoutRelations {
+enum class Solving;
+}
+
 class LayoutEngine;
 class UIView;
 
@@ -34,12 +38,10 @@ public:
         LinearSolver::Variable x, y, w, h;
     };
 
-    // Stored: systems seen before are answered from the kept solutions (and new ones kept). Fresh: every
-    // system is solved anew, nothing read or kept or counted (a check of the kept layout).
-    enum class Solving { Stored, Fresh };
-
-    // Takes its tables from `engine`'s pool and solves through its store.
-    LayoutProblem(LayoutEngine& engine, UIView* scope, Solving solving = Solving::Stored);
+    // Takes its tables from `engine`'s pool and solves through its store, as `solving` says (Fresh: a
+    // check of the kept layout, nothing read, kept or counted); without it, Stored.
+    LayoutProblem(LayoutEngine& engine, UIView* scope);
+    LayoutProblem(LayoutEngine& engine, UIView* scope, LayoutRelations::Solving solving);
     ~LayoutProblem();
     LayoutProblem(const LayoutProblem&) = delete;
     LayoutProblem& operator=(const LayoutProblem&) = delete;
@@ -75,7 +77,7 @@ private:
 
     LayoutEngine& engine_;
     UIView* scope_;
-    Solving solving_;
+    LayoutRelations::Solving solving_;
     Tables* tables_;
     std::uint64_t built_ = 0;
 };

@@ -24,9 +24,20 @@ void place(LayoutEngine& engine, UIView* view, double x, double y, double width,
     const CGRect b = view->bounds();
     const UIView* outer = engine.beginPlacing(view);  // a setter may lay another tree out meanwhile
     view->setBounds({b.origin, f.size});
-    engine.beginPlacing(view);
     view->setCenter({f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2});
     engine.endPlacing(outer);
+}
+
+// A freed slot of `table` when there is one, else a new one at its end.
+template <class Entry>
+int takeSlot(std::vector<int>& freeSlots, std::vector<Entry>& table) {
+    if (freeSlots.empty()) {
+        table.emplace_back();
+        return int(table.size()) - 1;
+    }
+    const int slot = freeSlots.back();
+    freeSlots.pop_back();
+    return slot;
 }
 
 }  // namespace
@@ -103,8 +114,6 @@ private:
         visit(view);
         for (const auto& sub : view->subviews()) walkAll(sub.get(), visit);
     }
-
-    bool inScope(const UIView* view) const;
 
     void markToPlace(UIView* view);
     void markOwnerToPlace(LinearSolver::Variable v);
@@ -382,12 +391,6 @@ bool LayoutSystem::Parts::wantsRebuild() const {
     return variableOwner_.size() > 4096 && variableOwner_.size() > 8 * liveVariables_;
 }
 
-bool LayoutSystem::Parts::inScope(const UIView* view) const {
-    for (const UIView* v = view; v; v = v->superviewPointer())
-        if (v == root_) return true;
-    return false;
-}
-
 void LayoutSystem::Parts::markToPlace(UIView* view) {
     auto it = participants_.find(view);
     if (it == participants_.end() || it->second.place) return;
@@ -617,14 +620,7 @@ int LayoutSystem::Parts::replaceRelation(int slot, Kept&& r) {
     if (slot >= 0 && relations_[std::size_t(slot)].live && sameRelation(relations_[std::size_t(slot)], r))
         return slot;
     removeRelation(slot);
-    int fresh;
-    if (!freeRelations_.empty()) {
-        fresh = freeRelations_.back();
-        freeRelations_.pop_back();
-    } else {
-        fresh = int(relations_.size());
-        relations_.emplace_back();
-    }
+    const int fresh = takeSlot(freeRelations_, relations_);
     Kept& kept = relations_[std::size_t(fresh)];
     kept = std::move(r);
     kept.live = true;
@@ -741,13 +737,7 @@ std::vector<int> LayoutSystem::Parts::formSystems(const std::vector<int>& member
         int numbersOnly = -1;  // a relation of numbers only is a system of its own (it holds or not)
         int& g = terms.empty() ? numbersOnly : groupOfRoot[sets_.find(indexOf(terms[0].variable))];
         if (g < 0) {
-            if (!freeGroups_.empty()) {
-                g = freeGroups_.back();
-                freeGroups_.pop_back();
-            } else {
-                g = int(groups_.size());
-                groups_.emplace_back();
-            }
+            g = takeSlot(freeGroups_, groups_);
             groups_[std::size_t(g)].live = true;
             formed.push_back(g);
         }

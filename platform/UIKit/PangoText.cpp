@@ -385,7 +385,6 @@ public:
     }
 
     std::uint64_t builtCount() const { return builtCount_; }
-    std::size_t capacity() const { return capacity_; }
 
 private:
     struct Entry {

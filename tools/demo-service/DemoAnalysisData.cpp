@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -108,28 +109,62 @@ using Point = DemoAnalysisData::KnowledgePoint;
 
 // Per subject: id, name, chance of being examined, points carried in the entrance exam (chance times the
 // points when examined, which the knowledge list shows: 18 at 90% is 20 points). The ids of the first
-// three are those of the practice problems.
-const std::vector<Point> chinesePoints = {{"K1-1", "字音字形", 0.8, 4},    {"K1-2", "病句辨析", 0.6, 3},
-                                          {"K1-3", "文言文阅读", 0.9, 18}, {"K1-4", "古诗词鉴赏", 0.75, 6},
-                                          {"K1-5", "现代文阅读", 0.8, 16}, {"K1-6", "写作", 0.95, 57}};
-const std::vector<Point> mathsPoints = {{"K2-1", "函数与导数", 0.9, 18}, {"K2-2", "三角函数", 0.8, 8},
-                                        {"K2-3", "数列", 0.75, 9},       {"K2-4", "立体几何", 0.9, 9},
-                                        {"K2-5", "概率与统计", 0.6, 9},  {"K2-6", "解析几何", 0.85, 17}};
-const std::vector<Point> englishPoints = {{"K3-1", "单项选择", 0.5, 5},   {"K3-2", "完形填空", 0.9, 27},
-                                          {"K3-3", "阅读理解", 0.95, 38}, {"K3-4", "七选五", 0.7, 7},
-                                          {"K3-5", "语法填空", 0.75, 9},  {"K3-6", "书面表达", 0.9, 27}};
-const std::vector<Point> physicsPoints = {{"K4-1", "牛顿运动定律", 0.85, 17}, {"K4-2", "电磁感应", 0.8, 16},
-                                          {"K4-3", "机械能守恒", 0.6, 9},     {"K4-4", "曲线运动", 0.5, 6},
-                                          {"K4-5", "电路", 0.75, 9},          {"K4-6", "原子物理", 0.4, 2}};
-const std::vector<Point> chemistryPoints = {{"K5-1", "氧化还原反应", 0.8, 8}, {"K5-2", "化学平衡", 0.75, 9},
-                                            {"K5-3", "有机推断", 0.6, 9},     {"K5-4", "离子反应", 0.5, 3},
-                                            {"K5-5", "元素周期律", 0.7, 7},   {"K5-6", "化学实验", 0.8, 12}};
-const std::vector<Point> biologyPoints = {{"K6-1", "细胞代谢", 0.9, 9}, {"K6-2", "遗传规律", 0.8, 12},
-                                          {"K6-3", "生态系统", 0.6, 6}, {"K6-4", "稳态与调节", 0.75, 9},
-                                          {"K6-5", "细胞结构", 0.5, 3}, {"K6-6", "生物技术", 0.4, 6}};
-const std::vector<Point> generalPoints = {{"K0-1", "基础知识", 0.8, 8},   {"K0-2", "概念理解", 0.6, 6},
-                                          {"K0-3", "材料分析", 0.75, 9},  {"K0-4", "综合应用", 0.7, 7},
-                                          {"K0-5", "推理与论证", 0.5, 5}, {"K0-6", "表达与写作", 0.9, 18}};
+// three are those of the practice problems. The last row, without a subject, serves every other subject.
+struct SubjectPoints {
+    std::string subject;
+    std::vector<Point> points;
+};
+const SubjectPoints pointsBySubject[] = {
+    {"语文",
+     {{"K1-1", "字音字形", 0.8, 4},
+      {"K1-2", "病句辨析", 0.6, 3},
+      {"K1-3", "文言文阅读", 0.9, 18},
+      {"K1-4", "古诗词鉴赏", 0.75, 6},
+      {"K1-5", "现代文阅读", 0.8, 16},
+      {"K1-6", "写作", 0.95, 57}}},
+    {"数学",
+     {{"K2-1", "函数与导数", 0.9, 18},
+      {"K2-2", "三角函数", 0.8, 8},
+      {"K2-3", "数列", 0.75, 9},
+      {"K2-4", "立体几何", 0.9, 9},
+      {"K2-5", "概率与统计", 0.6, 9},
+      {"K2-6", "解析几何", 0.85, 17}}},
+    {"英语",
+     {{"K3-1", "单项选择", 0.5, 5},
+      {"K3-2", "完形填空", 0.9, 27},
+      {"K3-3", "阅读理解", 0.95, 38},
+      {"K3-4", "七选五", 0.7, 7},
+      {"K3-5", "语法填空", 0.75, 9},
+      {"K3-6", "书面表达", 0.9, 27}}},
+    {"物理",
+     {{"K4-1", "牛顿运动定律", 0.85, 17},
+      {"K4-2", "电磁感应", 0.8, 16},
+      {"K4-3", "机械能守恒", 0.6, 9},
+      {"K4-4", "曲线运动", 0.5, 6},
+      {"K4-5", "电路", 0.75, 9},
+      {"K4-6", "原子物理", 0.4, 2}}},
+    {"化学",
+     {{"K5-1", "氧化还原反应", 0.8, 8},
+      {"K5-2", "化学平衡", 0.75, 9},
+      {"K5-3", "有机推断", 0.6, 9},
+      {"K5-4", "离子反应", 0.5, 3},
+      {"K5-5", "元素周期律", 0.7, 7},
+      {"K5-6", "化学实验", 0.8, 12}}},
+    {"生物",
+     {{"K6-1", "细胞代谢", 0.9, 9},
+      {"K6-2", "遗传规律", 0.8, 12},
+      {"K6-3", "生态系统", 0.6, 6},
+      {"K6-4", "稳态与调节", 0.75, 9},
+      {"K6-5", "细胞结构", 0.5, 3},
+      {"K6-6", "生物技术", 0.4, 6}}},
+    {"",
+     {{"K0-1", "基础知识", 0.8, 8},
+      {"K0-2", "概念理解", 0.6, 6},
+      {"K0-3", "材料分析", 0.75, 9},
+      {"K0-4", "综合应用", 0.7, 7},
+      {"K0-5", "推理与论证", 0.5, 5},
+      {"K0-6", "表达与写作", 0.9, 18}}},
+};
 
 // The knowledge point (index into the subject's six) of question k: the choice questions go round the
 // first three, the fill-in ones the next two, the written ones from the last point on.
@@ -482,20 +517,20 @@ void DemoAnalysisData::absolutePictures(json& value, const std::string& baseURL)
 
 const std::vector<DemoAnalysisData::KnowledgePoint>& DemoAnalysisData::knowledgePoints(
     const std::string& subject) {
-    static const std::pair<const char*, const std::vector<Point>*> bySubject[] = {
-        {"语文", &chinesePoints}, {"数学", &mathsPoints},     {"英语", &englishPoints},
-        {"物理", &physicsPoints}, {"化学", &chemistryPoints}, {"生物", &biologyPoints}};
-    for (const auto& [name, points] : bySubject)
-        if (subject == name) return *points;
-    return generalPoints;
+    for (const auto& row : pointsBySubject)
+        if (row.subject == subject) return row.points;
+    return std::end(pointsBySubject)[-1].points;  // the general row
 }
 
-std::vector<DemoAnalysisData::WeakPoint> DemoAnalysisData::weakPoints(DemoDatabase& database,
-                                                                      const std::string& accountId) {
+namespace {
+// Every knowledge point of each paper of the account's newest exam, with what the student got of it: in
+// paper order, each point once per subject, its level not yet set.
+std::vector<DemoAnalysisData::WeakPoint> tallyNewestExam(DemoDatabase& database,
+                                                         const std::string& accountId) {
+    using WeakPoint = DemoAnalysisData::WeakPoint;
     auto newest = database.queryOne(
         "SELECT exam_id FROM analysis_exam WHERE account_id = ? ORDER BY position LIMIT 1", {accountId});
     if (!newest) return {};
-    // Every knowledge point of each paper, with what the student got of it.
     std::vector<WeakPoint> all;
     for (const auto& row : database.query("SELECT subject, question_json FROM analysis_question WHERE "
                                           "account_id = ? AND exam_id = ? ORDER "
@@ -505,7 +540,7 @@ std::vector<DemoAnalysisData::WeakPoint> DemoAnalysisData::weakPoints(DemoDataba
         const json q = json::parse(DemoDatabase::text(row, "question_json"), nullptr, false);
         if (!q.is_object()) continue;
         const std::string id = q.value("knowledgeId", "");
-        const auto& points = knowledgePoints(subject);
+        const auto& points = DemoAnalysisData::knowledgePoints(subject);
         auto point = std::find_if(points.begin(), points.end(), [&](const Point& p) { return id == p.id; });
         if (point == points.end()) continue;
         auto entry = std::find_if(all.begin(), all.end(), [&](const WeakPoint& w) {
@@ -517,6 +552,13 @@ std::vector<DemoAnalysisData::WeakPoint> DemoAnalysisData::weakPoints(DemoDataba
         entry->lost += marks - got;
         if (q.value("isWrong", false)) ++entry->wrongQuestions;
     }
+    return all;
+}
+}  // namespace
+
+std::vector<DemoAnalysisData::WeakPoint> DemoAnalysisData::weakPoints(DemoDatabase& database,
+                                                                      const std::string& accountId) {
+    const std::vector<WeakPoint> all = tallyNewestExam(database, accountId);
     // Weak: a point the student lost points on. Each subject's in the order of its knowledge points.
     std::vector<WeakPoint> weak;
     std::vector<std::string> subjects;
@@ -537,23 +579,16 @@ std::vector<DemoAnalysisData::WeakPoint> DemoAnalysisData::weakPoints(DemoDataba
     return weak;
 }
 
-std::optional<double> DemoAnalysisData::level(DemoDatabase& database, const std::string& accountId,
-                                              const std::string& knowledgeId) {
-    auto row = database.queryOne(
-        "SELECT sum(json_extract(question_json, '$.score')) AS marks, sum(json_extract(question_json, "
-        "'$.realScore')) AS got FROM analysis_question WHERE account_id = ? AND exam_id = (SELECT exam_id "
-        "FROM "
-        "analysis_exam WHERE account_id = ? ORDER BY position LIMIT 1) AND json_extract(question_json, "
-        "'$.knowledgeId') = ?",
-        {accountId, accountId, knowledgeId});
-    if (!row || DemoDatabase::isNull(*row, "marks")) return std::nullopt;
-    auto value = [&](const char* column) {
-        const auto& cell = row->at(column);
-        if (const auto* d = std::get_if<double>(&cell)) return *d;
-        if (const auto* i = std::get_if<std::int64_t>(&cell)) return static_cast<double>(*i);
-        return 0.0;
-    };
-    const double marks = value("marks");
-    if (marks <= 0) return std::nullopt;
-    return std::floor(10 * value("got") / marks);
+std::map<std::string, double> DemoAnalysisData::levels(DemoDatabase& database, const std::string& accountId) {
+    // A knowledge point the newest exam examines in several subjects (a general one) counts all of them.
+    std::map<std::string, std::pair<double, double>> tally;  // knowledge id → marks, lost
+    for (const auto& w : tallyNewestExam(database, accountId)) {
+        auto& [marks, lost] = tally[w.point.id];
+        marks += w.marks;
+        lost += w.lost;
+    }
+    std::map<std::string, double> levels;
+    for (const auto& [id, sums] : tally)
+        if (sums.first > 0) levels[id] = std::floor(10 * (sums.first - sums.second) / sums.first);
+    return levels;
 }

@@ -22,6 +22,7 @@
 // per request.
 //
 // Threading: the functions use DemoDatabase, which is safe from any worker thread.
+#include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -60,10 +61,9 @@ struct DemoAnalysisData {
     // The account's weak knowledge points, derived from its stored answers: in the newest exam's paper
     // order, each subject's in the order of its knowledge points.
     static std::vector<WeakPoint> weakPoints(DemoDatabase& database, const std::string& accountId);
-    // The account's level in a knowledge point: the whole tenths of its marks got in the newest exam (10
-    // when nothing was lost there); none when that exam does not examine it.
-    static std::optional<double> level(DemoDatabase& database, const std::string& accountId,
-                                       const std::string& knowledgeId);
+    // The account's level in each knowledge point the newest exam examines (knowledge id → level): the
+    // whole tenths of the point's marks got there (10 when nothing was lost there).
+    static std::map<std::string, double> levels(DemoDatabase& database, const std::string& accountId);
 
     // Code 11 for an account without a student, 10 for one without a phone number; none otherwise.
     static std::optional<DemoResponse> bindingRefusal(DemoServer& server, const DemoRequest& request);

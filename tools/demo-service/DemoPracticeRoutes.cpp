@@ -322,13 +322,13 @@ void createPractice(DemoDatabase& database, const std::string& id, const DemoDat
     auto bank = database.query(
         "SELECT question_id, knowledge_id FROM practice_bank WHERE subject = ? ORDER BY position",
         {std::int64_t{subject.code}});
+    const auto* account = std::get_if<std::string>(&accountId);
+    const auto levels =
+        account ? DemoAnalysisData::levels(database, *account) : std::map<std::string, double>{};
     std::int64_t position = 0;
     for (const auto& row : bank) {
-        const auto* account = std::get_if<std::string>(&accountId);
-        const auto known =
-            account ? DemoAnalysisData::level(database, *account, DemoDatabase::text(row, "knowledge_id"))
-                    : std::nullopt;
-        const double level = known.value_or(2.0);
+        const auto known = levels.find(DemoDatabase::text(row, "knowledge_id"));
+        const double level = known != levels.end() ? known->second : 2.0;
         database.execute(
             "INSERT INTO practice_question (practice_id, position, question_id, level_before, level_after) "
             "VALUES "

@@ -56,16 +56,6 @@ void IMAddressBook::call(Verb verb, const char* path, const Value& params, JSONS
             std::move(failure));
 }
 
-void IMAddressBook::iterPost(const std::string& url, const Value& params, std::int32_t times,
-                             JSONSuccess success, Failure failure) {
-    attempt(nameService_, Verb::Post, url, params, times, std::move(success), std::move(failure));
-}
-
-void IMAddressBook::iterGet(const std::string& url, const Value& params, std::int32_t times,
-                            JSONSuccess success, Failure failure) {
-    attempt(nameService_, Verb::Get, url, params, times, std::move(success), std::move(failure));
-}
-
 void IMAddressBook::attempt(const std::weak_ptr<IMNameService>& nameService, Verb verb,
                             const std::string& url, const Value& params, std::int32_t times,
                             JSONSuccess success, Failure failure) {

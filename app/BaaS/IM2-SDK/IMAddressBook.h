@@ -36,11 +36,6 @@ public:
     void queryGroupsByUid(const Value& params, JSONSuccess success, Failure failure);
     void addIndex(const Value& params, JSONSuccess success, Failure failure);
     void deleteIndex(const Value& params, JSONSuccess success, Failure failure);
-    // The transport of the calls: attempt `times` (0 first) of a POST or GET.
-    void iterPost(const std::string& url, const Value& params, std::int32_t times, JSONSuccess success,
-                  Failure failure);
-    void iterGet(const std::string& url, const Value& params, std::int32_t times, JSONSuccess success,
-                 Failure failure);
 
 private:
     enum class Verb { Post, Get };

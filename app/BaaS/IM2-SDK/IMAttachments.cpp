@@ -53,13 +53,6 @@ std::string IMAttachments::composeExtraArgs(const Value& extraArgs) {
     return suffix;
 }
 
-std::optional<std::string> IMAttachments::extractDownloadMetaData(const std::optional<Value>& reply) {
-    if (!reply || !reply->isDictionary() || !IMNameService::readsAsOne((*reply)["code"])) return std::nullopt;
-    const Value& data = (*reply)["data"];
-    if (!data.isString()) return std::nullopt;
-    return data.string();
-}
-
 void IMAttachments::downloadAttachment(const std::string& attachmentId, const Value& extraArgs,
                                        DownloadSuccess success, Failure failure) {
     if (!link_.isServerConnected()) return IMLinkOutcome::networkLost.report(failure);

@@ -40,8 +40,6 @@ public:
     // The image-processing suffix: "" for none, else "@base@tag=imgScale" and "&key=value" per entry in
     // the dictionary's order (keys and values percent-encoded; plain ones stay as they are).
     static std::string composeExtraArgs(const Value& extraArgs);
-    // The reply's "data" when "code" reads as 1 and "data" is a text; none otherwise.
-    static std::optional<std::string> extractDownloadMetaData(const std::optional<Value>& reply);
 
 private:
     const IMLinkConnection& link_;

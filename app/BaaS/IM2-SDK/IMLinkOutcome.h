@@ -55,7 +55,7 @@ inline constexpr IMLinkFailure downloadFailed{IMLinkCode::serviceFailed, "Downlo
 
 // The texts the message box's failure blocks hear (they carry no code).
 namespace IMBoxOutcome {
-inline constexpr const char* networkLost = "network is lost";
+inline constexpr const char* networkLost = IMLinkOutcome::networkLost.text;
 inline constexpr const char* invalidRequest = "invalid request";
 inline constexpr const char* invalidResponse = "invalid response";
 inline constexpr const char* pullRefused = "fail to pull box msg";

@@ -21,18 +21,19 @@ IMMessageBox::IMMessageBox(const IMLinkConnection& link, std::shared_ptr<IMNameS
 std::optional<Bytes> IMMessageBox::postToBox(const char* path, const char* contentType,
                                              const std::string& body) {
     const std::string base = nameService_->msgBoxUrl();
-    if (base.empty()) return std::nullopt;
-    return NetworkUtils::syncPost(base + path, Value::dictionary({{"Content-Type", contentType}}), "",
-                                  Bytes(body.begin(), body.end()));
+    std::optional<Bytes> answer;
+    if (!base.empty())
+        answer = NetworkUtils::syncPost(base + path, Value::dictionary({{"Content-Type", contentType}}), "",
+                                        Bytes(body.begin(), body.end()));
+    // No answer: the box's address may have moved; ask the name service again for the next call.
+    if (!answer) nameService_->refreshUrls();
+    return answer;
 }
 
 std::vector<QueryMsgData> IMMessageBox::pullMessage(const std::optional<std::string>& fromVersion) {
     auto body = postToBox(IMMessageBoxCodec::syncPath, "application/octet-stream",
                           IMMessageBoxCodec::syncRequest(link_.userId(), fromVersion));
-    if (!body) {
-        nameService_->refreshUrls();
-        return {};
-    }
+    if (!body) return {};
     auto answer = IMMessageBoxCodec::parseSyncResponse(textOf(*body));
     if (answer.kind != Kind::Messages) return {};
     setVersion(IMMessageBoxCodec::versionAfter(version(), answer.messages));
@@ -50,10 +51,7 @@ void IMMessageBox::pullMessage(const MsgRequest& request,
     // A direction other than inbox, outbox or all cannot be asked for.
     if (!requestBody) return fail(IMBoxOutcome::invalidRequest);
     auto body = postToBox(IMMessageBoxCodec::queryPath, "multipart/form-data", *requestBody);
-    if (!body) {
-        nameService_->refreshUrls();
-        return fail(IMBoxOutcome::invalidResponse);
-    }
+    if (!body) return fail(IMBoxOutcome::invalidResponse);
     auto answer = IMMessageBoxCodec::parseQueryResponse(textOf(*body));
     if (answer.kind == Kind::Invalid) return fail(IMBoxOutcome::invalidResponse);
     if (answer.kind == Kind::Refused) return fail(IMBoxOutcome::pullRefused);
@@ -69,10 +67,7 @@ void IMMessageBox::deleteMessages(const std::vector<std::string>& msgIds, std::f
     if (!link_.isServerConnected()) return fail(IMBoxOutcome::networkLost);
     auto body = postToBox(IMMessageBoxCodec::deletePath, "multipart/form-data",
                           IMMessageBoxCodec::deleteRequest(msgIds));
-    if (!body) {
-        nameService_->refreshUrls();
-        return fail(IMBoxOutcome::invalidResponse);
-    }
+    if (!body) return fail(IMBoxOutcome::invalidResponse);
     auto answer = IMMessageBoxCodec::parseDeleteResponse(textOf(*body));
     if (answer.kind == Kind::Invalid) return fail(IMBoxOutcome::invalidResponse);
     // A refusal carries the box's own text.

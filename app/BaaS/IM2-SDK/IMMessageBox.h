@@ -42,6 +42,8 @@ public:
     static std::string versionKey(const std::string& userId) { return userId + "_im2_version_key"; }
 
 private:
+    // The box's answer to a POST of `body` to its URL + path; none when the box has no address or does not
+    // answer, and then the service URLs are refreshed.
     std::optional<Bytes> postToBox(const char* path, const char* contentType, const std::string& body);
 
     const IMLinkConnection& link_;

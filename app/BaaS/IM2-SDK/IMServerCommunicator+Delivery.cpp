@@ -431,11 +431,11 @@ std::unique_ptr<IMMessage> IMServerCommunicator::composeMsg(const ChatMsgData& d
     auto text = [](const std::optional<std::string>& value) -> const std::string& {
         return value ? *value : none;
     };
-    std::unique_ptr<IMMessage> message;
+    // The pool is the link's for its whole life and guards itself.
+    std::unique_ptr<IMMessage> message = messagePool_->take();
     bool stamped;
     {
         std::lock_guard lock(mutex_);
-        message = messagePool_->take();
         message->set_sendername(userName_);
         message->set_sender(userId_);
         // About one message in five carries the time it was sent.
@@ -495,7 +495,7 @@ void IMServerCommunicator::sendComposed(std::unique_ptr<IMMessage> message, int 
         std::lock_guard lock(sendMutex_);
         const bool joins = openSends_ != nullptr;
         if (!joins) openSends_ = std::make_shared<PendingSends>();
-        openSends_->sends.push_back({std::move(message), qos, std::move(success), std::move(failure)});
+        openSends_->push_back({std::move(message), qos, std::move(success), std::move(failure)});
         if (joins) return;
         group = openSends_;
     }
@@ -513,7 +513,7 @@ IMServerCommunicator::SendBatch::~SendBatch() {
     {
         std::lock_guard lock(link_.sendMutex_);
         std::erase(link_.openBatches_, this);
-        if (!held_->sends.empty()) group = std::move(held_);
+        if (!held_->empty()) group = std::move(held_);
     }
     if (group) link_.postSends(group, true);
 }
@@ -523,7 +523,7 @@ bool IMServerCommunicator::SendBatch::send(const ChatMsgData& data, int qos, Suc
     std::unique_ptr<IMMessage> message;
     if (!link_.checkAndCompose(data, qos, failure, message)) return false;
     std::lock_guard lock(link_.sendMutex_);
-    held_->sends.push_back({std::move(message), qos, std::move(success), std::move(failure)});
+    held_->push_back({std::move(message), qos, std::move(success), std::move(failure)});
     return true;
 }
 
@@ -536,7 +536,7 @@ void IMServerCommunicator::postSends(const std::shared_ptr<PendingSends>& group,
         {
             std::lock_guard lock(self->sendMutex_);
             if (self->openSends_ == group) self->openSends_.reset();
-            sends.swap(group->sends);
+            sends.swap(*group);
         }
         Batch batch(*self);
         for (PendingSend& send : sends) self->sendNow(send);
@@ -554,7 +554,7 @@ void IMServerCommunicator::sealSends() {
         std::lock_guard lock(sendMutex_);
         openSends_.reset();
         for (SendBatch* batch : openBatches_) {
-            if (batch->held_->sends.empty()) continue;
+            if (batch->held_->empty()) continue;
             held.push_back(std::exchange(batch->held_, std::make_shared<PendingSends>()));
         }
     }

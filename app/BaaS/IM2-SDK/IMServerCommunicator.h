@@ -64,7 +64,7 @@ class IMServerCommunicator : public IMLinkSocketDelegate,
                              public std::enable_shared_from_this<IMServerCommunicator> {
     // A send on its way to the socket queue, and sends that go there together.
     struct PendingSend;
-    struct PendingSends;
+    using PendingSends = std::vector<PendingSend>;
 
 public:
     using SuccessBlock = std::function<void()>;
@@ -173,9 +173,6 @@ private:
         int qos;
         SuccessBlock success;
         FailureBlock failure;
-    };
-    struct PendingSends {
-        std::vector<PendingSend> sends;
     };
     std::unique_ptr<IMMessage> composeMsg(const ChatMsgData& message, int qos);
     bool checkAndCompose(const ChatMsgData& data, int qos, FailureBlock& failure,

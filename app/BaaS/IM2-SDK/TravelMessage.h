@@ -11,7 +11,8 @@
 #include <string>
 
 #include "IMMessagePool.h"
-#include "ImPbmsg.pb.h"
+
+class IMMessage;
 
 enum IMTravelState : std::int64_t {
     IMTravelStateNone = -1,
@@ -29,12 +30,9 @@ enum IMTravelState : std::int64_t {
 
 struct TravelMessage {
     TravelMessage(std::int64_t state, std::unique_ptr<IMMessage> message, std::int32_t tries,
-                  std::shared_ptr<IMMessagePool> pool = nullptr)
-        : travelState(state), msg(std::move(message)), tryCount(tries), pool_(std::move(pool)) {}
+                  std::shared_ptr<IMMessagePool> pool = nullptr);
     // The message goes back to the pool it came from, if any.
-    ~TravelMessage() {
-        if (pool_) pool_->give(std::move(msg));
-    }
+    ~TravelMessage();
     TravelMessage(const TravelMessage&) = delete;
     TravelMessage& operator=(const TravelMessage&) = delete;
 

@@ -9,10 +9,37 @@
 
 #include "NSNotificationCenter.h"
 #include "NSString+PLXAdditions.h"
+#include "NSURLError.h"
 #include "NSURLSession.h"
 #include "PLXLog.h"
 
 namespace {
+// The failures a download reports besides the HTTP client's own: their domain, code and text, in one place.
+struct PLXDownloadFailure {
+    const std::string& domain;
+    long code;
+    const char* text;
+
+    NSError error() const { return NSError::make(domain, code, text); }
+};
+namespace PLXDownloadFailures {
+// The partial-download folder cannot be made.
+const PLXDownloadFailure noDirectory{NSCocoaErrorDomain, 512, "PLXNetWork creat directory failed"};
+// The partial file cannot be cut back to where the server's range starts.
+const PLXDownloadFailure truncateFailed{NSCocoaErrorDomain, 512,
+                                        "PLXNetWork could not truncate the partial file"};
+// Writing to the partial file failed (the stream's error follows the text).
+const PLXDownloadFailure writeFailed{NSCocoaErrorDomain, 512, "PLXNetWork write failed: "};
+// The finished content cannot be moved to its destination (the destination follows the text).
+const PLXDownloadFailure moveFailed{NSCocoaErrorDomain, 516, "PLXNetWork move file to url failed:"};
+// A resumable download's answer names no length.
+const PLXDownloadFailure noContentLength{NSCocoaErrorDomain, 303,
+                                         "Http Header did not contain Content-Length."};
+// The connection ended before the announced length arrived.
+const PLXDownloadFailure endedEarly{NSURLErrorDomain, NSURLErrorNetworkConnectionLost,
+                                    "The download ended before its content was complete."};
+}  // namespace PLXDownloadFailures
+
 std::string pathOfLocation(const std::string& location) {
     return location.rfind("file://", 0) == 0 ? location.substr(7) : location;
 }

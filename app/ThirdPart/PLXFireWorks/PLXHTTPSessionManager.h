@@ -19,34 +19,7 @@
 
 #include "AFHTTPSessionManager.h"
 #include "NSError.h"
-#include "NSURLError.h"
 #include "PLXResumeDownloadTask.h"
-
-// The failures a download reports besides the HTTP client's own: their domain, code and text, in one place.
-struct PLXDownloadFailure {
-    const std::string& domain;
-    long code;
-    const char* text;
-
-    NSError error() const { return NSError::make(domain, code, text); }
-};
-namespace PLXDownloadFailures {
-// The partial-download folder cannot be made.
-inline const PLXDownloadFailure noDirectory{NSCocoaErrorDomain, 512, "PLXNetWork creat directory failed"};
-// The partial file cannot be cut back to where the server's range starts.
-inline const PLXDownloadFailure truncateFailed{NSCocoaErrorDomain, 512,
-                                               "PLXNetWork could not truncate the partial file"};
-// Writing to the partial file failed (the stream's error follows the text).
-inline const PLXDownloadFailure writeFailed{NSCocoaErrorDomain, 512, "PLXNetWork write failed: "};
-// The finished content cannot be moved to its destination (the destination follows the text).
-inline const PLXDownloadFailure moveFailed{NSCocoaErrorDomain, 516, "PLXNetWork move file to url failed:"};
-// A resumable download's answer names no length.
-inline const PLXDownloadFailure noContentLength{NSCocoaErrorDomain, 303,
-                                                "Http Header did not contain Content-Length."};
-// The connection ended before the announced length arrived.
-inline const PLXDownloadFailure endedEarly{NSURLErrorDomain, NSURLErrorNetworkConnectionLost,
-                                           "The download ended before its content was complete."};
-}  // namespace PLXDownloadFailures
 
 class PLXHTTPSessionManager : public AFHTTPSessionManager {
 public:

@@ -11,14 +11,7 @@
 
 namespace {
 
-class EnvironmentTest : public AppTest {
-protected:
-    void TearDown() override {
-        ZBEnvManager::sharedInstance().resetToDefaults();
-        AuthorizationCenter::defaultCenter().setIsDevelopment(false);
-        AppTest::TearDown();
-    }
-};
+using EnvironmentTest = AppTest;
 
 TEST_F(EnvironmentTest, SettingsFileReplacesDefaultsAndTheTestSetNeedsADevelopmentBuild) {
     auto& env = ZBEnvManager::sharedInstance();

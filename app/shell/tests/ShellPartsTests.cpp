@@ -1,10 +1,8 @@
-// The log formatter and the settings file's group and review page.
+// The log formatter, the settings file's group and review page, and the application context's two
+// queue pools.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "AppTest.h"
-#include "AuthorizationCenter.h"
 #include "ZBAboutViewController.h"
 #include "ZBApplicationContext.h"
 #include "ZBEnvManager.h"
@@ -26,14 +24,7 @@ TEST(ZBLogFormatterTest, LineFormatAndGlyphs) {
         EXPECT_EQ(ZBLogFormatter::levelForLogWithFlag(flag), glyph) << flag;
 }
 
-class EnvironmentTest : public AppTest {
-protected:
-    void TearDown() override {
-        ZBEnvManager::sharedInstance().resetToDefaults();
-        AuthorizationCenter::defaultCenter().setIsDevelopment(false);
-        AppTest::TearDown();
-    }
-};
+using EnvironmentTest = AppTest;
 
 TEST_F(EnvironmentTest, ConfiguredGroupAndReviewPageComeFromTheSettingsFile) {
     auto& env = ZBEnvManager::sharedInstance();

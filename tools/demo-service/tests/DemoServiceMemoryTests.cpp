@@ -1,6 +1,6 @@
 // The quillon-demo-service program's memory after large HTTP bodies and answers: it reads what a route
-// takes and hands freed memory back, so large uploads (multipart ones too), refused bodies and answers
-// do not leave it large.
+// takes and hands freed memory back, so large uploads (multipart and plain) and large answers do not
+// leave it large.
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -18,12 +18,8 @@ protected:
 }  // namespace
 
 TEST_F(NameServiceTest, NameServiceAndConnectFailures) {
-    auto nameServiceCalls = [&] {
-        int calls = 0;
-        for (const auto& r : demo().requests()) calls += r.path == "/nameservice/getAddrByName";
-        return calls;
-    };
-    auto attempt = [&](std::pair<long, std::string> expected, int calls) {
+    auto nameServiceCalls = [&] { return logged("GET", "/nameservice/getAddrByName"); };
+    auto attempt = [&](std::pair<long, std::string> expected, std::size_t calls) {
         demo().clearRequests();
         BlockLog log;
         EXPECT_FALSE(connect(log));
@@ -64,7 +60,7 @@ TEST_F(NameServiceTest, NameServiceAndConnectFailures) {
     ASSERT_TRUE(waitFor([&] { return log.successCount() == 1; }));
     demo().clearRequests();
     ASSERT_TRUE(connect(log));
-    EXPECT_EQ(nameServiceCalls(), 1);
+    EXPECT_EQ(nameServiceCalls(), 1u);
     client_->disconnectSocket();
     ASSERT_TRUE(waitFor([&] { return client_->connectState() == IMConnectStateIdle; }));
     server().stop();
