@@ -1,29 +1,62 @@
 #include "Crypto.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <glib.h>
+#include <sys/random.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <random>
 
 namespace {
 
-Bytes digest(const EVP_MD* md, const void* data, std::size_t size) {
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(data, size, out, &length, md, nullptr) != 1) return {};
-    return Bytes(out, out + length);
+// Digests and HMAC through GLib's checksums, which the app loads anyway for its text: OpenSSL's first
+// digest sets up its providers and reads its configuration file, about 1.2 ms that the account
+// database's first path digest paid on the way to the first frame (bench_startup).
+Bytes digest(GChecksumType type, const void* data, std::size_t size) {
+    GChecksum* checksum = g_checksum_new(type);
+    if (!checksum) return {};
+    const auto* bytes = static_cast<const guchar*>(data);
+    // GLib takes lengths as gssize: a huge buffer goes in pieces.
+    constexpr std::size_t piece = std::size_t(1) << 30;
+    for (std::size_t at = 0; at < size; at += piece)
+        g_checksum_update(checksum, bytes + at, static_cast<gssize>(std::min(piece, size - at)));
+    Bytes out(static_cast<std::size_t>(g_checksum_type_get_length(type)));
+    gsize length = out.size();
+    g_checksum_get_digest(checksum, out.data(), &length);
+    g_checksum_free(checksum);
+    out.resize(length);
+    return out;
 }
 
 Bytes hmac(const void* key, std::size_t keySize, const void* message, std::size_t messageSize) {
-    unsigned char out[EVP_MAX_MD_SIZE];
-    std::size_t length = 0;
     // A zero-length key still needs a valid pointer.
-    static const unsigned char emptyKey = 0;
-    if (!EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA1", nullptr, keySize ? key : &emptyKey, keySize,
-                   static_cast<const unsigned char*>(message), messageSize, out, sizeof out, &length)) {
-        return {};
+    static const guchar emptyKey = 0;
+    GHmac* mac = g_hmac_new(G_CHECKSUM_SHA1, keySize ? static_cast<const guchar*>(key) : &emptyKey, keySize);
+    if (!mac) return {};
+    const auto* bytes = static_cast<const guchar*>(message);
+    constexpr std::size_t piece = std::size_t(1) << 30;
+    for (std::size_t at = 0; at < messageSize; at += piece)
+        g_hmac_update(mac, bytes + at, static_cast<gssize>(std::min(piece, messageSize - at)));
+    Bytes out(static_cast<std::size_t>(g_checksum_type_get_length(G_CHECKSUM_SHA1)));
+    gsize length = out.size();
+    g_hmac_get_digest(mac, out.data(), &length);
+    g_hmac_unref(mac);
+    out.resize(length);
+    return out;
+}
+
+// The kernel's random bytes; false only when it has none to give.
+bool randomBytes(unsigned char* out, std::size_t size) {
+    while (size > 0) {
+        const ssize_t got = getrandom(out, size, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        out += got;
+        size -= static_cast<std::size_t>(got);
     }
-    return Bytes(out, out + length);
+    return true;
 }
 
 const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -47,7 +80,7 @@ int hexDigitValue(char c) {
 }  // namespace
 
 Bytes md5Digest(const void* data, std::size_t size) {
-    return digest(EVP_md5(), data, size);
+    return digest(G_CHECKSUM_MD5, data, size);
 }
 std::string md5Hex(std::string_view text) {
     return hexString(md5Digest(text.data(), text.size()));
@@ -56,7 +89,7 @@ std::string md5Hex(const Bytes& bytes) {
     return hexString(md5Digest(bytes.data(), bytes.size()));
 }
 Bytes sha1Digest(const void* data, std::size_t size) {
-    return digest(EVP_sha1(), data, size);
+    return digest(G_CHECKSUM_SHA1, data, size);
 }
 
 Bytes hmacSHA1(std::string_view key, std::string_view message) {
@@ -144,7 +177,7 @@ std::optional<Bytes> base64Decode(std::string_view text) {
 
 std::string uuidString() {
     unsigned char b[16];
-    if (RAND_bytes(b, sizeof b) != 1) {
+    if (!randomBytes(b, sizeof b)) {
         static thread_local std::mt19937_64 fallback{std::random_device{}()};
         for (auto& byte : b) byte = static_cast<unsigned char>(fallback());
     }

@@ -1,5 +1,5 @@
 #pragma once
-// Digests, Base64, UUIDs and percent encoding (OpenSSL's EVP API behind it, kept out of this header).
+// Digests, Base64, UUIDs and percent encoding (GLib's checksums behind them, kept out of this header).
 //
 // Threading: every function is stateless and safe from any thread.
 #include <array>
