@@ -1,6 +1,7 @@
 #include "ZBDatabaseManager.h"
 
 #include <mutex>
+#include <utility>
 
 #include "ModelObject.h"
 #include "NSFileManager.h"
@@ -58,8 +59,31 @@ std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::connectionWithDatabasePa
     std::unique_lock lock(mutex_);
     auto found = connectionPool_.find(key);
     if (found != connectionPool_.end()) return found->second;
+    if (ahead_ && aheadPath_ == path) {
+        aheadPath_.clear();
+        return connectionPool_[key] = std::exchange(ahead_, nullptr);
+    }
     auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(path);
     if (queue) connectionPool_[key] = queue;  // a failed open is not kept, so the next call tries again
+    return queue;
+}
+
+std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::openAhead(const std::string& path) {
+    const std::string key = MD5(path);
+    {
+        std::shared_lock lock(mutex_);
+        if (auto found = connectionPool_.find(key); found != connectionPool_.end()) return found->second;
+        if (ahead_ && aheadPath_ == path) return ahead_;
+    }
+    // Opened outside the lock: opening a file takes a while, and store operations read the registry.
+    auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(path);
+    if (!queue) return nullptr;
+    std::shared_ptr<SQLiteDatabaseQueue> replaced;  // closed outside the lock
+    std::unique_lock lock(mutex_);
+    // Meanwhile the pool may have opened the file itself: then that one serves.
+    if (auto found = connectionPool_.find(key); found != connectionPool_.end()) return found->second;
+    aheadPath_ = path;
+    replaced = std::exchange(ahead_, queue);
     return queue;
 }
 

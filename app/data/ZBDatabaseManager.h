@@ -26,8 +26,14 @@ public:
     void unRegisteClass(const std::string& className);
     void unRegisteAll();
     bool setUserVersion(int version, const std::string& dbPath);
-    // The file's queue from the pool, opened on first use; nullptr when the file cannot be opened.
+    // The file's queue from the pool, opened on first use (or the one opened ahead for it); nullptr when
+    // the file cannot be opened.
     std::shared_ptr<SQLiteDatabaseQueue> connectionWithDatabasePath(const std::string& path);
+    // Opens the file's queue ahead of its first use, outside the pool: nothing is bound to it and no store
+    // operation sees it. The next connectionWithDatabasePath for the path takes it instead of opening the
+    // file again; the next openAhead of another file closes it if it was not taken. Answers the queue (the
+    // pool's when the path is already there); nullptr when the file cannot be opened.
+    std::shared_ptr<SQLiteDatabaseQueue> openAhead(const std::string& path);
     std::shared_ptr<SQLiteDatabaseQueue> connectionWithClassName(const std::string& className) const;
     // Drops the file's queue from the pool and unregisters the classes bound to it.
     void disConnectDatabase(const std::string& path);
@@ -50,4 +56,6 @@ private:
     mutable std::shared_mutex mutex_;
     std::map<std::string, std::shared_ptr<SQLiteDatabaseQueue>> dbRegistry_;
     std::map<std::string, std::shared_ptr<SQLiteDatabaseQueue>> connectionPool_;
+    std::string aheadPath_;
+    std::shared_ptr<SQLiteDatabaseQueue> ahead_;
 };

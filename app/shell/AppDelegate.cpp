@@ -15,6 +15,7 @@
 #include "ZBApplicationContext.h"
 #include "ZBCollegeScreens.h"
 #include "ZBDataBaseUtility.h"
+#include "ZBDatabaseManager.h"
 #include "ZBEnvManager.h"
 #include "ZBIMService.h"
 #include "ZBImproveScreens.h"
@@ -60,6 +61,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
         std::static_pointer_cast<AuthorizationCenterDelegate>(shared_from_this()));
     AuthorizationCenter::defaultCenter().setMessageLinkDisconnector(&ZBIMService::disconnectIM);
     launchTrace_.push_back("sessionDelegate");
+    openRecentAccountDatabaseAhead();
     tabBarController_ = coordinator.setupTabBarController(window());
     launchTrace_.push_back("setupTabBarController");
     coordinator.setupLoginModuleWithWindow(window());
@@ -87,6 +89,22 @@ void AppDelegate::openBookFromReminder() {
     auto navigation =
         tabs.empty() ? nullptr : std::dynamic_pointer_cast<UINavigationController>(tabs.front());
     if (navigation) navigation->pushViewController(ZBWrongQuestionScreens::wrongQuestionBook(), false);
+}
+
+// The recent account's database file opens on the database queue while the tab bar is built, so that the
+// automatic sign-in that follows (setupLocalAccountWithTabBarController) finds it open rather than waiting
+// for it (bench_startup: the tab bar's first frame). Nothing is bound to it before that sign-in: until then
+// the store sees no account database, as without it.
+void AppDelegate::openRecentAccountDatabaseAhead() {
+    const Value recent = AuthorizationCenter::defaultCenter().loginWithRecentUsedAccount();
+    if (!ZBAppController::canSignInAutomatically(recent)) return;
+    const std::optional<std::string> path = ZBDataBaseUtility::databasePath(
+        recent["accountId"].stringValue(), AuthorizationCenter::defaultCenter().isDevelopmentInEffect());
+    if (!path) return;
+    ZBApplicationContext::sharedInstance()
+        .interactiveQueuePool()
+        ->uniqueQueueWithQueueName("zbdatabase_queue")
+        ->async([path = *path] { ZBDatabaseManager::sharedManager().openAhead(path); });
 }
 
 void AppDelegate::setUpDatabaseForAccount(const ZBAccount& account) {

@@ -68,6 +68,7 @@ public:
 private:
     void handleReceiveRemoteNotification(UIApplication& application, const Value& userInfo);
     void setUpDatabaseForAccount(const ZBAccount& account);
+    void openRecentAccountDatabaseAhead();
     // A tapped review reminder: a new wrong-question book on the first tab (nothing when signed out).
     void openBookFromReminder();
     // Observer first, so that no sync of the coming link goes unobserved; then the identity and connect.

@@ -106,16 +106,21 @@ void ZBAppController::setupLoginModuleWithWindow(const std::shared_ptr<UIWindow>
     center.addObserver(this, ZBHideLoginPageNotification, [this](const NSNotification&) { hideLogin(); });
 }
 
+bool ZBAppController::canSignInAutomatically(const Value& recent) {
+    // Without both the name and the password digest there is nothing to sign in with.
+    const Value& name = recent["accountLoginName"];
+    const Value& password = recent["accountPassword"];
+    return !recent.empty() && name.isString() && !name.string().empty() && password.isString() &&
+           !password.string().empty();
+}
+
 void ZBAppController::setupLocalAccountWithTabBarController(
     const std::shared_ptr<ZBTabBarController>& tabBarController) {
     auto& center = AuthorizationCenter::defaultCenter();
     Value recent = center.loginWithRecentUsedAccount();
     const Value& name = recent["accountLoginName"];
     const Value& password = recent["accountPassword"];
-    // Without both the name and the password digest there is nothing to sign in with.
-    bool canSignIn = !recent.empty() && name.isString() && !name.string().empty() && password.isString() &&
-                     !password.string().empty();
-    if (canSignIn) {
+    if (canSignInAutomatically(recent)) {
         center.loginWithAccountId(recent["accountId"].stringValue());
         ZBNetworkUtil::setCookieForLocallyLogin();
         std::weak_ptr<ZBTabBarController> weakTabBar = tabBarController;

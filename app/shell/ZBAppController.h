@@ -29,6 +29,9 @@ public:
     std::shared_ptr<ZBTabBarController> setupTabBarController(const std::shared_ptr<UIWindow>& window);
     void setupLoginModuleWithWindow(const std::shared_ptr<UIWindow>& window);
     void setupLocalAccountWithTabBarController(const std::shared_ptr<ZBTabBarController>& tabBarController);
+    // Whether the session centre's recent account (loginWithRecentUsedAccount) has the login name and the
+    // password digest the automatic sign-in needs.
+    static bool canSignInAutomatically(const Value& recent);
 
     void showLogin();
     void hideLogin();

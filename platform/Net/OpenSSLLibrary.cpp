@@ -90,7 +90,7 @@ private:
     OpenSSLLibrary() {
         void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
         if (!library) fail(dlerror());
-#define QUILLON_OPENSSL_RESOLVE(type, name, parameters, arguments)         \
+#define QUILLON_OPENSSL_RESOLVE(type, name, parameters, arguments)     \
     name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
     if (!name) fail(#name);
         QUILLON_OPENSSL_CALLS(QUILLON_OPENSSL_RESOLVE)
@@ -118,7 +118,8 @@ QUILLON_OPENSSL_CALLS(QUILLON_OPENSSL_FORWARD)
 void CONF_modules_unload(int all) {
     void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
     if (!library) return;
-    if (auto unload = reinterpret_cast<decltype(&::CONF_modules_unload)>(dlsym(library, "CONF_modules_unload")))
+    if (auto unload =
+            reinterpret_cast<decltype(&::CONF_modules_unload)>(dlsym(library, "CONF_modules_unload")))
         unload(all);
     dlclose(library);  // the reference RTLD_NOLOAD took
 }

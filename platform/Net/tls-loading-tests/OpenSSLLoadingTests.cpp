@@ -65,7 +65,8 @@ TEST(OpenSSLLoading, OpenedByTheFirstTLSConnectionOnly) {
     EXPECT_TRUE(tlsLibraryLoaded());
     ASSERT_TRUE(recorder->disconnects[0]);
     EXPECT_EQ(recorder->disconnects[0]->code, GCDAsyncSocketTLSError);
-    EXPECT_NE(recorder->disconnects[0]->localizedDescription().find("TLS handshake failed"), std::string::npos)
+    EXPECT_NE(recorder->disconnects[0]->localizedDescription().find("TLS handshake failed"),
+              std::string::npos)
         << recorder->disconnects[0]->localizedDescription();
 }
 
