@@ -4,7 +4,6 @@
 #include <sys/random.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <random>
 
 namespace {
@@ -12,51 +11,38 @@ namespace {
 // Digests and HMAC through GLib's checksums, which the app loads anyway for its text: OpenSSL's first
 // digest sets up its providers and reads its configuration file, about 1.2 ms that the account
 // database's first path digest paid on the way to the first frame (bench_startup).
-Bytes digest(GChecksumType type, const void* data, std::size_t size) {
-    GChecksum* checksum = g_checksum_new(type);
-    if (!checksum) return {};
+//
+// Feeds the bytes to a GLib checksum or HMAC (`state`, freed here) and answers its result, `length` bytes.
+template <class State>
+Bytes finish(State* state, const void* data, std::size_t size, std::size_t length,
+             void (*update)(State*, const guchar*, gssize), void (*result)(State*, guint8*, gsize*),
+             void (*release)(State*)) {
+    if (!state) return {};
     const auto* bytes = static_cast<const guchar*>(data);
     // GLib takes lengths as gssize: a huge buffer goes in pieces.
     constexpr std::size_t piece = std::size_t(1) << 30;
     for (std::size_t at = 0; at < size; at += piece)
-        g_checksum_update(checksum, bytes + at, static_cast<gssize>(std::min(piece, size - at)));
-    Bytes out(static_cast<std::size_t>(g_checksum_type_get_length(type)));
-    gsize length = out.size();
-    g_checksum_get_digest(checksum, out.data(), &length);
-    g_checksum_free(checksum);
-    out.resize(length);
+        update(state, bytes + at, static_cast<gssize>(std::min(piece, size - at)));
+    Bytes out(length);
+    gsize written = out.size();
+    result(state, out.data(), &written);
+    release(state);
+    out.resize(written);
     return out;
+}
+
+Bytes digest(GChecksumType type, const void* data, std::size_t size) {
+    return finish(g_checksum_new(type), data, size,
+                  static_cast<std::size_t>(g_checksum_type_get_length(type)), g_checksum_update,
+                  g_checksum_get_digest, g_checksum_free);
 }
 
 Bytes hmac(const void* key, std::size_t keySize, const void* message, std::size_t messageSize) {
     // A zero-length key still needs a valid pointer.
     static const guchar emptyKey = 0;
-    GHmac* mac = g_hmac_new(G_CHECKSUM_SHA1, keySize ? static_cast<const guchar*>(key) : &emptyKey, keySize);
-    if (!mac) return {};
-    const auto* bytes = static_cast<const guchar*>(message);
-    constexpr std::size_t piece = std::size_t(1) << 30;
-    for (std::size_t at = 0; at < messageSize; at += piece)
-        g_hmac_update(mac, bytes + at, static_cast<gssize>(std::min(piece, messageSize - at)));
-    Bytes out(static_cast<std::size_t>(g_checksum_type_get_length(G_CHECKSUM_SHA1)));
-    gsize length = out.size();
-    g_hmac_get_digest(mac, out.data(), &length);
-    g_hmac_unref(mac);
-    out.resize(length);
-    return out;
-}
-
-// The kernel's random bytes; false only when it has none to give.
-bool randomBytes(unsigned char* out, std::size_t size) {
-    while (size > 0) {
-        const ssize_t got = getrandom(out, size, 0);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        out += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
+    return finish(g_hmac_new(G_CHECKSUM_SHA1, keySize ? static_cast<const guchar*>(key) : &emptyKey, keySize),
+                  message, messageSize, static_cast<std::size_t>(g_checksum_type_get_length(G_CHECKSUM_SHA1)),
+                  g_hmac_update, g_hmac_get_digest, g_hmac_unref);
 }
 
 const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -177,7 +163,8 @@ std::optional<Bytes> base64Decode(std::string_view text) {
 
 std::string uuidString() {
     unsigned char b[16];
-    if (!randomBytes(b, sizeof b)) {
+    // The kernel's random bytes: a request of up to 256 bytes is answered whole or fails.
+    if (getrandom(b, sizeof b, 0) != static_cast<ssize_t>(sizeof b)) {
         static thread_local std::mt19937_64 fallback{std::random_device{}()};
         for (auto& byte : b) byte = static_cast<unsigned char>(fallback());
     }

@@ -1,7 +1,6 @@
 #include "NetEngine.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,7 +8,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -70,22 +68,16 @@ public:
 
 private:
     CurlLibrary() {
-        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!library) fail(dlerror());
-#define QUILLON_CURL_RESOLVE(name)                                                    \
-    name = reinterpret_cast<decltype(&::curl_##name)>(dlsym(library, "curl_" #name)); \
-    if (!name) fail("curl_" #name);
+        void* library = netsupport::openLibrary(kSoname, "network");
+#define QUILLON_CURL_RESOLVE(name)                     \
+    name = reinterpret_cast<decltype(&::curl_##name)>( \
+        netsupport::librarySymbol(library, "curl_" #name, kSoname, "network"));
         QUILLON_CURL_CALLS(QUILLON_CURL_RESOLVE)
 #undef QUILLON_CURL_RESOLVE
         // Once, before anything else of curl, while no other thread can be using it yet.
         global_init(CURL_GLOBAL_DEFAULT);
     }
-    // As the loader would have at start: without its network library the program cannot run.
-    [[noreturn]] static void fail(const char* what) {
-        std::fprintf(stderr, "quillon: the network library libcurl.so.4 cannot be used (%s)\n",
-                     what ? what : "unknown error");
-        std::abort();
-    }
+    static constexpr const char* kSoname = "libcurl.so.4";
 };
 
 const CurlLibrary& curl() {

@@ -1,7 +1,10 @@
 #include "NetSupport.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -178,6 +181,26 @@ std::string temporaryDirectory() {
     std::filesystem::create_directories(dir, ec);
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
     return dir;
+}
+
+namespace {
+[[noreturn]] void libraryFailure(const char* soname, const char* role, const char* why) {
+    std::fprintf(stderr, "quillon: the %s library %s cannot be used (%s)\n", role, soname,
+                 why ? why : "unknown error");
+    std::abort();
+}
+}  // namespace
+
+void* openLibrary(const char* soname, const char* role) {
+    void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    if (!library) libraryFailure(soname, role, dlerror());
+    return library;
+}
+
+void* librarySymbol(void* library, const char* name, const char* soname, const char* role) {
+    void* symbol = dlsym(library, name);
+    if (!symbol) libraryFailure(soname, role, name);
+    return symbol;
 }
 
 }  // namespace netsupport

@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers shared by the Net sources (not part of the library's interface): URL pieces, case-blind
-// header names and HTTP dates.
+// header names, HTTP dates, and the libraries this layer opens itself.
 //
 // Threading: pure functions, safe from any thread.
 #include <optional>
@@ -40,5 +40,11 @@ std::string formatHTTPDate(double secondsSince1970);
 
 // The process's temporary folder for Net's own files (downloads in progress).
 std::string temporaryDirectory();
+
+// A library this layer opens itself when it is first needed rather than the loader at start (libcurl,
+// OpenSSL), and its functions: without one the program cannot go on, so, as the loader would have, the
+// process ends with a line saying which (`role`: "network", "TLS") and why.
+void* openLibrary(const char* soname, const char* role);
+void* librarySymbol(void* library, const char* name, const char* soname, const char* role);
 
 }  // namespace netsupport

@@ -16,8 +16,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include "NetSupport.h"
 
 namespace {
 
@@ -88,19 +87,11 @@ public:
 
 private:
     OpenSSLLibrary() {
-        void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!library) fail(dlerror());
-#define QUILLON_OPENSSL_RESOLVE(type, name, parameters, arguments)     \
-    name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
-    if (!name) fail(#name);
+        void* library = netsupport::openLibrary(kLibrary, "TLS");
+#define QUILLON_OPENSSL_RESOLVE(type, name, parameters, arguments) \
+    name = reinterpret_cast<decltype(&::name)>(netsupport::librarySymbol(library, #name, kLibrary, "TLS"));
         QUILLON_OPENSSL_CALLS(QUILLON_OPENSSL_RESOLVE)
 #undef QUILLON_OPENSSL_RESOLVE
-    }
-    // As the loader would have at start: a TLS connection cannot go on without its library.
-    [[noreturn]] static void fail(const char* what) {
-        std::fprintf(stderr, "quillon: the TLS library %s cannot be used (%s)\n", kLibrary,
-                     what ? what : "unknown error");
-        std::abort();
     }
 };
 
