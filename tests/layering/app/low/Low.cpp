@@ -1,0 +1,2 @@
+#include "PeerA.h"
+#include "High.h"

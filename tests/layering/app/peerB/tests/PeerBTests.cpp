@@ -1,0 +1,2 @@
+#include "PeerB.h"
+#include "Low.h"
