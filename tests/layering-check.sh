@@ -12,8 +12,8 @@ cp -r "$root/tests/layering/." "$fixture/"
 if out=$("$check" --root "$fixture"); then
   echo "FAIL: the check passed a tree with forbidden includes"; exit 1
 fi
-expected='  app/low/Low.cpp:1: includes PeerA.h (app/peerA, up the order)
-  app/low/Low.cpp:2: includes High.h (app/high, up the order)
+expected='  app/low/Low.cpp:1: includes High.h (app/high, up the order)
+  app/low/Low.cpp:2: includes PeerA.h (app/peerA, up the order)
   app/peerA/tests/PeerATests.cpp:1: includes High.h (app/high, up the order)
   app/peerB/PeerB.cpp:1: includes PeerA.h (app/peerA, across one level)'
 got=$(grep '^  ' <<<"$out" | sort)

@@ -1,2 +1,2 @@
-#include "PeerA.h"
 #include "High.h"
+#include "PeerA.h"

@@ -1,2 +1,2 @@
-#include "PeerB.h"
 #include "Low.h"
+#include "PeerB.h"
