@@ -73,7 +73,7 @@ public:
         std::optional<int> envelopeCode;
         int times = 0;
         bool heldUntilReleased = false;
-        std::optional<std::string> body;  // answered instead, as JSON with status 200
+        std::optional<std::string> body = std::nullopt;  // answered instead, as JSON with status 200
     };
     void setFault(const std::string& path, Fault fault);
     void clearFaults();
