@@ -253,18 +253,22 @@ TEST_F(NoticeTest, ClearingAsksThenEmptiesAndTheNextPullStartsAfterTheClearedNot
 }
 
 TEST_F(NoticeTest, LargeNoticesWaitingAtSignInHoldUpNoOtherNotice) {
-    // Three notices of 3.6 MB wait in the box, more than one answer may bring; one more waits after
-    // them. Each makes its way through the sync, the large ones are left out of the store.
+    // Three notices of 3.6 MB wait in the box, more than one answer may bring, and one of 9 MB, more than
+    // any answer the app takes; one more waits after them. The box leaves the largest out; the others make
+    // their way through the sync, the large ones left out of the store.
     const std::string large = noticeContent(std::string(3'600'000, 'x'), "1768400000");
     for (int i = 0; i < 3; ++i)
         demo().messageServer().pushNotice(student, large, "large-" + std::to_string(i));
+    demo().messageServer().pushNotice(student, noticeContent(std::string(9'000'000, 'y'), "1768400001"),
+                                      "largest");
     const std::string waiting =
         demo().messageServer().pushNotice(student, noticeContent("开学典礼", "1768500000"));
     delegate_ = launch();
     ASSERT_TRUE(signInOnLoginScreen());
     ASSERT_TRUE(waitFor([&] { return rowsWithId(waiting) == 1; }));
     EXPECT_EQ(ZBNoticeService::unreadNoticeCount(), seededUnread + 1);
-    EXPECT_EQ(rowsWithId("large-0") + rowsWithId("large-1") + rowsWithId("large-2"), 0u);
+    EXPECT_EQ(rowsWithId("large-0") + rowsWithId("large-1") + rowsWithId("large-2") + rowsWithId("largest"),
+              0u);
     driver_.settle();
     ZBAppController::defaultController().guideView()->close();
     driver_.settle();
