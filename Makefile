@@ -36,10 +36,12 @@ test: build
 bench: build
 	@scripts/bench $(BUILD)
 
+# GLib hands out many objects (digests, Pango's) from its slice allocator, whose pages stay reachable, so a
+# leaked one would never be reported: G_SLICE=always-malloc gives each its own allocation.
 test-sanitize: setup
 	@cmake -S . -B $(SANBUILD) -DQUILLON_SANITIZE=ON -DQUILLON_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(SANBUILD) -j $(JOBS)
-	@cd $(SANBUILD) && ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitize/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	@cd $(SANBUILD) && ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitize/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 G_SLICE=always-malloc G_DEBUG=gc-friendly ctest --output-on-failure -j $(JOBS)
 
 test-thread: setup
 	@cmake -S . -B $(TSANBUILD) -DQUILLON_THREAD_SANITIZER=ON -DQUILLON_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS) >/dev/null

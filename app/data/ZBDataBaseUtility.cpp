@@ -180,7 +180,9 @@ void ZBDataBaseUtility::migrateFromVersion(int version) {
     }
 }
 
-bool ZBDataBaseUtility::setUpDataBaseWithAccount(const std::string& userId, bool isDevelopment) {
+bool ZBDataBaseUtility::setUpDataBaseWithAccount(const std::string& userId, bool isDevelopment,
+                                                 std::string* damagedMovedTo) {
+    if (damagedMovedTo) damagedMovedTo->clear();
     ZBDatabaseManager& manager = ZBDatabaseManager::sharedManager();
     const std::optional<std::string> path = databasePath(userId, isDevelopment);
     if (!path) {
@@ -189,7 +191,9 @@ bool ZBDataBaseUtility::setUpDataBaseWithAccount(const std::string& userId, bool
         return false;
     }
     manager.disConnectDatabase(*path);
-    if (!manager.connectionWithDatabasePath(*path)) {
+    const ZBDatabaseManager::Opened opened = manager.connectionReplacingDamagedFile(*path);
+    if (damagedMovedTo) *damagedMovedTo = opened.movedTo;
+    if (!opened.queue) {
         // Keep the previous account's file from receiving this account's records.
         manager.unRegisteAll();
         return false;

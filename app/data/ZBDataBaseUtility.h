@@ -22,8 +22,11 @@ public:
 
     // The database file of a user; nullopt when the user id is not fit for a file name.
     static std::optional<std::string> databasePath(const std::string& userId, bool isDevelopment);
-    // Opens, registers and migrates the account's database. False when it could not be set up.
-    static bool setUpDataBaseWithAccount(const std::string& userId, bool isDevelopment);
+    // Opens, registers and migrates the account's database. False when it could not be set up. A file
+    // that is no database any more is moved aside and a new one made (ZBDatabaseManager's
+    // connectionReplacingDamagedFile); `damagedMovedTo`, when given, names where it went ("" otherwise).
+    static bool setUpDataBaseWithAccount(const std::string& userId, bool isDevelopment,
+                                         std::string* damagedMovedTo = nullptr);
     // The names registered with the account database, in registration order (tables are created in it).
     static const std::vector<std::string>& registeredClassNames();
     // Runs the migration chain from `version` on the registered database (exposed for tests).

@@ -1,8 +1,12 @@
 #include "ZBDatabaseManager.h"
 
+#include <sqlite3.h>
+
+#include <ctime>
 #include <mutex>
 #include <utility>
 
+#include "Log.h"
 #include "ModelObject.h"
 #include "NSFileManager.h"
 #include "NSString+MD5.h"
@@ -66,6 +70,53 @@ std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::connectionWithDatabasePa
     auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(path);
     if (queue) connectionPool_[key] = queue;  // a failed open is not kept, so the next call tries again
     return queue;
+}
+
+namespace {
+// "20261215-081300": the moment a damaged file was moved aside, as a person reads it in the folder.
+std::string localTimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    return text;
+}
+}  // namespace
+
+bool ZBDatabaseManager::isDamagedDatabase(const std::string& path) {
+    bool isDirectory = false;
+    if (!NSFileManager::defaultManager().fileExistsAtPath(path, &isDirectory) || isDirectory) return false;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+}
+
+ZBDatabaseManager::Opened ZBDatabaseManager::connectionReplacingDamagedFile(const std::string& path) {
+    Opened opened{connectionWithDatabasePath(path), {}};
+    if (opened.queue || !isDamagedDatabase(path)) return opened;
+    NSFileManager& files = NSFileManager::defaultManager();
+    std::string aside = path + ".damaged-" + localTimeStamp();
+    for (int n = 2; files.fileExistsAtPath(aside); ++n)
+        aside = path + ".damaged-" + localTimeStamp() + "-" + std::to_string(n);
+    if (!files.moveItemAtPath(path, aside)) {
+        QLOG_ERROR("Database: cannot move the damaged " + path + " aside; the account database stays closed");
+        return opened;
+    }
+    files.makeOwnerOnly(aside);
+    // A journal left by the damaged file belongs to it: next to the new file it would be played into it.
+    for (const char* sidecar : {"-journal", "-wal", "-shm"}) {
+        if (!files.fileExistsAtPath(path + sidecar)) continue;
+        files.moveItemAtPath(path + sidecar, aside + sidecar);
+        files.makeOwnerOnly(aside + sidecar);
+    }
+    QLOG_WARN("Database: " + path + " was damaged; kept as " + aside + ", a new one made in its place");
+    opened.movedTo = aside;
+    opened.queue = connectionWithDatabasePath(path);
+    return opened;
 }
 
 std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::openAhead(const std::string& path) {

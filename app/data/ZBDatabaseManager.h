@@ -29,6 +29,18 @@ public:
     // The file's queue from the pool, opened on first use (or the one opened ahead for it); nullptr when
     // the file cannot be opened.
     std::shared_ptr<SQLiteDatabaseQueue> connectionWithDatabasePath(const std::string& path);
+    // As connectionWithDatabasePath, and when the file is there but is no database any more (cut short,
+    // overwritten), it is moved aside, with whatever journal it left, to "<path>.damaged-<YYYYmmdd-HHMMSS>"
+    // (local time; owner-only; nothing of it deleted) and a new empty database is made in its place. The
+    // answer's `movedTo` names where the damaged file went (empty when nothing was moved).
+    struct Opened {
+        std::shared_ptr<SQLiteDatabaseQueue> queue;
+        std::string movedTo;
+    };
+    Opened connectionReplacingDamagedFile(const std::string& path);
+    // Whether the file exists and SQLite finds it no database, or a damaged one (not: missing, or
+    // locked, or unreadable for its permissions).
+    static bool isDamagedDatabase(const std::string& path);
     // Opens the file's queue ahead of its first use, outside the pool: nothing is bound to it and no store
     // operation sees it. The next connectionWithDatabasePath for the path takes it instead of opening the
     // file again; the next openAhead of another file closes it if it was not taken. Answers the queue (the

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "IMMessageBoxCodec.h"
 #include "IMServerCommunicator.h"
 #include "Log.h"
 #include "MsgRequest.h"
@@ -38,23 +39,34 @@ void ZBIMService::disconnectIM() {
 
 void ZBIMService::pullHistoryMessageWithSuccessBlock(const std::function<void()>& success,
                                                      const std::function<void()>& failure) {
+    // In pages, oldest first, each from the greatest version the last one brought: a backlog too large
+    // for one answer still comes in whole, and a page the box cuts short loses nothing.
     MsgRequest request;
-    request.isAsc = false;
+    request.isAsc = true;
     request.groupId = "";
     request.msgDirection = 0;
     request.fromVersion = ZBNotice::pullVersion();
     request.toVersion = "";
     request.boxType = "NOTICE";
     request.offset = 0;
-    request.size = 0;
+    request.size = historyPageSize;
+    auto& box = IMServerCommunicator::sharedInstance().messageBox();
     bool succeeded = false;
-    IMServerCommunicator::sharedInstance().messageBox().pullMessage(
-        request,
-        [&](const std::vector<QueryMsgData>& messages) {
-            filterMessageWithArray(messages);
-            succeeded = true;
-        },
-        [](const std::string&) {});
+    for (int page = 0; page < maxHistoryPages; ++page) {
+        std::optional<std::string> next;
+        box.pullMessage(
+            request,
+            [&](const std::vector<QueryMsgData>& messages) {
+                succeeded = true;
+                if (messages.empty()) return;
+                // The filter takes the box's newest-first order.
+                filterMessageWithArray({messages.rbegin(), messages.rend()});
+                next = IMMessageBoxCodec::versionAfter(request.fromVersion, messages);
+            },
+            [](const std::string&) {});
+        if (!next || next == request.fromVersion) break;
+        request.fromVersion = next;
+    }
     if (succeeded) {
         if (success) success();
     } else if (failure) {
@@ -72,6 +84,13 @@ bool ZBIMService::acceptsExtension(const std::string& extend) {
 }
 
 std::shared_ptr<ZBNotice> ZBIMService::noticeFromMessage(const QueryMsgData& message) {
+    // A notice is a line of text and a link; one far larger would be held in the table and in every list
+    // that shows it.
+    if (message.msgContent.size() > maxNoticeContentBytes) {
+        QLOG_WARN("Notices: message " + message.msgId + " left out: its content has " +
+                  std::to_string(message.msgContent.size()) + " bytes, more than a notice holds");
+        return nullptr;
+    }
     auto notice = ZBNotice::noticeWithContent(message.msgContent);
     if (!notice) return nullptr;
     notice->setNoticeId(message.msgId);

@@ -14,6 +14,7 @@
 // blocks its caller for the whole exchange (never call it on the main thread) and calls one of its blocks
 // on the calling thread before it returns. The filter and the record block their caller on the account
 // database's queue; the filter writes one sync's notices in one transaction.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,11 @@ public:
     static constexpr int connectQos = 2;
     static constexpr const char* generalMode = "0";
     static constexpr const char* tutoringMode = "5";
+    // The content a notice may have; a larger message makes no notice (logged).
+    static constexpr std::size_t maxNoticeContentBytes = 64 * 1024;
+    // The history pull's pages, and how many it takes at most in one pull.
+    static constexpr unsigned historyPageSize = 50;
+    static constexpr int maxHistoryPages = 256;
 
     static void imConnect();
     // As imConnect; `connected` runs (on the link's thread) once this connect, or the one already under
@@ -35,8 +41,9 @@ public:
     static void imConnect(std::function<void()> connected);
     static void disconnectIM();
 
-    // Asks the message box for the notices after ZBNotice::pullVersion (newest first, the inbox's
-    // "NOTICE" box) and stores them. Failure (link down, no or a bad answer) stores nothing.
+    // Asks the message box for the notices after ZBNotice::pullVersion (the inbox's "NOTICE" box, in
+    // pages oldest first, each from the greatest version before it) and stores them. Failure (link down,
+    // no or a bad answer to the first page) stores nothing; a later page that fails ends the pull.
     static void pullHistoryMessageWithSuccessBlock(const std::function<void()>& success,
                                                    const std::function<void()>& failure);
     // Stores the notices of the list (last to first). YES when at least one message passed the

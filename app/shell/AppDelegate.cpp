@@ -29,6 +29,7 @@
 #include "ZBScoreScreens.h"
 #include "ZBServiceConfigUtil.h"
 #include "ZBShellNotifications.h"
+#include "ZBToast.h"
 #include "ZBWrongQuestionScreens.h"
 #include "ZVEnv.h"
 
@@ -115,8 +116,12 @@ void AppDelegate::setUpDatabaseForAccount(const ZBAccount& account) {
     bool opened = false;
     auto queue = ZBApplicationContext::sharedInstance().interactiveQueuePool()->uniqueQueueWithQueueName(
         "zbdatabase_queue");
-    queue->sync([&] { opened = ZBDataBaseUtility::setUpDataBaseWithAccount(userId, test); });
+    std::string damagedMovedTo;
+    queue->sync([&] { opened = ZBDataBaseUtility::setUpDataBaseWithAccount(userId, test, &damagedMovedTo); });
     databaseKey_ = opened ? std::optional<std::string>(key) : std::nullopt;
+    // The person learns why their stored lists start empty; they fill again from the service.
+    if (!damagedMovedTo.empty())
+        DispatchQueue::main()->async([] { ZBToast::showInfo(databaseRebuiltToast); });
 }
 
 void AppDelegate::accountDidSignedIn(const std::shared_ptr<ZBAccount>& account) {

@@ -55,6 +55,9 @@ public:
     void performFetchWithCompletionHandler(UIApplication& application,
                                            std::function<void(UIBackgroundFetchResult)> completion) override;
 
+    // What a person is told when the account's database was damaged and a new one made at sign-in.
+    static constexpr const char* databaseRebuiltToast = "本地数据已损坏，已重新建立";
+
     void accountDidSignedIn(const std::shared_ptr<ZBAccount>& account) override;
     void accountDidSignedOut(const std::shared_ptr<ZBAccount>& account) override;
     // The message box's synced messages: stored as notices; when any passed the filter, the tab bar

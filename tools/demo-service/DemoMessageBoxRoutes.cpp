@@ -1,5 +1,7 @@
 #include "DemoMessageBoxRoutes.h"
 
+#include <algorithm>
+#include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "DemoDatabase.h"
@@ -39,11 +41,22 @@ std::string withFrontEnd(std::string content, const std::string& frontEnd) {
     return content;
 }
 
+// What one answer may carry: a client takes API answers of up to 8 MB, so an answer stops growing at
+// about a megabyte (always taking one message, so the box moves on), and a message that no answer could
+// carry is left out with a logged reason rather than blocking every later message of its box.
+constexpr std::size_t pieceBytes = std::size_t{1} << 20;
+constexpr std::size_t largestMessageBytes = std::size_t{6} << 20;
+
+// Fills `response` with `messages` in their order, up to `size` of them (0: no count), within the bounds
+// above; `total` carries the bytes taken so far across calls. False once the answer is full. A client
+// resumes from the greatest version it was given, so the messages should come oldest first when the answer
+// may be cut.
 template <class Response>
-void fill(Response& response, const std::vector<DemoMessageBox::Message>& messages,
-          const DemoServer& server) {
+bool fill(Response& response, const std::vector<DemoMessageBox::Message>& messages, const DemoServer& server,
+          std::size_t& total, std::uint32_t size = 0) {
     const std::string frontEnd = server.baseURL() + "/fe";
     for (const auto& m : messages) {
+        if (size != 0 && static_cast<std::uint32_t>(response.data_size()) >= size) return false;
         MsgData* data = response.add_data();
         data->set_msgid(m.msgId);
         data->set_msgcontent(withFrontEnd(m.content, frontEnd));
@@ -58,7 +71,20 @@ void fill(Response& response, const std::vector<DemoMessageBox::Message>& messag
         data->set_extend(m.extend);
         data->set_msgtype(m.msgType);
         data->set_noticetype(m.noticeType);
+        const std::size_t bytes = data->ByteSizeLong();
+        if (bytes > largestMessageBytes) {
+            std::cerr << "quillon-demo-service: message " << m.msgId << " of " << m.owner << " left out of "
+                      << "the answer: " << bytes << " bytes, more than a client takes\n";
+            response.mutable_data()->RemoveLast();
+            continue;
+        }
+        if (total + bytes > pieceBytes && response.data_size() > 1) {
+            response.mutable_data()->RemoveLast();
+            return false;
+        }
+        total += bytes;
     }
+    return true;
 }
 
 template <class Response>
@@ -76,11 +102,19 @@ DemoResponse sync(DemoServer& server, DemoRequest& request) {
     SyncMsgResponse response;
     response.set_code(1);
     response.set_msg("ok");
-    fill(response,
-         DemoMessageBox::read(server.database(), body.receiver(),
-                              bound(body.has_fromversion(), body.fromversion()), std::nullopt,
-                              body.sorttype() == "asc", 0, 0),
-         server);
+    // In pieces: the oldest messages after the client's version, so that the next sync, from the version
+    // this answer brings, takes the rest; the piece itself comes in the asked order. The rows are read a few
+    // at a time, so that a large backlog is not read whole for one piece of it.
+    constexpr std::uint32_t rowsAtATime = 8;
+    const auto from = bound(body.has_fromversion(), body.fromversion());
+    std::size_t total = 0;
+    for (std::uint32_t offset = 0;; offset += rowsAtATime) {
+        const auto rows = DemoMessageBox::read(server.database(), body.receiver(), from, std::nullopt, true,
+                                               offset, rowsAtATime);
+        if (!fill(response, rows, server, total) || rows.size() < rowsAtATime) break;
+    }
+    if (body.sorttype() != "asc")
+        std::reverse(response.mutable_data()->begin(), response.mutable_data()->end());
     return protobufAnswer(response);
 }
 
@@ -91,12 +125,13 @@ DemoResponse query(DemoServer& server, DemoRequest& request) {
     QueryBoxResponse response;
     response.set_code(1);
     response.set_msg("ok");
+    std::size_t total = 0;
     fill(response,
          DemoMessageBox::read(server.database(), body.userid(),
                               bound(body.has_fromversion(), body.fromversion()),
                               bound(body.has_toversion(), body.toversion()), body.sorttype() == "asc",
                               body.offset(), body.size()),
-         server);
+         server, total, body.size());
     return protobufAnswer(response);
 }
 

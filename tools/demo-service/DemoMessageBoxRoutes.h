@@ -2,10 +2,14 @@
 // DemoMessageBoxRoutes: the message box over HTTP, with protobuf bodies (the message-link client's
 // MsgboxPbmsg messages), and the test switches of the message server.
 //
-//   POST /msg_box/syncMsgPb       SyncMsgRequest → SyncMsgResponse: the receiver's messages after
-//                                 fromVersion (empty: all), newest first
+//   POST /msg_box/syncMsgPb       SyncMsgRequest → SyncMsgResponse: the receiver's oldest messages after
+//                                 fromVersion (empty: all) that fit one answer, newest first; the client
+//                                 syncs again from the version it was given for the rest
 //   POST /msg_box/queryBoxPb      QueryBoxRequest → QueryBoxResponse: a page between the bounds (empty
-//                                 bounds are open; size 0 is unlimited), in the asked order
+//                                 bounds are open; size 0 is unlimited), in the asked order, cut where
+//                                 one answer is full
+// An answer holds about a megabyte (at least one message); a message too large for any answer a client
+// takes (over 6 MB) is left out, with a line on standard error.
 //   POST /msg_box/deleteByMsgIds  DeleteByMsgIdRequest → DeleteByMsgIdResponse
 // A signed-in session is needed and a box is read only by its owner: another user's box, or a body
 // that does not parse, answers code 0 with a text. Every answer sets msg; every message its version and

@@ -39,7 +39,6 @@ constexpr std::size_t maximumLoggedRequests = 5000;
 constexpr std::size_t maximumLoggedBody = 64u * 1024u;
 constexpr std::size_t maximumLoggedBytes = 16u * 1024u * 1024u;
 // A client has this long to send each piece of its request.
-constexpr time_t readTimeoutSeconds = 5;
 constexpr std::size_t maxBoxBody = 1u << 20;  // a message-box request is a few hundred bytes
 // Past this, a request's or answer's memory is handed back to the system after it.
 constexpr std::size_t largeBody = 1u << 20;
@@ -69,6 +68,12 @@ bool contentLengthIsPossible(const httplib::Request& request) {
         }
     }
     return true;
+}
+
+// True when the request's (possible) Content-Length is more than the largest body any route reads.
+bool contentLengthPastAnyRoute(const httplib::Request& request) {
+    if (!request.has_header("Content-Length")) return false;
+    return std::stoull(request.get_header_value("Content-Length")) > DemoRouter::largestMaximumBody;
 }
 
 // Answers `body` and ends the connection after it, for a request whose body's end in the stream is not
@@ -176,7 +181,7 @@ bool DemoServer::start() {
     // Keep-alive clients (benchmarks, the app) keep their connection; stop() closes them itself.
     http.set_keep_alive_max_count(100000);
     http.set_keep_alive_timeout(10);
-    http.set_read_timeout(readTimeoutSeconds);
+    http.set_read_timeout(d.options.readTimeoutSeconds);
     // Headers and body go out in separate writes; without this, Nagle holds the body for the peer's
     // delayed ACK and every answer takes about 40 ms on loopback.
     http.set_tcp_nodelay(true);
@@ -198,10 +203,16 @@ bool DemoServer::start() {
         }));
     // A length that no body can have is refused before any route runs or any body is read; the
     // connection ends with the answer, as what follows the head cannot be told apart from a next request.
+    // A length past what any route takes is answered at once as well: waiting for a body the service would
+    // only read and drop (and that an absurd length never brings) would hold the answer until the read
+    // timeout.
     http.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
-        if (contentLengthIsPossible(request)) return httplib::Server::HandlerResponse::Unhandled;
-        const auto refused = DemoResponse::refusal(400, "invalid Content-Length");
-        response.status = 400;
+        const bool possible = contentLengthIsPossible(request);
+        if (possible && !contentLengthPastAnyRoute(request))
+            return httplib::Server::HandlerResponse::Unhandled;
+        const auto refused = possible ? DemoResponse::refusal(413, "request body too large")
+                                      : DemoResponse::refusal(400, "invalid Content-Length");
+        response.status = refused.status;
         answerAndEnd(request, response, refused.body, refused.contentType);
         return httplib::Server::HandlerResponse::Handled;
     });
@@ -518,6 +529,10 @@ void DemoServer::Impl::serve(const httplib::Request& raw, httplib::Response& out
         if (fault && fault->malformedJSON) {
             response.status = fault->httpStatus ? fault->httpStatus : 200;
             response.body = R"({"code":0,"msg":"success","data":{"broken":)";
+        } else if (fault && fault->body) {
+            response.status = 200;
+            response.body = *fault->body;
+            response.contentType = "application/json";
         } else if (fault && fault->httpStatus) {
             response = DemoResponse::refusal(fault->httpStatus, "injected HTTP status");
         } else if (fault && fault->envelopeCode) {

@@ -42,6 +42,8 @@ public:
         // The message server speaks TLS with this certificate and key (PEM files; DemoCertificates).
         bool messageTLS = false;
         std::string messageCertificateFile, messageKeyFile;
+        // How long a connection may leave the rest of a request unsent before the service gives up on it.
+        int readTimeoutSeconds = 5;
     };
     explicit DemoServer(Options options);
     ~DemoServer();  // stops
@@ -58,10 +60,10 @@ public:
 
     // Applied to every request of exactly `path` (no query). delay runs first; neverAnswer holds the
     // request until the server stops; heldUntilReleased holds it until `releaseHeld` (or the stop), so a
-    // test sees the client waiting for as long as it looks, however slowly the machine runs; httpStatus,
-    // malformedJSON and envelopeCode answer in place of the route (which then does not run); closeMidBody
-    // sends the route's headers and half its body, then closes the connection. `times` 0 applies the
-    // fault until cleared; n > 0 to the next n requests only.
+    // test sees the client waiting for as long as it looks, however slowly the machine runs; body,
+    // httpStatus, malformedJSON and envelopeCode answer in place of the route (which then does not run);
+    // closeMidBody sends the route's headers and half its body, then closes the connection. `times` 0 applies
+    // the fault until cleared; n > 0 to the next n requests only.
     struct Fault {
         double delaySeconds = 0;
         bool neverAnswer = false;
@@ -71,6 +73,7 @@ public:
         std::optional<int> envelopeCode;
         int times = 0;
         bool heldUntilReleased = false;
+        std::optional<std::string> body = std::nullopt;  // answered instead, as JSON with status 200
     };
     void setFault(const std::string& path, Fault fault);
     void clearFaults();

@@ -4,6 +4,7 @@
 #include "IMLinkOutcome.h"
 #include "IMMessageBoxCodec.h"
 #include "IMNameService.h"
+#include "Log.h"
 #include "NSUserDefaults.h"
 #include "NetworkUtils.h"
 
@@ -33,9 +34,17 @@ std::optional<Bytes> IMMessageBox::postToBox(const char* path, const char* conte
 std::vector<QueryMsgData> IMMessageBox::pullMessage(const std::optional<std::string>& fromVersion) {
     auto body = postToBox(IMMessageBoxCodec::syncPath, "application/octet-stream",
                           IMMessageBoxCodec::syncRequest(link_.userId(), fromVersion));
-    if (!body) return {};
+    // The sync never fails to its caller; a box that cannot be read is said in the log.
+    if (!body) {
+        QLOG_WARN("Message box: the sync got no usable answer (none, an error status or too large)");
+        return {};
+    }
     auto answer = IMMessageBoxCodec::parseSyncResponse(textOf(*body));
-    if (answer.kind != Kind::Messages) return {};
+    if (answer.kind != Kind::Messages) {
+        QLOG_WARN(answer.kind == Kind::Refused ? "Message box: the sync was refused"
+                                               : "Message box: the sync's answer is not a complete answer");
+        return {};
+    }
     setVersion(IMMessageBoxCodec::versionAfter(version(), answer.messages));
     return std::move(answer.messages);
 }

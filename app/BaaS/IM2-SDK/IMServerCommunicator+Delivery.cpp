@@ -78,11 +78,22 @@ void IMServerCommunicator::connectCompleted(const Record& record) {
 }
 
 void IMServerCommunicator::syncAndNotifyObservers() {
-    auto messages = messageBox_->pullMessage(messageBox_->version());
-    auto observers = getObserverArray();
-    DispatchQueue::main()->async([observers = std::move(observers), messages = std::move(messages)] {
-        for (const auto& observer : observers) observer->onSyncMessageRecv(messages);
-    });
+    // The box answers a long backlog in pieces: each piece goes to the observers as it comes, and the
+    // next sync starts from the version it brought, until a piece brings nothing new. The rounds are
+    // bounded so that a box that never stops cannot hold the socket queue; the next hint goes on.
+    for (int round = 0; round < maxSyncRounds; ++round) {
+        const auto before = messageBox_->version();
+        auto messages = messageBox_->pullMessage(before);
+        const bool moved = !messages.empty() && messageBox_->version() != before;
+        // Observers hear at least the first answer, even an empty one.
+        if (round == 0 || !messages.empty()) {
+            auto observers = getObserverArray();
+            DispatchQueue::main()->async([observers = std::move(observers), messages = std::move(messages)] {
+                for (const auto& observer : observers) observer->onSyncMessageRecv(messages);
+            });
+        }
+        if (!moved) return;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

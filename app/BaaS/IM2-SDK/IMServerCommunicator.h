@@ -73,6 +73,8 @@ public:
         const std::shared_ptr<IMLinkSocketDelegate>& delegate, const std::shared_ptr<DispatchQueue>& queue)>;
 
     static constexpr std::size_t maxContentLength = 5000;  // UTF-16 code units
+    // Syncs in a row after one link-up or hint while the box keeps answering with newer messages.
+    static constexpr int maxSyncRounds = 256;
 
     static IMServerCommunicator& sharedInstance();
     // A link of its own (tests, the fuzz target, the benchmark); the factory makes its socket (default:

@@ -77,6 +77,8 @@ TEST_F(NoticeStoreTest, FilterStoresGeneralAndTutoringNoticesOnly) {
          "http://fe/#/notice/3", "期中考试成绩已发布", "1768438800", "0"},
         {"a ten-thousand-character body", generalNotice(longBody), "", true, true, "http://fe/#/notice/3",
          longBody, "1768438800", "0"},
+        {"content beyond what a notice holds",
+         generalNotice(std::string(ZBIMService::maxNoticeContentBytes, 'x')), "", true, false},
     };
     int index = 0;
     for (const auto& c : cases) {

@@ -12,6 +12,7 @@
 #include "ZBAlertView.h"
 #include "ZBAppController.h"
 #include "ZBGuideView.h"
+#include "ZBIMService.h"
 #include "ZBMeTableViewCell.h"
 #include "ZBMeViewController.h"
 #include "ZBNotice.h"
@@ -245,9 +246,44 @@ TEST_F(NoticeTest, ClearingAsksThenEmptiesAndTheNextPullStartsAfterTheClearedNot
     EXPECT_EQ(body.toversion(), "");
     EXPECT_EQ(body.boxtype(), "NOTICE");
     EXPECT_EQ(body.querytype(), "inbox");
-    EXPECT_EQ(body.sorttype(), "desc");
+    EXPECT_EQ(body.sorttype(), "asc");
+    EXPECT_EQ(body.size(), ZBIMService::historyPageSize);
     EXPECT_TRUE(again->dataSource().empty());
     EXPECT_TRUE(driver_.findViewWithText(ZBNoticeCenterViewController::noHistoryToast));
+}
+
+TEST_F(NoticeTest, LargeNoticesWaitingAtSignInHoldUpNoOtherNotice) {
+    // Three notices of 3.6 MB wait in the box, more than one answer may bring, and one of 9 MB, more than
+    // any answer the app takes; one more waits after them. The box leaves the largest out; the others make
+    // their way through the sync, the large ones left out of the store.
+    const std::string large = noticeContent(std::string(3'600'000, 'x'), "1768400000");
+    for (int i = 0; i < 3; ++i)
+        demo().messageServer().pushNotice(student, large, "large-" + std::to_string(i));
+    demo().messageServer().pushNotice(student, noticeContent(std::string(9'000'000, 'y'), "1768400001"),
+                                      "largest");
+    const std::string waiting =
+        demo().messageServer().pushNotice(student, noticeContent("开学典礼", "1768500000"));
+    delegate_ = launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    ASSERT_TRUE(waitFor([&] { return rowsWithId(waiting) == 1; }));
+    EXPECT_EQ(ZBNoticeService::unreadNoticeCount(), seededUnread + 1);
+    EXPECT_EQ(rowsWithId("large-0") + rowsWithId("large-1") + rowsWithId("large-2") + rowsWithId("largest"),
+              0u);
+    driver_.settle();
+    ZBAppController::defaultController().guideView()->close();
+    driver_.settle();
+
+    // Notices pushed later keep coming.
+    const std::string later =
+        demo().messageServer().pushNotice(student, noticeContent("家长会", "1768600000"));
+    ASSERT_TRUE(waitFor([&] { return rowsWithId(later) == 1; }));
+
+    // The notice centre's history pull, from an empty store, takes the whole box in pages too.
+    ZBNotice::removeAll();
+    auto screen = openNoticeCentre();
+    EXPECT_EQ(titles(*screen).size(), static_cast<std::size_t>(DemoMessageBox::seededGeneralNotices + 2));
+    EXPECT_EQ(titles(*screen).front(), "家长会");
+    EXPECT_EQ(ZBNotice::count(), seededUnread + 2);
 }
 
 TEST_F(NoticeTest, StoredNoticesStayListedWhenThePullFailsOrIsSlow) {

@@ -1,10 +1,13 @@
 // Start-up, automatic sign-in, the sign-in hooks and the application's life-cycle events against the demo
 // service.
+#include <algorithm>
+
 #include "ShellTestSupport.h"
 #include "UIDevice.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UIWindow.h"
+#include "ZBDatabaseManager.h"
 #include "ZBGuideView.h"
 #include "ZBImproveViewController.h"
 #include "ZBNotice.h"
@@ -143,6 +146,35 @@ TEST_F(StartUpTest, ManualThenAutomaticSignInRunTheHooks) {
     // The next boot page is asked for once; the demo school has none.
     EXPECT_TRUE(waitFor([&] { return requestsTo("/v1/config/boot-page/") == 1; }));
     notifications.removeObserver(&observer);
+}
+
+TEST_F(StartUpTest, ADamagedAccountDatabaseIsMovedAsideAndMadeAgainWithAMessage) {
+    launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    const std::string path = AppConfig::documentPath() + "/10001.sqlite";
+    UIApplication::sharedApplication().terminate();
+    resetApp();
+    // Overwritten at its header, as a failing write leaves it.
+    auto& files = NSFileManager::defaultManager();
+    auto bytes = files.contentsAtPath(path);
+    ASSERT_TRUE(bytes && bytes->size() > 100);
+    std::fill(bytes->begin(), bytes->begin() + 100, std::uint8_t{'x'});
+    ASSERT_TRUE(files.writeAtomically(path, *bytes));
+
+    // The automatic sign-in finds it, keeps it aside and works on a new one; the person is told.
+    launch();
+    ASSERT_TRUE(AuthorizationCenter::defaultCenter().account());
+    EXPECT_TRUE(waitFor([&] {
+        driver_.settle();
+        return driver_.findViewWithText(AppDelegate::databaseRebuiltToast) != nullptr;
+    }));
+    std::vector<std::string> damaged;
+    for (const auto& name : files.contentsOfDirectoryAtPath(AppConfig::documentPath()))
+        if (name.rfind("10001.sqlite.damaged-", 0) == 0) damaged.push_back(name);
+    ASSERT_EQ(damaged.size(), 1u);
+    EXPECT_EQ(files.contentsAtPath(AppConfig::documentPath() + "/" + damaged.front()), bytes);
+    EXPECT_TRUE(ZBNotice::isTableExists());
+    EXPECT_TRUE(ZBDatabaseManager::sharedManager().connectionWithClassName("ZBNotice"));
 }
 
 TEST_F(StartUpTest, ARecentAccountWithoutItsStoredLoginShowsTheLoginWindow) {

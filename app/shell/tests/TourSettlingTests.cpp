@@ -11,7 +11,9 @@
 
 #include "AppLauncher.h"
 #include "DemoMessageBox.h"
+#include "DemoPictureRoutes.h"
 #include "MBProgressHUD.h"
+#include "RemoteImageLoader.h"
 #include "ScreenSettling.h"
 #include "ShellTestSupport.h"
 #include "UIImageView.h"
@@ -139,4 +141,39 @@ TEST_F(TourSettlingTest, TheTutorListShowsTheTutoringsTheBadgeCounts) {
     EXPECT_FALSE(driver_.findViewWithText("有考试或练习记录才能查看题分知识点"));
     // Seen: the badge's notices are read.
     EXPECT_EQ(ZBNoticeService::unreadTutoringCount(), 0);
+}
+
+// The waiting alone, without a launched app: one picture download held by the service.
+class PictureSettlingTest : public ShellFixture {};
+
+TEST_F(PictureSettlingTest, APictureDownloadInFlightKeepsTheScreenUnsettledAndTheClockStill) {
+    const std::string path = std::string("/pic/") + DemoPictureRoutes::bannerIconName;
+    DemoServer::Fault held;
+    held.heldUntilReleased = true;
+    demo().setFault(path, held);
+    std::shared_ptr<UIImage> image;
+    bool done = false;
+    RemoteImageLoader::sharedLoader().downloadImageWithURL(
+        DemoPictureRoutes::url(demo(), DemoPictureRoutes::bannerIconName),
+        [&](const std::shared_ptr<UIImage>& got) {
+            image = got;
+            done = true;
+        });
+    ASSERT_TRUE(waitFor([&] { return requestsTo(path) == 1; }));
+
+    const double start = Clock::current().now();
+    EXPECT_NE(ScreenSettling::unsettled(driver_).find("1 picture downloading"), std::string::npos)
+        << ScreenSettling::unsettled(driver_);
+    // Waiting for the screen while the picture is awaited gives up on real time; the manual clock that
+    // drives the screen's timers has not moved.
+    EXPECT_FALSE(ScreenSettling::waitUntilSettled(driver_, 0.3));
+    EXPECT_FALSE(ScreenSettling::waitFor(
+        driver_, [] { return false; }, 0.3));
+    EXPECT_EQ(Clock::current().now(), start);
+    EXPECT_FALSE(done);
+
+    demo().releaseHeld();
+    ASSERT_TRUE(ScreenSettling::waitUntilSettled(driver_, 10)) << ScreenSettling::unsettled(driver_);
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(image);
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "Dispatch.h"
 #include "DispatchInternal.h"
@@ -78,6 +80,47 @@ TEST(ThreadPoolTest, WorkersWaitingOnLaterJobsGetHelpUpToTheCap) {
         EXPECT_TRUE(allFinished) << "the pool stalled with " << pool.threadsStarted() << " threads";
         EXPECT_EQ(pool.threadsStarted(), c.expectedThreads);
     }
+}
+
+TEST(ThreadPoolTest, OnceTheWaitersAreDonePlainJobsStartNoThreadBeyondTheBound) {
+    ThreadPool pool(2, 16);
+    // Grown past the bound: five jobs wait until a sixth lets them go.
+    DispatchSemaphore go(0), finished(0);
+    constexpr int waiters = 5;
+    for (int i = 0; i < waiters; ++i) {
+        pool.submit([&] {
+            go.wait();
+            finished.signal();
+        });
+    }
+    pool.submit([&] {
+        for (int i = 0; i < waiters; ++i) go.signal();
+    });
+    ASSERT_TRUE(awaitSignals(finished, waiters));
+    const std::size_t grown = pool.threadsStarted();
+    ASSERT_GT(grown, pool.usualWorkers());
+
+    // Every worker busy with a plain job (no Dispatch wait in it), then more plain jobs: they wait for a
+    // worker to be free, as no worker waits any more.
+    std::atomic<bool> release{false};
+    std::atomic<int> running{0};
+    DispatchSemaphore done(0);
+    auto busy = [&] {
+        ++running;
+        while (!release.load()) std::this_thread::yield();
+        done.signal();
+    };
+    for (std::size_t i = 0; i < grown; ++i) pool.submit(busy);
+    // A watchdog, not a timing: every worker takes one of them when the pool works.
+    for (int spins = 0; running.load() < static_cast<int>(grown) && spins < 60000; ++spins)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(running.load(), static_cast<int>(grown));
+    constexpr int more = 4;
+    for (int i = 0; i < more; ++i) pool.submit(busy);
+    EXPECT_EQ(pool.threadsStarted(), grown);
+    release = true;
+    EXPECT_TRUE(awaitSignals(done, static_cast<int>(grown) + more));
+    EXPECT_EQ(pool.threadsStarted(), grown);
 }
 
 TEST(ThreadPoolTest, BlocksOfTheQueuesMayWaitForEachOtherBeyondTheBound) {

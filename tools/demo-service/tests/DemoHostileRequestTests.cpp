@@ -407,6 +407,44 @@ TEST_F(DemoHostileRequestTest, AnImpossibleOrUnfinishedBodyIsRefusedAndEndsTheCo
     EXPECT_EQ(normal->status, 200);
 }
 
+// The service with a read timeout far longer than any test waits: an answer that came only when the
+// service gave up waiting for a body would not come at all.
+class DemoPatientServiceTest : public DemoHostileRequestTest {
+protected:
+    DemoServer::Options demoOptions() override {
+        auto options = DemoHostileRequestTest::demoOptions();
+        options.readTimeoutSeconds = 3600;
+        return options;
+    }
+};
+
+TEST_F(DemoPatientServiceTest, ALengthPastEveryRouteIsRefusedWithoutWaitingForItsBody) {
+    const std::string pastLargest = std::to_string(DemoRouter::largestMaximumBody + 1);
+    struct Case {
+        const char* what;
+        std::string length;
+        std::string target;
+    } cases[] = {
+        {"2^63 - 1", "9223372036854775807", "POST /test/echo"},
+        {"2^62", "4611686018427387904", "PUT /v1/user-center/public-info"},
+        {"one byte past the largest route's limit", pastLargest, "POST /test/echo"},
+        {"to the message box", "9223372036854775807", "POST /msg_box/syncMsgPb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The head alone: the body is never sent.
+        const Exchange exchanged =
+            exchange(demo().httpPort(), c.target +
+                                            " HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                                            "application/octet-stream\r\nContent-Length: " +
+                                            c.length + "\r\n\r\n");
+        EXPECT_EQ(exchanged.answer.rfind("HTTP/1.1 413 ", 0), 0u) << exchanged.answer.substr(0, 200);
+        EXPECT_NE(exchanged.answer.find(R"("msg":"request body too large")"), std::string::npos);
+        EXPECT_NE(exchanged.answer.find("Connection: close"), std::string::npos);
+        EXPECT_EQ(exchanged.afterwards, "");
+    }
+}
+
 TEST_F(DemoHostileRequestTest, RequestLogAndSwitchesAreOffUnlessStartedForTests) {
     DemoServer::Options options;
     options.dataPath = dataPath() + ".plain";

@@ -67,6 +67,50 @@ TEST_F(NameServiceTest, NameServiceAndConnectFailures) {
     attempt({-6, "fail to connect to server"}, 1);
 }
 
+TEST_F(NameServiceTest, AServerAddressThatIsNoneOrCannotBeReachedGivesTheLinksOwnOutcome) {
+    std::shared_ptr<FakeLinkSocket> socket;
+    client_ = IMServerCommunicator::create([&](const std::shared_ptr<IMLinkSocketDelegate>& delegate,
+                                               const std::shared_ptr<DispatchQueue>& queue) {
+        socket = std::make_shared<FakeLinkSocket>(delegate, queue);
+        return socket;
+    });
+    client_->setUser("王小明", student, "device-1");
+    auto replying = [](const std::string& address) {
+        DemoServer::Fault fault;
+        fault.body = R"({"code":1,"data":")" + address + R"("})";
+        return fault;
+    };
+    struct Case {
+        const char* name;
+        std::optional<DemoServer::Fault> nameService;
+        bool socketStarts;
+        std::pair<long, std::string> failure;
+        int socketConnects;
+    } cases[] = {
+        {"a port past 65535", replying("127.0.0.1:70000"), true, {-6, "fail to get to cmslave service"}, 0},
+        {"no port", replying("127.0.0.1"), true, {-6, "fail to get to cmslave service"}, 0},
+        {"an address the socket cannot start for",
+         std::nullopt,
+         false,
+         {-5, "fail to connect to cm slave"},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        demo().clearFaults();
+        if (c.nameService) demo().setFault("/nameservice/getAddrByName", *c.nameService);
+        socket->startSucceeds = c.socketStarts;
+        const int connectsBefore = socket->connectCalls();
+        BlockLog log;
+        EXPECT_FALSE(connect(log));
+        EXPECT_EQ(log.failureList(), (std::vector<std::pair<long, std::string>>{c.failure}));
+        EXPECT_EQ(client_->connectState(), IMConnectStateIdle);
+        EXPECT_EQ(socket->connectCalls() - connectsBefore, c.socketConnects);
+    }
+    // The address that could not be reached is not kept: the next connect asks the name service anew.
+    EXPECT_EQ(client_->nameService().msgBoxUrl(), "");
+}
+
 TEST(NameServiceAddressTest, HostAndPortOfTheServerReply) {
     struct Case {
         std::optional<std::string> reply;

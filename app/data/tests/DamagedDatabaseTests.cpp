@@ -1,0 +1,140 @@
+// An account database file that is no database any more (cut short, overwritten at its header) is moved
+// aside whole, with its journal, under its name and the time, and a new one is made in its place; a file
+// that opens, a missing one and one that cannot be opened for another reason are left where they are.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+
+#include "TestSupport.h"
+
+namespace {
+
+// A database with one row in it, as a signed-in account leaves its file.
+std::string healthyDatabaseBytes(const TemporaryContainer& container) {
+    const std::string path = container.documentsFile("template.sqlite");
+    auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(path);
+    EXPECT_TRUE(queue);
+    queue->inDatabase([](SQLiteDatabase& db) {
+        EXPECT_TRUE(db.executeUpdate("create table kept (name text)"));
+        EXPECT_TRUE(db.executeUpdate("insert into kept values ('saved')"));
+    });
+    queue.reset();
+    auto bytes = NSFileManager::defaultManager().contentsAtPath(path);
+    NSFileManager::defaultManager().removeItemAtPath(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+void write(const std::string& path, const std::string& bytes) {
+    ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(path, bytes));
+}
+
+std::string read(const std::string& path) {
+    auto bytes = NSFileManager::defaultManager().contentsAtPath(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
+}
+
+std::vector<std::string> damagedFilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& name : NSFileManager::defaultManager().contentsOfDirectoryAtPath(folder))
+        if (name.find(".damaged-") != std::string::npos) names.push_back(name);
+    return names;
+}
+
+bool works(const std::shared_ptr<SQLiteDatabaseQueue>& queue) {
+    bool ok = false;
+    queue->inDatabase([&](SQLiteDatabase& db) {
+        ok = db.executeUpdate("create table fresh (n integer)") &&
+             db.executeUpdate("insert into fresh values (1)");
+    });
+    return ok;
+}
+
+TEST(DamagedDatabase, ADamagedFileIsMovedAsideWholeAndANewOneMade) {
+    TemporaryContainer container;
+    const std::string healthy = healthyDatabaseBytes(container);
+    ASSERT_GT(healthy.size(), 100u);
+    std::string overwritten = healthy;
+    overwritten.replace(0, 100, std::string(100, 'x'));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool journal;
+    } cases[] = {
+        {"cut short inside its header", healthy.substr(0, 60), false},
+        {"header overwritten", overwritten, false},
+        {"header overwritten, a journal left beside it", overwritten, true},
+        {"text, never a database", "a note, not a database\n", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZBDatabaseManager manager;
+        const std::string name = "account-" + std::to_string(++n) + ".sqlite";
+        const std::string path = container.documentsFile(name);
+        write(path, c.bytes);
+        if (c.journal) write(path + "-journal", "the damaged file's journal");
+        ASSERT_TRUE(ZBDatabaseManager::isDamagedDatabase(path));
+
+        const auto opened = manager.connectionReplacingDamagedFile(path);
+        ASSERT_TRUE(opened.queue);
+        const std::string prefix = path + ".damaged-";
+        ASSERT_EQ(opened.movedTo.substr(0, prefix.size()), prefix);
+        EXPECT_TRUE(std::regex_match(opened.movedTo.substr(prefix.size()), std::regex(R"(\d{8}-\d{6})")))
+            << opened.movedTo;
+        EXPECT_EQ(read(opened.movedTo), c.bytes);  // nothing of it lost
+        struct stat info {};
+        ASSERT_EQ(stat(opened.movedTo.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        if (c.journal) {
+            EXPECT_EQ(read(opened.movedTo + "-journal"), "the damaged file's journal");
+            EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(path + "-journal"));
+        }
+        EXPECT_TRUE(works(opened.queue));
+        EXPECT_FALSE(ZBDatabaseManager::isDamagedDatabase(path));
+        EXPECT_EQ(manager.connectionWithDatabasePath(path), opened.queue);
+    }
+
+    // Damaged again within the same second: the earlier copy is kept, the new one gets a name of its own.
+    ZBDatabaseManager manager;
+    const std::string path = container.documentsFile("twice.sqlite");
+    write(path, overwritten);
+    const auto first = manager.connectionReplacingDamagedFile(path);
+    manager.disConnectDatabase(path);
+    write(path, "damaged again");
+    const auto second = manager.connectionReplacingDamagedFile(path);
+    ASSERT_FALSE(first.movedTo.empty());
+    ASSERT_FALSE(second.movedTo.empty());
+    EXPECT_NE(first.movedTo, second.movedTo);
+    EXPECT_EQ(read(first.movedTo), overwritten);
+    EXPECT_EQ(read(second.movedTo), "damaged again");
+}
+
+TEST(DamagedDatabase, FilesThatAreNotDamagedStayWhereTheyAre) {
+    TemporaryContainer container;
+    const std::string healthy = healthyDatabaseBytes(container);
+
+    ZBDatabaseManager manager;
+    const std::string kept = container.documentsFile("kept.sqlite");
+    write(kept, healthy);
+    auto opened = manager.connectionReplacingDamagedFile(kept);
+    ASSERT_TRUE(opened.queue);
+    EXPECT_EQ(opened.movedTo, "");
+    EXPECT_EQ(rowsOf(kept, "select name from kept").size(), 1u);
+
+    const std::string missing = container.documentsFile("missing.sqlite");
+    opened = manager.connectionReplacingDamagedFile(missing);
+    EXPECT_TRUE(opened.queue);
+    EXPECT_EQ(opened.movedTo, "");
+
+    // A folder in the file's place cannot be opened, but is no damaged database either.
+    const std::string folder = container.documentsFile("folder.sqlite");
+    ASSERT_TRUE(NSFileManager::defaultManager().createDirectoryAtPath(folder));
+    opened = manager.connectionReplacingDamagedFile(folder);
+    EXPECT_FALSE(opened.queue);
+    EXPECT_EQ(opened.movedTo, "");
+    EXPECT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(folder));
+    EXPECT_TRUE(damagedFilesIn(AppContainer::documentsPath()).empty());
+}
+
+}  // namespace
