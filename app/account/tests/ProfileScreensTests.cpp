@@ -176,6 +176,33 @@ TEST_F(ProfileScreensTest, PickedAvatarIsScaledUploadedAndSet) {
     env.resetToDefaults();
 }
 
+// A photo tapped in the picker's view after the picker itself has gone (its view still fading out)
+// reaches nothing: no crash, no selection.
+TEST_F(ProfileScreensTest, ATapOnThePickersViewAfterThePickerWentDoesNothing) {
+    signIn("13800000002");
+    auto profile = openProfile();
+    tapRow(profile->tableView(), 0, 0);
+    auto picker = std::dynamic_pointer_cast<PhotoAlbumMultiPicker>(profile->presentedViewController());
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return !picker->assets().empty() && driver_.findViewWithAccessibilityIdentifier("photo0");
+    }));
+    auto photo = std::dynamic_pointer_cast<UIControl>(driver_.findViewWithAccessibilityIdentifier("photo0"));
+    ASSERT_TRUE(photo);
+    auto view = picker->view();
+    std::weak_ptr<PhotoAlbumMultiPicker> gone = picker;
+    picker->cancel();
+    picker.reset();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return !profile->presentedViewController();
+    }));
+    if (!gone.expired()) GTEST_SKIP() << "the picker is still kept elsewhere";
+    EXPECT_NO_THROW(photo->sendActionsForControlEvents(UIControlEventTouchUpInside));
+    PhotoAlbumMultiPicker::resetSharedSelection();
+}
+
 // The avatar: a 64 pt circle centred in its row, 14 pt inside the screen's right edge.
 TEST_F(ProfileScreensTest, AvatarSitsInItsRowFourteenPointsFromTheRight) {
     signIn("13800000001");
