@@ -72,4 +72,5 @@ private:
     ScreenDriver driver_;
     ZBTourLint lint_;
     std::vector<std::string> steps_;
+    std::string announced_;  // the step under way, as logged
 };

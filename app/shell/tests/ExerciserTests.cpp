@@ -108,13 +108,13 @@ TEST_P(ExerciserTest, NothingBreaksWhereverTheHandsGo) {
     ZBExerciser exerciser(
         seed, std::cout,
         {[this](std::uint32_t choice) { return disturbService(choice); }, [this] { return signInAgain(); }});
-    // The tour's reviewed allow-list, and the faults the exerciser found that are still open.
+    // The tour's reviewed allow-list and the exerciser's own.
     const char* source = std::getenv("QUILLON_SOURCE_DIR");
     ASSERT_TRUE(source);
     const std::string allowed = container_ + "/exerciser-lint-allow.txt";
     {
         std::ofstream out(allowed);
-        for (const char* name : {"/app/shell/tour-lint-allow.txt", "/app/shell/exerciser-open-faults.txt"}) {
+        for (const char* name : {"/app/shell/tour-lint-allow.txt", "/app/shell/exerciser-lint-allow.txt"}) {
             std::ifstream in(std::string(source) + name);
             ASSERT_TRUE(in) << name;
             out << in.rdbuf() << "\n";
