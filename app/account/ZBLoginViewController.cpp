@@ -27,6 +27,7 @@
 #include "ZBAppController.h"
 #include "ZBApplicationContext.h"
 #include "ZBEnvManager.h"
+#include "ZBInputLimit.h"
 #include "ZBLogInAndOutService.h"
 #include "ZBMineForegetPasswordViewController.h"
 #include "ZBMineRegisterViewController.h"
@@ -415,6 +416,13 @@ bool ZBLoginViewController::shouldReceiveTouch(UIGestureRecognizer&, UITouch& to
     return !CGRectContainsPoint(tableView_->bounds(), point);
 }
 
+bool ZBLoginViewController::accessibilityPerformEscape() {
+    if (!tableView_ || tableView_->isHidden()) return ZBViewController::accessibilityPerformEscape();
+    // While it is still moving, the list waits for its end rather than turning back halfway.
+    if (tableView_->alpha() == 1) hideTableView();
+    return true;
+}
+
 void ZBLoginViewController::hideKeyboard() {
     if (tableView_) hideTableView();
     view()->endEditing(true);
@@ -588,14 +596,20 @@ void ZBLoginViewController::textFieldDidEndEditing(UITextField& field) {
     if (&field == passwordTextField_.get() && passwordClearButton_) passwordClearButton_->setHidden(true);
 }
 
-bool ZBLoginViewController::shouldChangeCharactersInRange(UITextField& field, long, long,
-                                                          const std::string&) {
+bool ZBLoginViewController::shouldChangeCharactersInRange(UITextField& field, long location, long length,
+                                                          const std::string& replacement) {
     // Any edit of the masked placeholder means a typed password from now on.
     if (&field == passwordTextField_.get() && !storedDigest_.empty() &&
         field.text() == storedPasswordPlaceholder) {
         storedDigest_.clear();
         field.setText("");
     }
+    if (&field == loginNameTextField_.get())
+        return ZBInputLimit::allowsEdit(field.text(), location, length, replacement, ZBInputLimit::kLoginName,
+                                        "登录名");
+    if (&field == passwordTextField_.get())
+        return ZBInputLimit::allowsEdit(field.text(), location, length, replacement, ZBInputLimit::kPassword,
+                                        "密码");
     return true;
 }
 

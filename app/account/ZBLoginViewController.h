@@ -88,6 +88,8 @@ public:
     void didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
     // UIGestureRecognizerDelegate: touches inside the list are the list's.
     bool shouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) override;
+    // Escape closes the open account list, as a tap beside it would.
+    bool accessibilityPerformEscape() override;
 
     static constexpr CGFloat kRowHeight = 37;
 

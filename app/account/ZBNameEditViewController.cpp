@@ -6,6 +6,7 @@
 #include "UINavigationController.h"
 #include "ZBAccountCenterService.h"
 #include "ZBAccountScreenSupport.h"
+#include "ZBInputLimit.h"
 #include "ZBToast.h"
 
 const std::shared_ptr<ZBTextField>& ZBNameEditViewController::nameTextField() {
@@ -62,6 +63,12 @@ void ZBNameEditViewController::addConstraint() {
 bool ZBNameEditViewController::textFieldShouldReturn(UITextField& textField) {
     textField.resignFirstResponder();
     return true;
+}
+
+bool ZBNameEditViewController::shouldChangeCharactersInRange(UITextField& textField, long location,
+                                                             long length, const std::string& replacement) {
+    return ZBInputLimit::allowsEdit(textField.text(), location, length, replacement, ZBInputLimit::kNickname,
+                                    "昵称");
 }
 
 void ZBNameEditViewController::confirmAction() {

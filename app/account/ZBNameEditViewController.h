@@ -18,6 +18,9 @@ public:
     void backAction() override;
     void confirmAction();
     bool textFieldShouldReturn(UITextField& textField) override;
+    // Typing and pastes stop at the nickname's limit (ZBInputLimit), told by a toast.
+    bool shouldChangeCharactersInRange(UITextField& textField, long location, long length,
+                                       const std::string& replacement) override;
 
     const std::shared_ptr<ZBTextField>& nameTextField();
     const std::shared_ptr<ZBRedButton>& confirmButton();

@@ -36,6 +36,9 @@ void ZBMeHeaderView::setUpViews() {
     headerContainerView_->makeConstraints([&](ConstraintMaker& make) {
         make.top().equalTo(avatarButton_, Attribute::Bottom).offset(11);
         make.centerX().equalTo(self);
+        // A long name ends in an ellipsis inside the header rather than running off its edges.
+        make.left().greaterThanOrEqualTo(self).offset(20);
+        make.right().lessThanOrEqualTo(self).offset(-20);
     });
     nameLabel_->makeConstraints([&](ConstraintMaker& make) { make.edges().equalTo(headerContainerView_); });
 }

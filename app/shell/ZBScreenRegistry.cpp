@@ -25,6 +25,13 @@ bool ZBScreenRegistry::isRegistered(const std::string& className) {
     return makers().count(className) > 0;
 }
 
+std::vector<std::string> ZBScreenRegistry::registeredNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, maker] : makers())
+        if (maker) names.push_back(name);
+    return names;
+}
+
 std::shared_ptr<UIViewController> ZBScreenRegistry::make(const std::string& className) {
     auto found = makers().find(className);
     return found != makers().end() && found->second ? found->second() : nullptr;

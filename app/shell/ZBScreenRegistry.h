@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ZBTableItem.h"
 
@@ -20,6 +21,8 @@ public:
     static void registerScreen(const std::string& className, Maker maker);
     static void unregisterScreen(const std::string& className);
     static bool isRegistered(const std::string& className);
+    // Every registered name, in name order.
+    static std::vector<std::string> registeredNames();
     // A new screen of the class (the platform's plain init), or nullptr when the name is unknown.
     static std::shared_ptr<UIViewController> make(const std::string& className);
     // A row destination that makes the class by name when the row is tapped.

@@ -15,6 +15,10 @@ std::vector<std::string>& sharedSelection() {
     return selection;
 }
 constexpr CGFloat barHeight = 64;
+
+std::weak_ptr<PhotoAlbumMultiPicker> weakPickerOf(PhotoAlbumMultiPicker& picker) {
+    return std::static_pointer_cast<PhotoAlbumMultiPicker>(picker.sharedController());
+}
 constexpr CGFloat cell = 93;
 }  // namespace
 
@@ -88,11 +92,22 @@ void PhotoAlbumMultiPicker::viewDidLoad() {
     auto cancelButton = UIButton::create(CGRectMake(0, 20, 80, 44));
     cancelButton->setTitle("取消", UIControlStateNormal);
     cancelButton->setTitleColor(UIColor::blackColor(), UIControlStateNormal);
-    cancelButton->addTarget([this](UIControl&) { cancel(); }, UIControlEventTouchUpInside, this);
+    // The buttons hold the picker weakly: its view may outlive it (a dismissal still fading it out), and
+    // a tap then reaches nothing.
+    auto weakPicker = weakPickerOf(*this);
+    cancelButton->addTarget(
+        [weakPicker](UIControl&) {
+            if (auto self = weakPicker.lock()) self->cancel();
+        },
+        UIControlEventTouchUpInside, this);
     auto doneButton = UIButton::create(CGRectMake(bounds.size.width - 80, 20, 80, 44));
     doneButton->setTitle("完成", UIControlStateNormal);
     doneButton->setTitleColor(UIColor::blackColor(), UIControlStateNormal);
-    doneButton->addTarget([this](UIControl&) { finish(); }, UIControlEventTouchUpInside, this);
+    doneButton->addTarget(
+        [weakPicker](UIControl&) {
+            if (auto self = weakPicker.lock()) self->finish();
+        },
+        UIControlEventTouchUpInside, this);
     grid_ = UIScrollView::create(CGRectMake(0, barHeight, bounds.size.width, bounds.size.height - barHeight));
     view()->addSubview(grid_);
     view()->addSubview(cancelButton);
@@ -129,8 +144,11 @@ void PhotoAlbumMultiPicker::reloadThumbnails() {
             button->layer()->setBorderWidth(3);
             button->layer()->setBorderColor(UIColor::colorWithRGB(238, 107, 82));
         }
-        button->addTarget([this, i](UIControl&) { toggleAssetAtIndex(i); }, UIControlEventTouchUpInside,
-                          this);
+        button->addTarget(
+            [weakPicker = weakPickerOf(*this), i](UIControl&) {
+                if (auto self = weakPicker.lock()) self->toggleAssetAtIndex(i);
+            },
+            UIControlEventTouchUpInside, this);
         grid_->addSubview(button);
         thumbnails_.push_back(button);
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "CALayer.h"
 #include "Dispatch.h"
@@ -39,6 +40,7 @@
     X(SDL_GetModState) \
     X(SDL_GetWindowBordersSize) \
     X(SDL_GetWindowDisplayIndex) \
+    X(SDL_GetWindowSize) \
     X(SDL_HasClipboardText) \
     X(SDL_Init) \
     X(SDL_PollEvent) \
@@ -104,6 +106,7 @@ const SDLCalls& sdl() {
 #define SDL_GetModState QUILLON_SDL_REDIRECT(SDL_GetModState)
 #define SDL_GetWindowBordersSize QUILLON_SDL_REDIRECT(SDL_GetWindowBordersSize)
 #define SDL_GetWindowDisplayIndex QUILLON_SDL_REDIRECT(SDL_GetWindowDisplayIndex)
+#define SDL_GetWindowSize QUILLON_SDL_REDIRECT(SDL_GetWindowSize)
 #define SDL_HasClipboardText QUILLON_SDL_REDIRECT(SDL_HasClipboardText)
 #define SDL_Init QUILLON_SDL_REDIRECT(SDL_Init)
 #define SDL_PollEvent QUILLON_SDL_REDIRECT(SDL_PollEvent)
@@ -134,16 +137,15 @@ CGSize screenPoints() {
 }
 
 // Renders the screen into the texture (ARGB premultiplied; composited on white, so opaque) and shows it
-// at `scale` times its size in points, from the window's top-left corner.
-void present(SDL_Renderer* renderer, SDL_Texture* texture, int scale) {
+// in `picture`, the part of the window the front end gives it.
+void present(SDL_Renderer* renderer, SDL_Texture* texture, const WindowFrontEnd::PixelRect& picture) {
     auto image = ScreenRenderer::renderScreen();
     if (!image || !image->CGImage()) return;
     const auto& bitmap = *image->CGImage();
     SDL_UpdateTexture(texture, nullptr, bitmap.pixels().data(), bitmap.bytesPerRow());
     SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
     SDL_RenderClear(renderer);
-    const CGSize points = screenPoints();
-    SDL_Rect shown{0, 0, int(points.width) * scale, int(points.height) * scale};
+    SDL_Rect shown{picture.x, picture.y, picture.width, picture.height};
     SDL_RenderCopy(renderer, texture, nullptr, &shown);
     SDL_RenderPresent(renderer);
 }
@@ -256,8 +258,10 @@ bool WindowFrontEnd::handleEvent(const SDL_Event& event) {
             break;
         }
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                setWindowSize(event.window.data1, event.window.data2);
                 setScale(scaleForWindowSize(event.window.data1, event.window.data2));
+            }
             break;
         default:
             break;
@@ -320,6 +324,7 @@ int runWindowFrontEnd(std::shared_ptr<UIWindow> window, int scale) {
     SDL_StartTextInput();
     std::uint64_t shown = 0;
     int shownScale = frontEnd.scale();
+    std::pair<int, int> snapTried{0, 0};  // the reported size a snap was last asked for
     // What the app copies goes to the desktop's clipboard too, so it can be pasted elsewhere.
     long copied = UIPasteboard::generalPasteboard().changeCount();
     bool running = true;
@@ -332,10 +337,24 @@ int runWindowFrontEnd(std::shared_ptr<UIWindow> window, int scale) {
             got = running && SDL_PollEvent(&event);
         }
         RunLoop::main().runUntilIdle();
+        const int snappedWidth = int(points.width) * frontEnd.scale(),
+                  snappedHeight = int(points.height) * frontEnd.scale();
+        const std::pair reported{frontEnd.windowWidth(), frontEnd.windowHeight()};
+        if (reported.first > 0 && reported != std::pair{snappedWidth, snappedHeight} &&
+            reported != snapTried) {
+            // A resize snaps to the nearest whole scale, also when that is the scale already shown (a
+            // window dragged a little larger or smaller); once per size the desktop reports, since it may
+            // keep the window as it is (a tiling desktop). The picture is fitted into whatever size the
+            // window then has.
+            snapTried = reported;
+            SDL_SetWindowSize(sdlWindow, snappedWidth, snappedHeight);
+            int width = 0, height = 0;
+            SDL_GetWindowSize(sdlWindow, &width, &height);
+            frontEnd.setWindowSize(width, height);
+            shown = 0;
+        }
         if (frontEnd.scale() != shownScale) {
-            // A resize snaps to the nearest whole scale.
             shownScale = frontEnd.scale();
-            SDL_SetWindowSize(sdlWindow, int(points.width) * shownScale, int(points.height) * shownScale);
             shown = 0;
         }
         if (auto& pasteboard = UIPasteboard::generalPasteboard(); pasteboard.changeCount() != copied) {
@@ -343,7 +362,7 @@ int runWindowFrontEnd(std::shared_ptr<UIWindow> window, int scale) {
             if (pasteboard.string()) SDL_SetClipboardText(pasteboard.string()->c_str());
         }
         if (CALayer::displayGeneration() != shown) {
-            present(renderer, texture, shownScale);
+            present(renderer, texture, frontEnd.pictureRect());
             // Laying out during the render may mark the display again; what was drawn is current.
             shown = CALayer::displayGeneration();
         }

@@ -174,8 +174,20 @@ CGFloat alignedY(const CGRect& area, CGFloat height, UIControlContentVerticalAli
 }
 }  // namespace
 
+namespace {
+// An image larger than the content area is scaled down to fit it, keeping its shape, as the platform
+// does (an avatar downloaded larger than its round button shows whole, not its middle).
+CGSize fittedImageSize(CGSize image, const CGRect& content) {
+    if (image.width <= content.size.width && image.height <= content.size.height) return image;
+    const CGFloat fit =
+        std::max<CGFloat>(0, std::min(content.size.width / std::max<CGFloat>(image.width, 1e-9),
+                                      content.size.height / std::max<CGFloat>(image.height, 1e-9)));
+    return {image.width * fit, image.height * fit};
+}
+}  // namespace
+
 CGRect UIButton::imageRectForContentRect(const CGRect& content) {
-    const CGSize image = imageSize();
+    const CGSize image = fittedImageSize(imageSize(), content);
     const CGSize title = titleSize();
     const CGFloat total = image.width + title.width;
     const CGFloat startX = alignedX(content, total, contentHorizontalAlignment());
@@ -184,7 +196,7 @@ CGRect UIButton::imageRectForContentRect(const CGRect& content) {
 }
 
 CGRect UIButton::titleRectForContentRect(const CGRect& content) {
-    const CGSize image = imageSize();
+    const CGSize image = fittedImageSize(imageSize(), content);
     CGSize title = titleSize();
     // The title gets what the image leaves, and no more.
     title.width = std::min(title.width, std::max<CGFloat>(0, content.size.width - image.width));

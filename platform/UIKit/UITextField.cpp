@@ -266,10 +266,9 @@ bool UITextField::replace(long location, long length, const std::string& replace
     auto keepAlive = shared_from_this();
     if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, location, length, replacement))
         return false;
-    std::u16string units = utf8ToUtf16(text_);
-    units.replace(static_cast<std::size_t>(location), static_cast<std::size_t>(length),
-                  utf8ToUtf16(replacement));
-    text_ = utf16ToUtf8(units);
+    // The delegate may have changed the text itself before agreeing: the range applies to the text as it
+    // is now, clamped to it.
+    text_ = replacingUtf16Range(text_, location, length, replacement);
     refresh();
     sendActionsForControlEvents(UIControlEventEditingChanged);
     NSNotificationCenter::defaultCenter().post(UITextFieldTextDidChangeNotification, shared_from_this());

@@ -141,10 +141,9 @@ bool UITextView::replace(long location, long length, const std::string& replacem
     auto keepAlive = shared_from_this();
     if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, location, length, replacement))
         return false;
-    std::u16string units = utf8ToUtf16(text());
-    units.replace(static_cast<std::size_t>(location), static_cast<std::size_t>(length),
-                  utf8ToUtf16(replacement));
-    setText(utf16ToUtf8(units));
+    // The delegate may have changed the text itself before agreeing: the range applies to the text as it
+    // is now, clamped to it.
+    setText(replacingUtf16Range(text(), location, length, replacement));
     // The delegate may trim the text first, so observers see what stays.
     if (auto d = delegate()) d->textViewDidChange(*this);
     NSNotificationCenter::defaultCenter().post(UITextViewTextDidChangeNotification, shared_from_this());

@@ -1,5 +1,7 @@
 #include "Utf.h"
 
+#include <algorithm>
+
 std::u16string utf8ToUtf16(const std::string& text) {
     std::u16string out;
     out.reserve(text.size());
@@ -79,4 +81,33 @@ std::string utf16ToUtf8(const std::u16string& text) {
 
 std::size_t utf16Length(const std::string& text) {
     return utf8ToUtf16(text).size();
+}
+
+namespace {
+bool isHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit < 0xDC00;
+}
+bool isLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit < 0xE000;
+}
+}  // namespace
+
+std::string replacingUtf16Range(const std::string& text, long location, long length,
+                                const std::string& replacement) {
+    std::u16string units = utf8ToUtf16(text);
+    const long size = static_cast<long>(units.size());
+    // The range's part inside the text: [location, location + length) against [0, size].
+    long start = std::clamp(location, 0L, size);
+    long end = start;
+    if (length > 0)
+        end = location > 0 && length > size - location ? size : std::clamp(location + length, start, size);
+    // A range edge inside a surrogate pair takes the whole pair.
+    if (start > 0 && start < size && isLowSurrogate(units[std::size_t(start)]) &&
+        isHighSurrogate(units[std::size_t(start - 1)]))
+        --start;
+    if (end > 0 && end < size && isLowSurrogate(units[std::size_t(end)]) &&
+        isHighSurrogate(units[std::size_t(end - 1)]))
+        ++end;
+    units.replace(std::size_t(start), std::size_t(end - start), utf8ToUtf16(replacement));
+    return utf16ToUtf8(units);
 }

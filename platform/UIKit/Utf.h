@@ -10,3 +10,8 @@ std::u16string utf8ToUtf16(const std::string& text);
 std::string utf16ToUtf8(const std::u16string& text);
 // Number of UTF-16 units of a UTF-8 text (the platform's `length`).
 std::size_t utf16Length(const std::string& text);
+// `text` with the UTF-16 range (`location`, `length`) replaced. The range is clamped to the text (a
+// negative or too long one shrinks to what is there) and widened to whole characters (never half a
+// surrogate pair), so any range is safe: text inputs apply ranges their delegates may have outdated.
+std::string replacingUtf16Range(const std::string& text, long location, long length,
+                                const std::string& replacement);

@@ -27,8 +27,34 @@ WindowFrontEnd::ScaleChoice WindowFrontEnd::chooseScale(int requested, const CGS
     return {fits, true};
 }
 
+WindowFrontEnd::PixelRect WindowFrontEnd::pictureRect(const CGSize& points, int width, int height) {
+    if (points.width <= 0 || points.height <= 0 || width <= 0 || height <= 0) return {};
+    const double fit = std::min(width / points.width, height / points.height);
+    // A whole scale when the window is one (the usual case after a snap), so pixels stay sharp.
+    const double whole = std::floor(fit + 1e-9);
+    const double used = std::fabs(fit - whole) < 1e-9 ? whole : fit;
+    const int w = std::clamp(int(std::lround(points.width * used)), 1, width);
+    const int h = std::clamp(int(std::lround(points.height * used)), 1, height);
+    return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+void WindowFrontEnd::setWindowSize(int width, int height) {
+    windowWidth_ = std::max(0, width);
+    windowHeight_ = std::max(0, height);
+}
+
+WindowFrontEnd::PixelRect WindowFrontEnd::pictureRect() const {
+    const CGSize points = UIScreen::mainScreen().bounds().size;
+    if (windowWidth_ <= 0 || windowHeight_ <= 0)
+        return {0, 0, int(points.width) * scale_, int(points.height) * scale_};
+    return pictureRect(points, windowWidth_, windowHeight_);
+}
+
 CGPoint WindowFrontEnd::pointForPixel(double x, double y) const {
-    return {x / scale_, y / scale_};
+    const CGSize points = UIScreen::mainScreen().bounds().size;
+    const PixelRect picture = pictureRect();
+    if (picture.width <= 0 || picture.height <= 0) return {x / scale_, y / scale_};
+    return {(x - picture.x) * points.width / picture.width, (y - picture.y) * points.height / picture.height};
 }
 
 #ifndef QUILLON_HAVE_SDL2

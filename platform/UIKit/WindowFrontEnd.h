@@ -45,6 +45,20 @@ public:
         bool reduced = false;
     };
     static ScaleChoice chooseScale(int requested, const CGSize& points, const CGSize& available);
+    // Where the picture of the screen (`points` in size) goes in a window of `width` x `height` pixels:
+    // as large as fits whole, centred, so that a window the desktop did not let snap to a whole scale
+    // shows the whole picture in its middle rather than cut or stuck in a corner.
+    struct PixelRect {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const PixelRect&) const = default;
+    };
+    static PixelRect pictureRect(const CGSize& points, int width, int height);
+    // The window's size in pixels as the desktop last reported it (the scale's size until it does).
+    void setWindowSize(int width, int height);
+    int windowWidth() const { return windowWidth_; }
+    int windowHeight() const { return windowHeight_; }
+    // The picture's place in the window as it is now.
+    PixelRect pictureRect() const;
     // The point on the screen under window pixel (x, y).
     CGPoint pointForPixel(double x, double y) const;
 
@@ -59,8 +73,9 @@ private:
     void paste();
 
     int scale_ = 1;
-    CGPoint pointer_{};                  // the mouse, in points
-    std::shared_ptr<UIWindow> touched_;  // the window a drag began in
+    int windowWidth_ = 0, windowHeight_ = 0;  // 0: the scale's size
+    CGPoint pointer_{};                       // the mouse, in points
+    std::shared_ptr<UIWindow> touched_;       // the window a drag began in
     bool mouseDown_ = false;
     std::string (*clipboardReader_)() = nullptr;
 };

@@ -122,6 +122,8 @@ bool ZBAlertView::accessibilityPerformEscape() {
     if (closing_) return true;
     if ((standardForm_ && buttonCount_ >= 2) || customCancel_)
         hideWithCancel();
+    else if (standardForm_ && buttonCount_ == 1 && confirmButton()->isEnabled())
+        hideWithConfirm();  // its only answer is the acknowledgement
     else if (maskViewUserInteractionEnabled_)
         hide();
     return true;

@@ -47,8 +47,9 @@ public:
     void hide();
     void hideWithCancel();
     void hideWithConfirm();
-    // Escape: as the cancel button (the promotion card's close button); without one, as a tap on the
-    // dimming layer when that closes the alert; otherwise the alert waits for its answer.
+    // Escape: as the cancel button (the promotion card's close button); a one-button alert as a press of
+    // its button while that is enabled; else as a tap on the dimming layer when that closes the alert;
+    // otherwise the alert waits for its answer.
     bool accessibilityPerformEscape() override;
     // Disables confirm for `seconds`, showing "<title> (n)" counting down; the title in force now comes back.
     void disableInteractiveForSeconds(long seconds);

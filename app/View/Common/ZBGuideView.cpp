@@ -6,12 +6,19 @@
 
 namespace {
 
-// The guide's window: a guide has no cancel; only its tap target (or its screen) moves it on, so Escape
-// leaves it up, waiting, rather than acting on the screen below.
+// The guide's window: Escape closes the guide without its tap action (the screen below stays as it is),
+// as a user skipping it would.
 class GuideWindow : public UIWindow {
 public:
-    using UIWindow::UIWindow;
-    bool accessibilityPerformEscape() override { return true; }
+    GuideWindow(const CGRect& frame, std::weak_ptr<ZBGuideView> guide)
+        : UIWindow(frame), guide_(std::move(guide)) {}
+    bool accessibilityPerformEscape() override {
+        if (auto guide = guide_.lock()) guide->close();
+        return true;
+    }
+
+private:
+    std::weak_ptr<ZBGuideView> guide_;
 };
 
 }  // namespace
@@ -67,7 +74,8 @@ void ZBGuideView::close() {
 
 const std::shared_ptr<UIWindow>& ZBGuideView::overlayWindow() {
     if (!window_) {
-        window_ = std::make_shared<GuideWindow>(UIScreen::mainScreen().bounds());
+        window_ = std::make_shared<GuideWindow>(UIScreen::mainScreen().bounds(),
+                                                std::static_pointer_cast<ZBGuideView>(shared()));
         window_->setWindowLevel(UIWindowLevelAlert);
         window_->setTag(kWindowTag);
     }

@@ -2,7 +2,8 @@
 // The first-use guide over the whole app: a window at the alert level, dimmed except for a rounded hole
 // (radius 5) around one element, with hint views the calling screen adds in its show block and a tap
 // target over the hole. The calling screen decides what a tap does (the next step or close) and records
-// that the guide was seen. A guide has no cancel: Escape leaves it up.
+// that the guide was seen. Escape skips it: the overlay closes without the tap action, and nothing is
+// recorded, so the screen offers it again on its next show.
 //
 // Threading: main thread only.
 #include <functional>

@@ -54,6 +54,9 @@ void ZBTableViewCell::setUpCommonConstraints() {
 }
 
 void ZBTableViewCell::layoutSubviews() {
+    // The labels take their look before the cell places them too, so that the title is measured in the
+    // font it is drawn in (a long detail otherwise squeezed it to "…").
+    setupUI();
     UITableViewCell::layoutSubviews();
     setupUI();
 }

@@ -1,5 +1,7 @@
 #include "ZBTextFieldWithLeftImage.h"
 
+#include <algorithm>
+
 ZBTextFieldWithLeftImage::ZBTextFieldWithLeftImage(const CGRect& frame) : UITextField(frame) {
     setTextColor(UIColor::colorWithRGB(84, 66, 61));
     setTintColor(UIColor::colorWithRGB(238, 107, 82));
@@ -29,9 +31,14 @@ void ZBTextFieldWithLeftImage::layoutSubviews() {
 }
 
 CGRect ZBTextFieldWithLeftImage::textRectForBounds(const CGRect& bounds) {
-    if (leftImage_)
-        return CGRectMake(bounds.origin.x + 35, bounds.origin.y, bounds.size.width - 57, bounds.size.height);
-    return CGRectMake(bounds.origin.x + 65, bounds.origin.y, bounds.size.width - 65, bounds.size.height);
+    CGRect area =
+        leftImage_
+            ? CGRectMake(bounds.origin.x + 35, bounds.origin.y, bounds.size.width - 57, bounds.size.height)
+            : CGRectMake(bounds.origin.x + 65, bounds.origin.y, bounds.size.width - 65, bounds.size.height);
+    // The text ends where a shown right view (the clear button, the list's arrow) begins, not under it.
+    if (const CGRect right = rightViewRectForBounds(bounds); right.size.width > 0)
+        area.size.width = std::max<CGFloat>(0, std::min(CGRectGetMaxX(area), right.origin.x) - area.origin.x);
+    return area;
 }
 
 CGRect ZBTextFieldWithLeftImage::editingRectForBounds(const CGRect& bounds) {

@@ -148,6 +148,8 @@ void ZBViewController::showNodataWelcomeView() {
 void ZBViewController::showNodataWith(const std::string& text) {
     auto label = placeholderLabel(contentView()->bounds(), text, 17, rgb(191, 178, 176));
     contentView()->addSubview(label);
+    // The content area's size follows: shown before the first layout, the label would stay without size.
+    label->makeConstraints([&](ConstraintMaker& make) { make.edges().equalTo(contentView()); });
 }
 
 void ZBViewController::initSubViews() {

@@ -1,6 +1,9 @@
 // The login screen driven as a person would: typing and tapping through the screen driver, against the
 // demo service; the recent-account drop-down.
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "AccountTestSupport.h"
 #include "AnalyticsClient.h"
@@ -11,6 +14,7 @@
 #include "UISwitch.h"
 #include "UITableViewCell.h"
 #include "UIWindow.h"
+#include "WindowInputCommands.h"
 #include "ZBAccountCredentialStore.h"
 #include "ZBAnonymousView.h"
 #include "ZBApplicationContext.h"
@@ -268,3 +272,55 @@ TEST_F(LoginScreenTest, EnvironmentPanelOnlyInADevelopmentBuildAndItsSwitchChoos
 }
 
 }  // namespace
+
+// A remembered password stands as dots; the first key on it empties the field before it is applied.
+TEST_F(LoginScreenTest, KeysOnTheRememberedPasswordStartATypedOne) {
+    struct Case {
+        const char* what;
+        std::function<void(UIResponder&)> key;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"Backspace", [](UIResponder& r) { r.deleteBackward(); }, ""},
+        {"a typed character", [](UIResponder& r) { r.insertText("7"); }, "7"},
+        {"a paste", [](UIResponder&) { WindowInputCommands::paste("密码😀"); }, "密码😀"},
+    };
+    remember("13800000001");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto screen = show();
+        ASSERT_EQ(screen->passwordTextField()->text(), ZBLoginViewController::storedPasswordPlaceholder);
+        ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("passwordTextField")));
+        auto responder = UIResponder::currentFirstResponder();
+        ASSERT_EQ(responder.get(), static_cast<UIResponder*>(screen->passwordTextField().get()));
+        EXPECT_NO_THROW(c.key(*responder));
+        EXPECT_EQ(screen->passwordTextField()->text(), c.expected);
+        screen->view()->endEditing(true);
+        window_->setHidden(true);
+    }
+}
+
+TEST_F(LoginScreenTest, EscapeClosesTheAccountListAndAnswersTheWrongPasswordAlert) {
+    remember("13800000002");
+    remember("13800000001");
+    auto screen = show();
+    ASSERT_TRUE(driver_.tap(screen->pullButton()));
+    driver_.pass(0.4);
+    ASSERT_EQ(screen->tableView()->alpha(), 1);
+    EXPECT_TRUE(WindowInputCommands::goBack());
+    driver_.pass(0.4);
+    EXPECT_EQ(screen->tableView()->alpha(), 0);
+    EXPECT_TRUE(screen->tableView()->isHidden());
+    EXPECT_TRUE(screen->loginButton()->isEnabled());
+    EXPECT_EQ(screen->loginNameTextField()->text(), "13800000001") << "no row was chosen";
+
+    // The alert of a wrong password has one button: Escape presses it.
+    screen->passwordTextField()->setText("wrong");
+    ASSERT_TRUE(driver_.tapText("登录"));
+    RunLoop::main().runUntil([&] { return driver_.findViewWithText("确定") != nullptr; }, 5);
+    ASSERT_TRUE(driver_.findViewWithText("确定"));
+    EXPECT_TRUE(WindowInputCommands::goBack());
+    driver_.pass(0.5);
+    EXPECT_FALSE(driver_.findViewWithText("确定"));
+    EXPECT_TRUE(screen->view()->window()) << "the login screen stays";
+}

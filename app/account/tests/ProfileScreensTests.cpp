@@ -86,6 +86,62 @@ TEST_F(ProfileScreensTest, NicknameAndGenderEditsAreSentAndShownOnReturn) {
     EXPECT_TRUE(lastBodyOf("/v1/user-center/public-info", "gender=2"));
 }
 
+// The nickname takes at most its limit of characters, however they come; what would go past it is
+// refused whole with the toast, and the text stays as it was.
+TEST_F(ProfileScreensTest, TheNicknameStopsAtItsLimitWithAToast) {
+    signIn("13800000002");
+    auto profile = openProfile();
+    tapRow(profile->tableView(), 0, 1);
+    auto name = std::dynamic_pointer_cast<ZBNameEditViewController>(top());
+    ASSERT_TRUE(name);
+    std::string longPaste;
+    for (int i = 0; i < 10000; ++i) longPaste += i % 2 ? "长" : "😀";
+    const struct {
+        const char* what;
+        std::string before, typed, after;
+        bool toast;
+    } cases[] = {
+        {"a paste of 10000 characters", "", longPaste, "", true},
+        {"emoji count one each", std::string(19, 'a'), "😀", std::string(19, 'a') + "😀", false},
+        {"one past the limit", std::string(20, 'a'), "b", std::string(20, 'a'), true},
+        {"Chinese up to the limit", "", "一二三四五六七八九十一二三四五六七八九十",
+         "一二三四五六七八九十一二三四五六七八九十", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        name->nameTextField()->setText(c.before);
+        ASSERT_TRUE(driver_.tap(name->nameTextField()));
+        ASSERT_TRUE(driver_.typeText(c.typed));
+        EXPECT_EQ(name->nameTextField()->text(), c.after);
+        EXPECT_EQ(driver_.findViewWithText("昵称最多20个字") != nullptr, c.toast);
+        passTime(3);  // the toast goes
+    }
+    // Backspace always works, even on a text over the limit set from outside.
+    name->nameTextField()->setText(std::string(25, 'a'));
+    ASSERT_TRUE(driver_.tap(name->nameTextField()));
+    name->nameTextField()->deleteBackward();
+    EXPECT_EQ(name->nameTextField()->text(), std::string(24, 'a'));
+}
+
+// A nickname too long for its row is cut with an ellipsis; the row's title keeps its whole width.
+TEST_F(ProfileScreensTest, ALongNicknameLeavesTheRowTitleWhole) {
+    signIn("13800000002");
+    std::string nickname;
+    for (int i = 0; i < 300; ++i) nickname += "长😀";
+    center().account()->setNickname(nickname);
+    auto profile = openProfile();
+    settle();
+    auto cell = profile->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 1));
+    ASSERT_TRUE(cell && cell->textLabel() && cell->detailTextLabel());
+    cell->layoutIfNeeded();
+    EXPECT_EQ(cell->textLabel()->text(), "昵称");
+    EXPECT_GE(cell->textLabel()->frame().size.width + 0.5, cell->textLabel()->intrinsicContentSize().width);
+    const CGRect detail = cell->detailTextLabel()->frame();
+    EXPECT_GE(detail.origin.x, CGRectGetMaxX(cell->textLabel()->frame()));
+    EXPECT_LE(CGRectGetMaxX(detail), cell->contentView()->bounds().size.width);
+    EXPECT_GT(detail.size.width, 100);
+}
+
 TEST_F(ProfileScreensTest, PickedAvatarIsScaledUploadedAndSet) {
     EXPECT_FLOAT_EQ(ZBProfileViewController::uploadQuality(0.6f), 0.5f);
     EXPECT_FLOAT_EQ(ZBProfileViewController::uploadQuality(0.3f), 1.0f);
@@ -118,6 +174,33 @@ TEST_F(ProfileScreensTest, PickedAvatarIsScaledUploadedAndSet) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front().name, "click_mine_avatar");
     env.resetToDefaults();
+}
+
+// A photo tapped in the picker's view after the picker itself has gone (its view still fading out)
+// reaches nothing: no crash, no selection.
+TEST_F(ProfileScreensTest, ATapOnThePickersViewAfterThePickerWentDoesNothing) {
+    signIn("13800000002");
+    auto profile = openProfile();
+    tapRow(profile->tableView(), 0, 0);
+    auto picker = std::dynamic_pointer_cast<PhotoAlbumMultiPicker>(profile->presentedViewController());
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return !picker->assets().empty() && driver_.findViewWithAccessibilityIdentifier("photo0");
+    }));
+    auto photo = std::dynamic_pointer_cast<UIControl>(driver_.findViewWithAccessibilityIdentifier("photo0"));
+    ASSERT_TRUE(photo);
+    auto view = picker->view();
+    std::weak_ptr<PhotoAlbumMultiPicker> gone = picker;
+    picker->cancel();
+    picker.reset();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return !profile->presentedViewController();
+    }));
+    if (!gone.expired()) GTEST_SKIP() << "the picker is still kept elsewhere";
+    EXPECT_NO_THROW(photo->sendActionsForControlEvents(UIControlEventTouchUpInside));
+    PhotoAlbumMultiPicker::resetSharedSelection();
 }
 
 // The avatar: a 64 pt circle centred in its row, 14 pt inside the screen's right edge.

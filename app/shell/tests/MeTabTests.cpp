@@ -13,6 +13,7 @@
 #include "NSNotificationCenter.h"
 #include "PieChartView.h"
 #include "RadarChartView.h"
+#include "UIScreen.h"
 #include "ZBAboutViewController.h"
 #include "ZBAnonymousView.h"
 #include "ZBChartGalleryViewController.h"
@@ -327,3 +328,26 @@ TEST_F(DebugScreensTest, EnvironmentSwitchStoresTheChoiceAndRelabels) {
 }
 
 }  // namespace
+
+// A nickname far longer than the header is wide stays inside it and ends in an ellipsis.
+TEST_F(MeTabTest, ALongNicknameStaysInsideTheHeader) {
+    showMeTab();
+    auto account = signInLocally("u1001", "");
+    for (const std::string& nickname : {std::string(300, 'W'), [] {
+                                            std::string text;
+                                            for (int i = 0; i < 200; ++i) text += "长😀";
+                                            return text;
+                                        }()}) {
+        account->setNickname(nickname);
+        me_->viewWillAppear(false);
+        driver_.settle();
+        auto label = me_->meHeaderView()->nameLabel();
+        const CGRect frame = label->convertRectToScreen(label->bounds());
+        const CGRect screen = UIScreen::mainScreen().bounds();
+        EXPECT_GE(CGRectGetMinX(frame), CGRectGetMinX(screen));
+        EXPECT_LE(CGRectGetMaxX(frame), CGRectGetMaxX(screen));
+        EXPECT_GT(frame.size.width, screen.size.width / 2) << "the name still gets the header's width";
+        EXPECT_LT(frame.size.width, label->intrinsicContentSize().width) << "cut with its ellipsis";
+        EXPECT_EQ(label->lineBreakMode(), NSLineBreakMode::ByTruncatingTail);
+    }
+}

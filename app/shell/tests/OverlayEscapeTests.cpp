@@ -3,6 +3,7 @@
 // waits; in no case does the screen underneath go back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,11 +77,21 @@ TEST_F(OverlayEscapeTest, EachOverlayAnswersAsItsCancelOrWaitsAndTheScreenBelowS
          [&](auto&, auto& log) { return blocksOf(ZBAlertView::create(2), log); },
          {"cancel block"},
          false},
-        {"an alert with confirm alone (原密码输入错误) waits",
+        {"an alert with confirm alone (用户名或密码错误): its only button",
          [&](auto&, auto& log) {
              auto alert = ZBAlertView::create(1);
-             alert->contentLabel()->setText("原密码输入错误");
+             alert->contentLabel()->setText("用户名或密码错误");
              return blocksOf(alert, log);
+         },
+         {"confirm block"},
+         false},
+        {"an alert with confirm alone while it counts down waits",
+         [&](auto&, auto& log) {
+             auto alert = ZBAlertView::create(1);
+             alert->contentLabel()->setText("请阅读说明");
+             auto shown = blocksOf(alert, log);
+             alert->disableInteractiveForSeconds(30);
+             return shown;
          },
          {},
          true},
@@ -188,18 +199,20 @@ TEST_F(OverlayEscapeTest, EachOverlayAnswersAsItsCancelOrWaitsAndTheScreenBelowS
          },
          {},
          false},
-        {"a first-use guide has no cancel: it waits, its tap not run",
+        {"a first-use guide: skipped, its tap not run",
          [&](auto&, auto& log) {
              auto guide = ZBGuideView::create();
              guide->showWithRect(CGRectMake(20, 600, 100, 44), nullptr,
                                  [&log] { log.push_back("guide tap"); });
              return std::function<bool()>([guide] {
-                 auto window = guide->overlayWindow();
-                 return window && !window->isHidden() && !guide->mainView()->subviews().empty();
+                 const auto windows = UIWindow::visibleWindows();
+                 return !guide->mainView()->subviews().empty() &&
+                        std::any_of(windows.begin(), windows.end(),
+                                    [](const auto& w) { return w->tag() == ZBGuideView::kWindowTag; });
              });
          },
          {},
-         true},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,4 +246,50 @@ TEST_F(OverlayEscapeTest, EachOverlayAnswersAsItsCancelOrWaitsAndTheScreenBelowS
         setRootViewController(window_, nullptr);
         advance(1);
     }
+}
+
+// Overlays inside overlays: each Escape takes the innermost one that is up, and only that one.
+TEST_F(OverlayEscapeTest, TheInnerOverlayGoesFirst) {
+    auto home = std::make_shared<UIViewController>();
+    auto detail = std::make_shared<UIViewController>();
+    auto navigation = UINavigationController::createWithRoot(home);
+    setRootViewController(window_, navigation);
+    window_->makeKeyAndVisible();
+    navigation->pushViewController(detail, false);
+    advance(0.5);
+
+    // A custom alert (closed by a tap beside it, in its own window above the screen's) holding a pull-down
+    // list, and a bottom menu on the screen's window below.
+    auto card = UIView::create(CGRectMake(50, 200, 275, 300));
+    auto alert = ZBAlertView::createWithCustomView(card);
+    alert->setMaskViewUserInteractionEnabled(true);
+    alert->show();
+    advance(0.5);
+    auto list = ZBPullSelectionView::create();
+    list->setDataArr({"练习模式", "复习模式"});
+    list->setItemSize(CGSizeMake(105, 44));
+    list->setSourceRect(CGRectMake(100, 10, 44, 44));
+    list->showInView(card);
+    auto menu = ZBPopUpMenuView::create();
+    menu->show();
+    advance(0.5);
+    ASSERT_TRUE(list->superview() && alert->superview() && menu->superview());
+
+    const auto up = [&] {
+        return std::vector<bool>{menu->superview() != nullptr, list->superview() != nullptr,
+                                 alert->superview() != nullptr};
+    };
+    const std::vector<std::vector<bool>> afterEach = {
+        {true, false, true}, {true, false, false}, {false, false, false}};
+    for (const auto& expected : afterEach) {
+        EXPECT_TRUE(WindowInputCommands::goBack());
+        advance(1);
+        EXPECT_EQ(up(), expected);
+        EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    }
+    // With nothing left on top, Escape goes back.
+    EXPECT_TRUE(WindowInputCommands::goBack());
+    advance(1);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    setRootViewController(window_, nullptr);
 }

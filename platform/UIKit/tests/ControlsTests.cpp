@@ -8,6 +8,7 @@
 #include "UIButton.h"
 #include "UIFont.h"
 #include "UIImage.h"
+#include "UIImageView.h"
 #include "UILabel.h"
 #include "UISegmentedControl.h"
 #include "UITextField.h"
@@ -46,6 +47,27 @@ TEST(Controls, ButtonImagePerStateFallsBackToNormal) {
             EXPECT_EQ(button->state(), r.state);
             EXPECT_EQ(button->currentImage(), set5 ? r.withAll : r.withNormalOnly5);
         }
+    }
+}
+
+// A button's image larger than the button shows whole, scaled down to fit and centred (a downloaded
+// avatar in a small round button); a smaller one keeps its size.
+TEST(Controls, ButtonImageLargerThanTheButtonIsScaledDownToFitCentred) {
+    const struct {
+        CGSize image;
+        CGRect expected;
+    } cases[] = {
+        {{100, 100}, CGRectMake(0, 0, 36, 36)},
+        {{100, 50}, CGRectMake(0, 9, 36, 18)},
+        {{20, 80}, CGRectMake(13.5, 0, 9, 36)},
+        {{20, 20}, CGRectMake(8, 8, 20, 20)},
+    };
+    for (const auto& c : cases) {
+        auto button = UIButton::buttonWithType(UIButtonType::Custom);
+        button->setFrame(CGRectMake(0, 0, 36, 36));
+        button->setImage(UIImage::imageWithColor(UIColor::grayColor(), c.image), UIControlStateNormal);
+        button->layoutIfNeeded();
+        EXPECT_EQ(button->imageView()->frame(), c.expected) << c.image.width << " x " << c.image.height;
     }
 }
 

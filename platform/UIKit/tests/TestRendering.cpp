@@ -1,6 +1,7 @@
 // Rendering a small tree to the screen's pixels.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "UIColor.h"
 #include "UIGraphics.h"
 #include "UIImage.h"
+#include "UIImageView.h"
 #include "UILabel.h"
 #include "UIWindow.h"
 
@@ -316,4 +318,59 @@ TEST(Rendering, LayersOutsideTheClipAreCounted) {
     auto before = ScreenRenderer::skips().layersOutsideClip;
     ScreenRenderer::renderWindows({window}, 2);
     EXPECT_EQ(ScreenRenderer::skips().layersOutsideClip, before + 1);
+}
+
+// Round clips (an avatar: an image view with half its side as corner radius) are smooth at their edge,
+// and what they show stands centred in them, whatever the image's shape.
+TEST(Rendering, CircularClipsAreSmoothAndCentred) {
+    auto window = UIWindow::create(CGRectMake(0, 0, 375, 667));
+    window->setBackgroundColor(UIColor::whiteColor());
+    struct Case {
+        const char* what;
+        CGSize imageSize;
+        UIViewContentMode mode;
+        CGFloat border;
+    };
+    const Case cases[] = {
+        {"square image, aspect fill", {80, 80}, UIViewContentMode::ScaleAspectFill, 0},
+        {"wide image, aspect fill", {160, 80}, UIViewContentMode::ScaleAspectFill, 0},
+        {"tall image, aspect fill", {60, 120}, UIViewContentMode::ScaleAspectFill, 0},
+        {"square image, fill, bordered", {80, 80}, UIViewContentMode::ScaleToFill, 2.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto avatar = UIImageView::create(UIImage::imageWithColor(UIColor::blackColor(), c.imageSize));
+        avatar->setFrame(CGRectMake(100.5, 100, 64, 64));
+        avatar->setContentMode(c.mode);
+        avatar->layer()->setCornerRadius(32);
+        avatar->layer()->setMasksToBounds(true);
+        if (c.border > 0) {
+            avatar->layer()->setBorderWidth(c.border);
+            avatar->layer()->setBorderColor(UIColor::blackColor());
+        }
+        window->addSubview(avatar);
+        window->makeKeyAndVisible();
+        auto image = ScreenRenderer::renderWindows({window}, 2);
+        avatar->removeFromSuperview();
+        ASSERT_TRUE(image);
+        // Over the circle's box (2x pixels): coverage, its centre and the pixels of partial coverage.
+        double sum = 0, sumX = 0, sumY = 0;
+        int partial = 0;
+        for (int y = 196; y < 332; ++y)
+            for (int x = 197; x < 333; ++x) {
+                const double ink = (255 - pixel(*image, x, y)[0]) / 255.0;
+                sum += ink;
+                sumX += ink * (x + 0.5);
+                sumY += ink * (y + 0.5);
+                if (ink > 0.1 && ink < 0.9) ++partial;
+            }
+        ASSERT_GT(sum, 0);
+        const double radius = 64;  // in pixels
+        EXPECT_NEAR(sum, M_PI * radius * radius, 0.01 * M_PI * radius * radius);
+        EXPECT_NEAR(sumX / sum, 2 * (100.5 + 32), 0.25);
+        EXPECT_NEAR(sumY / sum, 2 * (100 + 32), 0.25);
+        // An antialiased circle of radius 64 px has partly covered pixels all along its rim.
+        EXPECT_GT(partial, 150);
+    }
+    window->setHidden(true);
 }

@@ -270,6 +270,12 @@ TEST(TextInputs, TextRectsAndThePlaceholder) {
     login->setLeftImage(UIImage::imageNamed("nav_button_back1_default"));
     EXPECT_EQ(login->textRectForBounds(login->bounds()), CGRectMake(35, 0, 243, 44));
     EXPECT_EQ(login->leftImageView()->frame(), CGRectMake(0, 10, 24, 24));
+    // A shown right view (the login name's clear button and arrow, 58 wide) ends the text before it.
+    login->setRightView(std::make_shared<UIView>(CGRectMake(0, 0, 58, 40)));
+    login->setRightViewMode(UITextFieldViewMode::Always);
+    EXPECT_EQ(login->textRectForBounds(login->bounds()), CGRectMake(35, 0, 207, 44));
+    login->setRightViewMode(UITextFieldViewMode::Never);
+    EXPECT_EQ(login->textRectForBounds(login->bounds()), CGRectMake(35, 0, 243, 44));
 
     auto note = TextViewWithPlaceholder::create(CGRectMake(0, 0, 300, 100));
     note->setContentInset(UIEdgeInsetsMake(8, 5, 8, 5));

@@ -122,6 +122,25 @@ TEST_F(BaseScreenTest, PlaceholdersShowTheirTexts) {
     EXPECT_EQ(text->frame(), screen->contentView()->bounds());
 }
 
+// A placeholder text asked for while the screen loads, before its content area has a size, still gets
+// the content area's size once laid out (an empty list read at once showed its text at 0 x 0).
+class EarlyPlaceholderScreen : public ZBViewController {
+public:
+    void viewDidLoad() override {
+        ZBViewController::viewDidLoad();
+        showNodataWith("还没有标记过错题哦！");
+    }
+};
+
+TEST_F(BaseScreenTest, APlaceholderShownBeforeTheFirstLayoutTakesTheContentSize) {
+    auto screen = std::make_shared<EarlyPlaceholderScreen>();
+    showRoot(screen);
+    auto text = driver_.findViewWithText("还没有标记过错题哦！");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->frame(), screen->contentView()->bounds());
+    EXPECT_GT(text->frame().size.width, 0);
+}
+
 TEST_F(BaseScreenTest, LoadingSpinnerIsSingleAndHides) {
     auto screen = std::make_shared<ZBViewController>();
     showRoot(screen);

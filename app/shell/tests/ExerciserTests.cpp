@@ -1,0 +1,153 @@
+// The seeded exerciser over the whole app, signed in against the demo service: a few fixed seeds, each its
+// own test so that they run side by side. QUILLON_EXERCISE_STEPS sets the steps of each (fewer by
+// default under the address sanitizer); QUILLON_EXERCISE_SEED replaces the seed (scripts/exercise).
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ShellTestSupport.h"
+#include "UINavigationController.h"
+#include "WindowInputCommands.h"
+#include "ZBExerciser.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kDefaultSteps = 150;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr long kDefaultSteps = 150;
+#else
+constexpr long kDefaultSteps = 800;
+#endif
+#else
+constexpr long kDefaultSteps = 800;
+#endif
+
+long environmentNumber(const char* name, long fallback) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return fallback;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end && *end == '\0' && value >= 0 ? value : fallback;
+}
+
+class ExerciserTest : public LinkedShellFixture, public ::testing::WithParamInterface<std::uint32_t> {
+protected:
+    // Takes the service away, brings it back, or makes one recently asked path answer badly a few times.
+    std::string disturbService(std::uint32_t choice) {
+        if (serviceDown_) {
+            restartDemo();
+            serviceDown_ = false;
+            return "the service comes back";
+        }
+        if (choice % 4 == 0) {
+            demo().stop();
+            serviceDown_ = true;
+            return "the service goes away";
+        }
+        const auto requests = demo().requests();
+        if (requests.empty()) return "no path asked yet";
+        const auto& path =
+            requests[requests.size() - 1 - (choice / 4) % std::min<std::size_t>(requests.size(), 20)].path;
+        DemoServer::Fault fault;
+        fault.times = 1 + int(choice % 3);
+        std::string what;
+        switch ((choice / 128) % 4) {
+            case 0:
+                fault.httpStatus = 500;
+                what = "status 500";
+                break;
+            case 1:
+                fault.malformedJSON = true;
+                what = "broken JSON";
+                break;
+            case 2:
+                fault.closeMidBody = true;
+                what = "half a body";
+                break;
+            default:
+                fault.envelopeCode = 9999;
+                what = "code 9999";
+        }
+        demo().setFault(path, fault);
+        return path + " answers " + what + " " + std::to_string(fault.times) + " times";
+    }
+
+    // A person back at the login screen: the service is there again, the fields emptied, signing in.
+    bool signInAgain() {
+        if (serviceDown_) {
+            restartDemo();
+            serviceDown_ = false;
+        }
+        demo().clearFaults();
+        for (int i = 0; i < 5 && WindowInputCommands::escapeTopmostOverlay(); ++i) driver_.pass(0.5);
+        auto screen = loginScreen();
+        if (!screen) return false;
+        if (auto navigation = screen->navigationController())
+            navigation->popToRootViewControllerAnimated(false);
+        screen->view()->endEditing(true);
+        screen->loginNameTextField()->setText("");
+        screen->passwordTextField()->setText("");
+        driver_.settle();
+        return signInOnLoginScreen();
+    }
+
+    bool serviceDown_ = false;
+};
+
+TEST_P(ExerciserTest, NothingBreaksWhereverTheHandsGo) {
+    const auto seed = std::uint32_t(environmentNumber("QUILLON_EXERCISE_SEED", GetParam()));
+    const long steps = environmentNumber("QUILLON_EXERCISE_STEPS", kDefaultSteps);
+    launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    ZBExerciser exerciser(
+        seed, std::cout,
+        {[this](std::uint32_t choice) { return disturbService(choice); }, [this] { return signInAgain(); }});
+    // The tour's reviewed allow-list and the exerciser's own.
+    const char* source = std::getenv("QUILLON_SOURCE_DIR");
+    ASSERT_TRUE(source);
+    const std::string allowed = container_ + "/exerciser-lint-allow.txt";
+    {
+        std::ofstream out(allowed);
+        for (const char* name : {"/app/shell/tour-lint-allow.txt", "/app/shell/exerciser-lint-allow.txt"}) {
+            std::ifstream in(std::string(source) + name);
+            ASSERT_TRUE(in) << name;
+            out << in.rdbuf() << "\n";
+        }
+    }
+    std::string error;
+    ASSERT_TRUE(exerciser.loadLintAllowList(allowed, error)) << error;
+    const std::string failure = exerciser.run(steps);
+    EXPECT_EQ(failure, "");
+    if (serviceDown_) restartDemo();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ExerciserTest, ::testing::Values(1u, 2u, 3u, 4u));
+
+// A replay is only as good as the numbers: the same seed gives the same draws on every library, and
+// every draw lies in its range.
+TEST(ExerciserRandom, TheSameSeedDrawsTheSameNumbersWithinTheirRange) {
+    for (std::uint32_t range : {1u, 2u, 3u, 7u, 1000u, 0x80000001u}) {
+        std::mt19937 a(7), b(7);
+        std::vector<std::uint32_t> first, second;
+        for (int i = 0; i < 200; ++i) {
+            first.push_back(ZBExerciser::below(a, range));
+            second.push_back(ZBExerciser::below(b, range));
+            ASSERT_LT(first.back(), range);
+        }
+        EXPECT_EQ(first, second) << range;
+    }
+    // std::mt19937 is fixed by the standard, and so then are these.
+    std::mt19937 generator(1);
+    std::vector<std::uint32_t> draws;
+    for (int i = 0; i < 6; ++i) draws.push_back(ZBExerciser::below(generator, 10));
+    EXPECT_EQ(draws, (std::vector<std::uint32_t>{1791095845u % 10, 4282876139u % 10, 3093770124u % 10,
+                                                 4005303368u % 10, 491263u % 10, 550290313u % 10}));
+}
+
+}  // namespace
