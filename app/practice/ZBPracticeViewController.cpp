@@ -656,16 +656,15 @@ void ZBPracticeViewController::updateLayout() {
         make.left().right().equalTo(scrollContent_);
         if (free && !choice) make.bottom().equalTo(scrollContent_).offset(-20);
     });
-    // The stem keeps its fitting height (+1), so that a taller answer block lengthens the content
-    // instead of squeezing the stem.
-    const CGFloat stemHeight = problemItemView()->intrinsicContentSize().height + 1;
     problemItemView()->remakeConstraints([&](ConstraintMaker& make) {
         make.top().equalTo(topTitleView(), Attribute::Bottom).offset(12);
         make.left().equalTo(scrollContent_).offset(14);
         make.width().equalTo(screenWidth() - 28);
-        make.height().equalTo(stemHeight);
         if (!choice && !free) make.bottom().equalTo(scrollContent_).offset(composite ? -34 : -20);
     });
+    // The answer block's own constraints follow what it shows (input button or answer): brought up to
+    // date first, so that the fitted height is the one the next layout pass finds.
+    subjectiveItemView()->updateConstraintsIfNeeded();
     const CGFloat width = screenWidth();
     const CGSize fit = scrollContent_->systemLayoutSizeFittingSize(CGSizeMake(width, 0), 1000, 50);
     scrollContent_->setFrame(CGRectMake(0, 0, width, fit.height));

@@ -95,62 +95,44 @@ json examJSON(const Exam& exam) {
             {"detailList", papers}};
 }
 
-// The three exams every worked value of the score screens rests on: the five papers the student sat
-// (the subjects of the practices and tutorings among them), the exam's total and averages their sums.
-// 数学 is the strong subject and 语文 the weak one of the newest exam; 物理 and 化学 keep to the total.
+// The three exams every worked value of the score screens rests on.
 std::vector<Exam> wangXiaomingExams() {
-    std::vector<Exam> exams = {
+    return {
         {"E3",
          2,
          "2016-07-05 09:00:00",
          DemoScoreRoutes::newestExamName,
-         0,
+         586.5,
          3,
          41,
-         0,
-         0,
+         540.25,
+         520,
          {{"语文", 118, 110, 105, 10, 120},
           {"数学", 142, 118, 101.5, 1, 5, 2},
-          {"英语", 128, 121, 112, 8, 60},
-          {"物理", 96, 88, 84, 6, 50},
-          {"化学", 102.5, 95, 90, 5, 45}}},
+          {"英语", 128, 121, 112, 8, 60}}},
         {"E2",
          1,
          "2016-06-10 09:00:00",
          "2016年高一下学期期中考试",
-         0,
+         510,
          12,
          90,
-         0,
-         0,
+         480,
+         460,
          {{"语文", 112, 108, 104, 12, 110},
           {"数学", 120, 110, 98, 16, 140},
-          {"英语", 115, 112, 106, 18, 150},
-          {"物理", 80, 76, 72, 14, 100},
-          {"化学", 83, 80, 76, 13, 95}}},
+          {"英语", 115, 112, 106, 18, 150}}},
         {"E1",
          3,
          "2016-04-20 09:00:00",
          "2016年4月月考",
-         0,
+         480,
          20,
          150,
-         0,
-         0,
-         {{"语文", 116, 105, 100, 6, 80},
-          {"数学", 100, 102, 95, 22, 200},
-          {"英语", 110, 108, 104, 15, 170},
-          {"物理", 75, 72, 70, 18, 150},
-          {"化学", 79, 76, 74, 19, 140}}},
+         470.5,
+         455,
+         {{"语文", 116, 105, 100, 6, 80}, {"数学", 100, 102, 95, 22, 200}, {"英语", 110, 108, 104, 15, 170}}},
     };
-    for (auto& exam : exams) {
-        for (const auto& paper : exam.papers) {
-            exam.realScore += paper.realScore;
-            exam.classAvg += paper.classAvg;
-            exam.gradeAvg += paper.gradeAvg;
-        }
-    }
-    return exams;
 }
 
 // 李华's longer history: eight exams of six subjects, every medal kind earned, one paper with comments.

@@ -89,7 +89,9 @@ void QPPhotoBrowserController::setupUI() {
 }
 
 void QPPhotoBrowserController::layoutPager() {
-    const CGRect frame = view()->frame();
+    // In the view's own coordinates: its bounds widened by half a gap on each side (the frame's origin
+    // is its place in the container and would push the pager down past the screen's top part).
+    const CGRect frame = view()->bounds();
     pageSize_ = frame.size;
     collectionView_->collectionViewLayout()->setItemSize(pageSize_);
     collectionView_->setFrame(

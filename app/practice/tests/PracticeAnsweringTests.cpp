@@ -326,7 +326,7 @@ std::string savedPhoto(const CGSize& size) {
 
 }  // namespace
 
-// Text and a tall photo: once the photo has loaded, the stem keeps its full height, the heading lies 15
+// Text and a tall photo: once the photo has loaded, the stem keeps its fitting height, the heading lies 15
 // below it, the photo lies inside its card at the card's width, and the scrolled content reaches 20 past
 // the card, so the wheel scrolls to it. The same on a new screen that restores the answer.
 TEST_F(PracticeAnsweringTest, AFreeAnswerWithAPhotoIsLaidOutInOrderAndScrolls) {
@@ -359,7 +359,7 @@ TEST_F(PracticeAnsweringTest, AFreeAnswerWithAPhotoIsLaidOutInOrderAndScrolls) {
         EXPECT_NEAR(photo->frame().size.width, width, 0.5);
         EXPECT_NEAR(photo->frame().size.height, width * 800 / 600, 0.5);
         const CGRect stemFrame = stem->convertRectToScreen(stem->bounds());
-        EXPECT_NEAR(stemFrame.size.height, stem->intrinsicContentSize().height + 1, 0.5);
+        EXPECT_NEAR(stemFrame.size.height, stem->intrinsicContentSize().height, 0.5);
         const CGRect headingFrame = item->titleLable()->convertRectToScreen(item->titleLable()->bounds());
         EXPECT_NEAR(headingFrame.origin.y, CGRectGetMaxY(stemFrame) + 15, 0.5);
         const CGRect cardFrame = card->convertRectToScreen(card->bounds());

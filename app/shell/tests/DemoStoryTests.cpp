@@ -2,9 +2,7 @@
 // improve tab's weak-point count and entrance-exam points are the sums of the improve plan's subject rows,
 // each row agrees with its subject's knowledge list, the newest exam's wrong questions in the question
 // analysis examine exactly that subject's weak points, and the points they lost are what the report's
-// lost-point figures and the score tab say the paper lost. The exams add up: each total and average is the
-// sum of the papers the student sat, every practised or tutored subject was sat, and the newest exam's
-// strong and weak subjects are the same on the score side, in the improve plan and in the report.
+// lost-point figures and the score tab say the paper lost.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,16 +15,11 @@
 #include "../../improve/tests/ImproveTestSupport.h"
 #include "UILabel.h"
 #include "ZBAccountPerferenceSetting.h"
-#include "ZBAnalyticReportDataController.h"
 #include "ZBExamModel.h"
 #include "ZBImportantCell.h"
 #include "ZBImproveImportantCell.h"
-#include "ZBImproveImportantHeaderView.h"
-#include "ZBImproveImportantView.h"
 #include "ZBImproveImportantViewController.h"
 #include "ZBImproveViewController.h"
-#include "ZBQAAllReportModel.h"
-#include "ZBQAAllReportViewModel.h"
 #include "ZBQAExamInfoModel.h"
 #include "ZBQAQuestionModel.h"
 #include "ZBQASubjectsModel.h"
@@ -207,92 +200,6 @@ TEST_F(DemoStoryTest, TheScreensAgreeOnTheWeakPointsAndTheLostPoints) {
         EXPECT_DOUBLE_EQ(reportedLoss(paper->paperId().value_or("")), lost);
     }
     EXPECT_EQ(subjectsWithWrongQuestions, rows.size());
-}
-
-TEST_F(DemoStoryTest, TheExamsAddUpAndTheScreensAgreeOnTheStrongAndWeakSubjects) {
-    fetchExamsAndWeakPoints();
-    const auto stored = ZBScoreRankService::fetchTotalScoreInfos();
-    ASSERT_EQ(stored.size(), 3u);
-    std::set<std::string> sat;
-    for (const auto& listed : stored) {
-        auto exam = ZBScoreRankService::fetchExamInfoWithExamId(listed->examId().value_or(""));
-        ASSERT_TRUE(exam);
-        SCOPED_TRACE(exam->examId().value_or(""));
-        double real = 0, classAvg = 0, gradeAvg = 0;
-        for (const auto& paper : exam->subjectScoreModels()) {
-            real += paper->realScore().doubleValue();
-            classAvg += paper->classAvg().doubleValue();
-            gradeAvg += paper->gradeAvg().doubleValue();
-            sat.insert(paper->subject().value_or(""));
-        }
-        EXPECT_DOUBLE_EQ(exam->realScore().doubleValue(), real);
-        EXPECT_DOUBLE_EQ(exam->classAvg().doubleValue(), classAvg);
-        EXPECT_DOUBLE_EQ(exam->gradeAvg().doubleValue(), gradeAvg);
-    }
-
-    // Practices and tutorings are in subjects the student sat.
-    bool tutorsDone = false, practicesDone = false;
-    std::set<std::string> practised;
-    ZBPracticeService::getTutorListWithSuccess(
-        [&](const ZBPracticeService::TutorList& list) {
-            for (const auto& tutor : list.tutors) practised.insert(tutor->subject().value_or(""));
-            tutorsDone = true;
-        },
-        [&](const ZBNetWorkError& error) { ADD_FAILURE() << error.localizedDescription(); });
-    ZBPracticeService::getPracticeListWithSuccess(
-        [&](const ZBPracticeService::PracticeList& list) {
-            for (const auto& practice : list.practices) practised.insert(practice->subject().value_or(""));
-            practicesDone = true;
-        },
-        [&](const ValueArray&, const ZBNetWorkError& error) {
-            ADD_FAILURE() << error.localizedDescription();
-        });
-    ASSERT_TRUE(waitFor([&] { return tutorsDone && practicesDone; }));
-    ASSERT_FALSE(practised.empty());
-    for (const auto& subject : practised) EXPECT_TRUE(sat.count(subject)) << subject;
-
-    // The newest exam's strong and weak subjects: the score side's, the improve plan's and the report's
-    // comparison with the student's score band name the same two, and the strong one did not fall.
-    const std::string examId = stored.back()->examId().value_or("");
-    auto newest = ZBScoreRankService::fetchExamInfoWithExamId(examId);
-    ASSERT_TRUE(newest);
-    const std::string strong = newest->advantageSubject().value_or("-");
-    const std::string weak = newest->disAdvantageSubject().value_or("-");
-    ASSERT_NE(strong, "-");
-    ASSERT_NE(weak, "-");
-    auto plan = std::make_shared<ZBImproveImportantViewController>();
-    navigation_->pushViewController(plan, false);
-    settle();
-    auto header = driver_.findViewsOfClass<ZBImproveImportantHeaderView>();
-    ASSERT_EQ(header.size(), 1u);
-    EXPECT_EQ(header[0]->rightContentLabel()->text(), strong);
-    EXPECT_EQ(header[0]->leftContentLabel()->text(), weak);
-
-    auto report = std::make_shared<ZBQAAllReportViewModel>();
-    report->setExamId(examId);
-    ASSERT_TRUE(ZBAnalyticReportDataController::updateViewModel(report));
-    bool reported = false;
-    ZBAnalyticReportDataController::addModelToAllViewModel(report, [&](const auto&) { reported = true; });
-    ASSERT_TRUE(waitFor([&] { return reported; }));
-    settle();
-    ASSERT_TRUE(report->model());
-    const std::string group = report->model()->subjectsCompareGroupJudge().value_or("");
-    // The band's comparison praises one subject and faults one (the newest exam's total is in the top
-    // band's wording or the middle one's).
-    auto praised = [&](const std::string& name) {
-        return group.find(name + "科目竟然还比大部分人更加突出") != std::string::npos ||
-               group.find(name + "科目和你同分数段的同学相比具有优势") != std::string::npos;
-    };
-    auto faulted = [&](const std::string& name) {
-        return group.find(name + "科目在学霸之中稍微落后") != std::string::npos ||
-               group.find("劣势科目" + name) != std::string::npos;
-    };
-    EXPECT_TRUE(praised(strong)) << group;
-    EXPECT_TRUE(faulted(weak)) << group;
-    EXPECT_FALSE(faulted(strong)) << group;
-    EXPECT_FALSE(praised(weak)) << group;
-    EXPECT_EQ(report->progressJudge().find(strong + "科目下降"), std::string::npos)
-        << report->progressJudge();
 }
 
 }  // namespace

@@ -119,6 +119,14 @@ TEST_F(FeedbackScreenTest, InputBarRidesOnTheKeyboard) {
     driver_.settle();
     ASSERT_TRUE(UIKeyboard::isVisible());
     EXPECT_EQ(CGRectGetMaxY(screen_->inputToolBar()->frame()), area - UIKeyboard::frame().size.height);
+    // Typing keeps it there, on the keyboard's top edge in the window too.
+    for (const char* text : {"你", "好", "吗"}) {
+        ASSERT_TRUE(driver_.typeText(text));
+        driver_.settle();
+        EXPECT_EQ(CGRectGetMaxY(screen_->inputToolBar()->frame()), area - UIKeyboard::frame().size.height);
+        const CGRect shown = screen_->inputToolBar()->convertRectToScreen(screen_->inputToolBar()->bounds());
+        EXPECT_EQ(CGRectGetMaxY(shown), UIKeyboard::frame().origin.y);
+    }
     screen_->view()->endEditing(true);
     driver_.settle();
     EXPECT_EQ(CGRectGetMaxY(screen_->inputToolBar()->frame()), area);

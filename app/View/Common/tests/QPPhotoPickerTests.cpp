@@ -279,14 +279,18 @@ TEST_F(QPPhotoPickerTest, EscapeClosesThePickerAsCancelStepsBackFromTheBrowserAn
 }
 
 // The browser hides the screen it was opened over: its pages lie on opaque black across the whole
-// window. The picker's bar buttons take the bar's white tint.
+// of its view. The picker's bar buttons take the bar's white tint.
 TEST_F(QPPhotoPickerTest, TheBrowserIsOpaqueAndTheBarButtonsAreWhite) {
     openPicker({}, 0);
-    auto cancel = std::dynamic_pointer_cast<UIButton>(driver_.findViewWithText("取消"));
+    auto cancel = std::dynamic_pointer_cast<UIButton>(driver_.findView([](UIView& view) {
+        auto button = dynamic_cast<UIButton*>(&view);
+        return button && button->titleForState(UIControlStateNormal).value_or("") == "取消";
+    }));
     ASSERT_TRUE(cancel);
     EXPECT_EQ(*cancel->titleColorForState(UIControlStateNormal), *UIColor::whiteColor());
-    driver_.tapText("取消");
+    ASSERT_TRUE(driver_.tap(cancel));
     advance(1);
+    ASSERT_EQ(host_->presentedViewController(), nullptr);
 
     picker_ = QPPhotoManagerController::showBrowserWithImages(
         {UIImage::imageWithColor(UIColor::redColor(), {10, 10})}, {"assets-library://a"}, 0,
@@ -298,7 +302,7 @@ TEST_F(QPPhotoPickerTest, TheBrowserIsOpaqueAndTheBarButtonsAreWhite) {
     ASSERT_TRUE(pager->backgroundColor());
     EXPECT_EQ(*pager->backgroundColor(), *UIColor::blackColor());
     const CGRect covered = pager->convertRectToScreen(pager->bounds());
-    const CGRect screen = window_->bounds();
+    const CGRect screen = browser()->view()->convertRectToScreen(browser()->view()->bounds());
     EXPECT_LE(covered.origin.x, screen.origin.x);
     EXPECT_LE(covered.origin.y, screen.origin.y);
     EXPECT_GE(CGRectGetMaxX(covered), CGRectGetMaxX(screen));
