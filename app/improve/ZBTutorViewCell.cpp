@@ -37,13 +37,15 @@ ZBTutorViewCell::ZBTutorViewCell(UITableViewCellStyle style, const std::string& 
     watchButton_->titleLabel()->setFont(UIFont::systemFontOfSize(14));
     watchButton_->setTitleColor(UIColor::colorWithRGB(138, 123, 118), UIControlStateNormal);
     watchButton_->setImage(UIImage::imageNamed("list_icon_more_default"), UIControlStateNormal);
-    // The arrow right of the title, 7 pt apart: title and image swap places through their insets.
+    // The arrow right of the title, 7 pt apart: title and image swap places through their insets, and
+    // the button is 7 pt wider so that the arrow ends at its right edge.
     {
         const CGFloat titleWidth =
             sizeWithAttributes("预览", {{NSFontAttributeName, UIFont::systemFontOfSize(14)}}).width;
         auto arrow = watchButton_->imageForState(UIControlStateNormal);
         const CGFloat imageWidth = arrow ? arrow->size().width : 0;
-        watchButton_->setTitleEdgeInsets(UIEdgeInsetsMake(0, -imageWidth - 7, 0, imageWidth + 7));
+        watchButton_->setContentEdgeInsets(UIEdgeInsetsMake(0, 0, 0, 7));
+        watchButton_->setTitleEdgeInsets(UIEdgeInsetsMake(0, -imageWidth, 0, imageWidth));
         watchButton_->setImageEdgeInsets(UIEdgeInsetsMake(0, titleWidth + 7, 0, -titleWidth - 7));
     }
     lineView_ = Parts::hairline(230, 230, 230);

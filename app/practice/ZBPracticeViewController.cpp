@@ -234,6 +234,11 @@ const std::shared_ptr<ZBProblemSubjectiveItemView>& ZBPracticeViewController::su
                 if (auto self = weakSelf.lock()) self->cleanSubjectiveItemAnswer();
             },
             UIControlEventTouchUpInside);
+        // A photo that arrives after the answer was shown makes the block taller: the scrolled content
+        // follows, or the block's growth would squeeze the stem and run past the scroll area's end.
+        subjectiveItemView_->cardView()->setPhotoSizeHandler([weakSelf] {
+            if (auto self = weakSelf.lock()) self->updateLayout();
+        });
     }
     return subjectiveItemView_;
 }
@@ -651,20 +656,15 @@ void ZBPracticeViewController::updateLayout() {
         make.left().right().equalTo(scrollContent_);
         if (free && !choice) make.bottom().equalTo(scrollContent_).offset(-20);
     });
-    if (!choice && !free) {
-        problemItemView()->remakeConstraints([&](ConstraintMaker& make) {
-            make.top().equalTo(topTitleView(), Attribute::Bottom).offset(12);
-            make.left().equalTo(scrollContent_).offset(14);
-            make.width().equalTo(screenWidth() - 28);
-            make.bottom().equalTo(scrollContent_).offset(composite ? -34 : -20);
-        });
-    } else {
-        problemItemView()->remakeConstraints([&](ConstraintMaker& make) {
-            make.top().equalTo(topTitleView(), Attribute::Bottom).offset(12);
-            make.left().equalTo(scrollContent_).offset(14);
-            make.width().equalTo(screenWidth() - 28);
-        });
-    }
+    problemItemView()->remakeConstraints([&](ConstraintMaker& make) {
+        make.top().equalTo(topTitleView(), Attribute::Bottom).offset(12);
+        make.left().equalTo(scrollContent_).offset(14);
+        make.width().equalTo(screenWidth() - 28);
+        if (!choice && !free) make.bottom().equalTo(scrollContent_).offset(composite ? -34 : -20);
+    });
+    // The answer block's own constraints follow what it shows (input button or answer): brought up to
+    // date first, so that the fitted height is the one the next layout pass finds.
+    subjectiveItemView()->updateConstraintsIfNeeded();
     const CGFloat width = screenWidth();
     const CGSize fit = scrollContent_->systemLayoutSizeFittingSize(CGSizeMake(width, 0), 1000, 50);
     scrollContent_->setFrame(CGRectMake(0, 0, width, fit.height));

@@ -160,6 +160,7 @@ void ZBProblemSubjectiveCardView::updateImage(const std::shared_ptr<UIImage>& im
     });
     setNeedsLayout();
     if (auto parent = superview()) parent->setNeedsLayout();
+    if (photoSizeHandler_) photoSizeHandler_();
 }
 
 void ZBProblemSubjectiveCardView::overViewTapAction(long index) {

@@ -5,9 +5,11 @@
 // device's library, shown as its aspect-ratio thumbnail; an http(s) address is downloaded through the
 // remote-image loader; any other address is not loaded. With `enableOverViewImage` a tap on a photo opens
 // the card's own full-screen viewer on that photo. Every rendering starts from scratch, and pictures of
-// an earlier rendering that arrive late are dropped.
+// an earlier rendering that arrive late are dropped. A loaded photo changes the card's height after the
+// rendering: a host that sizes a scroll area to its content hears it through `setPhotoSizeHandler`.
 //
 // Threading: main thread only.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +30,8 @@ public:
     double edgeSpadding() const { return edgeSpadding_; }
     void setEdgeSpadding(double value) { edgeSpadding_ = value; }
     void updateImage(const std::shared_ptr<UIImage>& image, int index);
+    // Called after a loaded photo took its size (the card's height changed).
+    void setPhotoSizeHandler(std::function<void()> handler) { photoSizeHandler_ = std::move(handler); }
     void overViewTapAction(long index);
 
     const std::shared_ptr<UILabel>& answerLable();
@@ -51,4 +55,5 @@ private:
     double edgeSpadding_ = 9;
     bool enableOverViewImage_ = false;
     std::uint64_t rendering_ = 0;
+    std::function<void()> photoSizeHandler_;
 };

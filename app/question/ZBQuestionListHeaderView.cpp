@@ -11,6 +11,7 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UIImage.h"
+#include "UIImageView.h"
 #include "UILabel+LineSpace.h"
 #include "UIScreen.h"
 #include "ZBReportNumbers.h"
@@ -74,13 +75,15 @@ std::shared_ptr<NSMutableAttributedString> ZBQuestionListHeaderView::titleLabelA
     const std::string& text) {
     auto mark = UIImage::imageNamed("mark_icon_default");
     auto font = UIFont::systemFontOfSize(15);
-    auto attachment = std::make_shared<NSTextAttachment>();
-    attachment->setImage(mark);
-    const CGSize size = mark->size();
-    attachment->setBounds(
-        CGRectMake(0, (font->pointSize() * 0.7 - size.height) / 2, size.width + 8, size.height));
-    auto result = std::make_shared<NSMutableAttributedString>(
-        *NSAttributedString::attributedStringWithAttachment(attachment));
+    // The mark at the left of a box 8 pt wider: the space stays between the mark and the title.
+    const CGSize size = mark ? mark->size() : CGSizeZero;
+    auto box = UIView::create(CGRectMake(0, 0, size.width + 8, size.height));
+    auto icon = UIImageView::create(mark);
+    icon->setFrame(CGRectMake(0, 0, size.width, size.height));
+    box->addSubview(icon);
+    auto result =
+        std::make_shared<NSMutableAttributedString>(*NSAttributedString::attributedStringWithAttachment(
+            NSTextAttachment::attachmentWithView(box, box->bounds().size, font->pointSize())));
     result->appendAttributedString(NSAttributedString(text));
     NSAttributes attributes;
     attributes.emplace(NSFontAttributeName, font);

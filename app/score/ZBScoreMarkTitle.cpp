@@ -7,19 +7,22 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UIImage.h"
+#include "UIImageView.h"
 
 std::shared_ptr<NSAttributedString> ZBScoreMarkTitle::titleWithText(const std::string& text,
                                                                     double extraWidth) {
     auto title = std::make_shared<NSMutableAttributedString>();
     auto font = UIFont::systemFontOfSize(16);
     if (auto image = UIImage::imageNamed("mark_icon_default")) {
-        auto attachment = std::make_shared<NSTextAttachment>();
-        attachment->setImage(image);
+        // The picture at the left of a box `extraWidth` wider, so that the space stays between the mark
+        // and the title (an image attachment would stretch the picture over the whole box).
         const CGSize size = image->size();
-        // Centred on the line: the middle of the picture at about half the height of the capitals.
-        const double y = (16 * 0.7 - size.height) / 2;
-        attachment->setBounds(CGRectMake(0, y, size.width + extraWidth, size.height));
-        title->appendAttributedString(*NSAttributedString::attributedStringWithAttachment(attachment));
+        auto box = UIView::create(CGRectMake(0, 0, size.width + extraWidth, size.height));
+        auto mark = UIImageView::create(image);
+        mark->setFrame(CGRectMake(0, 0, size.width, size.height));
+        box->addSubview(mark);
+        title->appendAttributedString(*NSAttributedString::attributedStringWithAttachment(
+            NSTextAttachment::attachmentWithView(box, box->bounds().size, 16)));
     }
     title->appendAttributedString(NSAttributedString(
         text,

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #include "AppDelegate.h"
 #include "AuthorizationCenter.h"
@@ -21,6 +22,7 @@
 #include "ScreenDriver.h"
 #include "ScreenRenderer.h"
 #include "ScreenSettling.h"
+#include "UIApplication.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UITextField.h"
@@ -292,11 +294,23 @@ std::vector<std::string> AppLauncher::tour(const std::string& directory, std::ve
     };
     // The login screen: shown for the picture when the app is signed in already.
     bool shownForTour = false;
+    // Windows above the login window (the tabs' first-use guide) belong to the signed-in app, which a
+    // person at the login screen does not have: they stay out of its picture.
+    std::vector<std::shared_ptr<UIWindow>> setAside;
     if (!coordinator.loginWindow()) {
         NSNotificationCenter::defaultCenter().post(ZBShowLoginPageNotification);
         shownForTour = true;
+        if (const auto& login = coordinator.loginWindow()) {
+            for (const auto& window : UIApplication::sharedApplication().windows()) {
+                if (window == login || window->isHidden() || window->windowLevel() <= login->windowLevel())
+                    continue;
+                window->setHidden(true);
+                setAside.push_back(window);
+            }
+        }
     }
     shoot("login");
+    for (const auto& window : setAside) window->setHidden(false);
     if (shownForTour) {
         NSNotificationCenter::defaultCenter().post(ZBHideLoginPageNotification);
         driver.pass(0.4);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <map>
 
 #include "AVAudioSession.h"
 #include "NSNotificationCenter.h"
@@ -44,7 +45,41 @@ std::shared_ptr<ZBFeedbackViewController> ZBFeedbackViewController::self() {
 }
 
 std::string ZBFeedbackViewController::localized(const std::string& key) {
-    return key;  // the app ships no feedback string table: every key shows as it stands
+    // The app's feedback string table: the keys are the client's English texts, shown in Chinese like
+    // every other screen (the time texts as in the message lists).
+    static const std::map<std::string, std::string> table = {
+        {"QQ: %@ Phone: %@ \nEmail: %@ Other: %@", "QQ：%@ 电话：%@ \n邮箱：%@ 其他：%@"},
+        {"Update info", "更新信息"},
+        {"Send again?", "重新发送？"},
+        {"Cancel", "取消"},
+        {"Resend", "重新发送"},
+        {"OK", "确定"},
+        {"Feedback", "说说你的建议"},
+        {"Send", "发送"},
+        {"QQ", "QQ"},
+        {"Phone", "电话"},
+        {"Email", "邮箱"},
+        {"Other", "其他"},
+        {"for QQ number", "请输入QQ号"},
+        {"for phone number", "请输入电话号码"},
+        {"for email address", "请输入邮箱地址"},
+        {"anything else?", "其他联系方式"},
+        {"Just now", "刚刚"},
+        {"%d minutes ago", "%d分钟前"},
+        {"%d hours ago", "%d小时前"},
+        {"Yesterday", "昨天"},
+        {"The day before yesterday", "前天"},
+        {"Hold to speak", "按住说话"},
+        {"Release to stop", "松开结束"},
+        {"Swipe up to cancel", "手指上滑，取消发送"},
+        {"Release to cancel", "松开手指，取消发送"},
+        {"Too short!", "说话时间太短"},
+        {"Permission denied", "无法录音"},
+        {"Setting Permission for recording in Settings -> Privacy -> Microphone",
+         "请在iPhone的\"设置－隐私－麦克风\"选项中，允许Quillon访问你的麦克风"},
+    };
+    const auto found = table.find(key);
+    return found == table.end() ? key : found->second;
 }
 
 bool ZBFeedbackViewController::isSendableText(const std::string& text) {

@@ -55,8 +55,8 @@ std::shared_ptr<UIView> UINavigationBar::viewForItem(const std::shared_ptr<UIBar
     if (item->image()) button->setImage(item->image(), UIControlStateNormal);
     if (!item->title().empty()) {
         button->setTitle(item->title(), UIControlStateNormal);
-        button->setTitleColor(item->tintColor() ? item->tintColor() : UIColor::colorWithRGB(0, 122, 255),
-                              UIControlStateNormal);
+        // The item's own tint, else the bar's (its own or inherited, system blue by default).
+        button->setTitleColor(item->tintColor() ? item->tintColor() : tintColor(), UIControlStateNormal);
         button->titleLabel()->setFont(item->style() == UIBarButtonItemStyle::Done
                                           ? UIFont::boldSystemFontOfSize(17)
                                           : UIFont::systemFontOfSize(17));
@@ -102,7 +102,7 @@ void UINavigationBar::showItem(UINavigationItem* item, const std::optional<std::
     if (backTitle && leftViews_.empty() && !item->hidesBackButton()) {
         backButton_ = UIButton::create(CGRectMake(0, 0, 60, kHeight));
         backButton_->setTitle("‹ " + *backTitle, UIControlStateNormal);
-        backButton_->setTitleColor(UIColor::colorWithRGB(0, 122, 255), UIControlStateNormal);
+        backButton_->setTitleColor(tintColor(), UIControlStateNormal);
         backButton_->titleLabel()->setFont(UIFont::systemFontOfSize(17));
         backButton_->setAccessibilityIdentifier("navigation.back");
         backButton_->sizeToFit();

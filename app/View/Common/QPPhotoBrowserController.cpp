@@ -64,6 +64,8 @@ void QPPhotoBrowserController::setupUI() {
     pager->setAlwaysBounceHorizontal(true);
     pager->setPagingEnabled(true);
     pager->setShowsHorizontalScrollIndicator(false);
+    // The pages lie on black, as the platform's collection view does: nothing of the screen below shows.
+    pager->setBackgroundColor(UIColor::blackColor());
     auto self = sharedSelfOf(this);
     pager->setDataSource(self);
     pager->setDelegate(self);
@@ -87,7 +89,9 @@ void QPPhotoBrowserController::setupUI() {
 }
 
 void QPPhotoBrowserController::layoutPager() {
-    const CGRect frame = view()->frame();
+    // In the view's own coordinates: its bounds widened by half a gap on each side (the frame's origin
+    // is its place in the container and would push the pager down past the screen's top part).
+    const CGRect frame = view()->bounds();
     pageSize_ = frame.size;
     collectionView_->collectionViewLayout()->setItemSize(pageSize_);
     collectionView_->setFrame(
@@ -163,6 +167,11 @@ void QPPhotoBrowserController::scrollViewDidEndDecelerating(UIScrollView& scroll
 }
 
 bool QPPhotoBrowserController::accessibilityPerformEscape() {
-    if (auto nav = navigationController(); nav && nav->viewControllers().size() > 1) tapAction();
+    // Pushed on the grid: back to it. Opened on its own (from a picture row): closed without its
+    // completion, so the row keeps its pictures, as a cancelled browser does.
+    if (auto nav = navigationController(); nav && nav->viewControllers().size() > 1)
+        tapAction();
+    else
+        dismissVc();
     return true;
 }

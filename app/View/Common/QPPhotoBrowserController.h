@@ -29,8 +29,8 @@ public:
     void updataToolBar();
     // A tap on a page: back to the grid.
     void tapAction();
-    // Escape: back to the grid when pushed on it; opened on its own it has no cancel (only "完成"
-    // leaves it), so it waits.
+    // Escape: back to the grid when pushed on it; opened on its own, it closes without calling the
+    // completion (the picture row stays as it was).
     bool accessibilityPerformEscape() override;
     // The check button: selects (within the limit) or deselects the photo shown.
     void selectBtnAction();

@@ -11,6 +11,8 @@ void QPPhotoManagerController::viewDidLoad() {
     bar->setTintColor(UIColor::whiteColor());
     bar->setTitleTextAttributes(UIFont::systemFontOfSize(19), UIColor::whiteColor());
     bar->setBarTintColor(UIColor::colorWithRGB(238, 107, 82));
+    // The top screen's items were shown before the tint was set: shown again in white.
+    updateNavigationBar();
     UIApplication::sharedApplication().setStatusBarStyle(UIStatusBarStyle::LightContent);
 }
 

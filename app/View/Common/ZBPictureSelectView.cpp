@@ -86,8 +86,13 @@ void ZBPictureSelectView::layoutPhotos() {
             },
             UIControlEventTouchUpInside);
         thumbnail->addSubview(badge);
-        if (photos_[i])
-            thumbnail->setImage(imageFillSize(photos_[i], {S * scale, S * scale}), UIControlStateNormal);
+        // The filled picture has S × scale pixels; at the screen's scale it is the S-point square of its
+        // cell (at scale 1 it would be drawn `scale` times too large, over the margin and the next cell).
+        if (photos_[i]) {
+            if (auto filled = imageFillSize(photos_[i], {S * scale, S * scale}))
+                thumbnail->setImage(UIImage::imageWithCGImage(filled->CGImage(), scale),
+                                    UIControlStateNormal);
+        }
         thumbnail->addTarget(
             [weakSelf, index](UIControl&) {
                 if (auto self = weakSelf.lock()) self->tapImage(index);

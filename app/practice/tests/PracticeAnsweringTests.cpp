@@ -5,7 +5,11 @@
 // and restored, the navigator's grids and its jump back, the commit alert, and the tutoring submission.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "../../report/tests/AnalysisTestSupport.h"
+#include "ALAssetsLibrary.h"
 #include "DemoPracticeRoutes.h"
 #include "NSNotificationCenter.h"
 #include "UIApplication.h"
@@ -293,6 +297,87 @@ TEST_F(PracticeAnsweringTest, FreeAnswerEnteredRestoredExactlyAndDeleted) {
     EXPECT_EQ(row->answersTypesString().value_or("-"), "");
     EXPECT_EQ(row->answersValuesString().value_or("-"), "");
     EXPECT_TRUE(row->answers().empty());
+}
+
+namespace {
+
+// A photo of the library, as the composer's album gives it: its "assets-library:" URL.
+std::string savedPhoto(const CGSize& size) {
+    const auto folder =
+        std::filesystem::path(ALAssetsLibrary::libraryPath()) / ALAssetsLibrarySavedPhotosFolder;
+    std::filesystem::create_directories(folder);
+    const Bytes png =
+        UIImagePNGRepresentation(UIImage::imageWithColor(UIColor::colorWithRGB(200, 60, 30), size));
+    std::ofstream(folder / "IMG_0001.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::string url;
+    ALAssetsLibrary().enumerateGroupsWithTypes(
+        ALAssetsGroupSavedPhotos,
+        [&](std::shared_ptr<ALAssetsGroup> group, bool*) {
+            if (group)
+                group->enumerateAssetsUsingBlock([&](std::shared_ptr<ALAsset> asset, long, bool*) {
+                    if (asset) url = asset->url();
+                });
+        },
+        [](const NSError&) {});
+    RunLoop::main().runUntilIdle();
+    return url;
+}
+
+}  // namespace
+
+// Text and a tall photo: once the photo has loaded, the stem keeps its fitting height, the heading lies 15
+// below it, the photo lies inside its card at the card's width, and the scrolled content reaches 20 past
+// the card, so the wheel scrolls to it. The same on a new screen that restores the answer.
+TEST_F(PracticeAnsweringTest, AFreeAnswerWithAPhotoIsLaidOutInOrderAndScrolls) {
+    const std::string url = savedPhoto(CGSizeMake(600, 800));
+    ASSERT_FALSE(url.empty());
+    auto screen = open(openPractice());
+    screen->setItemIndex(2);
+    settle();
+    screen->inputAnswerButtonAction();
+    settle();
+    auto composer = std::dynamic_pointer_cast<ZBPublishViewController>(navigation_->topViewController());
+    ASSERT_TRUE(composer);
+    composer->publishView()->textView()->setText("见图\n第二行");
+    composer->publishView()->imagesView()->setPhotos(
+        {imageWithColor(UIColor::redColor(), CGSizeMake(600, 800))}, {url});
+    composer->rightBarButtonPressed();
+    settle();
+    passTime(1);
+
+    auto check = [&](ZBPracticeViewController& shown) {
+        SCOPED_TRACE(shown.subjectiveItemView()->cardView()->answerLable()->text());
+        const auto& stem = shown.problemItemView();
+        const auto& item = shown.subjectiveItemView();
+        const auto& card = item->cardView();
+        ASSERT_TRUE(item->isShowingAnswer());
+        ASSERT_EQ(card->photoViews().size(), 1u);
+        const auto& photo = card->photoViews()[0];
+        const double width = card->photoWidth();
+        // Loaded: the photo takes the card's photo width at its own proportions.
+        EXPECT_NEAR(photo->frame().size.width, width, 0.5);
+        EXPECT_NEAR(photo->frame().size.height, width * 800 / 600, 0.5);
+        const CGRect stemFrame = stem->convertRectToScreen(stem->bounds());
+        EXPECT_NEAR(stemFrame.size.height, stem->intrinsicContentSize().height, 0.5);
+        const CGRect headingFrame = item->titleLable()->convertRectToScreen(item->titleLable()->bounds());
+        EXPECT_NEAR(headingFrame.origin.y, CGRectGetMaxY(stemFrame) + 15, 0.5);
+        const CGRect cardFrame = card->convertRectToScreen(card->bounds());
+        const CGRect photoFrame = photo->convertRectToScreen(photo->bounds());
+        EXPECT_GE(photoFrame.origin.y, CGRectGetMaxY(headingFrame));
+        EXPECT_NEAR(CGRectGetMaxY(photoFrame) + 14, CGRectGetMaxY(cardFrame), 0.5);
+        const auto& scroll = shown.contentScrollView();
+        const CGRect cardInContent = card->convertRectToView(card->bounds(), scroll);
+        EXPECT_NEAR(scroll->contentSize().height,
+                    CGRectGetMaxY(cardInContent) + scroll->contentOffset().y + 20, 0.5);
+        EXPECT_TRUE(scroll->canScrollVertically());
+    };
+    check(*screen);
+    auto restored = open(openPractice());
+    restored->setItemIndex(2);
+    settle();
+    passTime(1);
+    check(*restored);
 }
 
 TEST_F(PracticeAnsweringTest, CompositeChoicesAreKeptPerSubQuestion) {

@@ -2,6 +2,9 @@
 // staff, the contact header, and the voice recording limits (1 s minimum, 60 s maximum).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "AVAudioSession.h"
 #include "DemoFeedbackRoutes.h"
 #include "MeScreensTestSupport.h"
@@ -45,7 +48,7 @@ protected:
         screen_->inputTextField()->setText(text);
         screen_->inputTextField()->sendActionsForControlEvents(UIControlEventEditingChanged);
         driver_.settle();
-        ASSERT_TRUE(driver_.tapText("Send"));
+        ASSERT_TRUE(driver_.tapText("发送"));
         driver_.settle();
     }
     // Holds the record button for `seconds` of the run-loop clock, then lets go on it.
@@ -74,9 +77,39 @@ TEST_F(FeedbackScreenTest, TextIsSentTrimmedAndListedWithItsTime) {
     EXPECT_EQ(records()[0]["content"].string(), "你好\n");
     EXPECT_EQ(screen_->inputTextField()->text(), "");
     EXPECT_TRUE(driver_.findViewWithText("你好\n"));
-    EXPECT_TRUE(driver_.findViewWithText("Just now"));
+    EXPECT_TRUE(driver_.findViewWithText("刚刚"));
     advance(0.1);
     EXPECT_FALSE(records()[0]["is_failed"].boolValue());
+}
+
+// Every text of the screen is Chinese, as on every other screen: in the text, voice and contact modes,
+// the placeholders included ("QQ" is the service's own name).
+TEST_F(FeedbackScreenTest, EveryTextIsChinese) {
+    typeAndSend("你好");
+    auto english = [](std::string text) {
+        for (auto at = text.find("QQ"); at != std::string::npos; at = text.find("QQ")) text.erase(at, 2);
+        return std::any_of(text.begin(), text.end(),
+                           [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+    };
+    auto check = [&](const std::string& mode) {
+        SCOPED_TRACE(mode);
+        for (const auto& shown : driver_.visibleTexts()) EXPECT_FALSE(english(shown.text)) << shown.text;
+        EXPECT_FALSE(english(screen_->inputTextField()->placeholder()))
+            << screen_->inputTextField()->placeholder();
+    };
+    check("text");
+    screen_->sectionTapped();
+    driver_.settle();
+    for (long choice = 0; choice < 4; ++choice) {
+        screen_->setContactChoice(choice);
+        driver_.settle();
+        check("contact " + std::to_string(choice));
+    }
+    screen_->leftButtonPressed();
+    driver_.settle();
+    screen_->voiceButtonPressed();
+    driver_.settle();
+    check("voice");
 }
 
 TEST_F(FeedbackScreenTest, InputBarRidesOnTheKeyboard) {
@@ -86,6 +119,14 @@ TEST_F(FeedbackScreenTest, InputBarRidesOnTheKeyboard) {
     driver_.settle();
     ASSERT_TRUE(UIKeyboard::isVisible());
     EXPECT_EQ(CGRectGetMaxY(screen_->inputToolBar()->frame()), area - UIKeyboard::frame().size.height);
+    // Typing keeps it there, on the keyboard's top edge in the window too.
+    for (const char* text : {"你", "好", "吗"}) {
+        ASSERT_TRUE(driver_.typeText(text));
+        driver_.settle();
+        EXPECT_EQ(CGRectGetMaxY(screen_->inputToolBar()->frame()), area - UIKeyboard::frame().size.height);
+        const CGRect shown = screen_->inputToolBar()->convertRectToScreen(screen_->inputToolBar()->bounds());
+        EXPECT_EQ(CGRectGetMaxY(shown), UIKeyboard::frame().origin.y);
+    }
     screen_->view()->endEditing(true);
     driver_.settle();
     EXPECT_EQ(CGRectGetMaxY(screen_->inputToolBar()->frame()), area);
@@ -111,11 +152,11 @@ TEST(FeedbackTexts, TimeOfARecord) {
     struct {
         double age;
         std::string text;
-    } cases[] = {{59, "Just now"},
-                 {61 * 60, "1 hours ago"},
-                 {5 * 60 + 3, "5 minutes ago"},
-                 {30 * 3600, "Yesterday"},
-                 {50 * 3600, "The day before yesterday"}};
+    } cases[] = {{59, "刚刚"},
+                 {61 * 60, "1小时前"},
+                 {5 * 60 + 3, "5分钟前"},
+                 {30 * 3600, "昨天"},
+                 {50 * 3600, "前天"}};
     for (const auto& c : cases)
         EXPECT_EQ(ZBFeedbackViewController::timeText((now - c.age) * 1000, now), c.text) << c.age;
     std::string older = ZBFeedbackViewController::timeText((now - 80 * 3600) * 1000, now);
@@ -136,8 +177,8 @@ TEST_F(FeedbackScreenTest, FailedMessageIsRedAndCanBeResent) {
     client_->setPostErrorForTesting(std::nullopt);
     screen_->mTableView()->tapRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
     driver_.settle();
-    EXPECT_TRUE(driver_.findViewWithText("Send again?"));
-    ASSERT_TRUE(driver_.answerAlert("Resend"));
+    EXPECT_TRUE(driver_.findViewWithText("重新发送？"));
+    ASSERT_TRUE(driver_.answerAlert("重新发送"));
     advance(0.1);
     ASSERT_EQ(records().size(), 1u);
     EXPECT_FALSE(records()[0]["is_failed"].boolValue());
@@ -148,7 +189,7 @@ TEST_F(FeedbackScreenTest, FailedMessageIsRedAndCanBeResent) {
     // A delivered message asks nothing.
     screen_->mTableView()->tapRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
     driver_.settle();
-    EXPECT_FALSE(driver_.findViewWithText("Send again?"));
+    EXPECT_FALSE(driver_.findViewWithText("重新发送？"));
 }
 
 TEST_F(FeedbackScreenTest, OfflinePostShowsTheErrorAlert) {
@@ -156,7 +197,7 @@ TEST_F(FeedbackScreenTest, OfflinePostShowsTheErrorAlert) {
     typeAndSend("离线");
     advance(0.1);
     EXPECT_TRUE(driver_.findViewWithText("似乎已断开与互联网的连接。"));
-    EXPECT_TRUE(driver_.answerAlert("OK"));
+    EXPECT_TRUE(driver_.answerAlert("确定"));
 }
 
 TEST_F(FeedbackScreenTest, PictureMessageShowsItsThumbnail) {
@@ -215,7 +256,7 @@ TEST_F(FeedbackScreenTest, ContactHeaderColoursAndEditing) {
         Value{{"contact", Value{{"qq", "12345"}, {"phone", ""}, {"email", ""}, {"plain", ""}}}});
     screen_->viewWillAppear(false);
     driver_.settle();
-    EXPECT_EQ(screen_->infoLabel()->text(), "QQ: 12345 Phone:  \nEmail:  Other: ");
+    EXPECT_EQ(screen_->infoLabel()->text(), "QQ：12345 电话：  \n邮箱：  其他：");
     EXPECT_EQ(*screen_->infoLabel()->textColor(), *UIColor::colorWithRGB(78, 63, 60));
 
     // Editing, then "Cancel": nothing changes, nothing is uploaded.
@@ -225,7 +266,7 @@ TEST_F(FeedbackScreenTest, ContactHeaderColoursAndEditing) {
     screen_->inputTextField()->setText("99999");
     screen_->leftButtonPressed();
     EXPECT_EQ(client_->userInfo()["contact"]["qq"].string(), "12345");
-    EXPECT_EQ(screen_->infoLabel()->text(), "QQ: 12345 Phone:  \nEmail:  Other: ");
+    EXPECT_EQ(screen_->infoLabel()->text(), "QQ：12345 电话：  \n邮箱：  其他：");
 
     // Editing the phone and saving uploads the copy; a failed upload shows in the accent after the next post.
     client_->setPostErrorForTesting(NSError::errorWithDomain("FeedbackService", 500));
@@ -234,7 +275,7 @@ TEST_F(FeedbackScreenTest, ContactHeaderColoursAndEditing) {
     screen_->inputTextField()->setText("13800000001");
     screen_->sendButtonPressed();
     EXPECT_EQ(client_->userInfo()["contact"]["phone"].string(), "13800000001");
-    EXPECT_EQ(screen_->infoLabel()->text(), "QQ: 12345 Phone: 13800000001 \nEmail:  Other: ");
+    EXPECT_EQ(screen_->infoLabel()->text(), "QQ：12345 电话：13800000001 \n邮箱：  其他：");
     typeAndSend("联系方式改了");
     advance(0.1);
     EXPECT_EQ(*screen_->infoLabel()->textColor(), *UIColor::colorWithRGB(238, 107, 82));
@@ -247,7 +288,7 @@ TEST_F(FeedbackScreenTest, ContactHeaderShowsBothLines) {
     navigation_->popViewControllerAnimated(false);
     navigation_->pushViewController(screen_, false);
     driver_.settle();
-    auto label = std::dynamic_pointer_cast<UILabel>(driver_.findViewContainingText("Email: a@example.com"));
+    auto label = std::dynamic_pointer_cast<UILabel>(driver_.findViewContainingText("邮箱：a@example.com"));
     ASSERT_TRUE(label);
     const CGRect shown = label->convertRectToScreen(label->bounds());
     EXPECT_GE(std::ceil(shown.size.height), std::ceil(label->sizeThatFits({shown.size.width, 1000}).height));
@@ -262,7 +303,7 @@ TEST_F(FeedbackScreenTest, VoiceShorterThanOneSecondIsRefused) {
     EXPECT_TRUE(NSUserDefaults::standardUserDefaults().boolForKey("audioAuthAlreadyRequested"));
     holdRecordButton(0.9);
     EXPECT_TRUE(records().empty());
-    EXPECT_TRUE(driver_.findViewWithText("Too short!"));
+    EXPECT_TRUE(driver_.findViewWithText("说话时间太短"));
     advance(0.8);
     EXPECT_TRUE(screen_->radialView()->isHidden());
 
@@ -278,7 +319,7 @@ TEST_F(FeedbackScreenTest, HoldReachingSixtySecondsStopsItself) {
     auto button = screen_->recordButton();
     button->sendActionsForControlEvents(UIControlEventTouchDown);
     driver_.settle();
-    EXPECT_EQ(button->titleForState(UIControlStateNormal).value_or(""), "Release to stop");
+    EXPECT_EQ(button->titleForState(UIControlStateNormal).value_or(""), "松开结束");
     advance(50.05);
     EXPECT_EQ(screen_->radialLabel()->text(), "9\n限时倒数");
     advance(9.0);
@@ -287,7 +328,7 @@ TEST_F(FeedbackScreenTest, HoldReachingSixtySecondsStopsItself) {
     advance(1.0);
     ASSERT_EQ(records().size(), 1u);
     EXPECT_EQ(records()[0]["audio_length"].intValue(), 60);
-    EXPECT_EQ(button->titleForState(UIControlStateNormal).value_or(""), "Hold to speak");
+    EXPECT_EQ(button->titleForState(UIControlStateNormal).value_or(""), "按住说话");
     EXPECT_FALSE(client_->recorder()->isRecording());
     // The finger lifting afterwards sends nothing more.
     button->sendActionsForControlEvents(UIControlEventTouchUpInside);
@@ -300,7 +341,7 @@ TEST_F(FeedbackScreenTest, SlidingOffAndReleasingDiscards) {
     button->sendActionsForControlEvents(UIControlEventTouchDown);
     advance(2);
     button->sendActionsForControlEvents(UIControlEventTouchDragExit);
-    EXPECT_EQ(screen_->radialLabel()->text(), "Release to cancel");
+    EXPECT_EQ(screen_->radialLabel()->text(), "松开手指，取消发送");
     button->sendActionsForControlEvents(UIControlEventTouchUpOutside);
     driver_.settle();
     EXPECT_TRUE(records().empty());
@@ -312,7 +353,7 @@ TEST_F(FeedbackScreenTest, DeniedMicrophoneRecordsNothing) {
     AVAudioSession::sharedInstance().setPermissionAnswer(false);
     screen_->voiceButtonPressed();
     holdRecordButton(2);
-    EXPECT_TRUE(driver_.findViewWithText("Permission denied"));
+    EXPECT_TRUE(driver_.findViewWithText("无法录音"));
     EXPECT_TRUE(records().empty());
     EXPECT_FALSE(client_->recorder()->isRecording());
 }

@@ -241,7 +241,7 @@ TEST(UINavigationBarAlphaBarTest, OneOverlayUntilReleased) {
 
 }  // namespace
 
-TEST_F(QPPhotoPickerTest, EscapeClosesThePickerAsCancelStepsBackFromTheBrowserAndWaitsOnABrowserAlone) {
+TEST_F(QPPhotoPickerTest, EscapeClosesThePickerAsCancelStepsBackFromTheBrowserAndClosesABrowserAlone) {
     // On the grid: as "取消", the whole picker goes without the completion.
     openPicker({}, 0);
     ASSERT_TRUE(WindowInputCommands::goBack());
@@ -261,18 +261,50 @@ TEST_F(QPPhotoPickerTest, EscapeClosesThePickerAsCancelStepsBackFromTheBrowserAn
     driver_.tapText("取消");
     advance(1);
 
-    // A browser of ready pictures on its own has no cancel, only "完成": it waits.
+    // A browser of ready pictures on its own: a tap on the page does nothing, Escape closes it without
+    // the completion (the pictures stay as they were), as a cancelled browser.
     picker_ = QPPhotoManagerController::showBrowserWithImages(
         {UIImage::imageWithColor(UIColor::blackColor(), {10, 10})}, {"assets-library://a"}, 0,
         [this](auto images, auto ids) { images_ = images, ids_ = ids, ++completions_; });
     host_->presentViewController(picker_, true);
     advance(1);
+    ASSERT_TRUE(browser());
+    browser()->tapAction();
+    advance(1);
+    EXPECT_EQ(host_->presentedViewController(), picker_);
     ASSERT_TRUE(WindowInputCommands::goBack());
     advance(1);
-    EXPECT_TRUE(browser());
-    EXPECT_EQ(host_->presentedViewController(), picker_);
-    EXPECT_EQ(completions_, 0);
-    ASSERT_TRUE(driver_.tap(browser()->compeletButton()));
-    advance(1);
     EXPECT_EQ(host_->presentedViewController(), nullptr);
+    EXPECT_EQ(completions_, 0);
+}
+
+// The browser hides the screen it was opened over: its pages lie on opaque black across the whole
+// of its view. The picker's bar buttons take the bar's white tint.
+TEST_F(QPPhotoPickerTest, TheBrowserIsOpaqueAndTheBarButtonsAreWhite) {
+    openPicker({}, 0);
+    auto cancel = std::dynamic_pointer_cast<UIButton>(driver_.findView([](UIView& view) {
+        auto button = dynamic_cast<UIButton*>(&view);
+        return button && button->titleForState(UIControlStateNormal).value_or("") == "取消";
+    }));
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(*cancel->titleColorForState(UIControlStateNormal), *UIColor::whiteColor());
+    ASSERT_TRUE(driver_.tap(cancel));
+    advance(1);
+    ASSERT_EQ(host_->presentedViewController(), nullptr);
+
+    picker_ = QPPhotoManagerController::showBrowserWithImages(
+        {UIImage::imageWithColor(UIColor::redColor(), {10, 10})}, {"assets-library://a"}, 0,
+        [this](auto images, auto ids) { images_ = images, ids_ = ids, ++completions_; });
+    host_->presentViewController(picker_, true);
+    advance(1);
+    ASSERT_TRUE(browser());
+    const auto& pager = browser()->collectionView();
+    ASSERT_TRUE(pager->backgroundColor());
+    EXPECT_EQ(*pager->backgroundColor(), *UIColor::blackColor());
+    const CGRect covered = pager->convertRectToScreen(pager->bounds());
+    const CGRect screen = browser()->view()->convertRectToScreen(browser()->view()->bounds());
+    EXPECT_LE(covered.origin.x, screen.origin.x);
+    EXPECT_LE(covered.origin.y, screen.origin.y);
+    EXPECT_GE(CGRectGetMaxX(covered), CGRectGetMaxX(screen));
+    EXPECT_GE(CGRectGetMaxY(covered), CGRectGetMaxY(screen));
 }

@@ -12,6 +12,7 @@
 #include "NSFileManager.h"
 #include "UIAlertView.h"
 #include "UIGraphics.h"
+#include "UIImageView.h"
 #include "UIWindow.h"
 #include "ZBPictureSelectView.h"
 
@@ -88,6 +89,31 @@ TEST_F(ZBPictureSelectViewTest, GeometryByPictureCount) {
     }
     EXPECT_EQ(row_->cellFrame(4).origin.y, 14 + S + 8);
     EXPECT_EQ(row_->cellFrame(0), (CGRect{{14, 14}, {S, S}}));
+}
+
+// A picture of any shape shows as the square thumbnail of its cell, inside the row's margins.
+TEST_F(ZBPictureSelectViewTest, APictureFillsItsSquareCell) {
+    row_->selectionDidFinish(
+        {picture(1200, 900), picture(300, 800)},
+        {"assets-library://asset/asset.PNG?id=A&ext=PNG", "assets-library://asset/asset.PNG?id=B&ext=PNG"});
+    row_->layoutIfNeeded();
+    for (long index = 0; index < 2; ++index) {
+        SCOPED_TRACE(index);
+        std::shared_ptr<UIButton> thumbnail;
+        for (const auto& view : row_->subviews())
+            if (view->tag() == index && view->accessibilityIdentifier() != "add_normal")
+                thumbnail = std::dynamic_pointer_cast<UIButton>(view);
+        ASSERT_TRUE(thumbnail);
+        thumbnail->layoutIfNeeded();
+        const CGRect cell = row_->cellFrame(index);
+        EXPECT_EQ(thumbnail->frame(), cell);
+        const CGRect shown =
+            thumbnail->imageView()->convertRectToView(thumbnail->imageView()->bounds(), row_);
+        EXPECT_NEAR(shown.origin.x, cell.origin.x, 0.5);
+        EXPECT_NEAR(shown.origin.y, cell.origin.y, 0.5);
+        EXPECT_NEAR(shown.size.width, cell.size.width, 0.5);
+        EXPECT_NEAR(shown.size.height, cell.size.height, 0.5);
+    }
 }
 
 TEST_F(ZBPictureSelectViewTest, CameraPhotoSavedThenAppendedWithItsUrlAndDeletesKeepListsInStep) {
