@@ -87,8 +87,22 @@ std::string localTimeStamp() {
 bool ZBDatabaseManager::isDamagedDatabase(const std::string& path) {
     bool isDirectory = false;
     if (!NSFileManager::defaultManager().fileExistsAtPath(path, &isDirectory) || isDirectory) return false;
+    // The file alone is judged: opened as immutable, SQLite neither locks it nor looks at a journal beside it
+    // (which it could not roll back read-only).
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[static_cast<unsigned char>(c) >> 4];
+            uri += hex[static_cast<unsigned char>(c) & 15];
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db);
