@@ -110,8 +110,13 @@ bool ZBDatabaseManager::isDamagedDatabase(const std::string& path) {
 }
 
 ZBDatabaseManager::Opened ZBDatabaseManager::connectionReplacingDamagedFile(const std::string& path) {
-    Opened opened{connectionWithDatabasePath(path), {}};
-    if (opened.queue || !isDamagedDatabase(path)) return opened;
+    // Judged before SQLite opens it for writing, which would take up a journal or log lying beside it.
+    Opened opened;
+    if (!isDamagedDatabase(path)) {
+        opened.queue = connectionWithDatabasePath(path);
+        return opened;
+    }
+    disConnectDatabase(path);
     NSFileManager& files = NSFileManager::defaultManager();
     std::string aside = path + ".damaged-" + localTimeStamp();
     for (int n = 2; files.fileExistsAtPath(aside); ++n)
@@ -140,6 +145,8 @@ std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::openAhead(const std::str
         if (auto found = connectionPool_.find(key); found != connectionPool_.end()) return found->second;
         if (ahead_ && aheadPath_ == path) return ahead_;
     }
+    // A damaged file is left for the sign-in's set-up to move aside, untouched until then.
+    if (isDamagedDatabase(path)) return nullptr;
     // Opened outside the lock: opening a file takes a while, and store operations read the registry.
     auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(path);
     if (!queue) return nullptr;
