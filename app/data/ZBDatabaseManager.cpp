@@ -87,8 +87,22 @@ std::string localTimeStamp() {
 bool ZBDatabaseManager::isDamagedDatabase(const std::string& path) {
     bool isDirectory = false;
     if (!NSFileManager::defaultManager().fileExistsAtPath(path, &isDirectory) || isDirectory) return false;
+    // The file alone is judged: opened as immutable, SQLite neither locks it nor looks at a journal beside it
+    // (which it could not roll back read-only).
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[static_cast<unsigned char>(c) >> 4];
+            uri += hex[static_cast<unsigned char>(c) & 15];
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db);
@@ -96,8 +110,13 @@ bool ZBDatabaseManager::isDamagedDatabase(const std::string& path) {
 }
 
 ZBDatabaseManager::Opened ZBDatabaseManager::connectionReplacingDamagedFile(const std::string& path) {
-    Opened opened{connectionWithDatabasePath(path), {}};
-    if (opened.queue || !isDamagedDatabase(path)) return opened;
+    // Judged before SQLite opens it for writing, which would take up a journal or log lying beside it.
+    Opened opened;
+    if (!isDamagedDatabase(path)) {
+        opened.queue = connectionWithDatabasePath(path);
+        return opened;
+    }
+    disConnectDatabase(path);
     NSFileManager& files = NSFileManager::defaultManager();
     std::string aside = path + ".damaged-" + localTimeStamp();
     for (int n = 2; files.fileExistsAtPath(aside); ++n)
@@ -126,6 +145,8 @@ std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::openAhead(const std::str
         if (auto found = connectionPool_.find(key); found != connectionPool_.end()) return found->second;
         if (ahead_ && aheadPath_ == path) return ahead_;
     }
+    // A damaged file is left for the sign-in's set-up to move aside, untouched until then.
+    if (isDamagedDatabase(path)) return nullptr;
     // Opened outside the lock: opening a file takes a while, and store operations read the registry.
     auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(path);
     if (!queue) return nullptr;

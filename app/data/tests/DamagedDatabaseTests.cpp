@@ -63,7 +63,7 @@ TEST(DamagedDatabase, ADamagedFileIsMovedAsideWholeAndANewOneMade) {
     } cases[] = {
         {"cut short inside its header", healthy.substr(0, 60), false},
         {"header overwritten", overwritten, false},
-        {"header overwritten, a journal left beside it", overwritten, true},
+        {"header overwritten, a write-ahead log left beside it", overwritten, true},
         {"text, never a database", "a note, not a database\n", false},
     };
     int n = 0;
@@ -73,7 +73,7 @@ TEST(DamagedDatabase, ADamagedFileIsMovedAsideWholeAndANewOneMade) {
         const std::string name = "account-" + std::to_string(++n) + ".sqlite";
         const std::string path = container.documentsFile(name);
         write(path, c.bytes);
-        if (c.journal) write(path + "-journal", "the damaged file's journal");
+        if (c.journal) write(path + "-wal", "the damaged file's log");
         ASSERT_TRUE(ZBDatabaseManager::isDamagedDatabase(path));
 
         const auto opened = manager.connectionReplacingDamagedFile(path);
@@ -87,8 +87,8 @@ TEST(DamagedDatabase, ADamagedFileIsMovedAsideWholeAndANewOneMade) {
         ASSERT_EQ(stat(opened.movedTo.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
         if (c.journal) {
-            EXPECT_EQ(read(opened.movedTo + "-journal"), "the damaged file's journal");
-            EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(path + "-journal"));
+            EXPECT_EQ(read(opened.movedTo + "-wal"), "the damaged file's log");
+            EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(path + "-wal"));
         }
         EXPECT_TRUE(works(opened.queue));
         EXPECT_FALSE(ZBDatabaseManager::isDamagedDatabase(path));

@@ -37,11 +37,18 @@ TEST_F(MessageBoxTest, CallsAndTheirFailures) {
     // The sync after the connect (it follows the success block) asked for the whole box with an empty
     // version.
     SyncMsgRequest sync;
-    ASSERT_TRUE(waitFor([&] { return boxBodies("/msg_box/syncMsgPb").size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return !boxBodies("/msg_box/syncMsgPb").empty(); }));
     ASSERT_TRUE(sync.ParseFromString(boxBodies("/msg_box/syncMsgPb")[0]));
     EXPECT_TRUE(sync.has_fromversion());
     EXPECT_EQ(sync.fromversion(), "");
     EXPECT_EQ(sync.receiver(), student);
+    // That answer brought messages: the link asks again from the version they brought, and stops at the
+    // empty answer.
+    ASSERT_TRUE(waitFor([&] { return boxBodies("/msg_box/syncMsgPb").size() == 2; }));
+    SyncMsgRequest again;
+    ASSERT_TRUE(again.ParseFromString(boxBodies("/msg_box/syncMsgPb")[1]));
+    EXPECT_NE(again.fromversion(), "");
+    EXPECT_EQ(again.fromversion(), client_->messageBox().version().value_or(""));
 
     std::vector<QueryMsgData> page;
     auto query = [&](const MsgRequest& request) {
