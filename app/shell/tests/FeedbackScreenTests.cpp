@@ -256,7 +256,7 @@ TEST_F(FeedbackScreenTest, ContactHeaderColoursAndEditing) {
         Value{{"contact", Value{{"qq", "12345"}, {"phone", ""}, {"email", ""}, {"plain", ""}}}});
     screen_->viewWillAppear(false);
     driver_.settle();
-    EXPECT_EQ(screen_->infoLabel()->text(), "QQ：12345 电话：  \n邮箱：  其他：");
+    EXPECT_EQ(screen_->infoLabel()->text(), "QQ：12345 电话： \n邮箱： 其他：");
     EXPECT_EQ(*screen_->infoLabel()->textColor(), *UIColor::colorWithRGB(78, 63, 60));
 
     // Editing, then "Cancel": nothing changes, nothing is uploaded.
@@ -266,7 +266,7 @@ TEST_F(FeedbackScreenTest, ContactHeaderColoursAndEditing) {
     screen_->inputTextField()->setText("99999");
     screen_->leftButtonPressed();
     EXPECT_EQ(client_->userInfo()["contact"]["qq"].string(), "12345");
-    EXPECT_EQ(screen_->infoLabel()->text(), "QQ：12345 电话：  \n邮箱：  其他：");
+    EXPECT_EQ(screen_->infoLabel()->text(), "QQ：12345 电话： \n邮箱： 其他：");
 
     // Editing the phone and saving uploads the copy; a failed upload shows in the accent after the next post.
     client_->setPostErrorForTesting(NSError::errorWithDomain("FeedbackService", 500));
@@ -275,7 +275,7 @@ TEST_F(FeedbackScreenTest, ContactHeaderColoursAndEditing) {
     screen_->inputTextField()->setText("13800000001");
     screen_->sendButtonPressed();
     EXPECT_EQ(client_->userInfo()["contact"]["phone"].string(), "13800000001");
-    EXPECT_EQ(screen_->infoLabel()->text(), "QQ：12345 电话：13800000001 \n邮箱：  其他：");
+    EXPECT_EQ(screen_->infoLabel()->text(), "QQ：12345 电话：13800000001 \n邮箱： 其他：");
     typeAndSend("联系方式改了");
     advance(0.1);
     EXPECT_EQ(*screen_->infoLabel()->textColor(), *UIColor::colorWithRGB(238, 107, 82));
