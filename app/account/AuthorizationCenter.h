@@ -5,7 +5,7 @@
 // first, the marker "Device" on top after a logout) and one stored record per account
 // ("AccountLocalStore_AccountId:<userId>") from which it signs in again without the network. It also
 // carries the development switch, the network state, the product page address and the per-account notice
-// version.
+// version, and the session's relogin (ZBReloginCoordinator), which both roads to the API share.
 //
 // Secrets: the stored records keep the keys `password`, `userInputPassword` and `cookieProperty` empty;
 // their values (the password's MD5 text and the session cookie) go to ZBAccountCredentialStore, an
@@ -25,6 +25,7 @@
 #include "Value.h"
 #include "ZBAccount.h"
 #include "ZBAccountPerferenceSetting.h"
+#include "ZBReloginCoordinator.h"
 
 class AuthorizationCenterDelegate {
 public:
@@ -53,6 +54,9 @@ public:
 
     std::shared_ptr<AuthorizationCenterDelegate> delegate() const;
     void setDelegate(const std::shared_ptr<AuthorizationCenterDelegate>& delegate);
+
+    // The session's relogin: one login for the requests of both roads to the API that meet a relogin code.
+    ZBReloginCoordinator& relogin() { return relogin_; }
 
     // ---- Automatic and local sign-in, sign-out.
     // {"accountId", "accountLoginName", "accountPassword" (the MD5 text)} of the top of the stack; an
@@ -133,4 +137,5 @@ private:
     std::string productConfigURL_;
     std::function<void()> reviewReminderScheduler_;
     std::function<void()> messageLinkDisconnector_;
+    ZBReloginCoordinator relogin_;
 };

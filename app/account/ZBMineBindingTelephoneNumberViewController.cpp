@@ -91,7 +91,7 @@ void ZBMineBindingTelephoneNumberViewController::validatorButtonAction() {
     const bool schoolAssigned = isSchoolAssignedAccount();
     auto failure = [weakSelf, schoolAssigned](const ZBNetWorkError& error) {
         if (auto self = lockScreen(weakSelf)) self->resetCountDown();
-        if (!schoolAssigned && error.hasErrorCode() && (error.code() == 9908 || error.code() == 9910)) {
+        if (!schoolAssigned && error.hasErrorCodeIn(ZBNetWorkError::phoneAlreadyRegisteredCode())) {
             showAlert("手机号已被注册");
         } else {
             ZBToast::showInfo(error.localizedDescription());

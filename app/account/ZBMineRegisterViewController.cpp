@@ -243,7 +243,7 @@ void ZBMineRegisterViewController::redButtonAction() {
 void ZBMineRegisterViewController::handleFailure(const ZBNetWorkError& error) {
     view()->endEditing(true);
     countdown_.reset();
-    if (error.hasErrorCode() && (error.code() == 9908 || error.code() == 9910)) {
+    if (error.hasErrorCodeIn(ZBNetWorkError::phoneAlreadyRegisteredCode())) {
         auto alert = ZBAlertView::create(2);
         alert->contentLabel()->setText("手机号已被注册");
         alert->cancelButton()->setTitle("换个号码", UIControlStateNormal);

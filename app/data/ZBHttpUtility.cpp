@@ -1,15 +1,14 @@
 #include "ZBHttpUtility.h"
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <vector>
 
 #include "AuthorizationCenter.h"
 #include "NSHTTPCookieStorage.h"
+#include "PLXFirework.h"
 #include "ZBEnvManager.h"
 #include "ZBNetworkUtil.h"
+#include "ZBReloginCoordinator.h"
 #include "ZBSessionManagerFactory.h"
 
 namespace {
@@ -31,33 +30,15 @@ struct Call {
     ZBHttpUtility::Failure failure;
     bool relogged = false;       // already repeated after a relogin
     bool isLogin = false;        // the relogin's own login: never held back
-    unsigned long sendMark = 0;  // taken when sent: see ReloginState
+    unsigned long sendMark = 0;  // taken when sent: see ZBReloginCoordinator::holdBack
 };
 
-struct Waiter {
-    std::function<void()> retry;
-    ZBHttpUtility::Failure failure;
-};
-
-struct ReloginState {
-    std::mutex mutex;
-    bool loginRunning = false;
-    std::vector<Waiter> waiting;
-    // The last finished login: the send mark when it finished and its error (none on success). A call
-    // sent before then carried the session that login replaced, so its relogin code belongs to that
-    // login rather than calling for another one.
-    unsigned long lastLoginEndMark = 0;
-    std::optional<ZBNetWorkError> lastLoginError;
-};
-
-std::atomic<unsigned long> sendings{0};
-
-ReloginState& state() {
-    static ReloginState s;
-    return s;
+ZBReloginCoordinator& relogin() {
+    return AuthorizationCenter::defaultCenter().relogin();
 }
 
 void send(std::shared_ptr<Call> call);
+void startLogin();
 
 void deliverFailure(const Call& call, const ZBNetWorkError& error) {
     if (call.failure) call.failure(error);
@@ -83,22 +64,12 @@ void handleAnswer(const std::shared_ptr<Call>& call, const std::shared_ptr<NSURL
         }
         auto again = std::make_shared<Call>(*call);
         again->relogged = true;
-        auto& s = state();
-        {
-            std::lock_guard lock(s.mutex);
-            if (!s.loginRunning && s.lastLoginEndMark != 0 && call->sendMark <= s.lastLoginEndMark) {
-                // Sent before the last login finished: that login answers for it.
-                auto loginError = s.lastLoginError;
-                DispatchQueue::main()->async([again, loginError] {
-                    if (!loginError)
-                        send(again);
-                    else
-                        deliverFailure(*again, *loginError);
-                });
-                return;
-            }
-        }
-        ZBHttpUtility::loginAndRerequest([again] { send(again); }, call->failure);
+        relogin().holdBack(
+            call->sendMark,
+            {[again] { send(again); },
+             [again](const ZBReloginCoordinator::Outcome& login) { deliverFailure(*again, login.error); },
+             nullptr},
+            [] { ZBHttpUtility::loginQueue().addOperationWithBlock(startLogin); });
         return;
     }
     const auto successCodes = call->verb == Verb::GET ? ZBNetWorkError::getBussinessSuccessCode()
@@ -111,7 +82,7 @@ void handleAnswer(const std::shared_ptr<Call>& call, const std::shared_ptr<NSURL
 }
 
 void send(std::shared_ptr<Call> call) {
-    call->sendMark = ++sendings;
+    call->sendMark = PLXFirework::takeSendMark();
     const std::string url = ZBHttpUtility::addBaseUrl(call->path);
     auto onSuccess = [call](const AFHTTPSessionManager::DataTaskPtr& task, const Value& response) {
         handleAnswer(call, task, response);
@@ -167,24 +138,9 @@ void start(Verb verb, const std::string& path, const Value& params, ZBHttpUtilit
         Call{verb, path, params, std::nullopt, std::move(success), std::move(failure)}));
 }
 
-// The login's answer: repeat the waiting calls, or fail them all with the login's error.
+// The login's end: the coordinator repeats the waiting calls, or fails them all with the login's error.
 void finishLogin(const std::optional<ZBNetWorkError>& loginError) {
-    auto& s = state();
-    std::vector<Waiter> waiting;
-    {
-        std::lock_guard lock(s.mutex);
-        waiting.swap(s.waiting);
-        s.loginRunning = false;
-        s.lastLoginEndMark = sendings.load();
-        s.lastLoginError = loginError;
-    }
-    for (auto& waiter : waiting) {
-        if (!loginError) {
-            if (waiter.retry) waiter.retry();
-        } else if (waiter.failure) {
-            waiter.failure(*loginError);
-        }
-    }
+    relogin().finish({!loginError, loginError.value_or(ZBNetWorkError()), nullptr});
 }
 
 void startLogin() {
@@ -254,14 +210,14 @@ void ZBHttpUtility::DELETE(const std::string& path, const Value& params, Success
 }
 
 void ZBHttpUtility::loginAndRerequest(std::function<void()> retry, Failure failure) {
-    auto& s = state();
-    {
-        std::lock_guard lock(s.mutex);
-        s.waiting.push_back({std::move(retry), std::move(failure)});
-        if (s.loginRunning) return;  // waits for the running login's answer
-        s.loginRunning = true;
-    }
-    loginQueue().addOperationWithBlock(startLogin);
+    // Taken now: a login that finished before this call does not answer for it.
+    relogin().holdBack(PLXFirework::takeSendMark(),
+                       {std::move(retry),
+                        [failure = std::move(failure)](const ZBReloginCoordinator::Outcome& login) {
+                            if (failure) failure(login.error);
+                        },
+                        nullptr},
+                       [] { loginQueue().addOperationWithBlock(startLogin); });
 }
 
 std::string ZBHttpUtility::addBaseUrl(const std::string& path) {

@@ -3,12 +3,14 @@
 // HTTP verb that sends a path with parameters on a shared session manager and hands the whole envelope
 // dictionary to the success block, or a ZBNetWorkError to the failure block. GET succeeds on the codes
 // {0, 9999, 9928, 9936}, the other verbs also on 10 and 11. It keeps the session cookie of answers that
-// set one, and it has its own relogin with the rules of ZBNetworkUtil: one login at a time, calls that
-// meet a relogin code meanwhile wait for its answer, a call is repeated after a relogin at most once, the
-// login itself is never relogged, and without a stored login record the call fails at once.
+// set one. Its relogin is the session's (ZBReloginCoordinator), shared with the request framework's
+// requests, with the rules of ZBNetworkUtil: one login at a time, calls that meet a relogin code meanwhile
+// wait for its answer, a call is repeated after a relogin at most once, the login itself is never
+// relogged, and without a stored login record the call fails at once. A login this utility sends keeps
+// its own rank rule (showRank 1 or 2 sets the rank switch, anything else leaves it).
 //
-// Threading: call from any thread; the blocks run on the main queue. Relogin state is guarded by a
-// mutex; the login is sent from the login queue.
+// Threading: call from any thread; the blocks run on the main queue. The login is sent from the login
+// queue.
 #include <functional>
 #include <string>
 

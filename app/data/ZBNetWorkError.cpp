@@ -111,6 +111,10 @@ std::set<long long> ZBNetWorkError::bindingFailureCode() {
     return {10, 11};
 }
 
+std::set<long long> ZBNetWorkError::phoneAlreadyRegisteredCode() {
+    return {9908, 9910};
+}
+
 bool ZBNetWorkError::codeIsIn(const Value& code, const std::set<long long>& codes) {
     if (code.isInteger()) return codes.contains(code.longLongValue());
     if (code.isReal()) {

@@ -29,6 +29,11 @@ public:
     const Value& errorCode() const { return errorCode_; }
     void setErrorCode(Value code) { errorCode_ = std::move(code); }
     bool hasErrorCode() const { return !errorCode_.isNull(); }
+    // `errorCode` is set and is that code, or one of those codes (its value as `code` reads it).
+    bool hasErrorCode(long long code) const { return hasErrorCode() && this->code() == code; }
+    bool hasErrorCodeIn(const std::set<long long>& codes) const {
+        return hasErrorCode() && codes.count(code()) > 0;
+    }
     const std::string& msg() const { return msg_; }
     void setMsg(std::string msg) { msg_ = std::move(msg); }
     const Value& data() const { return data_; }
@@ -59,6 +64,10 @@ public:
     static std::set<long long> getBussinessSuccessCode();
     // The binding check refused the request (the account is not bound as the request needs).
     static std::set<long long> bindingFailureCode();
+    // The phone number is already registered (registration and phone binding say so in an alert).
+    static std::set<long long> phoneAlreadyRegisteredCode();
+    // The service holds nothing for the request: a list's stored rows go, and no message is shown.
+    static constexpr long long noDataCode = 1;
     static bool codeIsIn(const Value& code, const std::set<long long>& codes);
 
     // The fixed texts.

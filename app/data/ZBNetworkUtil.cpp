@@ -1,8 +1,6 @@
 #include "ZBNetworkUtil.h"
 
 #include <mutex>
-#include <unordered_map>
-#include <vector>
 
 #include "AppConfig.h"
 #include "AuthorizationCenter.h"
@@ -10,37 +8,23 @@
 #include "ZBAccount.h"
 #include "ZBEnvManager.h"
 #include "ZBRegion.h"
+#include "ZBReloginCoordinator.h"
 
 namespace {
 
-struct ReloginState {
+// The service's cookie domain when set (a deployment value); empty: it follows the API host.
+struct CookieDomain {
     std::mutex mutex;
-    bool loginRunning = false;
-    std::vector<std::shared_ptr<PLXFirework>> waiting;
-    // Requests sent again after a relogin, until their next answer.
-    std::unordered_map<const PLXFirework*, std::weak_ptr<PLXFirework>> resent;
-    std::string cookieDomain;
-    // The last finished login: the send mark when it finished, its outcome and its answer. A request
-    // sent before then carried the session that login replaced, so its relogin code belongs to that
-    // login rather than calling for another one.
-    unsigned long lastLoginEndMark = 0;
-    bool lastLoginSucceeded = false;
-    std::shared_ptr<PLXFirework> lastLogin;
+    std::string domain;
 };
 
-ReloginState& state() {
-    static ReloginState s;
-    return s;
+CookieDomain& cookieDomainSetting() {
+    static CookieDomain setting;
+    return setting;
 }
 
-bool takeResentMark(const std::shared_ptr<PLXFirework>& firework) {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    auto found = s.resent.find(firework.get());
-    if (found == s.resent.end()) return false;
-    bool same = found->second.lock() == firework;
-    s.resent.erase(found);
-    return same;
+ZBReloginCoordinator& relogin() {
+    return AuthorizationCenter::defaultCenter().relogin();
 }
 
 bool isLoginRequest(const PLXFirework& firework) {
@@ -72,31 +56,16 @@ void failWithLogin(const std::shared_ptr<PLXFirework>& firework, const std::shar
     firework->clearRetainCycle();
 }
 
-// The login's answer, on the main queue: send the waiting requests again, or fail them all.
+// The login's end, on the main queue: the coordinator sends the waiting requests again or fails them all.
 void finishLogin(bool succeeded, const std::shared_ptr<PLXFirework>& login) {
-    auto& s = state();
-    std::vector<std::shared_ptr<PLXFirework>> waiting;
-    {
-        std::lock_guard lock(s.mutex);
-        waiting.swap(s.waiting);
-        s.loginRunning = false;
-        s.lastLoginEndMark = PLXFirework::currentSendMark();
-        s.lastLoginSucceeded = succeeded;
-        s.lastLogin = login;
-        if (succeeded) {
-            for (const auto& firework : waiting) s.resent[firework.get()] = firework;
-        }
-    }
-    for (const auto& firework : waiting) {
-        if (succeeded) {
-            // Judged by its own new answer, never by the relogin code it carried.
-            firework->setResponseJSONObject(Value());
-            firework->setResponseError(std::nullopt);
-            firework->resume();
-        } else {
-            failWithLogin(firework, login);
-        }
-    }
+    relogin().finish({succeeded, ZBNetworkUtil::filtedErrorWithOriginalResponse(login), login});
+}
+
+// Sends the held-back request again: judged by its own new answer, never by the relogin code it carried.
+void resend(const std::shared_ptr<PLXFirework>& firework) {
+    firework->setResponseJSONObject(Value());
+    firework->setResponseError(std::nullopt);
+    firework->resume();
 }
 
 void startLogin() {
@@ -153,18 +122,18 @@ void ZBNetworkUtil::configNetWorkAdapater() {
 long ZBNetworkUtil::validateFirework(const std::shared_ptr<PLXFirework>& firework) {
     const Value& body = firework->responseJSONObject();
     if (body.isNull()) {
-        takeResentMark(firework);
+        relogin().takeResent(firework);
         return PLXValidateResultFailure;
     }
     const Value& code = body["code"];
     if (ZBNetWorkError::codeIsIn(code, ZBNetWorkError::reloginCode())) {
-        bool resent = takeResentMark(firework);
+        bool resent = relogin().takeResent(firework);
         // A login, a request already sent again after a relogin, or no login record: a failure.
         if (resent || isLoginRequest(*firework) || !loginRecord()) return PLXValidateResultFailure;
         reLoginWithReFirework(firework);
         return PLXValidateResultHeldBack;
     }
-    takeResentMark(firework);
+    relogin().takeResent(firework);
     if (ZBNetWorkError::codeIsIn(code, ZBNetWorkError::bussinessSuccessCode())) {
         saveCookie();
         return PLXValidateResultSuccess;
@@ -173,29 +142,12 @@ long ZBNetworkUtil::validateFirework(const std::shared_ptr<PLXFirework>& firewor
 }
 
 void ZBNetworkUtil::reLoginWithReFirework(const std::shared_ptr<PLXFirework>& firework) {
-    auto& s = state();
-    {
-        std::lock_guard lock(s.mutex);
-        if (!s.loginRunning && s.lastLoginEndMark != 0 && firework->sendMark() <= s.lastLoginEndMark) {
-            // Sent before the last login finished: that login answers for it.
-            if (s.lastLoginSucceeded) {
-                s.resent[firework.get()] = firework;
-                DispatchQueue::main()->async([firework] {
-                    firework->setResponseJSONObject(Value());
-                    firework->setResponseError(std::nullopt);
-                    firework->resume();
-                });
-            } else {
-                auto login = s.lastLogin;
-                DispatchQueue::main()->async([firework, login] { failWithLogin(firework, login); });
-            }
-            return;
-        }
-        s.waiting.push_back(firework);
-        if (s.loginRunning) return;  // waits for the running login's answer
-        s.loginRunning = true;
-    }
-    loginQueue().addOperationWithBlock(startLogin);
+    relogin().holdBack(
+        firework->sendMark(),
+        {[firework] { resend(firework); },
+         [firework](const ZBReloginCoordinator::Outcome& login) { failWithLogin(firework, login.login); },
+         firework},
+        [] { loginQueue().addOperationWithBlock(startLogin); });
 }
 
 ZBNetWorkError ZBNetworkUtil::filtedErrorWithOriginalResponse(const std::shared_ptr<PLXFirework>& firework) {
@@ -238,17 +190,17 @@ void ZBNetworkUtil::manuallySetCookie() {
 
 std::string ZBNetworkUtil::cookieDomain() {
     {
-        auto& s = state();
-        std::lock_guard lock(s.mutex);
-        if (!s.cookieDomain.empty()) return s.cookieDomain;
+        auto& setting = cookieDomainSetting();
+        std::lock_guard lock(setting.mutex);
+        if (!setting.domain.empty()) return setting.domain;
     }
     return cookieDomainForBaseURL(ZBEnvManager::sharedInstance().baseURL());
 }
 
 void ZBNetworkUtil::setCookieDomain(std::string domain) {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    s.cookieDomain = std::move(domain);
+    auto& setting = cookieDomainSetting();
+    std::lock_guard lock(setting.mutex);
+    setting.domain = std::move(domain);
 }
 
 std::string ZBNetworkUtil::cookieDomainForBaseURL(const std::string& baseURL) {

@@ -6,14 +6,15 @@
 // session cookie with the signed-in account, restores it at automatic sign-in, sets the "region" cookie
 // and maps a failed request to the ZBNetWorkError that feature services report.
 //
-// Relogin: one login at a time; requests held back meanwhile wait for that login's answer and are sent
-// again only when it succeeds (a failed login fails them all with the login's error). A request is sent
-// again after a relogin at most once: a second relogin code is its failure. The login request itself is
-// never held back, and without a stored login record a relogin code fails the request at once.
+// Relogin (the session's ZBReloginCoordinator, shared with ZBHttpUtility): one login at a time; requests
+// held back meanwhile wait for that login's answer and are sent again only when it succeeds (a failed
+// login fails them all with the login's error). A request is sent again after a relogin at most once: a
+// second relogin code is its failure. The login request itself is never held back, and without a stored
+// login record a relogin code fails the request at once.
 //
 // Threading: the validate block, the cookie calls and the failure mapping run on the main thread (the
 // framework's deliveries); the login request is built and started on the login queue; held-back requests
-// are sent again from the main queue. Relogin state is guarded by a mutex.
+// are sent again from the main queue.
 #include <memory>
 #include <string>
 

@@ -124,7 +124,7 @@ void ZBImproveViewController::getRemoteData() {
             auto self = weakSelf.lock();
             if (!self) return;
             self->hideLoadingView();
-            if (error.hasErrorCode() && error.code() == 1) return;
+            if (error.hasErrorCode(ZBNetWorkError::noDataCode)) return;
             ZBToast::showInfo(error.localizedDescription());
         });
 }

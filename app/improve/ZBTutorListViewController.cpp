@@ -78,7 +78,7 @@ void ZBTutorListViewController::setUpModel() {
             auto self = weakSelf.lock();
             if (!self) return;
             self->hideLoadingView();
-            if (!(error.hasErrorCode() && error.code() == 1)) {
+            if (!error.hasErrorCode(ZBNetWorkError::noDataCode)) {
                 ZBToast::showInfo(error.localizedDescription());
                 return;
             }

@@ -13,12 +13,14 @@
 
 #include "Value.h"
 #include "ZBModel.h"
+#include "ZBPracticePhase.h"
 
 class ZBTutorModel : public ZBModelClass<ZBTutorModel> {
 public:
     static const ClassInfo& staticClassInfo();
 
-    enum Phase : long long { PhaseNew = 1, PhaseStarted = 2, PhaseSubmitted = 3, PhaseCorrected = 4 };
+    using Phase = ZBPracticePhase::Phase;
+    using enum ZBPracticePhase::Phase;
 
     std::map<std::string, std::string> modelCustomPropertyMapper() const override {
         return {{"tutorId", "practiceId"}};

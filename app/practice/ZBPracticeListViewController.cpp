@@ -201,7 +201,8 @@ void ZBPracticeListViewController::whiteButtonDidPressWithIndex(long index) {
 void ZBPracticeListViewController::redButtonDidPressWithIndexPath(const NSIndexPath& indexPath) {
     auto practice = viewModel_ ? viewModel_->practiceAt(indexPath.section, indexPath.row) : nullptr;
     if (!practice) return;
-    event(practice->phase() == 3 ? "click_qv_read_report" : "click_qv_start_exercises");
+    event(practice->phase() == ZBPracticeModel::PhaseSubmitted ? "click_qv_read_report"
+                                                               : "click_qv_start_exercises");
     showLoadingView();
     auto weakSelf = weakSelfOf(this);
     ZBPracticeService::getPracticeProblemWithPracticeId(
@@ -213,7 +214,7 @@ void ZBPracticeListViewController::redButtonDidPressWithIndexPath(const NSIndexP
             viewModel->setFocusPracticeModel(practice);
             viewModel->setProblemArr(
                 ZBPracticeService::getPracticeProblemViewModelsWithProblemModels(problems));
-            if (practice->phase() != 3) {
+            if (practice->phase() != ZBPracticeModel::PhaseSubmitted) {
                 self->hideLoadingView();
                 auto screen = std::make_shared<ZBPracticeViewController>();
                 screen->setViewModel(viewModel);

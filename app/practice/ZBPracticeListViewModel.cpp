@@ -21,7 +21,7 @@ ZBPracticeListViewModel::ZBPracticeListViewModel(ZBPracticeModel::List practices
     std::string lastDay;
     for (std::size_t i = 0; i < originalPracticeArr_.size(); ++i) {
         const auto& practice = originalPracticeArr_[i];
-        if (practice->phase() == 3) isShowBanner_ = false;
+        if (practice->phase() == ZBPracticeModel::PhaseSubmitted) isShowBanner_ = false;
         const std::string day = formatter.stringFromDate(static_cast<double>(practice->time() / 1000));
         if (i > 0 && day == lastDay) {
             practiceArr_.back().push_back(practice);
@@ -43,11 +43,12 @@ ZBPracticeListViewModel::ZBPracticeListViewModel(ZBPracticeModel::List practices
                 if (content < contentArr.size()) item->setDetailText(contentArr[content]);
                 ++content;
             }
-            if (practice->phase() == 3) {
+            if (practice->phase() == ZBPracticeModel::PhaseSubmitted) {
                 item->setAdditionTextOne("已完成");
                 item->setAdditionTextTwo("查看报告");
                 item->setIsShow(false);
-            } else if (practice->phase() == 1 || practice->phase() == 2) {
+            } else if (practice->phase() == ZBPracticeModel::PhaseNew ||
+                       practice->phase() == ZBPracticeModel::PhaseStarted) {
                 item->setAdditionTextOne("未完成");
                 item->setAdditionTextTwo("继续练习");
                 item->setIsShow(true);

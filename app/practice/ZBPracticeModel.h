@@ -12,12 +12,14 @@
 
 #include "Value.h"
 #include "ZBModel.h"
+#include "ZBPracticePhase.h"
 
 class ZBPracticeModel : public ZBModelClass<ZBPracticeModel> {
 public:
     static const ClassInfo& staticClassInfo();
 
-    enum Phase : long long { PhaseNew = 1, PhaseStarted = 2, PhaseSubmitted = 3, PhaseCorrected = 4 };
+    using Phase = ZBPracticePhase::Phase;
+    using enum ZBPracticePhase::Phase;
 
     // The automatic mapping, then "subject" (a code) becomes the subject's name (code 0 when missing).
     void setValuesWithDictionary(const ValueDictionary& dictionary);

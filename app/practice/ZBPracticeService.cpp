@@ -468,13 +468,23 @@ bool ZBPracticeService::saveAnswer(ZBPracticeProblemAnswerModel& answer) {
 }
 
 void ZBPracticeService::markStarted(ZBPracticeModel& practice) {
-    if (practice.phase() != 1) return;
-    practice.setPhase(2);
+    if (practice.phase() != ZBPracticeModel::PhaseNew) return;
+    practice.setPhase(ZBPracticeModel::PhaseStarted);
     practice.insertOrReplace();
 }
 
 void ZBPracticeService::markStarted(ZBTutorModel& tutor) {
-    if (tutor.phase() != 1) return;
-    tutor.setPhase(2);
+    if (tutor.phase() != ZBTutorModel::PhaseNew) return;
+    tutor.setPhase(ZBTutorModel::PhaseStarted);
+    tutor.insertOrReplace();
+}
+
+void ZBPracticeService::markSubmitted(ZBPracticeModel& practice) {
+    practice.setPhase(ZBPracticeModel::PhaseSubmitted);
+    practice.insertOrReplace();
+}
+
+void ZBPracticeService::markSubmitted(ZBTutorModel& tutor) {
+    tutor.setPhase(ZBTutorModel::PhaseSubmitted);
     tutor.insertOrReplace();
 }

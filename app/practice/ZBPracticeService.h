@@ -113,11 +113,14 @@ public:
 
     // The answering screen's rows: the stored answers of a practice (or tutoring) in row order, the write
     // of one answer (its row replaced), and the move of a practice or tutoring shown for the first time
-    // from phase 1 to 2 (written; any other phase is left as it is).
+    // from phase 1 to 2 (written; any other phase is left as it is), and the move of one whose answers
+    // the service took to phase 3 (written).
     static ZBPracticeProblemAnswerModel::List fetchStoredAnswersOfPractice(const std::string& practiceId);
     static bool saveAnswer(ZBPracticeProblemAnswerModel& answer);
     static void markStarted(ZBPracticeModel& practice);
     static void markStarted(ZBTutorModel& tutor);
+    static void markSubmitted(ZBPracticeModel& practice);
+    static void markSubmitted(ZBTutorModel& tutor);
 
     // The steps of the list answer: the practices of `data` mapped, phased and merged into `list`; the
     // error to report (nothing stored) when `data` is no array of objects.

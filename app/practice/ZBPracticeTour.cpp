@@ -46,7 +46,8 @@ void ZBPracticeTour::visit(const std::shared_ptr<UINavigationController>& naviga
         const auto& sections = model->practiceArr();
         for (std::size_t s = 0; s < sections.size() && started.section < 0; ++s)
             for (std::size_t r = 0; r < sections[s].size(); ++r)
-                if (sections[s][r]->phase() == 1 || sections[s][r]->phase() == 2) {
+                if (sections[s][r]->phase() == ZBPracticeModel::PhaseNew ||
+                    sections[s][r]->phase() == ZBPracticeModel::PhaseStarted) {
                     started = NSIndexPath::indexPathForRow(static_cast<long>(r), static_cast<long>(s));
                     break;
                 }

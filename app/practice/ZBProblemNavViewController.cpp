@@ -272,10 +272,8 @@ void ZBProblemNavViewController::commitTutoring() {
                         [self, viewModel] {
                             self->submitting_ = false;
                             self->hideLoadingView();
-                            if (auto tutor = viewModel->tutorModel()) {
-                                tutor->setPhase(3);
-                                tutor->insertOrReplace();
-                            }
+                            if (auto tutor = viewModel->tutorModel())
+                                ZBPracticeService::markSubmitted(*tutor);
                             self->showSuccessPage();
                         },
                         [self](const ZBNetWorkError&) { self->tutoringFailed("上传答案失败"); });

@@ -627,10 +627,8 @@ void ZBPracticeAnalysisViewController::postAnswers() {
             if (!self) return;
             self->posted_ = true;
             self->hideLoadingView();
-            if (const auto& practice = self->viewModel_->focusPracticeModel()) {
-                practice->jumpToPhase(3);
-                practice->insertOrReplace();
-            }
+            if (const auto& practice = self->viewModel_->focusPracticeModel())
+                ZBPracticeService::markSubmitted(*practice);
             self->fetchLevelsAndOpenReport();
         },
         [weakSelf](const ZBNetWorkError&) {

@@ -13,6 +13,7 @@
 #include "ZBKnowledgePointInfoView.h"
 #include "ZBPracticeCardScrollView.h"
 #include "ZBPracticeOutlineView.h"
+#include "ZBPracticeService.h"
 #include "ZBPracticeViewController.h"
 #include "ZBPracticeViewModel.h"
 #include "ZBPracticeViewUtil.h"
@@ -184,15 +185,10 @@ void ZBPracticeInfoViewController::viewDidAppear(bool animated) {
 void ZBPracticeInfoViewController::updatePhase() {
     if (!infoViewModel_) return;
     if (practiceType_ == ZBPracticeViewModel::PracticeTypeSelf) {
-        if (const auto& practice = infoViewModel_->focusPracticeModel(); practice && practice->phase() == 1) {
-            practice->jumpToPhase(2);
-            practice->insertOrReplace();
-        }
+        if (const auto& practice = infoViewModel_->focusPracticeModel())
+            ZBPracticeService::markStarted(*practice);
     } else if (practiceType_ == ZBPracticeViewModel::PracticeTypeTutor) {
-        if (const auto& tutor = infoViewModel_->tutorModel(); tutor && tutor->phase() == 1) {
-            tutor->jumpToPhase(2);
-            tutor->insertOrReplace();
-        }
+        if (const auto& tutor = infoViewModel_->tutorModel()) ZBPracticeService::markStarted(*tutor);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "ZBAdvertisementService.h"
 
 #include <atomic>
-#include <cstdio>
 
 #include "AppConfig.h"
 #include "AuthorizationCenter.h"
@@ -11,11 +10,8 @@
 #include "NSUserDefaults.h"
 #include "PLXDownloadFirework.h"
 #include "PLXFirework.h"
-#include "UIColor.h"
-#include "UIFont.h"
-#include "UIScreen.h"
-#include "UITapGestureRecognizer.h"
 #include "ZBApplicationContext.h"
+#include "ZBNetWorkError.h"
 #include "ZBNetworkUtil.h"
 #include "ZBTabBarController.h"
 #include "ZBWebViewController.h"
@@ -59,43 +55,13 @@ void ZBAdvertisementService::showAdvertisemnetImageWithTapAction(TapAction tapAc
     }
     tapAction_ = std::move(tapAction);
     timerCountBackCount_ = 3;
-    CGRect bounds = UIScreen::mainScreen().bounds();
-    imageView_ = std::make_shared<UIImageView>(bounds);
-    imageView_->setImage(image);
-    imageView_->setContentMode(UIViewContentMode::ScaleAspectFill);
-    imageView_->setClipsToBounds(true);
-    imageView_->setUserInteractionEnabled(true);
-
-    CGRect skipFrame = CGRectMake(bounds.size.width - 64, 14, 50, 25);
-    blackBackgroundView_ = std::make_shared<UIView>(skipFrame);
-    blackBackgroundView_->setBackgroundColor(UIColor::colorWithWhite(0, 1));
-    blackBackgroundView_->setAlpha(0.4);
-    imageView_->addSubview(blackBackgroundView_);
-
     std::weak_ptr<ZBAdvertisementService> weakSelf = weak_from_this();
-    skipButton_ = UIButton::create(skipFrame);
-    skipButton_->setTitle("跳过 3", UIControlStateNormal);
-    skipButton_->titleLabel()->setFont(UIFont::systemFontOfSize(13));
-    skipButton_->setTitleColor(UIColor::colorWithWhite(1, 1), UIControlStateNormal);
-    skipButton_->addTarget(
-        [weakSelf](UIControl&) {
-            if (auto self = weakSelf.lock()) self->didTap(false);
-        },
-        UIControlEventTouchUpInside);
-    imageView_->addSubview(skipButton_);
-
     timer_ = NSTimer::scheduledTimerWithTimeInterval(1.0, true, [weakSelf](NSTimer&) {
         if (auto self = weakSelf.lock()) self->timerCallBack();
     });
-
-    window_ = UIWindow::create(bounds);
-    window_->setWindowLevel(UIWindowLevelAlert);
-    window_->setRootViewController(std::make_shared<UIViewController>());
-    imageView_->addGestureRecognizer(UITapGestureRecognizer::create([weakSelf](UIGestureRecognizer&) {
-        if (auto self = weakSelf.lock()) self->didTap(true);
-    }));
-    window_->rootViewController()->view()->addSubview(imageView_);
-    window_->makeKeyAndVisible();
+    view_ = ZBAdvertisementView::show(image, "跳过 3", [weakSelf](bool fromImage) {
+        if (auto self = weakSelf.lock()) self->didTap(fromImage);
+    });
 }
 
 void ZBAdvertisementService::stopTimer() {
@@ -105,7 +71,7 @@ void ZBAdvertisementService::stopTimer() {
 
 void ZBAdvertisementService::timerCallBack() {
     if (timerCountBackCount_ > 0) {
-        skipButton_->setTitle("跳过 " + std::to_string(timerCountBackCount_), UIControlStateNormal);
+        if (view_) view_->setSkipTitle("跳过 " + std::to_string(timerCountBackCount_));
         --timerCountBackCount_;
         return;
     }
@@ -116,41 +82,21 @@ void ZBAdvertisementService::timerCallBack() {
     });
 }
 
-void ZBAdvertisementService::removeViews() {
-    if (blackBackgroundView_) blackBackgroundView_->removeFromSuperview();
-    if (skipButton_) skipButton_->removeFromSuperview();
-    if (imageView_) imageView_->removeFromSuperview();
-}
-
 void ZBAdvertisementService::closeWithAnimation() {
+    if (!view_) return;
     auto self = shared_from_this();
-    auto imageView = imageView_;
-    if (!imageView) return;
-    UIView::animateWithDuration(
-        0.5,
-        [imageView] {
-            imageView->setAlpha(0);
-            imageView->setTransform(CGAffineTransformMakeScale(2, 2));
-        },
-        [self](bool) {
-            self->removeViews();
-            if (self->window_) {
-                self->window_->setHidden(true);
-                self->window_.reset();
-            }
-            ZBApplicationContext::sharedInstance().setIsAdvertisementFinished(true);
-        });
+    view_->closeWithAnimation([self] {
+        self->view_.reset();
+        ZBApplicationContext::sharedInstance().setIsAdvertisementFinished(true);
+    });
 }
 
 void ZBAdvertisementService::didTap(bool fromImage) {
     isTapped_ = true;
     stopTimer();
     if (fromImage && tapAction_) {
-        removeViews();
-        if (window_) {
-            window_->setHidden(true);
-            window_.reset();
-        }
+        if (view_) view_->close();
+        view_.reset();
         auto action = std::move(tapAction_);
         tapAction_ = nullptr;
         action(advertisememtTapAction());
@@ -199,8 +145,7 @@ void ZBAdvertisementService::saveImageToFile() {
                 download->resumeWithSuccessBlock(
                     [partial](const std::shared_ptr<PLXFirework>&) {
                         // Only a complete file replaces the image shown at the next launch.
-                        if (NSFileManager::defaultManager().fileExistsAtPath(partial))
-                            std::rename(partial.c_str(), filePath().c_str());
+                        NSFileManager::defaultManager().replaceItemAtPath(filePath(), partial);
                     },
                     [partial](const std::shared_ptr<PLXFirework>&) {
                         NSFileManager::defaultManager().removeItemAtPath(partial);
@@ -208,7 +153,7 @@ void ZBAdvertisementService::saveImageToFile() {
             },
             [](const std::shared_ptr<PLXFirework>& answered) {
                 const Value& code = answered->responseJSONObject()["code"];
-                if (code.isNumber() && code.intValue() == 1)
+                if (code.isNumber() && code.longLongValue() == ZBNetWorkError::noDataCode)
                     NSFileManager::defaultManager().removeItemAtPath(filePath());
             });
     });

@@ -2,7 +2,8 @@
 // ZBAdvertisementService: the splash advertisement. At launch (only when the running version is the one
 // stored under "appVersion") it shows the stored image full screen in its own alert-level window for
 // about four seconds with a counting skip button; tapping the image opens the stored jump target through
-// the tap action. After an automatic sign-in, saveImageToFile asks the server for the next boot page
+// the tap action. The screen part is ZBAdvertisementView; this keeps the count-down and the stored data.
+// After an automatic sign-in, saveImageToFile asks the server for the next boot page
 // (GET "/v1/config/boot-page/"), stores its jump mode (and address for mode 0) and downloads its image
 // for the next launch — into a temporary file renamed over "kZBAdvertisementPath" once complete, so an
 // interrupted download never leaves a partial image.
@@ -14,12 +15,12 @@
 
 #include "Dispatch.h"
 #include "UIButton.h"
-#include "UIGestureRecognizer.h"
 #include "UIImage.h"
 #include "UIImageView.h"
 #include "UIViewController.h"
 #include "UIWindow.h"
 #include "Value.h"
+#include "ZBAdvertisementView.h"
 
 class ZBAdvertisementService : public std::enable_shared_from_this<ZBAdvertisementService> {
 public:
@@ -42,9 +43,10 @@ public:
 
     bool isTapped() const { return isTapped_; }
     unsigned long timerCountBackCount() const { return timerCountBackCount_; }
-    const std::shared_ptr<UIImageView>& imageView() const { return imageView_; }
-    const std::shared_ptr<UIButton>& skipButton() const { return skipButton_; }
-    const std::shared_ptr<UIWindow>& window() const { return window_; }
+    // The screen's parts while it is shown (nullptr otherwise).
+    std::shared_ptr<UIImageView> imageView() const { return view_ ? view_->imageView() : nullptr; }
+    std::shared_ptr<UIButton> skipButton() const { return view_ ? view_->skipButton() : nullptr; }
+    std::shared_ptr<UIWindow> window() const { return view_ ? view_->window() : nullptr; }
 
     static const std::string jumpModeKey;  // "kAdvertisemnetJumpMode"
     static const std::string jumpURLKey;   // "kAdvertisemnetJumpURL"
@@ -53,15 +55,11 @@ public:
 
 private:
     void closeWithAnimation();
-    void removeViews();
     void stopTimer();
 
     bool isTapped_ = false;
-    std::shared_ptr<UIImageView> imageView_;
-    std::shared_ptr<UIView> blackBackgroundView_;
-    std::shared_ptr<UIButton> skipButton_;
+    std::shared_ptr<ZBAdvertisementView> view_;
     std::shared_ptr<NSTimer> timer_;
-    std::shared_ptr<UIWindow> window_;
     unsigned long timerCountBackCount_ = 0;
     TapAction tapAction_;
 };

@@ -44,7 +44,7 @@ void ZBWrongQuestionService::getSubjectsListSuccess(Done success, Failure failur
         subjectsPath, Value(), PLXRequestMethodGET,
         [success, failure](const Value* data) { finish(storeSubjects(data), success, failure); },
         [failure](const ZBNetWorkError& error) {
-            if (error.hasErrorCode() && error.code() == 1) {
+            if (error.hasErrorCode(ZBNetWorkError::noDataCode)) {
                 ZBTableRefresh(ZBWQSubjectsModel::cls())
                     .removeAll(ZBWQSubjectsModel::cls())
                     .removeAll(ZBWQExamInfoModel::cls())

@@ -206,6 +206,12 @@ bool NSFileManager::moveItemAtPath(const std::string& from, const std::string& t
     return removeItemAtPath(from);
 }
 
+bool NSFileManager::replaceItemAtPath(const std::string& target, const std::string& replacement) const {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(replacement, ec))) return false;
+    return ::rename(replacement.c_str(), target.c_str()) == 0;
+}
+
 bool NSFileManager::copyItemAtPath(const std::string& from, const std::string& to) const {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(from, ec)) || fs::exists(fs::symlink_status(to, ec))) return false;

@@ -40,6 +40,10 @@ public:
     void makeOwnerOnly(const std::string& path) const;
     bool removeItemAtPath(const std::string& path) const;  // files and folders; false when missing
     bool moveItemAtPath(const std::string& from, const std::string& to) const;
+    // Puts `replacement` in the place of `target` in one rename, whether or not `target` exists: a reader
+    // finds the old file or the new one, never none. Both must be on one file system; false (nothing
+    // changed) when `replacement` is missing or the rename fails.
+    bool replaceItemAtPath(const std::string& target, const std::string& replacement) const;
     bool copyItemAtPath(const std::string& from, const std::string& to) const;
     std::vector<std::string> contentsOfDirectoryAtPath(const std::string& path) const;  // names, sorted
 

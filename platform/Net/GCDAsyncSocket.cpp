@@ -1,5 +1,10 @@
 #include "GCDAsyncSocket.h"
 
+// Before OpenSSL's and asio's TLS headers: their OpenSSL calls go to our names (see there).
+// clang-format off
+#include "OpenSSLCalls.h"
+// clang-format on
+
 #include <arpa/inet.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -14,6 +19,7 @@
 
 #include "Dispatch.h"
 #include "DispatchHandOff.h"
+#include "TLSLibrary.h"
 
 const std::string GCDAsyncSocketErrorDomain = "GCDAsyncSocketErrorDomain";
 
@@ -273,6 +279,8 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
         auto refuse = [&](const std::string& why) {
             close(g, socketError(GCDAsyncSocketTLSError, "TLS: " + why));
         };
+        std::string missing;
+        if (!TLSLibrary::available(&missing)) return refuse(missing);
         auto context = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_client);
         SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
         asio::error_code ec;

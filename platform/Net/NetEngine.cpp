@@ -62,24 +62,40 @@ public:
         return library;
     }
 
+    // False when libcurl cannot be opened (or lacks a function): every transfer then ends with the
+    // network error of `failure`, and nothing of curl is called.
+    bool usable = false;
+    std::string failure;
+
 #define QUILLON_CURL_MEMBER(name) decltype(&::curl_##name) name = nullptr;
     QUILLON_CURL_CALLS(QUILLON_CURL_MEMBER)
 #undef QUILLON_CURL_MEMBER
 
 private:
     CurlLibrary() {
-        void* library = netsupport::openLibrary(kSoname, "network");
-#define QUILLON_CURL_RESOLVE(name)                     \
-    name = reinterpret_cast<decltype(&::curl_##name)>( \
-        netsupport::librarySymbol(library, "curl_" #name, kSoname, "network"));
+        const char* soname = libraryName().c_str();
+        void* library = netsupport::openLibrary(soname, "network", failure);
+        if (!library) return;
+#define QUILLON_CURL_RESOLVE(name)                                                             \
+    if (!(name = reinterpret_cast<decltype(&::curl_##name)>(                                   \
+              netsupport::librarySymbol(library, "curl_" #name, soname, "network", failure)))) \
+        return;
         QUILLON_CURL_CALLS(QUILLON_CURL_RESOLVE)
 #undef QUILLON_CURL_RESOLVE
         // Once, before anything else of curl, while no other thread can be using it yet.
         global_init(CURL_GLOBAL_DEFAULT);
+        usable = true;
     }
-    static constexpr const char* kSoname = "libcurl.so.4";
+
+public:
+    // What is opened (tests may name another before the first transfer).
+    static std::string& libraryName() {
+        static std::string name = "libcurl.so.4";
+        return name;
+    }
 };
 
+// Only once curlMissing has found nothing missing.
 const CurlLibrary& curl() {
     return CurlLibrary::get();
 }
@@ -297,6 +313,14 @@ NSError simpleError(long code, const std::string& description, const NetTransfer
     info.set(NSLocalizedDescriptionKey, description);
     info.set(NSURLErrorFailingURLStringErrorKey, t.request->URL());
     return NSError{NSURLErrorDomain, code, info};
+}
+
+// Why libcurl cannot run the transfer, as its error; nothing when it can.
+std::optional<NSError> curlMissing(NetTransfer& transfer) {
+    const CurlLibrary& library = CurlLibrary::get();
+    if (library.usable) return std::nullopt;
+    if (!transfer.request) transfer.request = std::make_shared<const NSURLRequest>();
+    return simpleError(NSURLErrorCannotConnectToHost, library.failure, transfer);
 }
 
 // Who opens and closes the sockets of a set's connections (none: curl itself).
@@ -715,6 +739,8 @@ struct NetEngine::Impl {
     void begin(std::uint64_t identifier, std::shared_ptr<NetTransfer> transfer) {
         // Adding the handle sets curl's timer; when it is due at once (it usually is), the transfer starts
         // here rather than one loop round later.
+        if (!set.multi)
+            if (auto missing = curlMissing(*transfer)) return set.reportEnd(*transfer, &*missing);
         if (set.open()) listen();
         const SteadyClock::time_point now = set.stamp();
         if (!set.begin(identifier, std::move(transfer))) return;
@@ -783,7 +809,15 @@ void NetEngine::setPaused(std::uint64_t identifier, bool paused) {
     DispatchQueue::main()->async([impl = impl_, identifier, paused] { impl->setPaused(identifier, paused); });
 }
 
+void NetEngine::openInsteadForTests(std::string soname) {
+    CurlLibrary::libraryName() = std::move(soname);
+}
+
 void NetEngine::perform(std::shared_ptr<NetTransfer> transfer) {
+    if (auto missing = curlMissing(*transfer)) {
+        if (transfer->onComplete) transfer->onComplete(&*missing);
+        return;
+    }
     TransferSet set;
     set.open();
     set.stamp();

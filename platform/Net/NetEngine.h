@@ -62,6 +62,9 @@ public:
     std::size_t transfersInFlight() const;
     // Runs the transfer to its end on the calling thread (not the main thread), callbacks included.
     static void perform(std::shared_ptr<NetTransfer> transfer);
+    // Tests: the library to open in place of libcurl. Only before the first transfer. Without a usable
+    // libcurl every transfer ends with NSURLErrorCannotConnectToHost saying why; the process goes on.
+    static void openInsteadForTests(std::string soname);
 
     struct Impl;
 

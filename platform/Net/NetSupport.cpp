@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string_view>
@@ -184,22 +182,22 @@ std::string temporaryDirectory() {
 }
 
 namespace {
-[[noreturn]] void libraryFailure(const char* soname, const char* role, const char* why) {
-    std::fprintf(stderr, "quillon: the %s library %s cannot be used (%s)\n", role, soname,
-                 why ? why : "unknown error");
-    std::abort();
+std::string libraryFailure(const char* soname, const char* role, const char* why) {
+    return std::string("the ") + role + " library " + soname + " cannot be used (" +
+           (why ? why : "unknown error") + ")";
 }
 }  // namespace
 
-void* openLibrary(const char* soname, const char* role) {
+void* openLibrary(const char* soname, const char* role, std::string& failure) {
     void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-    if (!library) libraryFailure(soname, role, dlerror());
+    if (!library) failure = libraryFailure(soname, role, dlerror());
     return library;
 }
 
-void* librarySymbol(void* library, const char* name, const char* soname, const char* role) {
+void* librarySymbol(void* library, const char* name, const char* soname, const char* role,
+                    std::string& failure) {
     void* symbol = dlsym(library, name);
-    if (!symbol) libraryFailure(soname, role, name);
+    if (!symbol) failure = libraryFailure(soname, role, (std::string("no ") + name).c_str());
     return symbol;
 }
 

@@ -42,9 +42,10 @@ std::string formatHTTPDate(double secondsSince1970);
 std::string temporaryDirectory();
 
 // A library this layer opens itself when it is first needed rather than the loader at start (libcurl,
-// OpenSSL), and its functions: without one the program cannot go on, so, as the loader would have, the
-// process ends with a line saying which (`role`: "network", "TLS") and why.
-void* openLibrary(const char* soname, const char* role);
-void* librarySymbol(void* library, const char* name, const char* soname, const char* role);
+// OpenSSL), and its functions. Without one the work that needed it fails, and the program goes on:
+// nullptr, with `failure` set to a line saying which library (`role`: "network", "TLS") and why.
+void* openLibrary(const char* soname, const char* role, std::string& failure);
+void* librarySymbol(void* library, const char* name, const char* soname, const char* role,
+                    std::string& failure);
 
 }  // namespace netsupport

@@ -7,6 +7,9 @@
 
 namespace {
 
+// The box's answer code for a request it carried out; any other refuses it.
+constexpr int kCarriedOut = 1;
+
 std::vector<Attachment> extractAttachmentsInfo(
     const google::protobuf::RepeatedPtrField<AttachmentInfo>& infos) {
     std::vector<Attachment> attachments;
@@ -37,7 +40,7 @@ IMMessageBoxCodec::Answer parseListResponse(std::string_view body) {
     Response response;
     // ParseFromArray refuses malformed bytes and a message whose required fields are missing.
     if (body.empty() || !response.ParseFromArray(body.data(), static_cast<int>(body.size()))) return answer;
-    if (response.code() != 1) {
+    if (response.code() != kCarriedOut) {
         answer.kind = Kind::Refused;
         answer.msg = response.msg();
         return answer;
@@ -99,7 +102,7 @@ IMMessageBoxCodec::Answer IMMessageBoxCodec::parseDeleteResponse(std::string_vie
     Answer answer;
     DeleteByMsgIdResponse response;
     if (body.empty() || !response.ParseFromArray(body.data(), static_cast<int>(body.size()))) return answer;
-    answer.kind = response.code() == 1 ? Answer::Kind::Messages : Answer::Kind::Refused;
+    answer.kind = response.code() == kCarriedOut ? Answer::Kind::Messages : Answer::Kind::Refused;
     answer.msg = response.msg();
     return answer;
 }

@@ -90,6 +90,10 @@ unsigned long PLXFirework::currentSendMark() {
     return sendings.load();
 }
 
+unsigned long PLXFirework::takeSendMark() {
+    return ++sendings;
+}
+
 unsigned long PLXFirework::generation() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return generation_;

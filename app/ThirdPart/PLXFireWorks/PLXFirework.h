@@ -99,6 +99,9 @@ public:
     // read later went out before that moment.
     unsigned long sendMark() const;
     static unsigned long currentSendMark();
+    // Takes the next mark for a sending outside the framework (the second HTTP utility), so that the
+    // relogin compares both roads' sendings on one count.
+    static unsigned long takeSendMark();
 
 protected:
     // The task whose state and response the accessors report.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "Dispatch.h"
 #include "HTTPDate.h"
 #include "NSCalendar.h"
 #include "NSDateFormatter.h"
@@ -149,10 +150,13 @@ TEST(HTTPDate, ThreeForms) {
     EXPECT_EQ(httpDateString(kMay1 + 86400 * 20, HTTPDateForm::Asctime), "Tue May 21 00:00:00 2024");
 }
 
-TEST(NSDate, NowCanBeReplacedInTests) {
-    NSDate::setNowForTesting([] { return kMay1; });
-    EXPECT_DOUBLE_EQ(NSDate::now(), kMay1);
-    EXPECT_EQ(NSDate::millisecondsSince1970(), 1714521600000LL);
-    NSDate::setNowForTesting(nullptr);
+TEST(NSDate, NowIsTheWallTimeOfTheClockInForce) {
+    {
+        ScopedManualClock clock(kMay1);
+        EXPECT_DOUBLE_EQ(NSDate::now(), kMay1);
+        EXPECT_EQ(NSDate::millisecondsSince1970(), 1714521600000LL);
+        clock.advance(2.5);
+        EXPECT_DOUBLE_EQ(NSDate::now(), kMay1 + 2.5);
+    }
     EXPECT_GT(NSDate::now(), kMay1);
 }

@@ -35,6 +35,27 @@ TEST_F(NSFileManagerTest, FileHelpers) {
     EXPECT_EQ(stringByAppendingPathComponent("/a/", "/b"), "/a/b");
 }
 
+// Replacing takes the new file's place whether or not the target exists (a move refuses an existing
+// target); a missing replacement changes nothing.
+TEST_F(NSFileManagerTest, ReplaceTakesTheTargetsPlaceInOneStep) {
+    NSFileManager& fm = NSFileManager::defaultManager();
+    const std::string target = AppContainer::documentsPath() + "/image";
+    const std::string partial = target + ".download";
+    ASSERT_TRUE(fm.writeAtomically(partial, std::string("first")));
+    EXPECT_TRUE(fm.replaceItemAtPath(target, partial));
+    EXPECT_EQ(fm.contentsAtPath(target).value(), (Bytes{'f', 'i', 'r', 's', 't'}));
+    EXPECT_FALSE(fm.fileExistsAtPath(partial));
+
+    ASSERT_TRUE(fm.writeAtomically(partial, std::string("second")));
+    EXPECT_FALSE(fm.moveItemAtPath(partial, target));
+    EXPECT_TRUE(fm.replaceItemAtPath(target, partial));
+    EXPECT_EQ(fm.contentsAtPath(target).value(), (Bytes{'s', 'e', 'c', 'o', 'n', 'd'}));
+    EXPECT_FALSE(fm.fileExistsAtPath(partial));
+
+    EXPECT_FALSE(fm.replaceItemAtPath(target, partial));
+    EXPECT_EQ(fm.sizeAtPath(target), 6u);
+}
+
 TEST_F(NSFileManagerTest, OutputStreamAppendsAndTruncates) {
     std::string path = AppContainer::temporaryPath() + "/log.txt";
     {

@@ -1,4 +1,6 @@
-// Net's small helpers: the URL check every request passes on its way out says what the full parse says.
+// Net's small helpers: the URL check every request passes on its way out says what the full parse says;
+// a library that cannot be opened is reported, not the end of the program.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "NetSupport.h"
@@ -38,6 +40,24 @@ TEST(NetSupportTest, HTTPURLCheckAgreesWithTheFullParse) {
                                        : URLCheck::OtherScheme;
         EXPECT_EQ(fromParse, c.expected);
     }
+}
+
+TEST(NetSupportTest, LibraryThatCannotBeUsedIsReportedWithWhichAndWhy) {
+    std::string failure;
+    EXPECT_EQ(netsupport::openLibrary("libquillon-no-such-library.so.0", "network", failure), nullptr);
+    EXPECT_NE(failure.find("network library libquillon-no-such-library.so.0"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("cannot open shared object file"), std::string::npos) << failure;
+
+    failure.clear();
+    void* c = netsupport::openLibrary("libc.so.6", "TLS", failure);
+    ASSERT_NE(c, nullptr) << failure;
+    EXPECT_EQ(failure, "");
+    EXPECT_NE(netsupport::librarySymbol(c, "strlen", "libc.so.6", "TLS", failure), nullptr);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(netsupport::librarySymbol(c, "quillon_no_such_function", "libc.so.6", "TLS", failure), nullptr);
+    EXPECT_NE(failure.find("TLS library libc.so.6"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("quillon_no_such_function"), std::string::npos) << failure;
+    dlclose(c);
 }
 
 }  // namespace

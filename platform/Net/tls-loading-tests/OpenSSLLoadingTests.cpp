@@ -1,6 +1,10 @@
 // A program that does not link OpenSSL, as the app does not: the TLS library is not in the process until
 // the first TLS connection asks for it, asio's clean-up at exit does not bring it in, and a TLS attempt
 // then goes through it (here against a peer that does not speak TLS, refused with the TLS error).
+// clang-format off
+#include "OpenSSLCalls.h"  // asio's clean-up at exit calls our CONF_modules_unload
+// clang-format on
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <openssl/conf.h>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Dispatch.h"
 #include "NSCalendar.h"
 #include "NSDate+Quillon.h"
 #include "NSString+Pinyin.h"
@@ -11,10 +12,7 @@ namespace {
 class RelativeDateTexts : public ::testing::Test {
 protected:
     void SetUp() override { NSTimeZone::setDefaultTimeZone(NSTimeZone::timeZoneForSecondsFromGMT(8 * 3600)); }
-    void TearDown() override {
-        NSDate::setNowForTesting(nullptr);
-        NSTimeZone::resetDefaultTimeZone();
-    }
+    void TearDown() override { NSTimeZone::resetDefaultTimeZone(); }
     static NSTimeInterval at(int year, int month, int day, int hour, int minute, int second = 0) {
         NSDateComponents c;
         c.year = year;
@@ -61,7 +59,7 @@ TEST_F(RelativeDateTexts, TableUnderFixedClock) {
         {"tomorrow 01:00", now, at(2024, 3, 16, 1, 0), "03月16日", "03月16日 01:00", "03月16日"},
     };
     for (const auto& c : cases) {
-        NSDate::setNowForTesting([t = c.now] { return t; });
+        ScopedManualClock clock(c.now);
         EXPECT_EQ(smartPassedTime(c.date), c.passed) << c.what;
         EXPECT_EQ(smartPassedTimeAndDetailTime(c.date), c.detail) << c.what;
         EXPECT_EQ(smartDateDescription(c.date), c.day) << c.what;
