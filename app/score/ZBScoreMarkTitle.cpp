@@ -7,6 +7,7 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UIImage.h"
+#include "ZBPalette.h"
 
 std::shared_ptr<NSAttributedString> ZBScoreMarkTitle::titleWithText(const std::string& text,
                                                                     double extraWidth) {
@@ -22,8 +23,7 @@ std::shared_ptr<NSAttributedString> ZBScoreMarkTitle::titleWithText(const std::s
         title->appendAttributedString(*NSAttributedString::attributedStringWithAttachment(attachment));
     }
     title->appendAttributedString(NSAttributedString(
-        text,
-        {{NSFontAttributeName, font}, {NSForegroundColorAttributeName, UIColor::colorWithRGB(84, 66, 61)}}));
+        text, {{NSFontAttributeName, font}, {NSForegroundColorAttributeName, ZBPalette::textDark()}}));
     return title;
 }
 

@@ -17,6 +17,7 @@
 #include "UITapGestureRecognizer.h"
 #include "ZBApplicationContext.h"
 #include "ZBNetworkUtil.h"
+#include "ZBPalette.h"
 #include "ZBTabBarController.h"
 #include "ZBWebViewController.h"
 
@@ -68,7 +69,7 @@ void ZBAdvertisementService::showAdvertisemnetImageWithTapAction(TapAction tapAc
 
     CGRect skipFrame = CGRectMake(bounds.size.width - 64, 14, 50, 25);
     blackBackgroundView_ = std::make_shared<UIView>(skipFrame);
-    blackBackgroundView_->setBackgroundColor(UIColor::colorWithWhite(0, 1));
+    blackBackgroundView_->setBackgroundColor(UIColor::blackColor());
     blackBackgroundView_->setAlpha(0.4);
     imageView_->addSubview(blackBackgroundView_);
 
@@ -76,7 +77,7 @@ void ZBAdvertisementService::showAdvertisemnetImageWithTapAction(TapAction tapAc
     skipButton_ = UIButton::create(skipFrame);
     skipButton_->setTitle("跳过 3", UIControlStateNormal);
     skipButton_->titleLabel()->setFont(UIFont::systemFontOfSize(13));
-    skipButton_->setTitleColor(UIColor::colorWithWhite(1, 1), UIControlStateNormal);
+    skipButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     skipButton_->addTarget(
         [weakSelf](UIControl&) {
             if (auto self = weakSelf.lock()) self->didTap(false);

@@ -1,8 +1,10 @@
 #include "ZBTextFieldWithLeftImage.h"
 
+#include "ZBPalette.h"
+
 ZBTextFieldWithLeftImage::ZBTextFieldWithLeftImage(const CGRect& frame) : UITextField(frame) {
-    setTextColor(UIColor::colorWithRGB(84, 66, 61));
-    setTintColor(UIColor::colorWithRGB(238, 107, 82));
+    setTextColor(ZBPalette::textDark());
+    setTintColor(ZBPalette::brandRed());
     setBackgroundColor(UIColor::whiteColor());
 }
 
