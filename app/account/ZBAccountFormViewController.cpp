@@ -4,8 +4,7 @@
 #include "UIFont.h"
 #include "UIScreen.h"
 #include "ZBAccountScreenSupport.h"
-
-using ZBAccountScreens::rgb;
+#include "ZBPalette.h"
 
 const ZBTableViewPtr& ZBAccountFormViewController::tableView() {
     if (!tableView_) {
@@ -56,7 +55,7 @@ std::shared_ptr<UITableViewCell> ZBAccountFormViewController::cellForRowAtIndexP
     const Row& row = rows_[indexPath.row];
     cell->textLabel()->setText(row.title);
     cell->textLabel()->setFont(UIFont::systemFontOfSize(15));
-    cell->textLabel()->setTextColor(rgb(153, 138, 135));
+    cell->textLabel()->setTextColor(ZBPalette::textGrey());
     if (row.input) {
         // A centred input keeps the size it was made with; the layout would otherwise leave a control
         // without a natural size (the segmented control) at none.

@@ -6,8 +6,7 @@
 #include "UIImageView.h"
 #include "UINavigationController.h"
 #include "ZBAccountScreenSupport.h"
-
-using ZBAccountScreens::rgb;
+#include "ZBPalette.h"
 
 const ZBTableViewPtr& ZBAccountListViewController::tableView() {
     if (!tableView_) tableView_ = ZBTableView::create(CGRectZero, UITableViewStyle::Grouped);
@@ -74,11 +73,11 @@ std::shared_ptr<ZBTableViewCell> ZBAccountListViewController::makeCell(
     const std::shared_ptr<ZBTableItem>& item, const std::string& reuseIdentifier) {
     auto cell = std::make_shared<ZBTableViewCell>(UITableViewCellStyle::Value1, reuseIdentifier);
     cell->textLabel()->setFont(UIFont::systemFontOfSize(15));
-    cell->textLabel()->setTextColor(rgb(153, 138, 135));
+    cell->textLabel()->setTextColor(ZBPalette::textGrey());
     cell->textLabel()->setText(item ? item->text() : std::string());
     if (auto detail = cell->detailTextLabel()) {
         detail->setFont(UIFont::systemFontOfSize(16));
-        detail->setTextColor(rgb(153, 138, 135));
+        detail->setTextColor(ZBPalette::textGrey());
         detail->setText(item ? item->detailText() : std::string());
     }
     return cell;

@@ -17,16 +17,13 @@
 #include "ZBMineRegisterBindingStudentViewController.h"
 #include "ZBMineRegisterViewController.h"
 #include "ZBNetWorkError.h"
+#include "ZBPalette.h"
 #include "ZBProfileViewController.h"
 #include "ZBRedButton.h"
 #include "ZBScreenRegistry.h"
 #include "ZBWebViewController.h"
 
 namespace ZBAccountScreens {
-
-std::shared_ptr<UIColor> rgb(int red, int green, int blue) {
-    return UIColor::colorWithRGB(red, green, blue);
-}
 
 void showAlert(const std::string& message) {
     auto alert = ZBAlertView::create(1);
@@ -47,13 +44,13 @@ void styleField(UITextField& field, const std::string& placeholder) {
     field.setClearButtonMode(UITextFieldViewMode::Never);
     field.setAttributedPlaceholder(std::make_shared<NSAttributedString>(
         placeholder, NSAttributes{{NSFontAttributeName, UIFont::systemFontOfSize(15)},
-                                  {NSForegroundColorAttributeName, rgb(214, 205, 203)}}));
+                                  {NSForegroundColorAttributeName, ZBPalette::textPale()}}));
 }
 
 std::shared_ptr<UIButton> linkButton(const std::string& title) {
     auto button = UIButton::create();
     button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-    button->setTitleColor(rgb(191, 178, 176), UIControlStateNormal);
+    button->setTitleColor(ZBPalette::textLight(), UIControlStateNormal);
     button->setTitle(title, UIControlStateNormal);
     return button;
 }

@@ -31,7 +31,6 @@ inline const std::string productSiteAddress = "http://www.veltrasco.com";
 // The customer-service hotline of the binding read-me.
 inline const std::string serviceHotline = "400-000-0000";
 
-std::shared_ptr<UIColor> rgb(int red, int green, int blue);
 // The envelope codes that say the account lacks a binding: no bound student, no bound phone.
 inline constexpr long long noStudentBoundCode = 11, noPhoneBoundCode = 10;
 // The binding screen a failure asks for (binding a student for code 11, a phone for code 10), or null.

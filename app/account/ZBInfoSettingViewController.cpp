@@ -7,8 +7,7 @@
 #include "ZBAccountScreenSupport.h"
 #include "ZBExamTimeViewController.h"
 #include "ZBLearnStageViewController.h"
-
-using ZBAccountScreens::rgb;
+#include "ZBPalette.h"
 
 void ZBInfoSettingViewController::viewDidLoad() {
     setTitle("学习信息");
@@ -52,7 +51,7 @@ std::shared_ptr<UIView> ZBInfoSettingViewController::viewForFooterInSection(UITa
     auto label = UILabel::create();
     label->setNumberOfLines(0);
     label->setFont(UIFont::systemFontOfSize(13));
-    label->setTextColor(rgb(191, 178, 176));
+    label->setTextColor(ZBPalette::textLight());
     label->setText(
         "温馨提示：\n学习信息设置影响App大学模块地域信息、网站在线练习推荐的题目、或用于未来展示在校园等公共"
         "空间。\n"

@@ -31,6 +31,7 @@
 #include "ZBLogInAndOutService.h"
 #include "ZBMineForegetPasswordViewController.h"
 #include "ZBMineRegisterViewController.h"
+#include "ZBPalette.h"
 #include "ZBShellNotifications.h"
 #include "ZBToast.h"
 #include "ZBWebViewController.h"
@@ -50,10 +51,10 @@ CGFloat screenHeight() {
     return UIScreen::mainScreen().bounds().size.height;
 }
 std::shared_ptr<UIColor> lineColor(double alpha = 1) {
-    return UIColor::colorWithRGB(223, 216, 206, alpha);
+    return ZBPalette::lineBeige()->colorWithAlphaComponent(alpha);
 }
 std::shared_ptr<UIColor> accent(double alpha = 1) {
-    return UIColor::colorWithRGB(238, 107, 82, alpha);
+    return ZBPalette::brandRed()->colorWithAlphaComponent(alpha);
 }
 
 std::shared_ptr<UIView> underline(CGFloat y) {
@@ -168,7 +169,7 @@ std::shared_ptr<UIButton> clearButton(CGRect frame) {
         button->setImage(image, UIControlStateNormal);
     else {
         button->setTitle("×", UIControlStateNormal);
-        button->setTitleColor(UIColor::colorWithRGB(191, 178, 176), UIControlStateNormal);
+        button->setTitleColor(ZBPalette::textLight(), UIControlStateNormal);
     }
     button->setHidden(true);
     return button;
@@ -178,7 +179,7 @@ std::shared_ptr<UIButton> smallLinkButton(const std::string& title, CGRect frame
     auto button = UIButton::create(frame);
     button->setTitle(title, UIControlStateNormal);
     button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-    button->setTitleColor(UIColor::colorWithRGB(191, 178, 176), UIControlStateNormal);
+    button->setTitleColor(ZBPalette::textLight(), UIControlStateNormal);
     return button;
 }
 }  // namespace
@@ -188,8 +189,9 @@ const std::shared_ptr<UIButton>& ZBLoginViewController::loginButton() {
         loginButton_ = UIButton::create();
         loginButton_->setTitle("登录", UIControlStateNormal);
         loginButton_->titleLabel()->setFont(UIFont::systemFontOfSize(15));
-        loginButton_->setTitleColor(UIColor::colorWithWhite(1, 1), UIControlStateNormal);
-        loginButton_->setTitleColor(UIColor::colorWithWhite(1, 0.5), UIControlStateHighlighted);
+        loginButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+        loginButton_->setTitleColor(UIColor::whiteColor()->colorWithAlphaComponent(0.5),
+                                    UIControlStateHighlighted);
         loginButton_->setBackgroundColor(accent());
         loginButton_->layer()->setCornerRadius(19);
         loginButton_->setClipsToBounds(true);
@@ -221,7 +223,7 @@ const std::shared_ptr<UIButton>& ZBLoginViewController::forgetPasswordButton() {
 }
 
 void ZBLoginViewController::setupSubviews() {
-    view()->setBackgroundColor(UIColor::colorWithWhite(1, 1));
+    view()->setBackgroundColor(UIColor::whiteColor());
     // Development builds only: the switch between the production and the test environment.
     if (ZVEnv::isDevelopmentEnv()) {
         anonymousView_ = ZBAnonymousView::create();
@@ -299,7 +301,7 @@ void ZBLoginViewController::setUpButtons(CGFloat y) {
     addWeakTarget(forgetPasswordButton(), weakSelf, &ZBLoginViewController::forgetPasswordButtonAction);
     content->addSubview(forgetPasswordButton());
     cutView_ = std::make_shared<UIView>(CGRectMake(width / 2 + 3 - 0.25, y + (44 - 13) / 2, 0.5, 13));
-    cutView_->setBackgroundColor(UIColor::colorWithRGB(191, 178, 176));
+    cutView_->setBackgroundColor(ZBPalette::textLight());
     content->addSubview(cutView_);
 }
 
@@ -325,7 +327,7 @@ void ZBLoginViewController::setUpRecentAccounts() {
     tableView_->setDelegate(std::static_pointer_cast<UITableViewDelegate>(self));
     tableView_->setRowHeight(kRowHeight);
     tableView_->setSeparatorInset(UIEdgeInsets{0, 35, 0, 0});
-    tableView_->setSeparatorColor(UIColor::colorWithRGB(235, 231, 230, 0.8));
+    tableView_->setSeparatorColor(ZBPalette::fieldBorder()->colorWithAlphaComponent(0.8));
     tableView_->setAlpha(0);
     // Hidden as well while transparent, so that it takes no touches meant for the fields below.
     tableView_->setHidden(true);
@@ -366,7 +368,7 @@ std::shared_ptr<UITableViewCell> ZBLoginViewController::cellForRowAtIndexPath(UI
         std::make_shared<UILabel>(CGRectMake(35, 0, tableView.bounds().size.width - 35 - 40, kRowHeight));
     label->setText(dataSource_[row].loginName);
     label->setFont(UIFont::systemFontOfSize(15));
-    label->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    label->setTextColor(ZBPalette::textDark());
     cell->contentView()->addSubview(label);
     auto remove =
         UIButton::create(CGRectMake(tableView.bounds().size.width - 6.5 - 24, (kRowHeight - 24) / 2, 24, 24));
@@ -375,7 +377,7 @@ std::shared_ptr<UITableViewCell> ZBLoginViewController::cellForRowAtIndexPath(UI
         remove->setImage(image, UIControlStateNormal);
     else {
         remove->setTitle("×", UIControlStateNormal);
-        remove->setTitleColor(UIColor::colorWithRGB(191, 178, 176), UIControlStateNormal);
+        remove->setTitleColor(ZBPalette::textLight(), UIControlStateNormal);
     }
     remove->setTag(row);
     remove->setAccessibilityIdentifier("removeAccount_" + std::to_string(row));

@@ -7,8 +7,7 @@
 #include "ZBMineAddRollNoViewController.h"
 #include "ZBMineAddStudentNumberViewController.h"
 #include "ZBMineAddTestTicketViewController.h"
-
-using ZBAccountScreens::rgb;
+#include "ZBPalette.h"
 
 namespace {
 const std::string unbound = "未绑定";
@@ -50,9 +49,9 @@ std::shared_ptr<UITableViewCell> ZBMineAccountCenterBindingStudentViewController
     UITableView&, const NSIndexPath& indexPath) {
     auto row = itemAt(indexPath);
     auto cell = makeCell(row, "DefaultCell");
-    cell->textLabel()->setTextColor(rgb(84, 66, 61));
+    cell->textLabel()->setTextColor(ZBPalette::textDark());
     if (row && row->detailText() == unbound) {
-        cell->detailTextLabel()->setTextColor(rgb(214, 205, 203));
+        cell->detailTextLabel()->setTextColor(ZBPalette::textPale());
         cell->setAccessoryView(arrowView());
     }
     return cell;
@@ -64,7 +63,7 @@ std::shared_ptr<UIView> ZBMineAccountCenterBindingStudentViewController::viewFor
     auto footer = UIView::create(CGRectMake(0, 0, 375, 27));
     auto label = UILabel::create();
     label->setFont(UIFont::systemFontOfSize(13));
-    label->setTextColor(rgb(191, 178, 176));
+    label->setTextColor(ZBPalette::textLight());
     label->setText("设置相关信息后可以查询考试信息、使用错题本等");
     footer->addSubview(label);
     label->makeConstraints([&](ConstraintMaker& make) {

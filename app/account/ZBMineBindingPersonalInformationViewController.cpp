@@ -7,6 +7,7 @@
 #include "ZBAlertView.h"
 #include "ZBMineBindingTelephoneNumberViewController.h"
 #include "ZBMineBindingUserNameViewController.h"
+#include "ZBPalette.h"
 #include "ZBToast.h"
 #include "ZBUtility.h"
 
@@ -47,7 +48,7 @@ std::shared_ptr<UITableViewCell> ZBMineBindingPersonalInformationViewController:
     auto cell = makeCell(row, "cell");
     cell->setAccessoryView(arrowView());
     if (row && (row->detailText() == "未绑定" || row->detailText() == "未设置")) {
-        cell->detailTextLabel()->setTextColor(rgb(118, 104, 100));
+        cell->detailTextLabel()->setTextColor(ZBPalette::textMedium());
     }
     return cell;
 }

@@ -6,6 +6,7 @@
 #include "ZBAccountCenterService.h"
 #include "ZBAccountScreenSupport.h"
 #include "ZBAlertView.h"
+#include "ZBPalette.h"
 #include "ZBToast.h"
 
 using namespace ZBAccountScreens;
@@ -33,7 +34,7 @@ const std::shared_ptr<UILabel>& ZBMineBindingUserNameViewController::warnningLab
     if (!warnningLabel_) {
         warnningLabel_ = UILabel::create();
         warnningLabel_->setFont(UIFont::systemFontOfSize(13));
-        warnningLabel_->setTextColor(rgb(191, 178, 176));
+        warnningLabel_->setTextColor(ZBPalette::textLight());
         warnningLabel_->setText("用户名设置后不可修改");
     }
     return warnningLabel_;

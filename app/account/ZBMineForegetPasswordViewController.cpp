@@ -4,6 +4,7 @@
 #include "UINavigationController.h"
 #include "ZBAccountScreenSupport.h"
 #include "ZBMineResetPasswordViewController.h"
+#include "ZBPalette.h"
 #include "ZBRegisterService.h"
 #include "ZBToast.h"
 
@@ -63,7 +64,7 @@ const std::shared_ptr<UIButton>& ZBMineForegetPasswordViewController::findPasswo
 const std::shared_ptr<UIView>& ZBMineForegetPasswordViewController::cutView() {
     if (!cutView_) {
         cutView_ = UIView::create();
-        cutView_->setBackgroundColor(rgb(191, 178, 176));
+        cutView_->setBackgroundColor(ZBPalette::textLight());
     }
     return cutView_;
 }

@@ -10,6 +10,7 @@
 #include "ZBAlertView.h"
 #include "ZBApplicationContext.h"
 #include "ZBMineRegisterViewController.h"
+#include "ZBPalette.h"
 #include "ZBRegisterService.h"
 #include "ZBToast.h"
 
@@ -39,7 +40,7 @@ const std::shared_ptr<ZBTextField>& ZBMineRegisterBindingStudentViewController::
 const std::shared_ptr<UISegmentedControl>& ZBMineRegisterBindingStudentViewController::segmentControl() {
     if (!segmentControl_) {
         segmentControl_ = UISegmentedControl::create({"准考证号", "学籍证号", "学号"});
-        segmentControl_->setTintColor(rgb(238, 107, 82));
+        segmentControl_->setTintColor(ZBPalette::brandRed());
         segmentControl_->setSelectedSegmentIndex(0);
         segmentControl_->setFrame(CGRectMake(0, 0, 210, 29));
         segmentControl_->addTarget([this](UIControl&) { segementControlAction(); },
@@ -66,7 +67,7 @@ const std::shared_ptr<UIButton>& ZBMineRegisterBindingStudentViewController::ski
     if (!skipButton_) {
         skipButton_ = UIButton::create();
         skipButton_->titleLabel()->setFont(UIFont::systemFontOfSize(17));
-        skipButton_->setTitleColor(rgb(78, 63, 60), UIControlStateNormal);
+        skipButton_->setTitleColor(ZBPalette::textTitle(), UIControlStateNormal);
         skipButton_->setTitle("跳过", UIControlStateNormal);
         skipButton_->setHidden(true);
         skipButton_->addTarget([this](UIControl&) { skipButtonAction(); }, UIControlEventTouchUpInside, this);

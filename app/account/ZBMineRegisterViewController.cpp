@@ -12,6 +12,7 @@
 #include "ZBLoginViewController.h"
 #include "ZBMineRegisterBindingStudentViewController.h"
 #include "ZBNetWorkError.h"
+#include "ZBPalette.h"
 #include "ZBRegisterService.h"
 #include "ZBTabBarController.h"
 #include "ZBToast.h"
@@ -28,12 +29,12 @@ std::shared_ptr<ZBTextFieldWithLeftImage> ZBMineRegisterViewController::makeFiel
     auto field = ZBTextFieldWithLeftImage::create();
     styleField(*field, placeholder);
     field->layer()->setBorderWidth(1);
-    field->layer()->setBorderColor(rgb(235, 231, 230));
+    field->layer()->setBorderColor(ZBPalette::fieldBorder());
     field->layer()->setCornerRadius(3);
     auto left = MKCustomLabel::createWithInsets(UIEdgeInsetsMake(0, 15, 0, 0));
     left->setFrame(CGRectMake(0, 0, 50, 30));
     left->setFont(UIFont::systemFontOfSize(15));
-    left->setTextColor(rgb(153, 138, 135));
+    left->setTextColor(ZBPalette::textGrey());
     left->setText(label);
     field->setLeftView(left);
     field->setLeftViewMode(UITextFieldViewMode::Always);
@@ -87,7 +88,7 @@ const std::shared_ptr<UIButton>& ZBMineRegisterViewController::findValidatorButt
 const std::shared_ptr<UIView>& ZBMineRegisterViewController::cutView() {
     if (!cutView_) {
         cutView_ = UIView::create();
-        cutView_->setBackgroundColor(rgb(191, 178, 176));
+        cutView_->setBackgroundColor(ZBPalette::textLight());
     }
     return cutView_;
 }
@@ -102,9 +103,9 @@ const std::shared_ptr<UILabel>& ZBMineRegisterViewController::hintLabel() {
                 NSAttributedString(words, NSAttributes{{NSFontAttributeName, UIFont::systemFontOfSize(14)},
                                                        {NSForegroundColorAttributeName, std::move(colour)}}));
         };
-        part("家长请到", rgb(214, 205, 203));
-        part(productSiteHost, rgb(247, 190, 56));
-        part("注册账号", rgb(214, 205, 203));
+        part("家长请到", ZBPalette::textPale());
+        part(productSiteHost, ZBPalette::amber());
+        part("注册账号", ZBPalette::textPale());
         hintLabel_->setAttributedText(text);
     }
     return hintLabel_;

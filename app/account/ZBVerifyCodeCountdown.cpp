@@ -5,8 +5,7 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "ZBAccountScreenSupport.h"
-
-using ZBAccountScreens::rgb;
+#include "ZBPalette.h"
 
 ZBVerifyCodeCountdown::ZBVerifyCodeCountdown() {
     holder_ = UIView::create(CGRectMake(0, 0, 106, 30));
@@ -15,7 +14,7 @@ ZBVerifyCodeCountdown::ZBVerifyCodeCountdown() {
     validatorButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     validatorButton_->setTitle("获取验证码", UIControlStateNormal);
     validatorButton_->layer()->setCornerRadius(3);
-    validatorButton_->setBackgroundColor(rgb(251, 214, 39));
+    validatorButton_->setBackgroundColor(ZBPalette::brandYellow());
     holder_->addSubview(validatorButton_);
 }
 
@@ -42,7 +41,7 @@ void ZBVerifyCodeCountdown::start() {
 
 void ZBVerifyCodeCountdown::countDownUpdate() {
     validatorButton_->setEnabled(false);
-    validatorButton_->setBackgroundColor(rgb(214, 205, 203));
+    validatorButton_->setBackgroundColor(ZBPalette::textPale());
     if (countDown_ == -1) {
         reset();
         return;
@@ -60,5 +59,5 @@ void ZBVerifyCodeCountdown::reset() {
     }
     validatorButton_->setEnabled(true);
     validatorButton_->setTitle("重新获取验证码", UIControlStateNormal);
-    validatorButton_->setBackgroundColor(rgb(251, 214, 39));
+    validatorButton_->setBackgroundColor(ZBPalette::brandYellow());
 }

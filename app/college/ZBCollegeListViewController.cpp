@@ -4,6 +4,7 @@
 #include "UIScreen.h"
 #include "ZBMineCollegeDetailCollegeWebViewController.h"
 #include "ZBMineCollegeService.h"
+#include "ZBPalette.h"
 #include "ZBRegionIndex.h"
 #include "ZBToast.h"
 #include "ZBUtility.h"
@@ -251,9 +252,9 @@ const std::shared_ptr<UISegmentedControl>& ZBCollegeListViewController::segmente
     if (!segmentedControl_) {
         segmentedControl_ = UISegmentedControl::create({"所有大学", "目标大学"});
         segmentedControl_->setFrame(CGRectMake(0, 0, screenSize().width, segmentHeight));
-        segmentedControl_->setBackgroundColor(UIColor::colorWithRGB(238, 107, 82));
-        segmentedControl_->setTitleTextAttributes(UIFont::systemFontOfSize(16),
-                                                  UIColor::colorWithRGB(119, 53, 42), UIControlStateNormal);
+        segmentedControl_->setBackgroundColor(ZBPalette::brandRed());
+        segmentedControl_->setTitleTextAttributes(UIFont::systemFontOfSize(16), ZBPalette::badgeBrown(),
+                                                  UIControlStateNormal);
         segmentedControl_->setTitleTextAttributes(UIFont::systemFontOfSize(16), UIColor::whiteColor(),
                                                   UIControlStateSelected);
         segmentedControl_->setSelectedSegmentIndex(allSegment);
@@ -314,7 +315,7 @@ const std::shared_ptr<UIView>& ZBCollegeListViewController::sectionHeaderView() 
     if (!sectionHeaderView_) {
         const CGFloat width = screenSize().width;
         sectionHeaderView_ = UIView::create(CGRectMake(0, 0, width, filterHeaderHeight));
-        sectionHeaderView_->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+        sectionHeaderView_->setBackgroundColor(ZBPalette::separatorGrey());
         // The gap between the buttons and the strip under them show the grey as divider lines.
         regionButton()->setFrame(CGRectMake(0, 0, width / 2 - 0.5, filterHeaderHeight - 0.5));
         collegeTypeButton()->setFrame(CGRectMake(width / 2, 0, width / 2, filterHeaderHeight - 0.5));
@@ -335,7 +336,7 @@ std::shared_ptr<UIButton> ZBCollegeListViewController::makeFilterButton(
         UIControlEventTouchUpInside, this);
     button->setBackgroundColor(UIColor::whiteColor());
     button->titleLabel()->setFont(UIFont::systemFontOfSize(15));
-    button->setTitleColor(UIColor::colorWithRGB(153, 138, 135), UIControlStateNormal);
+    button->setTitleColor(ZBPalette::textGrey(), UIControlStateNormal);
     button->setImage(UIImage::imageNamed("result_icon_unfold_default"), UIControlStateNormal);
     setFilterTitle(button, title);
     return button;

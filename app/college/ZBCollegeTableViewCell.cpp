@@ -4,6 +4,7 @@
 #include "RemoteImageLoader.h"
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 
 namespace {
 bool beginsWith(const Value& text, const char* prefix) {
@@ -58,7 +59,7 @@ const std::shared_ptr<UILabel>& ZBCollegeTableViewCell::titleLabel() {
     if (!titleLabel_) {
         titleLabel_ = UILabel::create();
         titleLabel_->setFont(UIFont::systemFontOfSize(15));
-        titleLabel_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+        titleLabel_->setTextColor(ZBPalette::textDark());
     }
     return titleLabel_;
 }
@@ -128,10 +129,10 @@ void ZBCollegeTableViewCell::setContentWithModel(const std::shared_ptr<ZBMineCol
     showTag(secondAttibute_, second);
     if (model->isTarget()) {
         rightButton_->setTitle(unfollowTitle, UIControlStateNormal);
-        rightButton_->setTitleColor(UIColor::colorWithRGB(191, 178, 176), UIControlStateNormal);
+        rightButton_->setTitleColor(ZBPalette::textLight(), UIControlStateNormal);
     } else {
         rightButton_->setTitle(followTitle, UIControlStateNormal);
-        rightButton_->setTitleColor(UIColor::colorWithRGB(238, 107, 82), UIControlStateNormal);
+        rightButton_->setTitleColor(ZBPalette::brandRed(), UIControlStateNormal);
     }
 }
 

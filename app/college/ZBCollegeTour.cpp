@@ -11,6 +11,7 @@
 #include "ZBMineCollegeDetailCollegeWebViewController.h"
 #include "ZBMineCollegeForecastWebViewController.h"
 #include "ZBMineCollegeViewController.h"
+#include "ZBPalette.h"
 #include "ZBRegion.h"
 
 namespace {
@@ -27,7 +28,7 @@ void shareForecast(const std::shared_ptr<ZBMineCollegeForecastWebViewController>
     forecast->showShareAlertView();
     const auto& log = bridge->pageLog();
     if (!log.empty()) {
-        auto picture = UIImage::imageWithColor(UIColor::colorWithRGB(250, 250, 250), CGSizeMake(375, 300));
+        auto picture = UIImage::imageWithColor(ZBPalette::backgroundLight(), CGSizeMake(375, 300));
         bridge->answerFromPage(log.back().callbackId, Value("data:image/png;base64," +
                                                             base64Encode(UIImagePNGRepresentation(picture))));
     }

@@ -6,6 +6,7 @@
 #include "UIBezierPath.h"
 #include "UIColor.h"
 #include "UIFont.h"
+#include "ZBPalette.h"
 
 namespace {
 CGFloat angleOf(CGPoint point, CGPoint center) {
@@ -18,7 +19,7 @@ ZBMIneCollegeForecastHeaderView::ZBMIneCollegeForecastHeaderView(const CGRect& f
 std::shared_ptr<ZBMIneCollegeForecastHeaderView> ZBMIneCollegeForecastHeaderView::create(
     const CGRect& frame) {
     auto view = std::make_shared<ZBMIneCollegeForecastHeaderView>(frame);
-    view->setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+    view->setBackgroundColor(ZBPalette::backgroundLight());
     view->addSubview(view->forecastLabel());
     view->forecastLabel()->makeConstraints([&](ConstraintMaker& make) {
         make.centerX().equalTo(view);
@@ -31,7 +32,7 @@ const std::shared_ptr<UILabel>& ZBMIneCollegeForecastHeaderView::forecastLabel()
     if (!forecastLabel_) {
         forecastLabel_ = UILabel::create();
         forecastLabel_->setFont(UIFont::systemFontOfSize(21.5));
-        forecastLabel_->setTextColor(UIColor::colorWithRGB(78, 63, 60));
+        forecastLabel_->setTextColor(ZBPalette::textTitle());
         forecastLabel_->setTextAlignment(NSTextAlignment::Center);
     }
     return forecastLabel_;
@@ -44,9 +45,9 @@ void ZBMIneCollegeForecastHeaderView::drawRect(const CGRect&) {
     if (end <= start) end += 2 * M_PI;
     auto ring = UIBezierPath::bezierPathWithArcCenter(ringCenter, ringRadius, start, end, true);
     ring->setLineWidth(3);
-    UIColor::colorWithRGB(238, 107, 82)->setStroke();
+    ZBPalette::brandRed()->setStroke();
     ring->stroke();
     auto dot = UIBezierPath::bezierPathWithOvalInRect(dotRect);
-    UIColor::colorWithRGB(247, 190, 56)->setFill();
+    ZBPalette::amber()->setFill();
     dot->fill();
 }

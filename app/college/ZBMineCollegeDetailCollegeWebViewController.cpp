@@ -6,6 +6,7 @@
 #include "URLEncode.h"
 #include "ZBCollegeShareSheet.h"
 #include "ZBEnvManager.h"
+#include "ZBPalette.h"
 #include "ZBViewControllerShareUtil.h"
 #include "ZBWebViewController.h"
 
@@ -26,7 +27,7 @@ void ZBMineCollegeDetailCollegeWebViewController::viewWillLayoutSubviews() {
 
 void ZBMineCollegeDetailCollegeWebViewController::viewWillAppear(bool animated) {
     ZBViewController::viewWillAppear(animated);
-    titleLabel()->setTextColor(UIColor::colorWithRGB(118, 104, 100));
+    titleLabel()->setTextColor(ZBPalette::textMedium());
     titleLabel()->setFont(UIFont::systemFontOfSize(18));
     AnalyticsClient::sharedInstance().beginLogPageView(pageName);
 }

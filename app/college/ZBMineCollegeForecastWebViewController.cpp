@@ -14,6 +14,7 @@
 #include "ZBCollegeShareSheet.h"
 #include "ZBEnvManager.h"
 #include "ZBImageService.h"
+#include "ZBPalette.h"
 #include "ZBRegion.h"
 #include "ZBToast.h"
 #include "ZBViewControllerShareUtil.h"
@@ -22,7 +23,7 @@
 namespace {
 
 const std::shared_ptr<UIColor>& accent() {
-    static const auto color = UIColor::colorWithRGB(238, 107, 82);
+    static const auto color = ZBPalette::brandRed();
     return color;
 }
 
@@ -132,7 +133,7 @@ const std::shared_ptr<ZBYellowButton>& ZBMineCollegeForecastWebViewController::s
 const std::shared_ptr<UIView>& ZBMineCollegeForecastWebViewController::lineView() {
     if (!lineView_) {
         lineView_ = UIView::create();
-        lineView_->setBackgroundColor(UIColor::colorWithRGB(217, 217, 217));
+        lineView_->setBackgroundColor(ZBPalette::borderGrey());
     }
     return lineView_;
 }

@@ -1,6 +1,7 @@
 #include "ZBMineCollegeGoalAlertView.h"
 
 #include "AnalyticsClient.h"
+#include "ZBPalette.h"
 
 std::shared_ptr<ZBMineCollegeGoalAlertView> ZBMineCollegeGoalAlertView::create(const CGRect& frame) {
     auto alert = std::make_shared<ZBMineCollegeGoalAlertView>(frame);
@@ -8,7 +9,7 @@ std::shared_ptr<ZBMineCollegeGoalAlertView> ZBMineCollegeGoalAlertView::create(c
     alert->setUpViews();
     alert->setUpConstraints();
     // The goal is typed in the placeholder's light colour.
-    alert->textField()->setTextColor(UIColor::colorWithRGB(191, 178, 176));
+    alert->textField()->setTextColor(ZBPalette::textLight());
     return alert;
 }
 

@@ -2,10 +2,11 @@
 
 #include "ConstraintMaker.h"
 #include "UIImage.h"
+#include "ZBPalette.h"
 
 namespace {
 std::shared_ptr<UIColor> bodyTextColor() {
-    return UIColor::colorWithRGB(84, 66, 61);
+    return ZBPalette::textDark();
 }
 
 std::shared_ptr<UIButton> shiftButton(const char* imageName) {
@@ -18,7 +19,7 @@ std::shared_ptr<UIButton> shiftButton(const char* imageName) {
 
 std::shared_ptr<ZBMineCollegeGoalHeaderView> ZBMineCollegeGoalHeaderView::create(const CGRect& frame) {
     auto header = std::make_shared<ZBMineCollegeGoalHeaderView>(frame);
-    header->setBackgroundColor(UIColor::colorWithRGB(238, 107, 82));
+    header->setBackgroundColor(ZBPalette::brandRed());
     header->setUpViews();
     header->setUpConstraints();
     return header;
@@ -64,7 +65,7 @@ void ZBMineCollegeGoalHeaderView::enable() {
     scoreLabel()->setFont(UIFont::systemFontOfSize(70));
     examInfoLabel()->setAlpha(0.7);
     forecastButton()->setEnabled(true);
-    forecastButton()->setBackgroundColor(UIColor::colorWithRGB(251, 214, 39));
+    forecastButton()->setBackgroundColor(ZBPalette::brandYellow());
     forecastButton()->setAlpha(1);
     forecastButton()->setTitleColor(bodyTextColor(), UIControlStateNormal);
     leftShiftButton()->setAlpha(1);
@@ -87,7 +88,7 @@ const std::shared_ptr<UILabel>& ZBMineCollegeGoalHeaderView::examInfoLabel() {
     if (!examInfoLabel_) {
         examInfoLabel_ = UILabel::create();
         examInfoLabel_->setFont(UIFont::systemFontOfSize(15));
-        examInfoLabel_->setTextColor(UIColor::colorWithRGB(250, 250, 250));
+        examInfoLabel_->setTextColor(ZBPalette::backgroundLight());
         examInfoLabel_->setAlpha(0);
     }
     return examInfoLabel_;
@@ -121,7 +122,7 @@ const std::shared_ptr<UIButton>& ZBMineCollegeGoalHeaderView::forecastButton() {
         forecastButton_->titleLabel()->setFont(UIFont::systemFontOfSize(18));
         forecastButton_->setTitleColor(bodyTextColor(), UIControlStateNormal);
         forecastButton_->titleLabel()->setTextAlignment(NSTextAlignment::Center);
-        forecastButton_->setBackgroundColor(UIColor::colorWithWhite(1, 0.2));
+        forecastButton_->setBackgroundColor(UIColor::whiteColor()->colorWithAlphaComponent(0.2));
         forecastButton_->layer()->setCornerRadius(22.5);
         forecastButton_->setEnabled(false);
     }

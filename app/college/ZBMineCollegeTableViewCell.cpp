@@ -3,10 +3,11 @@
 #include "ConstraintMaker.h"
 #include "RemoteImageLoader.h"
 #include "URLEncode.h"
+#include "ZBPalette.h"
 
 namespace {
 std::shared_ptr<UIColor> bodyTextColor() {
-    return UIColor::colorWithRGB(84, 66, 61);
+    return ZBPalette::textDark();
 }
 }  // namespace
 
@@ -53,7 +54,7 @@ void ZBMineCollegeTableViewCell::placeThumbImageView() {
 void ZBMineCollegeTableViewCell::createCellWithGoalType() {
     thumbImageView_ = UIImageView::create();
     thumbImageView_->layer()->setBorderWidth(0.5);
-    thumbImageView_->layer()->setBorderColor(UIColor::colorWithRGB(217, 217, 217));
+    thumbImageView_->layer()->setBorderColor(ZBPalette::borderGrey());
     placeThumbImageView();
     infoLabel_ = UILabel::create();
     infoLabel_->setFont(UIFont::systemFontOfSize(16));
@@ -114,12 +115,12 @@ std::shared_ptr<NSMutableAttributedString> ZBMineCollegeTableViewCell::percentTe
     const std::string prefix = "目标全省";
     const std::string value = percent + "%";
     auto text = std::make_shared<NSMutableAttributedString>();
-    text->appendAttributedString(NSAttributedString(
-        prefix, NSAttributes{{NSFontAttributeName, UIFont::systemFontOfSize(14)},
-                             {NSForegroundColorAttributeName, UIColor::colorWithRGB(153, 138, 135)}}));
-    text->appendAttributedString(NSAttributedString(
-        value, NSAttributes{{NSFontAttributeName, UIFont::systemFontOfSize(14)},
-                            {NSForegroundColorAttributeName, UIColor::colorWithRGB(238, 107, 82)}}));
+    text->appendAttributedString(
+        NSAttributedString(prefix, NSAttributes{{NSFontAttributeName, UIFont::systemFontOfSize(14)},
+                                                {NSForegroundColorAttributeName, ZBPalette::textGrey()}}));
+    text->appendAttributedString(
+        NSAttributedString(value, NSAttributes{{NSFontAttributeName, UIFont::systemFontOfSize(14)},
+                                               {NSForegroundColorAttributeName, ZBPalette::brandRed()}}));
     return text;
 }
 

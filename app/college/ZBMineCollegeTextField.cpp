@@ -2,6 +2,7 @@
 
 #include "CGContext.h"
 #include "UIGraphics.h"
+#include "ZBPalette.h"
 
 void ZBMineCollegeTextField::drawRect(const CGRect&) {
     CGContextRef context = UIGraphicsGetCurrentContext();
@@ -9,7 +10,7 @@ void ZBMineCollegeTextField::drawRect(const CGRect&) {
     const CGSize size = frame().size;
     CGContextSaveGState(context);
     CGContextSetLineWidth(context, 0.5);
-    CGContextSetStrokeColorWithColor(context, UIColor::colorWithRGB(230, 230, 230));
+    CGContextSetStrokeColorWithColor(context, ZBPalette::separatorGrey());
     CGContextBeginPath(context);
     CGContextMoveToPoint(context, 10, size.height - 0.5);
     CGContextAddLineToPoint(context, size.width - 10, size.height - 0.5);

@@ -17,6 +17,7 @@
 #include "ZBMineCollegeService.h"
 #include "ZBMineCollegeTableViewCell.h"
 #include "ZBNetworkUtil.h"
+#include "ZBPalette.h"
 #include "ZBRegionIndex.h"
 #include "ZBToast.h"
 #include "ZBUtility.h"
@@ -163,7 +164,7 @@ std::shared_ptr<UITableViewCell> ZBMineCollegeViewController::cellForRowAtIndexP
             cell = std::make_shared<ZBTableViewCell>(UITableViewCellStyle::Default, "defaultCell");
             cell->textLabel()->setText("全国著名高校");
             cell->textLabel()->setFont(UIFont::systemFontOfSize(16));
-            cell->textLabel()->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+            cell->textLabel()->setTextColor(ZBPalette::textDark());
             cell->setAccessoryView(UIImageView::create(UIImage::imageNamed("list_icon_more_default")));
         }
         return cell;
@@ -299,7 +300,7 @@ const std::shared_ptr<ZBTableView>& ZBMineCollegeViewController::tableView() {
         const CGSize screen = UIScreen::mainScreen().bounds().size;
         tableView_ = ZBTableView::create(CGRectMake(0, 0, screen.width, screen.height - 49),
                                          UITableViewStyle::Grouped);
-        tableView_->setSeparatorColor(UIColor::colorWithRGB(230, 230, 230));
+        tableView_->setSeparatorColor(ZBPalette::separatorGrey());
         tableView_->setSeparatorInset(UIEdgeInsetsMake(0, 14, 0, 0));
         tableView_->setSectionFooterHeight(15);
         tableView_->setDataSource(self());
@@ -313,7 +314,7 @@ const std::shared_ptr<ZBTableView>& ZBMineCollegeViewController::tableView() {
 const std::shared_ptr<UIView>& ZBMineCollegeViewController::tableHeaderBackGroudView() {
     if (!tableHeaderBackGroudView_) {
         tableHeaderBackGroudView_ = UIView::create(CGRectMake(0, 0, screenWidth(), 0));
-        tableHeaderBackGroudView_->setBackgroundColor(UIColor::colorWithRGB(238, 107, 82));
+        tableHeaderBackGroudView_->setBackgroundColor(ZBPalette::brandRed());
     }
     return tableHeaderBackGroudView_;
 }
@@ -361,7 +362,7 @@ const std::shared_ptr<UIButton>& ZBMineCollegeViewController::regionButton() {
     if (!regionButton_) {
         regionButton_ = UIButton::buttonWithType(UIButtonType::Custom);
         regionButton_->setFrame(CGRectMake(screenWidth() / 2 - 62.5, 20, 125, 24));
-        regionButton_->setBackgroundColor(UIColor::colorWithRGB(164, 65, 50, 0.5));
+        regionButton_->setBackgroundColor(ZBPalette::brandRedDeep()->colorWithAlphaComponent(0.5));
         regionButton_->layer()->setCornerRadius(12);
         regionButton_->setClipsToBounds(true);
     }

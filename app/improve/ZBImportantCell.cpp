@@ -9,6 +9,7 @@
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "ZBImproveViewParts.h"
+#include "ZBPalette.h"
 
 namespace {
 
@@ -18,15 +19,15 @@ using Parts = ZBImproveViewParts;
 
 ZBImportantCell::ZBImportantCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : UITableViewCell(style, reuseIdentifier) {
-    leftTitleLabel_ = Parts::label(14, 84, 66, 61);
-    rightTitleLabel_ = Parts::label(14, 84, 66, 61);
-    leftContentLabel_ = Parts::label(17, 238, 107, 82);
-    rightContentLabel_ = Parts::label(17, 238, 107, 82);
+    leftTitleLabel_ = Parts::label(14, ZBPalette::textDark());
+    rightTitleLabel_ = Parts::label(14, ZBPalette::textDark());
+    leftContentLabel_ = Parts::label(17, ZBPalette::brandRed());
+    rightContentLabel_ = Parts::label(17, ZBPalette::brandRed());
     rightContainerView_ = UIView::create();
     rightImageView_ = UIImageView::create();
-    verticalLineView_ = Parts::hairline(217, 217, 217);
-    horizontalLineView_ = Parts::hairline(217, 217, 217);
-    infoLabel_ = Parts::label(14, 153, 138, 135);
+    verticalLineView_ = Parts::hairline(ZBPalette::borderGrey());
+    horizontalLineView_ = Parts::hairline(ZBPalette::borderGrey());
+    infoLabel_ = Parts::label(14, ZBPalette::textGrey());
     infoLabel_->setNumberOfLines(0);
     infoLabel_->setPreferredMaxLayoutWidth(UIScreen::mainScreen().bounds().size.width - 28);
     infoLabel_->setText(adviceText);
@@ -49,8 +50,8 @@ void ZBImportantCell::configure(const std::string& count, const std::string& ran
     rightContentLabel_->setText(rankChange);
     arrowName_ = arrowName;
     rightImageView_->setImage(arrowName.empty() ? nullptr : UIImage::imageNamed(arrowName));
-    rightContentLabel_->setTextColor(arrowName == "ranking_icon_down" ? UIColor::colorWithRGB(105, 193, 112)
-                                                                      : UIColor::colorWithRGB(238, 107, 82));
+    rightContentLabel_->setTextColor(arrowName == "ranking_icon_down" ? ZBPalette::chartGreen()
+                                                                      : ZBPalette::brandRed());
     setNeedsUpdateConstraints();
 }
 

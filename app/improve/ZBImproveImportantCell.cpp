@@ -4,6 +4,7 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UILabel.h"
+#include "ZBPalette.h"
 
 ZBImproveImportantCell::ZBImproveImportantCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : UITableViewCell(style, reuseIdentifier) {
@@ -12,7 +13,7 @@ ZBImproveImportantCell::ZBImproveImportantCell(UITableViewCellStyle style, const
     contentLabel_ = UILabel::create();
     for (const auto& label : {subjectLabel_, scoreLabel_}) {
         label->setFont(UIFont::systemFontOfSize(14));
-        label->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+        label->setTextColor(ZBPalette::textDark());
     }
     contentLabel_->setNumberOfLines(2);
     contentView()->addSubview(subjectLabel_);

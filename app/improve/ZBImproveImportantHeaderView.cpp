@@ -13,13 +13,14 @@
 #include "ZBImproveImportantViewModel.h"
 #include "ZBImproveSectionHead.h"
 #include "ZBImproveViewParts.h"
+#include "ZBPalette.h"
 
 namespace {
 
 using Parts = ZBImproveViewParts;
 
-std::shared_ptr<UILabel> label(const std::string& text, CGFloat size, int red, int green, int blue) {
-    auto label = Parts::label(size, red, green, blue);
+std::shared_ptr<UILabel> label(const std::string& text, CGFloat size, std::shared_ptr<UIColor> color) {
+    auto label = Parts::label(size, std::move(color));
     label->setText(text);
     return label;
 }
@@ -38,22 +39,22 @@ void ZBImproveImportantHeaderView::build() {
     setBackgroundColor(UIColor::whiteColor());
     auto topGray = Parts::grayStrip();
     auto section = ZBImproveSectionHead::make("提分趋势");
-    auto leftTitle = label("劣势学科", 14, 84, 66, 61);
-    auto rightTitle = label("优势学科", 14, 84, 66, 61);
-    leftContentLabel_ = label("", 17, 238, 107, 82);
-    rightContentLabel_ = label("", 17, 238, 107, 82);
-    infoLabel_ = label("", 12, 84, 66, 61);
+    auto leftTitle = label("劣势学科", 14, ZBPalette::textDark());
+    auto rightTitle = label("优势学科", 14, ZBPalette::textDark());
+    leftContentLabel_ = label("", 17, ZBPalette::brandRed());
+    rightContentLabel_ = label("", 17, ZBPalette::brandRed());
+    infoLabel_ = label("", 12, ZBPalette::textDark());
     infoLabel_->setNumberOfLines(0);
     infoLabel_->setPreferredMaxLayoutWidth(width - 28);
-    auto vertical = Parts::hairline(217, 217, 217);
-    auto horizontal = Parts::hairline(217, 217, 217);
+    auto vertical = Parts::hairline(ZBPalette::borderGrey());
+    auto horizontal = Parts::hairline(ZBPalette::borderGrey());
     redButton_ = UIButton::buttonWithType(UIButtonType::Custom);
     redButton_->setTitle("查看分析报告", UIControlStateNormal);
     redButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     redButton_->titleLabel()->setFont(UIFont::systemFontOfSize(13));
-    redButton_->setBackgroundImage(imageWithColor(UIColor::colorWithRGB(247, 190, 56), CGSizeMake(160, 33)),
+    redButton_->setBackgroundImage(imageWithColor(ZBPalette::amber(), CGSizeMake(160, 33)),
                                    UIControlStateNormal);
-    redButton_->setBackgroundImage(imageWithColor(UIColor::colorWithRGB(248, 177, 49), CGSizeMake(160, 33)),
+    redButton_->setBackgroundImage(imageWithColor(ZBPalette::orange(), CGSizeMake(160, 33)),
                                    UIControlStateHighlighted);
     redButton_->layer()->setCornerRadius(16);
     redButton_->setClipsToBounds(true);
@@ -65,7 +66,7 @@ void ZBImproveImportantHeaderView::build() {
         },
         UIControlEventTouchUpInside);
     auto bottomGray = Parts::grayStrip();
-    const auto lineColor = UIColor::colorWithRGB(217, 217, 217);
+    const auto lineColor = ZBPalette::borderGrey();
     setTopLineWithColor(*bottomGray, lineColor, 0.5, 0, 0);
     setBottomLineWithColor(*bottomGray, lineColor, 0.5, 0, 0);
     setBottomLineWithColor(*topGray, lineColor, 0.5, 0, 0);
@@ -125,7 +126,7 @@ void ZBImproveImportantHeaderView::build() {
 void ZBImproveImportantHeaderView::renderWithViewModel(const ZBImproveImportantViewModel& viewModel) {
     infoLabel_->setText(viewModel.improveJudge());
     infoLabel_->setFont(UIFont::systemFontOfSize(14));
-    infoLabel_->setTextColor(UIColor::colorWithRGB(153, 138, 135));
+    infoLabel_->setTextColor(ZBPalette::textGrey());
     addLineSpace(*infoLabel_, 6);
     leftContentLabel_->setText(viewModel.disadvantageSubject());
     rightContentLabel_->setText(viewModel.advantageSubject());

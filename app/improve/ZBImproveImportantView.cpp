@@ -15,6 +15,7 @@
 #include "ZBImproveImportantViewModel.h"
 #include "ZBImproveProgressView.h"
 #include "ZBImproveSectionHead.h"
+#include "ZBPalette.h"
 #include "ZBTableItem.h"
 
 std::shared_ptr<ZBImproveImportantView> ZBImproveImportantView::create(const CGRect& frame) {
@@ -36,7 +37,7 @@ void ZBImproveImportantView::build() {
     tableView_->setRowHeight(UITableViewAutomaticDimension);
     tableView_->setDataSource(std::weak_ptr<UITableViewDataSource>(sharedSelfOf(this)));
     tableView_->setDelegate(std::weak_ptr<UITableViewDelegate>(sharedSelfOf(this)));
-    tableView_->setBackgroundColor(UIColor::colorWithRGB(242, 242, 242));
+    tableView_->setBackgroundColor(ZBPalette::backgroundGrey());
     tableView_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
     tableView_->registerCellClass<ZBImproveImportantCell>(ZBImproveImportantCell::reuseIdentifier);
     tableView_->setTableHeaderView(headerView_);
@@ -82,11 +83,11 @@ std::shared_ptr<UITableViewCell> ZBImproveImportantView::cellForRowAtIndexPath(U
     cell->scoreLabel()->setText(item->additionTextOne());
     cell->contentLabel()->setText(item->additionTextTwo());
     cell->contentLabel()->setFont(UIFont::systemFontOfSize(12));
-    cell->contentLabel()->setTextColor(UIColor::colorWithRGB(153, 138, 135));
+    cell->contentLabel()->setTextColor(ZBPalette::textGrey());
     addLineSpace(*cell->contentLabel(), 5);
     const bool last = indexPath.row + 1 == static_cast<long>(dataSource_.size());
     if (!last) {
-        setBottomLineWithColor(*cell, UIColor::colorWithRGB(217, 217, 217), 0.5, 14, 0);
+        setBottomLineWithColor(*cell, ZBPalette::borderGrey(), 0.5, 14, 0);
         bottomLineLayer(*cell)->setHidden(false);
     } else if (auto line = bottomLineLayer(*cell)) {
         line->setHidden(true);
@@ -101,7 +102,7 @@ std::shared_ptr<UIView> ZBImproveImportantView::viewForHeaderInSection(UITableVi
     auto help = UIButton::buttonWithType(UIButtonType::Custom);
     help->setTitle("帮助", UIControlStateNormal);
     help->titleLabel()->setFont(UIFont::systemFontOfSize(13));
-    help->setTitleColor(UIColor::colorWithRGB(153, 138, 135), UIControlStateNormal);
+    help->setTitleColor(ZBPalette::textGrey(), UIControlStateNormal);
     help->setImage(UIImage::imageNamed("raise_icon_help"), UIControlStateNormal);
     help->setImage(UIImage::imageNamed("raise_icon_help"), UIControlStateHighlighted);
     help->setTitleEdgeInsets(UIEdgeInsetsMake(0, 0, 0, -6));

@@ -7,6 +7,7 @@
 #include "ZBImproveImportantViewModel.h"
 #include "ZBImproveSectionHead.h"
 #include "ZBImproveViewParts.h"
+#include "ZBPalette.h"
 #include "ZBQAReportProgressView.h"
 
 std::shared_ptr<ZBImproveProgressView> ZBImproveProgressView::create() {
@@ -17,7 +18,7 @@ std::shared_ptr<ZBImproveProgressView> ZBImproveProgressView::create() {
 
 void ZBImproveProgressView::build() {
     auto topGray = ZBImproveViewParts::grayStrip();
-    const auto lineColor = UIColor::colorWithRGB(217, 217, 217);
+    const auto lineColor = ZBPalette::borderGrey();
     setTopLineWithColor(*topGray, lineColor, 0.5, 0, 0);
     setBottomLineWithColor(*topGray, lineColor, 0.5, 0, 0);
     auto section = ZBImproveSectionHead::make("有没有取得进步");

@@ -6,17 +6,18 @@
 #include "UIImage.h"
 #include "UIImageView.h"
 #include "UILabel.h"
+#include "ZBPalette.h"
 
 std::shared_ptr<UIView> ZBImproveSectionHead::make(const std::string& title, CGFloat width, CGFloat height) {
     auto head = UIView::create(CGRectMake(0, 0, width, height));
     head->setBackgroundColor(UIColor::whiteColor());
     auto line = UIView::create();
-    line->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+    line->setBackgroundColor(ZBPalette::separatorGrey());
     auto icon = UIImageView::create(UIImage::imageNamed(markImageName));
     auto label = UILabel::create();
     label->setText(title);
     label->setFont(UIFont::systemFontOfSize(16));
-    label->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    label->setTextColor(ZBPalette::textDark());
     head->addSubview(line);
     head->addSubview(icon);
     head->addSubview(label);

@@ -14,6 +14,7 @@
 #include "ZBImportantCell.h"
 #include "ZBImproveSectionHead.h"
 #include "ZBNoticeService.h"
+#include "ZBPalette.h"
 #include "ZBPracticeCell.h"
 #include "ZBReportNumbers.h"
 #include "ZBTableItem.h"
@@ -54,9 +55,9 @@ void ZBImproveView::build() {
     importantTableview_->setTableHeaderView(UIView::create(CGRectMake(0, 0, 0.001, 0.001)));
     importantTableview_->setTableFooterView(UIView::create(CGRectMake(0, 0, 0.001, 0.001)));
     importantTableview_->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-    importantTableview_->setBackgroundColor(UIColor::colorWithRGB(242, 242, 242));
+    importantTableview_->setBackgroundColor(ZBPalette::backgroundGrey());
     importantTableview_->layer()->setBorderWidth(0.5);
-    importantTableview_->layer()->setBorderColor(UIColor::colorWithRGB(230, 230, 230));
+    importantTableview_->layer()->setBorderColor(ZBPalette::separatorGrey());
     importantTableview_->setEstimatedRowHeight(125);
     importantTableview_->setRowHeight(UITableViewAutomaticDimension);
     addSubview(importantTableview_);
@@ -114,7 +115,7 @@ std::shared_ptr<UITableViewCell> ZBImproveView::cellForRowAtIndexPath(UITableVie
         if (auto line = bottomLineLayer(*cell)) line->setHidden(true);
     } else {
         cell->configure("target_icon_big_default", "自主练习", "针对薄弱知识点的提分练习");
-        setBottomLineWithColor(*cell, UIColor::colorWithRGB(230, 230, 230), 0.5, 0, 0);
+        setBottomLineWithColor(*cell, ZBPalette::separatorGrey(), 0.5, 0, 0);
         bottomLineLayer(*cell)->setHidden(false);
         cell->setBadge(0);
     }
@@ -128,7 +129,7 @@ std::shared_ptr<UIView> ZBImproveView::viewForHeaderInSection(UITableView&, long
         auto watch = UIButton::buttonWithType(UIButtonType::Custom);
         watch->setTitle("详情", UIControlStateNormal);
         watch->titleLabel()->setFont(UIFont::systemFontOfSize(13));
-        watch->setTitleColor(UIColor::colorWithRGB(153, 138, 135), UIControlStateNormal);
+        watch->setTitleColor(ZBPalette::textGrey(), UIControlStateNormal);
         watch->setImage(UIImage::imageNamed("raise_icon_preview"), UIControlStateNormal);
         watch->setImage(UIImage::imageNamed("raise_icon_preview"), UIControlStateHighlighted);
         watch->setTitleEdgeInsets(UIEdgeInsetsMake(0, 0, 0, -6));
@@ -149,9 +150,9 @@ std::shared_ptr<UIView> ZBImproveView::viewForHeaderInSection(UITableView&, long
     auto header = UIView::create(CGRectMake(0, 0, width, 59));
     header->setBackgroundColor(UIColor::whiteColor());
     auto strip = UIView::create(CGRectMake(0, 0, width, 9));
-    strip->setBackgroundColor(UIColor::colorWithRGB(242, 242, 242));
-    setTopLineWithColor(*strip, UIColor::colorWithRGB(230, 230, 230), 0.5, 0, 0);
-    setBottomLineWithColor(*strip, UIColor::colorWithRGB(230, 230, 230), 0.5, 0, 0);
+    strip->setBackgroundColor(ZBPalette::backgroundGrey());
+    setTopLineWithColor(*strip, ZBPalette::separatorGrey(), 0.5, 0, 0);
+    setBottomLineWithColor(*strip, ZBPalette::separatorGrey(), 0.5, 0, 0);
     auto head = ZBImproveSectionHead::make("智能练习", width, 50);
     head->setFrame(CGRectMake(0, 9, width, 50));
     header->addSubview(strip);

@@ -17,6 +17,7 @@
 #include "ZBGuideView.h"
 #include "ZBImproveImportantViewController.h"
 #include "ZBKnowledgePointModel.h"
+#include "ZBPalette.h"
 #include "ZBPracticeListViewController.h"
 #include "ZBPracticeService.h"
 #include "ZBScoreRankService.h"
@@ -51,9 +52,9 @@ Value ZBImproveViewController::tabDictionary(std::shared_ptr<ZBExamModel>* newes
 void ZBImproveViewController::viewDidLoad() {
     ZBViewController::viewDidLoad();
     setTitle("提分");
-    titleLabel()->setTextColor(UIColor::colorWithRGB(255, 255, 255));
-    navigationBar()->setBackgroundColor(UIColor::colorWithRGB(238, 107, 82));
-    statusBarView()->setBackgroundColor(UIColor::colorWithRGB(238, 107, 82));
+    titleLabel()->setTextColor(UIColor::whiteColor());
+    navigationBar()->setBackgroundColor(ZBPalette::brandRed());
+    statusBarView()->setBackgroundColor(ZBPalette::brandRed());
     // A tab root has no way back.
     backButton()->setAlpha(0);
     backButton()->setHidden(true);

@@ -3,22 +3,23 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UILabel.h"
+#include "ZBPalette.h"
 
-std::shared_ptr<UILabel> ZBImproveViewParts::label(CGFloat fontSize, int red, int green, int blue) {
+std::shared_ptr<UILabel> ZBImproveViewParts::label(CGFloat fontSize, std::shared_ptr<UIColor> color) {
     auto label = UILabel::create();
     label->setFont(UIFont::systemFontOfSize(fontSize));
-    label->setTextColor(UIColor::colorWithRGB(red, green, blue));
+    label->setTextColor(std::move(color));
     return label;
 }
 
 std::shared_ptr<UIView> ZBImproveViewParts::grayStrip() {
     auto strip = UIView::create();
-    strip->setBackgroundColor(UIColor::colorWithRGB(242, 242, 242));
+    strip->setBackgroundColor(ZBPalette::backgroundGrey());
     return strip;
 }
 
-std::shared_ptr<UIView> ZBImproveViewParts::hairline(int red, int green, int blue) {
+std::shared_ptr<UIView> ZBImproveViewParts::hairline(std::shared_ptr<UIColor> color) {
     auto line = UIView::create();
-    line->setBackgroundColor(UIColor::colorWithRGB(red, green, blue));
+    line->setBackgroundColor(std::move(color));
     return line;
 }

@@ -7,11 +7,12 @@
 
 #include "CGGeometry.h"
 
+class UIColor;
 class UILabel;
 class UIView;
 
 struct ZBImproveViewParts {
-    static std::shared_ptr<UILabel> label(CGFloat fontSize, int red, int green, int blue);
+    static std::shared_ptr<UILabel> label(CGFloat fontSize, std::shared_ptr<UIColor> color);
     static std::shared_ptr<UIView> grayStrip();
-    static std::shared_ptr<UIView> hairline(int red, int green, int blue);
+    static std::shared_ptr<UIView> hairline(std::shared_ptr<UIColor> color);
 };

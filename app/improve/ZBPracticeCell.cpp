@@ -8,15 +8,16 @@
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "ZBImproveViewParts.h"
+#include "ZBPalette.h"
 
 ZBPracticeCell::ZBPracticeCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : UITableViewCell(style, reuseIdentifier) {
-    titleLabel_ = ZBImproveViewParts::label(14, 84, 66, 61);
-    contentLabel_ = ZBImproveViewParts::label(12, 153, 138, 135);
+    titleLabel_ = ZBImproveViewParts::label(14, ZBPalette::textDark());
+    contentLabel_ = ZBImproveViewParts::label(12, ZBPalette::textGrey());
     infoImageView_ = UIImageView::create();
     forwardImageView_ = UIImageView::create(UIImage::imageNamed("list_icon_more_default"));
     lineView_ = UIView::create();
-    lineView_->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+    lineView_->setBackgroundColor(ZBPalette::separatorGrey());
     for (const std::shared_ptr<UIView>& view : std::initializer_list<std::shared_ptr<UIView>>{
              titleLabel_, contentLabel_, infoImageView_, lineView_, forwardImageView_})
         contentView()->addSubview(view);
@@ -36,8 +37,8 @@ void ZBPracticeCell::setBadge(long count) {
         return;
     }
     auto badge = BadgeView::showNumberBadge(forwardImageView_, std::to_string(count), false);
-    badge->setTextColor(UIColor::colorWithRGB(119, 53, 42));
-    badge->setBackgroundColor(UIColor::colorWithRGB(251, 214, 39));
+    badge->setTextColor(ZBPalette::badgeBrown());
+    badge->setBackgroundColor(ZBPalette::brandYellow());
     badge->setFont(UIFont::systemFontOfSize(13));
     badge->setCenterOffset(CGPointMake(-32, 0));
     // Font and colours first: the badge sizes itself to its text, never narrower than tall.

@@ -10,6 +10,7 @@
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "UITapGestureRecognizer.h"
+#include "ZBPalette.h"
 #include "ZBTeacherComment.h"
 #include "ZBUtility.h"
 
@@ -27,28 +28,28 @@ ZBTeacherCommentCell::ZBTeacherCommentCell(UITableViewCellStyle style, const std
     avatarImageView_->addGestureRecognizer(avatarTap());
     nameLabel_ = UILabel::create();
     nameLabel_->setFont(UIFont::systemFontOfSize(15));
-    nameLabel_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    nameLabel_->setTextColor(ZBPalette::textDark());
     nameLabel_->setUserInteractionEnabled(true);
     nameLabel_->addGestureRecognizer(avatarTap());
     contentLabel_ = UILabel::create();
     contentLabel_->setFont(UIFont::systemFontOfSize(12));
-    contentLabel_->setTextColor(UIColor::colorWithRGB(153, 138, 135));
+    contentLabel_->setTextColor(ZBPalette::textGrey());
     contentLabel_->setNumberOfLines(0);
     thankButton_ = UIButton::buttonWithType(UIButtonType::Custom);
     thankButton_->setBackgroundColor(UIColor::whiteColor());
     thankButton_->layer()->setCornerRadius(13.5);
     thankButton_->layer()->setBorderWidth(1);
-    thankButton_->layer()->setBorderColor(UIColor::colorWithRGB(214, 205, 203));
+    thankButton_->layer()->setBorderColor(ZBPalette::textPale());
     thankButton_->setClipsToBounds(true);
     thankButton_->setImage(UIImage::imageNamed("score_query_detail_thank_icon"), UIControlStateNormal);
     thankButton_->titleLabel()->setFont(UIFont::systemFontOfSize(12));
     thankButton_->setTitle("  感谢", UIControlStateNormal);
-    thankButton_->setTitleColor(UIColor::colorWithRGB(238, 107, 82), UIControlStateNormal);
+    thankButton_->setTitleColor(ZBPalette::brandRed(), UIControlStateNormal);
     thankButton_->setTitle("  已感谢", UIControlStateDisabled);
-    thankButton_->setTitleColor(UIColor::colorWithRGB(153, 138, 135), UIControlStateDisabled);
+    thankButton_->setTitleColor(ZBPalette::textGrey(), UIControlStateDisabled);
     thankButton_->addTarget([this](UIControl&) { thankAction(); }, UIControlEventTouchUpInside, this);
     bottomLineView_ = UIView::create();
-    bottomLineView_->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+    bottomLineView_->setBackgroundColor(ZBPalette::separatorGrey());
     auto content = contentView();
     for (const std::shared_ptr<UIView>& view : std::initializer_list<std::shared_ptr<UIView>>{
              avatarImageView_, nameLabel_, contentLabel_, thankButton_, bottomLineView_})

@@ -13,6 +13,7 @@
 #include "UIScreen.h"
 #include "UIWindow.h"
 #include "Value.h"
+#include "ZBPalette.h"
 #include "ZBTableView.h"
 #include "ZBTeacherComment.h"
 #include "ZBTeacherCommentCell.h"
@@ -163,7 +164,7 @@ std::shared_ptr<UIWindow> ZBTeacherCommentView::showNoticeWithText(const std::st
                                                                    const std::string& imageName) {
     const CGRect screen = UIScreen::mainScreen().bounds();
     auto window = UIWindow::create(screen);
-    window->setBackgroundColor(UIColor::colorWithWhite(0, 0.7));
+    window->setBackgroundColor(UIColor::blackColor()->colorWithAlphaComponent(0.7));
     window->setAlpha(0);
     const CGPoint centre = CGPointMake(screen.size.width / 2, screen.size.height / 2);
     CGFloat labelTop = centre.y - 23;

@@ -9,6 +9,7 @@
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "UIResponder+WeakSelf.h"
+#include "ZBPalette.h"
 #include "ZBTeacherInfo.h"
 
 std::shared_ptr<ZBTeacherHeaderView> ZBTeacherHeaderView::create(const CGRect& frame) {
@@ -18,7 +19,7 @@ std::shared_ptr<ZBTeacherHeaderView> ZBTeacherHeaderView::create(const CGRect& f
 }
 
 void ZBTeacherHeaderView::build() {
-    setBackgroundColor(UIColor::colorWithRGB(88, 189, 229));
+    setBackgroundColor(ZBPalette::chartBlue());
     avatarImageView_ = UIImageView::create();
     avatarImageView_->layer()->setCornerRadius(42);
     avatarImageView_->layer()->setBorderWidth(2.5);

@@ -5,16 +5,17 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 
 ZBTeacherInfoCell::ZBTeacherInfoCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : ZBTableViewCell(style, reuseIdentifier) {
     setSelectionStyle(UITableViewCellSelectionStyle::None);
     leftLabel_ = UILabel::create();
     leftLabel_->setFont(UIFont::systemFontOfSize(16));
-    leftLabel_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    leftLabel_->setTextColor(ZBPalette::textDark());
     rightLabel_ = UILabel::create();
     rightLabel_->setFont(UIFont::systemFontOfSize(15));
-    rightLabel_->setTextColor(UIColor::colorWithRGB(153, 138, 135));
+    rightLabel_->setTextColor(ZBPalette::textGrey());
     rightLabel_->setTextAlignment(NSTextAlignment::Right);
     contentView()->addSubview(leftLabel_);
     contentView()->addSubview(rightLabel_);

@@ -11,6 +11,7 @@
 #include "UILabel.h"
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 #include "ZBTableView.h"
 #include "ZBTeacherHeaderView.h"
 #include "ZBTeacherInfo.h"
@@ -36,7 +37,7 @@ std::shared_ptr<NSAttributedString> thanksText(long long count) {
     auto paragraph = std::make_shared<NSMutableParagraphStyle>();
     paragraph->setAlignment(NSTextAlignment::Right);
     text->addAttributes({{NSFontAttributeName, font},
-                         {NSForegroundColorAttributeName, UIColor::colorWithRGB(153, 138, 135)},
+                         {NSForegroundColorAttributeName, ZBPalette::textGrey()},
                          {NSParagraphStyleAttributeName, paragraph}},
                         NSMakeRange(0, text->length()));
     return text;

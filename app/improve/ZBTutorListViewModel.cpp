@@ -4,6 +4,7 @@
 
 #include "NSDateFormatter.h"
 #include "UIColor.h"
+#include "ZBPalette.h"
 #include "ZBTableItem.h"
 #include "ZBUtility.h"
 
@@ -24,10 +25,10 @@ std::string filled(std::string pattern, const std::string& value) {
 }
 
 UIColorPtr accent() {
-    return UIColor::colorWithRGB(238, 107, 82);
+    return ZBPalette::brandRed();
 }
 UIColorPtr secondary() {
-    return UIColor::colorWithRGB(153, 138, 135);
+    return ZBPalette::textGrey();
 }
 
 // The deadline text and colour of phases 1 and 2.

@@ -14,6 +14,7 @@
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "UITapGestureRecognizer.h"
+#include "ZBPalette.h"
 #include "ZBTableItem.h"
 #include "ZBTableView.h"
 #include "ZBTutorListViewModel.h"
@@ -33,7 +34,7 @@ void ZBTutorView::build() {
     tableView_->setTableFooterView(UIView::create(CGRectMake(0, 0, 0.001, 0.001)));
     tableView_->setEstimatedRowHeight(155.5);
     tableView_->setRowHeight(UITableViewAutomaticDimension);
-    tableView_->setBackgroundColor(UIColor::colorWithRGB(242, 242, 242));
+    tableView_->setBackgroundColor(ZBPalette::backgroundGrey());
     tableView_->registerCellClass<ZBTutorViewCell>(ZBTutorViewCell::reuseIdentifier);
     tableView_->setDataSource(std::weak_ptr<UITableViewDataSource>(sharedSelfOf(this)));
     tableView_->setDelegate(std::weak_ptr<UITableViewDelegate>(sharedSelfOf(this)));
@@ -140,7 +141,7 @@ std::shared_ptr<UITableViewCell> ZBTutorView::cellForRowAtIndexPath(UITableView&
     cell->titleLabel()->setText(item.text());
     cell->contentLabel()->setText(item.detailText());
     cell->contentLabel()->setFont(UIFont::systemFontOfSize(12));
-    cell->contentLabel()->setTextColor(UIColor::colorWithRGB(153, 138, 135));
+    cell->contentLabel()->setTextColor(ZBPalette::textGrey());
     addLineSpace(*cell->contentLabel(), 4);
     cell->deadLineLabel()->setText(item.additionTextOne());
     if (item.additionTextOneColor()) cell->deadLineLabel()->setTextColor(item.additionTextOneColor());
@@ -171,7 +172,7 @@ std::shared_ptr<UIView> ZBTutorView::viewForHeaderInSection(UITableView&, long s
                        ? dateArr_[static_cast<std::size_t>(section)]
                        : "");
     label->setFont(UIFont::systemFontOfSize(12));
-    label->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    label->setTextColor(ZBPalette::textDark());
     head->addSubview(label);
     label->makeConstraints([&](ConstraintMaker& make) { make.center().equalTo(head); });
     return head;
@@ -180,5 +181,5 @@ std::shared_ptr<UIView> ZBTutorView::viewForHeaderInSection(UITableView&, long s
 std::shared_ptr<NSAttributedString> ZBTutorView::titleForEmptyDataSet(UIScrollView&) {
     return std::make_shared<NSAttributedString>(
         emptyTitle, NSAttributes{{NSFontAttributeName, UIFont::systemFontOfSize(14)},
-                                 {NSForegroundColorAttributeName, UIColor::colorWithRGB(191, 178, 176)}});
+                                 {NSForegroundColorAttributeName, ZBPalette::textLight()}});
 }

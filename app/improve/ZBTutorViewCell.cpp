@@ -10,6 +10,7 @@
 #include "UILabel.h"
 #include "UIView+Border.h"
 #include "ZBImproveViewParts.h"
+#include "ZBPalette.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using Parts = ZBImproveViewParts;
 ZBTutorViewCell::ZBTutorViewCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : UITableViewCell(style, reuseIdentifier) {
     setSelectionStyle(UITableViewCellSelectionStyle::None);
-    const auto lineColor = UIColor::colorWithRGB(230, 230, 230);
+    const auto lineColor = ZBPalette::separatorGrey();
     topGray_ = Parts::grayStrip();
     setBottomLineWithColor(*topGray_, lineColor, 0.5, 0, 0);
     avatarButton_ = UIButton::buttonWithType(UIButtonType::Custom);
@@ -29,13 +30,13 @@ ZBTutorViewCell::ZBTutorViewCell(UITableViewCellStyle style, const std::string& 
     avatarButton_->layer()->setBorderColor(UIColor::whiteColor());
     avatarButton_->setClipsToBounds(true);
     avatarButton_->setUserInteractionEnabled(false);
-    titleLabel_ = Parts::label(14, 84, 66, 61);
-    contentLabel_ = Parts::label(12, 153, 138, 135);
+    titleLabel_ = Parts::label(14, ZBPalette::textDark());
+    contentLabel_ = Parts::label(12, ZBPalette::textGrey());
     contentLabel_->setNumberOfLines(2);
     watchButton_ = UIButton::buttonWithType(UIButtonType::Custom);
     watchButton_->setTitle("预览", UIControlStateNormal);
     watchButton_->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-    watchButton_->setTitleColor(UIColor::colorWithRGB(138, 123, 118), UIControlStateNormal);
+    watchButton_->setTitleColor(ZBPalette::textSoft(), UIControlStateNormal);
     watchButton_->setImage(UIImage::imageNamed("list_icon_more_default"), UIControlStateNormal);
     // The arrow right of the title, 7 pt apart: title and image swap places through their insets, and
     // the button is 7 pt wider so that the arrow ends at its right edge.
@@ -48,18 +49,18 @@ ZBTutorViewCell::ZBTutorViewCell(UITableViewCellStyle style, const std::string& 
         watchButton_->setTitleEdgeInsets(UIEdgeInsetsMake(0, -imageWidth, 0, imageWidth));
         watchButton_->setImageEdgeInsets(UIEdgeInsetsMake(0, titleWidth + 7, 0, -titleWidth - 7));
     }
-    lineView_ = Parts::hairline(230, 230, 230);
-    deadLineLabel_ = Parts::label(12, 84, 66, 61);
+    lineView_ = Parts::hairline(ZBPalette::separatorGrey());
+    deadLineLabel_ = Parts::label(12, ZBPalette::textDark());
     redButton_ = UIButton::buttonWithType(UIButtonType::Custom);
     redButton_->titleLabel()->setFont(UIFont::systemFontOfSize(12));
     redButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     redButton_->layer()->setCornerRadius(4);
     redButton_->setClipsToBounds(true);
-    redButton_->setBackgroundImage(imageWithColor(UIColor::colorWithRGB(238, 107, 82), CGSizeMake(70, 25)),
+    redButton_->setBackgroundImage(imageWithColor(ZBPalette::brandRed(), CGSizeMake(70, 25)),
                                    UIControlStateNormal);
-    redButton_->setBackgroundImage(imageWithColor(UIColor::colorWithRGB(241, 85, 67), CGSizeMake(70, 25)),
+    redButton_->setBackgroundImage(imageWithColor(ZBPalette::brandRedPressed(), CGSizeMake(70, 25)),
                                    UIControlStateHighlighted);
-    redButton_->setBackgroundImage(imageWithColor(UIColor::colorWithRGB(214, 205, 203), CGSizeMake(70, 25)),
+    redButton_->setBackgroundImage(imageWithColor(ZBPalette::textPale(), CGSizeMake(70, 25)),
                                    UIControlStateDisabled);
     // The cell owns its buttons, so their actions may call it directly.
     redButton_->addTarget(

@@ -7,6 +7,7 @@
 #include "UIFont.h"
 #include "UIImage.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 
 ZBNoticeCenterTableViewCell::ZBNoticeCenterTableViewCell(UITableViewCellStyle style,
                                                          const std::string& reuseIdentifier)
@@ -27,17 +28,17 @@ double ZBNoticeCenterTableViewCell::cellHeightWithContent(const std::string& con
 }
 
 void ZBNoticeCenterTableViewCell::setUpViews() {
-    setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+    setBackgroundColor(ZBPalette::backgroundLight());
     auto content = contentView();
     unreadImageView_ = UIImageView::create(UIImage::imageNamed("list_message_bg_default"));
     contentLabel_ = UILabel::create();
     contentLabel_->setFont(UIFont::systemFontOfSize(16));
-    contentLabel_->setTextColor(UIColor::colorWithRGB(138, 123, 118));
+    contentLabel_->setTextColor(ZBPalette::textSoft());
     contentLabel_->setNumberOfLines(0);
     contentLabel_->setLineBreakMode(NSLineBreakMode::ByCharWrapping);
     timeLabel_ = UILabel::create();
     timeLabel_->setFont(UIFont::systemFontOfSize(12));
-    timeLabel_->setTextColor(UIColor::colorWithRGB(191, 178, 176));
+    timeLabel_->setTextColor(ZBPalette::textLight());
     content->addSubview(unreadImageView_);
     content->addSubview(contentLabel_);
     content->addSubview(timeLabel_);

@@ -18,6 +18,7 @@
 #include "ZBNotice.h"
 #include "ZBNoticeCenterTableViewCell.h"
 #include "ZBNoticeService.h"
+#include "ZBPalette.h"
 #include "ZBShellNotifications.h"
 #include "ZBTabBarController.h"
 #include "ZBToast.h"
@@ -65,7 +66,7 @@ const std::shared_ptr<UIButton>& ZBNoticeCenterViewController::clearButton() {
     if (!clearButton_) {
         clearButton_ = UIButton::buttonWithType(UIButtonType::Custom);
         clearButton_->setTitle("清空", UIControlStateNormal);
-        clearButton_->setTitleColor(UIColor::colorWithRGB(238, 107, 82), UIControlStateNormal);
+        clearButton_->setTitleColor(ZBPalette::brandRed(), UIControlStateNormal);
         clearButton_->titleLabel()->setFont(UIFont::systemFontOfSize(17));
         clearButton_->setEnabled(false);
         auto weakSelf = weakSelfOf(this);

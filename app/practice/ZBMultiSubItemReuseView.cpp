@@ -6,6 +6,7 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 #include "ZBPracticeViewUtil.h"
 
 std::shared_ptr<ZBMultiSubItemReuseView> ZBMultiSubItemReuseView::create() {
@@ -20,7 +21,7 @@ void ZBMultiSubItemReuseView::build() {
     itemLabel_->setNumberOfLines(0);
     itemLabel_->setPreferredMaxLayoutWidth(width);
     separator_ = UIView::create();
-    separator_->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+    separator_->setBackgroundColor(ZBPalette::separatorGrey());
     selectionView_ = ZBPracticeAnswerSelectionView::create();
     addSubview(itemLabel_);
     addSubview(separator_);
@@ -52,7 +53,7 @@ void ZBMultiSubItemReuseView::renderWithStem(const ZBPracticeProblemItems& stem,
     style->setLineSpacing(6);
     const NSRange all{0, text.length()};
     text.addAttribute(NSFontAttributeName, UIFont::systemFontOfSize(14), all);
-    text.addAttribute(NSForegroundColorAttributeName, UIColor::colorWithRGB(84, 66, 61), all);
+    text.addAttribute(NSForegroundColorAttributeName, ZBPalette::textDark(), all);
     text.addAttribute(NSParagraphStyleAttributeName, style, all);
     itemLabel_->setAttributedText(std::make_shared<NSAttributedString>(text));
     selectionView_->renderViewWithOptions(options, problemType == 2);

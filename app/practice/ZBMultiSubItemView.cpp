@@ -4,6 +4,7 @@
 #include "UIColor.h"
 #include "UIView+Border.h"
 #include "ZBMultiSubItemReuseView.h"
+#include "ZBPalette.h"
 
 std::shared_ptr<ZBMultiSubItemView> ZBMultiSubItemView::create() {
     auto view = std::make_shared<ZBMultiSubItemView>();
@@ -12,7 +13,7 @@ std::shared_ptr<ZBMultiSubItemView> ZBMultiSubItemView::create() {
 }
 
 void ZBMultiSubItemView::build() {
-    setTopLineWithColor(*this, UIColor::colorWithRGB(230, 230, 230), 1, 0, 0);
+    setTopLineWithColor(*this, ZBPalette::separatorGrey(), 1, 0, 0);
     addSubview(pagingView());
     auto self = shared();
     pagingView()->makeConstraints([&](ConstraintMaker& make) { make.edges().equalTo(self); });

@@ -10,6 +10,7 @@
 #include "UIImageView.h"
 #include "UIScreen.h"
 #include "UITapGestureRecognizer.h"
+#include "ZBPalette.h"
 #include "ZBPracticeViewUtil.h"
 
 std::shared_ptr<ZBPracticeAnswerSelectionView> ZBPracticeAnswerSelectionView::create() {
@@ -60,7 +61,7 @@ void ZBPracticeAnswerSelectionView::render(const Options& options, bool isMultiS
     for (std::size_t i = 0; i < options.size(); ++i) {
         auto row = RichTextLabel::create();
         row->setTag(static_cast<long>(i));
-        row->setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+        row->setBackgroundColor(ZBPalette::backgroundLight());
         row->setNumberOfLines(0);
         row->setPreferredMaxLayoutWidth(width);
         NSMutableAttributedString text;
@@ -71,7 +72,7 @@ void ZBPracticeAnswerSelectionView::render(const Options& options, bool isMultiS
         style->setHeadIndent(headIndent);
         const NSRange all{0, text.length()};
         text.addAttribute(NSFontAttributeName, UIFont::systemFontOfSize(fontSize), all);
-        text.addAttribute(NSForegroundColorAttributeName, UIColor::colorWithRGB(84, 66, 61), all);
+        text.addAttribute(NSForegroundColorAttributeName, ZBPalette::textDark(), all);
         text.addAttribute(NSParagraphStyleAttributeName, style, all);
         row->setAttributedText(std::make_shared<NSAttributedString>(text));
         row->setUserInteractionEnabled(true);

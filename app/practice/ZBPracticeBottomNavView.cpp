@@ -8,6 +8,7 @@
 #include "UIFont.h"
 #include "UIImageView.h"
 #include "UILabel.h"
+#include "ZBPalette.h"
 
 std::shared_ptr<ZBPracticeBottomNavView> ZBPracticeBottomNavView::create() {
     auto view = std::make_shared<ZBPracticeBottomNavView>();
@@ -40,7 +41,7 @@ std::shared_ptr<UIButton> ZBPracticeBottomNavView::makeButton(const char* title,
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     button->setTitle(title, UIControlStateNormal);
     button->titleLabel()->setFont(UIFont::systemFontOfSize(13));
-    button->setTitleColor(UIColor::colorWithRGB(138, 123, 118), UIControlStateNormal);
+    button->setTitleColor(ZBPalette::textSoft(), UIControlStateNormal);
     button->setImage(UIImage::imageNamed(image), UIControlStateNormal);
     button->setImage(UIImage::imageNamed(disabledImage), UIControlStateDisabled);
     button->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Left);
@@ -74,7 +75,7 @@ const std::shared_ptr<UILabel>& ZBPracticeBottomNavView::indexLabel() {
     if (!indexLabel_) {
         indexLabel_ = UILabel::create();
         indexLabel_->setFont(UIFont::systemFontOfSize(13));
-        indexLabel_->setTextColor(UIColor::colorWithRGB(191, 178, 176));
+        indexLabel_->setTextColor(ZBPalette::textLight());
         indexLabel_->setTextAlignment(NSTextAlignment::Center);
     }
     return indexLabel_;
@@ -83,7 +84,7 @@ const std::shared_ptr<UILabel>& ZBPracticeBottomNavView::indexLabel() {
 const std::shared_ptr<UIView>& ZBPracticeBottomNavView::topLineView() {
     if (!topLineView_) {
         topLineView_ = UIView::create();
-        topLineView_->setBackgroundColor(UIColor::colorWithWhite(217.0 / 255));
+        topLineView_->setBackgroundColor(ZBPalette::borderGrey());
     }
     return topLineView_;
 }

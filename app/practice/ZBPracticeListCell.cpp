@@ -7,6 +7,7 @@
 #include "UIImage+Ext.h"
 #include "UIImage.h"
 #include "UIView+Border.h"
+#include "ZBPalette.h"
 
 ZBPracticeListCell::ZBPracticeListCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : UITableViewCell(style, reuseIdentifier) {}
@@ -14,23 +15,23 @@ ZBPracticeListCell::ZBPracticeListCell(UITableViewCellStyle style, const std::st
 void ZBPracticeListCell::build() {
     built_ = true;
     setSelectionStyle(UITableViewCellSelectionStyle::None);
-    const auto line = UIColor::colorWithRGB(230, 230, 230);
+    const auto line = ZBPalette::separatorGrey();
     setBottomLineWithColor(*this, line, 0.5, 0, 0);
     topGray_ = UIView::create();
-    topGray_->setBackgroundColor(UIColor::colorWithRGB(242, 242, 242));
+    topGray_->setBackgroundColor(ZBPalette::backgroundGrey());
     setBottomLineWithColor(*topGray_, line, 0.5, 0, 0);
     subjectImageView_ = UIImageView::create();
     titleLabel_ = UILabel::create();
     titleLabel_->setFont(UIFont::systemFontOfSize(14));
-    titleLabel_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    titleLabel_->setTextColor(ZBPalette::textDark());
     contentLabel_ = UILabel::create();
     contentLabel_->setFont(UIFont::systemFontOfSize(12));
-    contentLabel_->setTextColor(UIColor::colorWithRGB(153, 138, 135));
+    contentLabel_->setTextColor(ZBPalette::textGrey());
     contentLabel_->setNumberOfLines(2);
     watchButton_ = UIButton::buttonWithType(UIButtonType::Custom);
     watchButton_->setTitle("预览", UIControlStateNormal);
     watchButton_->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-    watchButton_->setTitleColor(UIColor::colorWithRGB(138, 123, 118), UIControlStateNormal);
+    watchButton_->setTitleColor(ZBPalette::textSoft(), UIControlStateNormal);
     watchButton_->setImage(UIImage::imageNamed("list_icon_more_default"), UIControlStateNormal);
     watchButton_->setImage(UIImage::imageNamed("list_icon_more_default"), UIControlStateHighlighted);
     addTitleMarginToImageWithPadding(*watchButton_, 7);
@@ -39,19 +40,17 @@ void ZBPracticeListCell::build() {
     lineView_->setBackgroundColor(line);
     practiceStatusLabel_ = UILabel::create();
     practiceStatusLabel_->setFont(UIFont::systemFontOfSize(12));
-    practiceStatusLabel_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    practiceStatusLabel_->setTextColor(ZBPalette::textDark());
     redButton_ = UIButton::buttonWithType(UIButtonType::Custom);
     redButton_->titleLabel()->setFont(UIFont::systemFontOfSize(12));
     redButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     redButton_->layer()->setCornerRadius(4);
     redButton_->setClipsToBounds(true);
     const CGSize size = CGSizeMake(70, 25);
-    redButton_->setBackgroundImage(imageWithColor(UIColor::colorWithRGB(238, 107, 82), size),
-                                   UIControlStateNormal);
-    redButton_->setBackgroundImage(imageWithColor(UIColor::colorWithRGB(241, 85, 67), size),
+    redButton_->setBackgroundImage(imageWithColor(ZBPalette::brandRed(), size), UIControlStateNormal);
+    redButton_->setBackgroundImage(imageWithColor(ZBPalette::brandRedPressed(), size),
                                    UIControlStateHighlighted);
-    redButton_->setBackgroundImage(imageWithColor(UIColor::colorWithRGB(214, 205, 203), size),
-                                   UIControlStateDisabled);
+    redButton_->setBackgroundImage(imageWithColor(ZBPalette::textPale(), size), UIControlStateDisabled);
     redButton_->addTarget(
         [this](UIControl&) {
             if (redAction) redAction(indexPath_);

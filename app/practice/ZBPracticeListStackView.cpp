@@ -5,6 +5,7 @@
 #include "UIFont.h"
 #include "UIScreen.h"
 #include "UIView+Border.h"
+#include "ZBPalette.h"
 
 std::shared_ptr<ZBPracticeListStackView> ZBPracticeListStackView::create(const CGRect& frame) {
     auto view = std::make_shared<ZBPracticeListStackView>();
@@ -20,23 +21,23 @@ std::string ZBPracticeListStackView::knowledgeText(long count) {
 void ZBPracticeListStackView::build() {
     const CGFloat half = UIScreen::mainScreen().bounds().size.width / 2;
     setBackgroundColor(UIColor::whiteColor());
-    setAroundBorderWithColor(*this, UIColor::colorWithRGB(230, 230, 230), 0.5);
+    setAroundBorderWithColor(*this, ZBPalette::separatorGrey(), 0.5);
     tagImageview_ = UIImageView::create();
     titleLabel_ = UILabel::create();
     titleLabel_->setFont(UIFont::systemFontOfSize(15));
-    titleLabel_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    titleLabel_->setTextColor(ZBPalette::textDark());
     titleLabel_->setPreferredMaxLayoutWidth(half);
     contentLabel_ = UILabel::create();
     contentLabel_->setFont(UIFont::systemFontOfSize(12));
-    contentLabel_->setTextColor(UIColor::colorWithRGB(153, 138, 135));
+    contentLabel_->setTextColor(ZBPalette::textGrey());
     contentLabel_->setPreferredMaxLayoutWidth(half);
     whiteButton_ = UIButton::buttonWithType(UIButtonType::Custom);
     whiteButton_->titleLabel()->setFont(UIFont::systemFontOfSize(12));
-    whiteButton_->setTitleColor(UIColor::colorWithRGB(238, 107, 82), UIControlStateNormal);
+    whiteButton_->setTitleColor(ZBPalette::brandRed(), UIControlStateNormal);
     whiteButton_->setBackgroundColor(UIColor::whiteColor());
     whiteButton_->layer()->setCornerRadius(13);
     whiteButton_->layer()->setBorderWidth(1);
-    whiteButton_->layer()->setBorderColor(UIColor::colorWithRGB(214, 205, 203));
+    whiteButton_->layer()->setBorderColor(ZBPalette::textPale());
     for (const auto& view :
          std::vector<std::shared_ptr<UIView>>{tagImageview_, titleLabel_, contentLabel_, whiteButton_})
         addSubview(view);

@@ -7,6 +7,7 @@
 #include "UIFont.h"
 #include "UIImage.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 #include "ZBPracticeListCell.h"
 #include "ZBPracticeListViewModel.h"
 
@@ -40,7 +41,7 @@ const std::shared_ptr<UITableView>& ZBPracticeListView::tableView() {
     if (!tableView_) {
         tableView_ = UITableView::create(bounds(), UITableViewStyle::Grouped);
         tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
-        tableView_->setBackgroundColor(UIColor::colorWithRGB(242, 242, 242));
+        tableView_->setBackgroundColor(ZBPalette::backgroundGrey());
         tableView_->setAllowsSelection(false);
         tableView_->setEstimatedRowHeight(155.5);
         tableView_->setRowHeight(UITableViewAutomaticDimension);
@@ -58,9 +59,8 @@ const std::shared_ptr<UILabel>& ZBPracticeListView::emptyDataLabel() {
     if (!emptyDataLabel_) {
         emptyDataLabel_ = UILabel::create();
         emptyDataLabel_->setAttributedText(std::make_shared<NSAttributedString>(
-            "您还没有任何练习记录",
-            NSAttributes{{NSFontAttributeName, UIFont::systemFontOfSize(17)},
-                         {NSForegroundColorAttributeName, UIColor::colorWithRGB(191, 178, 176)}}));
+            "您还没有任何练习记录", NSAttributes{{NSFontAttributeName, UIFont::systemFontOfSize(17)},
+                                                 {NSForegroundColorAttributeName, ZBPalette::textLight()}}));
         emptyDataLabel_->setAlpha(0);
     }
     return emptyDataLabel_;
@@ -116,10 +116,9 @@ std::shared_ptr<UITableViewCell> ZBPracticeListView::cellForRowAtIndexPath(UITab
     auto style = std::make_shared<NSMutableParagraphStyle>();
     style->setLineSpacing(4);
     cell->contentLabel()->setAttributedText(std::make_shared<NSAttributedString>(
-        item->detailText(),
-        NSAttributes{{NSParagraphStyleAttributeName, style},
-                     {NSForegroundColorAttributeName, UIColor::colorWithRGB(153, 138, 135)},
-                     {NSFontAttributeName, UIFont::systemFontOfSize(12)}}));
+        item->detailText(), NSAttributes{{NSParagraphStyleAttributeName, style},
+                                         {NSForegroundColorAttributeName, ZBPalette::textGrey()},
+                                         {NSFontAttributeName, UIFont::systemFontOfSize(12)}}));
     cell->practiceStatusLabel()->setText(item->additionTextOne());
     cell->redButton()->setTitle(item->additionTextTwo(), UIControlStateNormal);
     cell->setIndexPath(indexPath);
@@ -141,7 +140,7 @@ std::shared_ptr<UIView> ZBPracticeListView::viewForHeaderInSection(UITableView&,
     auto view = UIView::create(CGRectMake(0, 0, width, 40));
     auto label = UILabel::create();
     label->setFont(UIFont::systemFontOfSize(12));
-    label->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    label->setTextColor(ZBPalette::textDark());
     if (section >= 0 && static_cast<std::size_t>(section) < dateArr_.size())
         label->setText(dateArr_[static_cast<std::size_t>(section)]);
     view->addSubview(label);

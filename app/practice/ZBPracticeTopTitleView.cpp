@@ -4,6 +4,7 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UIView+Border.h"
+#include "ZBPalette.h"
 
 std::shared_ptr<ZBPracticeTopTitleView> ZBPracticeTopTitleView::create() {
     auto view = std::make_shared<ZBPracticeTopTitleView>();
@@ -13,7 +14,7 @@ std::shared_ptr<ZBPracticeTopTitleView> ZBPracticeTopTitleView::create() {
 
 void ZBPracticeTopTitleView::setupUI() {
     setBackgroundColor(UIColor::whiteColor());
-    setBottomLineWithColor(*this, UIColor::colorWithWhite(230.0 / 255), 0.5, 0, 0);
+    setBottomLineWithColor(*this, ZBPalette::separatorGrey(), 0.5, 0, 0);
     addSubview(nameLabel());
     addSubview(difficultLabel());
     addSubview(levelView());
@@ -24,7 +25,7 @@ const std::shared_ptr<UILabel>& ZBPracticeTopTitleView::nameLabel() {
     if (!nameLabel_) {
         nameLabel_ = UILabel::create();
         nameLabel_->setFont(UIFont::systemFontOfSize(14));
-        nameLabel_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+        nameLabel_->setTextColor(ZBPalette::textDark());
     }
     return nameLabel_;
 }
@@ -33,7 +34,7 @@ const std::shared_ptr<UILabel>& ZBPracticeTopTitleView::difficultLabel() {
     if (!difficultLabel_) {
         difficultLabel_ = UILabel::create();
         difficultLabel_->setFont(UIFont::systemFontOfSize(11));
-        difficultLabel_->setTextColor(UIColor::colorWithRGB(138, 123, 118));
+        difficultLabel_->setTextColor(ZBPalette::textSoft());
         difficultLabel_->setText("难度");
     }
     return difficultLabel_;

@@ -8,6 +8,7 @@
 #include "UINavigationController.h"
 #include "ZBAppController.h"
 #include "ZBGuideView.h"
+#include "ZBPalette.h"
 #include "ZBPictureSelectView.h"
 #include "ZBPracticeListViewController.h"
 #include "ZBPracticeListViewModel.h"
@@ -83,7 +84,7 @@ void ZBPracticeTour::visit(const std::shared_ptr<UINavigationController>& naviga
                 std::dynamic_pointer_cast<ZBPublishViewController>(navigation->topViewController())) {
             composer->publishView()->textView()->setText("设 x = 2，代入得 y = 5，所以结果为 5。");
             composer->publishView()->imagesView()->setPhotos(
-                {imageWithColor(UIColor::colorWithRGB(230, 230, 230), CGSizeMake(600, 400))},
+                {imageWithColor(ZBPalette::separatorGrey(), CGSizeMake(600, 400))},
                 {"assets-library://asset/asset.JPG?id=tour&ext=JPG"});
             composer->rightBarButtonPressed();
             driver.pass(0.6);

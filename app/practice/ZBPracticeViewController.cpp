@@ -21,6 +21,7 @@
 #include "UIWindow.h"
 #include "ZBAlertView.h"
 #include "ZBMultiSubItemView.h"
+#include "ZBPalette.h"
 #include "ZBPracticeProblemAnswerItem.h"
 #include "ZBPracticeProblemAnswerModel.h"
 #include "ZBPracticeProblemViewModel.h"
@@ -136,7 +137,7 @@ void ZBPracticeViewController::viewWillDisappear(bool animated) {
 
 void ZBPracticeViewController::setupUI() {
     setTitle("智能练习");
-    contentView()->setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+    contentView()->setBackgroundColor(ZBPalette::backgroundLight());
     multiItemHeight_ = 251;
     selectionView()->setHidden(true);
     multiSubItemView()->setHidden(true);
@@ -211,7 +212,7 @@ const std::shared_ptr<RichTextLabel>& ZBPracticeViewController::problemItemView(
 const std::shared_ptr<ZBPracticeAnswerSelectionView>& ZBPracticeViewController::selectionView() {
     if (!selectionView_) {
         selectionView_ = ZBPracticeAnswerSelectionView::create();
-        setTopLineWithColor(*selectionView_, UIColor::colorWithRGB(230, 230, 230), 0.5, 0, 0);
+        setTopLineWithColor(*selectionView_, ZBPalette::separatorGrey(), 0.5, 0, 0);
         auto weakSelf = weakSelfOf(this);
         selectionView_->setSelectBlock([weakSelf] {
             if (auto self = weakSelf.lock()) self->choiceSelected();
@@ -246,7 +247,7 @@ const std::shared_ptr<ZBProblemSubjectiveItemView>& ZBPracticeViewController::su
 const std::shared_ptr<ZBMultiSubItemView>& ZBPracticeViewController::multiSubItemView() {
     if (!multiSubItemView_) {
         multiSubItemView_ = ZBMultiSubItemView::create();
-        multiSubItemView_->setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+        multiSubItemView_->setBackgroundColor(ZBPalette::backgroundLight());
         auto weakSelf = weakSelfOf(this);
         multiSubItemView_->selectionsForPage = [weakSelf](long page) {
             auto self = weakSelf.lock();
@@ -337,7 +338,7 @@ void ZBPracticeViewController::setItemIndex(int index) {
     style->setLineSpacing(6);
     const NSRange all{0, stem.length()};
     stem.addAttribute(NSFontAttributeName, UIFont::systemFontOfSize(14), all);
-    stem.addAttribute(NSForegroundColorAttributeName, UIColor::colorWithRGB(84, 66, 61), all);
+    stem.addAttribute(NSForegroundColorAttributeName, ZBPalette::textDark(), all);
     stem.addAttribute(NSParagraphStyleAttributeName, style, all);
     problemItemView()->setAttributedText(std::make_shared<NSAttributedString>(stem));
     topTitleView()->renderSubviewWithName(problem->knowledgeName().value_or(""), problem->difficultDegree());
@@ -611,7 +612,7 @@ void ZBPracticeViewController::didSelectProblemItemWithIndex(int index) {
 
 void ZBPracticeViewController::showImages(const std::vector<std::string>& urls, long index) {
     auto album = imagesAlbumView();
-    album->setImages(urls, UIColor::colorWithRGB(250, 250, 250));
+    album->setImages(urls, ZBPalette::backgroundLight());
     album->rootScrollView()->setContentOffset(CGPointMake(static_cast<double>(index) * screenWidth(), 0));
     album->setCurrentIndex(index);
     if (auto window = UIApplication::sharedApplication().keyWindow()) window->addSubview(album);

@@ -12,6 +12,7 @@
 #include "UIImage+Ext.h"
 #include "UIImageView.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ std::shared_ptr<UIImage> placeholderOfSize(CGSize size) {
     static std::size_t drawnBytes = 0;
     const auto key = std::make_pair(size.width, size.height);  // finite: attachmentSize bounds them
     if (auto found = drawn.find(key); found != drawn.end()) return found->second;
-    auto placeholder = imageWithAroundColor(asset, UIColor::colorWithWhite(242.0 / 255.0), size);
+    auto placeholder = imageWithAroundColor(asset, ZBPalette::backgroundGrey(), size);
     const std::size_t bytes =
         placeholder && placeholder->CGImage() ? placeholder->CGImage()->pixels().size() : 0;
     if (bytes > kLargestKept) return placeholder;
@@ -105,7 +106,7 @@ std::shared_ptr<UIImageView> pictureView(const ZBPracticeProblemItem& item, CGSi
         auto view = weakView.lock();
         if (!view) return;
         if (image && tint)
-            image = imageWithTintColor(image, UIColor::colorWithWhite(250.0 / 255.0), kBlendModeMultiply);
+            image = imageWithTintColor(image, ZBPalette::backgroundLight(), kBlendModeMultiply);
         view->setImage(std::move(image));
     });
     if (!*answered) view->setImage(placeholderOfSize(size));

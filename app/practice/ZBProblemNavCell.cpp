@@ -7,6 +7,7 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UIImage.h"
+#include "ZBPalette.h"
 
 ZBProblemNavCell::ZBProblemNavCell() {
     circleLayer_ = std::make_shared<CAShapeLayer>();
@@ -41,13 +42,13 @@ void ZBProblemNavCell::renderWithIndexString(const std::string& indexString, lon
     if (type == 1) {
         circleLayer_->setStrokeColor(nullptr);
         circleLayer_->setLineWidth(0);
-        circleLayer_->setFillColor(UIColor::colorWithRGB(247, 190, 56));
+        circleLayer_->setFillColor(ZBPalette::amber());
         indexLabel_->setTextColor(UIColor::whiteColor());
     } else {
-        circleLayer_->setStrokeColor(UIColor::colorWithRGB(214, 205, 203));
+        circleLayer_->setStrokeColor(ZBPalette::textPale());
         circleLayer_->setLineWidth(1);
         circleLayer_->setFillColor(UIColor::whiteColor());
-        indexLabel_->setTextColor(UIColor::colorWithRGB(153, 138, 135));
+        indexLabel_->setTextColor(ZBPalette::textGrey());
     }
     iconName_ = icons[type];
     if (iconName_.empty()) {

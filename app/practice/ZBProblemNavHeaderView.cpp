@@ -2,14 +2,15 @@
 
 #include "UIColor.h"
 #include "UIFont.h"
+#include "ZBPalette.h"
 
 ZBProblemNavHeaderView::ZBProblemNavHeaderView() {
     titleLabel_ = UILabel::create();
     titleLabel_->setFont(UIFont::systemFontOfSize(15));
-    titleLabel_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    titleLabel_->setTextColor(ZBPalette::textDark());
     addSubview(titleLabel_);
     topLine_ = UIView::create();
-    topLine_->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+    topLine_->setBackgroundColor(ZBPalette::separatorGrey());
     addSubview(topLine_);
 }
 

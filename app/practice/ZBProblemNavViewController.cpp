@@ -8,6 +8,7 @@
 #include "UINavigationController.h"
 #include "UIResponder+WeakSelf.h"
 #include "ZBAlertView.h"
+#include "ZBPalette.h"
 #include "ZBPracticeScreenLinks.h"
 #include "ZBPracticeService.h"
 #include "ZBPracticeViewModel.h"
@@ -20,10 +21,10 @@ std::shared_ptr<UIView> circle(bool filled) {
     auto view = UIView::create();
     view->layer()->setCornerRadius(5);
     if (filled) {
-        view->setBackgroundColor(UIColor::colorWithRGB(247, 190, 56));
+        view->setBackgroundColor(ZBPalette::amber());
     } else {
         view->layer()->setBorderWidth(1);
-        view->layer()->setBorderColor(UIColor::colorWithRGB(214, 205, 203));
+        view->layer()->setBorderColor(ZBPalette::textPale());
     }
     return view;
 }
@@ -31,7 +32,7 @@ std::shared_ptr<UIView> circle(bool filled) {
 std::shared_ptr<UILabel> legendLabel(const char* text) {
     auto label = UILabel::create();
     label->setFont(UIFont::systemFontOfSize(12));
-    label->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    label->setTextColor(ZBPalette::textDark());
     label->setText(text);
     return label;
 }
@@ -61,8 +62,8 @@ const std::shared_ptr<UILabel>& ZBProblemNavViewController::timeLable() {
     if (!timeLable_) {
         timeLable_ = UILabel::create();
         timeLable_->setFont(UIFont::systemFontOfSize(12));
-        timeLable_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
-        timeLable_->setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+        timeLable_->setTextColor(ZBPalette::textDark());
+        timeLable_->setBackgroundColor(ZBPalette::backgroundLight());
     }
     return timeLable_;
 }
@@ -70,7 +71,7 @@ const std::shared_ptr<UILabel>& ZBProblemNavViewController::timeLable() {
 const std::shared_ptr<ZBProblemCollectionView>& ZBProblemNavViewController::selectNavView() {
     if (!selectNavView_) {
         selectNavView_ = ZBProblemCollectionView::initWithCustomLayout();
-        selectNavView_->setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+        selectNavView_->setBackgroundColor(ZBPalette::backgroundLight());
     }
     return selectNavView_;
 }
@@ -78,7 +79,7 @@ const std::shared_ptr<ZBProblemCollectionView>& ZBProblemNavViewController::sele
 const std::shared_ptr<ZBProblemCollectionView>& ZBProblemNavViewController::subjectiveNavView() {
     if (!subjectiveNavView_) {
         subjectiveNavView_ = ZBProblemCollectionView::initWithCustomLayout();
-        subjectiveNavView_->setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+        subjectiveNavView_->setBackgroundColor(ZBPalette::backgroundLight());
     }
     return subjectiveNavView_;
 }
@@ -101,7 +102,7 @@ void ZBProblemNavViewController::viewDidLoad() {
     setTitle("题目导航");
     const bool self = practiceType_ == ZBPracticeViewModel::PracticeTypeSelf;
     const auto& content = contentView();
-    content->setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+    content->setBackgroundColor(ZBPalette::backgroundLight());
     if (viewModel_)
         timeLable()->setText(viewModel_->praticeTypeString() + viewModel_->subjectName() + ":" +
                              viewModel_->beginTime());

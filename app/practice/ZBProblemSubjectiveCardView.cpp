@@ -12,6 +12,7 @@
 #include "UIScreen.h"
 #include "UITapGestureRecognizer.h"
 #include "UIWindow.h"
+#include "ZBPalette.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void ZBProblemSubjectiveCardView::build() {
     setBackgroundColor(UIColor::whiteColor());
     layer()->setCornerRadius(2);
     layer()->setBorderWidth(0.5);
-    layer()->setBorderColor(UIColor::colorWithRGB(230, 230, 230));
+    layer()->setBorderColor(ZBPalette::separatorGrey());
     setClipsToBounds(true);
     addSubview(answerLable());
     addSubview(imageContentView());
@@ -50,7 +51,7 @@ const std::shared_ptr<UILabel>& ZBProblemSubjectiveCardView::answerLable() {
     if (!answerLable_) {
         answerLable_ = UILabel::create();
         answerLable_->setFont(UIFont::systemFontOfSize(14));
-        answerLable_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+        answerLable_->setTextColor(ZBPalette::textDark());
         answerLable_->setNumberOfLines(0);
     }
     return answerLable_;
@@ -68,9 +69,8 @@ const std::shared_ptr<KVDImagesAlbumView>& ZBProblemSubjectiveCardView::imagesAl
 
 std::shared_ptr<UIImage> ZBProblemSubjectiveCardView::placeholdImage() {
     if (!placeholdImage_)
-        placeholdImage_ =
-            imageWithAroundColor(UIImage::imageNamed("error_placeholder_picture_default_full"),
-                                 UIColor::colorWithRGB(230, 230, 230), CGSizeMake(photoWidth(), 90));
+        placeholdImage_ = imageWithAroundColor(UIImage::imageNamed("error_placeholder_picture_default_full"),
+                                               ZBPalette::separatorGrey(), CGSizeMake(photoWidth(), 90));
     return placeholdImage_;
 }
 

@@ -6,6 +6,7 @@
 #include "UIImage.h"
 #include "UIScreen.h"
 #include "UIView+Border.h"
+#include "ZBPalette.h"
 
 std::shared_ptr<ZBProblemSubjectiveItemView> ZBProblemSubjectiveItemView::create() {
     auto view = std::make_shared<ZBProblemSubjectiveItemView>();
@@ -38,8 +39,8 @@ const std::shared_ptr<UILabel>& ZBProblemSubjectiveItemView::titleLable() {
         titleLable_ = UILabel::create();
         titleLable_->setText("我的答案");
         titleLable_->setFont(UIFont::systemFontOfSize(14));
-        titleLable_->setTextColor(UIColor::colorWithRGB(138, 123, 118));
-        setTopLineWithColor(*titleLable_, UIColor::colorWithRGB(230, 230, 230), 0.5, 0, 0);
+        titleLable_->setTextColor(ZBPalette::textSoft());
+        setTopLineWithColor(*titleLable_, ZBPalette::separatorGrey(), 0.5, 0, 0);
     }
     return titleLable_;
 }

@@ -8,6 +8,7 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UIImage.h"
+#include "ZBPalette.h"
 #include "ZBPracticeViewModel.h"
 
 namespace {
@@ -116,7 +117,7 @@ void ZBCorrectResultView::setupNumbersWithTotalNum(int total, int wrong, int rig
     line->appendAttributedString(iconText("title_halfright_normal"));
     line->appendAttributedString(NSAttributedString(countText("%d题", halfRight)));
     line->addAttributes({{NSFontAttributeName, UIFont::systemFontOfSize(kLineFont)},
-                         {NSForegroundColorAttributeName, UIColor::colorWithRGB(138, 123, 118)}},
+                         {NSForegroundColorAttributeName, ZBPalette::textSoft()}},
                         NSMakeRange(0, line->length()));
     numberLabel_->setAttributedText(line);
 }

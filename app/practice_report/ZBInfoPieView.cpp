@@ -7,6 +7,7 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "ZBKnowledgePointLegendView.h"
+#include "ZBPalette.h"
 
 std::shared_ptr<ZBInfoPieView> ZBInfoPieView::create() {
     auto view = std::make_shared<ZBInfoPieView>();
@@ -71,7 +72,7 @@ void ZBInfoPieView::setData(std::shared_ptr<ChartData> data) {
     for (const auto& set : data_->dataSets()) {
         set->setSelectionShift(0);
         set->setValueFont(UIFont::systemFontOfSize(9));
-        set->setValueTextColor(UIColor::colorWithRGB(255, 255, 255));
+        set->setValueTextColor(UIColor::whiteColor());
         set->setValueFormatter(formatter);
     }
     pieView()->setData(data_);

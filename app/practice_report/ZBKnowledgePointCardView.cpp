@@ -5,6 +5,7 @@
 #include "UIColor.h"
 #include "ZBInfoPieView.h"
 #include "ZBKnowledgePointControllView.h"
+#include "ZBPalette.h"
 #include "ZBPracticeViewModel.h"
 
 void ZBKnowledgePointCardView::setupUI() {
@@ -31,12 +32,11 @@ void ZBKnowledgePointCardView::setupUI() {
 
 const std::vector<std::shared_ptr<UIColor>>& ZBKnowledgePointCardView::allColors() {
     static const std::vector<std::shared_ptr<UIColor>> colors = [] {
-        std::vector<std::shared_ptr<UIColor>> list{
-            UIColor::colorWithRGB(88, 189, 229),  UIColor::colorWithRGB(247, 190, 56),
-            UIColor::colorWithRGB(105, 193, 112), UIColor::colorWithRGB(155, 131, 213),
-            UIColor::colorWithRGB(238, 107, 82),  UIColor::colorWithRGB(88, 135, 187),
-            UIColor::colorWithRGB(240, 144, 219)};
-        for (int i = 7; i < 15; ++i) list.push_back(UIColor::colorWithRGB(90, 196, 196));
+        std::vector<std::shared_ptr<UIColor>> list{ZBPalette::chartBlue(),  ZBPalette::amber(),
+                                                   ZBPalette::chartGreen(), ZBPalette::chartPurple(),
+                                                   ZBPalette::brandRed(),   ZBPalette::chartSteelBlue(),
+                                                   ZBPalette::chartPink()};
+        for (int i = 7; i < 15; ++i) list.push_back(ZBPalette::chartTeal());
         return list;
     }();
     return colors;

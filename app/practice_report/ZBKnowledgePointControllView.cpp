@@ -7,6 +7,7 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "ZBLevelView.h"
+#include "ZBPalette.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ std::shared_ptr<UILabel> smallLabel(const std::string& text, double size) {
     auto label = UILabel::create();
     label->setText(text);
     label->setFont(UIFont::systemFontOfSize(size));
-    label->setTextColor(UIColor::colorWithRGB(138, 123, 118));
+    label->setTextColor(ZBPalette::textSoft());
     return label;
 }
 

@@ -5,16 +5,17 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "ZBInfoPieView.h"
+#include "ZBPalette.h"
 #include "ZBPracticeViewModel.h"
 
 void ZBKnowledgePointReportView::setupUI() {
     ZBKnowledgePointCardView::setupUI();
     auto line = UIView::create();
-    line->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+    line->setBackgroundColor(ZBPalette::separatorGrey());
     auto heading = UILabel::create();
     heading->setText("练习结果");
     heading->setFont(UIFont::systemFontOfSize(12));
-    heading->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    heading->setTextColor(ZBPalette::textDark());
     auto description = descriptionLabel();
     contentView()->addSubview(line);
     contentView()->addSubview(heading);
@@ -47,7 +48,7 @@ const std::shared_ptr<UILabel>& ZBKnowledgePointReportView::descriptionLabel() {
     if (!descriptionLabel_) {
         descriptionLabel_ = UILabel::create();
         descriptionLabel_->setFont(UIFont::systemFontOfSize(12));
-        descriptionLabel_->setTextColor(UIColor::colorWithRGB(138, 123, 118));
+        descriptionLabel_->setTextColor(ZBPalette::textSoft());
         descriptionLabel_->setNumberOfLines(0);
         std::string placeholder;
         for (int i = 0; i < 11; ++i) placeholder += "描述标题";

@@ -6,6 +6,7 @@
 #include "UIFont.h"
 #include "UIScreen.h"
 #include "UIView+Border.h"
+#include "ZBPalette.h"
 
 std::shared_ptr<ZBPracticeAnalysisCardView> ZBPracticeAnalysisCardView::create() {
     auto card = std::make_shared<ZBPracticeAnalysisCardView>();
@@ -16,13 +17,13 @@ std::shared_ptr<ZBPracticeAnalysisCardView> ZBPracticeAnalysisCardView::create()
 void ZBPracticeAnalysisCardView::setupUI() {
     nameLabel_ = UILabel::create();
     nameLabel_->setFont(UIFont::systemFontOfSize(14));
-    nameLabel_->setTextColor(UIColor::colorWithRGB(138, 123, 118));
+    nameLabel_->setTextColor(ZBPalette::textSoft());
     detailLabel_ = RichTextLabel::create();
     detailLabel_->setNumberOfLines(0);
     detailLabel_->setPreferredMaxLayoutWidth(UIScreen::mainScreen().bounds().size.width - 28);
     addSubview(nameLabel_);
     addSubview(detailLabel_);
-    setTopLineWithColor(*this, UIColor::colorWithRGB(230, 230, 230), 0.5, 14, 14);
+    setTopLineWithColor(*this, ZBPalette::separatorGrey(), 0.5, 14, 14);
     auto title = nameLabel_;
     title->makeConstraints([&](ConstraintMaker& make) {
         make.top().equalTo(12);
@@ -45,7 +46,7 @@ void ZBPracticeAnalysisCardView::applyBodyStyle(NSMutableAttributedString& text)
     auto style = std::make_shared<NSMutableParagraphStyle>();
     style->setLineSpacing(6);
     text.addAttributes({{NSFontAttributeName, UIFont::systemFontOfSize(14)},
-                        {NSForegroundColorAttributeName, UIColor::colorWithRGB(84, 66, 61)},
+                        {NSForegroundColorAttributeName, ZBPalette::textDark()},
                         {NSParagraphStyleAttributeName, style}},
                        NSMakeRange(0, text.length()));
 }

@@ -4,6 +4,7 @@
 #include "UIColor.h"
 #include "UINavigationController.h"
 #include "UIViewController.h"
+#include "ZBPalette.h"
 #include "ZBPracticeAnalysisViewController.h"
 #include "ZBPracticeViewModel.h"
 #include "ZBProblemCollectionView.h"
@@ -20,7 +21,7 @@ ZBPracticeAnalysisEntry::Buttons ZBPracticeAnalysisEntry::addButtons(const std::
     };
     Buttons buttons{button("错题解析", std::move(wrongAction)), button("全部解析", std::move(allAction)),
                     UIView::create()};
-    buttons.saparateLine->setBackgroundColor(UIColor::colorWithRGB(164, 65, 50, 0.5));
+    buttons.saparateLine->setBackgroundColor(ZBPalette::brandRedDeep()->colorWithAlphaComponent(0.5));
     content->addSubview(buttons.errorAnalyseButton);
     content->addSubview(buttons.totalAnalyseButton);
     content->addSubview(buttons.saparateLine);

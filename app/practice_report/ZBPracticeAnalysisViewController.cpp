@@ -18,6 +18,7 @@
 #include "UIView+Border.h"
 #include "UIWindow.h"
 #include "ZBNetWorkError.h"
+#include "ZBPalette.h"
 #include "ZBPracticeAnalysisCardView.h"
 #include "ZBPracticeAnswerSelectionView.h"
 #include "ZBPracticeBottomNavView.h"
@@ -37,9 +38,9 @@ namespace {
 
 using Problem = ZBPracticeProblemViewModel;
 
-const auto kGreen = [] { return UIColor::colorWithRGB(105, 193, 112); };
-const auto kRed = [] { return UIColor::colorWithRGB(238, 107, 82); };
-const auto kLine = [] { return UIColor::colorWithRGB(230, 230, 230); };
+const auto kGreen = [] { return ZBPalette::chartGreen(); };
+const auto kRed = [] { return ZBPalette::brandRed(); };
+const auto kLine = [] { return ZBPalette::separatorGrey(); };
 
 std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
     std::string text;
@@ -100,7 +101,7 @@ std::shared_ptr<UIButton> gradingButton(const char* title, const char* image, co
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     button->setTitle(title, UIControlStateNormal);
     button->titleLabel()->setFont(UIFont::systemFontOfSize(12));
-    button->setTitleColor(UIColor::colorWithRGB(78, 63, 60), UIControlStateNormal);
+    button->setTitleColor(ZBPalette::textTitle(), UIControlStateNormal);
     button->setImage(UIImage::imageNamed(image), UIControlStateNormal);
     button->setImage(UIImage::imageNamed(pressed), UIControlStateHighlighted);
     button->setContentEdgeInsets(UIEdgeInsetsMake(0, 5, 0, 0));
@@ -155,7 +156,7 @@ void ZBPracticeAnalysisViewController::viewDidLoad() {
 }
 
 void ZBPracticeAnalysisViewController::setupUI() {
-    contentView()->setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+    contentView()->setBackgroundColor(ZBPalette::backgroundLight());
     contentScrollView_ = ZBPracticeCardScrollView::create(20);
     auto weakSelf = weakSelfOf(this);
     bottomNavView_ = ZBPracticeBottomNavView::createWithActions(
@@ -173,7 +174,7 @@ void ZBPracticeAnalysisViewController::setupUI() {
     topTitleView_ = ZBPracticeTopTitleView::create();
     problemItemView_ = RichTextLabel::create();
     problemItemView_->setNumberOfLines(0);
-    problemItemView_->setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+    problemItemView_->setBackgroundColor(ZBPalette::backgroundLight());
     problemItemView_->setPreferredMaxLayoutWidth(UIScreen::mainScreen().bounds().size.width - 28);
     problemItemView_->setText("题干");
     problemItemView_->setTextAlignment(NSTextAlignment::Center);
@@ -205,7 +206,7 @@ void ZBPracticeAnalysisViewController::setupSelfEvaluateView() {
     setTopLineWithColor(*selfEvaluateView_, kLine(), 0.5, 0, 0);
     indexLabel_ = UILabel::create();
     indexLabel_->setFont(UIFont::systemFontOfSize(13));
-    indexLabel_->setTextColor(UIColor::colorWithRGB(191, 178, 176));
+    indexLabel_->setTextColor(ZBPalette::textLight());
     indexLabel_->setText("xx/xx");
     rightButton_ = gradingButton("正确", "against_icon_correct", "against_icon_correct_pressed");
     halfRightButton_ = gradingButton("半对", "against_icon_maybe", "against_icon_maybe_pressed");
@@ -515,14 +516,14 @@ void ZBPracticeAnalysisViewController::renderSubjectSelfEvalueLabelWithResult(in
         NSTextAttachment::attachmentWithView(UIView::create(), CGSizeMake(5, 0), 11)));
     if (icon) text->appendAttributedString(inlineImage(icon, 11));
     text->addAttributes({{NSFontAttributeName, UIFont::systemFontOfSize(11)},
-                         {NSForegroundColorAttributeName, UIColor::colorWithRGB(138, 123, 118)}},
+                         {NSForegroundColorAttributeName, ZBPalette::textSoft()}},
                         NSMakeRange(0, text->length()));
     subjectSelfEvalueAnswerLabel_->setAttributedText(text);
 }
 
 std::shared_ptr<NSAttributedString> ZBPracticeAnalysisViewController::myAnswerText(
     const std::vector<std::string>& rightLetters, const std::vector<std::string>& chosenLetters, bool right) {
-    const auto brown = UIColor::colorWithRGB(84, 66, 61);
+    const auto brown = ZBPalette::textDark();
     const auto verdictColor = right ? kGreen() : kRed();
     auto text = std::make_shared<NSMutableAttributedString>();
     auto add = [&](const std::string& part, const std::shared_ptr<UIColor>& color) {
@@ -553,7 +554,7 @@ void ZBPracticeAnalysisViewController::showAlbum(const std::vector<std::string>&
     auto window = UIApplication::sharedApplication().keyWindow();
     if (urls.empty() || !window) return;
     auto album = imagesAlbumView();
-    album->setImages(urls, UIColor::colorWithRGB(250, 250, 250));
+    album->setImages(urls, ZBPalette::backgroundLight());
     const CGRect screen = UIScreen::mainScreen().bounds();
     album->setFrame(screen);
     album->rootScrollView()->setContentOffset(CGPointMake(static_cast<double>(index) * screen.size.width, 0));

@@ -5,11 +5,12 @@
 #include "UIFont.h"
 #include "UIImage.h"
 #include "UIView+Border.h"
+#include "ZBPalette.h"
 
 namespace {
 
 std::shared_ptr<UIColor> lineColor() {
-    return UIColor::colorWithRGB(230, 230, 230);
+    return ZBPalette::separatorGrey();
 }
 
 }  // namespace
@@ -34,7 +35,7 @@ const std::shared_ptr<UILabel>& ZBPracticeBasicCardView::titleLabel() {
     if (!titleLabel_) {
         titleLabel_ = UILabel::create();
         titleLabel_->setFont(UIFont::systemFontOfSize(14));
-        titleLabel_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+        titleLabel_->setTextColor(ZBPalette::textDark());
     }
     return titleLabel_;
 }

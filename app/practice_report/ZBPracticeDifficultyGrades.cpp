@@ -4,6 +4,7 @@
 
 #include "ChartData.h"
 #include "UIColor.h"
+#include "ZBPalette.h"
 
 const std::vector<std::string>& ZBPracticeDifficultyGrades::labels() {
     static const std::vector<std::string> labels{"容易", "较易", "中等", "较难", "困难"};
@@ -11,10 +12,9 @@ const std::vector<std::string>& ZBPracticeDifficultyGrades::labels() {
 }
 
 const std::vector<std::shared_ptr<UIColor>>& ZBPracticeDifficultyGrades::colors() {
-    static const std::vector<std::shared_ptr<UIColor>> colors{
-        UIColor::colorWithRGB(105, 193, 112), UIColor::colorWithRGB(90, 196, 196),
-        UIColor::colorWithRGB(88, 189, 229), UIColor::colorWithRGB(247, 190, 56),
-        UIColor::colorWithRGB(238, 107, 82)};
+    static const std::vector<std::shared_ptr<UIColor>> colors{ZBPalette::chartGreen(), ZBPalette::chartTeal(),
+                                                              ZBPalette::chartBlue(), ZBPalette::amber(),
+                                                              ZBPalette::brandRed()};
     return colors;
 }
 

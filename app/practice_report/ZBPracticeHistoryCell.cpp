@@ -5,6 +5,7 @@
 #include "UIFont.h"
 #include "UIImage.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 #include "ZBPracticeHistoryModel.h"
 #include "ZBPracticeViewModel.h"
 
@@ -21,10 +22,10 @@ ZBPracticeHistoryCell::ZBPracticeHistoryCell(UITableViewCellStyle style, std::st
     leftimageView_ = std::make_shared<UIImageView>();
     titleLabel_ = UILabel::create();
     titleLabel_->setFont(UIFont::systemFontOfSize(14));
-    titleLabel_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    titleLabel_->setTextColor(ZBPalette::textDark());
     subtitleLabel_ = UILabel::create();
     subtitleLabel_->setFont(UIFont::systemFontOfSize(12));
-    subtitleLabel_->setTextColor(UIColor::colorWithRGB(191, 178, 176));
+    subtitleLabel_->setTextColor(ZBPalette::textLight());
     rightImageView_ = std::make_shared<UIImageView>(UIImage::imageNamed("list_icon_more_default"));
     setSeparatorInset(UIEdgeInsetsMake(0, 0, 0, 0));
     setLayoutMargins(UIEdgeInsetsMake(0, 0, 0, 0));

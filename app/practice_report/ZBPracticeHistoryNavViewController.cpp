@@ -5,6 +5,7 @@
 #include "UIFont.h"
 #include "UIResponder+WeakSelf.h"
 #include "ZBCorrectResultView.h"
+#include "ZBPalette.h"
 #include "ZBPracticeAnalysisEntry.h"
 #include "ZBPracticeViewModel.h"
 
@@ -15,7 +16,7 @@ void ZBPracticeHistoryNavViewController::viewDidLoad() {
 }
 
 void ZBPracticeHistoryNavViewController::setupUI() {
-    const auto background = UIColor::colorWithRGB(250, 250, 250);
+    const auto background = ZBPalette::backgroundLight();
     contentView()->setBackgroundColor(background);
     setTitle("练习记录－" + (viewModel_ ? viewModel_->subjectName() : std::string()));
     correctResultView_ = ZBPracticeBasicCardView::create<ZBCorrectResultView>();

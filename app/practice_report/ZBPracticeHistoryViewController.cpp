@@ -9,6 +9,7 @@
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "UIView+Border.h"
+#include "ZBPalette.h"
 #include "ZBPracticeHistoryCell.h"
 #include "ZBPracticeHistoryNavViewController.h"
 #include "ZBPracticeHistoryService.h"
@@ -69,12 +70,12 @@ long ZBPracticeHistoryViewController::numberOfRowsInSection(UITableView&, long s
 std::shared_ptr<UIView> ZBPracticeHistoryViewController::viewForHeaderInSection(UITableView&, long section) {
     auto header = MKCustomLabel::createWithInsets(UIEdgeInsetsMake(0, 14, 0, 0));
     header->setFrame(CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, 40));
-    header->setBackgroundColor(UIColor::colorWithRGB(242, 242, 242));
+    header->setBackgroundColor(ZBPalette::backgroundGrey());
     header->setFont(UIFont::systemFontOfSize(14));
-    header->setTextColor(UIColor::colorWithRGB(153, 138, 135));
+    header->setTextColor(ZBPalette::textGrey());
     if (static_cast<std::size_t>(section) < months_.size() && !months_[section].empty())
         header->setText(months_[section].front()->month().value_or(""));
-    setBottomLineWithColor(*header, UIColor::colorWithRGB(230, 230, 230), 0.5, 0, 0);
+    setBottomLineWithColor(*header, ZBPalette::separatorGrey(), 0.5, 0, 0);
     return header;
 }
 
@@ -88,7 +89,7 @@ std::shared_ptr<UITableViewCell> ZBPracticeHistoryViewController::cellForRowAtIn
     cell->setNeedsUpdateConstraints();
     // The last row of a month draws its line across the whole width.
     const double margin = static_cast<std::size_t>(indexPath.row) + 1 == month.size() ? 0 : 14;
-    setBottomLineWithColor(*cell, UIColor::colorWithRGB(230, 230, 230), 0.5, margin, margin);
+    setBottomLineWithColor(*cell, ZBPalette::separatorGrey(), 0.5, margin, margin);
     return cell;
 }
 

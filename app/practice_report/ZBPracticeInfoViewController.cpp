@@ -11,6 +11,7 @@
 #include "UIView+Border.h"
 #include "ZBDifficultDegreeView.h"
 #include "ZBKnowledgePointInfoView.h"
+#include "ZBPalette.h"
 #include "ZBPracticeCardScrollView.h"
 #include "ZBPracticeOutlineView.h"
 #include "ZBPracticeService.h"
@@ -95,18 +96,17 @@ void ZBPracticeInfoViewController::setupTeacherRow() {
     teacherInfoView_ = UIView::create();
     teacherInfoView_->setBackgroundColor(UIColor::whiteColor());
     teacherInfoView_->setClipsToBounds(true);
-    setBottomLineWithColor(*teacherInfoView_, UIColor::colorWithRGB(230, 230, 230), 0.5, 0, 0);
+    setBottomLineWithColor(*teacherInfoView_, ZBPalette::separatorGrey(), 0.5, 0, 0);
     teacherIcon_ = std::make_shared<UIImageView>(UIImage::imageNamed("default_avatar"));
     teacherIcon_->layer()->setCornerRadius(18);
     teacherIcon_->setClipsToBounds(true);
-    const auto body = UIColor::colorWithRGB(84, 66, 61);
+    const auto body = ZBPalette::textDark();
     teacherNameLabel_ = rowLabel(15, body);
     subjectNameLabel_ = rowLabel(15, body);
-    timeLabel_ = rowLabel(12, UIColor::colorWithRGB(138, 123, 118));
+    timeLabel_ = rowLabel(12, ZBPalette::textSoft());
     practiceButton_->titleLabel()->setFont(UIFont::systemFontOfSize(12));
     practiceButton_->setBackgroundImage(
-        imageWithColor(UIColor::colorWithRGB(214, 205, 203),
-                       CGSizeMake(UIScreen::mainScreen().bounds().size.width, 50)),
+        imageWithColor(ZBPalette::textPale(), CGSizeMake(UIScreen::mainScreen().bounds().size.width, 50)),
         UIControlStateDisabled);
     for (const auto& view : std::vector<std::shared_ptr<UIView>>{
              teacherIcon_, teacherNameLabel_, subjectNameLabel_, timeLabel_, practiceButton_})

@@ -4,13 +4,14 @@
 #include "NSParagraphStyle.h"
 #include "UIColor.h"
 #include "UIFont.h"
+#include "ZBPalette.h"
 #include "ZBPracticeViewModel.h"
 
 namespace {
 
-const auto kYellow = [] { return UIColor::colorWithRGB(247, 190, 56); };
-const auto kPurple = [] { return UIColor::colorWithRGB(155, 131, 213); };
-const auto kGrey = [] { return UIColor::colorWithRGB(138, 123, 118); };
+const auto kYellow = [] { return ZBPalette::amber(); };
+const auto kPurple = [] { return ZBPalette::chartPurple(); };
+const auto kGrey = [] { return ZBPalette::textSoft(); };
 
 std::shared_ptr<UILabel> greyLabel(double size) {
     auto label = UILabel::create();
@@ -34,7 +35,7 @@ void ZBPracticeOutlineView::setupUI() {
     ZBPracticeBasicCardView::setupUI();
     titleLabel()->setText("你的个性化作业的概览");
     auto separator = UIView::create();
-    separator->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+    separator->setBackgroundColor(ZBPalette::separatorGrey());
     auto detail = detailLabel();
     auto summary = summeryLabel();
     auto bar = singleBar();

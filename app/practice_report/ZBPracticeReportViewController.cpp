@@ -14,6 +14,7 @@
 #include "UIView+Border.h"
 #include "ZBCorrectResultView.h"
 #include "ZBKnowledgePointReportView.h"
+#include "ZBPalette.h"
 #include "ZBPracticeAnalysisEntry.h"
 #include "ZBPracticeCardScrollView.h"
 #include "ZBPracticeResultView.h"
@@ -77,7 +78,7 @@ const std::shared_ptr<RichTextLabel>& ZBPracticeReportViewController::scoreLabel
         scoreLabel_ = RichTextLabel::create();
         scoreLabel_->setBackgroundColor(UIColor::whiteColor());
         scoreLabel_->setTextAlignment(NSTextAlignment::Center);
-        setBottomLineWithColor(*scoreLabel_, UIColor::colorWithRGB(230, 230, 230), 0.5, 0, 0);
+        setBottomLineWithColor(*scoreLabel_, ZBPalette::separatorGrey(), 0.5, 0, 0);
     }
     return scoreLabel_;
 }
@@ -144,13 +145,13 @@ void ZBPracticeReportViewController::renderScoreLabelWithScore(double score) {
     // "kind－subject分" with the points set in before "分".
     auto text = std::make_shared<NSMutableAttributedString>(
         head, NSAttributes{{NSFontAttributeName, UIFont::systemFontOfSize(18)},
-                           {NSForegroundColorAttributeName, UIColor::colorWithRGB(84, 66, 61)}});
+                           {NSForegroundColorAttributeName, ZBPalette::textDark()}});
     text->appendAttributedString(
         NSAttributedString(points, {{NSFontAttributeName, UIFont::systemFontOfSize(17)},
-                                    {NSForegroundColorAttributeName, UIColor::colorWithRGB(238, 107, 82)}}));
+                                    {NSForegroundColorAttributeName, ZBPalette::brandRed()}}));
     text->appendAttributedString(
         NSAttributedString("分", {{NSFontAttributeName, UIFont::systemFontOfSize(18)},
-                                  {NSForegroundColorAttributeName, UIColor::colorWithRGB(84, 66, 61)}}));
+                                  {NSForegroundColorAttributeName, ZBPalette::textDark()}}));
     text->addAttribute(NSParagraphStyleAttributeName, style, NSMakeRange(0, text->length()));
     scoreLabel()->setAttributedText(text);
 }

@@ -10,13 +10,14 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "ZBInfoPieView.h"
+#include "ZBPalette.h"
 #include "ZBPracticeDifficultyGrades.h"
 #include "ZBPracticeViewModel.h"
 
 namespace {
 
-const auto kRightColor = [] { return UIColor::colorWithRGB(247, 190, 56); };
-const auto kAllColor = [] { return UIColor::colorWithRGB(155, 131, 213); };
+const auto kRightColor = [] { return ZBPalette::amber(); };
+const auto kAllColor = [] { return ZBPalette::chartPurple(); };
 
 // A legend entry: a 10 × 10 square at the left of a 16 × 10 box, then the text.
 std::shared_ptr<RichTextLabel> legendEntry(const std::shared_ptr<UIColor>& color, const std::string& text) {
@@ -30,7 +31,7 @@ std::shared_ptr<RichTextLabel> legendEntry(const std::shared_ptr<UIColor>& color
     entry->appendAttributedString(NSAttributedString(text));
     auto label = RichTextLabel::create();
     label->setFont(UIFont::systemFontOfSize(12));
-    label->setTextColor(UIColor::colorWithRGB(138, 123, 118));
+    label->setTextColor(ZBPalette::textSoft());
     label->setAttributedText(entry);
     return label;
 }
@@ -53,11 +54,11 @@ void ZBPracticeResultView::setupUI() {
     titleLabel()->setText("本次作业知识点及比例");
     pieView_ = ZBInfoPieView::create();
     auto separator = UIView::create();
-    separator->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+    separator->setBackgroundColor(ZBPalette::separatorGrey());
     auto heading = UILabel::create();
     heading->setText("练习结果");
     heading->setFont(UIFont::systemFontOfSize(14));
-    heading->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    heading->setTextColor(ZBPalette::textDark());
     auto legend = lengendView();
     auto bars = barView();
     for (const auto& view : std::vector<std::shared_ptr<UIView>>{pieView_, separator, heading, legend, bars})
@@ -122,9 +123,9 @@ const std::shared_ptr<BarChartView>& ZBPracticeResultView::barView() {
         barView_->setUserInteractionEnabled(false);
         barView_->setLegendEnabled(false);
         const auto font = UIFont::systemFontOfSize(9);
-        const auto labelColor = UIColor::colorWithRGB(118, 104, 100);
-        const auto gridColor = UIColor::colorWithRGB(230, 230, 230);
-        const auto axisColor = UIColor::colorWithRGB(217, 217, 217);
+        const auto labelColor = ZBPalette::textMedium();
+        const auto gridColor = ZBPalette::separatorGrey();
+        const auto axisColor = ZBPalette::borderGrey();
         auto& x = barView_->xAxis();
         x.setLabelPosition(ChartXAxisLabelPosition::Bottom);
         x.setLabelFont(font);

@@ -10,6 +10,7 @@
 #include "UIScreen.h"
 #include "ZBAccountScreenSupport.h"
 #include "ZBNetWorkError.h"
+#include "ZBPalette.h"
 #include "ZBQuestionAnalysisService.h"
 #include "ZBQuestionAnalyticCell.h"
 #include "ZBQuestionListViewController.h"
@@ -46,7 +47,7 @@ const std::shared_ptr<ZBTableView>& ZBQuestionAnalysisController::questionTableV
         const CGRect screen = UIScreen::mainScreen().bounds();
         questionTableView_ = ZBTableView::create(
             CGRectMake(0, 0, screen.size.width, screen.size.height - 20 - 44), UITableViewStyle::Grouped);
-        questionTableView_->setBackgroundColor(UIColor::colorWithRGB(242, 242, 242));
+        questionTableView_->setBackgroundColor(ZBPalette::backgroundGrey());
         questionTableView_->setRowHeight(50);
         questionTableView_->setTableHeaderView(UIView::create(CGRectMake(0, 0, 0.001, 0.001)));
         auto self = sharedSelfOf(this);

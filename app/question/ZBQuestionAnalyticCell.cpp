@@ -3,6 +3,7 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 #include "ZBReportNumbers.h"
 #include "ZBUtility.h"
 
@@ -52,7 +53,7 @@ const std::shared_ptr<UILabel>& ZBQuestionAnalyticCell::rightLabel() {
     if (!rightLabel_) {
         rightLabel_ = UILabel::create(CGRectMake(screenWidth() - 14 - 150, 0, 150, kRowHeight));
         rightLabel_->setFont(UIFont::systemFontOfSize(16));
-        rightLabel_->setTextColor(UIColor::colorWithRGB(138, 123, 118));
+        rightLabel_->setTextColor(ZBPalette::textSoft());
         rightLabel_->setTextAlignment(NSTextAlignment::Right);
     }
     return rightLabel_;
@@ -86,7 +87,7 @@ void ZBQuestionAnalyticCell::setContentWithExamInfoModel(const std::shared_ptr<Z
         leftImageView()->setImage(UIImage::imageNamed("mark_icon_default"));
         placeIcon(*leftImageView());
         nameLabel()->setText(examTitle(*model));
-        nameLabel()->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+        nameLabel()->setTextColor(ZBPalette::textDark());
         rightImageView()->setHidden(true);
         rightLabel()->setText("");
         name.origin.x = leftImageView()->frame().origin.x + leftImageView()->frame().size.width + 8;
@@ -101,7 +102,7 @@ void ZBQuestionAnalyticCell::setContentWithExamInfoModel(const std::shared_ptr<Z
             UIImage::imageNamed(ZBUtility::getSubjectImageNameWithSubjectName(subject)));
         placeIcon(*leftImageView());
         nameLabel()->setText(subject);
-        nameLabel()->setTextColor(UIColor::colorWithRGB(138, 123, 118));
+        nameLabel()->setTextColor(ZBPalette::textSoft());
         rightImageView()->setHidden(false);
         rightLabel()->setText(ZBReportNumbers::plain(subjectModel_->realScore()) + "分");
         name.origin.x = leftImageView()->frame().origin.x + leftImageView()->frame().size.width + 10;

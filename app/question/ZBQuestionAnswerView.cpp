@@ -8,6 +8,7 @@
 #include "UILabel.h"
 #include "UITapGestureRecognizer.h"
 #include "ZBCombinedPicture.h"
+#include "ZBPalette.h"
 
 namespace {
 enum QuestionType : long long { Written = 1, Choice = 2 };
@@ -20,7 +21,7 @@ std::shared_ptr<ZBQuestionAnswerView> ZBQuestionAnswerView::create() {
 }
 
 void ZBQuestionAnswerView::build() {
-    setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+    setBackgroundColor(ZBPalette::backgroundLight());
     addSubview(titleLabel());
     addSubview(contentLabel());
     addSubview(imageView());
@@ -38,7 +39,7 @@ const std::shared_ptr<UILabel>& ZBQuestionAnswerView::titleLabel() {
     if (!titleLabel_) {
         titleLabel_ = UILabel::create();
         titleLabel_->setFont(UIFont::systemFontOfSize(14));
-        titleLabel_->setTextColor(UIColor::colorWithRGB(138, 123, 118));
+        titleLabel_->setTextColor(ZBPalette::textSoft());
     }
     return titleLabel_;
 }
@@ -54,7 +55,7 @@ const std::shared_ptr<UILabel>& ZBQuestionAnswerView::contentLabel() {
 const std::shared_ptr<UIImageView>& ZBQuestionAnswerView::imageView() {
     if (!imageView_) {
         imageView_ = UIImageView::create();
-        imageView_->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+        imageView_->setBackgroundColor(ZBPalette::separatorGrey());
         imageView_->setContentMode(UIViewContentMode::Center);
         imageView_->setUserInteractionEnabled(true);
     }
@@ -66,7 +67,7 @@ const std::shared_ptr<UIButton>& ZBQuestionAnswerView::changeAnswerButton() {
         changeAnswerButton_ = UIButton::buttonWithType(UIButtonType::Custom);
         changeAnswerButton_->setTitle("其他答案", UIControlStateNormal);
         changeAnswerButton_->titleLabel()->setFont(UIFont::systemFontOfSize(11));
-        changeAnswerButton_->setTitleColor(UIColor::colorWithRGB(247, 190, 56), UIControlStateNormal);
+        changeAnswerButton_->setTitleColor(ZBPalette::amber(), UIControlStateNormal);
         auto icon = UIImage::imageNamed("wrong_question_other_answer");
         changeAnswerButton_->setImage(icon, UIControlStateNormal);
         changeAnswerButton_->setImage(icon, UIControlStateHighlighted);
@@ -109,12 +110,12 @@ void ZBQuestionAnswerView::setContent() {
         case MyChoice:
             titleLabel()->setText("考试作答");
             contentLabel()->setText(ZBQuestionRecordFields::myAnswer(shown));
-            contentLabel()->setTextColor(UIColor::colorWithRGB(238, 107, 82));
+            contentLabel()->setTextColor(ZBPalette::brandRed());
             break;
         case CorrectChoice:
             titleLabel()->setText("正确答案");
             contentLabel()->setText(ZBQuestionRecordFields::answer(shown));
-            contentLabel()->setTextColor(UIColor::colorWithRGB(105, 193, 112));
+            contentLabel()->setTextColor(ZBPalette::chartGreen());
             break;
         case MyWrittenAnswer:
             titleLabel()->setText("考试作答");
@@ -130,7 +131,7 @@ void ZBQuestionAnswerView::setContent() {
         default:
             break;
     }
-    titleLabel()->setTextColor(UIColor::colorWithRGB(138, 123, 118));
+    titleLabel()->setTextColor(ZBPalette::textSoft());
     setConstraints();
 }
 

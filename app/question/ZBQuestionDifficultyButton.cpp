@@ -5,6 +5,7 @@
 #include "UIControl+WeakTarget.h"
 #include "UIFont.h"
 #include "UILabel.h"
+#include "ZBPalette.h"
 #include "ZBQuestionDifficultyRule.h"
 #include "ZBQuestionJudgeAlert.h"
 
@@ -22,7 +23,7 @@ std::shared_ptr<ZBQuestionDifficultyButton> ZBQuestionDifficultyButton::create()
 void ZBQuestionDifficultyButton::build() {
     setTitle("难度", UIControlStateNormal);
     titleLabel()->setFont(UIFont::systemFontOfSize(11));
-    setTitleColor(UIColor::colorWithRGB(138, 123, 118), UIControlStateNormal);
+    setTitleColor(ZBPalette::textSoft(), UIControlStateNormal);
     setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Left);
     for (auto* star : {&firstImageView_, &secondImageView_, &thirdmageView_}) {
         *star = UIImageView::create(UIImage::imageNamed(kLit));

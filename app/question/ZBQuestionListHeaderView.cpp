@@ -14,13 +14,10 @@
 #include "UIImageView.h"
 #include "UILabel+LineSpace.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 #include "ZBReportNumbers.h"
 
 namespace {
-
-std::shared_ptr<UIColor> rgb(int r, int g, int b) {
-    return UIColor::colorWithRGB(r, g, b);
-}
 
 CGFloat innerWidth() {
     return UIScreen::mainScreen().bounds().size.width - 28;
@@ -52,22 +49,22 @@ std::shared_ptr<UIView> ZBQuestionListHeaderView::makeCard() {
     auto card = UIView::create();
     card->setBackgroundColor(UIColor::whiteColor());
     card->layer()->setBorderWidth(0.5);
-    card->layer()->setBorderColor(rgb(217, 217, 217));
+    card->layer()->setBorderColor(ZBPalette::borderGrey());
     return card;
 }
 
 std::shared_ptr<UIView> ZBQuestionListHeaderView::makeLine() {
     auto line = UIView::create();
-    line->setBackgroundColor(rgb(230, 230, 230));
+    line->setBackgroundColor(ZBPalette::separatorGrey());
     return line;
 }
 
-std::shared_ptr<UILabel> ZBQuestionListHeaderView::makeLabel(const std::string& text, CGFloat size, int r,
-                                                             int g, int b) {
+std::shared_ptr<UILabel> ZBQuestionListHeaderView::makeLabel(const std::string& text, CGFloat size,
+                                                             std::shared_ptr<UIColor> color) {
     auto label = UILabel::create();
     label->setText(text);
     label->setFont(UIFont::systemFontOfSize(size));
-    label->setTextColor(rgb(r, g, b));
+    label->setTextColor(std::move(color));
     return label;
 }
 
@@ -87,7 +84,7 @@ std::shared_ptr<NSMutableAttributedString> ZBQuestionListHeaderView::titleLabelA
     result->appendAttributedString(NSAttributedString(text));
     NSAttributes attributes;
     attributes.emplace(NSFontAttributeName, font);
-    attributes.emplace(NSForegroundColorAttributeName, rgb(84, 66, 61));
+    attributes.emplace(NSForegroundColorAttributeName, ZBPalette::textDark());
     result->addAttributes(attributes, NSRange{0, result->length()});
     return result;
 }
@@ -99,7 +96,7 @@ void ZBQuestionListHeaderView::setupSubViews() {
     topView()->addSubview(topLine_);
     topView()->addSubview(legendView());
     purpleView_ = UIView::create();
-    purpleView_->setBackgroundColor(rgb(155, 131, 213));
+    purpleView_->setBackgroundColor(ZBPalette::chartPurple());
     legendView()->addSubview(purpleView_);
     legendView()->addSubview(gradeRateLabel());
     topView()->addSubview(horizontalChartView());
@@ -107,9 +104,9 @@ void ZBQuestionListHeaderView::setupSubViews() {
     leftLineView_ = makeLine();
     rightLineView_ = makeLine();
     bottomLine_ = makeLine();
-    leftTitleLabel_ = makeLabel("简单题丢分", 15, 84, 66, 61);
-    centerTitleLabel_ = makeLabel("中等题丢分", 15, 84, 66, 61);
-    rightTitleLabel_ = makeLabel("困难题丢分", 15, 84, 66, 61);
+    leftTitleLabel_ = makeLabel("简单题丢分", 15, ZBPalette::textDark());
+    centerTitleLabel_ = makeLabel("中等题丢分", 15, ZBPalette::textDark());
+    rightTitleLabel_ = makeLabel("困难题丢分", 15, ZBPalette::textDark());
     for (auto view : std::vector<std::shared_ptr<UIView>>{
              leftLineView_, rightLineView_, bottomLabel(), bottomLine_, leftTitleLabel_, centerTitleLabel_,
              rightTitleLabel_, leftScoreLabel(), centerScoreLabel(), rightScoreLabel(), conclusionLabel()})
@@ -136,7 +133,7 @@ const std::shared_ptr<UIView>& ZBQuestionListHeaderView::legendView() {
 }
 
 const std::shared_ptr<UILabel>& ZBQuestionListHeaderView::gradeRateLabel() {
-    if (!gradeRateLabel_) gradeRateLabel_ = makeLabel("得分率", 12, 84, 66, 61);
+    if (!gradeRateLabel_) gradeRateLabel_ = makeLabel("得分率", 12, ZBPalette::textDark());
     return gradeRateLabel_;
 }
 
@@ -179,23 +176,23 @@ const std::shared_ptr<RichTextLabel>& ZBQuestionListHeaderView::bottomLabel() {
 }
 
 const std::shared_ptr<UILabel>& ZBQuestionListHeaderView::leftScoreLabel() {
-    if (!leftScoreLabel_) leftScoreLabel_ = makeLabel("- -", 30, 238, 107, 82);
+    if (!leftScoreLabel_) leftScoreLabel_ = makeLabel("- -", 30, ZBPalette::brandRed());
     return leftScoreLabel_;
 }
 
 const std::shared_ptr<UILabel>& ZBQuestionListHeaderView::centerScoreLabel() {
-    if (!centerScoreLabel_) centerScoreLabel_ = makeLabel("- -", 30, 238, 107, 82);
+    if (!centerScoreLabel_) centerScoreLabel_ = makeLabel("- -", 30, ZBPalette::brandRed());
     return centerScoreLabel_;
 }
 
 const std::shared_ptr<UILabel>& ZBQuestionListHeaderView::rightScoreLabel() {
-    if (!rightScoreLabel_) rightScoreLabel_ = makeLabel("- -", 30, 238, 107, 82);
+    if (!rightScoreLabel_) rightScoreLabel_ = makeLabel("- -", 30, ZBPalette::brandRed());
     return rightScoreLabel_;
 }
 
 const std::shared_ptr<UILabel>& ZBQuestionListHeaderView::conclusionLabel() {
     if (!conclusionLabel_) {
-        conclusionLabel_ = makeLabel("", 12, 153, 138, 135);
+        conclusionLabel_ = makeLabel("", 12, ZBPalette::textGrey());
         conclusionLabel_->setNumberOfLines(0);
         conclusionLabel_->setPreferredMaxLayoutWidth(innerWidth());
     }
@@ -228,12 +225,12 @@ void ZBQuestionListHeaderView::setupContent(const Value& summary) {
         entries.push_back({content.rates[i], static_cast<int>(i)});
     auto set = std::make_shared<ChartDataSet>(entries, "");
     set->setValueFormatter(percentFormatter());
-    set->setColor(rgb(155, 131, 213));
+    set->setColor(ZBPalette::chartPurple());
     set->setBarSpace(0.75);
     auto data = std::make_shared<ChartData>(content.labels, std::vector{set});
     data->setGroupSpace(0.75);
     data->setValueFont(UIFont::systemFontOfSize(9));
-    data->setValueTextColor(rgb(84, 66, 61));
+    data->setValueTextColor(ZBPalette::textDark());
     chartHeight_ = content.height;
     horizontalChartView()->setData(data);
     const std::pair<const char*, std::shared_ptr<UILabel>> figures[] = {

@@ -53,7 +53,7 @@ private:
     void setupSubViews();
     std::shared_ptr<UIView> makeCard();
     std::shared_ptr<UIView> makeLine();
-    std::shared_ptr<UILabel> makeLabel(const std::string& text, CGFloat size, int r, int g, int b);
+    std::shared_ptr<UILabel> makeLabel(const std::string& text, CGFloat size, std::shared_ptr<UIColor> color);
 
     std::shared_ptr<UIView> topView_, topLine_, legendView_, purpleView_;
     std::shared_ptr<RichTextLabel> topLalel_, bottomLabel_;

@@ -5,6 +5,7 @@
 #include "UIFont.h"
 #include "UIScreen.h"
 #include "URLEncode.h"
+#include "ZBPalette.h"
 #include "ZBReportNumbers.h"
 
 namespace {
@@ -26,7 +27,7 @@ const std::shared_ptr<UILabel>& ZBQuestionListViewCell::titleLabel() {
     if (!titleLabel_) {
         titleLabel_ = UILabel::create(CGRectMake(14, 14, screenWidth() - 28, 15));
         titleLabel_->setFont(UIFont::systemFontOfSize(16));
-        titleLabel_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+        titleLabel_->setTextColor(ZBPalette::textDark());
     }
     return titleLabel_;
 }
@@ -57,7 +58,7 @@ const std::shared_ptr<UILabel>& ZBQuestionListViewCell::imageViewOverLayer() {
         imageViewOverLayer_ = UILabel::create(CGRectMake(0, 0, screenWidth() - 28, 90));
         imageViewOverLayer_->setTextAlignment(NSTextAlignment::Center);
         imageViewOverLayer_->setFont(UIFont::systemFontOfSize(14));
-        imageViewOverLayer_->setTextColor(UIColor::colorWithRGB(153, 153, 153));
+        imageViewOverLayer_->setTextColor(ZBPalette::neutralGrey());
     }
     return imageViewOverLayer_;
 }
@@ -82,8 +83,7 @@ void ZBQuestionListViewCell::setContentWithQuestionModel(const std::shared_ptr<Z
     indexPath_ = indexPath;
     model_ = model;
     if (!model) return;
-    scoreLabel()->setTextColor(model->isWrong() ? UIColor::colorWithRGB(238, 107, 82)
-                                                : UIColor::colorWithRGB(153, 138, 135));
+    scoreLabel()->setTextColor(model->isWrong() ? ZBPalette::brandRed() : ZBPalette::textGrey());
     scoreLabel()->setText(ZBReportNumbers::plain(model->realScore()) + "分/共" +
                           ZBReportNumbers::plain(model->score()) + "分");
     titleLabel()->setText(model->name().value_or(""));
@@ -105,7 +105,7 @@ void ZBQuestionListViewCell::setContentWithQuestionModel(const std::shared_ptr<Z
     const bool uploaded = model->picture().has_value() && !model->picture()->empty();
     if (!uploaded) {
         imageViewOverLayer()->setText("等待学校上传试卷原卷");
-        imageViewOverLayer()->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+        imageViewOverLayer()->setBackgroundColor(ZBPalette::separatorGrey());
         imageViewOverLayer()->setAlpha(1);
         questionImageView()->setImage(nullptr);
     } else {

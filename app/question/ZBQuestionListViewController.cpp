@@ -8,6 +8,7 @@
 #include "UINavigationController.h"
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 #include "ZBQuestionAnalysisService.h"
 #include "ZBQuestionDetailViewController.h"
 #include "ZBToast.h"
@@ -55,7 +56,7 @@ const std::shared_ptr<ZBTableView>& ZBQuestionListViewController::tableView() {
         tableView_->setDelegate(self);
         tableView_->setBlankType(0);
         tableView_->registerCellClass<ZBQuestionListViewCell>(cellIdentifier);
-        tableView_->setSeparatorColor(UIColor::colorWithRGB(217, 217, 217));
+        tableView_->setSeparatorColor(ZBPalette::borderGrey());
     }
     return tableView_;
 }
@@ -63,7 +64,7 @@ const std::shared_ptr<ZBTableView>& ZBQuestionListViewController::tableView() {
 const std::shared_ptr<ZBQuestionListHeaderView>& ZBQuestionListViewController::headerView() {
     if (!headerView_) {
         headerView_ = ZBQuestionListHeaderView::create();
-        headerView_->setBackgroundColor(UIColor::colorWithRGB(242, 242, 242));
+        headerView_->setBackgroundColor(ZBPalette::backgroundGrey());
         headerView_->setHidden(true);
     }
     return headerView_;
@@ -76,16 +77,16 @@ const std::shared_ptr<UISegmentedControl>& ZBQuestionListViewController::segCont
         segControl_->setSelectedSegmentIndex(AllQuestions);
         segControl_->setSegmentEdgeInset(UIEdgeInsetsMake(0, 0, 0, 0));
         segControl_->setUserDraggable(false);
-        segControl_->setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
-        segControl_->setTitleTextAttributes(UIFont::systemFontOfSize(16), UIColor::colorWithRGB(238, 107, 82),
+        segControl_->setBackgroundColor(ZBPalette::backgroundLight());
+        segControl_->setTitleTextAttributes(UIFont::systemFontOfSize(16), ZBPalette::brandRed(),
                                             UIControlStateSelected);
-        segControl_->setTitleTextAttributes(UIFont::systemFontOfSize(16),
-                                            UIColor::colorWithRGB(153, 138, 135), UIControlStateNormal);
+        segControl_->setTitleTextAttributes(UIFont::systemFontOfSize(16), ZBPalette::textGrey(),
+                                            UIControlStateNormal);
         segControl_->setSelectionStyle(UISegmentedControlSelectionStyle::FullWidthStripe);
-        segControl_->setSelectionIndicatorColor(UIColor::colorWithRGB(238, 107, 82));
+        segControl_->setSelectionIndicatorColor(ZBPalette::brandRed());
         segControl_->setSelectionIndicatorHeight(1.5);
         segControl_->setBorder(UISegmentedControlBorderTypeTop | UISegmentedControlBorderTypeBottom, 0.5,
-                               UIColor::colorWithRGB(217, 217, 217));
+                               ZBPalette::borderGrey());
         auto weak = weakSelfOf(this);
         segControl_->setIndexChangeBlock([weak](long index) {
             if (auto self = weak.lock()) self->tabChanged(index);

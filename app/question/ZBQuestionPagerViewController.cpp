@@ -10,6 +10,7 @@
 #include "UIControl+WeakTarget.h"
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 #include "ZBPublishViewController.h"
 #include "ZBQuestionAlbum.h"
 #include "ZBQuestionNotes.h"
@@ -29,7 +30,7 @@ void ZBQuestionPagerViewController::viewWillDisappear(bool animated) {
 }
 
 void ZBQuestionPagerViewController::setUpPage(const std::vector<std::shared_ptr<UIView>>& views) {
-    contentView()->setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+    contentView()->setBackgroundColor(ZBPalette::backgroundLight());
     contentView()->addSubview(rootScrollView());
     contentView()->addSubview(bottomNavView());
     auto page = std::make_shared<ZBQuestionPageView>();

@@ -7,6 +7,7 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "UIView+Border.h"
+#include "ZBPalette.h"
 #include "ZBQuestionDifficultyRule.h"
 #include "ZBQuestionJudgeAlert.h"
 
@@ -17,8 +18,8 @@ std::shared_ptr<ZBQuestionTitleView> ZBQuestionTitleView::create() {
 }
 
 void ZBQuestionTitleView::build() {
-    setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
-    setBottomLineWithColor(*this, UIColor::colorWithRGB(230, 230, 230), 0.5, 14, 14);
+    setBackgroundColor(ZBPalette::backgroundLight());
+    setBottomLineWithColor(*this, ZBPalette::separatorGrey(), 0.5, 14, 14);
     addSubview(nameLabel());
     addSubview(judgeButton());
     addSubview(middleLineView());
@@ -30,7 +31,7 @@ const std::shared_ptr<UILabel>& ZBQuestionTitleView::nameLabel() {
     if (!nameLabel_) {
         nameLabel_ = UILabel::create();
         nameLabel_->setFont(UIFont::systemFontOfSize(14));
-        nameLabel_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+        nameLabel_->setTextColor(ZBPalette::textDark());
     }
     return nameLabel_;
 }
@@ -40,7 +41,7 @@ const std::shared_ptr<UIButton>& ZBQuestionTitleView::judgeButton() {
         judgeButton_ = UIButton::buttonWithType(UIButtonType::Custom);
         judgeButton_->setTitle("难度", UIControlStateNormal);
         judgeButton_->titleLabel()->setFont(UIFont::systemFontOfSize(11));
-        judgeButton_->setTitleColor(UIColor::colorWithRGB(138, 123, 118), UIControlStateNormal);
+        judgeButton_->setTitleColor(ZBPalette::textSoft(), UIControlStateNormal);
         judgeButton_->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Left);
         judgeButton_->addSubview(levelView());
         std::weak_ptr<ZBQuestionTitleView> weak = std::static_pointer_cast<ZBQuestionTitleView>(shared());
@@ -61,7 +62,7 @@ const std::shared_ptr<ZBLevelView>& ZBQuestionTitleView::levelView() {
 const std::shared_ptr<UIView>& ZBQuestionTitleView::middleLineView() {
     if (!middleLineView_) {
         middleLineView_ = UIView::create();
-        middleLineView_->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+        middleLineView_->setBackgroundColor(ZBPalette::separatorGrey());
     }
     return middleLineView_;
 }
@@ -71,7 +72,7 @@ const std::shared_ptr<UIButton>& ZBQuestionTitleView::masterButton() {
         masterButton_ = UIButton::buttonWithType(UIButtonType::Custom);
         masterButton_->setTitle("标记掌握", UIControlStateNormal);
         masterButton_->titleLabel()->setFont(UIFont::systemFontOfSize(11));
-        masterButton_->setTitleColor(UIColor::colorWithRGB(78, 63, 60), UIControlStateNormal);
+        masterButton_->setTitleColor(ZBPalette::textTitle(), UIControlStateNormal);
         masterButton_->setImage(UIImage::imageNamed("grasp"), UIControlStateNormal);
         addTitleMarginToImageWithPadding(*masterButton_, 4.0);
     }

@@ -5,6 +5,7 @@
 #include "UIFont.h"
 #include "UITapGestureRecognizer.h"
 #include "ZBCombinedPicture.h"
+#include "ZBPalette.h"
 
 std::shared_ptr<ZBQuestionView> ZBQuestionView::create() {
     auto view = std::make_shared<ZBQuestionView>();
@@ -13,7 +14,7 @@ std::shared_ptr<ZBQuestionView> ZBQuestionView::create() {
 }
 
 void ZBQuestionView::build() {
-    setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+    setBackgroundColor(ZBPalette::backgroundLight());
     addSubview(nameLabel());
     addSubview(imageView());
     addSubview(imageViewOverLayer());
@@ -31,7 +32,7 @@ const std::shared_ptr<UILabel>& ZBQuestionView::nameLabel() {
         nameLabel_ = UILabel::create();
         nameLabel_->setText("题目");
         nameLabel_->setFont(UIFont::systemFontOfSize(14));
-        nameLabel_->setTextColor(UIColor::colorWithRGB(138, 123, 118));
+        nameLabel_->setTextColor(ZBPalette::textSoft());
     }
     return nameLabel_;
 }
@@ -46,7 +47,7 @@ const std::shared_ptr<UILabel>& ZBQuestionView::imageViewOverLayer() {
         imageViewOverLayer_ = UILabel::create();
         imageViewOverLayer_->setTextAlignment(NSTextAlignment::Center);
         imageViewOverLayer_->setFont(UIFont::systemFontOfSize(14));
-        imageViewOverLayer_->setTextColor(UIColor::colorWithRGB(153, 153, 153));
+        imageViewOverLayer_->setTextColor(ZBPalette::neutralGrey());
     }
     return imageViewOverLayer_;
 }
@@ -54,7 +55,7 @@ const std::shared_ptr<UILabel>& ZBQuestionView::imageViewOverLayer() {
 const std::shared_ptr<UIView>& ZBQuestionView::bottomLineView() {
     if (!bottomLineView_) {
         bottomLineView_ = UIView::create();
-        bottomLineView_->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+        bottomLineView_->setBackgroundColor(ZBPalette::separatorGrey());
     }
     return bottomLineView_;
 }
@@ -71,7 +72,7 @@ void ZBQuestionView::setContent(const ZBQuestionRecord& record) {
         overlay->setBackgroundColor(UIColor::blackColor()->colorWithAlphaComponent(0));
         setupImagesWithUrlArray(pictures);
     } else {
-        overlay->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+        overlay->setBackgroundColor(ZBPalette::separatorGrey());
         overlay->setText("等待学校上传试卷原卷");
         overlay->setAlpha(1);
         setPictureHeight(ZBCombinedPicture::kPlaceholderHeight);

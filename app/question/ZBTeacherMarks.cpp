@@ -10,6 +10,7 @@
 #include "UIFont.h"
 #include "UIGraphics.h"
 #include "ZBCombinedPicture.h"
+#include "ZBPalette.h"
 #include "ZBQAQuestionModel.h"
 #include "ZBReportNumbers.h"
 
@@ -28,7 +29,7 @@ enum NewMarkType : long long {
 enum OldMarkType : long long { OldLine = 1, OldRight = 2, OldWrong = 3, OldHalf = 4 };
 
 const std::shared_ptr<UIColor>& markColor() {
-    static auto color = UIColor::colorWithRGB(238, 107, 82);
+    static auto color = ZBPalette::brandRed();
     return color;
 }
 

@@ -17,6 +17,7 @@
 #include "ZBDaoliuAlertView.h"
 #include "ZBEnvManager.h"
 #include "ZBExamModel.h"
+#include "ZBPalette.h"
 #include "ZBQAAllReportViewModel.h"
 #include "ZBQAReportCompetenceView.h"
 #include "ZBQASingleReportViewModel.h"
@@ -344,14 +345,14 @@ const std::shared_ptr<UISegmentedControl>& ZBAnalyticReportViewController::segme
     if (!segmentedControl_) {
         auto control = std::make_shared<UISegmentedControl>();
         control->setFrame(CGRectMake(0, 0, screenSize().width, segmentRowHeight));
-        control->setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+        control->setBackgroundColor(ZBPalette::backgroundLight());
         control->setSegmentEdgeInset(UIEdgeInsetsMake(0, 19, 0, 19));
         control->setDynamicSegmentWidth(true);
-        control->setTitleTextAttributes(UIFont::systemFontOfSize(15), UIColor::colorWithRGB(153, 138, 135),
+        control->setTitleTextAttributes(UIFont::systemFontOfSize(15), ZBPalette::textGrey(),
                                         UIControlStateNormal);
-        control->setTitleTextAttributes(UIFont::systemFontOfSize(15), UIColor::colorWithRGB(238, 107, 82),
+        control->setTitleTextAttributes(UIFont::systemFontOfSize(15), ZBPalette::brandRed(),
                                         UIControlStateSelected);
-        control->setSelectionIndicatorColor(UIColor::colorWithRGB(238, 107, 82));
+        control->setSelectionIndicatorColor(ZBPalette::brandRed());
         control->setSelectionIndicatorHeight(2);
         control->setSelectionStyle(UISegmentedControlSelectionStyle::TextWidthStripe);
         auto weak = weakSelf();
@@ -366,7 +367,7 @@ const std::shared_ptr<UISegmentedControl>& ZBAnalyticReportViewController::segme
 const std::shared_ptr<UIView>& ZBAnalyticReportViewController::lineView() {
     if (!lineView_) {
         lineView_ = UIView::create(CGRectMake(0, 44.5, screenSize().width, 0.5));
-        lineView_->setBackgroundColor(UIColor::colorWithRGB(217, 217, 217));
+        lineView_->setBackgroundColor(ZBPalette::borderGrey());
     }
     return lineView_;
 }

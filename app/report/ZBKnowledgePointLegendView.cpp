@@ -6,6 +6,7 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UILabel.h"
+#include "ZBPalette.h"
 
 void ZBKnowledgePointLegendView::renderWithColors(const std::vector<std::shared_ptr<UIColor>>& colors,
                                                   const std::vector<std::string>& titles) {
@@ -36,7 +37,7 @@ std::shared_ptr<UIView> ZBKnowledgePointLegendView::setupLengentItemViewWithColo
     auto label = UILabel::create();
     label->setText(title);
     label->setFont(UIFont::systemFontOfSize(9));
-    label->setTextColor(UIColor::colorWithRGB(138, 123, 118));
+    label->setTextColor(ZBPalette::textSoft());
     label->setNumberOfLines(0);
     container->addSubview(square);
     container->addSubview(label);

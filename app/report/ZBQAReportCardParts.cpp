@@ -5,6 +5,7 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UILabel.h"
+#include "ZBPalette.h"
 #include "ZBQAReportChartStyle.h"
 
 std::shared_ptr<UILabel> ZBQAReportCardParts::label(const std::string& text, double size,
@@ -17,7 +18,7 @@ std::shared_ptr<UILabel> ZBQAReportCardParts::label(const std::string& text, dou
 }
 
 std::shared_ptr<UILabel> ZBQAReportCardParts::legendLabel(const std::string& text) {
-    return label(text, 12, UIColor::colorWithRGB(78, 63, 60));
+    return label(text, 12, ZBPalette::textTitle());
 }
 
 std::shared_ptr<UIView> ZBQAReportCardParts::swatch(const std::shared_ptr<UIColor>& color) {

@@ -4,18 +4,19 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UILabel.h"
+#include "ZBPalette.h"
 
 ZBQAReportCell::ZBQAReportCell(UITableViewCellStyle style, const std::string& identifier)
     : UITableViewCell(style, identifier) {
     setSelectionStyle(UITableViewCellSelectionStyle::None);
     titleLabel_ = UILabel::create();
     titleLabel_->setFont(UIFont::systemFontOfSize(14));
-    titleLabel_->setTextColor(UIColor::colorWithRGB(118, 104, 100));
+    titleLabel_->setTextColor(ZBPalette::textMedium());
     detailLabel_ = UILabel::create();
     detailLabel_->setFont(UIFont::systemFontOfSize(14));
     detailLabel_->setTextAlignment(NSTextAlignment::Right);
     lineView_ = UIView::create();
-    lineView_->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+    lineView_->setBackgroundColor(ZBPalette::separatorGrey());
     const auto& content = contentView();
     content->addSubview(titleLabel_);
     content->addSubview(detailLabel_);

@@ -3,16 +3,17 @@
 #include "BarLineChartViewBase.h"
 #include "UIColor.h"
 #include "UIFont.h"
+#include "ZBPalette.h"
 
 namespace {
 
 void styleAxis(ChartAxis& axis) {
     axis.setLabelFont(UIFont::systemFontOfSize(9));
-    axis.setLabelTextColor(UIColor::colorWithRGB(118, 104, 100));
+    axis.setLabelTextColor(ZBPalette::textMedium());
     axis.setDrawGridLinesEnabled(true);
-    axis.setGridColor(UIColor::colorWithRGB(230, 230, 230));
+    axis.setGridColor(ZBPalette::separatorGrey());
     axis.setGridLineWidth(0.5);
-    axis.setAxisLineColor(UIColor::colorWithRGB(217, 217, 217));
+    axis.setAxisLineColor(ZBPalette::borderGrey());
     axis.setAxisLineWidth(1);
 }
 

@@ -5,11 +5,12 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UILabel.h"
+#include "ZBPalette.h"
 
 namespace {
 
 std::shared_ptr<UIColor> commentColor() {
-    return UIColor::colorWithRGB(153, 138, 135);
+    return ZBPalette::textGrey();
 }
 
 }  // namespace

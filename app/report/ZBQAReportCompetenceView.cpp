@@ -15,6 +15,7 @@
 #include "UIFont.h"
 #include "UIImage.h"
 #include "UILabel.h"
+#include "ZBPalette.h"
 #include "ZBQAReportChartStyle.h"
 #include "ZBQAReportComment.h"
 #include "ZBQASingleReportViewModel.h"
@@ -22,7 +23,7 @@
 namespace {
 
 std::shared_ptr<UIColor> accent() {
-    return UIColor::colorWithRGB(238, 107, 82);
+    return ZBPalette::brandRed();
 }
 
 std::shared_ptr<NSNumberFormatter> percentSuffix() {

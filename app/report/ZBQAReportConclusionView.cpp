@@ -9,6 +9,7 @@
 #include "UIFont.h"
 #include "UIImage+Ext.h"
 #include "UIImageView.h"
+#include "ZBPalette.h"
 #include "ZBQAAllReportViewModel.h"
 
 namespace {
@@ -17,8 +18,7 @@ namespace {
 std::shared_ptr<NSAttributedString> bullet() {
     const double box = ZBQAReportConclusionView::bulletBox;
     auto holder = UIView::create(CGRectMake(0, 0, box, box));
-    auto dot =
-        UIImageView::create(circleImageWithColor(UIColor::colorWithRGB(247, 190, 56), CGSizeMake(4, 4)));
+    auto dot = UIImageView::create(circleImageWithColor(ZBPalette::amber(), CGSizeMake(4, 4)));
     dot->setFrame(CGRectMake(0, (box - 4) / 2, 4, 4));
     holder->addSubview(dot);
     return NSAttributedString::attributedStringWithAttachment(
@@ -78,7 +78,7 @@ std::shared_ptr<NSAttributedString> ZBQAReportConclusionView::conclusionText(con
     style->setParagraphSpacing(5);
     style->setHeadIndent(bulletBox);
     text->addAttributes({{NSFontAttributeName, UIFont::systemFontOfSize(12)},
-                         {NSForegroundColorAttributeName, UIColor::colorWithRGB(153, 138, 135)},
+                         {NSForegroundColorAttributeName, ZBPalette::textGrey()},
                          {NSParagraphStyleAttributeName, style}},
                         NSRange{0, text->length()});
     return text;

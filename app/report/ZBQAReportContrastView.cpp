@@ -9,6 +9,7 @@
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "UITapGestureRecognizer.h"
+#include "ZBPalette.h"
 #include "ZBQAReportCell.h"
 #include "ZBQAReportComment.h"
 #include "ZBQAReportHeaderView.h"
@@ -110,7 +111,7 @@ const std::shared_ptr<ZBQAReportHeaderView>& ZBQAReportContrastView::headerView(
 const std::shared_ptr<UIView>& ZBQAReportContrastView::lineView() {
     if (!lineView_) {
         lineView_ = UIView::create();
-        lineView_->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+        lineView_->setBackgroundColor(ZBPalette::separatorGrey());
     }
     return lineView_;
 }
@@ -174,8 +175,8 @@ std::shared_ptr<UITableViewCell> ZBQAReportContrastView::cellForRowAtIndexPath(U
     const auto& item = dataSource_[static_cast<std::size_t>(indexPath.row)];
     cell->titleLabel()->setText(item->text());
     cell->detailLabel()->setText(item->detailText());
-    cell->detailLabel()->setTextColor(isShareRow(item->text()) ? UIColor::colorWithRGB(238, 107, 82)
-                                                               : UIColor::colorWithRGB(118, 104, 100));
+    cell->detailLabel()->setTextColor(isShareRow(item->text()) ? ZBPalette::brandRed()
+                                                               : ZBPalette::textMedium());
     return cell;
 }
 

@@ -12,6 +12,7 @@
 #include "UIImage.h"
 #include "UIImageView.h"
 #include "UILabel.h"
+#include "ZBPalette.h"
 #include "ZBQAAllReportViewModel.h"
 #include "ZBQAReportCardParts.h"
 #include "ZBQAReportComment.h"
@@ -32,7 +33,7 @@ std::shared_ptr<UIImageView> legendImage(const char* name) {
 }
 
 std::shared_ptr<UILabel> titleLabel(const char* text) {
-    return ZBQAReportCardParts::label(text, 14, UIColor::colorWithRGB(78, 63, 60));
+    return ZBQAReportCardParts::label(text, 14, ZBPalette::textTitle());
 }
 
 std::shared_ptr<NSNumberFormatter> wholePercent() {
@@ -173,7 +174,7 @@ void ZBQAReportContributionView::renderViewWithViewModel(const ZBQAAllReportView
         const auto& shares = viewModel.subjectsGradeDefeatPercent();
         each.push_back({i < shares.size() ? ZBReportNumbers::real(shares[i]) : 0, static_cast<int>(i)});
     }
-    const auto grey = UIColor::colorWithRGB(191, 178, 176), red = UIColor::colorWithRGB(238, 107, 82);
+    const auto grey = ZBPalette::textLight(), red = ZBPalette::brandRed();
     std::vector<std::shared_ptr<ChartDataSet>> sets;
     for (auto& [entries, label, color, valueColor] :
          {std::tuple{totals, "Set 1", grey, UIColor::clearColor()}, std::tuple{each, "Set 2", red, red}}) {
@@ -205,9 +206,8 @@ void ZBQAReportContributionView::updateViewWithViewModel(const ZBQAAllReportView
         own.push_back({i < scores.size() ? ZBReportNumbers::real(scores[i]) : 0, static_cast<int>(i)});
     }
     std::vector<std::shared_ptr<ChartDataSet>> sets;
-    for (auto& [entries, label, color] :
-         {std::tuple{group, "DataSet 1", UIColor::colorWithRGB(155, 131, 213)},
-          std::tuple{own, "DataSet 2", UIColor::colorWithRGB(247, 190, 56)}}) {
+    for (auto& [entries, label, color] : {std::tuple{group, "DataSet 1", ZBPalette::chartPurple()},
+                                          std::tuple{own, "DataSet 2", ZBPalette::amber()}}) {
         auto set = std::make_shared<ChartDataSet>(entries, label);
         set->setColor(color);
         set->setBarSpace(0.3);
@@ -253,7 +253,7 @@ const std::shared_ptr<RadarChartView>& ZBQAReportContributionView::radarChartVie
         chart->setUserInteractionEnabled(false);
         chart->setLegendEnabled(false);
         chart->xAxis().setLabelFont(UIFont::systemFontOfSize(9));
-        chart->xAxis().setLabelTextColor(UIColor::colorWithRGB(118, 104, 100));
+        chart->xAxis().setLabelTextColor(ZBPalette::textMedium());
         auto& values = chart->yAxis();
         values.setAxisMinValue(0);
         values.setAxisMaxValue(1);
@@ -274,12 +274,11 @@ const std::shared_ptr<UILabel>& ZBQAReportContributionView::radarConclusionLabel
     return radarConclusionLabel_;
 }
 const std::shared_ptr<UIView>& ZBQAReportContributionView::lineView() {
-    if (!lineView_) lineView_ = ZBQAReportCardParts::swatch(UIColor::colorWithRGB(230, 230, 230));
+    if (!lineView_) lineView_ = ZBQAReportCardParts::swatch(ZBPalette::separatorGrey());
     return lineView_;
 }
 const std::shared_ptr<UIView>& ZBQAReportContributionView::purpleBackgroundView() {
-    if (!purpleBackgroundView_)
-        purpleBackgroundView_ = ZBQAReportCardParts::swatch(UIColor::colorWithRGB(155, 131, 213));
+    if (!purpleBackgroundView_) purpleBackgroundView_ = ZBQAReportCardParts::swatch(ZBPalette::chartPurple());
     return purpleBackgroundView_;
 }
 const std::shared_ptr<UILabel>& ZBQAReportContributionView::avgLabel() {
@@ -287,8 +286,7 @@ const std::shared_ptr<UILabel>& ZBQAReportContributionView::avgLabel() {
     return avgLabel_;
 }
 const std::shared_ptr<UIView>& ZBQAReportContributionView::yellowBackgroundView() {
-    if (!yellowBackgroundView_)
-        yellowBackgroundView_ = ZBQAReportCardParts::swatch(UIColor::colorWithRGB(247, 190, 56));
+    if (!yellowBackgroundView_) yellowBackgroundView_ = ZBQAReportCardParts::swatch(ZBPalette::amber());
     return yellowBackgroundView_;
 }
 const std::shared_ptr<UILabel>& ZBQAReportContributionView::currentScoreLabel() {

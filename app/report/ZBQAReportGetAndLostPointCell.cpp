@@ -4,6 +4,7 @@
 #include "UIColor.h"
 #include "UILabel.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 
 ZBQAReportGetAndLostPointCell::ZBQAReportGetAndLostPointCell(UITableViewCellStyle style,
                                                              const std::string& identifier)
@@ -11,7 +12,7 @@ ZBQAReportGetAndLostPointCell::ZBQAReportGetAndLostPointCell(UITableViewCellStyl
     setSelectionStyle(UITableViewCellSelectionStyle::None);
     const auto& content = contentView();
     lineView_ = UIView::create();
-    lineView_->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+    lineView_->setBackgroundColor(ZBPalette::separatorGrey());
     content->addSubview(lineView_);
     lineView_->makeConstraints([&](ConstraintMaker& make) {
         make.left().right().top().equalTo(0);

@@ -5,6 +5,7 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 #include "ZBQAReportGetAndLostPointCell.h"
 #include "ZBQASingleReportViewModel.h"
 #include "ZBReportNumbers.h"
@@ -106,7 +107,7 @@ std::shared_ptr<UITableViewCell> ZBQAReportGetAndLostPointView::cellForRowAtInde
     const auto& item = dataSource_[static_cast<std::size_t>(indexPath.row)];
     const bool header = item->text() == headerTitle;
     const auto font = UIFont::systemFontOfSize(header ? 15 : 14);
-    const auto color = header ? UIColor::colorWithRGB(84, 66, 61) : UIColor::colorWithRGB(118, 104, 100);
+    const auto color = header ? ZBPalette::textDark() : ZBPalette::textMedium();
     const std::pair<std::shared_ptr<UILabel>, const std::string*> columns[] = {
         {cell->leftLabel(), &item->text()},
         {cell->centerLeftLabel(), &item->detailText()},

@@ -5,6 +5,7 @@
 #include "UIFont.h"
 #include "UIImageView.h"
 #include "UILabel.h"
+#include "ZBPalette.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ std::shared_ptr<UILabel> columnTitle(const std::string& text) {
     auto label = UILabel::create();
     label->setText(text);
     label->setFont(UIFont::systemFontOfSize(15));
-    label->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    label->setTextColor(ZBPalette::textDark());
     return label;
 }
 
@@ -84,7 +85,7 @@ const std::shared_ptr<UILabel>& ZBQAReportHeaderView::scoreLabel() {
     if (!scoreLabel_) {
         scoreLabel_ = UILabel::create();
         scoreLabel_->setFont(UIFont::systemFontOfSize(40));
-        scoreLabel_->setTextColor(UIColor::colorWithRGB(238, 107, 82));
+        scoreLabel_->setTextColor(ZBPalette::brandRed());
     }
     return scoreLabel_;
 }
@@ -107,7 +108,7 @@ const std::shared_ptr<UIImageView>& ZBQAReportHeaderView::rightMedalImageView() 
 const std::shared_ptr<UIView>& ZBQAReportHeaderView::lineView() {
     if (!lineView_) {
         lineView_ = UIView::create();
-        lineView_->setBackgroundColor(UIColor::colorWithRGB(217, 217, 217));
+        lineView_->setBackgroundColor(ZBPalette::borderGrey());
     }
     return lineView_;
 }

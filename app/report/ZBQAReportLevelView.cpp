@@ -10,6 +10,7 @@
 #include "UIImage.h"
 #include "UIImageView.h"
 #include "UILabel.h"
+#include "ZBPalette.h"
 #include "ZBQAAllReportViewModel.h"
 #include "ZBQAReportCardParts.h"
 #include "ZBQAReportComment.h"
@@ -95,7 +96,7 @@ void ZBQAReportLevelView::renderViewWithViewModel(const ZBQAAllReportViewModel& 
         entries.push_back({bandCount((*bands)[i]), static_cast<int>(i)});
     }
     auto set = std::make_shared<ChartDataSet>(std::move(entries), "DataSet 1");
-    set->setColor(UIColor::colorWithRGB(247, 190, 56));
+    set->setColor(ZBPalette::amber());
     set->setBarSpace(0.2);
     set->setValueFont(ZBQAReportCardParts::lightFont(10));
     set->setValueFormatter(ZBQAReportCardParts::valueFormatter(true));

@@ -10,6 +10,7 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 #include "ZBQAReportCardParts.h"
 #include "ZBQAReportChartStyle.h"
 #include "ZBQAReportComment.h"
@@ -19,7 +20,7 @@
 namespace {
 
 std::shared_ptr<UIColor> brown() {
-    return UIColor::colorWithRGB(84, 66, 61);
+    return ZBPalette::textDark();
 }
 
 std::shared_ptr<NSNumberFormatter> percent() {
@@ -150,8 +151,8 @@ void ZBQAReportLostPointAnalyticView::renderViewWithViewModel(const ZBQASingleRe
     }
     auto formatter = percent();
     std::vector<std::shared_ptr<ChartDataSet>> sets;
-    for (auto& [entries, color] : {std::pair{grade, UIColor::colorWithRGB(155, 131, 213)},
-                                   std::pair{mine, UIColor::colorWithRGB(247, 190, 56)}}) {
+    for (auto& [entries, color] :
+         {std::pair{grade, ZBPalette::chartPurple()}, std::pair{mine, ZBPalette::amber()}}) {
         auto set = std::make_shared<ChartDataSet>(entries, "");
         set->setColor(color);
         set->setBarSpace(0.33);
@@ -195,33 +196,33 @@ const std::shared_ptr<UILabel>& ZBQAReportLostPointAnalyticView::rightTitleLabel
 }
 const std::shared_ptr<UILabel>& ZBQAReportLostPointAnalyticView::leftScoreLabel() {
     if (!leftScoreLabel_)
-        leftScoreLabel_ = ZBQAReportCardParts::label(placeholder, 30, UIColor::colorWithRGB(238, 107, 82));
+        leftScoreLabel_ = ZBQAReportCardParts::label(placeholder, 30, ZBPalette::brandRed());
     return leftScoreLabel_;
 }
 const std::shared_ptr<UILabel>& ZBQAReportLostPointAnalyticView::centerScoreLabel() {
     if (!centerScoreLabel_)
-        centerScoreLabel_ = ZBQAReportCardParts::label(placeholder, 30, UIColor::colorWithRGB(238, 107, 82));
+        centerScoreLabel_ = ZBQAReportCardParts::label(placeholder, 30, ZBPalette::brandRed());
     return centerScoreLabel_;
 }
 const std::shared_ptr<UILabel>& ZBQAReportLostPointAnalyticView::rightScoreLabel() {
     if (!rightScoreLabel_)
-        rightScoreLabel_ = ZBQAReportCardParts::label(placeholder, 30, UIColor::colorWithRGB(238, 107, 82));
+        rightScoreLabel_ = ZBQAReportCardParts::label(placeholder, 30, ZBPalette::brandRed());
     return rightScoreLabel_;
 }
 const std::shared_ptr<UIView>& ZBQAReportLostPointAnalyticView::leftLineView() {
-    if (!leftLineView_) leftLineView_ = ZBQAReportCardParts::swatch(UIColor::colorWithRGB(217, 217, 217));
+    if (!leftLineView_) leftLineView_ = ZBQAReportCardParts::swatch(ZBPalette::borderGrey());
     return leftLineView_;
 }
 const std::shared_ptr<UIView>& ZBQAReportLostPointAnalyticView::rightLineView() {
-    if (!rightLineView_) rightLineView_ = ZBQAReportCardParts::swatch(UIColor::colorWithRGB(217, 217, 217));
+    if (!rightLineView_) rightLineView_ = ZBQAReportCardParts::swatch(ZBPalette::borderGrey());
     return rightLineView_;
 }
 const std::shared_ptr<UIView>& ZBQAReportLostPointAnalyticView::bottomLineView() {
-    if (!bottomLineView_) bottomLineView_ = ZBQAReportCardParts::swatch(UIColor::colorWithRGB(217, 217, 217));
+    if (!bottomLineView_) bottomLineView_ = ZBQAReportCardParts::swatch(ZBPalette::borderGrey());
     return bottomLineView_;
 }
 const std::shared_ptr<UIView>& ZBQAReportLostPointAnalyticView::purpleView() {
-    if (!purpleView_) purpleView_ = ZBQAReportCardParts::swatch(UIColor::colorWithRGB(155, 131, 213));
+    if (!purpleView_) purpleView_ = ZBQAReportCardParts::swatch(ZBPalette::chartPurple());
     return purpleView_;
 }
 const std::shared_ptr<UILabel>& ZBQAReportLostPointAnalyticView::gradeRateLabel() {
@@ -229,7 +230,7 @@ const std::shared_ptr<UILabel>& ZBQAReportLostPointAnalyticView::gradeRateLabel(
     return gradeRateLabel_;
 }
 const std::shared_ptr<UIView>& ZBQAReportLostPointAnalyticView::yellowView() {
-    if (!yellowView_) yellowView_ = ZBQAReportCardParts::swatch(UIColor::colorWithRGB(239, 202, 115));
+    if (!yellowView_) yellowView_ = ZBQAReportCardParts::swatch(ZBPalette::swatchYellow());
     return yellowView_;
 }
 const std::shared_ptr<UILabel>& ZBQAReportLostPointAnalyticView::mineRateLabel() {

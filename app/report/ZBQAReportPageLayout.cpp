@@ -5,10 +5,11 @@
 #include "UIImageView.h"
 #include "UIScreen.h"
 #include "UIScrollView.h"
+#include "ZBPalette.h"
 
 std::shared_ptr<UIScrollView> ZBQAReportPageLayout::makeScrollView(CGSize size) {
     auto scrollView = std::make_shared<UIScrollView>(CGRectMake(0, 0, size.width, size.height));
-    scrollView->setBackgroundColor(UIColor::colorWithRGB(247, 190, 56));
+    scrollView->setBackgroundColor(ZBPalette::amber());
     scrollView->setShowsVerticalScrollIndicator(false);
     return scrollView;
 }

@@ -7,6 +7,7 @@
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "UIView+Border.h"
+#include "ZBPalette.h"
 #include "ZBQAReportCardParts.h"
 #include "ZBQAReportComment.h"
 #include "ZBQAReportProgressSource.h"
@@ -78,7 +79,7 @@ void ZBQAReportProgressView::renderViewWithViewModel(const ZBQAReportProgressSou
 
 void ZBQAReportProgressView::renderViewWithImproveViewModel(const ZBQAReportProgressSource& viewModel) {
     isPractice_ = true;
-    setBottomLineWithColor(*this, UIColor::colorWithRGB(217, 217, 217), 0.5, 0, 0);
+    setBottomLineWithColor(*this, ZBPalette::borderGrey(), 0.5, 0, 0);
     layer()->setCornerRadius(0);
     draw(viewModel);
     conclusionLabel()->setPreferredMaxLayoutWidth(UIScreen::mainScreen().bounds().size.width - 28);
@@ -97,9 +98,8 @@ void ZBQAReportProgressView::draw(const ZBQAReportProgressSource& viewModel) {
         current.push_back({percentAt(viewModel.subjectsGradeDefeatPercent(), i), static_cast<int>(i + 1)});
     }
     std::vector<std::shared_ptr<ChartDataSet>> sets;
-    for (auto& [entries, label, color] :
-         {std::tuple{previous, "DataSet 1", UIColor::colorWithRGB(155, 131, 213)},
-          std::tuple{current, "DataSet 2", UIColor::colorWithRGB(247, 190, 56)}}) {
+    for (auto& [entries, label, color] : {std::tuple{previous, "DataSet 1", ZBPalette::chartPurple()},
+                                          std::tuple{current, "DataSet 2", ZBPalette::amber()}}) {
         auto set = std::make_shared<ChartDataSet>(entries, label);
         set->setColor(color);
         set->setBarSpace(0.3);
@@ -115,8 +115,7 @@ void ZBQAReportProgressView::draw(const ZBQAReportProgressSource& viewModel) {
 }
 
 const std::shared_ptr<UIView>& ZBQAReportProgressView::purpleBackgroundView() {
-    if (!purpleBackgroundView_)
-        purpleBackgroundView_ = ZBQAReportCardParts::swatch(UIColor::colorWithRGB(155, 131, 213));
+    if (!purpleBackgroundView_) purpleBackgroundView_ = ZBQAReportCardParts::swatch(ZBPalette::chartPurple());
     return purpleBackgroundView_;
 }
 
@@ -126,8 +125,7 @@ const std::shared_ptr<UILabel>& ZBQAReportProgressView::previousRankLabel() {
 }
 
 const std::shared_ptr<UIView>& ZBQAReportProgressView::yellowBackgroundView() {
-    if (!yellowBackgroundView_)
-        yellowBackgroundView_ = ZBQAReportCardParts::swatch(UIColor::colorWithRGB(247, 190, 56));
+    if (!yellowBackgroundView_) yellowBackgroundView_ = ZBQAReportCardParts::swatch(ZBPalette::amber());
     return yellowBackgroundView_;
 }
 

@@ -4,22 +4,23 @@
 #include "UIColor.h"
 #include "UILabel.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 #include "ZBQAReportCardParts.h"
 
 ZBQAReportSubjectInfoCell::ZBQAReportSubjectInfoCell(UITableViewCellStyle style,
                                                      const std::string& identifier)
     : UITableViewCell(style, identifier) {
     setSelectionStyle(UITableViewCellSelectionStyle::None);
-    const auto grey = UIColor::colorWithRGB(138, 123, 118);
+    const auto grey = ZBPalette::textSoft();
     subjectLabel_ = ZBQAReportCardParts::legendLabel("");
-    scoreLabel_ = ZBQAReportCardParts::label("", 17, UIColor::colorWithRGB(238, 107, 82));
+    scoreLabel_ = ZBQAReportCardParts::label("", 17, ZBPalette::brandRed());
     classAvgLabel_ = ZBQAReportCardParts::label("", 12, grey);
     classRankLabel_ = ZBQAReportCardParts::label("", 12, grey);
     gradeAvgLabel_ = ZBQAReportCardParts::label("", 12, grey);
     gradeRankLabel_ = ZBQAReportCardParts::label("", 12, grey);
-    lineViewZero_ = ZBQAReportCardParts::swatch(UIColor::colorWithRGB(230, 230, 230));
-    lineViewOne_ = ZBQAReportCardParts::swatch(UIColor::colorWithRGB(217, 217, 217));
-    lineViewTwo_ = ZBQAReportCardParts::swatch(UIColor::colorWithRGB(217, 217, 217));
+    lineViewZero_ = ZBQAReportCardParts::swatch(ZBPalette::separatorGrey());
+    lineViewOne_ = ZBQAReportCardParts::swatch(ZBPalette::borderGrey());
+    lineViewTwo_ = ZBQAReportCardParts::swatch(ZBPalette::borderGrey());
     const auto& content = contentView();
     for (const auto& view : std::initializer_list<std::shared_ptr<UIView>>{
              subjectLabel_, scoreLabel_, classAvgLabel_, classRankLabel_, gradeAvgLabel_, gradeRankLabel_,

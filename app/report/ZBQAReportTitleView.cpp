@@ -11,11 +11,12 @@
 #include "UIScreen.h"
 #include "URLEncode.h"
 #include "ZBAccount.h"
+#include "ZBPalette.h"
 
 namespace {
 
 std::shared_ptr<UIColor> titleBrown() {
-    return UIColor::colorWithRGB(119, 53, 42);
+    return ZBPalette::badgeBrown();
 }
 
 }  // namespace

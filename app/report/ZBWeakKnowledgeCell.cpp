@@ -5,13 +5,14 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 
 namespace {
 
 std::shared_ptr<UILabel> columnLabel() {
     auto label = UILabel::create();
     label->setFont(UIFont::systemFontOfSize(14));
-    label->setTextColor(UIColor::colorWithRGB(118, 104, 100));
+    label->setTextColor(ZBPalette::textMedium());
     return label;
 }
 
@@ -19,7 +20,7 @@ std::shared_ptr<UILabel> columnLabel() {
 
 ZBWeakKnowledgeCell::ZBWeakKnowledgeCell(UITableViewCellStyle style, const std::string& identifier)
     : UITableViewCell(style, identifier) {
-    setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+    setBackgroundColor(ZBPalette::backgroundLight());
     setSelectionStyle(UITableViewCellSelectionStyle::None);
     contentView()->addSubview(leftLabel());
     contentView()->addSubview(centerLabel());

@@ -10,6 +10,7 @@
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "ZBKnowledgePointModel.h"
+#include "ZBPalette.h"
 #include "ZBReportNumbers.h"
 #include "ZBTableItem.h"
 #include "ZBWeakKnowledgeCell.h"
@@ -20,7 +21,7 @@ std::shared_ptr<UILabel> headerLabel(const std::string& text) {
     auto label = UILabel::create();
     label->setText(text);
     label->setFont(UIFont::systemFontOfSize(14));
-    label->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    label->setTextColor(ZBPalette::textDark());
     return label;
 }
 
@@ -110,7 +111,7 @@ const std::shared_ptr<UITableView>& ZBWeakKnowledgeViewController::tableView() {
         tableView_->setTableFooterView(UIView::create(CGRectMake(0, 0, 0.001, 0.001)));
         tableView_->setSectionHeaderHeight(0.001);
         tableView_->setSectionFooterHeight(0.001);
-        tableView_->setSeparatorColor(UIColor::colorWithRGB(230, 230, 230));
+        tableView_->setSeparatorColor(ZBPalette::separatorGrey());
         tableView_->registerCellClass<ZBWeakKnowledgeCell>(ZBWeakKnowledgeCell::reuseIdentifier);
         auto self = weakSelfOf(this).lock();
         tableView_->setDataSource(std::weak_ptr<UITableViewDataSource>(self));

@@ -4,6 +4,7 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "UITableViewCell.h"
+#include "ZBPalette.h"
 
 std::shared_ptr<ZBClassRankTableView> ZBClassRankTableView::create(const CGRect& frame,
                                                                    UITableViewStyle style) {
@@ -30,7 +31,7 @@ std::shared_ptr<UITableViewCell> ZBClassRankTableView::cellForRowAtIndexPath(UIT
         cell = UITableViewCell::create(UITableViewCellStyle::Value1, identifier);
         for (const auto& label : {cell->textLabel(), cell->detailTextLabel()}) {
             label->setFont(UIFont::systemFontOfSize(16));
-            label->setTextColor(UIColor::colorWithRGB(138, 123, 118));
+            label->setTextColor(ZBPalette::textSoft());
         }
         cell->detailTextLabel()->setTextAlignment(NSTextAlignment::Right);
     }

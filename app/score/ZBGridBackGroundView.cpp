@@ -3,6 +3,7 @@
 #include "CGContext.h"
 #include "UIColor.h"
 #include "UIGraphics.h"
+#include "ZBPalette.h"
 
 ZBGridBackGroundView::ZBGridBackGroundView(const CGRect& frame) : UIView(frame) {
     setBackgroundColor(UIColor::whiteColor());
@@ -20,7 +21,7 @@ void ZBGridBackGroundView::drawRect(const CGRect&) {
     const CGSize size = bounds().size;
     const double step = gap_ + lineWidth_;
     const LineCounts counts = lineCounts(size, lineWidth_, gap_);
-    CGContextSetStrokeColorWithColor(context, UIColor::colorWithRGB(242, 242, 242));
+    CGContextSetStrokeColorWithColor(context, ZBPalette::backgroundGrey());
     CGContextSetLineJoin(context, kCGLineJoinRound);
     CGContextSetLineWidth(context, lineWidth_);
     for (int j = 1; j <= counts.vertical; ++j) {

@@ -9,6 +9,7 @@
 #include "UIScreen.h"
 #include "UITableViewCell.h"
 #include "ZBMedalSummaryView.h"
+#include "ZBPalette.h"
 #include "ZBScoreMarkTitle.h"
 #include "ZBScoreRankService.h"
 #include "ZBUtility.h"
@@ -24,7 +25,7 @@ std::shared_ptr<UILabel> columnLabel(const std::string& text, const CGRect& fram
     auto label = UILabel::create(frame);
     label->setText(text);
     label->setFont(UIFont::systemFontOfSize(16));
-    label->setTextColor(UIColor::colorWithRGB(138, 123, 118));
+    label->setTextColor(ZBPalette::textSoft());
     if (rightAligned) label->setTextAlignment(NSTextAlignment::Right);
     return label;
 }

@@ -11,6 +11,7 @@
 #include "UITextField.h"
 #include "ZBAlertView.h"
 #include "ZBMineCollegeTextField.h"
+#include "ZBPalette.h"
 #include "ZBScoreRankService.h"
 #include "ZBToast.h"
 
@@ -274,20 +275,20 @@ const std::shared_ptr<UIView>& ZBRankOtherViewController::bottomView() {
         bottomView_ = UIView::create(CGRectMake(0, pageHeight() - 68, width, 68));
         bottomView_->setBackgroundColor(UIColor::whiteColor());
         auto line = UIView::create(CGRectMake(0, 0, width, 0.5));
-        line->setBackgroundColor(UIColor::colorWithRGB(217, 217, 217));
+        line->setBackgroundColor(ZBPalette::borderGrey());
         bottomView_->addSubview(line);
         auto button = UIButton::buttonWithType(UIButtonType::Custom);
         button->setFrame(CGRectMake(14, 14, width - 28, 40));
-        button->setBackgroundImage(imageWithColor(UIColor::colorWithRGB(251, 214, 39), CGSizeMake(width, 50)),
+        button->setBackgroundImage(imageWithColor(ZBPalette::brandYellow(), CGSizeMake(width, 50)),
                                    UIControlStateNormal);
-        button->setBackgroundImage(imageWithColor(UIColor::colorWithRGB(248, 177, 49), CGSizeMake(width, 50)),
+        button->setBackgroundImage(imageWithColor(ZBPalette::orange(), CGSizeMake(width, 50)),
                                    UIControlStateHighlighted);
         button->layer()->setCornerRadius(3);
         button->setClipsToBounds(true);
         button->setImage(UIImage::imageNamed("input_icon_default"), UIControlStateNormal);
         button->setTitle(" 输入分数，模拟成绩", UIControlStateNormal);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(15));
-        button->setTitleColor(UIColor::colorWithRGB(78, 63, 60), UIControlStateNormal);
+        button->setTitleColor(ZBPalette::textTitle(), UIControlStateNormal);
         auto weak = weakSelf();
         button->addTarget(
             [weak](UIControl&) {
@@ -304,12 +305,12 @@ const std::shared_ptr<UISegmentedControl>& ZBRankOtherViewController::segmentedC
         segmentedControl_ = UISegmentedControl::create({"模拟成绩", "班级穿越"});
         segmentedControl_->setFrame(CGRectMake(screenSize().width / 2 - 85, 22 - 15, 170, 30));
         segmentedControl_->setSelectedSegmentIndex(0);
-        segmentedControl_->setSelectionIndicatorColor(UIColor::colorWithRGB(238, 107, 82));
+        segmentedControl_->setSelectionIndicatorColor(ZBPalette::brandRed());
         segmentedControl_->setSelectionIndicatorHeight(1.5);
-        segmentedControl_->setTitleTextAttributes(UIFont::systemFontOfSize(17),
-                                                  UIColor::colorWithRGB(191, 178, 176), UIControlStateNormal);
-        segmentedControl_->setTitleTextAttributes(UIFont::systemFontOfSize(17),
-                                                  UIColor::colorWithRGB(84, 66, 61), UIControlStateSelected);
+        segmentedControl_->setTitleTextAttributes(UIFont::systemFontOfSize(17), ZBPalette::textLight(),
+                                                  UIControlStateNormal);
+        segmentedControl_->setTitleTextAttributes(UIFont::systemFontOfSize(17), ZBPalette::textDark(),
+                                                  UIControlStateSelected);
         auto weak = weakSelf();
         segmentedControl_->setIndexChangeBlock([weak](long index) {
             if (auto self = weak.lock()) self->realoadViewWithIndex(index);

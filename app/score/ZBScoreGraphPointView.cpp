@@ -8,6 +8,7 @@
 #include "UIGraphics.h"
 #include "UILabel.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 
 ZBScoreGraphPointView::ZBScoreGraphPointView(const CGRect& frame) : LineGraphDotView(frame) {}
 
@@ -39,7 +40,7 @@ const std::shared_ptr<UILabel>& ZBScoreGraphPointView::valueLabel() {
         valueLabel_->setTextAlignment(NSTextAlignment::Center);
         valueLabel_->setNumberOfLines(2);
         valueLabel_->setFont(UIFont::systemFontOfSize(11));
-        valueLabel_->setTextColor(UIColor::colorWithRGB(138, 123, 118));
+        valueLabel_->setTextColor(ZBPalette::textSoft());
         valueLabel_->setBackgroundColor(UIColor::clearColor());
         addSubview(valueLabel_);
     }
@@ -64,6 +65,6 @@ void ZBScoreGraphPointView::drawRect(const CGRect&) {
     auto ring = UIBezierPath::bezierPathWithOvalInRect(
         CGRectMake(box.origin.x + 1.25, box.origin.y + 1.5, box.size.width - 2.5, box.size.height - 3));
     ring->setLineWidth(2.5);
-    CGContextSetStrokeColorWithColor(UIGraphicsGetCurrentContext(), UIColor::colorWithRGB(238, 107, 82));
+    CGContextSetStrokeColorWithColor(UIGraphicsGetCurrentContext(), ZBPalette::brandRed());
     ring->stroke();
 }

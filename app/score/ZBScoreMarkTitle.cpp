@@ -8,6 +8,7 @@
 #include "UIFont.h"
 #include "UIImage.h"
 #include "UIImageView.h"
+#include "ZBPalette.h"
 
 std::shared_ptr<NSAttributedString> ZBScoreMarkTitle::titleWithText(const std::string& text,
                                                                     double extraWidth) {
@@ -25,8 +26,7 @@ std::shared_ptr<NSAttributedString> ZBScoreMarkTitle::titleWithText(const std::s
             NSTextAttachment::attachmentWithView(box, box->bounds().size, 16)));
     }
     title->appendAttributedString(NSAttributedString(
-        text,
-        {{NSFontAttributeName, font}, {NSForegroundColorAttributeName, UIColor::colorWithRGB(84, 66, 61)}}));
+        text, {{NSFontAttributeName, font}, {NSForegroundColorAttributeName, ZBPalette::textDark()}}));
     return title;
 }
 

@@ -19,6 +19,7 @@
 #include "ZBDaoliuAlertView.h"
 #include "ZBEnvManager.h"
 #include "ZBMedalSummaryView.h"
+#include "ZBPalette.h"
 #include "ZBRankOtherViewController.h"
 #include "ZBScoreMarkTitle.h"
 #include "ZBScoreQueryExamCell.h"
@@ -48,7 +49,7 @@ std::string roundedText(const Value& number) {
 }
 
 std::shared_ptr<UIColor> rowTextColour() {
-    return UIColor::colorWithRGB(138, 123, 118);
+    return ZBPalette::textSoft();
 }
 
 std::shared_ptr<UIImageView> medalView(const std::optional<std::string>& image, double x, const char* name,
@@ -276,7 +277,7 @@ const std::shared_ptr<UIScrollView>& ZBScoreQueryDetailViewController::scrollVie
     if (!scrollView_) {
         const CGSize screen = screenSize();
         scrollView_ = UIScrollView::create(CGRectMake(0, 0, screen.width, screen.height - 64 - 50));
-        scrollView_->setBackgroundColor(UIColor::colorWithRGB(247, 190, 56));
+        scrollView_->setBackgroundColor(ZBPalette::amber());
         scrollView_->setDelaysContentTouches(false);
     }
     return scrollView_;
@@ -310,7 +311,7 @@ std::shared_ptr<UIView> ZBScoreQueryDetailViewController::headerView() {
     auto nameLabel = UILabel::create();
     nameLabel->setText((account ? account->bindingStudentName() : std::string()) + "专属成绩单");
     nameLabel->setFont(UIFont::boldSystemFontOfSize(18));
-    nameLabel->setTextColor(UIColor::colorWithRGB(119, 53, 42));
+    nameLabel->setTextColor(ZBPalette::badgeBrown());
     nameLabel->sizeToFit();
     nameLabel->setCenter(
         CGPointMake(width / 2, 30 + avatarSize.height + 15 + nameLabel->frame().size.height / 2));
@@ -318,7 +319,7 @@ std::shared_ptr<UIView> ZBScoreQueryDetailViewController::headerView() {
     examNameLabel_ = UILabel::create();
     examNameLabel_->setText(model_ ? model_->name().value_or("") : "");
     examNameLabel_->setFont(UIFont::systemFontOfSize(14));
-    examNameLabel_->setTextColor(UIColor::colorWithRGB(119, 53, 42));
+    examNameLabel_->setTextColor(ZBPalette::badgeBrown());
     examNameLabel_->sizeToFit();
     examNameLabel_->setCenter(CGPointMake(width / 2, nameLabel->frame().origin.y +
                                                          nameLabel->frame().size.height + 5 +
@@ -352,9 +353,8 @@ std::shared_ptr<UIView> ZBScoreQueryDetailViewController::footerView() {
     if (footerView_) return footerView_;
     const CGSize screen = screenSize();
     footerView_ = UIView::create(CGRectMake(0, screen.height - 64 - 50, screen.width, 50));
-    footerView_->setBackgroundColor(UIColor::colorWithRGB(238, 107, 82));
-    auto shade =
-        UIImageView::create(imageWithColor(UIColor::colorWithRGB(164, 65, 50), CGSizeMake(screen.width, 50)));
+    footerView_->setBackgroundColor(ZBPalette::brandRed());
+    auto shade = UIImageView::create(imageWithColor(ZBPalette::brandRedDeep(), CGSizeMake(screen.width, 50)));
     shade->setFrame(CGRectMake(0, 0, screen.width, 50));
     shade->setAlpha(0.5);
     footerView_->addSubview(shade);

@@ -5,6 +5,7 @@
 #include "UIImage+Ext.h"
 #include "UILabel.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 
 std::shared_ptr<ZBScoreQueryExamCell> ZBScoreQueryExamCell::create() {
     auto cell = std::make_shared<ZBScoreQueryExamCell>();
@@ -15,9 +16,8 @@ std::shared_ptr<ZBScoreQueryExamCell> ZBScoreQueryExamCell::create() {
 std::shared_ptr<UIButton> ZBScoreQueryExamCell::accentButton(const std::string& title, const CGRect& frame) {
     auto button = UIButton::buttonWithType(UIButtonType::Custom);
     button->setFrame(frame);
-    button->setBackgroundImage(imageWithColor(UIColor::colorWithRGB(238, 107, 82), frame.size),
-                               UIControlStateNormal);
-    button->setBackgroundImage(imageWithColor(UIColor::colorWithRGB(241, 85, 67), frame.size),
+    button->setBackgroundImage(imageWithColor(ZBPalette::brandRed(), frame.size), UIControlStateNormal);
+    button->setBackgroundImage(imageWithColor(ZBPalette::brandRedPressed(), frame.size),
                                UIControlStateHighlighted);
     button->setTitle(title, UIControlStateNormal);
     button->titleLabel()->setFont(UIFont::systemFontOfSize(15));
@@ -28,9 +28,9 @@ std::shared_ptr<UIButton> ZBScoreQueryExamCell::accentButton(const std::string& 
 void ZBScoreQueryExamCell::setUp() {
     const double width = UIScreen::mainScreen().bounds().size.width;
     setFrame(CGRectMake(0, 0, width, 50));
-    setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+    setBackgroundColor(ZBPalette::backgroundLight());
     auto line = UIView::create(CGRectMake(0, 49.75, width, 0.5));
-    line->setBackgroundColor(UIColor::colorWithRGB(217, 217, 217));
+    line->setBackgroundColor(ZBPalette::borderGrey());
     addSubview(line);
     const double buttonWidth = (width - 42) / 2;
     std::weak_ptr<ZBScoreQueryExamCell> weakSelf =

@@ -3,6 +3,7 @@
 #include "UIColor.h"
 #include "UIImage.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 #include "ZBScoreMarkTitle.h"
 
 ZBScoreQueryListHeaderCell::ZBScoreQueryListHeaderCell(const std::string& reuseIdentifier)
@@ -18,7 +19,7 @@ ZBScoreQueryListHeaderCell::ZBScoreQueryListHeaderCell(const std::string& reuseI
                                          arrowSize.width, arrowSize.height));
     contentView()->addSubview(rightImageView_);
     noticeImageView_ = UIView::create(CGRectMake(rightImageView_->frame().origin.x - 17 - 7, 21.5, 7, 7));
-    noticeImageView_->setBackgroundColor(UIColor::colorWithRGB(238, 107, 82));
+    noticeImageView_->setBackgroundColor(ZBPalette::brandRed());
     noticeImageView_->layer()->setCornerRadius(3.5);
     noticeImageView_->setAlpha(0);
     contentView()->addSubview(noticeImageView_);

@@ -2,19 +2,20 @@
 
 #include "UIColor.h"
 #include "UIFont.h"
+#include "ZBPalette.h"
 
 namespace {
 
 std::shared_ptr<UILabel> scoreLabel() {
     auto label = UILabel::create();
     label->setFont(UIFont::systemFontOfSize(16));
-    label->setTextColor(UIColor::colorWithRGB(138, 123, 118));
+    label->setTextColor(ZBPalette::textSoft());
     return label;
 }
 
 std::shared_ptr<ZBBadgeView> commentBadge() {
     auto badge = ZBBadgeView::create("已评论");
-    badge->setColor(UIColor::colorWithRGB(238, 107, 82));
+    badge->setColor(ZBPalette::brandRed());
     badge->setAlpha(0);
     return badge;
 }
@@ -25,7 +26,7 @@ ZBScoreQueryListTableViewCell::ZBScoreQueryListTableViewCell(const std::string& 
     : ZBTableViewCell(UITableViewCellStyle::Default, reuseIdentifier) {
     setSelectionStyle(UITableViewCellSelectionStyle::None);
     middleSplitView_ = UIView::create();
-    middleSplitView_->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+    middleSplitView_->setBackgroundColor(ZBPalette::separatorGrey());
     leftLabel_ = scoreLabel();
     rightLabel_ = scoreLabel();
     leftJudgeView_ = commentBadge();

@@ -9,6 +9,7 @@
 #include "UIScreen.h"
 #include "ZBAccountScreenSupport.h"
 #include "ZBApplicationContext.h"
+#include "ZBPalette.h"
 #include "ZBRankOtherViewController.h"
 #include "ZBScoreMarkTitle.h"
 #include "ZBScorePublishFlowViewController.h"
@@ -172,7 +173,7 @@ const std::shared_ptr<ZBTableView>& ZBScoreQueryViewController::tableView() {
         tableView_ = ZBTableView::create(CGRectMake(0, 0, screen.width, screen.height - 64),
                                          UITableViewStyle::Grouped);
         tableView_->setTableHeaderView(UIView::create(CGRectMake(0, 0, screen.width, 0.001)));
-        tableView_->setSeparatorColor(UIColor::colorWithRGB(217, 217, 217));
+        tableView_->setSeparatorColor(ZBPalette::borderGrey());
         auto self = std::static_pointer_cast<ZBScoreQueryViewController>(shared_from_this());
         tableView_->setDataSource(self);
         tableView_->setDelegate(self);

@@ -27,6 +27,7 @@
 #include "ZBDebugViewController.h"
 #include "ZBGridBackGroundView.h"
 #include "ZBGuideView.h"
+#include "ZBPalette.h"
 #include "ZBScoreGraphPointView.h"
 #include "ZBScoreQueryViewController.h"
 #include "ZBScoreRankService.h"
@@ -52,14 +53,14 @@ CGSize shortcutSize() {
 }
 
 std::shared_ptr<UIColor> accent() {
-    return UIColor::colorWithRGB(238, 107, 82);
+    return ZBPalette::brandRed();
 }
 
-std::shared_ptr<UILabel> label(const std::string& text, double fontSize, int r, int g, int b) {
+std::shared_ptr<UILabel> label(const std::string& text, double fontSize, std::shared_ptr<UIColor> color) {
     auto view = UILabel::create();
     view->setText(text);
     view->setFont(UIFont::systemFontOfSize(fontSize));
-    view->setTextColor(UIColor::colorWithRGB(r, g, b));
+    view->setTextColor(std::move(color));
     view->setTextAlignment(NSTextAlignment::Center);
     return view;
 }
@@ -83,7 +84,7 @@ void ZBScoreViewController::viewDidLoad() {
     ZBViewController::viewDidLoad();
     setTitle("分数趋势");
     titleLabel()->setTextColor(UIColor::whiteColor());
-    view()->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+    view()->setBackgroundColor(ZBPalette::separatorGrey());
     setIsNavigationBottomLineHidden(true);
     backButton()->setHidden(true);  // a tab's first screen has nothing to go back to
     if (ZVEnv::isDevelopmentEnv()) {
@@ -377,9 +378,8 @@ void ZBScoreViewController::productConfigAction(const Value& config) {
     if (name.isString()) {
         bannerButton()->setAttributedTitle(
             std::make_shared<NSAttributedString>(
-                name.string(),
-                NSAttributes{{NSFontAttributeName, UIFont::systemFontOfSize(13)},
-                             {NSForegroundColorAttributeName, UIColor::colorWithRGB(78, 63, 60)}}),
+                name.string(), NSAttributes{{NSFontAttributeName, UIFont::systemFontOfSize(13)},
+                                            {NSForegroundColorAttributeName, ZBPalette::textTitle()}}),
             UIControlStateNormal);
     }
     const Value& icon = config["icon"];
@@ -477,7 +477,7 @@ const std::shared_ptr<UIView>& ZBScoreViewController::scoreAllView() {
 
 const std::shared_ptr<UILabel>& ZBScoreViewController::scoreTimeLabel() {
     if (!scoreTimeLabel_) {
-        scoreTimeLabel_ = label("没有考试", 13, 118, 104, 100);
+        scoreTimeLabel_ = label("没有考试", 13, ZBPalette::textMedium());
         scoreTimeLabel_->setAlpha(0);
         scoreAllView()->addSubview(scoreTimeLabel_);
     }
@@ -486,7 +486,7 @@ const std::shared_ptr<UILabel>& ZBScoreViewController::scoreTimeLabel() {
 
 const std::shared_ptr<UILabel>& ZBScoreViewController::scoreLabel() {
     if (!scoreLabel_) {
-        scoreLabel_ = label("暂无成绩", 50, 78, 63, 60);
+        scoreLabel_ = label("暂无成绩", 50, ZBPalette::textTitle());
         scoreLabel_->setAlpha(0);
         scoreAllView()->addSubview(scoreLabel_);
     }
@@ -494,7 +494,7 @@ const std::shared_ptr<UILabel>& ZBScoreViewController::scoreLabel() {
 }
 
 const std::shared_ptr<UILabel>& ZBScoreViewController::noDataLabel() {
-    if (!noDataLabel_) noDataLabel_ = label("暂无考试数据", 18, 78, 63, 60);
+    if (!noDataLabel_) noDataLabel_ = label("暂无考试数据", 18, ZBPalette::textTitle());
     return noDataLabel_;
 }
 
@@ -537,13 +537,11 @@ const std::shared_ptr<UIButton>& ZBScoreViewController::rankButton() {
         rankButton_ = UIButton::create(CGRectMake((width - 120) / 2, 0.35 * panelHeight(), 120, 30));
         rankButton_->setTitle("分析报告", UIControlStateNormal);
         rankButton_->titleLabel()->setFont(UIFont::systemFontOfSize(13));
-        rankButton_->setTitleColor(UIColor::colorWithRGB(84, 66, 61), UIControlStateNormal);
+        rankButton_->setTitleColor(ZBPalette::textDark(), UIControlStateNormal);
         rankButton_->setBackgroundImage(
-            UIImage::imageWithColor(UIColor::colorWithRGB(251, 214, 39), CGSizeMake(120, 30)),
-            UIControlStateNormal);
-        rankButton_->setBackgroundImage(
-            UIImage::imageWithColor(UIColor::colorWithRGB(247, 190, 56), CGSizeMake(120, 30)),
-            UIControlStateHighlighted);
+            UIImage::imageWithColor(ZBPalette::brandYellow(), CGSizeMake(120, 30)), UIControlStateNormal);
+        rankButton_->setBackgroundImage(UIImage::imageWithColor(ZBPalette::amber(), CGSizeMake(120, 30)),
+                                        UIControlStateHighlighted);
         rankButton_->layer()->setCornerRadius(15);
         rankButton_->setClipsToBounds(true);
         rankButton_->setAlpha(0);
@@ -567,13 +565,13 @@ const std::shared_ptr<LineGraphView>& ZBScoreViewController::trendGraphView() {
         trendGraphView_->setColorLine(accent());
         trendGraphView_->setWidthLine(2.5);
         trendGraphView_->setAnimationGraphEntranceTime(1.0);
-        trendGraphView_->setColorBottom(UIColor::colorWithRGB(252, 195, 184));
+        trendGraphView_->setColorBottom(ZBPalette::brandRedPale());
         trendGraphView_->setGradientBottom(
-            {{0, UIColor::colorWithWhite(1, 1)}, {1, UIColor::colorWithWhite(1, 0)}});
+            {{0, UIColor::whiteColor()}, {1, UIColor::whiteColor()->colorWithAlphaComponent(0)}});
         trendGraphView_->setColorTop(UIColor::clearColor());
         trendGraphView_->setColorDot(UIColor::whiteColor());
-        trendGraphView_->setColorChosenDot(UIColor::colorWithRGB(251, 214, 39));
-        trendGraphView_->setColorValueText(UIColor::colorWithRGB(138, 123, 118));
+        trendGraphView_->setColorChosenDot(ZBPalette::brandYellow());
+        trendGraphView_->setColorValueText(ZBPalette::textSoft());
         trendGraphView_->setColorChosenValueText(accent());
         trendGraphView_->setAccessibilityIdentifier("scoreTrend");
     }
@@ -608,12 +606,12 @@ const std::shared_ptr<UIButton>& ZBScoreViewController::bannerButton() {
         bannerButton_->setTitle("欢迎使用Veltrasco", UIControlStateNormal);
         bannerButton_->titleLabel()->setFont(UIFont::systemFontOfSize(13));
         bannerButton_->titleLabel()->setLineBreakMode(NSLineBreakMode::ByTruncatingTail);
-        bannerButton_->setTitleColor(UIColor::colorWithRGB(78, 63, 60), UIControlStateNormal);
+        bannerButton_->setTitleColor(ZBPalette::textTitle(), UIControlStateNormal);
         bannerButton_->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Left);
         // The title starts 58 in, right of the icon, and stops short of the arrow.
         bannerButton_->setContentEdgeInsets(UIEdgeInsetsMake(0, 58, 0, 40));
         bannerButton_->layer()->setBorderWidth(0.5);
-        bannerButton_->layer()->setBorderColor(UIColor::colorWithRGB(230, 230, 230));
+        bannerButton_->layer()->setBorderColor(ZBPalette::separatorGrey());
         bannerButton_->setEnabled(false);
         bannerButton_->addSubview(serviceImageView());
         auto arrow = UIImageView::create(UIImage::imageNamed("list_icon_more_default"));
@@ -640,13 +638,13 @@ std::shared_ptr<UIButton> ZBScoreViewController::makeShortcut(const char* image,
     auto button = UIButton::create();
     button->setBackgroundColor(UIColor::whiteColor());
     button->layer()->setBorderWidth(0.2);
-    button->layer()->setBorderColor(UIColor::colorWithRGB(230, 230, 230));
+    button->layer()->setBorderColor(ZBPalette::separatorGrey());
     button->setImage(UIImage::imageNamed(image), UIControlStateNormal);
     button->setImage(UIImage::imageNamed(image), UIControlStateHighlighted);
     button->setImageEdgeInsets(UIEdgeInsetsMake(-40, 0, 0, 0));
     // The caption sits centred, 20 below the button's centre; the buttons' size is fixed by the screen.
     const CGSize size = shortcutSize();
-    auto caption = label(title, 13, 153, 138, 135);
+    auto caption = label(title, 13, ZBPalette::textGrey());
     caption->sizeToFit();
     caption->setCenter(CGPointMake(size.width / 2, size.height / 2 + 20));
     button->setFrame(CGRectMake(0, 0, size.width, size.height));

@@ -11,6 +11,7 @@
 #include "UIScreen.h"
 #include "UITableViewCell.h"
 #include "UITapGestureRecognizer.h"
+#include "ZBPalette.h"
 #include "ZBScoreMarkTitle.h"
 
 namespace {
@@ -18,13 +19,13 @@ namespace {
 const char* const kInputHint = "请输入分数";
 
 std::shared_ptr<UIColor> textColour() {
-    return UIColor::colorWithRGB(138, 123, 118);
+    return ZBPalette::textSoft();
 }
 
 std::shared_ptr<UIColor> colourOf(const ZBSimulationTableView::SimulatedRow& row) {
-    if (row.asksForInput) return UIColor::colorWithRGB(214, 205, 203);
-    if (row.marker == ZBSimulationTableView::Marker::Up) return UIColor::colorWithRGB(238, 107, 82);
-    if (row.marker == ZBSimulationTableView::Marker::Down) return UIColor::colorWithRGB(105, 193, 112);
+    if (row.asksForInput) return ZBPalette::textPale();
+    if (row.marker == ZBSimulationTableView::Marker::Up) return ZBPalette::brandRed();
+    if (row.marker == ZBSimulationTableView::Marker::Down) return ZBPalette::chartGreen();
     return textColour();
 }
 

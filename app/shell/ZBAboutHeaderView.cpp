@@ -5,6 +5,7 @@
 #include "ConstraintMaker.h"
 #include "UIColor.h"
 #include "UIFont.h"
+#include "ZBPalette.h"
 
 ZBAboutHeaderView::ZBAboutHeaderView(const CGRect& frame) : UIView(frame) {}
 
@@ -21,7 +22,7 @@ std::string ZBAboutHeaderView::versionText() {
 }
 
 void ZBAboutHeaderView::setUpViews() {
-    setBackgroundColor(UIColor::colorWithRGB(238, 107, 82));
+    setBackgroundColor(ZBPalette::brandRed());
     logoImageView_ = UIImageView::create(UIImage::imageNamed("mine_logo_default"));
     addSubview(logoImageView_);
     versionLabel_ = UILabel::create();

@@ -6,12 +6,13 @@
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "ZBEnvManager.h"
+#include "ZBPalette.h"
 #include "ZBTableViewCell.h"
 
 namespace {
 
 const std::shared_ptr<UIColor>& accent() {
-    static auto color = UIColor::colorWithRGB(238, 107, 82);
+    static auto color = ZBPalette::brandRed();
     return color;
 }
 

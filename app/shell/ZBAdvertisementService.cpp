@@ -13,6 +13,7 @@
 #include "ZBApplicationContext.h"
 #include "ZBNetWorkError.h"
 #include "ZBNetworkUtil.h"
+#include "ZBPalette.h"
 #include "ZBTabBarController.h"
 #include "ZBWebViewController.h"
 

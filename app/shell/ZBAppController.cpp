@@ -18,6 +18,7 @@
 #include "ZBLoginViewController.h"
 #include "ZBNavigationController.h"
 #include "ZBNetworkUtil.h"
+#include "ZBPalette.h"
 #include "ZBServiceConfigUtil.h"
 #include "ZBShellNotifications.h"
 #include "ZVEnv.h"
@@ -211,8 +212,8 @@ void ZBAppController::showTutorialPages() {
     skip->setImage(skipImage, UIControlStateNormal);
     introView_->setSkipButton(skip);
     introView_->setShowSkipButtonOnlyOnLastPage(true);
-    introView_->pageControl()->setPageIndicatorTintColor(UIColor::colorWithRGB(255, 232, 180));
-    introView_->pageControl()->setCurrentPageIndicatorTintColor(UIColor::colorWithRGB(247, 190, 56));
+    introView_->pageControl()->setPageIndicatorTintColor(ZBPalette::paleYellow());
+    introView_->pageControl()->setCurrentPageIndicatorTintColor(ZBPalette::amber());
     introView_->setDelegate(std::static_pointer_cast<IntroViewDelegate>(shared_from_this()));
     CGFloat skipY = 80, dotsY = 109;
     if (screen.height < 568) {

@@ -7,6 +7,7 @@
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "UIScrollView.h"
+#include "ZBPalette.h"
 #include "ZBWidgetDemoView.h"
 
 namespace {
@@ -14,7 +15,7 @@ constexpr CGFloat kMargin = 22;
 constexpr CGFloat kGap = 16;
 
 std::shared_ptr<UIColor> textColor() {
-    return UIColor::colorWithRGB(84, 66, 61);
+    return ZBPalette::textDark();
 }
 
 template <class F>
@@ -49,7 +50,7 @@ void ZBChartGalleryViewController::viewDidLoad() {
 const std::shared_ptr<UIScrollView>& ZBChartGalleryViewController::scrollView() {
     if (!scrollView_) {
         scrollView_ = std::make_shared<UIScrollView>();
-        scrollView_->setBackgroundColor(UIColor::colorWithRGB(242, 242, 242));
+        scrollView_->setBackgroundColor(ZBPalette::backgroundGrey());
         scrollView_->setAccessibilityIdentifier("chartGallery");
     }
     return scrollView_;

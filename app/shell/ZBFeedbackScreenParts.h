@@ -11,6 +11,7 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "UITableViewCell.h"
+#include "ZBPalette.h"
 
 namespace feedback_screen {
 
@@ -23,7 +24,7 @@ inline const char* const kContactPlaceholders[] = {"for QQ number", "for phone n
                                                    "anything else?"};
 
 inline std::shared_ptr<UIColor> accent() {
-    return UIColor::colorWithRGB(238, 107, 82);
+    return ZBPalette::brandRed();
 }
 
 inline std::string trim(const std::string& text, const char* characters) {
@@ -66,7 +67,7 @@ public:
 inline std::shared_ptr<UIButton> barButton(const std::string& title) {
     auto button = UIButton::create();
     button->setTitle(title, UIControlStateNormal);
-    button->setTitleColor(UIColor::colorWithRGB(84, 66, 61), UIControlStateNormal);
+    button->setTitleColor(ZBPalette::textDark(), UIControlStateNormal);
     return button;
 }
 

@@ -20,6 +20,7 @@
 #include "ZBApplicationContext.h"
 #include "ZBFeedbackScreenParts.h"
 #include "ZBFeedbackViewController.h"
+#include "ZBPalette.h"
 
 // The feedback screen's input bar: text input, send and "+" buttons, the voice toggle, the contact
 // editor and the bar's height and place.
@@ -53,7 +54,7 @@ void ZBFeedbackViewController::layoutInputBar() {
 const std::shared_ptr<UIView>& ZBFeedbackViewController::inputToolBar() {
     if (!inputToolBar_) {
         inputToolBar_ = UIView::create();
-        inputToolBar_->setBackgroundColor(UIColor::colorWithRGB(245, 245, 245));
+        inputToolBar_->setBackgroundColor(ZBPalette::toolbarGrey());
         for (const auto& button : contactChoiceButtons()) inputToolBar_->addSubview(button);
         if (feedback_.audioEnabled()) inputToolBar_->addSubview(voiceButton());
         inputToolBar_->addSubview(inputTextField());
@@ -170,8 +171,7 @@ void ZBFeedbackViewController::updateContactLine() {
         std::max<CGFloat>(30, std::ceil(infoLabel()->sizeThatFits({frame.size.width, 1000}).height));
     infoLabel()->setFrame(frame);
     // A failed upload shows in the accent colour, a delivered one in the body colour.
-    infoLabel()->setTextColor(contactCopy_["is_failed"].boolValue() ? accent()
-                                                                    : UIColor::colorWithRGB(78, 63, 60));
+    infoLabel()->setTextColor(contactCopy_["is_failed"].boolValue() ? accent() : ZBPalette::textTitle());
 }
 
 void ZBFeedbackViewController::sectionTapped() {

@@ -19,6 +19,7 @@
 #include "ZBApplicationContext.h"
 #include "ZBFeedbackScreenParts.h"
 #include "ZBFeedbackViewController.h"
+#include "ZBPalette.h"
 
 // The feedback screen's list: the conversation's rows, their heights, selection and scrolling, and
 // the picture viewer of a row.
@@ -89,8 +90,7 @@ std::shared_ptr<UITableViewCell> ZBFeedbackViewController::cellForRowAtIndexPath
     CGFloat height = heightForRecord(record, width);
     auto textColor = failed ? UIColor::redColor() : UIColor::blackColor();
     cell->mark->setFrame(CGRectMake(own ? width - 4 : 0, 0, 4, height));
-    cell->mark->setBackgroundColor(own ? UIColor::colorWithRGB(15, 176, 170)
-                                       : UIColor::colorWithRGB(219, 219, 219));
+    cell->mark->setBackgroundColor(own ? ZBPalette::ownMessageTeal() : ZBPalette::buttonGrey());
     std::string content = record["content"].isString() ? record["content"].string() : "";
     cell->content->setText(content);
     cell->content->setTextColor(textColor);

@@ -19,6 +19,7 @@
 #include "ZBApplicationContext.h"
 #include "ZBFeedbackScreenParts.h"
 #include "ZBFeedbackViewController.h"
+#include "ZBPalette.h"
 
 // The feedback screen's voice messages: recording with its overlay and limits, and playback.
 using namespace feedback_screen;
@@ -50,7 +51,7 @@ const std::shared_ptr<UIButton>& ZBFeedbackViewController::recordButton() {
 const std::shared_ptr<UIView>& ZBFeedbackViewController::radialView() {
     if (!radialView_) {
         radialView_ = UIView::create(CGRectMake(0, 0, 150, 150));
-        radialView_->setBackgroundColor(UIColor::colorWithWhite(0, 0.6));
+        radialView_->setBackgroundColor(UIColor::blackColor()->colorWithAlphaComponent(0.6));
         radialView_->addSubview(radialLabel());
     }
     return radialView_;
@@ -105,7 +106,7 @@ void ZBFeedbackViewController::recordButtonTouchDownAction() {
 void ZBFeedbackViewController::startRecordWithSender() {
     stopPlayback();
     recordButton()->setTitle(localized("Release to stop"), UIControlStateNormal);
-    recordButton()->setBackgroundColor(UIColor::colorWithRGB(219, 219, 219));
+    recordButton()->setBackgroundColor(ZBPalette::buttonGrey());
     std::weak_ptr<ZBFeedbackViewController> weakSelf = self();
     DispatchQueue::main()->async([weakSelf] {
         if (auto screen = weakSelf.lock()) screen->showRecordView();

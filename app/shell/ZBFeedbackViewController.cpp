@@ -22,6 +22,7 @@
 #include "Utf.h"
 #include "ZBApplicationContext.h"
 #include "ZBFeedbackScreenParts.h"
+#include "ZBPalette.h"
 
 // The feedback screen: construction, texts and rules, life cycle, the contact header, sending and
 // the client's callbacks. Its input bar, voice and list live in the files beside this one.
@@ -178,7 +179,7 @@ void ZBFeedbackViewController::refreshData() {
 const std::shared_ptr<UIView>& ZBFeedbackViewController::infoView() {
     if (!infoView_) {
         infoView_ = UIView::create(CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, 40));
-        infoView_->setBackgroundColor(UIColor::colorWithRGB(238, 238, 238));
+        infoView_->setBackgroundColor(ZBPalette::infoGrey());
         infoView_->addSubview(infoLabel());
         infoView_->addSubview(infoButton());
         std::weak_ptr<ZBFeedbackViewController> weakSelf = self();

@@ -4,6 +4,7 @@
 #include "ConstraintMaker.h"
 #include "UIColor.h"
 #include "UIFont.h"
+#include "ZBPalette.h"
 
 ZBMeHeaderView::ZBMeHeaderView(const CGRect& frame) : UIView(frame) {}
 
@@ -14,7 +15,7 @@ std::shared_ptr<ZBMeHeaderView> ZBMeHeaderView::create(const CGRect& frame) {
 }
 
 void ZBMeHeaderView::setUpViews() {
-    setBackgroundColor(UIColor::colorWithRGB(238, 107, 82));
+    setBackgroundColor(ZBPalette::brandRed());
     avatarButton_ = CircularButton::create();
     avatarButton_->layer()->setBorderColor(UIColor::whiteColor());
     avatarButton_->layer()->setBorderWidth(2.5);

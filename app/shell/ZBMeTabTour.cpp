@@ -18,6 +18,7 @@
 #include "ZBDebugViewController.h"
 #include "ZBFeedbackViewController.h"
 #include "ZBLoginViewController.h"
+#include "ZBPalette.h"
 #include "ZBSettingViewController.h"
 #include "ZBShellNotifications.h"
 #include "ZBTabBarController.h"
@@ -49,7 +50,7 @@ void ZBMeTabTour::visit(const std::shared_ptr<UINavigationController>& navigatio
 
     auto feedback = std::make_shared<ZBFeedbackViewController>();
     feedback->refreshData();
-    feedback->setTitleColor(UIColor::colorWithRGB(238, 107, 82));
+    feedback->setTitleColor(ZBPalette::brandRed());
     navigation->pushViewController(feedback, false);
     // The staff's replies come from the service; the picture waits a little for them.
     ScreenSettling::waitFor(

@@ -3,6 +3,7 @@
 #include "ConstraintMaker.h"
 #include "UIColor.h"
 #include "UIFont.h"
+#include "ZBPalette.h"
 
 ZBMeTableViewCell::ZBMeTableViewCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : UITableViewCell(style, reuseIdentifier) {}
@@ -15,16 +16,16 @@ std::shared_ptr<ZBMeTableViewCell> ZBMeTableViewCell::create(const std::string& 
 
 void ZBMeTableViewCell::setUpViews() {
     auto selected = UIView::create();
-    selected->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+    selected->setBackgroundColor(ZBPalette::separatorGrey());
     setSelectedBackgroundView(selected);
     auto content = contentView();
     commonImageView_ = UIImageView::create();
     commonTitleLabel_ = UILabel::create();
     commonTitleLabel_->setFont(UIFont::systemFontOfSize(16));
-    commonTitleLabel_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    commonTitleLabel_->setTextColor(ZBPalette::textDark());
     commonDetailLabel_ = UILabel::create();
     commonDetailLabel_->setFont(UIFont::systemFontOfSize(16));
-    commonDetailLabel_->setTextColor(UIColor::colorWithRGB(153, 138, 135));
+    commonDetailLabel_->setTextColor(ZBPalette::textGrey());
     content->addSubview(commonImageView_);
     content->addSubview(commonTitleLabel_);
     content->addSubview(commonDetailLabel_);

@@ -15,6 +15,7 @@
 #include "ZBMineAccountCenterBindingStudentViewController.h"
 #include "ZBMineRegisterBindingStudentViewController.h"
 #include "ZBNoticeService.h"
+#include "ZBPalette.h"
 #include "ZBProfileViewController.h"
 #include "ZBScreenRegistry.h"
 #include "ZBSettingViewController.h"
@@ -26,7 +27,7 @@ namespace {
 const std::string kNoticeCenterTitle = "通知中心";
 
 const std::shared_ptr<UIColor>& accent() {
-    static auto color = UIColor::colorWithRGB(238, 107, 82);
+    static auto color = ZBPalette::brandRed();
     return color;
 }
 
@@ -207,8 +208,8 @@ std::shared_ptr<UITableViewCell> ZBMeViewController::cellForRowAtIndexPath(UITab
         return cell;
     }
     auto badge = BadgeView::showNumberBadge(detail, badgeText(unread), false);
-    badge->setTextColor(UIColor::colorWithRGB(119, 53, 42));
-    badge->setBackgroundColor(UIColor::colorWithRGB(251, 214, 39));
+    badge->setTextColor(ZBPalette::badgeBrown());
+    badge->setBackgroundColor(ZBPalette::brandYellow());
     badge->setCenterOffset(CGPointMake(-16, 0));
     badge->setFont(UIFont::systemFontOfSize(13));
     CGRect frame = badge->frame();

@@ -16,6 +16,7 @@
 #include "ZBClearCacheViewController.h"
 #include "ZBFeedbackViewController.h"
 #include "ZBInfoSettingViewController.h"
+#include "ZBPalette.h"
 #include "ZBQQGroupService.h"
 #include "ZBShellNotifications.h"
 #include "ZBTableViewCell.h"
@@ -92,7 +93,7 @@ void ZBSettingViewController::setupData() {
         if (!self) return nullptr;
         self->feedBackVC_ = std::make_shared<ZBFeedbackViewController>();
         self->feedBackVC_->refreshData();
-        self->feedBackVC_->setTitleColor(UIColor::colorWithRGB(238, 107, 82));
+        self->feedBackVC_->setTitleColor(ZBPalette::brandRed());
         return self->feedBackVC_;
     });
     auto invitation = row("用户反馈", "");

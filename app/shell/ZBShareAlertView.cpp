@@ -8,6 +8,7 @@
 #include "UIImage.h"
 #include "UILabel.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 
 ZBShareAlertView::ZBShareAlertView(const CGRect& frame) : UIView(frame) {}
 
@@ -61,7 +62,7 @@ const std::shared_ptr<ZBGroupStackView>& ZBShareAlertView::groupView() {
         auto icon = UIImage::imageNamed("share_icon_qq");
         CGFloat iconWidth = icon ? icon->size().width : 0;
         groupView_->setSpace((UIScreen::mainScreen().bounds().size.width - 50 - 4 * iconWidth) / 3);
-        groupView_->setBackgroundColor(UIColor::colorWithRGB(242, 242, 242));
+        groupView_->setBackgroundColor(ZBPalette::backgroundGrey());
     }
     return groupView_;
 }
@@ -74,7 +75,7 @@ std::shared_ptr<UIButton> ZBShareAlertView::setupShareButtonWithImageName(const 
     button->setImage(UIImage::imageNamed(imageName), UIControlStateNormal);
     button->setTitle(title, UIControlStateNormal);
     button->titleLabel()->setFont(UIFont::systemFontOfSize(11));
-    button->setTitleColor(UIColor::colorWithRGB(153, 153, 153), UIControlStateNormal);
+    button->setTitleColor(ZBPalette::neutralGrey(), UIControlStateNormal);
     verticalImageAndTitleWithPadding(*button, 10);
     return button;
 }

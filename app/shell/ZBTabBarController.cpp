@@ -17,6 +17,7 @@
 #include "ZBNavigationController.h"
 #include "ZBNoticeCenterViewController.h"
 #include "ZBNoticeService.h"
+#include "ZBPalette.h"
 #include "ZBPracticeScreens.h"
 #include "ZBRankOtherViewController.h"
 #include "ZBScoreQueryDetailViewController.h"
@@ -57,7 +58,7 @@ std::shared_ptr<ZBTabBarController> ZBTabBarController::create() {
 
 void ZBTabBarController::viewDidLoad() {
     UITabBarController::viewDidLoad();
-    tabBar()->setBarTintColor(UIColor::colorWithRGB(250, 250, 250));
+    tabBar()->setBarTintColor(ZBPalette::backgroundLight());
     setDelegate(std::dynamic_pointer_cast<UITabBarControllerDelegate>(shared_from_this()));
     setUpViewControllersHierarchy();
 }
@@ -80,10 +81,8 @@ void ZBTabBarController::setUpViewControllersHierarchy() {
         auto& item = navigation->tabBarItem();
         item->setTitle(tab.title);
         item->setTitlePositionAdjustment(UIOffset{0, -12});
-        item->setTitleTextAttributes(UIFont::boldSystemFontOfSize(16), UIColor::colorWithRGB(191, 178, 176),
-                                     false);
-        item->setTitleTextAttributes(UIFont::boldSystemFontOfSize(16), UIColor::colorWithRGB(84, 66, 61),
-                                     true);
+        item->setTitleTextAttributes(UIFont::boldSystemFontOfSize(16), ZBPalette::textLight(), false);
+        item->setTitleTextAttributes(UIFont::boldSystemFontOfSize(16), ZBPalette::textDark(), true);
         controllers.push_back(navigation);
     }
     setViewControllers(std::move(controllers));
@@ -108,7 +107,7 @@ void ZBTabBarController::didSelectViewController(UITabBarController&,
 const std::shared_ptr<UIView>& ZBTabBarController::badgeView() {
     if (!badgeView_) {
         badgeView_ = std::make_shared<UIView>(CGRectMake(screenWidth() / 6 * 5 + 20, 10, 8, 8));
-        badgeView_->setBackgroundColor(UIColor::colorWithRGB(238, 107, 82));
+        badgeView_->setBackgroundColor(ZBPalette::brandRed());
         badgeView_->layer()->setCornerRadius(4);
         badgeView_->setAlpha(0);
         tabBar()->addSubview(badgeView_);

@@ -10,6 +10,7 @@
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "ZBEnvManager.h"
+#include "ZBPalette.h"
 #include "ZBPracticeReportScreens.h"
 #include "ZBPracticeScreens.h"
 #include "ZBScoreScreens.h"
@@ -104,7 +105,7 @@ const std::shared_ptr<ZBWebView>& ZBWebViewController::webView() {
 void ZBWebViewController::viewDidLoad() {
     ZBViewController::viewDidLoad();
     contentView()->addSubview(webView());
-    titleLabel()->setTextColor(UIColor::colorWithRGB(118, 104, 100));
+    titleLabel()->setTextColor(ZBPalette::textMedium());
     titleLabel()->setFont(UIFont::systemFontOfSize(18));
     if (navTitle_) setTitle(*navTitle_);
     auto weakSelf = weakSelfOf(this);

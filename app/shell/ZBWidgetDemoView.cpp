@@ -18,6 +18,7 @@
 #include "UILabel.h"
 #include "UITableView.h"
 #include "UITableViewCell.h"
+#include "ZBPalette.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ constexpr double kPictureDelay = 0.5;
 constexpr double kPageDelay = 0.5;
 
 std::shared_ptr<UIColor> textColor() {
-    return UIColor::colorWithRGB(84, 66, 61);
+    return ZBPalette::textDark();
 }
 
 }  // namespace
@@ -43,7 +44,6 @@ public:
     long numberOfItemsInPagingView(PagingView&) override { return 3; }
     std::shared_ptr<UIView> pagingViewViewForItemAtIndex(PagingView&, long index,
                                                          std::shared_ptr<UIView> reusing) override {
-        static const int colours[][3] = {{247, 190, 56}, {155, 131, 213}, {238, 107, 82}};
         auto page = std::dynamic_pointer_cast<UILabel>(reusing);
         if (!page) {
             page = UILabel::create();
@@ -51,8 +51,9 @@ public:
             page->setTextColor(UIColor::whiteColor());
             page->setFont(UIFont::systemFontOfSize(18));
         }
-        const auto& rgb = colours[index % 3];
-        page->setBackgroundColor(UIColor::colorWithRGB(rgb[0], rgb[1], rgb[2]));
+        using Colour = std::shared_ptr<UIColor> (*)();
+        static const Colour colours[] = {ZBPalette::amber, ZBPalette::chartPurple, ZBPalette::brandRed};
+        page->setBackgroundColor(colours[index % 3]());
         page->setText("第" + std::to_string(index + 1) + "页");
         return page;
     }
@@ -128,7 +129,7 @@ void ZBWidgetDemoView::setUpViews() {
     for (auto [button, title, step] :
          {std::tuple{previousButton_, "上一页", -1L}, std::tuple{nextButton_, "下一页", 1L}}) {
         button->setTitle(title, UIControlStateNormal);
-        button->setTitleColor(UIColor::colorWithRGB(238, 107, 82), UIControlStateNormal);
+        button->setTitleColor(ZBPalette::brandRed(), UIControlStateNormal);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
         const long pageStep = step;  // a plain name: clang 14 cannot capture a structured binding
         button->addTarget(
@@ -161,13 +162,13 @@ void ZBWidgetDemoView::setUpPictures() {
     pictureLabel_->setVerticalAlignment(RichTextVerticalAlignment::Top);
     tapLabel_ = UILabel::create();
     tapLabel_->setFont(UIFont::systemFontOfSize(13));
-    tapLabel_->setTextColor(UIColor::colorWithRGB(153, 138, 135));
+    tapLabel_->setTextColor(ZBPalette::textGrey());
     tapLabel_->setText("点图片试试");
     auto text = std::make_shared<NSMutableAttributedString>("如图，");
     std::weak_ptr<UIView> weak = weakSelf();
     for (int i = 0; i < 2; ++i) {
         auto box = UIImageView::create();
-        box->setBackgroundColor(UIColor::colorWithWhite(242 / 255.0));
+        box->setBackgroundColor(ZBPalette::backgroundGrey());
         auto attachment = NSTextAttachment::attachmentWithView(box, {80, 60}, 14);
         const std::size_t at = text->length();
         text->appendAttributedString(*NSAttributedString::attributedStringWithAttachment(attachment));

@@ -4,6 +4,7 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "Utf.h"
+#include "ZBPalette.h"
 
 std::shared_ptr<ZBPublishView> ZBPublishView::create(const CGRect& frame, std::string placeHolderText) {
     auto view = std::make_shared<ZBPublishView>();
@@ -23,10 +24,10 @@ void ZBPublishView::draw() {
 const std::shared_ptr<TextViewWithPlaceholder>& ZBPublishView::textView() {
     if (!textView_) {
         textView_ = TextViewWithPlaceholder::create();
-        textView_->setPlaceholderColor(UIColor::colorWithRGB(153, 153, 153));
+        textView_->setPlaceholderColor(ZBPalette::neutralGrey());
         textView_->setFont(UIFont::systemFontOfSize(15));
-        textView_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
-        textView_->setTintColor(UIColor::colorWithRGB(238, 107, 82));
+        textView_->setTextColor(ZBPalette::textDark());
+        textView_->setTintColor(ZBPalette::brandRed());
         textView_->setDelegate(std::static_pointer_cast<ZBPublishView>(shared()));
     }
     return textView_;

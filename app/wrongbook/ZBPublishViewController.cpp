@@ -8,6 +8,7 @@
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "UIView+Border.h"
+#include "ZBPalette.h"
 #include "ZBToast.h"
 
 void ZBPublishViewController::viewDidLoad() {
@@ -18,7 +19,7 @@ void ZBPublishViewController::viewDidLoad() {
 void ZBPublishViewController::setupSubviews() {
     setTitle("发笔记");
     titleLabel()->setTextColor(UIColor::whiteColor());
-    auto accent = UIColor::colorWithRGB(238, 107, 82);
+    auto accent = ZBPalette::brandRed();
     navigationBar()->setBackgroundColor(accent);
     statusBarView()->setBackgroundColor(accent);
     // A line across the status strip so that strip and bar join without a seam.
@@ -36,7 +37,7 @@ void ZBPublishViewController::setupSubviews() {
     send->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     send->setContentEdgeInsets(UIEdgeInsetsMake(0, -9, 0, 9));
     navigationBar()->addSubview(send);
-    contentView()->setBackgroundColor(UIColor::colorWithRGB(242, 242, 242));
+    contentView()->setBackgroundColor(ZBPalette::backgroundGrey());
     contentView()->addSubview(publishView());
 }
 
@@ -50,7 +51,7 @@ const std::shared_ptr<ZBPublishView>& ZBPublishViewController::publishView() {
         publishView_->setTargetVc(weakSelfOf(this));
         if (maxImageNumber_ >= 1) publishView_->setMaxPhotosNumber(maxImageNumber_);
         if (maxTextNumber_ >= 1) publishView_->setMaxTextNumber(maxTextNumber_);
-        setBorderWithColor(*publishView_, UIColor::colorWithRGB(230, 230, 230), 0.5, 4);
+        setBorderWithColor(*publishView_, ZBPalette::separatorGrey(), 0.5, 4);
     }
     return publishView_;
 }

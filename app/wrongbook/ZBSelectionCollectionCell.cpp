@@ -3,6 +3,7 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UILabel.h"
+#include "ZBPalette.h"
 
 ZBSelectionCollectionCell::ZBSelectionCollectionCell(const CGRect& frame) : UICollectionViewCell(frame) {
     contentButton_ = UIButton::buttonWithType(UIButtonType::Custom);
@@ -25,9 +26,8 @@ void ZBSelectionCollectionCell::setLetter(const std::string& letter) {
 
 void ZBSelectionCollectionCell::setPicked(bool picked) {
     contentButton_->setTag(picked ? 1 : 0);
-    contentButton_->setBackgroundColor(picked ? UIColor::colorWithRGB(247, 190, 56)
-                                              : UIColor::colorWithRGB(230, 230, 230));
-    contentButton_->setTitleColor(picked ? UIColor::whiteColor() : UIColor::colorWithRGB(138, 123, 118),
+    contentButton_->setBackgroundColor(picked ? ZBPalette::amber() : ZBPalette::separatorGrey());
+    contentButton_->setTitleColor(picked ? UIColor::whiteColor() : ZBPalette::textSoft(),
                                   UIControlStateNormal);
 }
 

@@ -4,6 +4,7 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UIImageView.h"
+#include "ZBPalette.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ std::shared_ptr<UILabel> label(const std::string& text, CGFloat size, const UICo
 }
 
 UIColorPtr faintLineColor() {
-    return UIColor::colorWithRGB(164, 65, 50)->colorWithAlphaComponent(0.2);
+    return ZBPalette::brandRedDeep()->colorWithAlphaComponent(0.2);
 }
 
 }  // namespace
@@ -32,8 +33,8 @@ std::shared_ptr<ZBWQCollectionHeaderView> ZBWQCollectionHeaderView::create(const
 }
 
 void ZBWQCollectionHeaderView::setUpViews() {
-    setBackgroundColor(UIColor::colorWithRGB(238, 107, 82));
-    const auto yellow = UIColor::colorWithRGB(251, 214, 39);
+    setBackgroundColor(ZBPalette::brandRed());
+    const auto yellow = ZBPalette::brandYellow();
     examTipLabel_ = label("考试场次", 14, UIColor::whiteColor());
     subjectTipLabel_ = label("已考科目", 14, UIColor::whiteColor());
     wrongNumTipLabel_ = label("所有错题", 14, UIColor::whiteColor());
@@ -83,7 +84,7 @@ void ZBWQCollectionHeaderView::setUpConstraints() {
 const std::shared_ptr<UIView>& ZBWQCollectionHeaderView::sloganView() {
     if (sloganView_) return sloganView_;
     sloganView_ = UIView::create();
-    sloganView_->setBackgroundColor(UIColor::colorWithRGB(238, 107, 82));
+    sloganView_->setBackgroundColor(ZBPalette::brandRed());
     auto line = UIView::create();
     line->setBackgroundColor(faintLineColor());
     auto slogan = label("高考状元都在用的学习秘籍", 16, UIColor::whiteColor());

@@ -6,6 +6,7 @@
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UIViewController.h"
+#include "ZBPalette.h"
 #include "ZBWQCollectionViewCell.h"
 #include "ZBWrongQuestionListViewController.h"
 #include "ZBWrongQuestionService.h"
@@ -32,7 +33,7 @@ ZBWQCollectionView::ZBWQCollectionView(const CGRect& frame,
 std::shared_ptr<ZBWQCollectionView> ZBWQCollectionView::create(
     const CGRect& frame, std::shared_ptr<UICollectionViewFlowLayout> layout) {
     auto grid = std::make_shared<ZBWQCollectionView>(frame, std::move(layout));
-    grid->setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+    grid->setBackgroundColor(ZBPalette::backgroundLight());
     grid->setContentInset(UIEdgeInsetsMake(kGap + ZBWQCollectionHeaderView::kHeight, kGap, kGap, kGap));
     grid->addSubview(grid->headerView());
     grid->addSubview(grid->emptyLabel());
@@ -65,7 +66,7 @@ std::shared_ptr<NSAttributedString> ZBWQCollectionView::titleForEmptyDataSet() {
     return std::make_shared<NSAttributedString>(
         "\n\n\n\n\n还没有参加过考试，无错题信息",
         NSAttributes{{NSFontAttributeName, UIFont::systemFontOfSize(14)},
-                     {NSForegroundColorAttributeName, UIColor::colorWithRGB(191, 178, 176)}});
+                     {NSForegroundColorAttributeName, ZBPalette::textLight()}});
 }
 
 long ZBWQCollectionView::itemsInSection(long count, long section, long sections) {

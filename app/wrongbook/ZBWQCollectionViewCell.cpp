@@ -8,6 +8,7 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UIImage+Ext.h"
+#include "ZBPalette.h"
 #include "ZBUtility.h"
 #include "ZBWQSubjectsModel.h"
 
@@ -18,11 +19,10 @@ ZBWQCollectionViewCell::ZBWQCollectionViewCell(const CGRect& frame) : UICollecti
     subjectImageView_ = UIImageView::create();
     subjectLabel_ = UILabel::create();
     subjectLabel_->setFont(UIFont::systemFontOfSize(16));
-    subjectLabel_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    subjectLabel_->setTextColor(ZBPalette::textDark());
     subjectLabel_->setTextAlignment(NSTextAlignment::Center);
     detaiLabel_ = RichTextLabel::create();
-    dotImageView_ =
-        UIImageView::create(circleImageWithColor(UIColor::colorWithRGB(251, 214, 39), CGSizeMake(9, 9)));
+    dotImageView_ = UIImageView::create(circleImageWithColor(ZBPalette::brandYellow(), CGSizeMake(9, 9)));
     contentView()->addSubview(container_);
     container_->addSubview(subjectImageView_);
     container_->addSubview(subjectLabel_);
@@ -57,7 +57,7 @@ void ZBWQCollectionViewCell::setUpConstraints() {
 
 std::shared_ptr<NSAttributedString> ZBWQCollectionViewCell::detailText(const std::string& count) {
     auto dot = std::make_shared<NSTextAttachment>();
-    dot->setImage(circleImageWithColor(UIColor::colorWithRGB(255, 232, 180), CGSizeMake(3, 3)));
+    dot->setImage(circleImageWithColor(ZBPalette::paleYellow(), CGSizeMake(3, 3)));
     auto box = UIView::create(CGRectMake(0, 0, 6, 14));
     auto image = UIImageView::create(dot->image());
     image->setFrame(CGRectMake(0, 5.5, 3, 3));
@@ -69,7 +69,7 @@ std::shared_ptr<NSAttributedString> ZBWQCollectionViewCell::detailText(const std
     style->setAlignment(NSTextAlignment::Center);
     text->appendAttributedString(NSAttributedString(count + "道错题"));
     text->addAttributes({{NSFontAttributeName, UIFont::systemFontOfSize(10)},
-                         {NSForegroundColorAttributeName, UIColor::colorWithRGB(153, 138, 135)},
+                         {NSForegroundColorAttributeName, ZBPalette::textGrey()},
                          {NSParagraphStyleAttributeName, style}},
                         NSMakeRange(0, text->length()));
     return text;

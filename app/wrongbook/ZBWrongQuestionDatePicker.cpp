@@ -6,6 +6,7 @@
 #include "UIFont.h"
 #include "UIResponder+WeakSelf.h"
 #include "UIWindow.h"
+#include "ZBPalette.h"
 
 ZBWrongQuestionDatePicker::ZBWrongQuestionDatePicker(const CGRect& frame) : UIView(frame) {}
 
@@ -22,11 +23,11 @@ void ZBWrongQuestionDatePicker::setUpViews() {
     maskView_->setBackgroundColor(UIColor::blackColor()->colorWithAlphaComponent(0.2));
     mainAlertView_ = UIView::create(CGRectMake(25, 140, frame().size.width - 50, 314));
     mainAlertView_->layer()->setCornerRadius(10);
-    mainAlertView_->setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+    mainAlertView_->setBackgroundColor(ZBPalette::backgroundLight());
     titleLabel_ = UILabel::create();
     titleLabel_->setText("请选择复习提醒的时间");
     titleLabel_->setFont(UIFont::systemFontOfSize(15));
-    titleLabel_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    titleLabel_->setTextColor(ZBPalette::textDark());
     datePicker_ = UIDatePicker::create();
     datePicker_->setDatePickerMode(UIDatePickerMode::Time);
     redButton_ = ZBRedButton::create();

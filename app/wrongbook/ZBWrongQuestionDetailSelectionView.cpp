@@ -9,6 +9,7 @@
 #include "UILabel+LineSpace.h"
 #include "UIScreen.h"
 #include "UIView+Border.h"
+#include "ZBPalette.h"
 #include "ZBSelectionCollectionCell.h"
 
 namespace {
@@ -31,17 +32,17 @@ std::shared_ptr<ZBWrongQuestionDetailSelectionView> ZBWrongQuestionDetailSelecti
 }
 
 void ZBWrongQuestionDetailSelectionView::setUpViews() {
-    setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+    setBackgroundColor(ZBPalette::backgroundLight());
     titleLabel_ = UILabel::create();
     titleLabel_->setText("选择答案");
     titleLabel_->setFont(UIFont::systemFontOfSize(14));
-    titleLabel_->setTextColor(UIColor::colorWithRGB(138, 123, 118));
+    titleLabel_->setTextColor(ZBPalette::textSoft());
     auto layout = UICollectionViewFlowLayout::create();
     layout->setMinimumInteritemSpacing(15);
     layout->setMinimumLineSpacing(15);
     layout->setSectionInset(UIEdgeInsetsMake(0, 0, 15, 0));
     collectionView_ = UICollectionView::create(CGRectZero, layout);
-    collectionView_->setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+    collectionView_->setBackgroundColor(ZBPalette::backgroundLight());
     collectionView_->setContentInset(UIEdgeInsetsMake(0, 14, 0, 14));
     collectionView_->setScrollEnabled(false);
     collectionView_->registerCellClass<ZBSelectionCollectionCell>(ZBSelectionCollectionCell::reuseIdentifier);
@@ -54,7 +55,7 @@ void ZBWrongQuestionDetailSelectionView::setUpViews() {
     addSubview(titleLabel_);
     addSubview(collectionView_);
     addSubview(practiceResultLabel_);
-    setBottomLineWithColor(*this, UIColor::colorWithRGB(230, 230, 230), 0.5, 14, 14);
+    setBottomLineWithColor(*this, ZBPalette::separatorGrey(), 0.5, 14, 14);
     remakeLayout();
 }
 
@@ -179,9 +180,9 @@ bool ZBWrongQuestionDetailSelectionView::judgeAnswer() {
 std::shared_ptr<NSAttributedString> ZBWrongQuestionDetailSelectionView::resultText(
     const std::string& handledAnswer, const std::string& selectedAnswer, bool right) {
     const auto font = UIFont::systemFontOfSize(14);
-    const auto plain = UIColor::colorWithRGB(84, 66, 61);
-    const auto green = UIColor::colorWithRGB(105, 193, 112);
-    const auto verdict = right ? green : UIColor::colorWithRGB(238, 107, 82);
+    const auto plain = ZBPalette::textDark();
+    const auto green = ZBPalette::chartGreen();
+    const auto verdict = right ? green : ZBPalette::brandRed();
     const std::pair<std::string, UIColorPtr> parts[] = {
         {"正确答案是", plain},
         {handledAnswer, green},

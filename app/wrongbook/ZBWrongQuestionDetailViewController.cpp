@@ -17,6 +17,7 @@
 #include "UIScreen.h"
 #include "UIView+Border.h"
 #include "ZBAlertView.h"
+#include "ZBPalette.h"
 #include "ZBPullSelectionView.h"
 #include "ZBToast.h"
 #include "ZBWrongQuestionService.h"
@@ -49,16 +50,15 @@ std::shared_ptr<NSAttributedString> ZBWrongQuestionDetailViewController::switchT
     auto text = std::make_shared<NSMutableAttributedString>();
     const auto font14 = UIFont::systemFontOfSize(14);
     text->appendAttributedString(NSAttributedString(
-        "已切换为：", {{NSFontAttributeName, font14},
-                       {NSForegroundColorAttributeName, UIColor::colorWithRGB(84, 66, 61)}}));
-    text->appendAttributedString(
-        NSAttributedString(practice ? practiceTitle : reviewTitle,
-                           {{NSFontAttributeName, font14},
-                            {NSForegroundColorAttributeName, UIColor::colorWithRGB(238, 107, 82)}}));
+        "已切换为：",
+        {{NSFontAttributeName, font14}, {NSForegroundColorAttributeName, ZBPalette::textDark()}}));
+    text->appendAttributedString(NSAttributedString(
+        practice ? practiceTitle : reviewTitle,
+        {{NSFontAttributeName, font14}, {NSForegroundColorAttributeName, ZBPalette::brandRed()}}));
     text->appendAttributedString(NSAttributedString(
         std::string("\n") + (practice ? "再做一遍错题，不要跌倒两次~" : "回顾错题答案，方便掌握知识~"),
         {{NSFontAttributeName, UIFont::systemFontOfSize(12)},
-         {NSForegroundColorAttributeName, UIColor::colorWithRGB(118, 104, 100)}}));
+         {NSForegroundColorAttributeName, ZBPalette::textMedium()}}));
     auto style = std::make_shared<NSMutableParagraphStyle>();
     style->setLineSpacing(8);
     style->setAlignment(NSTextAlignment::Center);
@@ -80,7 +80,7 @@ void ZBWrongQuestionDetailViewController::setUpSubViews() {
     addWeakTarget(titleView()->masterButton(), weakSelfOf(this),
                   &ZBWrongQuestionDetailViewController::masterButtonAction);
     for (const auto& answer : {myAnswerView(), correctAnswerView()})
-        setBottomLineWithColor(*answer, UIColor::colorWithRGB(230, 230, 230), 0.5, 14, 14);
+        setBottomLineWithColor(*answer, ZBPalette::separatorGrey(), 0.5, 14, 14);
     setUpPage({titleView(), questionView(), correctAnswerView(), myAnswerView(), submitView(),
                selectionView(), noteView()});
     const auto& bar = navigationBar();
@@ -135,11 +135,11 @@ ZBWrongQuestionDetailViewController::selectionView() {
 const std::shared_ptr<UIView>& ZBWrongQuestionDetailViewController::submitView() {
     if (!submitView_) {
         submitView_ = UIView::create();
-        submitView_->setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+        submitView_->setBackgroundColor(ZBPalette::backgroundLight());
         submitView_->addSubview(submitLabel());
         submitView_->addSubview(submitButton());
         auto line = UIView::create(CGRectMake(0, 96.5, screenWidth(), 0.5));
-        line->setBackgroundColor(UIColor::colorWithRGB(217, 217, 217));
+        line->setBackgroundColor(ZBPalette::borderGrey());
         submitView_->addSubview(line);
         submitLabel_->makeConstraints([&](ConstraintMaker& make) {
             make.top().equalTo(submitView_).offset(15);
@@ -161,7 +161,7 @@ const std::shared_ptr<UILabel>& ZBWrongQuestionDetailViewController::submitLabel
     if (!submitLabel_) {
         submitLabel_ = UILabel::create();
         submitLabel_->setFont(UIFont::systemFontOfSize(14));
-        submitLabel_->setTextColor(UIColor::colorWithRGB(138, 123, 118));
+        submitLabel_->setTextColor(ZBPalette::textSoft());
     }
     return submitLabel_;
 }
@@ -170,11 +170,11 @@ const std::shared_ptr<UIButton>& ZBWrongQuestionDetailViewController::submitButt
     if (!submitButton_) {
         submitButton_ = UIButton::buttonWithType(UIButtonType::Custom);
         submitButton_->titleLabel()->setFont(UIFont::systemFontOfSize(15));
-        submitButton_->setTitleColor(UIColor::colorWithRGB(78, 63, 60), UIControlStateNormal);
-        submitButton_->setBackgroundImage(
-            imageWithColor(UIColor::colorWithRGB(251, 214, 39), CGSizeMake(1, 1)), UIControlStateNormal);
-        submitButton_->setBackgroundImage(
-            imageWithColor(UIColor::colorWithRGB(247, 190, 56), CGSizeMake(1, 1)), UIControlStateHighlighted);
+        submitButton_->setTitleColor(ZBPalette::textTitle(), UIControlStateNormal);
+        submitButton_->setBackgroundImage(imageWithColor(ZBPalette::brandYellow(), CGSizeMake(1, 1)),
+                                          UIControlStateNormal);
+        submitButton_->setBackgroundImage(imageWithColor(ZBPalette::amber(), CGSizeMake(1, 1)),
+                                          UIControlStateHighlighted);
         submitButton_->layer()->setCornerRadius(3);
         submitButton_->setClipsToBounds(true);
         addWeakTarget(submitButton_, weakSelfOf(this),
@@ -187,7 +187,7 @@ const std::shared_ptr<UIButton>& ZBWrongQuestionDetailViewController::modelButto
     if (!modelButton_) {
         modelButton_ = UIButton::buttonWithType(UIButtonType::Custom);
         modelButton_->titleLabel()->setFont(UIFont::systemFontOfSize(14));
-        modelButton_->setTitleColor(UIColor::colorWithRGB(78, 63, 60), UIControlStateNormal);
+        modelButton_->setTitleColor(ZBPalette::textTitle(), UIControlStateNormal);
         modelButton_->setTitle(isPractice_ ? practiceTitle : reviewTitle, UIControlStateNormal);
         modelButton_->setImage(UIImage::imageNamed("wrong_question_putdown"), UIControlStateNormal);
         addTitleMarginToImageWithPadding(*modelButton_, 5);
@@ -204,9 +204,9 @@ const std::shared_ptr<ZBPullSelectionView>& ZBWrongQuestionDetailViewController:
         pullSelectView_->setDataArr({practiceTitle, reviewTitle});
         pullSelectView_->setItemSize(CGSizeMake(105, 44));
         pullSelectView_->setItemTitleFont(UIFont::systemFontOfSize(14));
-        pullSelectView_->setItemTitleDefaultColor(UIColor::colorWithRGB(78, 63, 60));
-        pullSelectView_->setItemTitleSelectColor(UIColor::colorWithRGB(78, 63, 60));
-        pullSelectView_->setItemTitleHighlightedColor(UIColor::colorWithRGB(238, 107, 82));
+        pullSelectView_->setItemTitleDefaultColor(ZBPalette::textTitle());
+        pullSelectView_->setItemTitleSelectColor(ZBPalette::textTitle());
+        pullSelectView_->setItemTitleHighlightedColor(ZBPalette::brandRed());
         pullSelectView_->selectItemWithIndex(isPractice_ ? 0 : 1);
         auto weakSelf = weakSelfOf(this);
         pullSelectView_->setSelectActionBlock([weakSelf](long row) {

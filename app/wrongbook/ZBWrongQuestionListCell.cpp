@@ -7,6 +7,7 @@
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "URLEncode.h"
+#include "ZBPalette.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ ZBWrongQuestionListCell::ZBWrongQuestionListCell(UITableViewCellStyle style,
     const CGFloat width = screenWidth() - 2 * kMargin;
     titleLabel_ = UILabel::create(CGRectMake(kMargin, kMargin, width, 15));
     titleLabel_->setFont(UIFont::systemFontOfSize(14));
-    titleLabel_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    titleLabel_->setTextColor(ZBPalette::textDark());
     questionImageView_ =
         std::make_shared<UIImageView>(CGRectMake(kMargin, kMargin + 15 + 12, width, unmeasuredPictureHeight));
     questionImageView_->setImage(UIImage::imageNamed(kPlaceholder));
@@ -34,7 +35,7 @@ ZBWrongQuestionListCell::ZBWrongQuestionListCell(UITableViewCellStyle style,
     imageViewOverLayer_ = UILabel::create(CGRectMake(0, 0, width, unmeasuredPictureHeight));
     imageViewOverLayer_->setTextAlignment(NSTextAlignment::Center);
     imageViewOverLayer_->setFont(UIFont::systemFontOfSize(14));
-    imageViewOverLayer_->setTextColor(UIColor::colorWithRGB(153, 153, 153));
+    imageViewOverLayer_->setTextColor(ZBPalette::neutralGrey());
     questionImageView_->addSubview(imageViewOverLayer_);
     button_ = ZBQuestionDifficultyButton::create();
     button_->setUserInteractionEnabled(false);
@@ -97,7 +98,7 @@ void ZBWrongQuestionListCell::setContentWithModel(const std::shared_ptr<ZBWQQues
                     });
     if (model->picture().value_or("").empty()) {
         imageViewOverLayer_->setText(waitingText);
-        imageViewOverLayer_->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+        imageViewOverLayer_->setBackgroundColor(ZBPalette::separatorGrey());
         imageViewOverLayer_->setAlpha(1);
         questionImageView_->setImage(nullptr);
     } else {

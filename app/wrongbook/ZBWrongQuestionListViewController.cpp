@@ -11,6 +11,7 @@
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "UIView+Border.h"
+#include "ZBPalette.h"
 #include "ZBToast.h"
 #include "ZBWrongQuestionDetailViewController.h"
 #include "ZBWrongQuestionMasterListViewController.h"
@@ -59,7 +60,7 @@ void ZBWrongQuestionListViewController::viewWillDisappear(bool animated) {
 void ZBWrongQuestionListViewController::setUpSubViews() {
     auto button = rightBarButton();
     button->setTitle("回收站", UIControlStateNormal);
-    button->setTitleColor(UIColor::colorWithRGB(78, 63, 60), UIControlStateNormal);
+    button->setTitleColor(ZBPalette::textTitle(), UIControlStateNormal);
     button->titleLabel()->setFont(UIFont::systemFontOfSize(17));
     button->setFrame(CGRectMake(screenSize().width - 14 - 55, 0, 55, 44));
     navigationBar()->addSubview(button);
@@ -167,10 +168,10 @@ std::shared_ptr<UIView> ZBWrongQuestionListViewController::viewForHeaderInSectio
                                                                                   long section) {
     auto label = MKCustomLabel::createWithInsets(UIEdgeInsetsMake(0, 14, 0, 0));
     label->setFrame(CGRectMake(0, 0, screenSize().width, 40));
-    label->setBackgroundColor(UIColor::colorWithRGB(242, 242, 242));
-    setBottomLineWithColor(*label, UIColor::colorWithRGB(217, 217, 217), 0.5, 0, 0);
+    label->setBackgroundColor(ZBPalette::backgroundGrey());
+    setBottomLineWithColor(*label, ZBPalette::borderGrey(), 0.5, 0, 0);
     label->setFont(UIFont::systemFontOfSize(14));
-    label->setTextColor(UIColor::colorWithRGB(153, 138, 135));
+    label->setTextColor(ZBPalette::textGrey());
     label->setText(headerText(dataSource_[section]));
     return label;
 }

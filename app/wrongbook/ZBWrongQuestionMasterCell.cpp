@@ -4,6 +4,7 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 
 ZBWrongQuestionMasterCell::ZBWrongQuestionMasterCell(UITableViewCellStyle style,
                                                      const std::string& reuseIdentifier)
@@ -15,12 +16,12 @@ ZBWrongQuestionMasterCell::ZBWrongQuestionMasterCell(UITableViewCellStyle style,
     resumeButton_->setImage(UIImage::imageNamed("wrong_question_recover"), UIControlStateNormal);
     resumeButton_->setTitle(resumeTitle, UIControlStateNormal);
     resumeButton_->titleLabel()->setFont(UIFont::systemFontOfSize(11));
-    resumeButton_->setTitleColor(UIColor::colorWithRGB(78, 63, 60), UIControlStateNormal);
+    resumeButton_->setTitleColor(ZBPalette::textTitle(), UIControlStateNormal);
     // The button is the cell's own subview, so it never acts after the cell is gone.
     resumeButton_->addTarget([this](UIControl&) { resumeButtonPressed(); }, UIControlEventTouchUpInside);
     verticalLine_ =
         UIView::create(CGRectMake(CGRectGetMinX(resumeButton_->frame()) - 10, titleMiddle - 6.5, 0.5, 13));
-    verticalLine_->setBackgroundColor(UIColor::colorWithRGB(235, 231, 230));
+    verticalLine_->setBackgroundColor(ZBPalette::fieldBorder());
     contentView()->addSubview(resumeButton_);
     contentView()->addSubview(verticalLine_);
     placeStars();

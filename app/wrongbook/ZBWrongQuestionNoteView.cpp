@@ -3,6 +3,7 @@
 #include "ConstraintMaker.h"
 #include "UIColor.h"
 #include "UIFont.h"
+#include "ZBPalette.h"
 
 std::shared_ptr<ZBWrongQuestionNoteView> ZBWrongQuestionNoteView::create() {
     auto view = std::make_shared<ZBWrongQuestionNoteView>();
@@ -11,7 +12,7 @@ std::shared_ptr<ZBWrongQuestionNoteView> ZBWrongQuestionNoteView::create() {
 }
 
 void ZBWrongQuestionNoteView::setupUI() {
-    setBackgroundColor(UIColor::colorWithRGB(250, 250, 250));
+    setBackgroundColor(ZBPalette::backgroundLight());
     addSubview(inputAnswerButton());
     addSubview(titleLable());
     addSubview(cardView());
@@ -23,7 +24,7 @@ const std::shared_ptr<UILabel>& ZBWrongQuestionNoteView::titleLable() {
     if (!titleLable_) {
         titleLable_ = UILabel::create();
         titleLable_->setFont(UIFont::systemFontOfSize(14));
-        titleLable_->setTextColor(UIColor::colorWithRGB(138, 123, 118));
+        titleLable_->setTextColor(ZBPalette::textSoft());
     }
     return titleLable_;
 }

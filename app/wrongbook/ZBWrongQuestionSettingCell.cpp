@@ -3,16 +3,17 @@
 #include "ConstraintMaker.h"
 #include "UIColor.h"
 #include "UIFont.h"
+#include "ZBPalette.h"
 
 ZBWrongQuestionSettingCell::ZBWrongQuestionSettingCell(UITableViewCellStyle style,
                                                        const std::string& reuseIdentifier)
     : ZBTableViewCell(style, reuseIdentifier) {
     infoLabel_ = UILabel::create();
     infoLabel_->setFont(UIFont::systemFontOfSize(16));
-    infoLabel_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+    infoLabel_->setTextColor(ZBPalette::textDark());
     detailLabel_ = UILabel::create();
     detailLabel_->setFont(UIFont::systemFontOfSize(14));
-    detailLabel_->setTextColor(UIColor::colorWithRGB(191, 178, 176));
+    detailLabel_->setTextColor(ZBPalette::textLight());
     const auto& content = contentView();
     content->addSubview(infoLabel_);
     content->addSubview(detailLabel_);

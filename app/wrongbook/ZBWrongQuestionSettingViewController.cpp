@@ -9,6 +9,7 @@
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "ZBClockCenter.h"
+#include "ZBPalette.h"
 #include "ZBTableViewCell.h"
 #include "ZBWrongQuestionSettingCell.h"
 
@@ -80,7 +81,7 @@ const std::shared_ptr<ZBTableView>& ZBWrongQuestionSettingViewController::tableV
 const std::shared_ptr<UISwitch>& ZBWrongQuestionSettingViewController::cellSwitch() {
     if (!cellSwitch_) {
         cellSwitch_ = UISwitch::create();
-        cellSwitch_->setTintColor(UIColor::colorWithRGB(238, 107, 82));
+        cellSwitch_->setTintColor(ZBPalette::brandRed());
         auto weakSelf = weakSelfOf(this);
         cellSwitch_->addTarget(
             [weakSelf](UIControl&) {
@@ -119,7 +120,7 @@ std::shared_ptr<UITableViewCell> ZBWrongQuestionSettingViewController::cellForRo
         cell = std::make_shared<ZBTableViewCell>(UITableViewCellStyle::Value1, "time");
         cell->textLabel()->setText(row->text());
         cell->detailTextLabel()->setText(row->detailText());
-        cell->detailTextLabel()->setTextColor(UIColor::colorWithRGB(191, 178, 176));
+        cell->detailTextLabel()->setTextColor(ZBPalette::textLight());
         cell->detailTextLabel()->setFont(UIFont::systemFontOfSize(16));
     }
     cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
@@ -133,7 +134,7 @@ std::shared_ptr<UIView> ZBWrongQuestionSettingViewController::viewForHeaderInSec
     auto label = UILabel::create(CGRectMake(14, section == 0 ? 23 : 20, width - 28, 17));
     label->setText(section == 0 ? "选择提醒周期" : "选择提醒时间和方式");
     label->setFont(UIFont::systemFontOfSize(14));
-    label->setTextColor(UIColor::colorWithRGB(153, 138, 135));
+    label->setTextColor(ZBPalette::textGrey());
     header->addSubview(label);
     return header;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "QPPhotoModel.h"
+#include "ZBPalette.h"
 
 QPAlbumCell::QPAlbumCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : UITableViewCell(style, reuseIdentifier) {
@@ -22,7 +23,7 @@ const std::shared_ptr<UILabel>& QPAlbumCell::nameLab() {
     if (!nameLab_) {
         nameLab_ = std::make_shared<UILabel>();
         nameLab_->setFont(UIFont::systemFontOfSize(15));
-        nameLab_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+        nameLab_->setTextColor(ZBPalette::textDark());
         contentView()->addSubview(nameLab_);
     }
     return nameLab_;
@@ -32,7 +33,7 @@ const std::shared_ptr<UILabel>& QPAlbumCell::countLab() {
     if (!countLab_) {
         countLab_ = std::make_shared<UILabel>();
         countLab_->setFont(UIFont::systemFontOfSize(13));
-        countLab_->setTextColor(UIColor::colorWithRGB(153, 138, 135));
+        countLab_->setTextColor(ZBPalette::textGrey());
         contentView()->addSubview(countLab_);
     }
     return countLab_;

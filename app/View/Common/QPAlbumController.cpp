@@ -7,6 +7,7 @@
 #include "QPPhotoPickerController.h"
 #include "UINavigationBar+AlphaBar.h"
 #include "UIResponder+WeakSelf.h"
+#include "ZBPalette.h"
 
 void QPAlbumController::viewDidLoad() {
     QPBasicViewController::viewDidLoad();
@@ -38,8 +39,8 @@ const std::shared_ptr<UITableView>& QPAlbumController::tableView() {
         auto self = sharedSelfOf(this);
         tableView_->setDataSource(self);
         tableView_->setDelegate(self);
-        tableView_->setSeparatorColor(UIColor::colorWithRGB(230, 230, 230));
-        tableView_->setBackgroundColor(UIColor::colorWithRGB(242, 242, 242));
+        tableView_->setSeparatorColor(ZBPalette::separatorGrey());
+        tableView_->setBackgroundColor(ZBPalette::backgroundGrey());
         tableView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
         view()->addSubview(tableView_);
     }

@@ -11,6 +11,7 @@
 #include "UINavigationController.h"
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 
 namespace {
 CGFloat screenWidth() {
@@ -40,12 +41,9 @@ const std::shared_ptr<UIButton>& QPBasicViewController::compeletButton() {
         button->setTitle("完成", UIControlStateNormal);
         button->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
         button->setTitleColor(UIColor::whiteColor(), UIControlStateDisabled);
-        button->setBackgroundImage(
-            imageWithColor(UIColor::colorWithRed(238 / 255.0, 107 / 255.0, 82 / 255.0), {73, 36}),
-            UIControlStateNormal);
-        button->setBackgroundImage(
-            imageWithColor(UIColor::colorWithRed(241 / 255.0, 85 / 255.0, 67 / 255.0), {73, 36}),
-            UIControlStateHighlighted);
+        button->setBackgroundImage(imageWithColor(ZBPalette::brandRed(), {73, 36}), UIControlStateNormal);
+        button->setBackgroundImage(imageWithColor(ZBPalette::brandRedPressed(), {73, 36}),
+                                   UIControlStateHighlighted);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(15));
         auto weakSelf = weakSelfOf(this);
         button->addTarget(

@@ -9,6 +9,7 @@
 #include "UINavigationController.h"
 #include "UIResponder+WeakSelf.h"
 #include "UITapGestureRecognizer.h"
+#include "ZBPalette.h"
 
 namespace {
 constexpr CGFloat kGap = 20;
@@ -36,8 +37,8 @@ void QPPhotoBrowserController::viewWillAppear(bool animated) {
     if (currentIdx_ >= 0 && currentIdx_ < static_cast<long>(photos().size()))
         collectionView_->scrollToItemAtIndexPath(NSIndexPath::indexPathForItem(currentIdx_, 0),
                                                  UICollectionViewScrollPositionCenteredHorizontally, false);
-    if (nav) qp_setBackGroudColor(*nav->navigationBar(), UIColor::colorWithWhite(0, 0.5));
-    bottomBar()->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
+    if (nav) qp_setBackGroudColor(*nav->navigationBar(), UIColor::blackColor()->colorWithAlphaComponent(0.5));
+    bottomBar()->setBackgroundColor(UIColor::blackColor()->colorWithAlphaComponent(0.5));
 }
 
 void QPPhotoBrowserController::viewDidLayoutSubviews() {

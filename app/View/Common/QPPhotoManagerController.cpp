@@ -4,13 +4,14 @@
 #include "QPPhotoBrowserController.h"
 #include "QPPhotoModel.h"
 #include "QPPhotoPickerController.h"
+#include "ZBPalette.h"
 
 void QPPhotoManagerController::viewDidLoad() {
     UINavigationController::viewDidLoad();
     const auto& bar = navigationBar();
     bar->setTintColor(UIColor::whiteColor());
     bar->setTitleTextAttributes(UIFont::systemFontOfSize(19), UIColor::whiteColor());
-    bar->setBarTintColor(UIColor::colorWithRGB(238, 107, 82));
+    bar->setBarTintColor(ZBPalette::brandRed());
     // The top screen's items were shown before the tint was set: shown again in white.
     updateNavigationBar();
     UIApplication::sharedApplication().setStatusBarStyle(UIStatusBarStyle::LightContent);

@@ -12,6 +12,7 @@
 #include "UINavigationController.h"
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 
 namespace {
 constexpr CGFloat kBarHeight = 56;
@@ -119,8 +120,8 @@ const std::shared_ptr<UIButton>& QPPhotoPickerController::perViewButton() {
     if (!perViewButton_) {
         auto button = std::make_shared<UIButton>(CGRect{{0, 0}, {168, 56}});
         button->setTitle("预览", UIControlStateNormal);
-        button->setTitleColor(UIColor::colorWithRGB(238, 107, 82), UIControlStateNormal);
-        button->setTitleColor(UIColor::colorWithRGB(214, 205, 203), UIControlStateDisabled);
+        button->setTitleColor(ZBPalette::brandRed(), UIControlStateNormal);
+        button->setTitleColor(ZBPalette::textPale(), UIControlStateDisabled);
         button->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Left);
         button->setContentEdgeInsets(UIEdgeInsetsMake(0, 40, 0, 0));
         auto icon = std::make_shared<UIImageView>(UIImage::imageNamed("photo_preview"));

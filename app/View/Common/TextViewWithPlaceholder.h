@@ -10,6 +10,7 @@
 #include <string>
 
 #include "UITextView.h"
+#include "ZBPalette.h"
 
 class TextViewWithPlaceholder : public UITextView {
 public:
@@ -36,7 +37,7 @@ public:
 private:
     std::shared_ptr<UIView> placeholderLabel();
     std::string placeholder_;
-    std::shared_ptr<UIColor> placeholderColor_ = UIColor::colorWithRGB(153, 153, 153);
+    std::shared_ptr<UIColor> placeholderColor_ = ZBPalette::neutralGrey();
     std::shared_ptr<UIColor> separatorColor_;
     bool hasPlaceholderLabel_ = false;
 };

@@ -10,6 +10,7 @@
 #include "UITapGestureRecognizer.h"
 #include "ZBDaoliuAlertView.h"
 #include "ZBOverlayWindow.h"
+#include "ZBPalette.h"
 
 namespace {
 CGFloat screenWidth() {
@@ -19,7 +20,7 @@ CGFloat screenHeight() {
     return UIScreen::mainScreen().bounds().size.height;
 }
 std::shared_ptr<UIColor> textColor() {
-    return UIColor::colorWithRGB(78, 63, 60);
+    return ZBPalette::textTitle();
 }
 }  // namespace
 
@@ -316,7 +317,7 @@ const std::shared_ptr<ZBAlertLabel>& ZBAlertView::titleLabel() {
         titleLabel_ = observedLabel(*this);
         titleLabel_->setTextColor(textColor());
         titleLabel_->setFont(UIFont::systemFontOfSize(16));
-        titleLabel_->setBackgroundColor(UIColor::colorWithRGB(242, 242, 242));
+        titleLabel_->setBackgroundColor(ZBPalette::backgroundGrey());
         titleLabel_->setTextAlignment(NSTextAlignment::Center);
         titleLabel_->setNumberOfLines(1);
     }
@@ -355,9 +356,8 @@ const std::shared_ptr<ZBWhiteButton>& ZBAlertView::cancelButton() {
         CGFloat W = screenWidth();
         cancelButton_->setBackgroundImage(imageWithColor(UIColor::whiteColor(), CGSizeMake(W, 44)),
                                           UIControlStateNormal);
-        cancelButton_->setBackgroundImage(
-            imageWithColor(UIColor::colorWithRGB(214, 205, 203), CGSizeMake(W, 44)),
-            UIControlStateHighlighted);
+        cancelButton_->setBackgroundImage(imageWithColor(ZBPalette::textPale(), CGSizeMake(W, 44)),
+                                          UIControlStateHighlighted);
         cancelButton_->titleLabel()->setFont(UIFont::systemFontOfSize(14));
         cancelButton_->setTitle("取消", UIControlStateNormal);
         std::weak_ptr<ZBAlertView> weak = std::static_pointer_cast<ZBAlertView>(shared());

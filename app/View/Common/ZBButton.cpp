@@ -2,6 +2,7 @@
 
 #include "UIImage+Ext.h"
 #include "UILabel.h"
+#include "ZBPalette.h"
 
 namespace {
 struct Look {
@@ -16,32 +17,32 @@ struct Look {
 };
 
 Look lookForStyle(long style) {
-    auto rgb = [](int r, int g, int b) { return UIColor::colorWithRGB(r, g, b); };
     auto white = UIColor::whiteColor();
     auto clear = UIColor::clearColor();
-    auto red = rgb(238, 107, 82), pressedRed = rgb(241, 85, 67);
-    auto yellow = rgb(251, 214, 39), pressedYellow = rgb(247, 190, 56);
+    auto red = ZBPalette::brandRed(), pressedRed = ZBPalette::brandRedPressed();
+    auto yellow = ZBPalette::brandYellow(), pressedYellow = ZBPalette::amber();
     switch (style) {
         case 1:
             return {44, 17, white, red, pressedRed, 0, clear, 3};
         case 2:
             return {45, 14, white, red, pressedRed, 0, clear, 3};
         case 3:
-            return {40, 14, rgb(153, 138, 135), white, rgb(214, 205, 203), 1, rgb(191, 178, 176), 3};
+            return {40, 14, ZBPalette::textGrey(), white, ZBPalette::textPale(), 1, ZBPalette::textLight(),
+                    3};
         case 4:
             return {33, 14, white, red, pressedRed, 0, clear, 3};
         case 5:
             return {40, 14, white, red, pressedRed, 0, clear, 3};
         case 6:
-            return {27, 14, red, white, rgb(252, 195, 184), 1, red, 3};
+            return {27, 14, red, white, ZBPalette::brandRedPale(), 1, red, 3};
         case 7:
             return {27, 14, white, red, pressedRed, 1, red, 3};
         case 8:
-            return {40, 15, rgb(78, 63, 60), yellow, pressedYellow, 0, clear, 3};
+            return {40, 15, ZBPalette::textTitle(), yellow, pressedYellow, 0, clear, 3};
         case 9:
             return {25, 13, white, yellow, pressedYellow, 0, clear, 3};
         case 10:
-            return {40, 15, rgb(78, 63, 60), yellow, pressedYellow, 0, clear, 20};
+            return {40, 15, ZBPalette::textTitle(), yellow, pressedYellow, 0, clear, 20};
         case 11:
             return {50, 15, white, red, pressedRed, 0, clear, 0};
         default:
@@ -94,13 +95,13 @@ void ZBButton::applyStyle() {
 void ZBButton::highlightBorder() {
     if (style_ != 7) return;
     layer()->setBorderWidth(1);
-    layer()->setBorderColor(UIColor::colorWithRGB(191, 178, 176));
+    layer()->setBorderColor(ZBPalette::textLight());
 }
 
 void ZBButton::unhighlightBorder() {
     if (style_ != 7) return;
     layer()->setBorderWidth(1);
-    layer()->setBorderColor(UIColor::colorWithRGB(238, 107, 82));
+    layer()->setBorderColor(ZBPalette::brandRed());
 }
 
 void ZBButton::setFrame(const CGRect& frame) {

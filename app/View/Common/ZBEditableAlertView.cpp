@@ -6,6 +6,7 @@
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "UITapGestureRecognizer.h"
+#include "ZBPalette.h"
 
 ZBEditableAlertView::ZBEditableAlertView(const CGRect& frame) : UIView(frame) {}
 
@@ -126,9 +127,9 @@ const std::shared_ptr<ZBMineCollegeTextField>& ZBEditableAlertView::textField() 
         textField_ = ZBMineCollegeTextField::create();
         textField_->setBackgroundColor(UIColor::whiteColor());
         textField_->setFont(UIFont::systemFontOfSize(14));
-        textField_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+        textField_->setTextColor(ZBPalette::textDark());
         textField_->setAttributedPlaceholder(std::make_shared<NSAttributedString>(
-            placeholder_, NSAttributes{{NSForegroundColorAttributeName, UIColor::colorWithRGB(191, 178, 176)},
+            placeholder_, NSAttributes{{NSForegroundColorAttributeName, ZBPalette::textLight()},
                                        {NSFontAttributeName, UIFont::systemFontOfSize(14)}}));
         textField_->setTextAlignment(NSTextAlignment::Left);
         textField_->setKeyboardType(UIKeyboardType::NumberPad);

@@ -2,6 +2,7 @@
 
 #include "UIScreen.h"
 #include "ZBOverlayWindow.h"
+#include "ZBPalette.h"
 
 namespace {
 CGSize screenSize() {
@@ -75,7 +76,7 @@ const std::shared_ptr<UIWindow>& ZBPopUpMenuView::overlayWindow() {
     if (!window_) {
         CGSize screen = screenSize();
         window_ = ZBOverlayWindow::create(CGRectMake(0, 0, screen.width, screen.height));
-        window_->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
+        window_->setBackgroundColor(UIColor::blackColor()->colorWithAlphaComponent(0.5));
     }
     return window_;
 }

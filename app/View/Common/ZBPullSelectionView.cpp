@@ -4,6 +4,7 @@
 #include "UIScreen.h"
 #include "UITapGestureRecognizer.h"
 #include "UIView+Border.h"
+#include "ZBPalette.h"
 
 ZBPullSelectionCell::ZBPullSelectionCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
     : UITableViewCell(style, reuseIdentifier) {
@@ -125,7 +126,7 @@ std::shared_ptr<UITableViewCell> ZBPullSelectionView::cellForRowAtIndexPath(UITa
     label->setText(dataArr_[static_cast<std::size_t>(indexPath.row)]);
     label->sizeToFit();
     cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
-    auto line = UIColor::colorWithRGB(217, 217, 217);
+    auto line = ZBPalette::borderGrey();
     setRightLineWithColor(*cell, line, 0.5, 0, 0);
     setLeftLineWithColor(*cell, line, 0.5, 0, 0);
     bool last = indexPath.row == static_cast<long>(dataArr_.size()) - 1;

@@ -3,6 +3,7 @@
 #include "UIImage+Ext.h"
 #include "UIImageView.h"
 #include "UILabel.h"
+#include "ZBPalette.h"
 
 ZBRedButton::ZBRedButton(const CGRect& frame) : UIButton(frame, UIButtonType::Custom) {
     setupUI();
@@ -11,9 +12,8 @@ ZBRedButton::ZBRedButton(const CGRect& frame) : UIButton(frame, UIButtonType::Cu
 void ZBRedButton::setupUI() {
     layer()->setCornerRadius(3);
     layer()->setMasksToBounds(true);
-    setBackgroundImage(imageWithColor(UIColor::colorWithRGB(238, 107, 82), CGSizeMake(1, 1)),
-                       UIControlStateNormal);
-    setBackgroundImage(imageWithColor(UIColor::colorWithRGB(241, 85, 67), CGSizeMake(1, 1)),
+    setBackgroundImage(imageWithColor(ZBPalette::brandRed(), CGSizeMake(1, 1)), UIControlStateNormal);
+    setBackgroundImage(imageWithColor(ZBPalette::brandRedPressed(), CGSizeMake(1, 1)),
                        UIControlStateHighlighted | UIControlStateSelected);
     imageView()->setContentMode(UIViewContentMode::ScaleToFill);
     setTitleColor(UIColor::whiteColor(), UIControlStateNormal);

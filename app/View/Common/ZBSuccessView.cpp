@@ -3,6 +3,7 @@
 #include "ConstraintMaker.h"
 #include "NSParagraphStyle.h"
 #include "UIScreen.h"
+#include "ZBPalette.h"
 
 namespace {
 CGFloat screenWidth() {
@@ -32,7 +33,7 @@ void ZBSuccessView::setupContent() {
     detailLabel()->setAttributedText(std::make_shared<NSAttributedString>(
         "老师批改后会通知你的，快去休息一下吧！",
         NSAttributes{{NSFontAttributeName, UIFont::systemFontOfSize(14)},
-                     {NSForegroundColorAttributeName, UIColor::colorWithRGB(153, 138, 135)},
+                     {NSForegroundColorAttributeName, ZBPalette::textGrey()},
                      {NSParagraphStyleAttributeName, style}}));
 }
 
@@ -67,7 +68,7 @@ const std::shared_ptr<UILabel>& ZBSuccessView::titleLabel() {
     if (!titleLabel_) {
         titleLabel_ = UILabel::create();
         titleLabel_->setFont(UIFont::systemFontOfSize(26));
-        titleLabel_->setTextColor(UIColor::colorWithRGB(84, 66, 61));
+        titleLabel_->setTextColor(ZBPalette::textDark());
     }
     return titleLabel_;
 }

@@ -1,22 +1,25 @@
 #include "ZBTableView.h"
 
 #include "NSParagraphStyle.h"
+#include "ZBPalette.h"
 
 namespace {
 
-std::shared_ptr<NSAttributedString> styled(const std::string& text, CGFloat size, int r, int g, int b) {
+std::shared_ptr<NSAttributedString> styled(const std::string& text, CGFloat size,
+                                           std::shared_ptr<UIColor> color) {
     return std::make_shared<NSAttributedString>(
         text, NSAttributes{{NSFontAttributeName, UIFont::systemFontOfSize(size)},
-                           {NSForegroundColorAttributeName, UIColor::colorWithRGB(r, g, b)}});
+                           {NSForegroundColorAttributeName, std::move(color)}});
 }
 
-std::shared_ptr<NSAttributedString> description(const std::string& text, CGFloat size, int r, int g, int b) {
+std::shared_ptr<NSAttributedString> description(const std::string& text, CGFloat size,
+                                                std::shared_ptr<UIColor> color) {
     auto style = std::make_shared<NSMutableParagraphStyle>();
     style->setLineBreakMode(NSLineBreakMode::ByWordWrapping);
     style->setAlignment(NSTextAlignment::Center);
     return std::make_shared<NSAttributedString>(
         text, NSAttributes{{NSFontAttributeName, UIFont::systemFontOfSize(size)},
-                           {NSForegroundColorAttributeName, UIColor::colorWithRGB(r, g, b)},
+                           {NSForegroundColorAttributeName, std::move(color)},
                            {NSParagraphStyleAttributeName, style}});
 }
 
@@ -41,9 +44,9 @@ std::shared_ptr<ZBTableView> ZBTableView::create(const CGRect& frame, UITableVie
 }
 
 void ZBTableView::commonSetUp() {
-    setSeparatorColor(UIColor::colorWithRGB(230, 230, 230));
-    setBackgroundColor(UIColor::colorWithRGB(242, 242, 242));
-    setSectionIndexColor(UIColor::colorWithRGB(241, 85, 67));
+    setSeparatorColor(ZBPalette::separatorGrey());
+    setBackgroundColor(ZBPalette::backgroundGrey());
+    setSectionIndexColor(ZBPalette::brandRedPressed());
     setSectionIndexBackgroundColor(UIColor::clearColor());
     setSectionHeaderHeight(0.001);
     setSectionFooterHeight(15);
@@ -82,34 +85,36 @@ std::shared_ptr<UIImage> ZBTableView::imageForEmptyDataSet(UIScrollView&) {
 std::shared_ptr<NSAttributedString> ZBTableView::titleForEmptyDataSet(UIScrollView&) {
     switch (blankType_) {
         case 1:
-            return styled("欢迎新同学!", 21, 191, 178, 176);
+            return styled("欢迎新同学!", 21, ZBPalette::textLight());
         case 2:
-            return styled("请检查网络", 18, 191, 178, 176);
+            return styled("请检查网络", 18, ZBPalette::textLight());
         case 3:
-            return styled("\n\n\n\n还没有参加过考试，无错题信息", 17, 191, 178, 176);
+            return styled("\n\n\n\n还没有参加过考试，无错题信息", 17, ZBPalette::textLight());
         case 4:
-            return styled("还没有错题! 给学霸跪下了!", 17, 191, 178, 176);
+            return styled("还没有错题! 给学霸跪下了!", 17, ZBPalette::textLight());
         case 5:
-            return styled("还没有标记过错题哦!", 17, 191, 178, 176);
+            return styled("还没有标记过错题哦!", 17, ZBPalette::textLight());
         case 6:
-            return styled("服务器吓cry了！呆会儿试试吧", 17, 191, 178, 176);
+            return styled("服务器吓cry了！呆会儿试试吧", 17, ZBPalette::textLight());
         case 7:
-            return styled("请尝试用更短的名称搜索\n例如北京市第八十中学搜索第八十中学", 14, 191, 178, 176);
+            return styled("请尝试用更短的名称搜索\n例如北京市第八十中学搜索第八十中学", 14,
+                          ZBPalette::textLight());
         case 8:
-            return styled("\n\n还没有发布成绩哦！", 21, 153, 138, 135);
+            return styled("\n\n还没有发布成绩哦！", 21, ZBPalette::textGrey());
         default:
-            return styled("暂无数据", 17, 191, 178, 176);
+            return styled("暂无数据", 17, ZBPalette::textLight());
     }
 }
 
 std::shared_ptr<NSAttributedString> ZBTableView::descriptionForEmptyDataSet(UIScrollView&) {
     switch (blankType_) {
         case 1:
-            return description("考试后就可以在这里查询相关信息了", 14, 214, 205, 203);
+            return description("考试后就可以在这里查询相关信息了", 14, ZBPalette::textPale());
         case 7:
-            return description("如果依然没有搜索到你的学校\n请在设置产品建议中向我们反馈", 14, 191, 178, 176);
+            return description("如果依然没有搜索到你的学校\n请在设置产品建议中向我们反馈", 14,
+                               ZBPalette::textLight());
         case 8:
-            return description("点击右上角【帮助】了解成绩发布流程", 14, 191, 178, 176);
+            return description("点击右上角【帮助】了解成绩发布流程", 14, ZBPalette::textLight());
         default:
             return std::make_shared<NSAttributedString>();
     }

@@ -2,13 +2,14 @@
 
 #include "ConstraintMaker.h"
 #include "UIView+Frame.h"
+#include "ZBPalette.h"
 
 namespace {
 std::shared_ptr<UIColor> titleColor() {
-    return UIColor::colorWithRGB(84, 66, 61);
+    return ZBPalette::textDark();
 }
 std::shared_ptr<UIColor> detailColor() {
-    return UIColor::colorWithRGB(153, 138, 135);
+    return ZBPalette::textGrey();
 }
 }  // namespace
 
@@ -23,7 +24,7 @@ ZBTableViewCell::ZBTableViewCell(UITableViewCellStyle style, const std::string& 
 
 void ZBTableViewCell::commonSetUp() {
     auto selected = UIView::create(bounds());
-    selected->setBackgroundColor(UIColor::colorWithRGB(230, 230, 230));
+    selected->setBackgroundColor(ZBPalette::separatorGrey());
     setSelectedBackgroundView(selected);
     textLabel()->setFont(UIFont::systemFontOfSize(16));
     textLabel()->setTextColor(titleColor());

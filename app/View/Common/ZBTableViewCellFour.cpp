@@ -4,6 +4,7 @@
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "UIView+Frame.h"
+#include "ZBPalette.h"
 
 ZBTableViewCellFour::ZBTableViewCellFour() : UITableViewCell(UITableViewCellStyle::Default, "") {
     setSeparatorInset(UIEdgeInsetsZero);
@@ -25,6 +26,5 @@ void ZBTableViewCellFour::layoutSubviews() {
 
 void ZBTableViewCellFour::setupWithItem(const std::shared_ptr<ZBTableItem>&, const NSIndexPath& indexPath) {
     textLabel()->setFont(UIFont::systemFontOfSize(16));
-    textLabel()->setTextColor(indexPath.row == 0 ? UIColor::colorWithRGB(84, 66, 61)
-                                                 : UIColor::colorWithRGB(138, 123, 118));
+    textLabel()->setTextColor(indexPath.row == 0 ? ZBPalette::textDark() : ZBPalette::textSoft());
 }

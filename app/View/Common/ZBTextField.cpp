@@ -1,8 +1,10 @@
 #include "ZBTextField.h"
 
+#include "ZBPalette.h"
+
 ZBTextField::ZBTextField(const CGRect& frame) : UITextField(frame) {
-    setTextColor(UIColor::colorWithRGB(84, 66, 61));
-    setTintColor(UIColor::colorWithRGB(238, 107, 82));
+    setTextColor(ZBPalette::textDark());
+    setTintColor(ZBPalette::brandRed());
     setBackgroundColor(UIColor::whiteColor());
     setClearButtonMode(UITextFieldViewMode::WhileEditing);
 }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "ZBPalette.h"
+
 ZBTextFieldWithLeftImage::ZBTextFieldWithLeftImage(const CGRect& frame) : UITextField(frame) {
-    setTextColor(UIColor::colorWithRGB(84, 66, 61));
-    setTintColor(UIColor::colorWithRGB(238, 107, 82));
+    setTextColor(ZBPalette::textDark());
+    setTintColor(ZBPalette::brandRed());
     setBackgroundColor(UIColor::whiteColor());
 }
 

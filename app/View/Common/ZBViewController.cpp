@@ -8,6 +8,7 @@
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UIView+Frame.h"
+#include "ZBPalette.h"
 #include "ZBToast.h"
 
 namespace {
@@ -16,9 +17,6 @@ CGFloat screenWidth() {
 }
 CGFloat screenHeight() {
     return UIScreen::mainScreen().bounds().size.height;
-}
-std::shared_ptr<UIColor> rgb(int r, int g, int b) {
-    return UIColor::colorWithRGB(r, g, b);
 }
 
 std::shared_ptr<UILabel> placeholderLabel(const CGRect& frame, const std::string& text, CGFloat fontSize,
@@ -35,7 +33,7 @@ std::shared_ptr<UILabel> placeholderLabel(const CGRect& frame, const std::string
 void ZBViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, true);
-    view()->setBackgroundColor(rgb(242, 242, 242));
+    view()->setBackgroundColor(ZBPalette::backgroundGrey());
     initSubViews();
     addConstraint();
 }
@@ -93,7 +91,7 @@ void ZBViewController::showImageInfoViewWithImage(std::shared_ptr<UIImage> image
     auto label = UILabel::create();
     label->setText(title);
     label->setFont(UIFont::systemFontOfSize(14));
-    label->setTextColor(rgb(118, 104, 100));
+    label->setTextColor(ZBPalette::textMedium());
 
     view()->addSubview(overlay);
     overlay->addSubview(box);
@@ -146,7 +144,7 @@ void ZBViewController::showNodataWelcomeView() {
 }
 
 void ZBViewController::showNodataWith(const std::string& text) {
-    auto label = placeholderLabel(contentView()->bounds(), text, 17, rgb(191, 178, 176));
+    auto label = placeholderLabel(contentView()->bounds(), text, 17, ZBPalette::textLight());
     contentView()->addSubview(label);
     // The content area's size follows: shown before the first layout, the label would stay without size.
     label->makeConstraints([&](ConstraintMaker& make) { make.edges().equalTo(contentView()); });
@@ -248,7 +246,7 @@ const std::shared_ptr<UIButton>& ZBViewController::backButton() {
 const std::shared_ptr<UIButton>& ZBViewController::rightBarButton() {
     if (!rightBarButton_) {
         rightBarButton_ = UIButton::create(CGRectMake(screenWidth() - 44, 0, 44, 44));
-        rightBarButton_->setTitleColor(rgb(78, 63, 60), UIControlStateNormal);
+        rightBarButton_->setTitleColor(ZBPalette::textTitle(), UIControlStateNormal);
         rightBarButton_->titleLabel()->setFont(UIFont::systemFontOfSize(17));
         std::weak_ptr<UIResponder> weak = weak_from_this();
         rightBarButton_->addTarget(
@@ -265,7 +263,7 @@ const std::shared_ptr<UILabel>& ZBViewController::titleLabel() {
     if (!titleLabel_) {
         titleLabel_ = UILabel::create();
         titleLabel_->setFont(UIFont::systemFontOfSize(18));
-        titleLabel_->setTextColor(rgb(78, 63, 60));
+        titleLabel_->setTextColor(ZBPalette::textTitle());
         titleLabel_->setTextAlignment(NSTextAlignment::Center);
     }
     return titleLabel_;
@@ -279,7 +277,7 @@ const std::shared_ptr<CAShapeLayer>& ZBViewController::navigationBottomLineLayer
         path->moveToPoint(CGPointMake(0, 43.75));
         path->addLineToPoint(CGPointMake(screenWidth(), 43.75));
         navigationBottomLineLayer_->setPath(path->CGPath());
-        navigationBottomLineLayer_->setStrokeColor(rgb(217, 217, 217));
+        navigationBottomLineLayer_->setStrokeColor(ZBPalette::borderGrey());
         navigationBottomLineLayer_->setLineWidth(0.5);
         navigationBottomLineLayer_->setFillColor(UIColor::clearColor());
     }
@@ -288,7 +286,7 @@ const std::shared_ptr<CAShapeLayer>& ZBViewController::navigationBottomLineLayer
 
 std::shared_ptr<UIView> ZBViewController::makePlaceholderBase() {
     auto view = UIView::create(CGRectMake(0, 0, screenWidth(), screenHeight() - 20 - 44));
-    view->setBackgroundColor(rgb(242, 242, 242));
+    view->setBackgroundColor(ZBPalette::backgroundGrey());
     return view;
 }
 
@@ -302,7 +300,7 @@ const std::shared_ptr<UIView>& ZBViewController::noDataView() {
         noDataView_->addSubview(imageView);
         noDataView_->addSubview(
             placeholderLabel(CGRectMake(0, CGRectGetMaxY(imageView->frame()) + 25, screenWidth(), 50),
-                             "请检查网络", 18, rgb(191, 178, 176)));
+                             "请检查网络", 18, ZBPalette::textLight()));
     }
     return noDataView_;
 }
@@ -317,11 +315,11 @@ const std::shared_ptr<UIView>& ZBViewController::noDataWelcomView() {
         noDataWelcomView_->addSubview(imageView);
         auto first =
             placeholderLabel(CGRectMake(0, CGRectGetMaxY(imageView->frame()) + 25, screenWidth(), 50),
-                             "欢迎新同学！", 21, rgb(191, 178, 176));
+                             "欢迎新同学！", 21, ZBPalette::textLight());
         noDataWelcomView_->addSubview(first);
         noDataWelcomView_->addSubview(
             placeholderLabel(CGRectMake(0, CGRectGetMaxY(first->frame()) + 15, screenWidth(), 30),
-                             "考试后就可以在这里查询相关信息了", 14, rgb(214, 205, 203)));
+                             "考试后就可以在这里查询相关信息了", 14, ZBPalette::textPale()));
     }
     return noDataWelcomView_;
 }
@@ -330,7 +328,8 @@ const std::shared_ptr<UIView>& ZBViewController::serverErrorView() {
     if (!serverErrorView_) {
         serverErrorView_ = makePlaceholderBase();
         serverErrorView_->addSubview(placeholderLabel(CGRectMake(0, 180, screenWidth(), 50),
-                                                      "服务器吓cry了！呆会儿试试吧", 18, rgb(191, 178, 176)));
+                                                      "服务器吓cry了！呆会儿试试吧", 18,
+                                                      ZBPalette::textLight()));
     }
     return serverErrorView_;
 }
@@ -338,7 +337,7 @@ const std::shared_ptr<UIView>& ZBViewController::serverErrorView() {
 const std::shared_ptr<UIView>& ZBViewController::imageInfoView() {
     if (!imageInfoView_) {
         imageInfoView_ = UIView::create(CGRectMake(0, 0, screenWidth(), screenHeight()));
-        imageInfoView_->setBackgroundColor(UIColor::colorWithWhite(0, 0.6));
+        imageInfoView_->setBackgroundColor(UIColor::blackColor()->colorWithAlphaComponent(0.6));
     }
     return imageInfoView_;
 }
@@ -346,7 +345,7 @@ const std::shared_ptr<UIView>& ZBViewController::imageInfoView() {
 const std::shared_ptr<UIView>& ZBViewController::titleInfoView() {
     if (!titleInfoView_) {
         titleInfoView_ = UIView::create(CGRectMake(0, 0, screenWidth(), screenHeight()));
-        titleInfoView_->setBackgroundColor(UIColor::colorWithWhite(0, 0.6));
+        titleInfoView_->setBackgroundColor(UIColor::blackColor()->colorWithAlphaComponent(0.6));
     }
     return titleInfoView_;
 }
