@@ -338,7 +338,11 @@ std::string ZBExerciser::check() {
         const std::string& finding = lint_.findings()[i];
         // A toast floats over whatever the screen shows, by design; the tour pictures screens after their
         // toasts have gone, so only the exerciser meets this.
-        if (finding.find(": overlapping-text: UIWindow > MBProgressHUD > ") != std::string::npos) continue;
+        const std::size_t rule = finding.find(": overlapping-text: ");
+        const std::size_t toast = finding.find(" > MBProgressHUD > ");
+        if (rule != std::string::npos && toast != std::string::npos &&
+            toast < finding.find(" over the text "))
+            continue;
         text += "\n  " + finding;
     }
     return text.empty() ? "" : "the layout lint found:" + text;
