@@ -5,6 +5,7 @@
 // and restored, the navigator's grids and its jump back, the commit alert, and the tutoring submission.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -353,6 +354,12 @@ TEST_F(PracticeAnsweringTest, AFreeAnswerWithAPhotoIsLaidOutInOrderAndScrolls) {
         const auto& card = item->cardView();
         ASSERT_TRUE(item->isShowingAnswer());
         ASSERT_EQ(card->photoViews().size(), 1u);
+        // The library's lookup answers on the main queue after a background read.
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            const auto& shown = card->photoViews()[0];
+            return std::abs(shown->frame().size.height - card->photoWidth() * 800 / 600) < 0.5;
+        }));
         const auto& photo = card->photoViews()[0];
         const double width = card->photoWidth();
         // Loaded: the photo takes the card's photo width at its own proportions.
