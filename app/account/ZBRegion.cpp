@@ -7,16 +7,9 @@
 #include "UIKitResources.h"
 
 const ClassInfo& ZBRegion::staticClassInfo() {
-    static const ClassInfo info = ClassBuilder<ZBRegion>("ZBRegion", &ZBModel::staticClassInfo())
-                                      .text("code", &ZBRegion::code_)
-                                      .text("name", &ZBRegion::name_)
-                                      .build();
+    static const ClassInfo info =
+        ZB_RECORD_CLASS_INFO(ZBRegion, &ZBModel::staticClassInfo(), ZB_REGION_FIELDS);
     return info;
-}
-
-const std::string& ZBRegion::none() {
-    static const std::string empty;
-    return empty;
 }
 
 std::string ZBRegion::regionListPath() {

@@ -10,6 +10,11 @@
 
 #include "Value.h"
 #include "ZBModel.h"
+#include "ZBRecordFields.h"
+
+#define ZB_REGION_FIELDS(FIELD)    \
+    FIELD(TextOrEmpty, code, Code) \
+    FIELD(TextOrEmpty, name, Name)
 
 class ZBRegion : public ZBModelClass<ZBRegion> {
 public:
@@ -19,10 +24,7 @@ public:
     static constexpr const char* defaultRegionCode = "001011";
     static constexpr const char* defaultRegionName = "北京";
 
-    const std::string& code() const { return code_ ? *code_ : none(); }
-    void setCode(std::optional<std::string> v) { code_ = std::move(v); }
-    const std::string& name() const { return name_ ? *name_ : none(); }
-    void setName(std::optional<std::string> v) { name_ = std::move(v); }
+    ZB_RECORD_ACCESSORS(ZB_REGION_FIELDS)
 
     // The table's name for the code; nullopt when the code is not in the table.
     static std::optional<std::string> regionNameWithCode(const std::string& code);
@@ -32,9 +34,7 @@ public:
     static std::string regionListPath();
 
 private:
-    static const std::string& none();
     static const Value& table();
 
-    std::optional<std::string> code_;
-    std::optional<std::string> name_;
+    ZB_RECORD_MEMBERS(ZB_REGION_FIELDS)
 };

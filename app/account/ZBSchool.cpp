@@ -1,13 +1,8 @@
 #include "ZBSchool.h"
 
 const ClassInfo& ZBSchool::staticClassInfo() {
-    static const ClassInfo info = ClassBuilder<ZBSchool>("ZBSchool", &ZBModel::staticClassInfo())
-                                      .text("schoolId", &ZBSchool::schoolId_)
-                                      .text("name", &ZBSchool::name_)
-                                      .text("provinceName", &ZBSchool::provinceName_)
-                                      .text("cityName", &ZBSchool::cityName_)
-                                      .text("regionCode", &ZBSchool::regionCode_)
-                                      .build();
+    static const ClassInfo info =
+        ZB_RECORD_CLASS_INFO(ZBSchool, &ZBModel::staticClassInfo(), ZB_SCHOOL_FIELDS);
     return info;
 }
 

@@ -7,26 +7,21 @@
 #include <string>
 
 #include "ZBModel.h"
+#include "ZBRecordFields.h"
+
+#define ZB_SCHOOL_FIELDS(FIELD)             \
+    FIELD(Text, schoolId, SchoolId)         \
+    FIELD(Text, name, Name)                 \
+    FIELD(Text, provinceName, ProvinceName) \
+    FIELD(Text, cityName, CityName)         \
+    FIELD(Text, regionCode, RegionCode)
 
 class ZBSchool : public ZBModelClass<ZBSchool> {
 public:
     static const ClassInfo& staticClassInfo();
 
-    const std::optional<std::string>& schoolId() const { return schoolId_; }
-    void setSchoolId(std::optional<std::string> v) { schoolId_ = std::move(v); }
-    const std::optional<std::string>& name() const { return name_; }
-    void setName(std::optional<std::string> v) { name_ = std::move(v); }
-    const std::optional<std::string>& provinceName() const { return provinceName_; }
-    void setProvinceName(std::optional<std::string> v) { provinceName_ = std::move(v); }
-    const std::optional<std::string>& cityName() const { return cityName_; }
-    void setCityName(std::optional<std::string> v) { cityName_ = std::move(v); }
-    const std::optional<std::string>& regionCode() const { return regionCode_; }
-    void setRegionCode(std::optional<std::string> v) { regionCode_ = std::move(v); }
+    ZB_RECORD_ACCESSORS(ZB_SCHOOL_FIELDS)
 
 private:
-    std::optional<std::string> schoolId_;
-    std::optional<std::string> name_;
-    std::optional<std::string> provinceName_;
-    std::optional<std::string> cityName_;
-    std::optional<std::string> regionCode_;
+    ZB_RECORD_MEMBERS(ZB_SCHOOL_FIELDS)
 };

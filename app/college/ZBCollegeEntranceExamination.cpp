@@ -1,11 +1,7 @@
 #include "ZBCollegeEntranceExamination.h"
 
 const ClassInfo& ZBCollegeEntranceExamination::staticClassInfo() {
-    static const ClassInfo info = ClassBuilder<ZBCollegeEntranceExamination>("ZBCollegeEntranceExamination",
-                                                                             &ZBModel::staticClassInfo())
-                                      .text("provinceCode", &ZBCollegeEntranceExamination::provinceCode_)
-                                      .text("provinceName", &ZBCollegeEntranceExamination::provinceName_)
-                                      .text("scienceType", &ZBCollegeEntranceExamination::scienceType_)
-                                      .build();
+    static const ClassInfo info = ZB_RECORD_CLASS_INFO(
+        ZBCollegeEntranceExamination, &ZBModel::staticClassInfo(), ZB_COLLEGE_ENTRANCE_EXAMINATION_FIELDS);
     return info;
 }

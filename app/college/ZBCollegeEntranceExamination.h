@@ -7,20 +7,19 @@
 #include <string>
 
 #include "ZBModel.h"
+#include "ZBRecordFields.h"
+
+#define ZB_COLLEGE_ENTRANCE_EXAMINATION_FIELDS(FIELD) \
+    FIELD(Text, provinceCode, ProvinceCode)           \
+    FIELD(Text, provinceName, ProvinceName)           \
+    FIELD(Text, scienceType, ScienceType)
 
 class ZBCollegeEntranceExamination : public ZBModelClass<ZBCollegeEntranceExamination> {
 public:
     static const ClassInfo& staticClassInfo();
 
-    const std::optional<std::string>& provinceCode() const { return provinceCode_; }
-    void setProvinceCode(std::optional<std::string> value) { provinceCode_ = std::move(value); }
-    const std::optional<std::string>& provinceName() const { return provinceName_; }
-    void setProvinceName(std::optional<std::string> value) { provinceName_ = std::move(value); }
-    const std::optional<std::string>& scienceType() const { return scienceType_; }
-    void setScienceType(std::optional<std::string> value) { scienceType_ = std::move(value); }
+    ZB_RECORD_ACCESSORS(ZB_COLLEGE_ENTRANCE_EXAMINATION_FIELDS)
 
 private:
-    std::optional<std::string> provinceCode_;
-    std::optional<std::string> provinceName_;
-    std::optional<std::string> scienceType_;
+    ZB_RECORD_MEMBERS(ZB_COLLEGE_ENTRANCE_EXAMINATION_FIELDS)
 };

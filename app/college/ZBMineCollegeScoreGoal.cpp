@@ -1,11 +1,7 @@
 #include "ZBMineCollegeScoreGoal.h"
 
 const ClassInfo& ZBMineCollegeScoreGoal::staticClassInfo() {
-    static const ClassInfo info =
-        ClassBuilder<ZBMineCollegeScoreGoal>("ZBMineCollegeScoreGoal", &ZBModel::staticClassInfo())
-            .text("score", &ZBMineCollegeScoreGoal::score_)
-            .real("rank", &ZBMineCollegeScoreGoal::rank_)
-            .integer("type", &ZBMineCollegeScoreGoal::type_)
-            .build();
+    static const ClassInfo info = ZB_RECORD_CLASS_INFO(ZBMineCollegeScoreGoal, &ZBModel::staticClassInfo(),
+                                                       ZB_MINE_COLLEGE_SCORE_GOAL_FIELDS);
     return info;
 }

@@ -7,20 +7,19 @@
 #include <string>
 
 #include "ZBModel.h"
+#include "ZBRecordFields.h"
+
+#define ZB_MINE_COLLEGE_SCORE_GOAL_FIELDS(FIELD) \
+    FIELD(Text, score, Score)                    \
+    FIELD(Real, rank, Rank)                      \
+    FIELD(Integer, type, Type)
 
 class ZBMineCollegeScoreGoal : public ZBModelClass<ZBMineCollegeScoreGoal> {
 public:
     static const ClassInfo& staticClassInfo();
 
-    const std::optional<std::string>& score() const { return score_; }
-    void setScore(std::optional<std::string> value) { score_ = std::move(value); }
-    float rank() const { return static_cast<float>(rank_); }
-    void setRank(float value) { rank_ = value; }
-    long long type() const { return type_; }
-    void setType(long long value) { type_ = value; }
+    ZB_RECORD_ACCESSORS(ZB_MINE_COLLEGE_SCORE_GOAL_FIELDS)
 
 private:
-    std::optional<std::string> score_;
-    double rank_ = 0;
-    long long type_ = 0;
+    ZB_RECORD_MEMBERS(ZB_MINE_COLLEGE_SCORE_GOAL_FIELDS)
 };

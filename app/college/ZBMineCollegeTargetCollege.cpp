@@ -1,16 +1,8 @@
 #include "ZBMineCollegeTargetCollege.h"
 
 const ClassInfo& ZBMineCollegeTargetCollege::staticClassInfo() {
-    // Declaration order is column order.
-    static const ClassInfo info =
-        ClassBuilder<ZBMineCollegeTargetCollege>("ZBMineCollegeTargetCollege", &ZBModel::staticClassInfo())
-            .text("collegeId", &ZBMineCollegeTargetCollege::collegeId_)
-            .text("name", &ZBMineCollegeTargetCollege::name_)
-            .text("badge", &ZBMineCollegeTargetCollege::badge_)
-            .collection("label", &ZBMineCollegeTargetCollege::label_)
-            .text("percent", &ZBMineCollegeTargetCollege::percent_)
-            .flag("isTarget", &ZBMineCollegeTargetCollege::isTarget_)
-            .build();
+    static const ClassInfo info = ZB_RECORD_CLASS_INFO(
+        ZBMineCollegeTargetCollege, &ZBModel::staticClassInfo(), ZB_MINE_COLLEGE_TARGET_COLLEGE_FIELDS);
     return info;
 }
 

@@ -11,29 +11,22 @@
 
 #include "Value.h"
 #include "ZBModel.h"
+#include "ZBRecordFields.h"
+
+#define ZB_MINE_COLLEGE_TARGET_COLLEGE_FIELDS(FIELD) \
+    FIELD(Text, collegeId, CollegeId)                \
+    FIELD(Text, name, Name)                          \
+    FIELD(Text, badge, Badge)                        \
+    FIELD(Collection, label, Label)                  \
+    FIELD(Text, percent, Percent)                    \
+    FIELD(Flag, isTarget, IsTarget)
 
 class ZBMineCollegeTargetCollege : public ZBModelClass<ZBMineCollegeTargetCollege> {
 public:
     static const ClassInfo& staticClassInfo();
 
-    const std::optional<std::string>& collegeId() const { return collegeId_; }
-    void setCollegeId(std::optional<std::string> value) { collegeId_ = std::move(value); }
-    const std::optional<std::string>& name() const { return name_; }
-    void setName(std::optional<std::string> value) { name_ = std::move(value); }
-    const std::optional<std::string>& badge() const { return badge_; }
-    void setBadge(std::optional<std::string> value) { badge_ = std::move(value); }
-    const Value& label() const { return label_; }
-    void setLabel(Value value) { label_ = std::move(value); }
-    const std::optional<std::string>& percent() const { return percent_; }
-    void setPercent(std::optional<std::string> value) { percent_ = std::move(value); }
-    bool isTarget() const { return isTarget_; }
-    void setIsTarget(bool value) { isTarget_ = value; }
+    ZB_RECORD_ACCESSORS(ZB_MINE_COLLEGE_TARGET_COLLEGE_FIELDS)
 
 private:
-    std::optional<std::string> collegeId_;
-    std::optional<std::string> name_;
-    std::optional<std::string> badge_;
-    Value label_;
-    std::optional<std::string> percent_;
-    bool isTarget_ = false;
+    ZB_RECORD_MEMBERS(ZB_MINE_COLLEGE_TARGET_COLLEGE_FIELDS)
 };

@@ -13,6 +13,15 @@
 
 #include "Value.h"
 #include "ZBModel.h"
+#include "ZBRecordFields.h"
+
+#define ZB_KNOWLEDGE_POINT_MODEL_FIELDS(FIELD) \
+    FIELD(Text, knowledgeId, KnowledgeId)      \
+    FIELD(Text, subject, Subject)              \
+    FIELD(Text, name, Name)                    \
+    FIELD(Number, level, Level)                \
+    FIELD(Number, chance, Chance)              \
+    FIELD(Number, score, Score)
 
 class ZBKnowledgePointModel : public ZBModelClass<ZBKnowledgePointModel> {
 public:
@@ -32,24 +41,8 @@ public:
     };
     static Totals totals();
 
-    const std::optional<std::string>& knowledgeId() const { return knowledgeId_; }
-    void setKnowledgeId(std::optional<std::string> value) { knowledgeId_ = std::move(value); }
-    const std::optional<std::string>& subject() const { return subject_; }
-    void setSubject(std::optional<std::string> value) { subject_ = std::move(value); }
-    const std::optional<std::string>& name() const { return name_; }
-    void setName(std::optional<std::string> value) { name_ = std::move(value); }
-    const Value& level() const { return level_; }
-    void setLevel(Value value) { level_ = std::move(value); }
-    const Value& chance() const { return chance_; }
-    void setChance(Value value) { chance_ = std::move(value); }
-    const Value& score() const { return score_; }
-    void setScore(Value value) { score_ = std::move(value); }
+    ZB_RECORD_ACCESSORS(ZB_KNOWLEDGE_POINT_MODEL_FIELDS)
 
 private:
-    std::optional<std::string> knowledgeId_;
-    std::optional<std::string> subject_;
-    std::optional<std::string> name_;
-    Value level_;
-    Value chance_;
-    Value score_;
+    ZB_RECORD_MEMBERS(ZB_KNOWLEDGE_POINT_MODEL_FIELDS)
 };

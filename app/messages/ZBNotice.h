@@ -17,6 +17,18 @@
 
 #include "Value.h"
 #include "ZBModel.h"
+#include "ZBRecordFields.h"
+
+#define ZB_NOTICE_FIELDS(FIELD)       \
+    FIELD(Text, noticeId, NoticeId)   \
+    FIELD(Text, version, Version)     \
+    FIELD(Text, title, Title)         \
+    FIELD(Text, type, Type)           \
+    FIELD(Text, url, Url)             \
+    FIELD(Text, timestamp, Timestamp) \
+    FIELD(Text, mode, Mode)           \
+    FIELD(Text, data, Data)           \
+    FIELD(Flag, isRead, IsRead)
 
 class ZBNotice : public ZBModelClass<ZBNotice> {
 public:
@@ -33,33 +45,8 @@ public:
     // last cleared, else "".
     static std::string pullVersion();
 
-    const std::optional<std::string>& noticeId() const { return noticeId_; }
-    void setNoticeId(std::optional<std::string> value) { noticeId_ = std::move(value); }
-    const std::optional<std::string>& version() const { return version_; }
-    void setVersion(std::optional<std::string> value) { version_ = std::move(value); }
-    const std::optional<std::string>& title() const { return title_; }
-    void setTitle(std::optional<std::string> value) { title_ = std::move(value); }
-    const std::optional<std::string>& type() const { return type_; }
-    void setType(std::optional<std::string> value) { type_ = std::move(value); }
-    const std::optional<std::string>& url() const { return url_; }
-    void setUrl(std::optional<std::string> value) { url_ = std::move(value); }
-    const std::optional<std::string>& timestamp() const { return timestamp_; }
-    void setTimestamp(std::optional<std::string> value) { timestamp_ = std::move(value); }
-    const std::optional<std::string>& mode() const { return mode_; }
-    void setMode(std::optional<std::string> value) { mode_ = std::move(value); }
-    const std::optional<std::string>& data() const { return data_; }
-    void setData(std::optional<std::string> value) { data_ = std::move(value); }
-    bool isRead() const { return isRead_; }
-    void setIsRead(bool value) { isRead_ = value; }
+    ZB_RECORD_ACCESSORS(ZB_NOTICE_FIELDS)
 
 private:
-    std::optional<std::string> noticeId_;
-    std::optional<std::string> version_;
-    std::optional<std::string> title_;
-    std::optional<std::string> type_;
-    std::optional<std::string> url_;
-    std::optional<std::string> timestamp_;
-    std::optional<std::string> mode_;
-    std::optional<std::string> data_;
-    bool isRead_ = false;
+    ZB_RECORD_MEMBERS(ZB_NOTICE_FIELDS)
 };

@@ -12,6 +12,17 @@
 
 #include "Value.h"
 #include "ZBModel.h"
+#include "ZBRecordFields.h"
+
+#define ZB_PRACTICE_HISTORY_MODEL_FIELDS(FIELD) \
+    FIELD(Text, practiceId, PracticeId)         \
+    FIELD(Integer, timeStamp, TimeStamp)        \
+    FIELD(Text, timeString, TimeString)         \
+    FIELD(Text, month, Month)                   \
+    FIELD(Integer, praticeType, PraticeType)    \
+    FIELD(Text, subject, Subject)               \
+    FIELD(Number, totalNum, TotalNum)           \
+    FIELD(Number, rightNum, RightNum)
 
 class ZBPracticeHistoryModel : public ZBModelClass<ZBPracticeHistoryModel> {
 public:
@@ -22,30 +33,8 @@ public:
     // every stored property and their row id.
     static std::optional<std::vector<List>> listAllByMonth();
 
-    const std::optional<std::string>& practiceId() const { return practiceId_; }
-    void setPracticeId(std::optional<std::string> value) { practiceId_ = std::move(value); }
-    long long timeStamp() const { return timeStamp_; }
-    void setTimeStamp(long long value) { timeStamp_ = value; }
-    const std::optional<std::string>& timeString() const { return timeString_; }
-    void setTimeString(std::optional<std::string> value) { timeString_ = std::move(value); }
-    const std::optional<std::string>& month() const { return month_; }
-    void setMonth(std::optional<std::string> value) { month_ = std::move(value); }
-    long long praticeType() const { return praticeType_; }
-    void setPraticeType(long long value) { praticeType_ = value; }
-    const std::optional<std::string>& subject() const { return subject_; }
-    void setSubject(std::optional<std::string> value) { subject_ = std::move(value); }
-    const Value& totalNum() const { return totalNum_; }
-    void setTotalNum(Value value) { totalNum_ = std::move(value); }
-    const Value& rightNum() const { return rightNum_; }
-    void setRightNum(Value value) { rightNum_ = std::move(value); }
+    ZB_RECORD_ACCESSORS(ZB_PRACTICE_HISTORY_MODEL_FIELDS)
 
 private:
-    std::optional<std::string> practiceId_;
-    long long timeStamp_ = 0;
-    std::optional<std::string> timeString_;
-    std::optional<std::string> month_;
-    long long praticeType_ = 0;
-    std::optional<std::string> subject_;
-    Value totalNum_;
-    Value rightNum_;
+    ZB_RECORD_MEMBERS(ZB_PRACTICE_HISTORY_MODEL_FIELDS)
 };

@@ -1,12 +1,8 @@
 #include "ZBPracticeProblemAnswerItem.h"
 
 const ClassInfo& ZBPracticeProblemAnswerItem::staticClassInfo() {
-    // Declaration order is column order.
-    static const ClassInfo info =
-        ClassBuilder<ZBPracticeProblemAnswerItem>("ZBPracticeProblemAnswerItem", &ZBModel::staticClassInfo())
-            .text("type", &ZBPracticeProblemAnswerItem::type_)
-            .text("value", &ZBPracticeProblemAnswerItem::value_)
-            .build();
+    static const ClassInfo info = ZB_RECORD_CLASS_INFO(
+        ZBPracticeProblemAnswerItem, &ZBModel::staticClassInfo(), ZB_PRACTICE_PROBLEM_ANSWER_ITEM_FIELDS);
     return info;
 }
 

@@ -10,19 +10,20 @@
 
 #include "Value.h"
 #include "ZBModel.h"
+#include "ZBRecordFields.h"
+
+#define ZB_PRACTICE_PROBLEM_ANSWER_ITEM_FIELDS(FIELD) \
+    FIELD(Text, type, Type)                           \
+    FIELD(Text, value, Value)
 
 class ZBPracticeProblemAnswerItem : public ZBModelClass<ZBPracticeProblemAnswerItem> {
 public:
     static const ClassInfo& staticClassInfo();
 
-    const std::optional<std::string>& type() const { return type_; }
-    void setType(std::optional<std::string> value) { type_ = std::move(value); }
-    const std::optional<std::string>& value() const { return value_; }
-    void setValue(std::optional<std::string> value) { value_ = std::move(value); }
+    ZB_RECORD_ACCESSORS(ZB_PRACTICE_PROBLEM_ANSWER_ITEM_FIELDS)
     // Setting a property by its key stays reachable beside the property's own setter.
     using ModelObject::setValue;
 
 private:
-    std::optional<std::string> type_;
-    std::optional<std::string> value_;
+    ZB_RECORD_MEMBERS(ZB_PRACTICE_PROBLEM_ANSWER_ITEM_FIELDS)
 };

@@ -19,6 +19,17 @@
 #include "Value.h"
 #include "ZBModel.h"
 #include "ZBPracticeProblemAnswerItem.h"
+#include "ZBRecordFields.h"
+
+#define ZB_PRACTICE_PROBLEM_ANSWER_MODEL_FIELDS(FIELD)            \
+    FIELD(Text, practiceId, PracticeId)                           \
+    FIELD(Text, problemId, ProblemId)                             \
+    FIELD(Objects<ZBPracticeProblemAnswerItem>, answers, Answers) \
+    FIELD(Number, startTime, StartTime)                           \
+    FIELD(Number, duration, Duration)                             \
+    FIELD(Number, score, Score)                                   \
+    FIELD(Text, answersTypesString, AnswersTypesString)           \
+    FIELD(Text, answersValuesString, AnswersValuesString)
 
 class ZBPracticeProblemAnswerModel : public ZBModelClass<ZBPracticeProblemAnswerModel> {
 public:
@@ -40,32 +51,8 @@ public:
     // Updates the strings and writes the row (replacing the row of the same practice and problem).
     bool save();
 
-    const std::optional<std::string>& practiceId() const { return practiceId_; }
-    void setPracticeId(std::optional<std::string> value) { practiceId_ = std::move(value); }
-    const std::optional<std::string>& problemId() const { return problemId_; }
-    void setProblemId(std::optional<std::string> value) { problemId_ = std::move(value); }
-    const std::vector<std::shared_ptr<ZBPracticeProblemAnswerItem>>& answers() const { return answers_; }
-    void setAnswers(std::vector<std::shared_ptr<ZBPracticeProblemAnswerItem>> value) {
-        answers_ = std::move(value);
-    }
-    const Value& startTime() const { return startTime_; }
-    void setStartTime(Value value) { startTime_ = std::move(value); }
-    const Value& duration() const { return duration_; }
-    void setDuration(Value value) { duration_ = std::move(value); }
-    const Value& score() const { return score_; }
-    void setScore(Value value) { score_ = std::move(value); }
-    const std::optional<std::string>& answersTypesString() const { return answersTypesString_; }
-    void setAnswersTypesString(std::optional<std::string> value) { answersTypesString_ = std::move(value); }
-    const std::optional<std::string>& answersValuesString() const { return answersValuesString_; }
-    void setAnswersValuesString(std::optional<std::string> value) { answersValuesString_ = std::move(value); }
+    ZB_RECORD_ACCESSORS(ZB_PRACTICE_PROBLEM_ANSWER_MODEL_FIELDS)
 
 private:
-    std::optional<std::string> practiceId_;
-    std::optional<std::string> problemId_;
-    std::vector<std::shared_ptr<ZBPracticeProblemAnswerItem>> answers_;
-    Value startTime_;
-    Value duration_;
-    Value score_;
-    std::optional<std::string> answersTypesString_;
-    std::optional<std::string> answersValuesString_;
+    ZB_RECORD_MEMBERS(ZB_PRACTICE_PROBLEM_ANSWER_MODEL_FIELDS)
 };

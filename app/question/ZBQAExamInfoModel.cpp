@@ -1,15 +1,8 @@
 #include "ZBQAExamInfoModel.h"
 
 const ClassInfo& ZBQAExamInfoModel::staticClassInfo() {
-    // Declaration order is column order.
     static const ClassInfo info =
-        ClassBuilder<ZBQAExamInfoModel>("ZBQAExamInfoModel", &ZBModel::staticClassInfo())
-            .text("examId", &ZBQAExamInfoModel::examId_)
-            .text("time", &ZBQAExamInfoModel::time_)
-            .integer("type", &ZBQAExamInfoModel::type_)
-            .objects("subjectsArray", &ZBQAExamInfoModel::subjectsArray_)
-            .text("subject", &ZBQAExamInfoModel::subject_)
-            .build();
+        ZB_RECORD_CLASS_INFO(ZBQAExamInfoModel, &ZBModel::staticClassInfo(), ZBQA_EXAM_INFO_MODEL_FIELDS);
     return info;
 }
 

@@ -11,6 +11,14 @@
 
 #include "Value.h"
 #include "ZBModel.h"
+#include "ZBRecordFields.h"
+
+#define ZBQA_SUBJECTS_MODEL_FIELDS(FIELD) \
+    FIELD(Text, examId, ExamId)           \
+    FIELD(Text, subjectName, SubjectName) \
+    FIELD(Text, paperId, PaperId)         \
+    FIELD(Number, realScore, RealScore)   \
+    FIELD(Integer, reportType, ReportType)
 
 class ZBQASubjectsModel : public ZBModelClass<ZBQASubjectsModel> {
 public:
@@ -19,21 +27,8 @@ public:
         return {{"subjectName", "subject"}, {"reportType", "visible"}};
     }
 
-    const std::optional<std::string>& examId() const { return examId_; }
-    void setExamId(std::optional<std::string> value) { examId_ = std::move(value); }
-    const std::optional<std::string>& subjectName() const { return subjectName_; }
-    void setSubjectName(std::optional<std::string> value) { subjectName_ = std::move(value); }
-    const std::optional<std::string>& paperId() const { return paperId_; }
-    void setPaperId(std::optional<std::string> value) { paperId_ = std::move(value); }
-    const Value& realScore() const { return realScore_; }
-    void setRealScore(Value value) { realScore_ = std::move(value); }
-    long long reportType() const { return reportType_; }
-    void setReportType(long long value) { reportType_ = value; }
+    ZB_RECORD_ACCESSORS(ZBQA_SUBJECTS_MODEL_FIELDS)
 
 private:
-    std::optional<std::string> examId_;
-    std::optional<std::string> subjectName_;
-    std::optional<std::string> paperId_;
-    Value realScore_;
-    long long reportType_ = 0;
+    ZB_RECORD_MEMBERS(ZBQA_SUBJECTS_MODEL_FIELDS)
 };

@@ -1,14 +1,8 @@
 #include "ZBQASingleReportDetailModel.h"
 
 const ClassInfo& ZBQASingleReportDetailModel::staticClassInfo() {
-    // Declaration order is column order.
-    static const ClassInfo info =
-        ClassBuilder<ZBQASingleReportDetailModel>("ZBQASingleReportDetailModel", &ZBModel::staticClassInfo())
-            .text("paperId", &ZBQASingleReportDetailModel::paperId_)
-            .text("questionType", &ZBQASingleReportDetailModel::questionType_)
-            .number("score", &ZBQASingleReportDetailModel::score_)
-            .number("realScore", &ZBQASingleReportDetailModel::realScore_)
-            .build();
+    static const ClassInfo info = ZB_RECORD_CLASS_INFO(
+        ZBQASingleReportDetailModel, &ZBModel::staticClassInfo(), ZBQA_SINGLE_REPORT_DETAIL_MODEL_FIELDS);
     return info;
 }
 

@@ -11,23 +11,20 @@
 
 #include "Value.h"
 #include "ZBModel.h"
+#include "ZBRecordFields.h"
+
+#define ZBQA_SINGLE_REPORT_DETAIL_MODEL_FIELDS(FIELD) \
+    FIELD(Text, paperId, PaperId)                     \
+    FIELD(Text, questionType, QuestionType)           \
+    FIELD(Number, score, Score)                       \
+    FIELD(Number, realScore, RealScore)
 
 class ZBQASingleReportDetailModel : public ZBModelClass<ZBQASingleReportDetailModel> {
 public:
     static const ClassInfo& staticClassInfo();
 
-    const std::optional<std::string>& paperId() const { return paperId_; }
-    void setPaperId(std::optional<std::string> value) { paperId_ = std::move(value); }
-    const std::optional<std::string>& questionType() const { return questionType_; }
-    void setQuestionType(std::optional<std::string> value) { questionType_ = std::move(value); }
-    const Value& score() const { return score_; }
-    void setScore(Value value) { score_ = std::move(value); }
-    const Value& realScore() const { return realScore_; }
-    void setRealScore(Value value) { realScore_ = std::move(value); }
+    ZB_RECORD_ACCESSORS(ZBQA_SINGLE_REPORT_DETAIL_MODEL_FIELDS)
 
 private:
-    std::optional<std::string> paperId_;
-    std::optional<std::string> questionType_;
-    Value score_;
-    Value realScore_;
+    ZB_RECORD_MEMBERS(ZBQA_SINGLE_REPORT_DETAIL_MODEL_FIELDS)
 };

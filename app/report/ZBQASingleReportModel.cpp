@@ -1,17 +1,8 @@
 #include "ZBQASingleReportModel.h"
 
 const ClassInfo& ZBQASingleReportModel::staticClassInfo() {
-    // Declaration order is column order.
-    static const ClassInfo info =
-        ClassBuilder<ZBQASingleReportModel>("ZBQASingleReportModel", &ZBModel::staticClassInfo())
-            .text("paperId", &ZBQASingleReportModel::paperId_)
-            .text("simpleLostPoint", &ZBQASingleReportModel::simpleLostPoint_)
-            .text("middleLostPoint", &ZBQASingleReportModel::middleLostPoint_)
-            .text("hardLostPoint", &ZBQASingleReportModel::hardLostPoint_)
-            .text("simpleLostNames", &ZBQASingleReportModel::simpleLostNames_)
-            .text("hardGetNames", &ZBQASingleReportModel::hardGetNames_)
-            .text("lostPointAnalyticJudge", &ZBQASingleReportModel::lostPointAnalyticJudge_)
-            .build();
+    static const ClassInfo info = ZB_RECORD_CLASS_INFO(ZBQASingleReportModel, &ZBModel::staticClassInfo(),
+                                                       ZBQA_SINGLE_REPORT_MODEL_FIELDS);
     return info;
 }
 

@@ -3,13 +3,8 @@
 #include "ZBScoreRecordEquality.h"
 
 const ClassInfo& ZBOtherClassIndexModel::staticClassInfo() {
-    // Declaration order is column order.
-    static const ClassInfo info =
-        ClassBuilder<ZBOtherClassIndexModel>("ZBOtherClassIndexModel", &ZBModel::staticClassInfo())
-            .text("examId", &ZBOtherClassIndexModel::examId_)
-            .text("className", &ZBOtherClassIndexModel::className_)
-            .number("rank", &ZBOtherClassIndexModel::rank_)
-            .build();
+    static const ClassInfo info = ZB_RECORD_CLASS_INFO(ZBOtherClassIndexModel, &ZBModel::staticClassInfo(),
+                                                       ZB_OTHER_CLASS_INDEX_MODEL_FIELDS);
     return info;
 }
 

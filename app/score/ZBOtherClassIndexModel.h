@@ -12,6 +12,12 @@
 
 #include "Value.h"
 #include "ZBModel.h"
+#include "ZBRecordFields.h"
+
+#define ZB_OTHER_CLASS_INDEX_MODEL_FIELDS(FIELD) \
+    FIELD(Text, examId, ExamId)                  \
+    FIELD(Text, className, ClassName)            \
+    FIELD(Number, rank, Rank)
 
 class ZBOtherClassIndexModel : public ZBModelClass<ZBOtherClassIndexModel> {
 public:
@@ -21,15 +27,8 @@ public:
     bool operator==(const ZBOtherClassIndexModel& other) const;
     std::size_t hash() const;
 
-    const std::optional<std::string>& examId() const { return examId_; }
-    void setExamId(std::optional<std::string> value) { examId_ = std::move(value); }
-    const std::optional<std::string>& className() const { return className_; }
-    void setClassName(std::optional<std::string> value) { className_ = std::move(value); }
-    const Value& rank() const { return rank_; }
-    void setRank(Value value) { rank_ = std::move(value); }
+    ZB_RECORD_ACCESSORS(ZB_OTHER_CLASS_INDEX_MODEL_FIELDS)
 
 private:
-    std::optional<std::string> examId_;
-    std::optional<std::string> className_;
-    Value rank_;
+    ZB_RECORD_MEMBERS(ZB_OTHER_CLASS_INDEX_MODEL_FIELDS)
 };

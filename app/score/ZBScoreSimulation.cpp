@@ -2,10 +2,6 @@
 
 const ClassInfo& ZBScoreSimulation::staticClassInfo() {
     static const ClassInfo info =
-        ClassBuilder<ZBScoreSimulation>("ZBScoreSimulation", &ZBModel::staticClassInfo())
-            .number("realScore", &ZBScoreSimulation::realScore_)
-            .number("classRank", &ZBScoreSimulation::classRank_)
-            .number("gradeRank", &ZBScoreSimulation::gradeRank_)
-            .build();
+        ZB_RECORD_CLASS_INFO(ZBScoreSimulation, &ZBModel::staticClassInfo(), ZB_SCORE_SIMULATION_FIELDS);
     return info;
 }

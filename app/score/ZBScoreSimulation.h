@@ -7,20 +7,19 @@
 
 #include "Value.h"
 #include "ZBModel.h"
+#include "ZBRecordFields.h"
+
+#define ZB_SCORE_SIMULATION_FIELDS(FIELD) \
+    FIELD(Number, realScore, RealScore)   \
+    FIELD(Number, classRank, ClassRank)   \
+    FIELD(Number, gradeRank, GradeRank)
 
 class ZBScoreSimulation : public ZBModelClass<ZBScoreSimulation> {
 public:
     static const ClassInfo& staticClassInfo();
 
-    const Value& realScore() const { return realScore_; }
-    void setRealScore(Value value) { realScore_ = std::move(value); }
-    const Value& classRank() const { return classRank_; }
-    void setClassRank(Value value) { classRank_ = std::move(value); }
-    const Value& gradeRank() const { return gradeRank_; }
-    void setGradeRank(Value value) { gradeRank_ = std::move(value); }
+    ZB_RECORD_ACCESSORS(ZB_SCORE_SIMULATION_FIELDS)
 
 private:
-    Value realScore_;
-    Value classRank_;
-    Value gradeRank_;
+    ZB_RECORD_MEMBERS(ZB_SCORE_SIMULATION_FIELDS)
 };

@@ -1,11 +1,8 @@
 #include "ZBQQGroup.h"
 
 const ClassInfo& ZBQQGroup::staticClassInfo() {
-    // Declaration order is column order.
-    static const ClassInfo info = ClassBuilder<ZBQQGroup>("ZBQQGroup", &ZBModel::staticClassInfo())
-                                      .text("groupNumber", &ZBQQGroup::groupNumber_)
-                                      .text("groupKey", &ZBQQGroup::groupKey_)
-                                      .build();
+    static const ClassInfo info =
+        ZB_RECORD_CLASS_INFO(ZBQQGroup, &ZBModel::staticClassInfo(), ZBQQ_GROUP_FIELDS);
     return info;
 }
 

@@ -10,17 +10,18 @@
 
 #include "Value.h"
 #include "ZBModel.h"
+#include "ZBRecordFields.h"
+
+#define ZBQQ_GROUP_FIELDS(FIELD)          \
+    FIELD(Text, groupNumber, GroupNumber) \
+    FIELD(Text, groupKey, GroupKey)
 
 class ZBQQGroup : public ZBModelClass<ZBQQGroup> {
 public:
     static const ClassInfo& staticClassInfo();
 
-    const std::optional<std::string>& groupNumber() const { return groupNumber_; }
-    void setGroupNumber(std::optional<std::string> value) { groupNumber_ = std::move(value); }
-    const std::optional<std::string>& groupKey() const { return groupKey_; }
-    void setGroupKey(std::optional<std::string> value) { groupKey_ = std::move(value); }
+    ZB_RECORD_ACCESSORS(ZBQQ_GROUP_FIELDS)
 
 private:
-    std::optional<std::string> groupNumber_;
-    std::optional<std::string> groupKey_;
+    ZB_RECORD_MEMBERS(ZBQQ_GROUP_FIELDS)
 };

@@ -1,13 +1,8 @@
 #include "ZBWQExamInfoModel.h"
 
 const ClassInfo& ZBWQExamInfoModel::staticClassInfo() {
-    // Declaration order is column order.
     static const ClassInfo info =
-        ClassBuilder<ZBWQExamInfoModel>("ZBWQExamInfoModel", &ZBModel::staticClassInfo())
-            .text("subjectName", &ZBWQExamInfoModel::subjectName_)
-            .text("name", &ZBWQExamInfoModel::name_)
-            .number("wrongNum", &ZBWQExamInfoModel::wrongNum_)
-            .build();
+        ZB_RECORD_CLASS_INFO(ZBWQExamInfoModel, &ZBModel::staticClassInfo(), ZBWQ_EXAM_INFO_MODEL_FIELDS);
     return info;
 }
 

@@ -10,20 +10,19 @@
 
 #include "Value.h"
 #include "ZBModel.h"
+#include "ZBRecordFields.h"
+
+#define ZBWQ_EXAM_INFO_MODEL_FIELDS(FIELD) \
+    FIELD(Text, subjectName, SubjectName)  \
+    FIELD(Text, name, Name)                \
+    FIELD(Number, wrongNum, WrongNum)
 
 class ZBWQExamInfoModel : public ZBModelClass<ZBWQExamInfoModel> {
 public:
     static const ClassInfo& staticClassInfo();
 
-    const std::optional<std::string>& subjectName() const { return subjectName_; }
-    void setSubjectName(std::optional<std::string> value) { subjectName_ = std::move(value); }
-    const std::optional<std::string>& name() const { return name_; }
-    void setName(std::optional<std::string> value) { name_ = std::move(value); }
-    const Value& wrongNum() const { return wrongNum_; }
-    void setWrongNum(Value value) { wrongNum_ = std::move(value); }
+    ZB_RECORD_ACCESSORS(ZBWQ_EXAM_INFO_MODEL_FIELDS)
 
 private:
-    std::optional<std::string> subjectName_;
-    std::optional<std::string> name_;
-    Value wrongNum_;
+    ZB_RECORD_MEMBERS(ZBWQ_EXAM_INFO_MODEL_FIELDS)
 };

@@ -11,6 +11,14 @@
 
 #include "Value.h"
 #include "ZBModel.h"
+#include "ZBRecordFields.h"
+
+#define ZBWQ_SUBJECTS_MODEL_FIELDS(FIELD)       \
+    FIELD(Text, subjectName, SubjectName)       \
+    FIELD(Number, noReviewCount, NoReviewCount) \
+    FIELD(Number, wrongNum, WrongNum)           \
+    FIELD(Flag, showFlag, ShowFlag)             \
+    FIELD(Number, isPractice, IsPractice)
 
 class ZBWQSubjectsModel : public ZBModelClass<ZBWQSubjectsModel> {
 public:
@@ -19,21 +27,8 @@ public:
         return {{"subjectName", "subject"}, {"noReviewCount", "noReview"}};
     }
 
-    const std::optional<std::string>& subjectName() const { return subjectName_; }
-    void setSubjectName(std::optional<std::string> value) { subjectName_ = std::move(value); }
-    const Value& noReviewCount() const { return noReviewCount_; }
-    void setNoReviewCount(Value value) { noReviewCount_ = std::move(value); }
-    const Value& wrongNum() const { return wrongNum_; }
-    void setWrongNum(Value value) { wrongNum_ = std::move(value); }
-    bool showFlag() const { return showFlag_; }
-    void setShowFlag(bool value) { showFlag_ = value; }
-    const Value& isPractice() const { return isPractice_; }
-    void setIsPractice(Value value) { isPractice_ = std::move(value); }
+    ZB_RECORD_ACCESSORS(ZBWQ_SUBJECTS_MODEL_FIELDS)
 
 private:
-    std::optional<std::string> subjectName_;
-    Value noReviewCount_;
-    Value wrongNum_;
-    bool showFlag_ = false;
-    Value isPractice_;
+    ZB_RECORD_MEMBERS(ZBWQ_SUBJECTS_MODEL_FIELDS)
 };
