@@ -26,14 +26,14 @@ void ZBAdvertisementView::build(const std::shared_ptr<UIImage>& image, const std
 
     CGRect skipFrame = CGRectMake(bounds.size.width - 64, 14, 50, 25);
     blackBackgroundView_ = std::make_shared<UIView>(skipFrame);
-    blackBackgroundView_->setBackgroundColor(UIColor::colorWithWhite(0, 1));
+    blackBackgroundView_->setBackgroundColor(UIColor::blackColor());
     blackBackgroundView_->setAlpha(0.4);
     imageView_->addSubview(blackBackgroundView_);
 
     skipButton_ = UIButton::create(skipFrame);
     skipButton_->setTitle(skipTitle, UIControlStateNormal);
     skipButton_->titleLabel()->setFont(UIFont::systemFontOfSize(13));
-    skipButton_->setTitleColor(UIColor::colorWithWhite(1, 1), UIControlStateNormal);
+    skipButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     skipButton_->addTarget([onTap](UIControl&) { onTap(false); }, UIControlEventTouchUpInside);
     imageView_->addSubview(skipButton_);
 
