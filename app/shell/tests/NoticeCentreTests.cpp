@@ -279,8 +279,18 @@ TEST_F(NoticeTest, LargeNoticesWaitingAtSignInHoldUpNoOtherNotice) {
     ASSERT_TRUE(waitFor([&] { return rowsWithId(later) == 1; }));
 
     // The notice centre's history pull, from an empty store, takes the whole box in pages too.
+    // (Its pages of several megabytes take a while on a loaded machine: the wait is a generous hang guard.)
     ZBNotice::removeAll();
-    auto screen = openNoticeCentre();
+    driver_.tapTab(0);
+    auto screen = std::make_shared<ZBNoticeCenterViewController>();
+    selectedStack()->pushViewController(screen, false);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            driver_.settle();
+            return screen->clearButton()->isEnabled();
+        },
+        120));
+    driver_.settle();
     EXPECT_EQ(titles(*screen).size(), static_cast<std::size_t>(DemoMessageBox::seededGeneralNotices + 2));
     EXPECT_EQ(titles(*screen).front(), "家长会");
     EXPECT_EQ(ZBNotice::count(), seededUnread + 2);
