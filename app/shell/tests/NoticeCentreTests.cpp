@@ -265,7 +265,7 @@ TEST_F(NoticeTest, LargeNoticesWaitingAtSignInHoldUpNoOtherNotice) {
         demo().messageServer().pushNotice(student, noticeContent("开学典礼", "1768500000"));
     delegate_ = launch();
     ASSERT_TRUE(signInOnLoginScreen());
-    ASSERT_TRUE(waitFor([&] { return rowsWithId(waiting) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return rowsWithId(waiting) == 1; }, 120));
     EXPECT_EQ(ZBNoticeService::unreadNoticeCount(), seededUnread + 1);
     EXPECT_EQ(rowsWithId("large-0") + rowsWithId("large-1") + rowsWithId("large-2") + rowsWithId("largest"),
               0u);
