@@ -322,17 +322,19 @@ TEST_F(AccountDatabaseTest, UnfitUserIdsOpenNothing) {
               container_.documentsFile("Test_" + std::string(64, 'x') + ".sqlite"));
 }
 
-TEST_F(AccountDatabaseTest, AFileThatIsNotADatabaseIsLeftAloneAndTheStoreAnswersDefaults) {
+TEST_F(AccountDatabaseTest, AFileThatIsNotADatabaseIsMovedAsideAndANewOneServesTheStore) {
     const std::string path = container_.documentsFile("broken.sqlite");
     const std::string garbage(4096, 'z');
     std::ofstream(path) << garbage;
-    EXPECT_FALSE(ZBDataBaseUtility::setUpDataBaseWithAccount("broken", false));
-    EXPECT_EQ(ZBExamModel::count(), 0);
-    EXPECT_TRUE(ZBExamModel::listAllObjects().empty());
-    EXPECT_FALSE(ZBExamModel::initWithDictionary({{"examId", Value("x")}})->insertOrReplace());
-    auto contents = NSFileManager::defaultManager().contentsAtPath(path);
+    std::string movedTo;
+    EXPECT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount("broken", false, &movedTo));
+    ASSERT_FALSE(movedTo.empty());
+    auto contents = NSFileManager::defaultManager().contentsAtPath(movedTo);
     ASSERT_TRUE(contents);
     EXPECT_EQ(std::string(contents->begin(), contents->end()), garbage);
+    EXPECT_EQ(ZBExamModel::count(), 0);
+    EXPECT_TRUE(ZBExamModel::initWithDictionary({{"examId", Value("x")}})->insertOrReplace());
+    EXPECT_EQ(ZBExamModel::count(), 1);
 }
 
 TEST(DatabaseRegistry, RegistersOnlyRecordClassesAndReusesOneQueuePerPath) {

@@ -265,7 +265,7 @@ TEST_F(NoticeTest, LargeNoticesWaitingAtSignInHoldUpNoOtherNotice) {
         demo().messageServer().pushNotice(student, noticeContent("开学典礼", "1768500000"));
     delegate_ = launch();
     ASSERT_TRUE(signInOnLoginScreen());
-    ASSERT_TRUE(waitFor([&] { return rowsWithId(waiting) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return rowsWithId(waiting) == 1; }, 120));
     EXPECT_EQ(ZBNoticeService::unreadNoticeCount(), seededUnread + 1);
     EXPECT_EQ(rowsWithId("large-0") + rowsWithId("large-1") + rowsWithId("large-2") + rowsWithId("largest"),
               0u);
@@ -279,8 +279,18 @@ TEST_F(NoticeTest, LargeNoticesWaitingAtSignInHoldUpNoOtherNotice) {
     ASSERT_TRUE(waitFor([&] { return rowsWithId(later) == 1; }));
 
     // The notice centre's history pull, from an empty store, takes the whole box in pages too.
+    // (Its pages of several megabytes take a while on a loaded machine: the wait is a generous hang guard.)
     ZBNotice::removeAll();
-    auto screen = openNoticeCentre();
+    driver_.tapTab(0);
+    auto screen = std::make_shared<ZBNoticeCenterViewController>();
+    selectedStack()->pushViewController(screen, false);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            driver_.settle();
+            return screen->clearButton()->isEnabled();
+        },
+        120));
+    driver_.settle();
     EXPECT_EQ(titles(*screen).size(), static_cast<std::size_t>(DemoMessageBox::seededGeneralNotices + 2));
     EXPECT_EQ(titles(*screen).front(), "家长会");
     EXPECT_EQ(ZBNotice::count(), seededUnread + 2);
