@@ -205,6 +205,10 @@ const std::shared_ptr<RichTextLabel>& ZBPracticeViewController::problemItemView(
         problemItemView_ = RichTextLabel::create();
         problemItemView_->setNumberOfLines(0);
         problemItemView_->setPreferredMaxLayoutWidth(screenWidth() - 28);
+        // The stem keeps its text's height: the content is sized to fit, and half a point the fit leaves
+        // over goes to the answer below, the same in every layout pass.
+        problemItemView_->setContentHuggingPriority(1000, UILayoutConstraintAxis::Vertical);
+        problemItemView_->setContentCompressionResistancePriority(1000, UILayoutConstraintAxis::Vertical);
     }
     return problemItemView_;
 }
