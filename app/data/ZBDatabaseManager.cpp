@@ -6,6 +6,7 @@
 #include <mutex>
 #include <utility>
 
+#include "Dispatch.h"
 #include "Log.h"
 #include "ModelObject.h"
 #include "NSFileManager.h"
@@ -75,7 +76,7 @@ std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::connectionWithDatabasePa
 namespace {
 // "20261215-081300": the moment a damaged file was moved aside, as a person reads it in the folder.
 std::string localTimeStamp() {
-    const std::time_t now = std::time(nullptr);
+    const auto now = static_cast<std::time_t>(Clock::current().wallNow());
     std::tm parts{};
     localtime_r(&now, &parts);
     char text[32];
