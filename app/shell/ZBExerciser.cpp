@@ -16,6 +16,7 @@
 #include "UITableViewCell.h"
 #include "UIViewController.h"
 #include "UIWindow.h"
+#include "Utf.h"
 #include "WindowInputCommands.h"
 #include "ZBAppController.h"
 #include "ZBScreenRegistry.h"
@@ -56,20 +57,10 @@ constexpr Weighted kKinds[] = {
     {Kind::OpenScreen, 3},  {Kind::Service, 2},
 };
 
-// At most `count` characters of UTF-8 text, cut between characters, with "…" when cut.
-std::string shortened(const std::string& text, std::size_t count) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (characters++ == count) return text.substr(0, i) + "…";
-    }
-    return text;
-}
-
 std::string describe(UIView& view) {
     std::string text = classNameOf(view);
     const std::string label = view.accessibilityLabel();
-    if (!label.empty()) text += " \"" + shortened(label, 40) + "\"";
+    if (!label.empty()) text += " \"" + shortenedUtf8(label, 40) + "\"";
     return text;
 }
 

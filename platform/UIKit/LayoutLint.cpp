@@ -21,6 +21,7 @@
 #include "UITableView.h"
 #include "UITableViewCell.h"
 #include "UIWindow.h"
+#include "Utf.h"
 
 namespace {
 
@@ -62,16 +63,6 @@ std::string describe(const CGRect& r) {
 
 std::string describe(const CGSize& s) {
     return number(s.width) + "x" + number(s.height);
-}
-
-// At most `count` characters of UTF-8 text, with "…" when cut.
-std::string shortened(const std::string& text, std::size_t count) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (characters++ == count) return text.substr(0, i) + "…";
-    }
-    return text;
 }
 
 std::string oneLine(std::string text) {
@@ -257,7 +248,7 @@ public:
         for (auto at = text.find(anonymous); at != std::string::npos; at = text.find(anonymous))
             text.erase(at, anonymous.size());
         const std::string label = oneLine(view.accessibilityLabel());
-        if (!label.empty()) text += " \"" + shortened(label, kLabelCharacters) + "\"";
+        if (!label.empty()) text += " \"" + shortenedUtf8(label, kLabelCharacters) + "\"";
         return text;
     }
 

@@ -111,3 +111,12 @@ std::string replacingUtf16Range(const std::string& text, long location, long len
     units.replace(std::size_t(start), std::size_t(end - start), utf8ToUtf16(replacement));
     return utf16ToUtf8(units);
 }
+
+std::string shortenedUtf8(const std::string& text, std::size_t count) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (characters++ == count) return text.substr(0, i) + "…";
+    }
+    return text;
+}

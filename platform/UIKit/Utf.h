@@ -15,3 +15,6 @@ std::size_t utf16Length(const std::string& text);
 // surrogate pair), so any range is safe: text inputs apply ranges their delegates may have outdated.
 std::string replacingUtf16Range(const std::string& text, long location, long length,
                                 const std::string& replacement);
+// At most `count` characters of UTF-8 text, cut between characters, with "…" when cut (for logs and
+// findings that name a view by its text).
+std::string shortenedUtf8(const std::string& text, std::size_t count);
