@@ -9,14 +9,7 @@
 #include "ZBPalette.h"
 #include "ZBTableViewCell.h"
 
-namespace {
-
-const std::shared_ptr<UIColor>& accent() {
-    static auto color = ZBPalette::brandRed();
-    return color;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string ZBAboutViewController::reviewPageURL() {
     return ZBEnvManager::sharedInstance().appReviewURL();
@@ -65,13 +58,13 @@ void ZBAboutViewController::setUpNavigation() {
     setTitle("关于我们");
     titleLabel()->setTextColor(UIColor::whiteColor());
     titleLabel()->setFont(UIFont::systemFontOfSize(18));
-    navigationBar()->setBackgroundColor(accent());
-    statusBarView()->setBackgroundColor(accent());
+    navigationBar()->setBackgroundColor(ZBPalette::brandRed());
+    statusBarView()->setBackgroundColor(ZBPalette::brandRed());
     // An accent line across the strip's bottom joins strip and bar without a seam.
     constexpr long seamTag = 1950;
     if (!statusBarView()->viewWithTag(seamTag)) {
         auto seam = UIView::create(CGRectMake(0, 19.5, UIScreen::mainScreen().bounds().size.width, 2));
-        seam->setBackgroundColor(accent());
+        seam->setBackgroundColor(ZBPalette::brandRed());
         seam->setTag(seamTag);
         statusBarView()->addSubview(seam);
     }

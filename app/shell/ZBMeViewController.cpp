@@ -26,11 +26,6 @@ namespace {
 
 const std::string kNoticeCenterTitle = "通知中心";
 
-const std::shared_ptr<UIColor>& accent() {
-    static auto color = ZBPalette::brandRed();
-    return color;
-}
-
 std::shared_ptr<ZBTableItem> row(std::string text, std::string image,
                                  ZBTableItem::DestinationFactory destination, std::string event) {
     auto item = std::make_shared<ZBTableItem>();
@@ -74,7 +69,7 @@ void ZBMeViewController::viewDidLoad() {
 }
 
 void ZBMeViewController::setUpViews() {
-    view()->setBackgroundColor(accent());
+    view()->setBackgroundColor(ZBPalette::brandRed());
     // The tab has no title bar: the base screen's chrome goes, the table sits on the view itself.
     statusBarView()->removeFromSuperview();
     navigationBar()->removeFromSuperview();
@@ -174,7 +169,7 @@ const std::shared_ptr<UIView>& ZBMeViewController::tableHeaderBackGroudView() {
     if (!tableHeaderBackGroudView_) {
         tableHeaderBackGroudView_ =
             UIView::create(CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, 0));
-        tableHeaderBackGroudView_->setBackgroundColor(accent());
+        tableHeaderBackGroudView_->setBackgroundColor(ZBPalette::brandRed());
     }
     return tableHeaderBackGroudView_;
 }
