@@ -17,6 +17,8 @@ void AppReset::resetApp() {
     for (auto& window : UIWindow::windows()) window->setHidden(true);
     UIApplication::sharedApplication().resetForTesting();
     ZBAppController::defaultController().resetForTesting();
+    // Screens below the shell reach it through the context, as after launch.
+    ZBAppController::installAsShellNavigator();
     ZBApplicationContext::sharedInstance().resetFlagsForTesting();
     ZBAdvertisementService::resetOnceForTesting();
     auto& center = AuthorizationCenter::defaultCenter();

@@ -13,6 +13,7 @@
 #include "ZBLogInAndOutService.h"
 #include "ZBNetWorkError.h"
 #include "ZBNetworkUtil.h"
+#include "ZBRecordClasses.h"
 
 AppTest::AppTest() = default;
 AppTest::AppTest(Needs needs) : needs_(needs) {}
@@ -68,6 +69,14 @@ void AppTest::pointAppAtDemo() {
     ZBEnvManager::sharedInstance().setEnvironmentParams();
     ZBNetworkUtil::configNetWorkAdapater();
     PLXFireworkAdapter::sharedInstance().setBaseUrl(url);
+}
+
+void AppTest::useService(const std::string& url) {
+    AppLauncher::useService(url);
+}
+
+void AppTest::linkRecordClasses() {
+    ZBLinkRecordClasses();
 }
 
 std::size_t AppTest::requestsTo(const std::string& path) {

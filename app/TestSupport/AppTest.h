@@ -49,6 +49,11 @@ protected:
     void restartDemo(bool reset = false);
     // The app's hosts and request policy pointed at the running demo service.
     void pointAppAtDemo();
+    // Both environments' hosts pointed at `url` (API, web front end under "/fe", name service), as the
+    // program's --service does.
+    static void useService(const std::string& url);
+    // Every record class of the app linked in and registered, as at launch.
+    static void linkRecordClasses();
     // How many requests the service has had for the path.
     std::size_t requestsTo(const std::string& path);
     // Waits until the service has had `count` requests for the path, then lets the requests a

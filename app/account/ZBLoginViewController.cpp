@@ -18,17 +18,18 @@
 #include "UINavigationController.h"
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
+#include "UITabBarController.h"
 #include "UITableViewCell.h"
 #include "UITapGestureRecognizer.h"
 #include "UITouch.h"
 #include "UIView+Frame.h"
 #include "ZBAlertView.h"
 #include "ZBAnonymousView.h"
-#include "ZBAppController.h"
 #include "ZBApplicationContext.h"
 #include "ZBEnvManager.h"
 #include "ZBInputLimit.h"
 #include "ZBLogInAndOutService.h"
+#include "ZBMainTabBar.h"
 #include "ZBMineForegetPasswordViewController.h"
 #include "ZBMineRegisterViewController.h"
 #include "ZBPalette.h"
@@ -520,8 +521,9 @@ void ZBLoginViewController::loginAction() {
     std::weak_ptr<ZBLoginViewController> weakSelf = strongSelf;
     auto loginSuccess = [weakSelf] {
         AnalyticsClient::sharedInstance().event("click_loginbutton", {{"loginState", "login_success"}});
-        if (auto tabBar = ZBAppController::defaultController().tabBarController())
-            tabBar->changeNewVersionWarnning();
+        if (const auto& shell = ZBApplicationContext::sharedInstance().shellNavigator())
+            if (auto tabBar = std::dynamic_pointer_cast<ZBMainTabBar>(shell->mainTabBarController()))
+                tabBar->changeNewVersionWarnning();
         auto& notifications = NSNotificationCenter::defaultCenter();
         notifications.post(ZBReloginFinishedNotification);
         auto self = weakSelf.lock();

@@ -10,11 +10,11 @@
 #include "ZBAccountScreenSupport.h"
 #include "ZBAlertView.h"
 #include "ZBLoginViewController.h"
+#include "ZBMainTabBar.h"
 #include "ZBMineRegisterBindingStudentViewController.h"
 #include "ZBNetWorkError.h"
 #include "ZBPalette.h"
 #include "ZBRegisterService.h"
-#include "ZBTabBarController.h"
 #include "ZBToast.h"
 
 using namespace ZBAccountScreens;
@@ -215,8 +215,7 @@ void ZBMineRegisterViewController::redButtonAction() {
         [weakSelf] {
             // The main window's root is the tab bar (the login window stands above it).
             for (const auto& window : UIApplication::sharedApplication().windows()) {
-                if (auto tabBar =
-                        std::dynamic_pointer_cast<ZBTabBarController>(window->rootViewController())) {
+                if (auto tabBar = std::dynamic_pointer_cast<ZBMainTabBar>(window->rootViewController())) {
                     tabBar->changeNewVersionWarnning();
                     break;
                 }

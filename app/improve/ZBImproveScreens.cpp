@@ -6,10 +6,15 @@
 #include "ZBScreenRegistry.h"
 #include "ZBTeacherCommentView.h"
 #include "ZBTeacherInfoViewController.h"
+#include "ZBTutorListViewController.h"
 
 void ZBImproveScreens::registerScreens() {
     ZBScreenRegistry::registerScreen("ZBTeacherInfoViewController",
                                      [] { return std::make_shared<ZBTeacherInfoViewController>(); });
+    // The web bridge's "teacherTutor"; among the makers with arguments, which the blind openings skip.
+    ZBScreenRegistry::registerScreenWithArguments("ZBTutorListViewController", [](const ZBScreenArguments&) {
+        return std::make_shared<ZBTutorListViewController>();
+    });
     ZBScoreScreenLinks::teacherComments() = [](const std::shared_ptr<ZBExamModel>& exam,
                                                std::function<void(double)> heightChanged) {
         auto view =

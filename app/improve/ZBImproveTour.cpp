@@ -8,7 +8,7 @@
 #include "UINavigationController.h"
 #include "UITabBarController.h"
 #include "ZBAccountPerferenceSetting.h"
-#include "ZBAppController.h"
+#include "ZBApplicationContext.h"
 #include "ZBExamModel.h"
 #include "ZBGuideView.h"
 #include "ZBImproveImportantViewController.h"
@@ -46,8 +46,9 @@ void storeGuideSeen() {
 
 void visitImproveTab(const std::shared_ptr<UINavigationController>& navigation, ScreenDriver& driver,
                      const std::function<void(const std::string&)>& shoot) {
-    auto guide = ZBAppController::defaultController().guideView();
-    if (guide->overlayWindow() && !guide->overlayWindow()->isHidden()) {
+    const auto& shell = ZBApplicationContext::sharedInstance().shellNavigator();
+    auto guide = shell ? shell->guideView() : nullptr;
+    if (guide && guide->overlayWindow() && !guide->overlayWindow()->isHidden()) {
         driver.pass(0.5);
         shoot("improve-guide");
         storeGuideSeen();

@@ -12,7 +12,7 @@
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "ZBAccountPerferenceSetting.h"
-#include "ZBAppController.h"
+#include "ZBApplicationContext.h"
 #include "ZBExamModel.h"
 #include "ZBGuideView.h"
 #include "ZBImproveImportantViewController.h"
@@ -142,7 +142,9 @@ void ZBImproveViewController::showGuideAction() {
     const CGPoint point = improveView()->guideLoacationPoint();
     const CGRect rect = CGRectMake(point.x - width / 2, point.y - 37.75, width, 75.5);
     auto weakSelf = weakSelfOf(this);
-    ZBAppController::defaultController().guideView()->showWithRect(
+    const auto& shell = ZBApplicationContext::sharedInstance().shellNavigator();
+    if (!shell) return;
+    shell->guideView()->showWithRect(
         rect,
         [rect, point](const std::shared_ptr<UIView>& mainView) {
             auto character = UIImageView::create(UIImage::imageNamed("guide_raise_character"));

@@ -15,12 +15,12 @@
 #include "UIWindow.h"
 #include "ZBAlertView.h"
 #include "ZBIMService.h"
+#include "ZBMainTabBar.h"
 #include "ZBNotice.h"
 #include "ZBNoticeCenterTableViewCell.h"
 #include "ZBNoticeService.h"
 #include "ZBPalette.h"
 #include "ZBShellNotifications.h"
-#include "ZBTabBarController.h"
 #include "ZBToast.h"
 #include "ZBWebViewController.h"
 
@@ -164,7 +164,7 @@ void ZBNoticeCenterViewController::clearConfirmed() {
     NSNotificationCenter::defaultCenter().post(ZBRefreshBadgeNotification, sharedSelfOf(this));
     clearButton()->setEnabled(false);
     if (auto window = UIWindow::keyWindow())
-        if (auto tabBar = std::dynamic_pointer_cast<ZBTabBarController>(window->rootViewController()))
+        if (auto tabBar = std::dynamic_pointer_cast<ZBMainTabBar>(window->rootViewController()))
             tabBar->changeBadge();
     UIApplication::sharedApplication().setApplicationIconBadgeNumber(0);
 }

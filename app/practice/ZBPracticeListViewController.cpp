@@ -7,7 +7,7 @@
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "ZBAlertView.h"
-#include "ZBAppController.h"
+#include "ZBApplicationContext.h"
 #include "ZBExamModel.h"
 #include "ZBGuideView.h"
 #include "ZBPracticeListViewModel.h"
@@ -286,7 +286,9 @@ void ZBPracticeListViewController::showGuide() {
     const CGFloat width = UIScreen::mainScreen().bounds().size.width;
     const CGRect hole = CGRectMake(width / 4 - (width / 2 - 20) / 2, 77.5, width / 2 - 20, 100);
     auto weakSelf = weakSelfOf(this);
-    ZBAppController::defaultController().guideView()->showWithRect(
+    const auto& shell = ZBApplicationContext::sharedInstance().shellNavigator();
+    if (!shell) return;
+    shell->guideView()->showWithRect(
         hole,
         [width](const std::shared_ptr<UIView>& mainView) {
             auto character = UIImageView::create(UIImage::imageNamed("guide_oneself_character"));
@@ -303,7 +305,8 @@ void ZBPracticeListViewController::showGuide() {
 void ZBPracticeListViewController::guideViewTapAction() {
     // Before the list has loaded there is no subject to start: the tap does nothing.
     if (!viewModel_) return;
-    ZBAppController::defaultController().guideView()->close();
+    if (const auto& shell = ZBApplicationContext::sharedInstance().shellNavigator())
+        shell->guideView()->close();
     if (auto preference = AuthorizationCenter::defaultCenter().accountPerferenceSetting()) {
         Value flags = preference->userKeyValue();
         if (!flags.isDictionary()) flags = Value::emptyDictionary();

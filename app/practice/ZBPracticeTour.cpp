@@ -6,7 +6,7 @@
 #include "UIColor.h"
 #include "UIImage+Ext.h"
 #include "UINavigationController.h"
-#include "ZBAppController.h"
+#include "ZBApplicationContext.h"
 #include "ZBGuideView.h"
 #include "ZBPalette.h"
 #include "ZBPictureSelectView.h"
@@ -37,7 +37,8 @@ void ZBPracticeTour::visit(const std::shared_ptr<UINavigationController>& naviga
     navigation->pushViewController(list, false);
     ScreenSettling::waitFor(
         driver, [&] { return list->viewModel() != nullptr; }, 5);
-    ZBAppController::defaultController().guideView()->close();
+    if (const auto& shell = ZBApplicationContext::sharedInstance().shellNavigator())
+        shell->guideView()->close();
     driver.pass(0.6);
     shoot("practice-list");
 

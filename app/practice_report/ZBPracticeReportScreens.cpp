@@ -31,6 +31,11 @@ void ZBPracticeReportScreens::registerScreens() {
                                      [] { return std::make_shared<ZBPracticeHistoryViewController>(); });
     ZBScreenRegistry::registerScreen("ZBPracticeReportViewController",
                                      [] { return std::make_shared<ZBPracticeReportViewController>(); });
+    // The web bridge's sample reports ("practiceType": 1 a self practice, 0 a tutoring).
+    ZBScreenRegistry::registerScreenWithArguments(
+        "ZBPracticeReportExample", [](const ZBScreenArguments& arguments) {
+            return sampleReport(arguments.get<long long>("practiceType", 1));
+        });
 }
 
 std::shared_ptr<UIViewController> ZBPracticeReportScreens::sampleReport(long long practiceType) {

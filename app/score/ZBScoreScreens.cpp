@@ -14,6 +14,9 @@ void ZBScoreScreens::registerScreens() {
     };
     ZBScreenRegistry::registerScreen("ZBMedalViewController",
                                      [] { return std::make_shared<ZBMedalViewController>(); });
+    // The web bridge's "xArchives": nothing when no exam is stored.
+    ZBScreenRegistry::registerScreenWithArguments(
+        "ZBNewestExamRankTools", [](const ZBScreenArguments&) { return rankToolsOfNewestExam(); });
 }
 
 std::shared_ptr<UIViewController> ZBScoreScreens::rankToolsOfNewestExam() {

@@ -10,7 +10,7 @@
 #include "UITabBarController.h"
 #include "UITextField.h"
 #include "ZBAccountPerferenceSetting.h"
-#include "ZBAppController.h"
+#include "ZBApplicationContext.h"
 #include "ZBGuideView.h"
 #include "ZBMedalViewController.h"
 #include "ZBMineCollegeTextField.h"
@@ -21,7 +21,6 @@
 #include "ZBScoreRankService.h"
 #include "ZBScoreViewController.h"
 #include "ZBShellNotifications.h"
-#include "ZBTabBarController.h"
 
 namespace {
 // The account setting both steps of the sign-in guide read (the score tab's and the improve tab's).
@@ -30,11 +29,11 @@ constexpr const char* kGuideSeenKey = "new_version_2.4_guide";
 
 void ZBScoreScreensTour::visitTab(ScreenDriver& driver,
                                   const std::function<void(const std::string& name)>& shoot) {
-    auto& coordinator = ZBAppController::defaultController();
-    auto tabBar = coordinator.tabBarController();
+    const auto& shell = ZBApplicationContext::sharedInstance().shellNavigator();
+    auto tabBar = shell ? shell->mainTabBarController() : nullptr;
     if (!tabBar) return;
     // The guide shows at sign-in unless the account has seen it; a tap takes it away.
-    auto guide = coordinator.guideView();
+    auto guide = shell->guideView();
     if (guide->overlayWindow()->isHidden())
         NSNotificationCenter::defaultCenter().post(ZBGuideOverlayReadyNotification);
     driver.pass(0.4);

@@ -23,8 +23,7 @@
 #include "UIScrollView.h"
 #include "UITabBarController.h"
 #include "UITapGestureRecognizer.h"
-#include "ZBAppController.h"
-#include "ZBDebugViewController.h"
+#include "ZBApplicationContext.h"
 #include "ZBGridBackGroundView.h"
 #include "ZBGuideView.h"
 #include "ZBPalette.h"
@@ -34,7 +33,6 @@
 #include "ZBScoreScreenLinks.h"
 #include "ZBScreenRegistry.h"
 #include "ZBShellNotifications.h"
-#include "ZBTabBarController.h"
 #include "ZBUtility.h"
 #include "ZBWebViewController.h"
 #include "ZVEnv.h"
@@ -399,7 +397,9 @@ void ZBScoreViewController::showGuideAction() {
     const double w = width / 3 - 10;
     const CGRect rect = CGRectMake(width / 2 - w / 2, height - 24.5 - 22, w, 44);
     auto weak = weakSelfOf(this);
-    ZBAppController::defaultController().guideView()->showWithRect(
+    const auto& shell = ZBApplicationContext::sharedInstance().shellNavigator();
+    if (!shell) return;
+    shell->guideView()->showWithRect(
         rect,
         [rect, width](const std::shared_ptr<UIView>& mainView) {
             auto character = UIImageView::create(UIImage::imageNamed("guide_home_character"));
@@ -414,9 +414,9 @@ void ZBScoreViewController::showGuideAction() {
 }
 
 void ZBScoreViewController::guideViewTapAction() {
-    auto& controller = ZBAppController::defaultController();
     // The overlay stays: the improve tab shows the next step at its next layout.
-    if (auto tabBar = controller.tabBarController()) tabBar->setSelectedIndex(1);
+    if (const auto& shell = ZBApplicationContext::sharedInstance().shellNavigator())
+        if (auto tabBar = shell->mainTabBarController()) tabBar->setSelectedIndex(1);
 }
 
 // ---- Opening screens.
@@ -464,7 +464,8 @@ void ZBScoreViewController::questionAnalyticButtonAction() {
 
 void ZBScoreViewController::titleTapAction() {
     if (auto navigation = navigationController())
-        navigation->pushViewController(std::make_shared<ZBDebugViewController>(), true);
+        if (const auto& shell = ZBApplicationContext::sharedInstance().shellNavigator())
+            navigation->pushViewController(shell->makeDebugScreen(), true);
 }
 
 // ---- Views.

@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "AppConfig.h"
+#include "AuthorizationCenter.h"
 #include "Dispatch.h"
 #include "Log.h"
 #include "NSNotificationCenter.h"
@@ -52,9 +53,11 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
     // Table views take their left margin of 14 from the app's table classes (ZBTableView).
     launchTrace_.push_back("tableMargins");
     auto& coordinator = ZBAppController::defaultController();
+    ZBAppController::installAsShellNavigator();
     coordinator.setupEnvironment();
     launchTrace_.push_back("setupEnvironment");
-    ZBApplicationContext::monitorNetworkStatus();
+    ZBApplicationContext::monitorNetworkStatus(
+        [](int state) { AuthorizationCenter::defaultCenter().setNetworkState(state); });
     launchTrace_.push_back("monitorNetworkStatus");
     ZBEnvManager::registerThirdPart();
     launchTrace_.push_back("registerThirdPart");

@@ -12,6 +12,7 @@
 #include "UIImage.h"
 #include "UIScreen.h"
 #include "ZBApplicationContext.h"
+#include "ZBDebugViewController.h"
 #include "ZBEnvManager.h"
 #include "ZBLogFormatter.h"
 #include "ZBLogInAndOutService.h"
@@ -96,6 +97,18 @@ std::shared_ptr<ZBTabBarController> ZBAppController::setupTabBarController(
 
 std::shared_ptr<ZBTabBarController> ZBAppController::tabBarController() const {
     return window_ ? std::dynamic_pointer_cast<ZBTabBarController>(window_->rootViewController()) : nullptr;
+}
+
+std::shared_ptr<UITabBarController> ZBAppController::mainTabBarController() const {
+    return tabBarController();
+}
+
+std::shared_ptr<UIViewController> ZBAppController::makeDebugScreen() const {
+    return std::make_shared<ZBDebugViewController>();
+}
+
+void ZBAppController::installAsShellNavigator() {
+    ZBApplicationContext::sharedInstance().setShellNavigator(defaultController().shared_from_this());
 }
 
 void ZBAppController::setupLoginModuleWithWindow(const std::shared_ptr<UIWindow>& window) {

@@ -4,7 +4,8 @@
 // advertisement, the login window's observers, the automatic sign-in with the most recent account (or the
 // login window), the intro pages, logging. It owns the login window (a second window one level above the
 // main one, shown on ZBShowLoginPageNotification and faded out on ZBHideLoginPageNotification) and the
-// app-wide guide overlay.
+// app-wide guide overlay. It is what screens below the shell ask of it (ZBShellNavigator), installed in the
+// application context at launch.
 //
 // A recent account whose stored login name or password digest is missing is not signed in over the
 // network: the login window is shown instead.
@@ -17,11 +18,16 @@
 #include "UIWindow.h"
 #include "ZBAdvertisementService.h"
 #include "ZBGuideView.h"
+#include "ZBShellNavigator.h"
 #include "ZBTabBarController.h"
 
-class ZBAppController : public IntroViewDelegate, public std::enable_shared_from_this<ZBAppController> {
+class ZBAppController : public IntroViewDelegate,
+                        public ZBShellNavigator,
+                        public std::enable_shared_from_this<ZBAppController> {
 public:
     static ZBAppController& defaultController();
+    // Makes the default controller the application context's shell navigator.
+    static void installAsShellNavigator();
 
     void setupEnvironment();
     void setupPlugins();
@@ -42,9 +48,11 @@ public:
     const std::shared_ptr<UIWindow>& loginWindow() const { return loginWindow_; }
     const std::shared_ptr<ZBAdvertisementService>& advertisement() const { return advertisement_; }
     const std::shared_ptr<IntroView>& introView() const { return introView_; }
-    const std::shared_ptr<ZBGuideView>& guideView();
+    const std::shared_ptr<ZBGuideView>& guideView() override;
     // The main tab bar (the root of `window`), or none.
     std::shared_ptr<ZBTabBarController> tabBarController() const;
+    std::shared_ptr<UITabBarController> mainTabBarController() const override;
+    std::shared_ptr<UIViewController> makeDebugScreen() const override;
 
     // Tests: forgets windows, observers and the advertisement, as at process start.
     void resetForTesting();

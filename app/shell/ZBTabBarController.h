@@ -16,8 +16,9 @@
 #include "UIImageView.h"
 #include "UITabBarController.h"
 #include "Value.h"
+#include "ZBMainTabBar.h"
 
-class ZBTabBarController : public UITabBarController, public UITabBarControllerDelegate {
+class ZBTabBarController : public UITabBarController, public UITabBarControllerDelegate, public ZBMainTabBar {
 public:
     static std::shared_ptr<ZBTabBarController> create();
 
@@ -26,9 +27,9 @@ public:
                                  const std::shared_ptr<UIViewController>& selected) override;
 
     // Unread notices: the dot and the app-icon number.
-    void changeBadge();
+    void changeBadge() override;
     // The "new" picture: hidden once the signed-in account has opened the improve tab.
-    void changeNewVersionWarnning();
+    void changeNewVersionWarnning() override;
     // Notice routing (category ZBNoticeClickJump). An absent payload changes nothing.
     void showClickJumpWith(const std::optional<Value>& payload);
 

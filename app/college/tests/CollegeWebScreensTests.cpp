@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 
-#include "AppLauncher.h"
 #include "CollegeTestSupport.h"
 #include "Crypto.h"
 #include "DemoPictureRoutes.h"
@@ -67,7 +66,7 @@ protected:
     void moveFrontEndElsewhere() {
         std::string other = demo().baseURL();
         other.replace(other.find("127.0.0.1"), 9, "localhost");
-        AppLauncher::useService(other);
+        useService(other);
         ZBEnvManager::sharedInstance().setEnvironmentParams();
     }
     // Answers the screen's last request for the captured picture and waits until the answer has been read

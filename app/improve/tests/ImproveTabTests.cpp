@@ -8,7 +8,7 @@
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "ZBAccountPerferenceSetting.h"
-#include "ZBAppController.h"
+#include "ZBApplicationContext.h"
 #include "ZBExamModel.h"
 #include "ZBGuideView.h"
 #include "ZBImportantCell.h"
@@ -77,7 +77,7 @@ protected:
         setGuideDone(true);
     }
     void TearDown() override {
-        ZBAppController::defaultController().guideView()->close();
+        ZBApplicationContext::sharedInstance().shellNavigator()->guideView()->close();
         ImproveScreenFixture::TearDown();
     }
     void setGuideDone(bool done) {
@@ -188,7 +188,7 @@ TEST_F(ImproveTabTest, DetailsOpenThePlanOnceAnExamIsStored) {
 TEST_F(ImproveTabTest, GuideStepTwoAtEachLayoutUntilTheListStoresTheFlag) {
     setGuideDone(false);
     auto tab = openTab();
-    auto guide = ZBAppController::defaultController().guideView();
+    auto guide = ZBApplicationContext::sharedInstance().shellNavigator()->guideView();
     ASSERT_TRUE(guide->overlayWindow());
     EXPECT_FALSE(guide->overlayWindow()->isHidden());
     // Closed by hand, the next layout shows it again while the flag is absent.

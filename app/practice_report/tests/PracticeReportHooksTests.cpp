@@ -4,7 +4,7 @@
 
 #include "PracticeReportFixtures.h"
 #include "PracticeReportScreenTestSupport.h"
-#include "ZBDebugViewController.h"
+#include "ZBApplicationContext.h"
 #include "ZBPracticeAnalysisViewController.h"
 #include "ZBPracticeHistoryViewController.h"
 #include "ZBPracticeInfoViewController.h"
@@ -23,8 +23,14 @@ protected:
         PracticeReportScreenTest::SetUp();
         ZBPracticeReportScreens::registerScreens();
     }
-    std::shared_ptr<ZBDebugViewController> showDebugMenu() {
-        auto debug = std::make_shared<ZBDebugViewController>();
+    // The shell's debug menu, reached as the features reach it.
+    std::shared_ptr<UIViewController> showDebugMenu() {
+        const auto& shell = ZBApplicationContext::sharedInstance().shellNavigator();
+        if (!shell) {
+            ADD_FAILURE() << "no shell navigator installed";
+            return nullptr;
+        }
+        auto debug = shell->makeDebugScreen();
         show({debug});
         return debug;
     }

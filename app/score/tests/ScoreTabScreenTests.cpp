@@ -14,7 +14,7 @@
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "UIScrollView.h"
-#include "ZBAppController.h"
+#include "ZBApplicationContext.h"
 #include "ZBEnvManager.h"
 #include "ZBGridBackGroundView.h"
 #include "ZBGuideView.h"
@@ -344,7 +344,7 @@ TEST_F(ScoreTabTest, ShortcutsOpenTheirScreensOnceAndLaterFeaturesOnlyThroughThe
 
 TEST_F(ScoreTabTest, GuideShowsOnlyWhileItsMarkIsAbsent) {
     openTab();
-    auto guide = ZBAppController::defaultController().guideView();
+    auto guide = ZBApplicationContext::sharedInstance().shellNavigator()->guideView();
     auto setting = AuthorizationCenter::defaultCenter().accountPerferenceSetting();
     setting->setUserKeyValue(Value::dictionary({{"new_version_2.4_guide", Value("YES")}}));
     post(ZBGuideOverlayReadyNotification);

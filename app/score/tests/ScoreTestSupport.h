@@ -22,7 +22,6 @@
 #include "ZBEnvManager.h"
 #include "ZBNavigationController.h"
 #include "ZBNetworkUtil.h"
-#include "ZBRecordClasses.h"
 #include "ZBScoreRankService.h"
 #include "ZBViewController.h"
 
@@ -33,7 +32,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         if (HasFatalFailure()) return;
-        ZBLinkRecordClasses();
+        linkRecordClasses();
         // The score service's requests go to the environment's API base, as after the app's start-up.
         ZBEnvManager::sharedInstance().setEnvironmentParams();
         ZBNetworkUtil::configNetWorkAdapater();

@@ -2,12 +2,14 @@
 // service.
 #include <algorithm>
 
+#include "AFNetworkReachabilityManager.h"
 #include "ShellTestSupport.h"
 #include "UIDevice.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UIWindow.h"
 #include "ZBDatabaseManager.h"
+#include "ZBDebugViewController.h"
 #include "ZBGuideView.h"
 #include "ZBImproveViewController.h"
 #include "ZBNotice.h"
@@ -51,6 +53,43 @@ TEST_F(StartUpTest, FirstLaunchRunsTheStepsInOrderAndShowsTheLoginWindowAndIntro
     coordinator.introView()->hideWithFadeOutDuration(0);
     driver_.pass(0.1);
     EXPECT_TRUE(ZBApplicationContext::sharedInstance().isTutorialFinished());
+}
+
+// The screens below the shell (features, account) reach it through the application context: the launch
+// installs the coordinator there, so their guide requests, tab selections and debug menu are the shell's.
+TEST_F(StartUpTest, LaunchInstallsTheShellWhereTheScreensBelowReachIt) {
+    ZBApplicationContext::sharedInstance().setShellNavigator(nullptr);
+    auto delegate = launch();
+    const auto& shell = ZBApplicationContext::sharedInstance().shellNavigator();
+    ASSERT_TRUE(shell);
+    auto& coordinator = ZBAppController::defaultController();
+    EXPECT_EQ(shell->guideView(), coordinator.guideView());
+    EXPECT_EQ(shell->mainTabBarController(), delegate->tabBarController());
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZBDebugViewController>(shell->makeDebugScreen()));
+}
+
+// Reachability is watched from launch on; each state it reports reaches the session centre.
+TEST_F(StartUpTest, ReachabilityChangesReachTheSessionCentre) {
+    auto& center = AuthorizationCenter::defaultCenter();
+    center.setNetworkState(-1);
+    launch();
+    settle();
+    EXPECT_EQ(center.networkState(), 2) << "loopback counts as Wi-Fi";
+    auto& reachability = AFNetworkReachabilityManager::sharedManager();
+    const struct {
+        AFNetworkReachabilityStatus status;
+        long state;
+    } cases[] = {{AFNetworkReachabilityStatus::NotReachable, 0},
+                 {AFNetworkReachabilityStatus::ReachableViaWWAN, 1},
+                 {AFNetworkReachabilityStatus::Unknown, 0},
+                 {AFNetworkReachabilityStatus::ReachableViaWiFi, 2}};
+    for (const auto& c : cases) {
+        reachability.forceStatus(c.status);
+        settle();
+        EXPECT_EQ(center.networkState(), c.state) << static_cast<int>(c.status);
+    }
+    reachability.forceStatus(std::nullopt);
+    settle();
 }
 
 TEST_F(StartUpTest, IntroPagesHaveTheirPicturesOnPhonesAndLargeScreens) {

@@ -6,15 +6,18 @@
 // interactive pool (basic queues "zb_interactive_basic_queue_<n>", user-interactive, and the unique queue
 // "zbdatabase_queue" that carries all work on the account database) and the default pool (basic queues
 // "zb_default_basic_queue_<n>", background class) for background work such as the automatic sign-in.
-// It also starts reachability monitoring, reporting the network state to the session centre with a
-// toast when the network is lost.
+// It also starts reachability monitoring, handing each network state to whoever started it (the launch
+// passes it on to the session centre) with a toast when the network is lost. And it holds what screens ask
+// of the shell (ZBShellNavigator), which the shell installs at launch.
 //
-// Threading: the pools are safe from any thread (each created once on first use); the flags and the
-// reachability handler belong to the main thread.
+// Threading: the pools are safe from any thread (each created once on first use); the flags, the shell
+// navigator and the reachability handler belong to the main thread.
+#include <functional>
 #include <memory>
 #include <mutex>
 
 #include "PLXQueuePool.h"
+#include "ZBShellNavigator.h"
 
 class ZBApplicationContext {
 public:
@@ -45,8 +48,14 @@ public:
     static constexpr const char* audioAuthKey = "audioAuthAlreadyRequested";
 
     // Starts the shared reachability monitor: unknown or not reachable shows "网络异常，请检查网络设置！"
-    // and sets the session centre's network state 0; mobile 1; Wi-Fi 2.
-    static void monitorNetworkStatus();
+    // and hands `networkStateChanged` the state 0; mobile 1; Wi-Fi 2.
+    static void monitorNetworkStatus(std::function<void(int state)> networkStateChanged);
+
+    // What screens ask of the shell; none until the shell installed itself.
+    const std::shared_ptr<ZBShellNavigator>& shellNavigator() const { return shellNavigator_; }
+    void setShellNavigator(std::shared_ptr<ZBShellNavigator> navigator) {
+        shellNavigator_ = std::move(navigator);
+    }
 
     // Tests: every flag back to false.
     void resetFlagsForTesting();
@@ -58,6 +67,7 @@ private:
 
     std::once_flag interactiveOnce_, defaultOnce_;
     std::shared_ptr<PLXQueuePool> interactiveQueuePool_, defaultQueuePool_;
+    std::shared_ptr<ZBShellNavigator> shellNavigator_;
     bool isLanuchFromNotification_ = false;
     bool isAutoLogInSuccess_ = false, isManuallyLogInSuccess_ = false, isRegisterSuccess_ = false;
     bool isAdvertisementFinished_ = false, isTutorialFinished_ = false;

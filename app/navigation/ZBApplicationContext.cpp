@@ -1,7 +1,6 @@
 #include "ZBApplicationContext.h"
 
 #include "AFNetworkReachabilityManager.h"
-#include "AuthorizationCenter.h"
 #include "NSNotificationCenter.h"
 #include "NSUserDefaults.h"
 #include "ZBShellNotifications.h"
@@ -63,23 +62,24 @@ void ZBApplicationContext::resetFlagsForTesting() {
     isAdvertisementFinished_ = isTutorialFinished_ = false;
 }
 
-void ZBApplicationContext::monitorNetworkStatus() {
+void ZBApplicationContext::monitorNetworkStatus(std::function<void(int state)> networkStateChanged) {
     auto& manager = AFNetworkReachabilityManager::sharedManager();
-    manager.setReachabilityStatusChangeBlock([](AFNetworkReachabilityStatus status) {
-        switch (status) {
-            case AFNetworkReachabilityStatus::Unknown:
-            case AFNetworkReachabilityStatus::NotReachable:
-                ZBToast::showError("网络异常，请检查网络设置！");
-                AuthorizationCenter::defaultCenter().setNetworkState(0);
-                break;
-            case AFNetworkReachabilityStatus::ReachableViaWWAN:
-                AuthorizationCenter::defaultCenter().setNetworkState(1);
-                break;
-            case AFNetworkReachabilityStatus::ReachableViaWiFi:
-                AuthorizationCenter::defaultCenter().setNetworkState(2);
-                break;
-        }
-    });
+    manager.setReachabilityStatusChangeBlock(
+        [networkStateChanged = std::move(networkStateChanged)](AFNetworkReachabilityStatus status) {
+            switch (status) {
+                case AFNetworkReachabilityStatus::Unknown:
+                case AFNetworkReachabilityStatus::NotReachable:
+                    ZBToast::showError("网络异常，请检查网络设置！");
+                    if (networkStateChanged) networkStateChanged(0);
+                    break;
+                case AFNetworkReachabilityStatus::ReachableViaWWAN:
+                    if (networkStateChanged) networkStateChanged(1);
+                    break;
+                case AFNetworkReachabilityStatus::ReachableViaWiFi:
+                    if (networkStateChanged) networkStateChanged(2);
+                    break;
+            }
+        });
     manager.startMonitoring();
 }
 

@@ -11,13 +11,8 @@
 #include "UIScreen.h"
 #include "ZBEnvManager.h"
 #include "ZBPalette.h"
-#include "ZBPracticeReportScreens.h"
-#include "ZBPracticeScreens.h"
-#include "ZBScoreScreens.h"
 #include "ZBScreenRegistry.h"
 #include "ZBToast.h"
-#include "ZBTutorListViewController.h"
-#include "ZBWrongQuestionScreens.h"
 
 namespace {
 bool startsWith(const std::string& text, const std::string& prefix) {
@@ -133,21 +128,24 @@ void ZBWebViewController::handleAction(const std::string& action) {
     else if (action == "singleAnalysisReportExample")
         screen = ZBScreenRegistry::make("ZBAnalyticSingleExampleViewController");
     else if (action == "aimPractice")
-        screen = ZBPracticeScreens::practiceList(false);
+        screen =
+            ZBScreenRegistry::make("ZBPracticeListViewController", ZBScreenArguments().set("forJump", false));
     else if (action == "aimPracticeReportExample")
-        screen = ZBPracticeReportScreens::sampleReport(1);
+        screen =
+            ZBScreenRegistry::make("ZBPracticeReportExample", ZBScreenArguments().set("practiceType", 1LL));
     else if (action == "teacherTutor")
-        screen = std::make_shared<ZBTutorListViewController>();
+        screen = ZBScreenRegistry::make("ZBTutorListViewController", ZBScreenArguments());
     else if (action == "teacherTutorReportExample")
-        screen = ZBPracticeReportScreens::sampleReport(0);
+        screen =
+            ZBScreenRegistry::make("ZBPracticeReportExample", ZBScreenArguments().set("practiceType", 0LL));
     else if (action == "xArchives") {
-        screen = ZBScoreScreens::rankToolsOfNewestExam();
+        screen = ZBScreenRegistry::make("ZBNewestExamRankTools", ZBScreenArguments());
         if (!screen) {
             ZBToast::showInfo("还没有考试，暂无数据");
             return;
         }
     } else if (action == "wrongQuestions")
-        screen = ZBWrongQuestionScreens::wrongQuestionBook();
+        screen = ZBScreenRegistry::make("ZBWrongQuestionController");
     else if (action == "questionAnalysis")
         screen = ZBScreenRegistry::make("ZBQuestionAnalysisController");
     else if (action == "collegeForecast")
