@@ -18,6 +18,7 @@
 #include "ZBDatabaseManager.h"
 #include "ZBEnvManager.h"
 #include "ZBIMService.h"
+#include "ZBImageService.h"
 #include "ZBImproveScreens.h"
 #include "ZBMessageScreens.h"
 #include "ZBNetworkUtil.h"
@@ -33,8 +34,18 @@
 #include "ZBWrongQuestionScreens.h"
 #include "ZVEnv.h"
 
+void AppDelegate::handInLowerLayerServices() {
+    ZBImageService::setAttachmentPoster([](const std::string& attachmentId, const Bytes& data,
+                                           std::function<void(const std::string&)> success,
+                                           std::function<void(long, const std::string&)> failure) {
+        IMServerCommunicator::sharedInstance().attachments().postAttachment(
+            attachmentId, data, std::move(success), std::move(failure));
+    });
+}
+
 bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicationLaunchOptions& options) {
     launchTrace_.clear();
+    handInLowerLayerServices();
     ZBLinkRecordClasses();
     // The account screens that the me tab, settings and the debug menu open by name.
     ZBAccountScreens::registerScreens();
