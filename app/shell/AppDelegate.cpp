@@ -28,6 +28,7 @@
 #include "ZBRecordClasses.h"
 #include "ZBReportScreens.h"
 #include "ZBScoreScreens.h"
+#include "ZBServiceClients.h"
 #include "ZBServiceConfigUtil.h"
 #include "ZBShellNotifications.h"
 #include "ZBToast.h"
@@ -67,7 +68,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
     launchTrace_.push_back("setupEnvironment");
     ZBApplicationContext::monitorNetworkStatus();
     launchTrace_.push_back("monitorNetworkStatus");
-    ZBEnvManager::registerThirdPart();
+    ZBServiceClients::registerThirdPart();
     launchTrace_.push_back("registerThirdPart");
     AuthorizationCenter::defaultCenter().setDelegate(
         std::static_pointer_cast<AuthorizationCenterDelegate>(shared_from_this()));
