@@ -10,11 +10,11 @@
 
 #include "ALAssetsLibrary.h"
 #include "AppReset.h"
+#include "DatabaseFileReaders.h"
 #include "NSHTTPCookieStorage.h"
 #include "NSURLConnection.h"
 #include "RemoteImageCache.h"
 #include "RequestPolicyTestSupport.h"
-#include "TestSupport.h"
 #include "UIColor.h"
 #include "ZBImageService.h"
 
