@@ -2,6 +2,7 @@
 
 #include "AnalyticsClient.h"
 #include "AppConfig.h"
+#include "AppDelegate.h"
 #include "AuthorizationCenter.h"
 #include "PushServiceClient.h"
 #include "SocialShareClient.h"
@@ -31,4 +32,6 @@ void AppReset::resetApp() {
     WeChatLinkClient::sharedInstance().reset();
     ZBAPNSManager::sharedInstance().resetForTesting();
     AppConfig::setVersionForTesting("");
+    // As the launch hands them in, for the tests that use the services without launching the app.
+    AppDelegate::handInLowerLayerServices();
 }

@@ -8,6 +8,7 @@
 #include "PLXFireworkAdapter.h"
 #include "ZBAccountCredentialStore.h"
 #include "ZBEnvManager.h"
+#include "ZBNetworkUtil.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ AuthorizationCenter& AuthorizationCenter::defaultCenter() {
         auto* made = new AuthorizationCenter();  // lives for the run
         // The environment picks its test set by this centre's development switch.
         ZBEnvManager::sharedInstance().setDevelopmentSwitch([made] { return made->isDevelopment(); });
+        // The request policy signs in again, keeps the cookie and reads the account through this centre.
+        ZBNetworkUtil::setSession(std::shared_ptr<ZBSession>(made, [](ZBSession*) {}));
         return made;
     }();
     return *center;
@@ -90,6 +93,37 @@ std::shared_ptr<AuthorizationCenterDelegate> AuthorizationCenter::delegate() con
 void AuthorizationCenter::setDelegate(const std::shared_ptr<AuthorizationCenterDelegate>& delegate) {
     std::lock_guard<std::mutex> lock(mutex_);
     delegate_ = delegate;
+}
+
+// ---- The session as the request policy sees it.
+
+std::optional<ZBSession::LoginCredentials> AuthorizationCenter::loginCredentials() const {
+    auto record = accountPerferenceSetting();
+    if (!record || record->userInputLoginName().empty()) return std::nullopt;
+    return LoginCredentials{record->userInputLoginName(), record->userInputPassword()};
+}
+
+std::string AuthorizationCenter::signedInUserId() const {
+    auto current = account();
+    return current ? current->userId() : std::string();
+}
+
+Value AuthorizationCenter::sessionCookie() const {
+    auto current = account();
+    return current ? current->cookieProperty() : Value();
+}
+
+void AuthorizationCenter::setSessionCookie(const Value& properties) {
+    if (auto current = account()) current->setCookieProperty(properties);
+}
+
+std::string AuthorizationCenter::signedInRegionCode() const {
+    auto current = account();
+    return current ? current->regionCode() : std::string();
+}
+
+void AuthorizationCenter::setSignedInAllowRank(bool allow) {
+    if (auto current = account()) current->setIsAllowRank(allow);
 }
 
 // ---- Automatic and local sign-in, sign-out.

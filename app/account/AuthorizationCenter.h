@@ -5,7 +5,8 @@
 // first, the marker "Device" on top after a logout) and one stored record per account
 // ("AccountLocalStore_AccountId:<userId>") from which it signs in again without the network. It also
 // carries the development switch, the network state, the product page address and the per-account notice
-// version, and the session's relogin (ZBReloginCoordinator), which both roads to the API share.
+// version, and the session's relogin (ZBReloginCoordinator), which both roads to the API share. It is the
+// session the request policy sees (ZBSession), installed there when the centre is made.
 //
 // Secrets: the stored records keep the keys `password`, `userInputPassword` and `cookieProperty` empty;
 // their values (the password's MD5 text and the session cookie) go to ZBAccountCredentialStore, an
@@ -26,6 +27,7 @@
 #include "ZBAccount.h"
 #include "ZBAccountPerferenceSetting.h"
 #include "ZBReloginCoordinator.h"
+#include "ZBSession.h"
 
 class AuthorizationCenterDelegate {
 public:
@@ -34,7 +36,7 @@ public:
     virtual void accountDidSignedOut(const std::shared_ptr<ZBAccount>& account) = 0;
 };
 
-class AuthorizationCenter {
+class AuthorizationCenter : public ZBSession {
 public:
     // The stack's marker of a device whose last session ended signed out.
     static const std::string deviceMarker;     // "Device"
@@ -56,7 +58,16 @@ public:
     void setDelegate(const std::shared_ptr<AuthorizationCenterDelegate>& delegate);
 
     // The session's relogin: one login for the requests of both roads to the API that meet a relogin code.
-    ZBReloginCoordinator& relogin() { return relogin_; }
+    ZBReloginCoordinator& relogin() override { return relogin_; }
+
+    // ---- The session as the request policy sees it (ZBSession): the current account's and preference
+    // record's values.
+    std::optional<LoginCredentials> loginCredentials() const override;
+    std::string signedInUserId() const override;
+    Value sessionCookie() const override;
+    void setSessionCookie(const Value& properties) override;
+    std::string signedInRegionCode() const override;
+    void setSignedInAllowRank(bool allow) override;
 
     // ---- Automatic and local sign-in, sign-out.
     // {"accountId", "accountLoginName", "accountPassword" (the MD5 text)} of the top of the stack; an
@@ -117,7 +128,7 @@ public:
     bool isDevelopmentInEffect() const;
 
     // 0 no network or not yet known, 1 mobile data, 2 Wi-Fi.
-    long networkState() const;
+    long networkState() const override;
     void setNetworkState(long state);
     std::string productConfigURL() const;
     void setProductConfigURL(std::string url);

@@ -1,5 +1,7 @@
 #include "ZBAccount.h"
 
+#include "ZBSession.h"
+
 const ClassInfo& ZBAccount::staticClassInfo() {
     // Declaration order is the order of the stored property dictionary's keys.
     static const ClassInfo info =
@@ -8,13 +10,7 @@ const ClassInfo& ZBAccount::staticClassInfo() {
 }
 
 bool ZBAccount::isValidUserId(const std::string& userId) {
-    if (userId.empty() || userId.size() > 64) return false;
-    for (char c : userId) {
-        const bool fit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                         c == '_' || c == '-';
-        if (!fit) return false;
-    }
-    return true;
+    return ZBSession::isValidUserId(userId);
 }
 
 bool ZBAccount::addBindingIdentity(long identityType, const std::string& identity) {

@@ -62,7 +62,7 @@ public:
 
     ZB_RECORD_ACCESSORS(ZB_ACCOUNT_FIELDS)
 
-    // A user id the app accepts from the service: 1 to 64 of [A-Za-z0-9_-] (it names files).
+    // A user id the app accepts from the service (the session's rule, ZBSession::isValidUserId).
     static bool isValidUserId(const std::string& userId);
 
     // The bound-student identity kinds: 1 exam ticket number, 2 roll number, 3 student number.

@@ -11,6 +11,7 @@
 #include "Value.h"
 #include "ZBModel.h"
 #include "ZBRecordFields.h"
+#include "ZBSession.h"
 
 #define ZB_REGION_FIELDS(FIELD)    \
     FIELD(TextOrEmpty, code, Code) \
@@ -21,7 +22,7 @@ public:
     static const ClassInfo& staticClassInfo();
 
     // The region an account without one is given.
-    static constexpr const char* defaultRegionCode = "001011";
+    static constexpr const char* defaultRegionCode = ZBSession::defaultRegionCode;
     static constexpr const char* defaultRegionName = "北京";
 
     ZB_RECORD_ACCESSORS(ZB_REGION_FIELDS)

@@ -6,8 +6,8 @@
 #include "ModelObject.h"
 #include "NSFileManager.h"
 #include "PropertyRegistry.h"
-#include "ZBAccount.h"
 #include "ZBDatabaseManager.h"
+#include "ZBSession.h"
 
 namespace {
 
@@ -166,7 +166,7 @@ const std::vector<std::string>& ZBDataBaseUtility::registeredClassNames() {
 }
 
 std::optional<std::string> ZBDataBaseUtility::databasePath(const std::string& userId, bool isDevelopment) {
-    if (!ZBAccount::isValidUserId(userId)) return std::nullopt;
+    if (!ZBSession::isValidUserId(userId)) return std::nullopt;
     const std::string name = (isDevelopment ? "Test_" : "") + userId + ".sqlite";
     return stringByAppendingPathComponent(AppContainer::documentsPath(), name);
 }

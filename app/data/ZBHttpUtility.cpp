@@ -3,7 +3,6 @@
 #include <memory>
 #include <optional>
 
-#include "AuthorizationCenter.h"
 #include "NSHTTPCookieStorage.h"
 #include "PLXFirework.h"
 #include "ZBEnvManager.h"
@@ -34,7 +33,7 @@ struct Call {
 };
 
 ZBReloginCoordinator& relogin() {
-    return AuthorizationCenter::defaultCenter().relogin();
+    return ZBNetworkUtil::session()->relogin();
 }
 
 void send(std::shared_ptr<Call> call);
@@ -57,8 +56,7 @@ void handleAnswer(const std::shared_ptr<Call>& call, const std::shared_ptr<NSURL
         {{"errorCode", response["code"]}, {"data", response["data"]}, {"msg", response["msg"]}}));
     const Value& code = response["code"];
     if (ZBNetWorkError::codeIsIn(code, ZBNetWorkError::reloginCode())) {
-        auto record = AuthorizationCenter::defaultCenter().accountPerferenceSetting();
-        if (call->relogged || call->isLogin || !record || record->userInputLoginName().empty()) {
+        if (call->relogged || call->isLogin || !ZBNetworkUtil::session()->loginCredentials()) {
             deliverFailure(*call, error);
             return;
         }
@@ -143,28 +141,29 @@ void finishLogin(const std::optional<ZBNetWorkError>& loginError) {
     relogin().finish({!loginError, loginError.value_or(ZBNetWorkError()), nullptr});
 }
 
+// The login's "showRank": 1 shows the account in rankings, 2 hides it, anything else leaves it as it is.
+void applyShowRank(const Value& response) {
+    const Value& showRank = response["data"]["showRank"];
+    if (!showRank.isNumber()) return;
+    if (showRank.longLongValue() == 1) ZBNetworkUtil::session()->setSignedInAllowRank(true);
+    if (showRank.longLongValue() == 2) ZBNetworkUtil::session()->setSignedInAllowRank(false);
+}
+
 void startLogin() {
-    auto record = AuthorizationCenter::defaultCenter().accountPerferenceSetting();
-    if (!record || record->userInputLoginName().empty()) {
+    auto record = ZBNetworkUtil::session()->loginCredentials();
+    if (!record) {
         DispatchQueue::main()->async([] { finishLogin(ZBNetWorkError()); });
         return;
     }
     // The record keeps only the MD5 text of the password, which is what the service expects as "pass".
-    Value params = Value::dictionary({{"account", record->userInputLoginName()},
-                                      {"pass", record->userInputPassword()},
-                                      {"deviceType", 2}});
-    auto login =
-        std::make_shared<Call>(Call{Verb::POST, ZBNetworkUtil::loginPath, params, std::nullopt,
-                                    [](const Value& response) {
-                                        const Value& showRank = response["data"]["showRank"];
-                                        if (auto account = AuthorizationCenter::defaultCenter().account();
-                                            account && showRank.isNumber()) {
-                                            if (showRank.longLongValue() == 1) account->setIsAllowRank(true);
-                                            if (showRank.longLongValue() == 2) account->setIsAllowRank(false);
-                                        }
-                                        finishLogin(std::nullopt);
-                                    },
-                                    [](const ZBNetWorkError& error) { finishLogin(error); }});
+    Value params = Value::dictionary(
+        {{"account", record->loginName}, {"pass", record->passwordDigest}, {"deviceType", 2}});
+    auto login = std::make_shared<Call>(Call{Verb::POST, ZBNetworkUtil::loginPath, params, std::nullopt,
+                                             [](const Value& response) {
+                                                 applyShowRank(response);
+                                                 finishLogin(std::nullopt);
+                                             },
+                                             [](const ZBNetWorkError& error) { finishLogin(error); }});
     login->isLogin = true;
     send(login);
 }
@@ -227,11 +226,10 @@ std::string ZBHttpUtility::addBaseUrl(const std::string& path) {
 
 void ZBHttpUtility::handleCookie(const NSHTTPURLResponse& response) {
     if (response.valueForHTTPHeaderField("Set-Cookie").empty()) return;
-    auto account = AuthorizationCenter::defaultCenter().account();
-    if (!account) return;
+    auto session = ZBNetworkUtil::session();
     for (const auto& cookie : NSHTTPCookieStorage::sharedHTTPCookieStorage().cookies()) {
         if (cookie.name() == "vlt-session-id" || cookie.name() == "vlt-test-session-id") {
-            account->setCookieProperty(cookie.properties());
+            session->setSessionCookie(cookie.properties());
         }
     }
 }

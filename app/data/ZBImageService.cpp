@@ -6,7 +6,6 @@
 #include "ALAssetsLibrary.h"
 #include "Crypto.h"
 #include "Dispatch.h"
-#include "IMServerCommunicator.h"
 #include "PLXUploadFirework.h"
 #include "RemoteImageCache.h"
 #include "RemoteImageLoader.h"
@@ -56,6 +55,7 @@ struct Settings {
     std::mutex mutex;
     std::shared_ptr<ZBImageServicePlatform> platform = std::make_shared<DevicePlatform>();
     std::string avatarImageBaseURL;
+    ZBImageService::AttachmentPoster attachmentPoster;
 };
 
 Settings& settings() {
@@ -65,7 +65,17 @@ Settings& settings() {
 
 void postAttachment(const Bytes& data, std::function<std::string(const std::string&)> address,
                     ZBImageService::URLSuccess success, ZBImageService::MessageFailure failure) {
-    IMServerCommunicator::sharedInstance().attachments().postAttachment(
+    ZBImageService::AttachmentPoster poster;
+    {
+        auto& s = settings();
+        std::lock_guard lock(s.mutex);
+        poster = s.attachmentPoster;
+    }
+    if (!poster) {
+        if (failure) failure("");
+        return;
+    }
+    poster(
         uuidString(), data,
         [address = std::move(address), success = std::move(success)](const std::string& attachmentId) {
             if (success) success(address(attachmentId));
@@ -103,6 +113,12 @@ void ZBImageService::setAvatarImageBaseURL(std::string url) {
     auto& s = settings();
     std::lock_guard lock(s.mutex);
     s.avatarImageBaseURL = std::move(url);
+}
+
+void ZBImageService::setAttachmentPoster(AttachmentPoster poster) {
+    auto& s = settings();
+    std::lock_guard lock(s.mutex);
+    s.attachmentPoster = std::move(poster);
 }
 
 void ZBImageService::postShareImageWithImageData(const Bytes& data, URLSuccess success,

@@ -1,6 +1,7 @@
 #pragma once
 // ZBImageService: moves the app's pictures. It uploads image bytes as attachments to the object store of
-// the message link and turns the attachment id into the picture's address, uploads photos of the
+// the message link (through the attachment poster that the shell hands in at launch; without one an
+// upload fails, with no text) and turns the attachment id into the picture's address, uploads photos of the
 // device's photo library (compressed to about 0.3 MiB of JPEG first, one or several), downloads several
 // pictures at once, and names the cache key of a picture pieced together from several.
 //
@@ -47,6 +48,11 @@ public:
     using URLSuccess = std::function<void(const std::string& url)>;
     using MessageFailure = std::function<void(const std::string& message)>;
     using ErrorFailure = std::function<void(const ZBNetWorkError& error)>;
+    // Uploads the bytes as the attachment named by the id; success gets the id, failure the store's code
+    // and text. The blocks may run on any thread.
+    using AttachmentPoster = std::function<void(
+        const std::string& attachmentId, const Bytes& data, std::function<void(const std::string&)> success,
+        std::function<void(long code, const std::string& text)> failure)>;
 
     // NAME_SERVICE_URL + IMAGE_DOWNLOAD_URI + "?attachmentId=" + id.
     static std::string getShareImageUrlWithUUID(const std::string& uuid);
@@ -94,6 +100,9 @@ public:
     static constexpr long long uploadFailureCode = 999999999;
     static constexpr const char* photoNotFoundText = "找不到这张照片";
     static constexpr const char* photoNotEncodedText = "图片处理失败";
+
+    // What the attachment uploads go through (the message link's object store in the app).
+    static void setAttachmentPoster(AttachmentPoster poster);
 
     static std::shared_ptr<ZBImageServicePlatform> platform();
     // nullptr puts the device's back.

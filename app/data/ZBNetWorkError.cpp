@@ -3,9 +3,9 @@
 #include <cmath>
 #include <mutex>
 
-#include "AuthorizationCenter.h"
 #include "PropertyList.h"
 #include "UIKitResources.h"
+#include "ZBNetworkUtil.h"
 
 const std::string ZBNetWorkError::networkHintText = "请检查网络";
 const std::string ZBNetWorkError::serverBusyText = "服务器吓cry了！呆会儿试试吧";
@@ -81,7 +81,7 @@ std::string ZBNetWorkError::description() const {
 std::string ZBNetWorkError::localizedDescription() const {
     if (!hasErrorCode()) {
         if (serverAnswered_) return serverBusyText;
-        long state = AuthorizationCenter::defaultCenter().networkState();
+        long state = ZBNetworkUtil::session()->networkState();
         return state == 0 || state == -1 ? networkHintText : serverBusyText;
     }
     if (errorCode_.longLongValue() <= 9999) {

@@ -3,11 +3,8 @@
 #include <mutex>
 
 #include "AppConfig.h"
-#include "AuthorizationCenter.h"
 #include "PLXFirework.h"
-#include "ZBAccount.h"
 #include "ZBEnvManager.h"
-#include "ZBRegion.h"
 #include "ZBReloginCoordinator.h"
 
 namespace {
@@ -23,8 +20,35 @@ CookieDomain& cookieDomainSetting() {
     return setting;
 }
 
+// Nobody signed in and no login record: what the policy serves before a session is handed in.
+class SignedOutSession : public ZBSession {
+public:
+    ZBReloginCoordinator& relogin() override { return relogin_; }
+    std::optional<LoginCredentials> loginCredentials() const override { return std::nullopt; }
+    std::string signedInUserId() const override { return {}; }
+    Value sessionCookie() const override { return Value(); }
+    void setSessionCookie(const Value&) override {}
+    std::string signedInRegionCode() const override { return {}; }
+    void setSignedInAllowRank(bool) override {}
+    long networkState() const override { return 0; }
+
+private:
+    ZBReloginCoordinator relogin_;
+};
+
+struct SessionSetting {
+    std::mutex mutex;
+    std::shared_ptr<ZBSession> session;
+    std::shared_ptr<ZBSession> signedOut = std::make_shared<SignedOutSession>();
+};
+
+SessionSetting& sessionSetting() {
+    static SessionSetting setting;
+    return setting;
+}
+
 ZBReloginCoordinator& relogin() {
-    return AuthorizationCenter::defaultCenter().relogin();
+    return ZBNetworkUtil::session()->relogin();
 }
 
 bool isLoginRequest(const PLXFirework& firework) {
@@ -32,17 +56,13 @@ bool isLoginRequest(const PLXFirework& firework) {
            firework.relativeUrlString() == ZBNetworkUtil::loginPath;
 }
 
-std::shared_ptr<ZBAccountPerferenceSetting> loginRecord() {
-    auto record = AuthorizationCenter::defaultCenter().accountPerferenceSetting();
-    if (!record || record->userInputLoginName().empty()) return nullptr;
-    return record;
+std::optional<ZBSession::LoginCredentials> loginRecord() {
+    return ZBNetworkUtil::session()->loginCredentials();
 }
 
 void applyRankRule(const Value& response) {
-    auto account = AuthorizationCenter::defaultCenter().account();
-    if (!account) return;
     const Value& showRank = response["data"]["showRank"];
-    account->setIsAllowRank(!(showRank.isNumber() && showRank.longLongValue() == 2));
+    ZBNetworkUtil::session()->setSignedInAllowRank(!(showRank.isNumber() && showRank.longLongValue() == 2));
 }
 
 void failWithLogin(const std::shared_ptr<PLXFirework>& firework, const std::shared_ptr<PLXFirework>& login) {
@@ -76,9 +96,8 @@ void startLogin() {
         return;
     }
     // The record keeps only the MD5 text of the password, which is what the service expects as "pass".
-    Value parameters = Value::dictionary({{"account", record->userInputLoginName()},
-                                          {"pass", record->userInputPassword()},
-                                          {"deviceType", 2}});
+    Value parameters = Value::dictionary(
+        {{"account", record->loginName}, {"pass", record->passwordDigest}, {"deviceType", 2}});
     auto login = PLXFirework::create(ZBNetworkUtil::loginPath, parameters, PLXRequestMethodPOST);
     login->resumeWithSuccessBlock(
         [](const std::shared_ptr<PLXFirework>& answered) {
@@ -89,6 +108,18 @@ void startLogin() {
 }
 
 }  // namespace
+
+std::shared_ptr<ZBSession> ZBNetworkUtil::session() {
+    auto& setting = sessionSetting();
+    std::lock_guard lock(setting.mutex);
+    return setting.session ? setting.session : setting.signedOut;
+}
+
+void ZBNetworkUtil::setSession(std::shared_ptr<ZBSession> session) {
+    auto& setting = sessionSetting();
+    std::lock_guard lock(setting.mutex);
+    setting.session = std::move(session);
+}
 
 NSOperationQueue& ZBNetworkUtil::loginQueue() {
     static NSOperationQueue* queue = [] {
@@ -107,11 +138,11 @@ void ZBNetworkUtil::configNetWorkAdapater() {
     adapter.setAllowInvalidCertificates(true);
     adapter.setAcceptableContentTypes(
         std::set<std::string>{"application/json", "text/json", "text/javascript", "image/jpeg"});
-    auto account = AuthorizationCenter::defaultCenter().account();
-    if (account && !account->userId().empty()) {
-        if (ZBAccount::isValidUserId(account->userId())) {
+    const std::string userId = session()->signedInUserId();
+    if (!userId.empty()) {
+        if (ZBSession::isValidUserId(userId)) {
             adapter.enableCacheWithFreshnessCachePatternDirectory(
-                AppConfig::documentPath() + "/network_cache_" + account->userId(), 10, 2097152);
+                AppConfig::documentPath() + "/network_cache_" + userId, 10, 2097152);
         } else {
             adapter.disableFreshnessCache();
         }
@@ -166,24 +197,21 @@ ZBNetWorkError ZBNetworkUtil::filtedErrorWithOriginalResponse(const std::shared_
 }
 
 void ZBNetworkUtil::setCookieForLocallyLogin() {
-    auto account = AuthorizationCenter::defaultCenter().account();
-    if (!account || !account->cookieProperty().isDictionary()) return;
-    PLXFireworkAdapter::sharedInstance().setCookieWithProperties(account->cookieProperty());
+    const Value cookie = session()->sessionCookie();
+    if (!cookie.isDictionary()) return;
+    PLXFireworkAdapter::sharedInstance().setCookieWithProperties(cookie);
 }
 
 void ZBNetworkUtil::saveCookie() {
-    auto account = AuthorizationCenter::defaultCenter().account();
-    if (!account) return;
     auto& adapter = PLXFireworkAdapter::sharedInstance();
     auto cookie = adapter.cookieWithcookieName("vlt-session-id");
     if (!cookie) cookie = adapter.cookieWithcookieName("vlt-test-session-id");
-    if (cookie) account->setCookieProperty(cookie->properties());
+    if (cookie) session()->setSessionCookie(cookie->properties());
 }
 
 void ZBNetworkUtil::manuallySetCookie() {
-    auto account = AuthorizationCenter::defaultCenter().account();
-    std::string value =
-        account && !account->regionCode().empty() ? account->regionCode() : ZBRegion::defaultRegionCode;
+    const std::string region = session()->signedInRegionCode();
+    std::string value = !region.empty() ? region : ZBSession::defaultRegionCode;
     PLXFireworkAdapter::sharedInstance().setCookieWithCookieDomain(cookieDomain(), "", "region", value, "/",
                                                                    std::nullopt, std::nullopt);
 }

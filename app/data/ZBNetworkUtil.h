@@ -12,20 +12,29 @@
 // second relogin code is its failure. The login request itself is never held back, and without a stored
 // login record a relogin code fails the request at once.
 //
-// Threading: the validate block, the cookie calls and the failure mapping run on the main thread (the
-// framework's deliveries); the login request is built and started on the login queue; held-back requests
-// are sent again from the main queue.
+// The session it serves (the account's values, the login record, the relogin) is handed in with
+// `setSession`; the account subsystem installs its session centre.
+//
+// Threading: the session is set and read under a lock from any thread. The validate block, the cookie calls
+// and the failure mapping run on the main thread (the framework's deliveries); the login request is built and
+// started on the login queue; held-back requests are sent again from the main queue.
 #include <memory>
 #include <string>
 
 #include "Dispatch.h"
 #include "PLXFireworkAdapter.h"
 #include "ZBNetWorkError.h"
+#include "ZBSession.h"
 
 class PLXFirework;
 
 class ZBNetworkUtil {
 public:
+    // The signed-in session both roads to the API serve. Until one is set (or after a null one), a
+    // signed-out session of the policy's own: no account, no login record, no network known.
+    static std::shared_ptr<ZBSession> session();
+    static void setSession(std::shared_ptr<ZBSession> session);
+
     // The relogin queue: one operation at a time, created on first use.
     static NSOperationQueue& loginQueue();
     // Base URL, content types, the account's freshness cache folder and the validate block.

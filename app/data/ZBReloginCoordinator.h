@@ -1,5 +1,5 @@
 #pragma once
-// ZBReloginCoordinator: the one relogin of a session (AuthorizationCenter owns it), serving both roads to
+// ZBReloginCoordinator: the one relogin of a session (the ZBSession owns it), serving both roads to
 // the API: the request framework's envelope check (ZBNetworkUtil) and the second HTTP utility
 // (ZBHttpUtility). A request that meets a relogin code is held back; one login runs at a time, sent by
 // the road whose request asked first, with that road's rules (its request form and rank rule); every

@@ -7,7 +7,6 @@
 #include "UIGraphics.h"
 #include "UIImage.h"
 #include "UIScrollView.h"
-#include "ZBAlertView.h"
 
 namespace {
 
@@ -214,41 +213,34 @@ std::shared_ptr<UIImage> ZBUtility::composeWithHeader(const std::shared_ptr<UIIm
 // ---- Medal explanations.
 
 namespace {
-std::shared_ptr<ZBAlertView> showExplanation(const std::string& title, const std::vector<std::string>& lines,
-                                             bool leftAligned) {
-    auto alert = ZBAlertView::create(1, true);
-    alert->confirmButton()->setTitle("我知道了", UIControlStateNormal);
-    alert->titleLabel()->setText(title);
-    if (leftAligned) alert->contentLabel()->setTextAlignment(NSTextAlignment::Left);
+ZBUtility::Explanation explanation(const std::string& title, const std::vector<std::string>& lines,
+                                   bool leftAligned) {
     std::string content;
     for (std::size_t i = 0; i < lines.size(); ++i) content += (i ? "\n" : "") + lines[i];
-    alert->replaceLabelToTextViewWithContent(content);
-    alert->show();
-    return alert;
+    return {title, content, leftAligned};
 }
 }  // namespace
 
-std::shared_ptr<ZBAlertView> ZBUtility::showMedalExplainAlert() {
-    return showExplanation(
-        "勋章是什么？",
-        {"勋章是对成绩优秀或有进步学生的奖励", "成绩勋章：有绝对实力才能获得的荣誉",
-         "1、学神勋章：年级前(0%-5%]", "2、学霸勋章：年级前（5%-15%]", "3、优秀勋章：年级前(15%-30%]",
-         "4、良好勋章：年级前(30%-50%]", "", "进步勋章：战胜过去的自己也是莫大的荣耀",
-         "1、进步金牌：一鸣惊人，班级进步15名以上", "2、进步银牌：刮目相看，班级内进步10-14名",
-         "3、进步铜牌：进步可喜，班级内进步5-9名"},
-        false);
+ZBUtility::Explanation ZBUtility::medalExplanation() {
+    return explanation("勋章是什么？",
+                       {"勋章是对成绩优秀或有进步学生的奖励", "成绩勋章：有绝对实力才能获得的荣誉",
+                        "1、学神勋章：年级前(0%-5%]", "2、学霸勋章：年级前（5%-15%]",
+                        "3、优秀勋章：年级前(15%-30%]", "4、良好勋章：年级前(30%-50%]", "",
+                        "进步勋章：战胜过去的自己也是莫大的荣耀", "1、进步金牌：一鸣惊人，班级进步15名以上",
+                        "2、进步银牌：刮目相看，班级内进步10-14名", "3、进步铜牌：进步可喜，班级内进步5-9名"},
+                       false);
 }
 
-std::shared_ptr<ZBAlertView> ZBUtility::showTitleMedalExplainAlert() {
-    return showExplanation("成绩勋章",
-                           {"成绩勋章：有绝对实力才能获得的荣誉", "学神勋章：年级前0%-5%",
-                            "学霸勋章：年级前5%-15%", "优秀勋章：年级前15%-30%", "良好勋章：年级前30%-50%"},
-                           true);
+ZBUtility::Explanation ZBUtility::titleMedalExplanation() {
+    return explanation("成绩勋章",
+                       {"成绩勋章：有绝对实力才能获得的荣誉", "学神勋章：年级前0%-5%",
+                        "学霸勋章：年级前5%-15%", "优秀勋章：年级前15%-30%", "良好勋章：年级前30%-50%"},
+                       true);
 }
 
-std::shared_ptr<ZBAlertView> ZBUtility::showBadgeMedalExplainAlert() {
-    return showExplanation("进步勋章",
-                           {"进步勋章：战胜过去的自己也是莫大的荣耀", "进步金牌：一鸣惊人，班级进步15名以上",
-                            "进步银牌：刮目相看，班级内进步10-14名", "进步铜牌：进步可喜，班级内进步5-9名"},
-                           true);
+ZBUtility::Explanation ZBUtility::badgeMedalExplanation() {
+    return explanation("进步勋章",
+                       {"进步勋章：战胜过去的自己也是莫大的荣耀", "进步金牌：一鸣惊人，班级进步15名以上",
+                        "进步银牌：刮目相看，班级内进步10-14名", "进步铜牌：进步可喜，班级内进步5-9名"},
+                       true);
 }

@@ -2,11 +2,11 @@
 // ZBUtility: the small fixed tables the feature screens share: subject codes, names and icons, exam type
 // names, score and progress medals, exam levels, the subjects of the college-entrance exam choice and
 // the college types with their codes; a rounding to one decimal, a test on account names and a new UUID.
-// Images are answered by their asset names; the screens load them. Also the medal explanation alerts and
-// the two image operations that share a score page as one picture.
+// Images are answered by their asset names; the screens load them. Also the medal explanations (which the
+// screens show as alerts) and the two image operations that share a score page as one picture.
 //
-// Threading: the tables are stateless and safe from any thread; the alerts and the image operations run
-// on the main thread (they show a window or render views).
+// Threading: the tables are stateless and safe from any thread; the image operations run on the main
+// thread (they render views).
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,9 +18,14 @@
 
 class UIImage;
 class UIScrollView;
-class ZBAlertView;
-
 struct ZBUtility {
+    // A text to explain a sign: its title and its lines, joined by "\n"; left-aligned or centred.
+    struct Explanation {
+        std::string title;
+        std::string content;
+        bool leftAligned = false;
+    };
+
     // x rounded to one decimal (halves away from zero), in single precision.
     static Value numberWithFloat(float x);
     // Medal image names; nullopt when no medal applies.
@@ -55,8 +60,8 @@ struct ZBUtility {
                                                       const std::shared_ptr<UIImage>& footer,
                                                       const std::vector<CGRect>& deleteSections = {});
 
-    // The medal explanations, shown as one-button alerts ("我知道了"); the shown alert is answered.
-    static std::shared_ptr<ZBAlertView> showMedalExplainAlert();
-    static std::shared_ptr<ZBAlertView> showTitleMedalExplainAlert();
-    static std::shared_ptr<ZBAlertView> showBadgeMedalExplainAlert();
+    // The medal explanations: all medals (centred), the score medals and the progress medals (left-aligned).
+    static Explanation medalExplanation();
+    static Explanation titleMedalExplanation();
+    static Explanation badgeMedalExplanation();
 };

@@ -1,12 +1,7 @@
 #include "ZBEnvManager.h"
 
-#include "AnalyticsClient.h"
-#include "AppConfig.h"
-#include "FeedbackClient.h"
 #include "Log.h"
 #include "NSFileManager.h"
-#include "SocialShareClient.h"
-#include "WeChatLinkClient.h"
 #include "ZVEnv.h"
 
 namespace {
@@ -253,35 +248,6 @@ std::vector<std::string> ZBEnvManager::bridgeAllowedHosts() const {
 std::string ZBEnvManager::appReviewURL() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return appReviewURL_;
-}
-
-void ZBEnvManager::registerThirdPart() {
-    WeChatLinkClient::sharedInstance().registerApp(sharedInstance().clientCredentials().wechatAppId);
-    setUpServiceClients();
-}
-
-void ZBEnvManager::setUpServiceClients() {
-    const ClientCredentials c = sharedInstance().clientCredentials();
-    const std::string analyticsKey =
-        ZVEnv::isDevelopmentEnv() ? c.analyticsDevelopmentAppKey : c.analyticsProductionAppKey;
-    auto& analytics = AnalyticsClient::sharedInstance();
-    analytics.setLogEnabled(false);
-    analytics.setAppVersion(AppConfig::version());
-    analytics.startWithAppKey(analyticsKey, 1);
-
-    auto& share = SocialShareClient::sharedInstance();
-    share.setAppKey(analyticsKey);
-    share.setLogEnabled(false);
-    FeedbackClient::sharedInstance().setAppKey(analyticsKey);
-    share.setSupportedInterfaceOrientations(30);
-    share.setWechatAppId(c.wechatAppId, c.wechatAppSecret, c.makerPageURL);
-    share.setSinaSSOWithAppKey(c.weiboAppKey, c.weiboAppSecret, c.weiboRedirectURL);
-    share.setQQWithAppId(c.qqAppId, c.qqAppKey, c.makerPageURL);
-    FeedbackClient::sharedInstance().setLogEnabled(false);
-    // The feedback service's stand-in answers beside the school's service, in the current environment.
-    FeedbackClient::sharedInstance().setServiceAddress([] { return sharedInstance().baseURL(); });
-    share.hideNotInstalledPlatforms({SocialSharePlatformQQ, SocialSharePlatformQzone,
-                                     SocialSharePlatformWechatSession, SocialSharePlatformWechatTimeline});
 }
 
 std::string ZBEnvManager::baseURL() const {

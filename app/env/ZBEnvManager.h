@@ -1,8 +1,8 @@
 #pragma once
 // ZBEnvManager: the environment values of the run — server bases, the image download path, the session
 // cookie name and the message link's timings — filled with the test set or the production set. The test
-// set is used only in a development build whose development switch is on. It also registers the outside
-// service clients (WeChat link, analytics, social share, feedback) at launch.
+// set is used only in a development build whose development switch is on. The outside service clients
+// (WeChat link, analytics, social share, feedback) take their keys from here (clientCredentials).
 //
 // Deployment values come from the container's settings file (settingsPath(), JSON), each entry replacing
 // the built-in default:
@@ -116,11 +116,6 @@ public:
     std::vector<std::string> bridgeAllowedHosts() const;
     // The store's review page of the app; empty when the deployment names none.
     std::string appReviewURL() const;
-
-    // Registers the WeChat app id with the WeChat link client, then setUpServiceClients.
-    static void registerThirdPart();
-    // Analytics, social share and feedback clients, in the launch order.
-    static void setUpServiceClients();
 
 private:
     struct Values {

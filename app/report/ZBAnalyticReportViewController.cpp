@@ -260,12 +260,12 @@ void ZBAnalyticReportViewController::rightButtonDidPress() {
 
 void ZBAnalyticReportViewController::titleMedalImageViewDidPress() {
     AnalyticsClient::sharedInstance().event(medalEvent);
-    ZBUtility::showTitleMedalExplainAlert();
+    ZBAlertView::showExplanation(ZBUtility::titleMedalExplanation());
 }
 
 void ZBAnalyticReportViewController::badgeMedalImageViewDidPress() {
     AnalyticsClient::sharedInstance().event(medalEvent);
-    ZBUtility::showBadgeMedalExplainAlert();
+    ZBAlertView::showExplanation(ZBUtility::badgeMedalExplanation());
 }
 
 void ZBAnalyticReportViewController::analyticButtonDidPress() {

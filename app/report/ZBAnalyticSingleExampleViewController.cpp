@@ -3,6 +3,7 @@
 #include "AnalyticsClient.h"
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
+#include "ZBAlertView.h"
 #include "ZBQASingleReportViewModel.h"
 #include "ZBUtility.h"
 
@@ -31,10 +32,10 @@ const std::shared_ptr<ZBQASingleReportView>& ZBAnalyticSingleExampleViewControll
 
 void ZBAnalyticSingleExampleViewController::titleMedalImageViewDidPress() {
     AnalyticsClient::sharedInstance().event(medalEvent);
-    ZBUtility::showTitleMedalExplainAlert();
+    ZBAlertView::showExplanation(ZBUtility::titleMedalExplanation());
 }
 
 void ZBAnalyticSingleExampleViewController::badgeMedalImageViewDidPress() {
     AnalyticsClient::sharedInstance().event(medalEvent);
-    ZBUtility::showBadgeMedalExplainAlert();
+    ZBAlertView::showExplanation(ZBUtility::badgeMedalExplanation());
 }

@@ -8,6 +8,7 @@
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "UITableViewCell.h"
+#include "ZBAlertView.h"
 #include "ZBMedalSummaryView.h"
 #include "ZBPalette.h"
 #include "ZBScoreMarkTitle.h"
@@ -43,7 +44,7 @@ void ZBMedalViewController::viewDidLoad() {
 
 void ZBMedalViewController::rightBarButtonPressed() {
     AnalyticsClient::sharedInstance().event("click_mine_medalwall_faq");
-    ZBUtility::showMedalExplainAlert();
+    ZBAlertView::showExplanation(ZBUtility::medalExplanation());
 }
 
 std::optional<std::string> ZBMedalViewController::scoreMedal(long long medal) {

@@ -414,13 +414,13 @@ std::shared_ptr<UITableViewCell> ZBScoreQueryDetailViewController::cellForRowAtI
     cell->contentView()->addSubview(
         medalView(ZBMedalSummaryView::scoreMedalImage(row->scoreMedal()), medalX, "scoreMedal", [] {
             AnalyticsClient::sharedInstance().event("click_mine_medalwall_faq");
-            ZBUtility::showTitleMedalExplainAlert();
+            ZBAlertView::showExplanation(ZBUtility::titleMedalExplanation());
         }));
     cell->contentView()->addSubview(
         medalView(ZBUtility::getProgressMedalImage(static_cast<float>(row->classRankChange())), medalX + 34,
                   "progressMedal", [] {
                       AnalyticsClient::sharedInstance().event("click_mine_medalwall_faq");
-                      ZBUtility::showBadgeMedalExplainAlert();
+                      ZBAlertView::showExplanation(ZBUtility::badgeMedalExplanation());
                   }));
     auto right = UILabel::create(CGRectMake(width - 104, 0, 104, kRowHeight));
     right->setNumberOfLines(2);

@@ -19,6 +19,7 @@
 #include "ZBDatabaseManager.h"
 #include "ZBEnvManager.h"
 #include "ZBIMService.h"
+#include "ZBImageService.h"
 #include "ZBImproveScreens.h"
 #include "ZBMessageScreens.h"
 #include "ZBNetworkUtil.h"
@@ -28,14 +29,25 @@
 #include "ZBRecordClasses.h"
 #include "ZBReportScreens.h"
 #include "ZBScoreScreens.h"
+#include "ZBServiceClients.h"
 #include "ZBServiceConfigUtil.h"
 #include "ZBShellNotifications.h"
 #include "ZBToast.h"
 #include "ZBWrongQuestionScreens.h"
 #include "ZVEnv.h"
 
+void AppDelegate::handInLowerLayerServices() {
+    ZBImageService::setAttachmentPoster([](const std::string& attachmentId, const Bytes& data,
+                                           std::function<void(const std::string&)> success,
+                                           std::function<void(long, const std::string&)> failure) {
+        IMServerCommunicator::sharedInstance().attachments().postAttachment(
+            attachmentId, data, std::move(success), std::move(failure));
+    });
+}
+
 bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicationLaunchOptions& options) {
     launchTrace_.clear();
+    handInLowerLayerServices();
     ZBLinkRecordClasses();
     // The account screens that the me tab, settings and the debug menu open by name.
     ZBAccountScreens::registerScreens();
@@ -59,7 +71,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
     ZBApplicationContext::monitorNetworkStatus(
         [](int state) { AuthorizationCenter::defaultCenter().setNetworkState(state); });
     launchTrace_.push_back("monitorNetworkStatus");
-    ZBEnvManager::registerThirdPart();
+    ZBServiceClients::registerThirdPart();
     launchTrace_.push_back("registerThirdPart");
     AuthorizationCenter::defaultCenter().setDelegate(
         std::static_pointer_cast<AuthorizationCenterDelegate>(shared_from_this()));

@@ -1,13 +1,13 @@
 #pragma once
-// AppDelegate: the platform's entry into the app. It runs the launch steps in their fixed order (table
-// margins, environment, reachability, outside clients, session-centre delegate, tab bar and splash
-// advertisement, login window, automatic sign-in and intro pages, logging, the review-reminder launch,
-// the launch notification), hands the application's events to the services that act on them, and, as
-// the session centre's delegate, runs the app-wide hooks of every sign-in (environment, request
-// configuration, account database, remote-notification registration, push client, badge, alias, server
-// configuration, message link) and sign-out (local notifications cancelled, alias unbound; the session
-// centre drops the message link). The message link also closes in the background, comes back in the
-// foreground, and reconnects when the push token changes.
+// AppDelegate: the platform's entry into the app. It runs the launch steps in their fixed order (what the
+// lower layers are handed, table margins, environment, reachability, outside clients, session-centre
+// delegate, tab bar and splash advertisement, login window, automatic sign-in and intro pages, logging, the
+// review-reminder launch, the launch notification), hands the application's events to the services that
+// act on them, and, as the session centre's delegate, runs the app-wide hooks of every sign-in
+// (environment, request configuration, account database, remote-notification registration, push client,
+// badge, alias, server configuration, message link) and sign-out (local notifications cancelled, alias
+// unbound; the session centre drops the message link). The message link also closes in the background,
+// comes back in the foreground, and reconnects when the push token changes.
 //
 // The account database is set up once per user and environment: a second sign-in of the same account
 // (the automatic sign-in's second hook) keeps the open database, and the set-up runs on the
@@ -32,6 +32,9 @@ class AppDelegate : public UIApplicationDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
     static std::shared_ptr<AppDelegate> create() { return std::make_shared<AppDelegate>(); }
+    // What the layers below the features are handed at launch: the message link's object store, through
+    // which the image service uploads.
+    static void handInLowerLayerServices();
 
     bool didFinishLaunchingWithOptions(UIApplication& application,
                                        const UIApplicationLaunchOptions& options) override;

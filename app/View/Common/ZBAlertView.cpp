@@ -52,6 +52,16 @@ std::shared_ptr<ZBAlertView> ZBAlertView::create(long buttonCount, bool isShowTi
     return alert;
 }
 
+std::shared_ptr<ZBAlertView> ZBAlertView::showExplanation(const ZBUtility::Explanation& explanation) {
+    auto alert = create(1, true);
+    alert->confirmButton()->setTitle("我知道了", UIControlStateNormal);
+    alert->titleLabel()->setText(explanation.title);
+    if (explanation.leftAligned) alert->contentLabel()->setTextAlignment(NSTextAlignment::Left);
+    alert->replaceLabelToTextViewWithContent(explanation.content);
+    alert->show();
+    return alert;
+}
+
 std::shared_ptr<ZBAlertView> ZBAlertView::createWithCustomView(const std::shared_ptr<UIView>& view) {
     auto alert = std::make_shared<ZBAlertView>();
     alert->setFrame(CGRectMake(0, 0, screenWidth(), screenHeight()));

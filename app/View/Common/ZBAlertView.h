@@ -21,6 +21,7 @@
 #include "UITextView.h"
 #include "UIWindow.h"
 #include "ZBRedButton.h"
+#include "ZBUtility.h"
 #include "ZBWhiteButton.h"
 
 // The alert's title and message labels: a change of their text tells the alert, which lays itself out
@@ -40,6 +41,8 @@ public:
     static std::shared_ptr<ZBAlertView> create(long buttonCount, bool isShowTitle = false);
     // The custom-view form.
     static std::shared_ptr<ZBAlertView> createWithCustomView(const std::shared_ptr<UIView>& view);
+    // Shows an explanation: its title, its text in the scrolling area and one button, "我知道了".
+    static std::shared_ptr<ZBAlertView> showExplanation(const ZBUtility::Explanation& explanation);
     ZBAlertView();
     ~ZBAlertView() override;
 

@@ -115,4 +115,34 @@ TEST_F(AuthorizationCenterTest, DevelopmentSwitchAndNoticeVersion) {
               "42");
 }
 
+// The request policy reads the signed-in account and its login record through the centre; signed out, or
+// without a login name, it sees none and what it stores goes nowhere.
+TEST_F(AuthorizationCenterTest, IsTheRequestPolicysSession) {
+    ASSERT_EQ(ZBNetworkUtil::session().get(), static_cast<ZBSession*>(&center()));
+    ZBSession& session = center();
+
+    session.setSessionCookie(Value::dictionary({{"Name", "vlt-session-id"}}));
+    session.setSignedInAllowRank(true);
+    EXPECT_EQ(session.signedInUserId(), "");
+    EXPECT_TRUE(session.sessionCookie().isNull());
+    EXPECT_FALSE(session.loginCredentials());
+
+    signIn("A", "a");
+    center().account()->setRegionCode("110101");
+    EXPECT_EQ(session.signedInUserId(), "A");
+    EXPECT_EQ(session.signedInRegionCode(), "110101");
+    ASSERT_TRUE(session.loginCredentials());
+    EXPECT_EQ(session.loginCredentials()->loginName, "a");
+    EXPECT_EQ(session.loginCredentials()->passwordDigest, md5("pw-A"));
+    session.setSessionCookie(Value::dictionary({{"Name", "vlt-session-id"}}));
+    EXPECT_EQ(center().account()->cookieProperty()["Name"], Value("vlt-session-id"));
+    session.setSignedInAllowRank(true);
+    EXPECT_TRUE(center().account()->isAllowRank());
+    session.setSignedInAllowRank(false);
+    EXPECT_FALSE(center().account()->isAllowRank());
+
+    signIn("B", "");
+    EXPECT_FALSE(session.loginCredentials());
+}
+
 }  // namespace

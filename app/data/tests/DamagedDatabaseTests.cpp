@@ -6,7 +6,7 @@
 
 #include <regex>
 
-#include "TestSupport.h"
+#include "DatabaseFileReaders.h"
 
 namespace {
 

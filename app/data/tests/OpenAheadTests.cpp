@@ -2,7 +2,7 @@
 // connection to its path takes it; a file opened ahead after it closes it when it was not taken.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "DatabaseFileReaders.h"
 
 namespace {
 

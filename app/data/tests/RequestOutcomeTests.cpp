@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "AuthorizationCenter.h"
+#include "TestSession.h"
 #include "ZBFireworkAnswer.h"
 #include "ZBNetWorkError.h"
 #include "ZBNetworkUtil.h"
@@ -13,7 +13,8 @@
 namespace {
 
 TEST(RequestOutcomeTest, TheLayersOwnFailureAtEachSite) {
-    AuthorizationCenter::defaultCenter().setNetworkState(2);  // online: the texts are not the network hint
+    auto session = TestSession::install();
+    session->setNetworkState(2);  // online: the texts are not the network hint
     struct Case {
         const char* site;
         std::function<ZBNetWorkError()> make;
@@ -34,6 +35,7 @@ TEST(RequestOutcomeTest, TheLayersOwnFailureAtEachSite) {
             EXPECT_EQ(error.localizedDescription(), c.text);
         }
     }
+    session->uninstall();
 }
 
 TEST(RequestOutcomeTest, BindingRefusalsAreCodesTenAndEleven) {

@@ -1,18 +1,18 @@
 #pragma once
 // Shared set-up of the request-policy tests: a demo service, the environment pointing at it, a signed-in
-// account with its login record, and helpers that wait on the main run loop.
+// test session with its login record, and helpers that wait on the main run loop.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "AuthorizationCenter.h"
 #include "DemoPasswords.h"
 #include "DemoServer.h"
 #include "DemoServiceFixture.h"
 #include "Dispatch.h"
 #include "NSHTTPCookieStorage.h"
 #include "PLXFireworkAdapter.h"
+#include "TestSession.h"
 #include "ZBEnvManager.h"
 #include "ZBNetworkUtil.h"
 
@@ -22,15 +22,14 @@ protected:
         DemoServiceFixture::SetUp();
         pointEnvironmentAtDemo();
         NSHTTPCookieStorage::sharedHTTPCookieStorage().deleteAllCookies();
-        account = std::make_shared<ZBAccount>();
-        AuthorizationCenter::defaultCenter().setAccount(account);
+        account = TestSession::install();
         setLoginRecord("13800000001", DemoPasswords::md5Hex("123456"));
-        AuthorizationCenter::defaultCenter().setNetworkState(2);
+        account->setNetworkState(2);
         ZBNetworkUtil::configNetWorkAdapater();
     }
 
     void TearDown() override {
-        AuthorizationCenter::defaultCenter().setAccountPerferenceSetting(nullptr);
+        account->uninstall();
         DemoServiceFixture::TearDown();
     }
 
@@ -43,10 +42,7 @@ protected:
     }
 
     void setLoginRecord(const std::string& loginName, const std::string& passwordDigest) {
-        auto record = std::make_shared<ZBAccountPerferenceSetting>();
-        record->setUserInputLoginName(loginName);
-        record->setUserInputPassword(passwordDigest);
-        AuthorizationCenter::defaultCenter().setAccountPerferenceSetting(record);
+        account->setLoginRecord(loginName, passwordDigest);
     }
 
     std::size_t countRequests(const std::string& method, const std::string& path) {
@@ -62,7 +58,7 @@ protected:
     // An answer of exactly this body: "/test/respond?contentType=application/json&body=..." (encoded).
     static std::string respondPath(const std::string& body);
 
-    std::shared_ptr<ZBAccount> account;
+    std::shared_ptr<TestSession> account;  // the signed-in session
 };
 
 inline std::string RequestPolicyFixture::respondPath(const std::string& body) {

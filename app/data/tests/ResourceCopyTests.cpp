@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DatabaseFileReaders.h"
 #include "NSFileManager.h"
-#include "TestSupport.h"
 #include "UIKitResources.h"
 #include "ZBDatabaseManager.h"
 

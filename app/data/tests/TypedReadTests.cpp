@@ -10,8 +10,8 @@
 #include <cstring>
 #include <functional>
 
+#include "DatabaseFileReaders.h"
 #include "SQLiteDatabase.h"
-#include "TestSupport.h"
 #include "ZBModel.h"
 
 namespace {

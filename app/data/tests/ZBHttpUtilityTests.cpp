@@ -105,7 +105,7 @@ TEST_F(ZBHttpUtilityTest, EnvelopeCodesPerVerb) {
 
 TEST_F(ZBHttpUtilityTest, ExpiredSessionReloginsOnceForEveryWaitingCall) {
     signIn();
-    EXPECT_EQ(account->cookieProperty()["Name"].stringValue(), "vlt-test-session-id");
+    EXPECT_EQ(account->sessionCookie()["Name"].stringValue(), "vlt-test-session-id");
     demo().expireSessions(3001);
     demo().clearRequests();
     std::vector<std::shared_ptr<Result>> results;
@@ -189,7 +189,7 @@ TEST_F(ZBHttpUtilityTest, FailedReloginAndMissingRecordFailTheCall) {
     }
     EXPECT_EQ(countRequests("POST", ZBNetworkUtil::loginPath), 1u);
 
-    AuthorizationCenter::defaultCenter().setAccountPerferenceSetting(nullptr);
+    account->clearLoginRecord();
     auto alone = run(&ZBHttpUtility::GET, "/mapi/v1/user-center/account-info");
     EXPECT_EQ(alone->failures, 1);
     EXPECT_EQ(alone->error->code(), 3004);
@@ -275,6 +275,7 @@ TEST_F(ZBHttpUtilityTest, BlockingCalls) {
 // ---- the user-facing texts
 
 TEST(ZBNetWorkErrorTest, UserTexts) {
+    auto session = TestSession::install();
     struct Case {
         Value code;
         std::string msg;
@@ -293,13 +294,13 @@ TEST(ZBNetWorkErrorTest, UserTexts) {
         {Value(10001), "服务器说的话", 0, "服务器说的话"},
     };
     for (const auto& c : cases) {
-        AuthorizationCenter::defaultCenter().setNetworkState(c.networkState);
+        session->setNetworkState(c.networkState);
         ZBNetWorkError error =
             c.code.isNull() ? ZBNetWorkError(NSError::errorWithDomain(NSURLErrorDomain, -1009))
                             : ZBNetWorkError(Value::dictionary({{"errorCode", c.code}, {"msg", c.msg}}));
         EXPECT_EQ(error.localizedDescription(), c.expected) << c.code.description();
     }
-    AuthorizationCenter::defaultCenter().setNetworkState(2);
+    session->uninstall();
 
     ZBNetWorkError envelope(Value::dictionary({{"errorCode", 9901}, {"other", 1}}));
     EXPECT_EQ(envelope.code(), 9901);

@@ -9,11 +9,12 @@
 #include <map>
 
 #include "ALAssetsLibrary.h"
+#include "AppReset.h"
+#include "DatabaseFileReaders.h"
 #include "NSHTTPCookieStorage.h"
 #include "NSURLConnection.h"
 #include "RemoteImageCache.h"
 #include "RequestPolicyTestSupport.h"
-#include "TestSupport.h"
 #include "UIColor.h"
 #include "ZBImageService.h"
 
@@ -55,6 +56,8 @@ std::shared_ptr<UIImage> photo(int red) {
 class ZBImageServiceTest : public RequestPolicyFixture {
 protected:
     void SetUp() override {
+        // Uploads go to the demo's object store through the message link, as the launch hands it in.
+        AppReset::resetApp();
         RequestPolicyFixture::SetUp();
         // The name service signs uploads for a signed-in user only.
         NSHTTPCookieStorage::sharedHTTPCookieStorage().setCookiesFromResponseHeaderFields(
@@ -324,6 +327,55 @@ TEST(ZBImageServiceRules, QualityAddressesAndCacheKey) {
     EXPECT_FALSE(ZBImageService::getCacheUrlStringWithArray({}));
     ZBImageService::setAvatarImageBaseURL("http://cdn.example/avatar");
     EXPECT_EQ(ZBImageService::getAvatarImageUrlWithUUID("ID"), "http://cdn.example/avatar/ID");
+}
+
+// The attachment uploads go through the poster handed in: the picture's address names the id it was given
+// (a new upper-case UUID per upload), its failure text reaches the caller, and without a poster an upload
+// fails at once.
+TEST(ZBImageServiceAttachments, UploadsGoThroughThePosterHandedIn) {
+    struct Posted {
+        std::string id;
+        Bytes data;
+    };
+    std::vector<Posted> posted;
+    bool refuse = false;
+    ZBImageService::setAttachmentPoster([&](const std::string& id, const Bytes& data,
+                                            std::function<void(const std::string&)> success,
+                                            std::function<void(long, const std::string&)> failure) {
+        posted.push_back({id, data});
+        if (refuse) return failure(7, "对象存储拒绝");
+        success(id);
+    });
+    ZBImageService::setAvatarImageBaseURL("http://cdn.example/avatar");
+    const Bytes bytes{1, 2, 3};
+    std::vector<std::string> addresses, failures;
+    auto keep = [&](const std::string& url) { addresses.push_back(url); };
+    auto fail = [&](const std::string& text) { failures.push_back(text); };
+
+    ZBImageService::postShareImageWithImageData(bytes, keep, fail);
+    ZBImageService::postPraciteceImageWithImageData(bytes, keep, fail);
+    ZBImageService::postAvatarImageWithImageData(bytes, keep, fail);
+    ASSERT_EQ(posted.size(), 3u);
+    ASSERT_EQ(addresses.size(), 3u);
+    EXPECT_EQ(addresses[0], ZBImageService::getShareImageUrlWithUUID(posted[0].id));
+    EXPECT_EQ(addresses[1], ZBImageService::getShareImageUrlWithUUID(posted[1].id));
+    EXPECT_EQ(addresses[2], "http://cdn.example/avatar/" + posted[2].id);
+    for (const auto& upload : posted) {
+        EXPECT_EQ(upload.data, bytes);
+        EXPECT_EQ(upload.id.size(), 36u);
+        EXPECT_EQ(upload.id.find_first_of("abcdef"), std::string::npos) << upload.id;
+    }
+    EXPECT_NE(posted[0].id, posted[1].id);
+
+    refuse = true;
+    ZBImageService::postShareImageWithImageData(bytes, keep, fail);
+    EXPECT_EQ(failures, std::vector<std::string>{"对象存储拒绝"});
+
+    ZBImageService::setAttachmentPoster(nullptr);
+    ZBImageService::postAvatarImageWithImageData(bytes, keep, fail);
+    EXPECT_EQ(posted.size(), 4u);
+    EXPECT_EQ(addresses.size(), 3u);
+    EXPECT_EQ(failures.size(), 2u);
 }
 
 }  // namespace

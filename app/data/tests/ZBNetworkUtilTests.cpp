@@ -100,7 +100,7 @@ TEST_F(ZBNetworkUtilTest, ExpiredSessionLogsInOnceAndResendsTheHeldRequest) {
     EXPECT_EQ(countRequests("GET", "/mapi/v1/user-center/account-info"), 2u);
     EXPECT_EQ(outcome->answered->responseJSONObject()["code"].intValue(), 0);
     // The new session went into the account.
-    EXPECT_EQ(account->cookieProperty()["Name"].stringValue(), "vlt-test-session-id");
+    EXPECT_EQ(account->sessionCookie()["Name"].stringValue(), "vlt-test-session-id");
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(outcome->successes, 1);  // exactly once
 }
@@ -177,7 +177,7 @@ TEST_F(ZBNetworkUtilTest, FailedLoginFailsEveryHeldRequestWithItsError) {
 }
 
 TEST_F(ZBNetworkUtilTest, WithoutALoginRecordTheRequestFailsAtOnce) {
-    AuthorizationCenter::defaultCenter().setAccountPerferenceSetting(nullptr);
+    account->clearLoginRecord();
     demo().clearRequests();
     auto outcome = run("/mapi/v1/user-center/account-info");
     EXPECT_EQ(outcome->failures, 1);
@@ -199,10 +199,10 @@ TEST_F(ZBNetworkUtilTest, LoginAnsweredWithAReloginCodeIsAFailure) {
 TEST_F(ZBNetworkUtilTest, RankRuleReadsShowRankOfTheRelogin) {
     // Account 13800000004 hides ranks (showRank 2).
     setLoginRecord("13800000004", DemoPasswords::md5Hex("123456"));
-    account->setIsAllowRank(true);
+    account->setSignedInAllowRank(true);
     auto outcome = run(respondPath("{\"code\":3001,\"msg\":\"\",\"data\":null}"));
     EXPECT_EQ(outcome->failures, 1);
-    EXPECT_FALSE(account->isAllowRank());
+    EXPECT_FALSE(account->allowRank());
 }
 
 TEST_F(ZBNetworkUtilTest, FailureMappingCoversEnvelopeOtherBodiesAndTransport) {
@@ -217,7 +217,7 @@ TEST_F(ZBNetworkUtilTest, FailureMappingCoversEnvelopeOtherBodiesAndTransport) {
     ASSERT_EQ(array->failures, 1);
     auto arrayError = ZBNetworkUtil::filtedErrorWithOriginalResponse(array->answered);
     EXPECT_FALSE(arrayError.hasErrorCode());
-    AuthorizationCenter::defaultCenter().setNetworkState(0);
+    account->setNetworkState(0);
     EXPECT_EQ(arrayError.localizedDescription(), ZBNetWorkError::serverBusyText);
 
     DemoServer::Fault fault;
@@ -233,8 +233,8 @@ TEST_F(ZBNetworkUtilTest, FailureMappingCoversEnvelopeOtherBodiesAndTransport) {
 
 TEST_F(ZBNetworkUtilTest, SessionAndRegionCookies) {
     signIn();
-    ASSERT_EQ(account->cookieProperty()["Name"].stringValue(), "vlt-test-session-id");
-    const std::string session = account->cookieProperty()["Value"].stringValue();
+    ASSERT_EQ(account->sessionCookie()["Name"].stringValue(), "vlt-test-session-id");
+    const std::string session = account->sessionCookie()["Value"].stringValue();
     ASSERT_FALSE(session.empty());
 
     account->setRegionCode("");

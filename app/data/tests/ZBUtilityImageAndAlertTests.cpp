@@ -1,5 +1,5 @@
-// The parts of the lookup tables that show or draw: the medal explanation alerts (their titles, button and
-// lines), the capture of a whole scroll view and the stacking of header, content and footer images,
+// The parts of the lookup tables that explain or draw: the medal explanations (their titles, lines and
+// alignment), the capture of a whole scroll view and the stacking of header, content and footer images,
 // checked by size and by pixels.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 #include "UIScreen.h"
 #include "UIScrollView.h"
 #include "UIWindow.h"
-#include "ZBAlertView.h"
 #include "ZBUtility.h"
 
 namespace {
@@ -68,42 +67,35 @@ protected:
     ScreenDriver driver_;
 };
 
-TEST_F(UtilityScreenTest, MedalExplanationAlertsShowTheirTitleAndLines) {
+TEST(UtilityExplanationTest, MedalExplanationsHaveTheirTitleLinesAndAlignment) {
     struct Case {
-        std::shared_ptr<ZBAlertView> (*show)();
+        ZBUtility::Explanation (*make)();
         std::string title, content;
+        bool leftAligned;
     };
     const Case cases[] = {
-        {&ZBUtility::showMedalExplainAlert, "勋章是什么？",
+        {&ZBUtility::medalExplanation, "勋章是什么？",
          "勋章是对成绩优秀或有进步学生的奖励\n成绩勋章：有绝对实力才能获得的荣誉\n"
          "1、学神勋章：年级前(0%-5%]\n2、学霸勋章：年级前（5%-15%]\n3、优秀勋章：年级前(15%-30%]\n"
          "4、良好勋章：年级前(30%-50%]\n\n进步勋章：战胜过去的自己也是莫大的荣耀\n"
          "1、进步金牌：一鸣惊人，班级进步15名以上\n2、进步银牌：刮目相看，班级内进步10-14名\n"
-         "3、进步铜牌：进步可喜，班级内进步5-9名"},
-        {&ZBUtility::showTitleMedalExplainAlert, "成绩勋章",
+         "3、进步铜牌：进步可喜，班级内进步5-9名",
+         false},
+        {&ZBUtility::titleMedalExplanation, "成绩勋章",
          "成绩勋章：有绝对实力才能获得的荣誉\n学神勋章：年级前0%-5%\n学霸勋章：年级前5%-15%\n"
-         "优秀勋章：年级前15%-30%\n良好勋章：年级前30%-50%"},
-        {&ZBUtility::showBadgeMedalExplainAlert, "进步勋章",
+         "优秀勋章：年级前15%-30%\n良好勋章：年级前30%-50%",
+         true},
+        {&ZBUtility::badgeMedalExplanation, "进步勋章",
          "进步勋章：战胜过去的自己也是莫大的荣耀\n进步金牌：一鸣惊人，班级进步15名以上\n"
-         "进步银牌：刮目相看，班级内进步10-14名\n进步铜牌：进步可喜，班级内进步5-9名"},
+         "进步银牌：刮目相看，班级内进步10-14名\n进步铜牌：进步可喜，班级内进步5-9名",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        auto alert = c.show();
-        clock_.advance(ZBAlertView::kFadeDuration);
-        driver_.settle();
-        ASSERT_TRUE(alert);
-        EXPECT_EQ(alert->buttonCount(), 1);
-        ASSERT_TRUE(alert->titleLabel());
-        EXPECT_EQ(alert->titleLabel()->text(), c.title);
-        EXPECT_EQ(alert->confirmButton()->currentTitle(), "我知道了");
-        ASSERT_TRUE(alert->textView());
-        EXPECT_EQ(alert->textView()->text(), c.content);
-        EXPECT_TRUE(driver_.findViewWithText(c.title));  // on screen, above the key window
-        ASSERT_TRUE(driver_.tapText("我知道了"));
-        clock_.advance(ZBAlertView::kFadeDuration + 0.01);
-        driver_.settle();
-        EXPECT_EQ(alert->superview(), nullptr);
+        const ZBUtility::Explanation explanation = c.make();
+        EXPECT_EQ(explanation.title, c.title);
+        EXPECT_EQ(explanation.content, c.content);
+        EXPECT_EQ(explanation.leftAligned, c.leftAligned);
     }
 }
 

@@ -2,16 +2,30 @@
 // the switch on, and the app's own facts.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 #include "AppConfig.h"
 #include "AppTest.h"
-#include "AuthorizationCenter.h"
 #include "NSFileManager.h"
 #include "ZBEnvManager.h"
 #include "ZVEnv.h"
 
 namespace {
 
-using EnvironmentTest = AppTest;
+// The development switch handed in as its owner, the session centre, hands in its own.
+class EnvironmentTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ZBEnvManager::sharedInstance().setDevelopmentSwitch([on = development_] { return on->load(); });
+    }
+    void setIsDevelopment(bool on) { development_->store(on); }
+
+private:
+    // Shared with the switch, which the environment keeps after the test.
+    std::shared_ptr<std::atomic<bool>> development_ = std::make_shared<std::atomic<bool>>(false);
+};
 
 TEST_F(EnvironmentTest, SettingsFileReplacesDefaultsAndTheTestSetNeedsADevelopmentBuild) {
     auto& env = ZBEnvManager::sharedInstance();
@@ -28,7 +42,7 @@ TEST_F(EnvironmentTest, SettingsFileReplacesDefaultsAndTheTestSetNeedsADevelopme
     EXPECT_EQ(env.clientCredentials().wechatAppId, "wx1234567890abcdef");
 
     // The switch alone (store build) keeps production values.
-    AuthorizationCenter::defaultCenter().setIsDevelopment(true);
+    setIsDevelopment(true);
     env.setEnvironmentParams();
     EXPECT_FALSE(env.usesTestValues());
     // A development build with the switch on: the test set.
@@ -60,17 +74,16 @@ TEST_F(EnvironmentTest, TheDevelopmentSwitchIsReadAtEachSetting) {
     NSFileManager::defaultManager().writeAtomically(profile,
                                                     std::string("<key>get-task-allow</key>\n  <true/>"));
     ZVEnv::checkDevelopmentEnv(profile);
-    auto& center = AuthorizationCenter::defaultCenter();
-    center.setIsDevelopment(false);
+    setIsDevelopment(false);
     env.setEnvironmentParams();
     EXPECT_FALSE(env.developmentInEffect());
     EXPECT_EQ(env.cookieAuthName(), "vlt-session-id");
-    center.setIsDevelopment(true);
+    setIsDevelopment(true);
     EXPECT_TRUE(env.developmentInEffect());
     EXPECT_EQ(env.cookieAuthName(), "vlt-session-id");
     env.setEnvironmentParams();
     EXPECT_EQ(env.cookieAuthName(), "vlt-test-session-id");
-    center.setIsDevelopment(false);
+    setIsDevelopment(false);
     env.setEnvironmentParams();
     EXPECT_FALSE(env.usesTestValues());
     EXPECT_EQ(env.cookieAuthName(), "vlt-session-id");

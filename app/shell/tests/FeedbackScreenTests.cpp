@@ -15,6 +15,7 @@
 #include "WindowInputCommands.h"
 #include "ZBEnvManager.h"
 #include "ZBFeedbackViewController.h"
+#include "ZBServiceClients.h"
 
 namespace {
 
@@ -378,7 +379,7 @@ TEST_F(FeedbackServiceScreenTest, TheStaffsRepliesOnTheServiceAppearEachTimeTheS
     auto& env = ZBEnvManager::sharedInstance();
     env.setProductionHosts({demo().baseURL(), demo().baseURL() + "/fe", demo().baseURL()});
     env.setEnvironmentParams();
-    ZBEnvManager::setUpServiceClients();
+    ZBServiceClients::setUpServiceClients();
     auto navigation = showRoot(std::make_shared<ZBViewController>());
     navigation->pushViewController(std::make_shared<ZBFeedbackViewController>(), false);
     EXPECT_TRUE(waitForText(DemoFeedbackRoutes::seededReply));

@@ -53,6 +53,29 @@ TEST_F(AlertTest, TextViewModeCapsAt216) {
     EXPECT_EQ(alert->confirmButton()->frame().size.width, 335 - 44);
 }
 
+// An explanation: its title, its text in the scrolling area and the one button that closes it, above the
+// key window; left-aligned when it asks to be.
+TEST_F(AlertTest, ExplanationShowsTitleTextAndOneButton) {
+    for (bool leftAligned : {false, true}) {
+        SCOPED_TRACE(leftAligned);
+        auto alert = ZBAlertView::showExplanation({"成绩勋章", "第一行\n第二行", leftAligned});
+        advance(ZBAlertView::kFadeDuration);
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->buttonCount(), 1);
+        ASSERT_TRUE(alert->titleLabel());
+        EXPECT_EQ(alert->titleLabel()->text(), "成绩勋章");
+        EXPECT_EQ(alert->confirmButton()->currentTitle(), "我知道了");
+        ASSERT_TRUE(alert->textView());
+        EXPECT_EQ(alert->textView()->text(), "第一行\n第二行");
+        EXPECT_EQ(alert->contentLabel()->textAlignment(),
+                  leftAligned ? NSTextAlignment::Left : NSTextAlignment::Center);
+        EXPECT_TRUE(driver_.findViewWithText("成绩勋章"));
+        ASSERT_TRUE(driver_.tapText("我知道了"));
+        advance(ZBAlertView::kFadeDuration + 0.01);
+        EXPECT_EQ(alert->superview(), nullptr);
+    }
+}
+
 TEST_F(AlertTest, BlocksRunOnlyAfterTheFadeOut) {
     auto alert = ZBAlertView::create(2);
     int confirmed = 0, cancelled = 0;

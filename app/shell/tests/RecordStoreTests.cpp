@@ -1,11 +1,11 @@
-// The model-to-table store on a temporary file: writes, reads, counts, orders, batches, hostile input and
-// classes without a database.
+// The model-to-table store over the app's records on a temporary file: writes, reads, counts, orders,
+// batches, hostile input and classes without a database.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
-#include "TestSupport.h"
+#include "DatabaseFileReaders.h"
 #include "ZBExamModel.h"
 #include "ZBMineCollegeTargetCollege.h"
 #include "ZBNotice.h"

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <map>
 
+#include "DatabaseFileReaders.h"
 #include "ModelObject.h"
 #include "PropertyRegistry.h"
-#include "TestSupport.h"
 #include "ZBDataBaseUtility.h"
 #include "ZBExamModel.h"
 #include "ZBKnowledgePointModel.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The shared temporary app container, and small readers of a database file.
+// Small readers of a database file for the tests of the store (what is really stored, read past the
+// registry), with the temporary app container they run in.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
