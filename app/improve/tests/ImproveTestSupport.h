@@ -4,9 +4,11 @@
 // store the student's exams and weak points from the demo and to push a screen over a plain root.
 #include <gtest/gtest.h>
 
-#include "../../report/tests/AnalysisTestSupport.h"
+#include "../../shared/tests/AnalysisTestSupport.h"
 #include "AnalyticsClient.h"
 #include "AuthorizationCenter.h"
+#include "ScreenStandIn.h"
+#include "ScreenStandIns.h"
 #include "UINavigationController.h"
 #include "UIWindow.h"
 #include "ZBEnvManager.h"
@@ -19,6 +21,11 @@
 class ImproveScreenFixture : public AnalysisFixture {
 protected:
     ImproveScreenFixture() { needs_.keyWindow = true; }
+
+    // The screens of other features the improve screens open by name.
+    ScreenStandIns standIns_{{"ZBAnalyticReportViewController", "ZBWeakKnowledgeViewController",
+                              "ZBPracticeListViewController", "ZBPracticeViewController",
+                              "ZBScoreQueryDetailViewController"}};
     void SetUp() override {
         AnalysisFixture::SetUp();
         pointAppAtDemo();

@@ -3,7 +3,7 @@
 // refuses, the offline fallback on code 1, and the first-use guide's step and stored key.
 #include <gtest/gtest.h>
 
-#include "../../report/tests/AnalysisTestSupport.h"
+#include "../../shared/tests/AnalysisTestSupport.h"
 #include "AnalyticsClient.h"
 #include "AuthorizationCenter.h"
 #include "DemoPracticeRoutes.h"

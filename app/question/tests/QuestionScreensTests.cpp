@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "../../report/tests/AnalysisTestSupport.h"
+#include "../../shared/tests/AnalysisTestSupport.h"
 #include "DemoAnalysisData.h"
 #include "DemoPaperPictureRoutes.h"
 #include "KVDImagesAlbumView.h"

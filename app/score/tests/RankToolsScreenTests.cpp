@@ -2,7 +2,7 @@
 // shown once, the simulation and class-crossing answers on screen, and the jump without an exam in hand.
 #include <gtest/gtest.h>
 
-#include "ScoreTestSupport.h"
+#include "../../shared/tests/ScoreTestSupport.h"
 #include "ZBRankOtherViewController.h"
 
 namespace {
