@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ImproveTestSupport.h"
+#include "ScreenStandIn.h"
+#include "ScreenStandIns.h"
 #include "UIButton.h"
 #include "UIView+Border.h"
 #include "ZBAccount.h"
@@ -18,6 +20,9 @@ namespace {
 
 class ImprovePlanScreenTest : public ImproveScreenFixture {
 protected:
+    // The report feature's screens the plan opens by name.
+    ScreenStandIns standIns_{{"ZBAnalyticReportViewController", "ZBWeakKnowledgeViewController"}};
+
     std::shared_ptr<ZBImproveImportantViewController> openPlan() {
         return push(std::make_shared<ZBImproveImportantViewController>());
     }

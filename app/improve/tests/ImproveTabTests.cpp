@@ -5,6 +5,8 @@
 
 #include "BadgeView.h"
 #include "ImproveTestSupport.h"
+#include "ScreenStandIn.h"
+#include "ScreenStandIns.h"
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "ZBAccountPerferenceSetting.h"
@@ -71,6 +73,9 @@ TEST(ImproveTabRows, RowsOfTheTabDictionary) {
 
 class ImproveTabTest : public ImproveScreenFixture {
 protected:
+    // The practice feature's list, opened by name.
+    ScreenStandIns standIns_{{"ZBPracticeListViewController"}};
+
     void SetUp() override {
         ImproveScreenFixture::SetUp();
         setGuideDone(true);

@@ -7,8 +7,6 @@
 #include "../../shared/tests/AnalysisTestSupport.h"
 #include "AnalyticsClient.h"
 #include "AuthorizationCenter.h"
-#include "ScreenStandIn.h"
-#include "ScreenStandIns.h"
 #include "UINavigationController.h"
 #include "UIWindow.h"
 #include "ZBEnvManager.h"
@@ -21,11 +19,6 @@
 class ImproveScreenFixture : public AnalysisFixture {
 protected:
     ImproveScreenFixture() { needs_.keyWindow = true; }
-
-    // The screens of other features the improve screens open by name.
-    ScreenStandIns standIns_{{"ZBAnalyticReportViewController", "ZBWeakKnowledgeViewController",
-                              "ZBPracticeListViewController", "ZBPracticeViewController",
-                              "ZBScoreQueryDetailViewController"}};
     void SetUp() override {
         AnalysisFixture::SetUp();
         pointAppAtDemo();

@@ -6,6 +6,8 @@
 
 #include "DemoPracticeRoutes.h"
 #include "ImproveTestSupport.h"
+#include "ScreenStandIn.h"
+#include "ScreenStandIns.h"
 #include "UIButton.h"
 #include "UIImageView.h"
 #include "UILabel.h"
@@ -24,6 +26,9 @@ using Demo = DemoPracticeRoutes;
 
 class TutorListScreenTest : public ImproveScreenFixture {
 protected:
+    // The practice feature's answering screen, opened by name.
+    ScreenStandIns standIns_{{"ZBPracticeViewController"}};
+
     void SetUp() override {
         ImproveScreenFixture::SetUp();
         // The practice reports feature installs the report; here a stand-in that keeps the practice.
