@@ -5,9 +5,9 @@
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
 #include "ZBAlertView.h"
-#include "ZBAnalyticReportViewController.h"
 #include "ZBImproveImportantViewModel.h"
-#include "ZBWeakKnowledgeViewController.h"
+#include "ZBScreenArguments.h"
+#include "ZBScreenRegistry.h"
 
 void ZBImproveImportantViewController::viewDidLoad() {
     ZBViewController::viewDidLoad();
@@ -50,18 +50,19 @@ const std::shared_ptr<ZBImproveImportantView>& ZBImproveImportantViewController:
 void ZBImproveImportantViewController::redButtonDidPress() {
     AnalyticsClient::sharedInstance().event("click_improve_key_analysis_report");
     if (!viewModel_ || !viewModel_->examModel()) return;
-    if (navigationController())
-        navigationController()->pushViewController(
-            std::make_shared<ZBAnalyticReportViewController>(viewModel_->examModel()), true);
+    auto report = ZBScreenRegistry::make("ZBAnalyticReportViewController",
+                                         ZBScreenArguments().set("exam", viewModel_->examModel()));
+    if (report && navigationController()) navigationController()->pushViewController(report, true);
 }
 
 void ZBImproveImportantViewController::didSelectTableViewCellWithIndex(const NSIndexPath& indexPath) {
     AnalyticsClient::sharedInstance().event("click_improve_key_weak_knowledge");
     const auto& lists = viewModel_->knowledges();
     if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= lists.size()) return;
-    auto list =
-        std::make_shared<ZBWeakKnowledgeViewController>(lists[static_cast<std::size_t>(indexPath.row)]);
-    if (navigationController()) navigationController()->pushViewController(list, true);
+    auto list = ZBScreenRegistry::make(
+        "ZBWeakKnowledgeViewController",
+        ZBScreenArguments().set("knowledges", lists[static_cast<std::size_t>(indexPath.row)]));
+    if (list && navigationController()) navigationController()->pushViewController(list, true);
 }
 
 void ZBImproveImportantViewController::helpButtonDidPress() {

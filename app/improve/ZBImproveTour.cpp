@@ -16,7 +16,8 @@
 #include "ZBImproveProgressView.h"
 #include "ZBImproveViewController.h"
 #include "ZBScoreRankService.h"
-#include "ZBScoreScreens.h"
+#include "ZBScreenArguments.h"
+#include "ZBScreenRegistry.h"
 #include "ZBTeacherCommentCell.h"
 #include "ZBTeacherCommentView.h"
 #include "ZBTeacherInfoViewController.h"
@@ -90,7 +91,8 @@ void visitComments(const std::shared_ptr<UINavigationController>& navigation, Sc
                    const std::function<void(const std::string&)>& shoot) {
     auto newest = ZBScoreRankService::fetchNewestExamInfo();
     if (!newest || !newest->examId()) return;
-    auto detail = ZBScoreScreens::detailOfStoredExam(*newest->examId());
+    auto detail =
+        ZBScreenRegistry::make("ZBScoreQueryDetailViewController", ZBScreenArguments().set("exam", newest));
     if (!detail) return;
     navigation->pushViewController(detail, false);
     driver.settle();

@@ -18,12 +18,22 @@
 #include "ZBImproveImportantViewController.h"
 #include "ZBKnowledgePointModel.h"
 #include "ZBPalette.h"
-#include "ZBPracticeListViewController.h"
 #include "ZBPracticeService.h"
 #include "ZBScoreRankService.h"
+#include "ZBScreenArguments.h"
+#include "ZBScreenRegistry.h"
 #include "ZBShellNotifications.h"
 #include "ZBToast.h"
 #include "ZBTutorListViewController.h"
+
+namespace {
+
+// The practice feature's list, opened by its registered name.
+std::shared_ptr<UIViewController> practiceList() {
+    return ZBScreenRegistry::make("ZBPracticeListViewController", ZBScreenArguments());
+}
+
+}  // namespace
 
 ZBImproveViewController::~ZBImproveViewController() {
     NSNotificationCenter::defaultCenter().removeObserver(this);
@@ -160,7 +170,7 @@ void ZBImproveViewController::showGuideAction() {
 
 void ZBImproveViewController::guideViewTapAction() {
     if (navigationController())
-        navigationController()->pushViewController(std::make_shared<ZBPracticeListViewController>(), false);
+        if (auto list = practiceList()) navigationController()->pushViewController(list, false);
 }
 
 void ZBImproveViewController::improveTableViewDidSelect() {
@@ -183,6 +193,6 @@ void ZBImproveViewController::practiceTableViewDidSelectWithIndexPath(const NSIn
     if (indexPath.row == 0)
         screen = std::make_shared<ZBTutorListViewController>();
     else
-        screen = std::make_shared<ZBPracticeListViewController>();
+        screen = practiceList();
     if (screen && navigationController()) navigationController()->pushViewController(screen, true);
 }

@@ -8,12 +8,12 @@
 #include "UIScreen.h"
 #include "ZBAccount.h"
 #include "ZBNoticeService.h"
-#include "ZBPracticeReportViewController.h"
 #include "ZBPracticeScreenLinks.h"
 #include "ZBPracticeService.h"
-#include "ZBPracticeViewController.h"
 #include "ZBPracticeViewModel.h"
 #include "ZBScoreRankService.h"
+#include "ZBScreenArguments.h"
+#include "ZBScreenRegistry.h"
 #include "ZBTableItem.h"
 #include "ZBToast.h"
 #include "ZBTutorListViewModel.h"
@@ -128,9 +128,7 @@ void ZBTutorListViewController::push(const std::shared_ptr<UIViewController>& sc
 }
 
 void ZBTutorListViewController::pushReport(const std::shared_ptr<ZBPracticeViewModel>& model) {
-    auto report = std::make_shared<ZBPracticeReportViewController>();
-    report->setViewModel(model);
-    push(report);
+    push(ZBPracticeScreenLinks::makeReport(model));
 }
 
 void ZBTutorListViewController::redButtonDidPressWithIndexPath(const NSIndexPath& indexPath) {
@@ -151,9 +149,8 @@ void ZBTutorListViewController::redButtonDidPressWithIndexPath(const NSIndexPath
             self->hideLoadingView();
             auto model = practiceOf(tutor, problems);
             if (practise) {
-                auto screen = std::make_shared<ZBPracticeViewController>();
-                screen->setViewModel(model);
-                self->push(screen);
+                self->push(ZBScreenRegistry::make("ZBPracticeViewController",
+                                                  ZBScreenArguments().set("viewModel", model)));
                 return;
             }
             if (phase != ZBTutorModel::PhaseCorrected) return;

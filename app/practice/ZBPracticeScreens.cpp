@@ -2,11 +2,21 @@
 
 #include "ZBPracticeListViewController.h"
 #include "ZBPracticeViewController.h"
+#include "ZBPracticeViewModel.h"
+#include "ZBScreenArguments.h"
 #include "ZBScreenRegistry.h"
 
 void ZBPracticeScreens::registerScreens() {
     ZBScreenRegistry::registerScreen("ZBPracticeViewController",
                                      [] { return std::make_shared<ZBPracticeViewController>(); });
+    // Other features open a practice on its questions ("viewModel": std::shared_ptr<ZBPracticeViewModel>)
+    // and the list ("forJump": bool, false when missing).
+    ZBScreenRegistry::registerScreenWithArguments(
+        "ZBPracticeViewController", [](const ZBScreenArguments& arguments) {
+            auto screen = std::make_shared<ZBPracticeViewController>();
+            screen->setViewModel(arguments.get<std::shared_ptr<ZBPracticeViewModel>>("viewModel"));
+            return screen;
+        });
     // The web bridge's "aimPractice"; among the makers with arguments, which the blind openings skip.
     ZBScreenRegistry::registerScreenWithArguments(
         "ZBPracticeListViewController", [](const ZBScreenArguments& arguments) {

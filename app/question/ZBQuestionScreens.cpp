@@ -2,6 +2,8 @@
 
 #include "ZBPublishViewController.h"
 #include "ZBQuestionAnalysisController.h"
+#include "ZBQuestionListViewController.h"
+#include "ZBScreenArguments.h"
 #include "ZBScreenRegistry.h"
 
 void ZBQuestionScreens::registerScreens() {
@@ -14,4 +16,11 @@ void ZBQuestionScreens::registerScreens() {
         composer->setCompletAction([](ZBPublishViewController& sent) { sent.backAction(); });
         return composer;
     });
+    // The questions of one paper of an exam ("subjectName", "examId", "paperId": std::string).
+    ZBScreenRegistry::registerScreenWithArguments(
+        "ZBQuestionListViewController", [](const ZBScreenArguments& arguments) {
+            return std::make_shared<ZBQuestionListViewController>(arguments.get<std::string>("subjectName"),
+                                                                  arguments.get<std::string>("examId"),
+                                                                  arguments.get<std::string>("paperId"));
+        });
 }

@@ -21,10 +21,10 @@
 #include "ZBQAAllReportViewModel.h"
 #include "ZBQAReportCompetenceView.h"
 #include "ZBQASingleReportViewModel.h"
-#include "ZBQuestionListViewController.h"
-#include "ZBRankOtherViewController.h"
 #include "ZBReportSelectionModel.h"
 #include "ZBScoreRankService.h"
+#include "ZBScreenArguments.h"
+#include "ZBScreenRegistry.h"
 #include "ZBUtility.h"
 #include "ZBWebViewController.h"
 #include "ZVEnv.h"
@@ -274,13 +274,17 @@ void ZBAnalyticReportViewController::analyticButtonDidPress() {
         return;
     const auto& selection = selectionModelArr_[static_cast<std::size_t>(selectedIndex_)];
     AnalyticsClient::sharedInstance().event(questionEvent);
-    push(*this, std::make_shared<ZBQuestionListViewController>(
-                    selection->subjectName(), *examModel_->examId(), selection->paperId().value_or("")));
+    push(*this, ZBScreenRegistry::make("ZBQuestionListViewController",
+                                       ZBScreenArguments()
+                                           .set("subjectName", selection->subjectName())
+                                           .set("examId", *examModel_->examId())
+                                           .set("paperId", selection->paperId().value_or(""))));
 }
 
 void ZBAnalyticReportViewController::XButtonDidPress() {
     if (!examModel_) return;
-    push(*this, std::make_shared<ZBRankOtherViewController>(examModel_));
+    push(*this,
+         ZBScreenRegistry::make("ZBRankOtherViewController", ZBScreenArguments().set("exam", examModel_)));
 }
 
 std::shared_ptr<UIImage> ZBAnalyticReportViewController::shareImage() {

@@ -1,11 +1,13 @@
 #include "ZBScoreScreens.h"
 
 #include "ZBAccountScreenSupport.h"
+#include "ZBExamModel.h"
 #include "ZBMedalViewController.h"
 #include "ZBRankOtherViewController.h"
 #include "ZBScoreQueryDetailViewController.h"
 #include "ZBScoreRankService.h"
 #include "ZBScoreViewController.h"
+#include "ZBScreenArguments.h"
 #include "ZBScreenRegistry.h"
 
 void ZBScoreScreens::registerScreens() {
@@ -14,6 +16,17 @@ void ZBScoreScreens::registerScreens() {
     };
     ZBScreenRegistry::registerScreen("ZBMedalViewController",
                                      [] { return std::make_shared<ZBMedalViewController>(); });
+    // Opened by other features on an exam ("exam": std::shared_ptr<ZBExamModel>).
+    ZBScreenRegistry::registerScreenWithArguments(
+        "ZBRankOtherViewController", [](const ZBScreenArguments& arguments) {
+            return std::make_shared<ZBRankOtherViewController>(
+                arguments.get<std::shared_ptr<ZBExamModel>>("exam"));
+        });
+    ZBScreenRegistry::registerScreenWithArguments(
+        "ZBScoreQueryDetailViewController", [](const ZBScreenArguments& arguments) {
+            return std::make_shared<ZBScoreQueryDetailViewController>(
+                arguments.get<std::shared_ptr<ZBExamModel>>("exam"));
+        });
     // The web bridge's "xArchives": nothing when no exam is stored.
     ZBScreenRegistry::registerScreenWithArguments(
         "ZBNewestExamRankTools", [](const ZBScreenArguments&) { return rankToolsOfNewestExam(); });

@@ -1,7 +1,9 @@
 #pragma once
 // ZBScoreScreens: what the score feature offers other subsystems by name — the medal wall for the me tab
 // ("ZBMedalViewController") — the score tab for the tab bar, and the screens that routing opens: the rank
-// tools of the newest stored exam and the score detail of a stored exam named by id.
+// tools of the newest stored exam and the score detail of a stored exam named by id. With an exam
+// ("exam"), other features open the rank tools ("ZBRankOtherViewController") and the score detail
+// ("ZBScoreQueryDetailViewController").
 //
 // Threading: main thread only.
 #include <memory>

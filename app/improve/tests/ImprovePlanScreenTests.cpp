@@ -4,24 +4,31 @@
 #include <gtest/gtest.h>
 
 #include "ImproveTestSupport.h"
+#include "ScreenStandIn.h"
+#include "ScreenStandIns.h"
 #include "UIButton.h"
 #include "UIView+Border.h"
 #include "ZBAccount.h"
-#include "ZBAnalyticReportViewController.h"
 #include "ZBExamModel.h"
 #include "ZBImproveImportantCell.h"
 #include "ZBImproveImportantHeaderView.h"
 #include "ZBImproveImportantViewController.h"
 #include "ZBImproveImportantViewModel.h"
 #include "ZBKnowledgePointModel.h"
-#include "ZBWeakKnowledgeViewController.h"
 
 namespace {
 
 class ImprovePlanScreenTest : public ImproveScreenFixture {
 protected:
+    // The report feature's screens the plan opens by name.
+    ScreenStandIns standIns_{{"ZBAnalyticReportViewController", "ZBWeakKnowledgeViewController"}};
+
     std::shared_ptr<ZBImproveImportantViewController> openPlan() {
         return push(std::make_shared<ZBImproveImportantViewController>());
+    }
+    std::shared_ptr<ScreenStandIn> openedScreen(const std::string& name) {
+        auto screen = std::dynamic_pointer_cast<ScreenStandIn>(driver_.topViewController());
+        return screen && screen->name() == name ? screen : nullptr;
     }
     std::vector<std::shared_ptr<ZBImproveImportantCell>> rows() {
         auto cells = driver_.findViewsOfClass<ZBImproveImportantCell>();
@@ -55,10 +62,11 @@ TEST_F(ImprovePlanScreenTest, OneRowPerWeakSubjectWithExactlyItsPoints) {
     EXPECT_TRUE(screen->improveImportantView()->headerView()->redButton()->isEnabled());
 
     ASSERT_TRUE(driver_.tap(cells[2]));
-    auto list = std::dynamic_pointer_cast<ZBWeakKnowledgeViewController>(driver_.topViewController());
+    auto list = openedScreen("ZBWeakKnowledgeViewController");
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->title(), "英语薄弱知识点");
-    EXPECT_TRUE(driver_.findViewWithText("薄弱知识点(3)个"));
+    const auto points = list->arguments().get<ZBKnowledgePointModel::List>("knowledges");
+    ASSERT_EQ(points.size(), 3u);
+    for (const auto& point : points) EXPECT_EQ(point->subject(), "英语");
     EXPECT_EQ(events(), (std::vector<std::string>{"click_improve_key_weak_knowledge"}));
 }
 
@@ -66,8 +74,11 @@ TEST_F(ImprovePlanScreenTest, TheReportButtonOpensTheLatestExamsReport) {
     fetchExamsAndWeakPoints();
     auto screen = openPlan();
     ASSERT_TRUE(driver_.tap(screen->improveImportantView()->headerView()->redButton()));
-    auto report = std::dynamic_pointer_cast<ZBAnalyticReportViewController>(driver_.topViewController());
+    auto report = openedScreen("ZBAnalyticReportViewController");
     ASSERT_TRUE(report);
+    auto exam = report->arguments().get<std::shared_ptr<ZBExamModel>>("exam");
+    ASSERT_TRUE(exam);
+    EXPECT_EQ(exam->examId(), ZBScoreRankService::fetchNewestExamInfo()->examId());
     ASSERT_FALSE(events().empty());
     EXPECT_EQ(events().front(), "click_improve_key_analysis_report");  // the report logs its own after it
 }

@@ -4,7 +4,7 @@
 // store the student's exams and weak points from the demo and to push a screen over a plain root.
 #include <gtest/gtest.h>
 
-#include "../../report/tests/AnalysisTestSupport.h"
+#include "../../shared/tests/AnalysisTestSupport.h"
 #include "AnalyticsClient.h"
 #include "AuthorizationCenter.h"
 #include "UINavigationController.h"

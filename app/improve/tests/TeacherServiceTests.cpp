@@ -2,7 +2,7 @@
 // is success without comments), a thank, empty ids that send nothing, and mapped errors.
 #include <gtest/gtest.h>
 
-#include "../../report/tests/AnalysisTestSupport.h"
+#include "../../shared/tests/AnalysisTestSupport.h"
 #include "DemoScoreRoutes.h"
 #include "DemoTeacherRoutes.h"
 #include "ZBTeacherComment.h"

@@ -6,12 +6,12 @@
 
 #include "DemoPracticeRoutes.h"
 #include "ImproveTestSupport.h"
+#include "ScreenStandIn.h"
+#include "ScreenStandIns.h"
 #include "UIButton.h"
 #include "UIImageView.h"
 #include "UILabel.h"
-#include "ZBPracticeReportViewController.h"
 #include "ZBPracticeScreenLinks.h"
-#include "ZBPracticeViewController.h"
 #include "ZBPracticeViewModel.h"
 #include "ZBTableItem.h"
 #include "ZBTableView.h"
@@ -26,7 +26,18 @@ using Demo = DemoPracticeRoutes;
 
 class TutorListScreenTest : public ImproveScreenFixture {
 protected:
+    // The practice feature's answering screen, opened by name.
+    ScreenStandIns standIns_{{"ZBPracticeViewController"}};
+
+    void SetUp() override {
+        ImproveScreenFixture::SetUp();
+        // The practice reports feature installs the report; here a stand-in that keeps the practice.
+        ZBPracticeScreenLinks::report() = [](const std::shared_ptr<ZBPracticeViewModel>& model) {
+            return std::make_shared<ScreenStandIn>("report", ZBScreenArguments().set("viewModel", model));
+        };
+    }
     void TearDown() override {
+        ZBPracticeScreenLinks::report() = nullptr;
         ZBPracticeScreenLinks::preview() = nullptr;
         ImproveScreenFixture::TearDown();
     }
@@ -80,17 +91,26 @@ TEST_F(TutorListScreenTest, RowsByDayAndTheirActions) {
 TEST_F(TutorListScreenTest, StartingOpensTheAnsweringScreenAfterTheQuestions) {
     openList();
     ASSERT_TRUE(driver_.tap(rowWithAction("立即练习")->redButton()));
-    ASSERT_TRUE(settleUntilOnTop<ZBPracticeViewController>());
-    auto practice = std::dynamic_pointer_cast<ZBPracticeViewController>(driver_.topViewController());
+    ASSERT_TRUE(settleUntilOnTop<ScreenStandIn>());
+    auto practice = std::dynamic_pointer_cast<ScreenStandIn>(driver_.topViewController());
     ASSERT_TRUE(practice);
-    EXPECT_EQ(practice->viewModel()->tutorModel()->tutorId(), Demo::newTutorId);
+    EXPECT_EQ(practice->name(), "ZBPracticeViewController");
+    auto model = practice->arguments().get<std::shared_ptr<ZBPracticeViewModel>>("viewModel");
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->tutorModel()->tutorId(), Demo::newTutorId);
     EXPECT_EQ(events(), (std::vector<std::string>{"click_tt_start_exercises"}));
 }
 
 TEST_F(TutorListScreenTest, AMarkedPracticeOpensItsReportAfterQuestionsAndAnalyses) {
     openList();
     ASSERT_TRUE(driver_.tap(rowWithAction("查看报告")->redButton()));
-    ASSERT_TRUE(settleUntilOnTop<ZBPracticeReportViewController>());
+    ASSERT_TRUE(settleUntilOnTop<ScreenStandIn>());
+    auto report = std::dynamic_pointer_cast<ScreenStandIn>(driver_.topViewController());
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->name(), "report");
+    auto model = report->arguments().get<std::shared_ptr<ZBPracticeViewModel>>("viewModel");
+    ASSERT_TRUE(model);
+    EXPECT_FALSE(model->analysisArr().empty());
     EXPECT_EQ(requestsWithin(Demo::correctedTutorId, "/questions"), 1u);
     EXPECT_EQ(requestsWithin(Demo::correctedTutorId, "/analyses"), 1u);
     EXPECT_EQ(events(), (std::vector<std::string>{"click_tt_read_report"}));
@@ -157,7 +177,9 @@ TEST_F(TutorListScreenTest, CodeOneShowsTheStoredListWithItsTextsAndTheBanner) {
 
     ASSERT_TRUE(driver_.tap(list->tutorView()->bannerImageView()));
     settle();
-    EXPECT_TRUE(std::dynamic_pointer_cast<ZBPracticeReportViewController>(driver_.topViewController()));
+    auto sample = std::dynamic_pointer_cast<ScreenStandIn>(driver_.topViewController());
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->name(), "report");
     EXPECT_EQ(events(), (std::vector<std::string>{"click_tt_report_sample"}));
 }
 

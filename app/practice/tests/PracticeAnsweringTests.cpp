@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../../report/tests/AnalysisTestSupport.h"
+#include "../../shared/tests/AnalysisTestSupport.h"
 #include "ALAssetsLibrary.h"
 #include "DemoPracticeRoutes.h"
 #include "NSNotificationCenter.h"

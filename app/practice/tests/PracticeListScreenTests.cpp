@@ -3,7 +3,7 @@
 // refuses, the offline fallback on code 1, and the first-use guide's step and stored key.
 #include <gtest/gtest.h>
 
-#include "../../report/tests/AnalysisTestSupport.h"
+#include "../../shared/tests/AnalysisTestSupport.h"
 #include "AnalyticsClient.h"
 #include "AuthorizationCenter.h"
 #include "DemoPracticeRoutes.h"
@@ -16,8 +16,12 @@
 #include "ZBNavigationController.h"
 #include "ZBPracticeListViewController.h"
 #include "ZBPracticeListViewModel.h"
+#include "ZBPracticeScreens.h"
 #include "ZBPracticeService.h"
 #include "ZBPracticeViewController.h"
+#include "ZBPracticeViewModel.h"
+#include "ZBScreenArguments.h"
+#include "ZBScreenRegistry.h"
 
 namespace {
 
@@ -190,4 +194,17 @@ TEST_F(PracticeListScreenTest, GuideTapStoresItsKeyAndStartsTheFirstSubject) {
     // The first subject is 数学, whose open practice stops the start.
     EXPECT_TRUE(driver_.findViewContainingText("您已经发起了本学科的练习"));
     EXPECT_EQ(startRequests(), 0u);
+}
+
+TEST_F(PracticeListScreenTest, OtherFeaturesOpenAPracticeAndTheListByName) {
+    ZBPracticeScreens::registerScreens();
+    auto model = std::make_shared<ZBPracticeViewModel>(ZBPracticeViewModel::PracticeTypeTutor);
+    auto practice = std::dynamic_pointer_cast<ZBPracticeViewController>(
+        ZBScreenRegistry::make("ZBPracticeViewController", ZBScreenArguments().set("viewModel", model)));
+    auto list = ZBScreenRegistry::make("ZBPracticeListViewController", ZBScreenArguments());
+    for (const char* name : {"ZBPracticeViewController", "ZBPracticeListViewController"})
+        ZBScreenRegistry::unregisterScreen(name);
+    ASSERT_TRUE(practice);
+    EXPECT_EQ(practice->viewModel(), model);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZBPracticeListViewController>(list));
 }

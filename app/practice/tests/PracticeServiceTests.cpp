@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "../../report/tests/AnalysisTestSupport.h"
+#include "../../shared/tests/AnalysisTestSupport.h"
 #include "DemoPracticeRoutes.h"
 #include "NSHTTPCookieStorage.h"
 #include "PLXFireworkHost.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../report/tests/AnalysisTestSupport.h"
+#include "../../shared/tests/AnalysisTestSupport.h"
 #include "DemoPracticeRoutes.h"
 #include "UIWindow.h"
 #include "ZBNavigationController.h"

@@ -2,11 +2,12 @@
 // statistics summary, failures that keep the stored rows, and hostile values through the reads.
 #include <gtest/gtest.h>
 
-#include "../../report/tests/AnalysisTestSupport.h"
+#include "../../shared/tests/AnalysisTestSupport.h"
 #include "DemoAnalysisData.h"
 #include "ZBQASubjectsModel.h"
 #include "ZBQuestionAnalysisService.h"
 #include "ZBSubjectScoreModel.h"
+#include "ZBWrongQuestionService.h"
 
 namespace {
 
@@ -32,6 +33,24 @@ protected:
         return result;
     }
 };
+
+TEST_F(QuestionAnalysisServiceTest, ANoteWrittenOnTheWrongItemShowsInTheQuestionDetail) {
+    const std::string id = "P-E2-数学-Q19";
+    Outcome posted;
+    run(posted, [&](Outcome& o) {
+        ZBWrongQuestionService::postNoteWithQuestionId(id, {}, "先画图再列式", o.success(), o.failure());
+    });
+    ASSERT_EQ(posted.successes, 1);
+    ASSERT_EQ(refreshQuestions("数学", "E2").successes, 1);
+    Outcome detailed;
+    run(detailed, [&](Outcome& o) {
+        Service::getQuestionDetailInfoWithPaperId("P-E2-数学", id, o.success(), o.failure());
+    });
+    ASSERT_EQ(detailed.successes, 1);
+    auto question = Service::fetchQuestionDetailInfoFromDBWithPaperId("P-E2-数学", id);
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->noteText(), "先画图再列式");
+}
 
 TEST_F(QuestionAnalysisServiceTest, ExamListIsStoredLastWrittenFirstWithPapersInServedOrder) {
     EXPECT_FALSE(Service::fetchExamInfosFromDB());

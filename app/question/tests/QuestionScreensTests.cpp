@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "../../report/tests/AnalysisTestSupport.h"
+#include "../../shared/tests/AnalysisTestSupport.h"
 #include "DemoAnalysisData.h"
 #include "DemoPaperPictureRoutes.h"
 #include "KVDImagesAlbumView.h"
@@ -27,6 +27,7 @@
 #include "ZBQuestionDetailViewController.h"
 #include "ZBQuestionListViewController.h"
 #include "ZBQuestionScreens.h"
+#include "ZBScreenArguments.h"
 #include "ZBScreenRegistry.h"
 #include "ZBShellNotifications.h"
 #include "ZBWebViewController.h"
@@ -549,6 +550,17 @@ TEST_F(QuestionScreenTest, WebActionAndDebugRowOpenTheirScreens) {
     navigation_->pushViewController(composer, false);
     settle();
     EXPECT_EQ(composer->titleLabel()->text(), "发笔记");
+
+    // The analysis report opens one paper's questions by name.
+    auto list = std::dynamic_pointer_cast<ZBQuestionListViewController>(ZBScreenRegistry::make(
+        "ZBQuestionListViewController", ZBScreenArguments()
+                                            .set("subjectName", std::string("数学"))
+                                            .set("examId", std::string("E3"))
+                                            .set("paperId", std::string("P-E3-数学"))));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->subjectName(), "数学");
+    EXPECT_EQ(list->examId(), "E3");
+    EXPECT_EQ(list->paperId(), "P-E3-数学");
 }
 
 TEST_F(QuestionScreenTest, TheBridgeOpensTheAnalysisOnlyForAPageOfTheWebFrontEnd) {

@@ -2,7 +2,7 @@
 // deep-report chain's blocks for each outcome.
 #include <gtest/gtest.h>
 
-#include "AnalysisTestSupport.h"
+#include "../../shared/tests/AnalysisTestSupport.h"
 #include "ZBAnalysisReportService.h"
 
 namespace {

@@ -1,12 +1,14 @@
 // The analysis report screen against the demo service, signed in as 王小明 (exams E1, E2, E3 of 语文, 数学
-// and 英语): opened from the score screens and for a jump, its segments and their kept view models, the
-// request log of revisits and late answers, the competence chart's pages, the share picture, the
+// and 英语): opened through the score screens' link, by name and for a jump, its segments and their kept view
+// models, the request log of revisits and late answers, the competence chart's pages, the share picture, the
 // custom-teacher promotion and the buttons of the single-subject page. Driven on the manual clock.
 #include <gtest/gtest.h>
 
-#include "../../score/tests/ScoreTestSupport.h"
+#include "../../shared/tests/ScoreTestSupport.h"
 #include "LineChartView.h"
 #include "MBProgressHUD.h"
+#include "ScreenStandIn.h"
+#include "ScreenStandIns.h"
 #include "SocialShareClient.h"
 #include "UIImage.h"
 #include "UIScrollView.h"
@@ -20,13 +22,10 @@
 #include "ZBQAReportGetAndLostPointView.h"
 #include "ZBQAReportSubjectInfoView.h"
 #include "ZBQASingleReportViewModel.h"
-#include "ZBQuestionListViewController.h"
-#include "ZBRankOtherViewController.h"
 #include "ZBReportScreens.h"
 #include "ZBReportSelectionModel.h"
-#include "ZBScoreQueryDetailViewController.h"
 #include "ZBScoreScreenLinks.h"
-#include "ZBScoreViewController.h"
+#include "ZBScreenArguments.h"
 #include "ZBScreenRegistry.h"
 #include "ZBSubjectScoreModel.h"
 #include "ZBUtility.h"
@@ -39,6 +38,9 @@ using Screen = ZBAnalyticReportViewController;
 class AnalyticReportTest : public ScoreScreenFixture {
 protected:
     AnalyticReportTest() { needs_.manualClock = true; }
+
+    // The screens of other features the report opens by name.
+    ScreenStandIns standIns_{{"ZBQuestionListViewController", "ZBRankOtherViewController"}};
 
     void SetUp() override {
         ScoreScreenFixture::SetUp();
@@ -97,35 +99,32 @@ protected:
 
 // ---- Opening ----
 
-TEST_F(AnalyticReportTest, EveryScoreButtonOpensTheReportOfItsExam) {
+TEST_F(AnalyticReportTest, EveryDoorOpensTheReportOfItsExam) {
     storeExams();
     struct Case {
         const char* opener;
-        std::function<void()> open;
+        std::function<std::shared_ptr<UIViewController>()> make;
         const char* examId;
     };
+    // The score screens' "分析报告" buttons go through their link; other features by the registered name.
     const std::vector<Case> cases = {
-        {"score tab",
-         [&] {
-             auto tab = std::make_shared<ZBScoreViewController>();
-             navigation_ = ZBNavigationController::create(tab);
-             setRootViewController(window_, navigation_);
-             driver_.settle();
-             advance(2.1);  // the graph chooses the newest exam
-             ASSERT_TRUE(driver_.tapText("分析报告"));
+        {"score link",
+         [] {
+             return ZBScoreScreenLinks::makeAnalyticReport(ZBScoreRankService::fetchExamInfoWithExamId("E3"));
          },
          "E3"},
-        {"exam detail",
-         [&] {
-             push(std::make_shared<ZBScoreQueryDetailViewController>(
-                 ZBScoreRankService::fetchExamInfoWithExamId("E2")));
-             ASSERT_TRUE(driver_.scrollToText("分析报告"));
-             ASSERT_TRUE(driver_.tapText("分析报告"));
+        {"registered name",
+         [] {
+             return ZBScreenRegistry::make(
+                 "ZBAnalyticReportViewController",
+                 ZBScreenArguments().set("exam", ZBScoreRankService::fetchExamInfoWithExamId("E2")));
          },
          "E2"},
     };
     for (const auto& c : cases) {
-        c.open();
+        auto made = c.make();
+        ASSERT_TRUE(made) << c.opener;
+        push(made);
         driver_.pass(0.5);
         auto report = std::dynamic_pointer_cast<Screen>(driver_.topViewController());
         ASSERT_TRUE(report) << c.opener;
@@ -526,20 +525,22 @@ TEST_F(AnalyticReportTest, MedalsQuestionListRankToolsPageAndEvents) {
     ASSERT_TRUE(driver_.scrollToText("查看试题解析"));
     ASSERT_TRUE(driver_.tapText("查看试题解析"));
     driver_.pass(0.5);
-    auto list = std::dynamic_pointer_cast<ZBQuestionListViewController>(driver_.topViewController());
+    auto list = std::dynamic_pointer_cast<ScreenStandIn>(driver_.topViewController());
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->subjectName(), "数学");
-    EXPECT_EQ(list->examId(), "E3");
-    EXPECT_EQ(list->paperId(), "P-E3-数学");
+    EXPECT_EQ(list->name(), "ZBQuestionListViewController");
+    EXPECT_EQ(list->arguments().get<std::string>("subjectName"), "数学");
+    EXPECT_EQ(list->arguments().get<std::string>("examId"), "E3");
+    EXPECT_EQ(list->arguments().get<std::string>("paperId"), "P-E3-数学");
     EXPECT_EQ(analyticsEvents().back(), Screen::questionEvent);
     driver_.tapBack();
     driver_.pass(1);
 
     ASSERT_TRUE(driver_.tapText("X档案"));
     driver_.pass(0.5);
-    auto rank = std::dynamic_pointer_cast<ZBRankOtherViewController>(driver_.topViewController());
+    auto rank = std::dynamic_pointer_cast<ScreenStandIn>(driver_.topViewController());
     ASSERT_TRUE(rank);
-    EXPECT_EQ(rank->model(), screen->examModel());
+    EXPECT_EQ(rank->name(), "ZBRankOtherViewController");
+    EXPECT_EQ(rank->arguments().get<std::shared_ptr<ZBExamModel>>("exam"), screen->examModel());
 
     // The report's page ended when the rank tools covered it.
     const auto marks = AnalyticsClient::sharedInstance().pageMarks();

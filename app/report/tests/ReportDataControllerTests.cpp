@@ -2,7 +2,7 @@
 // statistics and deep report stored and read back, and the fall-backs when a fetch fails.
 #include <gtest/gtest.h>
 
-#include "AnalysisTestSupport.h"
+#include "../../shared/tests/AnalysisTestSupport.h"
 #include "DemoReportRoutes.h"
 #include "ZBAnalysisReportService.h"
 #include "ZBAnalyticReportDataController.h"

@@ -23,6 +23,10 @@
 #include "ZBQAReportProgressView.h"
 #include "ZBQAReportSubjectInfoView.h"
 #include "ZBQAReportTitleView.h"
+#include "ZBReportScreens.h"
+#include "ZBScoreScreenLinks.h"
+#include "ZBScreenArguments.h"
+#include "ZBScreenRegistry.h"
 #include "ZBTableItem.h"
 #include "ZBWeakKnowledgeCell.h"
 #include "ZBWeakKnowledgeViewController.h"
@@ -144,6 +148,23 @@ TEST_F(ReportScreenTest, WeakKnowledgeListShowsCountTitleAndTheValuesOfEachPoint
     EXPECT_TRUE(driver_.findViewWithText("35.5%"));
     EXPECT_EQ(screen->tableView()->frame(),
               CGRectMake(0, 50, screenWidth(), UIScreen::mainScreen().bounds().size.height - 114));
+}
+
+TEST_F(ReportScreenTest, OtherFeaturesOpenTheListOfASubjectsPointsByName) {
+    ZBReportScreens::registerScreens();
+    auto made = ZBScreenRegistry::make(
+        "ZBWeakKnowledgeViewController",
+        ZBScreenArguments().set("knowledges",
+                                ZBKnowledgePointModel::List{point("函数", 0.5, 6), point("数列", 0.2, 4)}));
+    for (const char* name : {"ZBAnalyticReportViewController", "ZBAnalyticAllExampleViewController",
+                             "ZBAnalyticSingleExampleViewController", "ZBWeakKnowledgeViewController"})
+        ZBScreenRegistry::unregisterScreen(name);
+    ZBScoreScreenLinks::analyticReport() = nullptr;
+    auto screen = std::dynamic_pointer_cast<ZBWeakKnowledgeViewController>(made);
+    ASSERT_TRUE(screen);
+    push(screen);
+    EXPECT_EQ(driver_.topTitle(), "数学薄弱知识点");
+    EXPECT_TRUE(driver_.findViewWithText("薄弱知识点(2)个"));
 }
 
 TEST_F(ReportScreenTest, ALongNameWrapsAndTheValuesStayCentredInTheTallerRow) {

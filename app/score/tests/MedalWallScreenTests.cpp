@@ -2,7 +2,7 @@
 // empty database.
 #include <gtest/gtest.h>
 
-#include "ScoreTestSupport.h"
+#include "../../shared/tests/ScoreTestSupport.h"
 #include "ZBMedalSummaryView.h"
 #include "ZBMedalViewController.h"
 

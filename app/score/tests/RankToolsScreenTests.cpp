@@ -2,8 +2,13 @@
 // shown once, the simulation and class-crossing answers on screen, and the jump without an exam in hand.
 #include <gtest/gtest.h>
 
-#include "ScoreTestSupport.h"
+#include "../../shared/tests/ScoreTestSupport.h"
+#include "ZBAccountScreenSupport.h"
 #include "ZBRankOtherViewController.h"
+#include "ZBScoreQueryDetailViewController.h"
+#include "ZBScoreScreens.h"
+#include "ZBScreenArguments.h"
+#include "ZBScreenRegistry.h"
 
 namespace {
 
@@ -196,6 +201,37 @@ TEST_F(RankToolsScreenTest, JumpWithoutAnyExamSendsNothing) {
     EXPECT_FALSE(screen->model());
     EXPECT_EQ(requestsTo(ZBScoreRankService::rankPath), 0u);
     EXPECT_TRUE(screen->classRankTableView()->dataArray().empty());
+}
+
+TEST_F(RankToolsScreenTest, OtherFeaturesOpenTheExamsScreensByName) {
+    ASSERT_EQ(refreshAsync().successes, 1);
+    ZBScoreScreens::registerScreens();
+    auto exam = ZBScoreRankService::fetchExamInfoWithExamId("E2");
+    ASSERT_TRUE(exam);
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ZBExamModel>(const std::shared_ptr<UIViewController>&)> examOf;
+    };
+    const Case cases[] = {
+        {"ZBRankOtherViewController",
+         [](const auto& screen) {
+             auto rank = std::dynamic_pointer_cast<ZBRankOtherViewController>(screen);
+             return rank ? rank->model() : nullptr;
+         }},
+        {"ZBScoreQueryDetailViewController",
+         [](const auto& screen) {
+             auto detail = std::dynamic_pointer_cast<ZBScoreQueryDetailViewController>(screen);
+             return detail ? detail->model() : nullptr;
+         }},
+    };
+    for (const auto& c : cases) {
+        auto screen = ZBScreenRegistry::make(c.name, ZBScreenArguments().set("exam", exam));
+        ASSERT_TRUE(screen) << c.name;
+        EXPECT_EQ(c.examOf(screen), exam) << c.name;
+    }
+    for (const auto& c : cases) ZBScreenRegistry::unregisterScreen(c.name);
+    ZBScreenRegistry::unregisterScreen("ZBMedalViewController");
+    ZBAccountScreenLinks::isScoreTabRoot = nullptr;
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include <map>
 
+#include "../../shared/tests/ScoreTestSupport.h"
 #include "NSNotificationCenter.h"
-#include "ScoreTestSupport.h"
 #include "UIImage.h"
 #include "UIImageView.h"
 #include "UILabel.h"
@@ -15,6 +15,7 @@
 #include "ZBScoreQueryDetailViewController.h"
 #include "ZBScoreQueryListHeaderCell.h"
 #include "ZBScoreQueryViewController.h"
+#include "ZBScoreScreenLinks.h"
 #include "ZBShellNotifications.h"
 #include "ZBSubjectScoreModel.h"
 
@@ -155,6 +156,22 @@ TEST_F(ScoreQueryScreensTest, DetailCardRowsAndClearedFlag) {
 
 // The card draws the medal the refresh stored, the one the medal wall shows and counts, also where a share
 // sits exactly on a band's limit (in single precision a little above the double limit).
+TEST_F(ScoreQueryScreensTest, TheDetailsReportButtonOpensTheReportOfItsExam) {
+    ASSERT_EQ(refreshAsync().successes, 1);
+    // The report screen is a later feature's: a stand-in that records which exam it was opened for.
+    std::vector<std::string> opened;
+    ZBScoreScreenLinks::analyticReport() = [&opened](const std::shared_ptr<ZBExamModel>& exam) {
+        opened.push_back(exam ? exam->examId().value_or("") : "");
+        return std::make_shared<ZBViewController>();
+    };
+    push(std::make_shared<ZBScoreQueryDetailViewController>(
+        ZBScoreRankService::fetchExamInfoWithExamId("E2")));
+    const bool tapped = driver_.scrollToText("分析报告") && driver_.tapText("分析报告");
+    ZBScoreScreenLinks::analyticReport() = nullptr;
+    ASSERT_TRUE(tapped);
+    EXPECT_EQ(opened, (std::vector<std::string>{"E2"}));
+}
+
 TEST_F(ScoreQueryScreensTest, CardMedalIsTheStoredMedalAtEveryBandLimit) {
     struct Case {
         int gradeRank;  // of 100

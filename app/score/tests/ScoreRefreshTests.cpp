@@ -4,7 +4,7 @@
 
 #include <cfloat>
 
-#include "ScoreTestSupport.h"
+#include "../../shared/tests/ScoreTestSupport.h"
 #include "ZBScoreRefresh.h"
 #include "ZBSubjectScoreModel.h"
 

@@ -2,7 +2,7 @@
 // changed flag, rank changes and differences, medal counts, the class-crossing rank and the simulation.
 #include <gtest/gtest.h>
 
-#include "ScoreTestSupport.h"
+#include "../../shared/tests/ScoreTestSupport.h"
 #include "ZBScoreRefresh.h"
 #include "ZBSubjectScoreModel.h"
 

@@ -4,10 +4,10 @@
 // 2016-07-05 with 586.5 points and grade rank 41 of 400).
 #include <gtest/gtest.h>
 
+#include "../../shared/tests/ScoreTestSupport.h"
 #include "AuthorizationCenter.h"
 #include "LineGraphView.h"
 #include "NSNotificationCenter.h"
-#include "ScoreTestSupport.h"
 #include "UIButton.h"
 #include "UIImage.h"
 #include "UIImageView.h"

@@ -24,6 +24,9 @@
 #include "ZBQAQuestionModel.h"
 #include "ZBQASubjectsModel.h"
 #include "ZBQuestionAnalysisService.h"
+#include "ZBReportScreens.h"
+#include "ZBScoreScreenLinks.h"
+#include "ZBScreenRegistry.h"
 #include "ZBSubjectScoreModel.h"
 #include "ZBTableItem.h"
 #include "ZBWeakKnowledgeViewController.h"
@@ -61,10 +64,19 @@ class DemoStoryTest : public ImproveScreenFixture {
 protected:
     void SetUp() override {
         ImproveScreenFixture::SetUp();
+        // The plan opens the report feature's weak-point list by name, as after launch.
+        ZBReportScreens::registerScreens();
         // The first-use guide over the improve tab would take the taps.
         auto setting = AuthorizationCenter::defaultCenter().accountPerferenceSetting();
         ASSERT_TRUE(setting);
         setting->setUserKeyValue(Value::dictionary({{ZBImproveViewController::guideKey, Value(1)}}));
+    }
+    void TearDown() override {
+        for (const char* name : {"ZBAnalyticReportViewController", "ZBAnalyticAllExampleViewController",
+                                 "ZBAnalyticSingleExampleViewController", "ZBWeakKnowledgeViewController"})
+            ZBScreenRegistry::unregisterScreen(name);
+        ZBScoreScreenLinks::analyticReport() = nullptr;
+        ImproveScreenFixture::TearDown();
     }
     // The improve tab as the root screen, its first refresh of the weak points done.
     void openTab() {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../report/tests/AnalysisTestSupport.h"
+#include "../../shared/tests/AnalysisTestSupport.h"
 #include "AnalyticsClient.h"
 #include "AuthorizationCenter.h"
 #include "UIApplication.h"

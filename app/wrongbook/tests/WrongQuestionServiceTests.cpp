@@ -2,12 +2,11 @@
 // refresh, semester groups, marking and notes round trips, failures and hostile values.
 #include <gtest/gtest.h>
 
-#include "../../report/tests/AnalysisTestSupport.h"
+#include "../../shared/tests/AnalysisTestSupport.h"
 #include "DemoAnalysisData.h"
 #include "UIColor.h"
 #include "UIImage.h"
 #include "ZBImageService.h"
-#include "ZBQuestionAnalysisService.h"
 #include "ZBWQExamInfoModel.h"
 #include "ZBWQSubjectsModel.h"
 #include "ZBWrongQuestionService.h"
@@ -226,7 +225,7 @@ TEST_F(WrongQuestionServiceTest, MarkingSetsTheSentValueAndMovesTheCountOnlyOnAC
     EXPECT_FALSE(Service::storeMark("nothing", "数学", 1));
 }
 
-TEST_F(WrongQuestionServiceTest, NotesRoundTripThroughWrongItemsAndTheQuestionDetail) {
+TEST_F(WrongQuestionServiceTest, NotesRoundTripThroughWrongItems) {
     const std::string id = "P-E2-数学-Q19";
     Outcome posted;
     run(posted, [&](Outcome& o) {
@@ -242,19 +241,6 @@ TEST_F(WrongQuestionServiceTest, NotesRoundTripThroughWrongItemsAndTheQuestionDe
     ASSERT_TRUE(question(id));
     EXPECT_EQ(question(id)->noteText(), "先画图再列式");
     EXPECT_EQ(question(id)->notePicsArr(), std::vector<std::string>{});
-
-    Outcome listed;
-    run(listed, [](Outcome& o) {
-        ZBQuestionAnalysisService::getQuestionListWithSubject("数学", "E2", o.success(), o.failure());
-    });
-    Outcome detailed;
-    run(detailed, [&](Outcome& o) {
-        ZBQuestionAnalysisService::getQuestionDetailInfoWithPaperId("P-E2-数学", id, o.success(),
-                                                                    o.failure());
-    });
-    EXPECT_EQ(
-        ZBQuestionAnalysisService::fetchQuestionDetailInfoFromDBWithPaperId("P-E2-数学", id)->noteText(),
-        "先画图再列式");
 
     Outcome deleted;
     run(deleted, [&](Outcome& o) { Service::deleteNoteWithQuestionId(id, o.success(), o.failure()); });

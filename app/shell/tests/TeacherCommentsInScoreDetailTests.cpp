@@ -3,7 +3,7 @@
 // failure, avatar and name opening the teacher's page, and the page opened without a teacher.
 #include <gtest/gtest.h>
 
-#include "../../score/tests/ScoreTestSupport.h"
+#include "../../shared/tests/ScoreTestSupport.h"
 #include "DemoTeacherRoutes.h"
 #include "UIButton.h"
 #include "UIImageView.h"
