@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layering check on a small tree (tests/layering): an include up the order, one across a level and one
-# from a test up the order each fail with the file, the line and the rule; the includes down the order and a
-# test's include of its own folder pass; a known pair lets its includes pass up to its count.
+# from a test up the order each fail with the file, the line and the rule, and so does a library linking
+# one above it (for its product or its tests); includes and links down the order, a test's include of its
+# own folder, and libraries from outside the app pass.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 check="$root/scripts/layering"
@@ -10,23 +11,22 @@ trap 'rm -rf "$fixture"' EXIT
 cp -r "$root/tests/layering/." "$fixture/"
 
 if out=$("$check" --root "$fixture"); then
-  echo "FAIL: the check passed a tree with forbidden includes"; exit 1
+  echo "FAIL: the check passed a tree with forbidden includes and links"; exit 1
 fi
-expected='  app/low/Low.cpp:1: includes High.h (app/high, up the order)
-  app/low/Low.cpp:2: includes PeerA.h (app/peerA, up the order)
-  app/peerA/tests/PeerATests.cpp:1: includes High.h (app/high, up the order)
-  app/peerB/PeerB.cpp:1: includes PeerA.h (app/peerA, across one level)'
-got=$(grep '^  ' <<<"$out" | sort)
+expected='app/low/CMakeLists.txt: Low links High (app/high, up the order)
+app/low/Low.cpp:1: includes High.h (app/high, up the order)
+app/low/Low.cpp:2: includes PeerA.h (app/peerA, up the order)
+app/peerA/CMakeLists.txt: PeerA links High (app/high, up the order)
+app/peerA/tests/PeerATests.cpp:1: includes High.h (app/high, up the order)
+app/peerB/PeerB.cpp:1: includes PeerA.h (app/peerA, across one level)'
+got=$(grep -v '^layering:' <<<"$out" | sort)
 if [ "$got" != "$expected" ]; then
   printf 'FAIL: findings differ\nexpected:\n%s\ngot:\n%s\n' "$expected" "$got"; exit 1
 fi
 
-# Known pairs pass up to their count, and one more include of a known pair fails.
-printf 'app/low -> app/high 1\napp/low -> app/peerA 1\napp/peerA -> app/high 1\napp/peerB -> app/peerA 1\n' \
-  >>"$fixture/scripts/layering-known.txt"
-"$check" --root "$fixture" >/dev/null || { echo "FAIL: known includes were not let pass"; exit 1; }
-printf '#include "PeerA.h"\n' >>"$fixture/app/peerB/PeerB.h"
-if "$check" --root "$fixture" >/dev/null; then
-  echo "FAIL: one more include of a known pair passed"; exit 1
-fi
+# With the faults taken out, the same tree passes.
+sed -i '/High.h\|PeerA.h/d' "$fixture/app/low/Low.cpp" "$fixture/app/peerA/tests/PeerATests.cpp" \
+  "$fixture/app/peerB/PeerB.cpp"
+sed -i 's/ High//' "$fixture/app/low/CMakeLists.txt" "$fixture/app/peerA/CMakeLists.txt"
+"$check" --root "$fixture" >/dev/null || { echo "FAIL: a tree that follows the order did not pass"; exit 1; }
 echo "layering check: each finding as expected"
