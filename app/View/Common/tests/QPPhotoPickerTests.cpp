@@ -319,8 +319,9 @@ TEST_F(QPPhotoPickerTest, EachScreenHidesTheScreenItWasOpenedOver) {
     auto plus = UIButton::create();
     plus->setTitle("+", UIControlStateNormal);
     plus->setTitleColor(UIColor::blackColor(), UIControlStateNormal);
+    // Right under the done button of the picker's bottom bar.
     const CGSize area = host_->view()->bounds().size;
-    plus->setFrame({{area.width - 60, area.height - 40}, {56, 36}});
+    plus->setFrame({{area.width - 87, area.height - 46}, {73, 36}});
     host_->view()->addSubview(plus);
     driver_.settle();
 
