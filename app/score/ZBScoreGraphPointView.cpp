@@ -10,6 +10,14 @@
 #include "UIScreen.h"
 #include "ZBPalette.h"
 
+namespace {
+// The label stands this far from the dot's edge and is this high.
+constexpr CGFloat kLabelGap = 5;
+constexpr CGFloat kLabelHeight = 27;
+// The graph grows the chosen dot, its label with it, to this many times its size.
+constexpr CGFloat kChosenScale = 1.25;
+}  // namespace
+
 ZBScoreGraphPointView::ZBScoreGraphPointView(const CGRect& frame) : LineGraphDotView(frame) {}
 
 std::string ZBScoreGraphPointView::percentString(float percent) {
@@ -47,10 +55,20 @@ const std::shared_ptr<UILabel>& ZBScoreGraphPointView::valueLabel() {
     return valueLabel_;
 }
 
+bool ZBScoreGraphPointView::hangsValueLabelBelow() const {
+    const UIView* graph = superviewPointer();
+    if (!graph) return false;
+    // Measured from the dot's centre, so that the grown dot's label, scaled about that centre, counts.
+    const CGFloat halfHeight = bounds().size.height / 2;
+    const CGFloat reachAbove = kChosenScale * (halfHeight + kLabelGap + kLabelHeight);
+    return center().y - reachAbove < graph->bounds().origin.y;
+}
+
 void ZBScoreGraphPointView::placeValueLabel() {
     const double screenWidth = UIScreen::mainScreen().bounds().size.width;
     const double width = valueLabel()->sizeThatFits(CGSizeMake(screenWidth, 1e6)).width;
-    valueLabel()->setFrame(CGRectMake((bounds().size.width - width) / 2, -32, width, 27));
+    const CGFloat y = hangsValueLabelBelow() ? bounds().size.height + kLabelGap : -(kLabelGap + kLabelHeight);
+    valueLabel()->setFrame(CGRectMake((bounds().size.width - width) / 2, y, width, kLabelHeight));
 }
 
 void ZBScoreGraphPointView::layoutSubviews() {

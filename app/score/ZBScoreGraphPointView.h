@@ -1,7 +1,9 @@
 #pragma once
 // ZBScoreGraphPointView: one dot of the score tab's trend graph: a filled disc with an accent ring and, 32
-// points above it, the point's grade defeat share as a percentage ("85.3%"). The graph colours the chosen
-// dot (fill and label) through the base class's setters.
+// points above it, the point's grade defeat share as a percentage ("85.3%"). A dot so near the graph's top
+// that the label (grown with the chosen dot) would reach past it hangs the label as far below instead. The
+// graph colours the chosen dot (fill and label) through the base class's setters, and lays a dot out
+// again when it moves it.
 //
 // Threading: main thread only.
 #include <memory>
@@ -29,6 +31,8 @@ public:
     void drawRect(const CGRect& rect) override;
 
 private:
+    // True when the label above the dot would reach past the top of the graph.
+    bool hangsValueLabelBelow() const;
     void placeValueLabel();
     std::shared_ptr<UILabel> valueLabel_;
 };

@@ -316,13 +316,6 @@ std::string ZBExerciser::check() {
         return "neither the tab bar nor the login screen is there";
     auto top = driver_.topViewController();
     const std::string screen = top ? classNameOf(*top) : std::string("no screen");
-    // Screens with known open lint findings (the photo browser's page count over the title of the screen
-    // below it, the picker's "完成" over "+"): the lint leaves them out here until those are mended;
-    // exceptions and the other checks still count.
-    static const char* const kReworked[] = {"QPPhotoBrowserController", "QPPhotoPickerController",
-                                            "QPAlbumController", "ZBFeedbackViewController"};
-    for (const char* name : kReworked)
-        if (screen == name) return "";
     const std::size_t before = lint_.findings().size();
     lint_.check(screen);
     std::string text;

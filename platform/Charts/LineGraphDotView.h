@@ -1,7 +1,8 @@
 #pragma once
 // One dot of a LineGraphView. The graph makes one per point through its dot maker (the app passes a maker
 // of its own subclass), sets the point's value, centres it on the point and never clips it, so a subclass
-// may hang a label outside its bounds. The graph marks the chosen dot through setPointColor and
+// may hang a label outside its bounds; a dot the graph moves is laid out again (layoutSubviews), so such a
+// label may follow where the dot stands. The graph marks the chosen dot through setPointColor and
 // setValueTextColor; a subclass that shows a value text answers the latter.
 //
 // The base dot fills the ellipse inside its bounds with the point colour.

@@ -150,7 +150,11 @@ void LineGraphView::placeDots() {
         auto& dot = dots_[i];
         // The frame of an untransformed dot; a growing dot keeps its centre.
         dot->setBounds(CGRectMake(0, 0, sizePoint_, sizePoint_));
-        dot->setCenter(p);
+        // A moved dot lays out again: what it hangs outside its bounds may depend on where it stands.
+        if (!(dot->center() == p)) {
+            dot->setCenter(p);
+            dot->setNeedsLayout();
+        }
     }
 }
 

@@ -260,6 +260,9 @@ private:
         const CGSize size = view.bounds().size;
         if (size.width > 0 && size.height > 0) return;
         if (node.covered) return;
+        // A text of no width (zero-width spaces and joiners only) draws nothing: no room is missing.
+        if (auto* label = dynamic_cast<UILabel*>(&view); label && label->sizeThatFits(CGSizeZero).width <= 0)
+            return;
         if (!containsPoint(CGRectIntersection(node.clip, rootBounds_), node.rect.origin)) return;
         // A button's title inside a button of no width: the button is the one to name.
         for (int i = node.parent; i >= 0; i = nodes_[i].parent)

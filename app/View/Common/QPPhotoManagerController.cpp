@@ -8,6 +8,9 @@
 
 void QPPhotoManagerController::viewDidLoad() {
     UINavigationController::viewDidLoad();
+    // The picker owns the whole screen: under the browser's see-through bar lies black, as under its
+    // pages, not the screen the picker was opened over.
+    view()->setBackgroundColor(UIColor::blackColor());
     const auto& bar = navigationBar();
     bar->setTintColor(UIColor::whiteColor());
     bar->setTitleTextAttributes(UIFont::systemFontOfSize(19), UIColor::whiteColor());

@@ -3,7 +3,8 @@
 // on top (the student first sees the grid of the current album), or the browser alone over ready
 // pictures. The caller presents what the class methods return; the done button ends the whole picker
 // and hands the chosen images and, at the same indexes, their identifiers to the completion. "取消"
-// closes it without calling the completion.
+// closes it without calling the completion. The stack owns the whole screen: nothing of the screen it
+// is presented over shows through it, not even through the browser's see-through bar.
 //
 // Threading: main thread only; the completion runs on the main thread.
 #include <memory>

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "AccountScreenTestSupport.h"
+#include "LayoutLint.h"
 #include "PhotoAlbumMultiPicker.h"
 #include "UIScreen.h"
 #include "ZBEnvManager.h"
@@ -343,6 +344,18 @@ TEST_F(ProfileScreensTest, BindingsAndBoundStudentRowsFollowTheAccount) {
     ASSERT_EQ(updated.size(), tickets + 1);
     EXPECT_EQ(updated[tickets - 1]->detailText(), "1709090909");
     EXPECT_EQ(updated.back()->text(), "新增准考证号");
+}
+
+// A number made only of a zero-width space (the service takes any text that is not empty) still gets
+// a row with a label the layout lint has nothing to say about.
+TEST_F(ProfileScreensTest, AnInvisibleNumberStillLaysOutItsRow) {
+    signIn("13800000001");
+    center().account()->setBindingStudentTestTicket(Value::array({"\xE2\x80\x8B"}));
+    center().account()->setBindingStudentNumber(Value::array({"\xE2\x80\x8B"}));
+    auto student = std::make_shared<ZBMineAccountCenterBindingStudentViewController>();
+    showStack({std::make_shared<ZBViewController>(), student});
+    settle();
+    for (const auto& finding : lintKeyWindow()) ADD_FAILURE() << finding.text();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "../../shared/tests/ScoreTestSupport.h"
 #include "AuthorizationCenter.h"
+#include "LayoutLint.h"
 #include "LineGraphView.h"
 #include "NSNotificationCenter.h"
 #include "UIButton.h"
@@ -160,6 +161,28 @@ TEST_F(ScoreTabTest, StoredExamsShowTheNewestAndTheButtonsChooseAnother) {
     settle();
     EXPECT_EQ(openedReports_, (std::vector<std::string>{"E1"}));
     EXPECT_EQ(analyticsEvents(), (std::vector<std::string>{"click_analysis_report"}));
+}
+
+// The newest exam's dot (the highest here) is chosen at the end of the entrance and grows for a moment:
+// its label, grown with it, must not reach past the top of the graph, where the scroller cuts it.
+// Dots lower down keep their label above them.
+TEST_F(ScoreTabTest, ValueLabelsStayInsideTheGraphWhileTheChosenDotGrows) {
+    storeFixtureExams();
+    openTab();
+    finishEntrance();  // the chosen dot is still at its largest
+    const auto& dots = tab_->trendGraphView()->dots();
+    ASSERT_EQ(dots.size(), 5u);
+    EXPECT_NE(dots[3]->transform(), CGAffineTransformIdentity);
+    for (const auto& finding : lintKeyWindow())
+        EXPECT_EQ(finding.path.find("ZBScoreGraphPointView"), std::string::npos) << finding.text();
+    struct {
+        std::size_t dot;
+        bool above;
+    } cases[] = {{0, true}, {2, true}, {3, false}, {4, false}};
+    for (const auto& c : cases) {
+        const auto& label = std::static_pointer_cast<ZBScoreGraphPointView>(dots[c.dot])->valueLabel();
+        EXPECT_EQ(label->frame().origin.y < 0, c.above) << "dot " << c.dot;
+    }
 }
 
 TEST_F(ScoreTabTest, NoExamsShowTheEmptyStateAndTheReportOpensNothingWithoutItsFeature) {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "AVAudioSession.h"
 #include "DemoFeedbackRoutes.h"
+#include "LayoutLint.h"
 #include "MeScreensTestSupport.h"
 #include "NSUserDefaults.h"
 #include "QPPhotoManagerController.h"
@@ -131,6 +133,47 @@ TEST_F(FeedbackScreenTest, InputBarRidesOnTheKeyboard) {
     screen_->view()->endEditing(true);
     driver_.settle();
     EXPECT_EQ(CGRectGetMaxY(screen_->inputToolBar()->frame()), area);
+}
+
+// The layout lint finds nothing on the screen in each of its input modes, with and without the keyboard,
+// nor on the photo picker "+" opens over it.
+TEST_F(FeedbackScreenTest, NoLayoutFindingsInAnyModeNorUnderThePicker) {
+    client_->updateUserInfo(
+        Value{{"contact", Value{{"qq", "12345"}, {"phone", ""}, {"email", "a@example.com"}, {"plain", ""}}}});
+    typeAndSend("你好");
+    struct {
+        const char* state;
+        std::function<void()> enter;
+    } cases[] = {
+        {"at rest", [] {}},
+        {"typing",
+         [&] {
+             screen_->inputTextField()->becomeFirstResponder();
+             driver_.typeText("数学很好");
+         }},
+        {"contact editing", [&] { screen_->sectionTapped(); }},
+        {"voice", [&] { screen_->voiceButtonPressed(); }},
+        {"the picker over it",
+         [&] {
+             ASSERT_TRUE(driver_.tap(screen_->plusButton()));
+             driver_.pass(1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        navigation_->popViewControllerAnimated(false);
+        navigation_->pushViewController(screen_, false);
+        driver_.settle();
+        c.enter();
+        driver_.settle();
+        for (const auto& finding : lintKeyWindow()) ADD_FAILURE() << finding.text();
+        if (screen_->presentedViewController()) screen_->dismissViewControllerAnimated(false);
+        if (screen_->inputMode() == ZBFeedbackViewController::InputMode::Contact)
+            screen_->leftButtonPressed();
+        if (screen_->inputMode() == ZBFeedbackViewController::InputMode::Voice) screen_->voiceButtonPressed();
+        screen_->view()->endEditing(true);
+        driver_.settle();
+    }
 }
 
 TEST(FeedbackTexts, SendableLengthAndTrimming) {

@@ -108,6 +108,17 @@ TEST(LayoutLint, EachRuleTripsOnItsTreeAndNotOnTheOneBeside) {
              return root;
          },
          ""},
+        {"a label of a zero-width space, sized to it (no width), and one of text given no width",
+         [] {
+             auto root = screen();
+             root->addSubview(label("\xE2\x80\x8B", CGRectMake(300, 100, 0, 24)));
+             root->addSubview(
+                 label("\xE2\x80\x8B"
+                       "1",
+                       CGRectMake(300, 140, 0, 24)));
+             return root;
+         },
+         "zero-size"},
         {"a label half off the right edge",
          [] {
              auto root = screen();

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "CommonTestSupport.h"
+#include "LayoutLint.h"
 #include "NSFileManager.h"
 #include "QPAlbumCell.h"
 #include "QPAssetsLibraryManager.h"
@@ -307,4 +309,57 @@ TEST_F(QPPhotoPickerTest, TheBrowserIsOpaqueAndTheBarButtonsAreWhite) {
     EXPECT_LE(covered.origin.y, screen.origin.y);
     EXPECT_GE(CGRectGetMaxX(covered), CGRectGetMaxX(screen));
     EXPECT_GE(CGRectGetMaxY(covered), CGRectGetMaxY(screen));
+}
+
+// Each screen of the picker owns the whole screen, its bar included: nothing of the screen it was opened
+// over (a title in the bar, a "+" at the bottom) shows through to mix with its own texts; the layout lint
+// finds nothing on any of them.
+TEST_F(QPPhotoPickerTest, EachScreenHidesTheScreenItWasOpenedOver) {
+    host_->setTitle("产品建议");
+    auto plus = UIButton::create();
+    plus->setTitle("+", UIControlStateNormal);
+    plus->setTitleColor(UIColor::blackColor(), UIControlStateNormal);
+    // Right under the done button of the picker's bottom bar.
+    const CGSize area = host_->view()->bounds().size;
+    plus->setFrame({{area.width - 87, area.height - 46}, {73, 36}});
+    host_->view()->addSubview(plus);
+    driver_.settle();
+
+    auto openBrowserAlone = [&] {
+        picker_ = QPPhotoManagerController::showBrowserWithImages(
+            {UIImage::imageWithColor(UIColor::redColor(), {10, 10}),
+             UIImage::imageWithColor(UIColor::blueColor(), {10, 10})},
+            {"assets-library://a", "assets-library://b"}, 0, [](auto, auto) {});
+        host_->presentViewController(picker_, true);
+        advance(1);
+    };
+    struct {
+        const char* screen;
+        std::function<void()> open;
+    } cases[] = {
+        {"the grid", [&] { openPicker({}, 1); }},
+        {"the album list",
+         [&] {
+             openPicker({}, 1);
+             driver_.tapBack();
+             advance(1);
+         }},
+        {"the browser over the grid",
+         [&] {
+             openPicker({}, 1);
+             driver_.tap(cells(grid()->collectionView())[0]->photoView());
+             advance(1);
+         }},
+        {"the browser alone", openBrowserAlone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        c.open();
+        driver_.settle();
+        ASSERT_EQ(host_->presentedViewController(), picker_);
+        for (const auto& finding : lintKeyWindow()) ADD_FAILURE() << finding.text();
+        picker_->dismissViewControllerAnimated(false);
+        advance(1);
+        ASSERT_EQ(host_->presentedViewController(), nullptr);
+    }
 }
