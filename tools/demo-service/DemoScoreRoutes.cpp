@@ -108,11 +108,11 @@ Exam summed(Exam exam) {
 
 // The three exams every worked value of the score screens rests on. One student's story, which the score
 // tab, the reports and the improve plan all tell: the grade rank climbs 150 → 90 → 41; 数学 climbs from the
-// weakest subject to the strongest; 物理, weak in the midterm, catches up; 化学, strong in April, is the only
-// subject that falls in the final and is its weak subject. A subject is strong (weak) where its grade rank
-// beats (trails) the total's by at least 5% of the grade; the others stay clear of that line. Each paper's
-// rank follows its score against the grade average, and the totals sit in the report's bands where their
-// ranks put them.
+// weak subject of April (which has no strong one) to the strong one; 物理, weak in the midterm, catches up;
+// 化学 is the only subject that falls in the final, and its weak subject. A subject is strong (weak) where
+// its grade rank beats (trails) the total's by at least 5% of the grade; the others stay clear of that line.
+// A paper's ranks follow its score over the grade average, and each total sits in the report's bands where
+// its rank puts it. Ranks 60 and 120 of 400 (the midterm's 数学 and 物理) lie on medal limits.
 std::vector<Exam> wangXiaomingExams() {
     return {
         summed({"E3",
@@ -127,8 +127,8 @@ std::vector<Exam> wangXiaomingExams() {
                 {{"语文", 118, 113, 110, 5, 42},
                  {"数学", 142, 118, 101.5, 1, 5, 2},
                  {"英语", 128, 123, 119, 6, 48},
-                 {"物理", 112, 106, 103, 4, 35},
-                 {"化学", 102, 104, 99.5, 27, 170}}}),
+                 {"物理", 112.5, 106, 103, 4, 35},
+                 {"化学", 102, 104.25, 99.5, 27, 170}}}),
         summed({"E2",
                 1,
                 "2016-06-10 09:00:00",
@@ -139,9 +139,9 @@ std::vector<Exam> wangXiaomingExams() {
                 0,
                 0,
                 {{"语文", 112, 108, 106, 11, 95},
-                 {"数学", 120, 110, 98, 5, 40},
+                 {"数学", 120, 110, 98, 7, 60},
                  {"英语", 115, 112, 108, 10, 85},
-                 {"物理", 99, 103, 97, 17, 140},
+                 {"物理", 99, 103, 97, 14, 120},
                  {"化学", 105, 101, 96, 9, 75}}}),
         summed({"E1",
                 3,
@@ -152,11 +152,11 @@ std::vector<Exam> wangXiaomingExams() {
                 150,
                 0,
                 0,
-                {{"语文", 113, 109, 108, 16, 140},
+                {{"语文", 113, 106, 108, 16, 140},
                  {"数学", 97, 102, 97, 24, 200},
                  {"英语", 112, 110, 108, 18, 160},
                  {"物理", 95.5, 97, 94, 19, 155},
-                 {"化学", 100, 98, 92, 12, 100}}}),
+                 {"化学", 97, 98, 92, 15, 140}}}),
     };
 }
 
