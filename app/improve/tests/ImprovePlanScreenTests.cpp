@@ -69,7 +69,8 @@ TEST_F(ImprovePlanScreenTest, OneRowPerWeakSubjectWithExactlyItsPoints) {
     const auto last = NSIndexPath::indexPathForRow(4, 0);
     plan.tableView()->scrollToRowAtIndexPath(last, UITableViewScrollPosition::Bottom, false);
     settle();
-    auto lastCell = std::dynamic_pointer_cast<ZBImproveImportantCell>(plan.tableView()->cellForRowAtIndexPath(last));
+    auto lastCell =
+        std::dynamic_pointer_cast<ZBImproveImportantCell>(plan.tableView()->cellForRowAtIndexPath(last));
     ASSERT_TRUE(lastCell);
     EXPECT_EQ(lastCell->subjectLabel()->text(), "化学：3个");
     EXPECT_EQ(lastCell->scoreLabel()->text(), "中/高考占：26分");
