@@ -7,6 +7,8 @@
 #include "UIImageView.h"
 #include "UINavigationController.h"
 #include "UITabBarController.h"
+#include "UIView.h"
+#include "UIViewController.h"
 #include "ZBAccountPerferenceSetting.h"
 #include "ZBApplicationContext.h"
 #include "ZBExamModel.h"
@@ -87,6 +89,16 @@ void visitImproveTab(const std::shared_ptr<UINavigationController>& navigation, 
     }
 }
 
+// The comment block under a score card, shown or not yet (a card of many papers pushes it below the
+// screen, to be scrolled to).
+std::shared_ptr<ZBTeacherCommentView> commentBlockIn(UIView& view) {
+    if (dynamic_cast<ZBTeacherCommentView*>(&view))
+        return std::dynamic_pointer_cast<ZBTeacherCommentView>(view.shared());
+    for (const auto& subview : view.subviews())
+        if (auto found = commentBlockIn(*subview)) return found;
+    return nullptr;
+}
+
 void visitComments(const std::shared_ptr<UINavigationController>& navigation, ScreenDriver& driver,
                    const std::function<void(const std::string&)>& shoot) {
     auto newest = ZBScoreRankService::fetchNewestExamInfo();
@@ -100,8 +112,8 @@ void visitComments(const std::shared_ptr<UINavigationController>& navigation, Sc
     ScreenSettling::waitFor(
         driver,
         [&] {
-            auto blocks = driver.findViewsOfClass<ZBTeacherCommentView>();
-            block = blocks.empty() ? nullptr : blocks.front();
+            driver.settle();
+            block = commentBlockIn(*detail->view());
             return block && !block->teacherComments().empty();
         },
         10);

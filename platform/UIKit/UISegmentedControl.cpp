@@ -1,5 +1,7 @@
 #include "UISegmentedControl.h"
 
+#include <algorithm>
+
 #include "CALayer.h"
 #include "UIButton.h"
 #include "UILabel.h"
@@ -167,10 +169,17 @@ void UISegmentedControl::layoutSubviews() {
     if (n == 0) return;
     std::vector<CGFloat> widths(n, b.size.width / static_cast<CGFloat>(n));
     if (dynamicWidth_) {
-        for (long i = 0; i < n; ++i) {
-            widths[i] = buttons_[i]->titleLabel()->intrinsicContentSize().width + segmentInsets_.left +
-                        segmentInsets_.right;
-        }
+        CGFloat titles = 0;
+        for (long i = 0; i < n; ++i) titles += buttons_[i]->titleLabel()->intrinsicContentSize().width;
+        // Segments as wide as their titles and insets, unless that runs past the control: then the room
+        // left beside the titles is shared out evenly, so every segment stays inside.
+        const CGFloat insets = segmentInsets_.left + segmentInsets_.right;
+        const CGFloat room = b.size.width - titles;
+        const CGFloat padding = titles + insets * static_cast<CGFloat>(n) <= b.size.width
+                                    ? insets
+                                    : std::max<CGFloat>(0, room / static_cast<CGFloat>(n));
+        for (long i = 0; i < n; ++i)
+            widths[i] = buttons_[i]->titleLabel()->intrinsicContentSize().width + padding;
     }
     CGFloat x = 0;
     for (long i = 0; i < n; ++i) {

@@ -101,6 +101,13 @@ std::string isoTime(const std::string& time) {
     return time.substr(0, 10) + "T" + time.substr(11, 8) + ".000+0800";
 }
 
+// The share of the grade a rank beats, as the app reckons it: (size − rank) / (size − 1).
+double defeatShare(const json& size, const json& rank) {
+    const double n = number(size), r = number(rank);
+    if (n <= 1 || r <= 0) return 0;
+    return std::clamp((n - r) / (n - 1), 0.0, 1.0);
+}
+
 double halves(double value) {
     return std::round(value * 2) / 2;
 }
@@ -341,12 +348,19 @@ json deepReport(const json& exam, bool lastExam) {
     int topBand = bands - 1;
     while (topBand > 0 && counts[topBand] == 0) --topBand;
 
+    // The same band's average in a subject: below the student's score by a point per 1% of the grade that
+    // the paper's rank beats the total's by (above it where the rank trails), at most 12 points, in whole
+    // half points towards none. So a subject is above (below) the band by 5 points exactly where its rank
+    // beats (trails) the total's by 5% of the grade, the line the strong and weak subjects are drawn at.
+    const double examShare =
+        defeatShare(exam.value("gradeStudentNum", json(0)), exam.value("gradeRank", json(0)));
     json sameLevel = json::object();
-    int s = 0;
     for (const auto& paper : papers) {
-        const double offset = s % 3 == 0 ? -6.5 : (s % 3 == 1 ? 1.5 : 6.0);
-        sameLevel[paper.value("subject", "")] = number(paper.value("realScore", json(0))) + offset;
-        ++s;
+        const double lead =
+            100 *
+            (defeatShare(paper.value("gradeNum", json(0)), paper.value("gradeRank", json(0))) - examShare);
+        const double offset = std::copysign(std::floor(std::min(std::fabs(lead), 12.0) * 2) / 2, lead);
+        sameLevel[paper.value("subject", "")] = number(paper.value("realScore", json(0))) - offset;
     }
     const int canRaise = lastExam ? -1 : (own + 1 < bands ? counts[own + 1] : 0);
     const double gradeMax = std::max(total, 20.0 * topBand + 14.5);

@@ -95,43 +95,68 @@ json examJSON(const Exam& exam) {
             {"detailList", papers}};
 }
 
-// The three exams every worked value of the score screens rests on.
+// An exam whose total and averages are the sums of its papers' figures.
+Exam summed(Exam exam) {
+    exam.realScore = exam.classAvg = exam.gradeAvg = 0;
+    for (const auto& paper : exam.papers) {
+        exam.realScore += paper.realScore;
+        exam.classAvg += paper.classAvg;
+        exam.gradeAvg += paper.gradeAvg;
+    }
+    return exam;
+}
+
+// The three exams every worked value of the score screens rests on. One student's story, which the score
+// tab, the reports and the improve plan all tell: the grade rank climbs 150 → 90 → 41; 数学 climbs from the
+// weak subject of April (which has no strong one) to the strong one; 物理, weak in the midterm, catches up;
+// 化学 is the only subject that falls in the final, and its weak subject. A subject is strong (weak) where
+// its grade rank beats (trails) the total's by at least 5% of the grade; the others stay clear of that line.
+// A paper's ranks follow its score over the grade average, and each total sits in the report's bands where
+// its rank puts it. Ranks 60 and 120 of 400 (the midterm's 数学 and 物理) lie on medal limits.
 std::vector<Exam> wangXiaomingExams() {
     return {
-        {"E3",
-         2,
-         "2016-07-05 09:00:00",
-         DemoScoreRoutes::newestExamName,
-         586.5,
-         3,
-         41,
-         540.25,
-         520,
-         {{"语文", 118, 110, 105, 10, 120},
-          {"数学", 142, 118, 101.5, 1, 5, 2},
-          {"英语", 128, 121, 112, 8, 60}}},
-        {"E2",
-         1,
-         "2016-06-10 09:00:00",
-         "2016年高一下学期期中考试",
-         510,
-         12,
-         90,
-         480,
-         460,
-         {{"语文", 112, 108, 104, 12, 110},
-          {"数学", 120, 110, 98, 16, 140},
-          {"英语", 115, 112, 106, 18, 150}}},
-        {"E1",
-         3,
-         "2016-04-20 09:00:00",
-         "2016年4月月考",
-         480,
-         20,
-         150,
-         470.5,
-         455,
-         {{"语文", 116, 105, 100, 6, 80}, {"数学", 100, 102, 95, 22, 200}, {"英语", 110, 108, 104, 15, 170}}},
+        summed({"E3",
+                2,
+                "2016-07-05 09:00:00",
+                DemoScoreRoutes::newestExamName,
+                0,
+                3,
+                41,
+                0,
+                0,
+                {{"语文", 118, 113, 110, 5, 42},
+                 {"数学", 142, 118, 101.5, 1, 5, 2},
+                 {"英语", 128, 123, 119, 6, 48},
+                 {"物理", 112.5, 106, 103, 4, 35},
+                 {"化学", 102, 104.25, 99.5, 27, 170}}}),
+        summed({"E2",
+                1,
+                "2016-06-10 09:00:00",
+                "2016年高一下学期期中考试",
+                0,
+                12,
+                90,
+                0,
+                0,
+                {{"语文", 112, 108, 106, 11, 95},
+                 {"数学", 120, 110, 98, 7, 60},
+                 {"英语", 115, 112, 108, 10, 85},
+                 {"物理", 99, 103, 97, 14, 120},
+                 {"化学", 105, 101, 96, 9, 75}}}),
+        summed({"E1",
+                3,
+                "2016-04-20 09:00:00",
+                "2016年4月月考",
+                0,
+                20,
+                150,
+                0,
+                0,
+                {{"语文", 113, 106, 108, 16, 140},
+                 {"数学", 97, 102, 97, 24, 200},
+                 {"英语", 112, 110, 108, 18, 160},
+                 {"物理", 95.5, 97, 94, 19, 155},
+                 {"化学", 97, 98, 92, 15, 140}}}),
     };
 }
 

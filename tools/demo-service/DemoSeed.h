@@ -12,7 +12,7 @@ class DemoDatabase;
 
 class DemoSeed {
 public:
-    static constexpr int version = 20;
+    static constexpr int version = 21;
 
     // Whether the file already holds this version's schema and data.
     static bool isCurrent(DemoDatabase& database);

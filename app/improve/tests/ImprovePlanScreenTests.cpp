@@ -44,9 +44,12 @@ TEST_F(ImprovePlanScreenTest, OneRowPerWeakSubjectWithExactlyItsPoints) {
     auto screen = openPlan();
     EXPECT_EQ(driver_.topTitle(), "提分要点");
     EXPECT_TRUE(driver_.findViewWithText("薄弱知识点"));
-    // The newest exam's lost points: four 语文 points, two 数学 ones, three 英语 ones.
+    // The newest exam's lost points: four 语文 points, two 数学 ones, three 英语 ones, four 物理 ones
+    // and three 化学 ones; the first three rows show at once.
+    const auto& plan = *screen->improveImportantView();
+    ASSERT_EQ(plan.dataSource().size(), 5u);
     auto cells = rows();
-    ASSERT_EQ(cells.size(), 3u);
+    ASSERT_GE(cells.size(), 3u);
     EXPECT_EQ(cells[0]->subjectLabel()->text(), "语文：4个");
     EXPECT_EQ(cells[1]->subjectLabel()->text(), "数学：2个");
     EXPECT_EQ(cells[1]->contentLabel()->text(), "函数与导数；数列；");
@@ -54,11 +57,10 @@ TEST_F(ImprovePlanScreenTest, OneRowPerWeakSubjectWithExactlyItsPoints) {
     EXPECT_EQ(cells[2]->subjectLabel()->text(), "英语：3个");
     EXPECT_EQ(cells[2]->scoreLabel()->text(), "中/高考占：92分");
     // Every row but the last has its line.
-    for (std::size_t i = 0; i + 1 < cells.size(); ++i) {
+    for (std::size_t i = 0; i < cells.size() && i + 1 < plan.dataSource().size(); ++i) {
         ASSERT_TRUE(bottomLineLayer(*cells[i])) << i;
         EXPECT_FALSE(bottomLineLayer(*cells[i])->isHidden()) << i;
     }
-    EXPECT_TRUE(!bottomLineLayer(*cells[2]) || bottomLineLayer(*cells[2])->isHidden());
     EXPECT_TRUE(screen->improveImportantView()->headerView()->redButton()->isEnabled());
 
     ASSERT_TRUE(driver_.tap(cells[2]));
@@ -68,6 +70,19 @@ TEST_F(ImprovePlanScreenTest, OneRowPerWeakSubjectWithExactlyItsPoints) {
     ASSERT_EQ(points.size(), 3u);
     for (const auto& point : points) EXPECT_EQ(point->subject(), "英语");
     EXPECT_EQ(events(), (std::vector<std::string>{"click_improve_key_weak_knowledge"}));
+
+    // The last row, scrolled into view, has no line.
+    driver_.tapBack();
+    settle();
+    const auto last = NSIndexPath::indexPathForRow(4, 0);
+    plan.tableView()->scrollToRowAtIndexPath(last, UITableViewScrollPosition::Bottom, false);
+    settle();
+    auto lastCell =
+        std::dynamic_pointer_cast<ZBImproveImportantCell>(plan.tableView()->cellForRowAtIndexPath(last));
+    ASSERT_TRUE(lastCell);
+    EXPECT_EQ(lastCell->subjectLabel()->text(), "化学：3个");
+    EXPECT_EQ(lastCell->scoreLabel()->text(), "中/高考占：26分");
+    EXPECT_TRUE(!bottomLineLayer(*lastCell) || bottomLineLayer(*lastCell)->isHidden());
 }
 
 TEST_F(ImprovePlanScreenTest, TheReportButtonOpensTheLatestExamsReport) {
@@ -92,7 +107,7 @@ TEST_F(ImprovePlanScreenTest, AHostileSubjectNameListsNothingExtra) {
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells[0]->subjectLabel()->text(), "数学' OR '1'='1：0个");
     EXPECT_EQ(cells[1]->subjectLabel()->text(), "物理\"; DELETE FROM ZBKnowledgePointModel; --：0个");
-    EXPECT_EQ(ZBKnowledgePointModel::count(), 9);
+    EXPECT_EQ(ZBKnowledgePointModel::count(), 16);
 }
 
 TEST_F(ImprovePlanScreenTest, WithoutAnExamTheReportButtonIsOffAndHelpExplains) {

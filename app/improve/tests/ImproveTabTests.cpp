@@ -127,8 +127,9 @@ TEST_F(ImproveTabTest, TheDictionaryFromStoredExamsAndPoints) {
     EXPECT_EQ(dic["hasMoreExam"].longLongValue(), 1);
     EXPECT_EQ(dic["rankChange"].longLongValue(), newest->gradeRankChange());
     EXPECT_EQ(dic["knowledgeCount"].longLongValue(), ZBKnowledgePointModel::count());
-    // The points of 语文, 数学 and 英语 weak points.
-    EXPECT_NEAR(dic["score"].doubleValue(), (4 + 3 + 18 + 16) + (18 + 9) + (27 + 38 + 27), 1e-9);
+    // The points of 语文, 数学, 英语, 物理 and 化学 weak points.
+    EXPECT_NEAR(dic["score"].doubleValue(),
+                (4 + 3 + 18 + 16) + (18 + 9) + (27 + 38 + 27) + (17 + 16 + 9 + 9) + (8 + 9 + 9), 1e-9);
 }
 
 TEST_F(ImproveTabTest, TheTabShowsTheFiguresAndTheTutoringBadgeUntilTheListAppeared) {
@@ -141,8 +142,8 @@ TEST_F(ImproveTabTest, TheTabShowsTheFiguresAndTheTutoringBadgeUntilTheListAppea
     EXPECT_EQ(driver_.topTitle(), "提分");
     auto figures = driver_.findViewsOfClass<ZBImportantCell>();
     ASSERT_EQ(figures.size(), 1u);
-    EXPECT_EQ(figures[0]->leftTitleLabel()->text(), "薄弱知识点9个");
-    EXPECT_EQ(figures[0]->leftContentLabel()->text(), "中/高考占160分");
+    EXPECT_EQ(figures[0]->leftTitleLabel()->text(), "薄弱知识点16个");
+    EXPECT_EQ(figures[0]->leftContentLabel()->text(), "中/高考占237分");
     auto row = tutoringRow();
     ASSERT_TRUE(row);
     auto badge = BadgeView::badgeOfView(*row->forwardImageView());

@@ -216,9 +216,9 @@ TEST_F(PracticeServiceTest, ListsComeWithPhasesPackagesAndContent) {
                                               [&](const ZBNetWorkError&) { done = true; });
     }));
     EXPECT_EQ(ZBKnowledgePointModel::countWithCriteria("where subject = ?", {Value("数学")}), 2);
-    EXPECT_EQ(ZBKnowledgePointModel::count(), 9);
+    EXPECT_EQ(ZBKnowledgePointModel::count(), 16);
     EXPECT_EQ(AuthorizationCenter::defaultCenter().account()->weakKnowledgePointSubjects(),
-              Value::array({"语文", "数学", "英语"}));
+              Value::array({"语文", "数学", "英语", "物理", "化学"}));
 }
 
 TEST_F(PracticeServiceTest, MalformedAnswersStoreNothingAndShowTheServerBusyText) {
@@ -280,7 +280,7 @@ TEST_F(PracticeServiceTest, StartingAPracticeFollowsTheServicesRules) {
         int code;  // 0: started
     };
     const Case cases[] = {
-        {"数学", Demo::openPracticeCode}, {"物理", Demo::nothingToPractiseCode}, {"英语", 0}};
+        {"数学", Demo::openPracticeCode}, {"生物", Demo::nothingToPractiseCode}, {"英语", 0}};
     for (const Case& c : cases) {
         std::optional<Service::StartedPractice> started;
         std::optional<ZBNetWorkError> error;

@@ -61,7 +61,7 @@ TEST_F(QuestionAnalysisServiceTest, ExamListIsStoredLastWrittenFirstWithPapersIn
     EXPECT_EQ(exams->front()->examId(), "E1");  // served newest first, so the oldest was written last
     EXPECT_EQ(exams->back()->examId(), "E3");
     EXPECT_EQ(exams->back()->time(), "2016-07-05 09:00:00");
-    ASSERT_EQ(exams->back()->subjectsArray().size(), 3u);
+    ASSERT_EQ(exams->back()->subjectsArray().size(), 5u);
     const auto& paper = exams->back()->subjectsArray()[1];
     EXPECT_EQ(paper->subjectName(), "数学");  // from the server's "subject"
     EXPECT_EQ(paper->paperId(), "P-E3-数学");
@@ -93,13 +93,13 @@ TEST_F(QuestionAnalysisServiceTest, QuestionListReplacesOnlyItsSubjectAndExam) {
     EXPECT_EQ(Service::fetchQuestionListFromDBWithSubjectName("数学", "E3", true)->size(), 15u);
     EXPECT_EQ(ZBQAQuestionModel::countWithCriteria("where subject = ?", {Value("语文")}), beforeOther);
     EXPECT_TRUE(Service::fetchQuestionListFromDBWithSubjectName("数学", "E2", true));
-    EXPECT_FALSE(Service::fetchQuestionListFromDBWithSubjectName("物理", "E3", true));
+    EXPECT_FALSE(Service::fetchQuestionListFromDBWithSubjectName("生物", "E3", true));
 
     const ValueArray summary = Service::fetchScoreSummaryWithSubjectName("数学", "E3");
     ASSERT_EQ(summary.size(), 2u);
     EXPECT_EQ(summary[0], Value(142));
     EXPECT_EQ(summary[1], Value(150));
-    EXPECT_TRUE(Service::fetchScoreSummaryWithSubjectName("物理", "E3").empty());
+    EXPECT_TRUE(Service::fetchScoreSummaryWithSubjectName("生物", "E3").empty());
 }
 
 TEST_F(QuestionAnalysisServiceTest, ExamsPapersAndQuestionsReadBackInTheirWholeOrder) {
@@ -114,7 +114,7 @@ TEST_F(QuestionAnalysisServiceTest, ExamsPapersAndQuestionsReadBackInTheirWholeO
         SCOPED_TRACE(exam->examId().value_or(""));
         std::vector<std::string> papers;
         for (const auto& paper : exam->subjectsArray()) papers.push_back(paper->subjectName().value_or(""));
-        EXPECT_EQ(papers, (std::vector<std::string>{"语文", "数学", "英语"}));
+        EXPECT_EQ(papers, (std::vector<std::string>{"语文", "数学", "英语", "物理", "化学"}));
     }
     auto math = Service::fetchQuestionListFromDBWithSubjectName("数学", "E3", true);
     ASSERT_TRUE(math);

@@ -93,10 +93,12 @@ TEST_F(QuestionScreenTest, AnalysisScreenListsExamsWithTheirPapersAndOpensOneLis
     EXPECT_EQ(screen->titleLabel()->text(), "试题解析");
     auto table = screen->questionTableView();
     EXPECT_EQ(table->numberOfSections(), 3);
-    EXPECT_EQ(table->numberOfRowsInSection(0), 4);  // the exam and its three papers
-    EXPECT_TRUE(driver_.findViewWithText("142分"));
+    EXPECT_EQ(table->numberOfRowsInSection(0), 6);  // the exam and its five papers
+    EXPECT_TRUE(driver_.scrollToText("142分"));
     EXPECT_TRUE(driver_.findViewContainingText("期末考试 2016-07-05") ||
                 driver_.findViewContainingText(" 2016-07-05"));
+    table->setContentOffset(CGPointMake(0, 0));
+    settle();
 
     // The exam row opens nothing.
     auto examRow = table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));

@@ -143,7 +143,7 @@ TEST_F(AnalyticReportTest, JumpOpeningReportsOnTheNewestExamOfTheRefresh) {
         bool tablesEmpty;
     };
     const std::vector<Case> cases = {
-        {"served exams", std::nullopt, 4, false},
+        {"served exams", std::nullopt, 6, false},
         {"no exams", std::string("[]"), 0, true},
         {"code 1", std::nullopt, 0, true},
     };
@@ -169,7 +169,7 @@ TEST_F(AnalyticReportTest, JumpOpeningReportsOnTheNewestExamOfTheRefresh) {
         EXPECT_FALSE(loadingShown(*screen));
         if (c.segments) {
             EXPECT_EQ(screen->examModel()->examId().value_or(""), "E3");
-            EXPECT_EQ(screen->examModel()->subjectScoreModels().size(), 3u);
+            EXPECT_EQ(screen->examModel()->subjectScoreModels().size(), 5u);
         } else {
             // Nothing to report on: no report request, no segment row.
             EXPECT_EQ(requestsTo(ZBAnalysisReportService::deepReportPath), 0u);
@@ -226,9 +226,9 @@ TEST_F(AnalyticReportTest, SegmentsFollowTheStoredSubjectsAndTheAllSubjectCardsF
     // Drawn from the tables at once, the loading view over it until the chain is done.
     EXPECT_TRUE(loadingShown(*screen));
     const auto& control = *screen->segmentedControl();
-    ASSERT_EQ(control.numberOfSegments(), 4);
-    const std::vector<std::string> titles = {"全科目", "语文", "数学", "英语"};
-    for (long i = 0; i < 4; ++i)
+    ASSERT_EQ(control.numberOfSegments(), 6);
+    const std::vector<std::string> titles = {"全科目", "语文", "数学", "英语", "物理", "化学"};
+    for (long i = 0; i < 6; ++i)
         EXPECT_EQ(control.titleForSegmentAtIndex(i), titles[static_cast<std::size_t>(i)]);
     const auto& segments = screen->selectionModelArr();
     EXPECT_EQ(segments[0]->subjectName(), "全科");
@@ -246,8 +246,8 @@ TEST_F(AnalyticReportTest, SegmentsFollowTheStoredSubjectsAndTheAllSubjectCardsF
     EXPECT_FALSE(loadingShown(*screen));
     EXPECT_EQ(requestsTo(ZBAnalysisReportService::deepReportPath), 1u);
     EXPECT_EQ(requestsTo(ZBAnalysisReportService::schoolConfigPath), 1u);
-    // Three subjects and the total.
-    EXPECT_EQ(screen->allReportView()->subjectInfoView()->dataSource().size(), 4u);
+    // Five subjects and the total.
+    EXPECT_EQ(screen->allReportView()->subjectInfoView()->dataSource().size(), 6u);
     EXPECT_TRUE(driver_.scrollToText(std::string(DemoScoreRoutes::newestExamName) + "成绩分析"));
 }
 

@@ -45,7 +45,7 @@ TEST_F(MedalWallScreenTest, CountsAndSectionsOfTheStoredExams) {
     auto wall = push(std::make_shared<ZBMedalViewController>());
     EXPECT_EQ(driver_.topTitle(), "勋章墙");
     EXPECT_EQ(badgesOf(*wall, "总分成绩勋章汇总"), (std::vector<std::string>{"x 0", "x 1", "x 1", "x 1"}));
-    EXPECT_EQ(badgesOf(*wall, "单科成绩勋章汇总"), (std::vector<std::string>{"x 1", "x 0", "x 3", "x 5"}));
+    EXPECT_EQ(badgesOf(*wall, "单科成绩勋章汇总"), (std::vector<std::string>{"x 1", "x 3", "x 4", "x 7"}));
     EXPECT_EQ(badgesOf(*wall, "总分进步勋章汇总"), (std::vector<std::string>{"x 0", "x 0", "x 2"}));
     // Each card's title is shown whole, on its title ribbon.
     for (const char* title :
@@ -57,7 +57,7 @@ TEST_F(MedalWallScreenTest, CountsAndSectionsOfTheStoredExams) {
         EXPECT_LE(text.height, label->frame().size.height) << title;
     }
     ASSERT_EQ(wall->exams().size(), 3u);
-    EXPECT_EQ(wall->numberOfRowsInSection(*wall->medalTableView(), 0), 6);
+    EXPECT_EQ(wall->numberOfRowsInSection(*wall->medalTableView(), 0), 8);
     EXPECT_TRUE(driver_.findViewContainingText("期末考试2016-07-05"));
     EXPECT_TRUE(driver_.findViewWithText("成绩勋章"));
     EXPECT_EQ(ZBMedalViewController::scoreMedal(0), std::nullopt);

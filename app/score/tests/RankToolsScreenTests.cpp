@@ -180,7 +180,7 @@ TEST_F(RankToolsScreenTest, SimulationOfATypedTotal) {
     driver_.tapText("确定");
     ASSERT_TRUE(settleUntil([&] { return screen->simulationTableView()->simulation() != nullptr; }));
     EXPECT_TRUE(driver_.findViewWithText("模拟分数  620"));
-    EXPECT_TRUE(driver_.findViewContainingText("34"));  // 620 − 586.5, up
+    EXPECT_TRUE(driver_.findViewContainingText("18"));  // 620 − 602.5, up
 
     EXPECT_EQ(requestsTo(ZBScoreRankService::simulationPath), 1u);
 }
@@ -189,7 +189,7 @@ TEST_F(RankToolsScreenTest, JumpTakesTheNewestExamOfTheRefresh) {
     auto screen = push(std::make_shared<ZBRankOtherViewController>(initForJump));
     ASSERT_TRUE(settleUntil([&] { return screen->classRankTableView()->dataArray().size() == 9; }));
     EXPECT_EQ(screen->model()->examId(), DemoScoreRoutes::newestExamId);
-    EXPECT_TRUE(driver_.findViewWithText("586.5"));
+    EXPECT_TRUE(driver_.findViewWithText("602.5"));
 }
 
 TEST_F(RankToolsScreenTest, JumpWithoutAnyExamSendsNothing) {

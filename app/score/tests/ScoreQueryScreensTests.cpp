@@ -43,10 +43,11 @@ TEST_F(ScoreQueryScreensTest, ListShowsPairsMarksAndTheDotUntilTheDetail) {
     auto list = openList();
     ASSERT_EQ(list->dataArray().size(), 3u);
     EXPECT_EQ(ZBScoreQueryViewController::headerText(*list->dataArray().back()), "期末考试 2016-07-05  ");
-    for (const char* text : {"总分  586.5", "语文  118", "数学  142", "英语  128"})
+    for (const char* text :
+         {"总分  602.5", "语文  118", "数学  142", "英语  128", "物理  112.5", "化学  102"})
         EXPECT_TRUE(driver_.findViewWithText(text)) << text;
-    // Total and three subjects: two pair rows; the newest exam's 数学 has comments.
-    EXPECT_EQ(list->numberOfRowsInSection(*list->tableView(), 0), 3);
+    // Total and five subjects: three pair rows; the newest exam's 数学 has comments.
+    EXPECT_EQ(list->numberOfRowsInSection(*list->tableView(), 0), 4);
     EXPECT_TRUE(driver_.findViewWithText("已评论"));
     auto header = headerOf("2016-07-05");
     ASSERT_TRUE(header);
@@ -62,7 +63,7 @@ TEST_F(ScoreQueryScreensTest, ListShowsPairsMarksAndTheDotUntilTheDetail) {
     EXPECT_EQ(told, 1);
     NSNotificationCenter::defaultCenter().removeObserver(this);
 
-    ASSERT_TRUE(driver_.tapText("总分  586.5"));
+    ASSERT_TRUE(driver_.tapText("总分  602.5"));
     driver_.pass(0.5);
     auto detail = std::dynamic_pointer_cast<ZBScoreQueryDetailViewController>(driver_.topViewController());
     ASSERT_TRUE(detail);
@@ -134,13 +135,13 @@ TEST_F(ScoreQueryScreensTest, DetailCardRowsAndClearedFlag) {
     EXPECT_EQ(AuthorizationCenter::defaultCenter().accountPerferenceSetting()->examShowNotice()["E3"],
               Value(0));
     EXPECT_EQ(driver_.topTitle(), "期末考试  2016-07-05");
-    ASSERT_EQ(detail->dataArray().size(), 4u);
-    EXPECT_EQ(ZBScoreQueryDetailViewController::leftLabelText(*detail->dataArray()[0]), "总分\n586.5");
+    ASSERT_EQ(detail->dataArray().size(), 6u);
+    EXPECT_EQ(ZBScoreQueryDetailViewController::leftLabelText(*detail->dataArray()[0]), "总分\n602.5");
     EXPECT_EQ(ZBScoreQueryDetailViewController::rightLabelText(*detail->dataArray()[0]),
-              "班级平均分   540.3\n年级平均分   520");
+              "班级平均分   564.3\n年级平均分   533");
     EXPECT_EQ(ZBScoreQueryDetailViewController::rightLabelText(*detail->dataArray()[2]),
               "班级平均分   118\n年级平均分   101.5");
-    EXPECT_EQ(detail->scoreTableView()->frame().size.height, 4 * 64 + 30);
+    EXPECT_EQ(detail->scoreTableView()->frame().size.height, 6 * 64 + 30);
     auto avatar = std::dynamic_pointer_cast<UIImageView>(
         driver_.findViewWithAccessibilityIdentifier("scoreDetailAvatar"));
     ASSERT_TRUE(avatar);
@@ -235,7 +236,7 @@ TEST_F(ScoreQueryScreensTest, DetailJumpShowsTheNewestExamOrNothing) {
     ASSERT_TRUE(settleUntil([&] { return detail->model() != nullptr; }));
     driver_.pass(0.2);
     EXPECT_EQ(driver_.topTitle(), "期末考试  2016-07-05");
-    EXPECT_EQ(detail->dataArray().size(), 4u);
+    EXPECT_EQ(detail->dataArray().size(), 6u);
 
     serveFullScore(DemoAccounts::student, R"({"code":1,"msg":"没有成绩"})");
     ZBExamModel::removeAll();

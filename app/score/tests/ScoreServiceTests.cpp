@@ -35,16 +35,16 @@ TEST_F(ScoreServiceTest, TablesHoldTheLatestRefreshNewestFirst) {
     std::vector<std::string> subjects;
     for (const auto& subject : newest->subjectScoreModels())
         subjects.push_back(subject->subject().value_or(""));
-    EXPECT_EQ(subjects, (std::vector<std::string>{"语文", "数学", "英语"}));
+    EXPECT_EQ(subjects, (std::vector<std::string>{"语文", "数学", "英语", "物理", "化学"}));
 
     // An exam the server no longer serves loses its row; its subject rows stay and are still counted.
     serveFullScore(DemoAccounts::student,
                    R"([{"examId":"E3","gradeStudentNum":400,"gradeRank":41,"detailList":[]}])");
     ASSERT_EQ(refreshSync().successes, 1);
     EXPECT_EQ(ZBExamModel::count(), 1);
-    EXPECT_EQ(ZBSubjectScoreModel::countWithCriteria("where examId = ?", {Value("E1")}), 3);
+    EXPECT_EQ(ZBSubjectScoreModel::countWithCriteria("where examId = ?", {Value("E1")}), 5);
     EXPECT_EQ(ZBScoreRankService::fetchAllMedal()["subjectProgressMedal"],
-              (std::vector<std::string>{"1", "1", "1"}));
+              (std::vector<std::string>{"1", "1", "6"}));
 }
 
 TEST_F(ScoreServiceTest, RefreshesAtOnceLeaveAWholeTable) {
@@ -64,7 +64,7 @@ TEST_F(ScoreServiceTest, RefreshesAtOnceLeaveAWholeTable) {
     std::vector<long long> ids;
     for (const auto& exam : ZBExamModel::listAllObjects()) ids.push_back(exam->Id());
     EXPECT_EQ(ids, (std::vector<long long>{1, 2, 3}));
-    EXPECT_EQ(ZBSubjectScoreModel::count(), 9);
+    EXPECT_EQ(ZBSubjectScoreModel::count(), 15);
 }
 
 TEST_F(ScoreServiceTest, QuotesInIdsAndSubjectsRoundTrip) {
@@ -112,7 +112,7 @@ TEST_F(ScoreServiceTest, ReadsComputeRankChangesAndDifferences) {
     ASSERT_TRUE(newest);
     EXPECT_EQ(newest->classRankChange(), 9);
     EXPECT_EQ(newest->gradeRankChange(), 49);
-    EXPECT_EQ(newest->subjectScoreModels().size(), 3u);
+    EXPECT_EQ(newest->subjectScoreModels().size(), 5u);
     auto oldest = ZBScoreRankService::fetchExamInfoWithExamId("E1");
     EXPECT_EQ(oldest->classRankChange(), 0);
     EXPECT_EQ(oldest->gradeRankChange(), 0);
@@ -122,8 +122,8 @@ TEST_F(ScoreServiceTest, ReadsComputeRankChangesAndDifferences) {
     std::vector<std::pair<std::string, long long>> compared;
     for (const auto& s : analytic->subjectScoreModels())
         compared.emplace_back(s->comparePreviousScore().value_or(""), s->classRankChange());
-    EXPECT_EQ(compared,
-              (std::vector<std::pair<std::string, long long>>{{"6.0  ", 2}, {"22.0 ", 15}, {"13.0 ", 10}}));
+    EXPECT_EQ(compared, (std::vector<std::pair<std::string, long long>>{
+                            {"6.0  ", 6}, {"22.0 ", 6}, {"13.0 ", 4}, {"13.5 ", 10}, {"-3.0 ", -18}}));
     auto oldestAnalytic = ZBScoreRankService::fetchExamAnalyticInfoWithExamId("E1");
     for (const auto& s : oldestAnalytic->subjectScoreModels()) {
         EXPECT_EQ(s->comparePreviousScore(), "--");
@@ -144,8 +144,8 @@ TEST_F(ScoreServiceTest, MedalCounts) {
     auto counts = ZBScoreRankService::fetchAllMedal();
     EXPECT_EQ(counts["scoreMedal"], (Counts{"0", "1", "1", "1"}));
     EXPECT_EQ(counts["scoreProgressMedal"], (Counts{"0", "0", "2"}));
-    EXPECT_EQ(counts["subjectScoreMedal"], (Counts{"1", "0", "3", "5"}));
-    EXPECT_EQ(counts["subjectProgressMedal"], (Counts{"1", "1", "1"}));
+    EXPECT_EQ(counts["subjectScoreMedal"], (Counts{"1", "3", "4", "7"}));
+    EXPECT_EQ(counts["subjectProgressMedal"], (Counts{"1", "1", "6"}));
 }
 
 TEST_F(ScoreServiceTest, FailuresOfTheRefresh) {
@@ -175,13 +175,13 @@ TEST_F(ScoreServiceTest, ClassCrossingRankRewritesPerExam) {
         EXPECT_TRUE(waitFor([&] { return successes + failures > 0; }));
         return successes;
     };
-    ASSERT_EQ(ask("E3", Value(586.5)), 1);
+    ASSERT_EQ(ask("E3", Value(602.5)), 1);
     auto rows = ZBScoreRankService::fetchRankOtherClassWithExamId("E3");
     ASSERT_EQ(rows.size(), 9u);
     EXPECT_EQ(rows[1]->className(), "2");
     EXPECT_EQ(rows[1]->rank(), Value(3));  // the served class rank
 
-    ASSERT_EQ(ask("E2", Value(510)), 1);
+    ASSERT_EQ(ask("E2", Value(551)), 1);
     EXPECT_TRUE(ZBScoreRankService::fetchRankOtherClassWithExamId("E3").empty());
     EXPECT_EQ(ZBScoreRankService::fetchRankOtherClassWithExamId("E2").size(), 9u);
 
@@ -198,11 +198,11 @@ TEST_F(ScoreServiceTest, Simulation) {
     std::shared_ptr<ZBScoreSimulation> simulation;
     int failures = 0;
     ZBScoreRankService::getScoreSimulationWithExamId(
-        "E3", "", 586, 1, DemoScoreRoutes::ownClassName, [&](const auto& answer) { simulation = answer; },
+        "E3", "", 602, 1, DemoScoreRoutes::ownClassName, [&](const auto& answer) { simulation = answer; },
         [&](const ZBNetWorkError&) { ++failures; });
     ASSERT_TRUE(waitFor([&] { return simulation || failures; }));
     ASSERT_TRUE(simulation);
-    EXPECT_EQ(simulation->realScore(), Value(586));
+    EXPECT_EQ(simulation->realScore(), Value(602));
     EXPECT_EQ(simulation->classRank(), Value(3));
     EXPECT_EQ(simulation->gradeRank(), Value(41));
 

@@ -1,7 +1,7 @@
 // The score tab: the summary and the trend graph of the stored exams, the choice of an exam, refreshes and
 // their failures, the banner, the shortcuts and the first-use guide. Driven through the screen driver on
 // the manual clock with 王小明's three exams (E1 月考 2016-04-20, E2 期中考试 2016-06-10, E3 期末考试
-// 2016-07-05 with 586.5 points and grade rank 41 of 400).
+// 2016-07-05 with 602.5 points and grade rank 41 of 400).
 #include <gtest/gtest.h>
 
 #include "../../shared/tests/ScoreTestSupport.h"
@@ -129,7 +129,7 @@ TEST(ScoreTabRulesTest, TextsOfAnExamAndTheGraph) {
 TEST_F(ScoreTabTest, StoredExamsShowTheNewestAndTheButtonsChooseAnother) {
     storeFixtureExams();
     openTab();
-    EXPECT_TRUE(shows("586.5"));
+    EXPECT_TRUE(shows("602.5"));
     EXPECT_TRUE(shows(newestSummary));
     EXPECT_FALSE(shows("暂无考试数据"));
     EXPECT_EQ(tab_->dataSource().size(), 5u);
@@ -150,7 +150,7 @@ TEST_F(ScoreTabTest, StoredExamsShowTheNewestAndTheButtonsChooseAnother) {
     installReportStandIn();
     driver_.tap(previous);
     EXPECT_TRUE(shows(middleSummary));
-    EXPECT_TRUE(shows("510"));
+    EXPECT_TRUE(shows("551"));
     driver_.tap(previous);
     EXPECT_TRUE(shows(oldestSummary));
     EXPECT_FALSE(previous->isEnabled());

@@ -95,7 +95,7 @@ TEST_F(BookScreenTest, CodeOneLeavesTheEmptyTextAndZeroCounts) {
 
 TEST_F(BookScreenTest, TheDotGoesOnceTheSubjectWasOpenedAndSettingsOpenFromTheBar) {
     auto book = openBook(/*refreshFails=*/false);
-    ASSERT_EQ(book->wqCollectionView()->subjectsArray().size(), 3u);
+    ASSERT_EQ(book->wqCollectionView()->subjectsArray().size(), 5u);
     auto math = folder("数学");
     ASSERT_TRUE(math);
     EXPECT_EQ(math->dotImageView()->alpha(), 1);  // a first refresh marks every subject

@@ -47,7 +47,7 @@ protected:
 
 TEST_F(WrongQuestionServiceTest, SubjectRefreshKeepsMarksWhileTheCountStays) {
     ASSERT_EQ(refreshSubjects().successes, 1);
-    ASSERT_EQ(ZBWQSubjectsModel::count(), 3);
+    ASSERT_EQ(ZBWQSubjectsModel::count(), 5);
     auto math = subject("数学");
     ASSERT_TRUE(math);
     EXPECT_TRUE(math->showFlag());  // a first refresh marks every subject
@@ -80,7 +80,7 @@ TEST_F(WrongQuestionServiceTest, CodeOneEmptiesBothSubjectTablesOtherFailuresKee
     ASSERT_EQ(refreshSubjects().successes, 1);
     failHTTP(Service::subjectsPath);
     EXPECT_EQ(refreshSubjects().failures, 1);
-    EXPECT_EQ(ZBWQSubjectsModel::count(), 3);
+    EXPECT_EQ(ZBWQSubjectsModel::count(), 5);
     failEnvelope(Service::subjectsPath, 1);
     EXPECT_EQ(refreshSubjects().failures, 1);
     EXPECT_EQ(ZBWQSubjectsModel::count(), 0);

@@ -111,6 +111,35 @@ TEST(Controls, SegmentedControlFiresOnTapNotOnCode) {
     EXPECT_EQ(changes, (std::vector<long>{0, 1}));
 }
 
+TEST(Controls, SegmentsAsWideAsTheirTitlesStayInsideTheControl) {
+    // The same six titles in a row wide enough for their insets and in one that is not.
+    const std::vector<std::string> titles = {"全科目", "语文", "数学", "英语", "物理", "化学"};
+    for (const CGFloat width : {600.0, 375.0}) {
+        SCOPED_TRACE(width);
+        auto control = UISegmentedControl::create(titles);
+        control->setFrame(CGRectMake(0, 0, width, 45));
+        control->setTitleTextAttributes(UIFont::systemFontOfSize(15), UIColor::grayColor(),
+                                        UIControlStateNormal);
+        control->setSegmentEdgeInset(UIEdgeInsetsMake(0, 19, 0, 19));
+        control->setDynamicSegmentWidth(true);
+        control->layoutIfNeeded();
+        CGFloat titlesWidth = 0, x = 0;
+        for (long i = 0; i < control->numberOfSegments(); ++i)
+            titlesWidth += control->buttonAtIndex(i)->titleLabel()->intrinsicContentSize().width;
+        const bool roomy = titlesWidth + 38 * 6 <= width;
+        EXPECT_EQ(roomy, width == 600.0);
+        for (long i = 0; i < control->numberOfSegments(); ++i) {
+            const CGRect frame = control->buttonAtIndex(i)->frame();
+            const CGFloat title = control->buttonAtIndex(i)->titleLabel()->intrinsicContentSize().width;
+            EXPECT_DOUBLE_EQ(frame.origin.x, x) << i;
+            EXPECT_DOUBLE_EQ(frame.size.width, title + (roomy ? 38 : (width - titlesWidth) / 6)) << i;
+            EXPECT_GE(frame.size.width, title) << i;
+            x += frame.size.width;
+        }
+        EXPECT_LE(x, width + 1e-9);
+    }
+}
+
 namespace {
 class DigitsOnly : public UITextFieldDelegate {
 public:

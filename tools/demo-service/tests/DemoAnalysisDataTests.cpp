@@ -180,8 +180,15 @@ TEST_F(DemoAnalysisDataTest, PracticesCountAndStartFromTheWeakPoints) {
     // problems carry the student's levels (a point examined in the newest exam and not lost there at the
     // top, 10) and which counts the weak points it covers.
     const json newest = get("/v1/analysis/list")["data"][0];
-    for (const auto& [code, name] :
-         std::vector<std::pair<const char*, std::string>>{{"3", "英语"}, {"4", "物理"}, {"5", "化学"}}) {
+    // Whether the practice also holds a point the newest exam did not lose (英语's does; 物理's and 化学's
+    // three points were all lost).
+    struct Case {
+        const char* code;
+        std::string name;
+        bool holdsAPointNotLost;
+    };
+    for (const auto& [code, name, holdsAPointNotLost] :
+         std::vector<Case>{{"3", "英语", true}, {"4", "物理", false}, {"5", "化学", false}}) {
         SCOPED_TRACE(name);
         json started = send("POST", "/v1/practices/specifics", {{"subject", code}, {"deviceType", "2"}});
         if (!weakSubjects.contains(name)) {
@@ -205,7 +212,8 @@ TEST_F(DemoAnalysisDataTest, PracticesCountAndStartFromTheWeakPoints) {
             practised.insert(id);
         }
         EXPECT_FALSE(covered.empty());
-        EXPECT_LT(covered.size(), practised.size());  // the practice also holds a point not lost
+        EXPECT_LE(covered.size(), practised.size());
+        EXPECT_EQ(covered.size() < practised.size(), holdsAPointNotLost);
         EXPECT_EQ(started["data"]["weakKnowledgeNumber"], covered.size());
         // Its content names them.
         std::string named = "本次练习针对";
@@ -225,7 +233,7 @@ TEST_F(DemoAnalysisDataTest, PracticesCountAndStartFromTheWeakPoints) {
 TEST_F(DemoAnalysisDataTest, WrongBookMarksAndNotesBelongToTheAccount) {
     signIn("13800000001");
     json subjects = get("/mapi/v1/wrong-info")["data"];
-    ASSERT_EQ(subjects.size(), 3u);
+    ASSERT_EQ(subjects.size(), 5u);
     const json& math =
         *std::find_if(subjects.begin(), subjects.end(), [](const json& s) { return s["subject"] == "数学"; });
     EXPECT_EQ(math["semesterList"].size(), 2u);
