@@ -24,9 +24,10 @@
 //
 // Kinds (the member's type; each makes its column with the `ClassBuilder` call of its name, see
 // PropertyRegistry.h): Text std::optional<std::string>, TextOrEmpty the same read as "" while unset,
-// Number Value, Integer long long, Flag bool, Real double, Collection Value, Objects<U>
-// std::vector<std::shared_ptr<U>>. Getters answer numbers and flags by value, everything else by const
-// reference. A list may hold comments as `/* … */` (a `//` comment would swallow the line after it).
+// Number Value, Integer long long, IntegerFrom<N> the same starting at N instead of 0 (a phase that starts
+// at its first step), Flag bool, Real double, Collection Value, Objects<U> std::vector<std::shared_ptr<U>>.
+// Getters answer numbers and flags by value, everything else by const reference. A list may hold comments as
+// `/* … */` (a `//` comment would swallow the line after it).
 //
 // Threading: declarations only; the records are plain value objects.
 #include <memory>
@@ -48,6 +49,8 @@ struct Kind {
     using Member = M;
     using Get = std::conditional_t<std::is_scalar_v<M>, M, const M&>;
     static Get get(const M& member) { return member; }
+    // What a new record holds before anything is set.
+    static M initial() { return M{}; }
 };
 
 struct Text : Kind<std::optional<std::string>> {
@@ -75,6 +78,10 @@ struct Integer : Kind<long long> {
     static void add(ClassBuilder<T>& builder, const char* name, Member T::*member) {
         builder.integer(name, member);
     }
+};
+template <long long Start>
+struct IntegerFrom : Integer {
+    static Member initial() { return Start; }
 };
 struct Flag : Kind<bool> {
     template <class T>
@@ -112,12 +119,13 @@ struct Objects : Kind<std::vector<std::shared_ptr<U>>> {
     void set##Name(ZBRecordField::Kind::Member value) { \
         name##_ = std::move(value);                     \
     }
-#define ZB_RECORD_MEMBER_(Kind, name, Name) ZBRecordField::Kind::Member name##_{};
+#define ZB_RECORD_MEMBER_(Kind, name, Name) \
+    ZBRecordField::Kind::Member name##_ = ZBRecordField::Kind::initial();
 #define ZB_RECORD_COLUMN_(Kind, name, Name) ZBRecordField::Kind::add(builder, #name, &Record::name##_);
 
 // The getter and setter of every field of the list.
 #define ZB_RECORD_ACCESSORS(FIELDS) FIELDS(ZB_RECORD_ACCESSOR_)
-// The member of every field of the list, value-initialised.
+// The member of every field of the list, holding its kind's initial value.
 #define ZB_RECORD_MEMBERS(FIELDS) FIELDS(ZB_RECORD_MEMBER_)
 // The class's ClassInfo (named as the class, made by name) with the list's columns in list order.
 #define ZB_RECORD_CLASS_INFO(RecordClass, superclass, FIELDS)     \

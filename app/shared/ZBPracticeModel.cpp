@@ -3,20 +3,8 @@
 #include "ZBTutorModel.h"
 
 const ClassInfo& ZBPracticeModel::staticClassInfo() {
-    // Declaration order is column order.
     static const ClassInfo info =
-        ClassBuilder<ZBPracticeModel>("ZBPracticeModel", &ZBModel::staticClassInfo())
-            .text("practiceId", &ZBPracticeModel::practiceId_)
-            .integer("time", &ZBPracticeModel::time_)
-            .text("subject", &ZBPracticeModel::subject_)
-            .text("content", &ZBPracticeModel::content_)
-            .number("weakKnowledgeNumber", &ZBPracticeModel::weakKnowledgeNumber_)
-            .number("submitStatus", &ZBPracticeModel::submitStatus_)
-            .number("correctStatus", &ZBPracticeModel::correctStatus_)
-            .number("totalCount", &ZBPracticeModel::totalCount_)
-            .number("rightCount", &ZBPracticeModel::rightCount_)
-            .integer("phase", &ZBPracticeModel::phase_)
-            .build();
+        ZB_RECORD_CLASS_INFO(ZBPracticeModel, &ZBModel::staticClassInfo(), ZB_PRACTICE_MODEL_FIELDS);
     return info;
 }
 

@@ -13,6 +13,19 @@
 #include "Value.h"
 #include "ZBModel.h"
 #include "ZBPracticePhase.h"
+#include "ZBRecordFields.h"
+
+#define ZB_PRACTICE_MODEL_FIELDS(FIELD)                     \
+    FIELD(Text, practiceId, PracticeId)                     \
+    FIELD(Integer, time, Time)                              \
+    FIELD(Text, subject, Subject)                           \
+    FIELD(Text, content, Content)                           \
+    FIELD(Number, weakKnowledgeNumber, WeakKnowledgeNumber) \
+    FIELD(Number, submitStatus, SubmitStatus)               \
+    FIELD(Number, correctStatus, CorrectStatus)             \
+    FIELD(Number, totalCount, TotalCount)                   \
+    FIELD(Number, rightCount, RightCount)                   \
+    FIELD(IntegerFrom<ZBPracticePhase::PhaseNew>, phase, Phase)
 
 class ZBPracticeModel : public ZBModelClass<ZBPracticeModel> {
 public:
@@ -25,36 +38,8 @@ public:
     void setValuesWithDictionary(const ValueDictionary& dictionary);
     void jumpToPhase(long long phase) { phase_ = phase; }
 
-    const std::optional<std::string>& practiceId() const { return practiceId_; }
-    void setPracticeId(std::optional<std::string> value) { practiceId_ = std::move(value); }
-    long long time() const { return time_; }
-    void setTime(long long value) { time_ = value; }
-    const std::optional<std::string>& subject() const { return subject_; }
-    void setSubject(std::optional<std::string> value) { subject_ = std::move(value); }
-    const std::optional<std::string>& content() const { return content_; }
-    void setContent(std::optional<std::string> value) { content_ = std::move(value); }
-    const Value& weakKnowledgeNumber() const { return weakKnowledgeNumber_; }
-    void setWeakKnowledgeNumber(Value value) { weakKnowledgeNumber_ = std::move(value); }
-    const Value& submitStatus() const { return submitStatus_; }
-    void setSubmitStatus(Value value) { submitStatus_ = std::move(value); }
-    const Value& correctStatus() const { return correctStatus_; }
-    void setCorrectStatus(Value value) { correctStatus_ = std::move(value); }
-    const Value& totalCount() const { return totalCount_; }
-    void setTotalCount(Value value) { totalCount_ = std::move(value); }
-    const Value& rightCount() const { return rightCount_; }
-    void setRightCount(Value value) { rightCount_ = std::move(value); }
-    long long phase() const { return phase_; }
-    void setPhase(long long value) { phase_ = value; }
+    ZB_RECORD_ACCESSORS(ZB_PRACTICE_MODEL_FIELDS)
 
 private:
-    std::optional<std::string> practiceId_;
-    long long time_ = 0;
-    std::optional<std::string> subject_;
-    std::optional<std::string> content_;
-    Value weakKnowledgeNumber_;
-    Value submitStatus_;
-    Value correctStatus_;
-    Value totalCount_;
-    Value rightCount_;
-    long long phase_ = PhaseNew;
+    ZB_RECORD_MEMBERS(ZB_PRACTICE_MODEL_FIELDS)
 };

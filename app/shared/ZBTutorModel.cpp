@@ -3,22 +3,8 @@
 #include "ZBUtility.h"
 
 const ClassInfo& ZBTutorModel::staticClassInfo() {
-    // Declaration order is column order.
-    static const ClassInfo info = ClassBuilder<ZBTutorModel>("ZBTutorModel", &ZBModel::staticClassInfo())
-                                      .text("tutorId", &ZBTutorModel::tutorId_)
-                                      .integer("time", &ZBTutorModel::time_)
-                                      .text("subject", &ZBTutorModel::subject_)
-                                      .text("content", &ZBTutorModel::content_)
-                                      .number("submitStatus", &ZBTutorModel::submitStatus_)
-                                      .number("correctStatus", &ZBTutorModel::correctStatus_)
-                                      .number("totalCount", &ZBTutorModel::totalCount_)
-                                      .number("rightCount", &ZBTutorModel::rightCount_)
-                                      .text("teacherId", &ZBTutorModel::teacherId_)
-                                      .text("teacherAvatar", &ZBTutorModel::teacherAvatar_)
-                                      .text("teacherName", &ZBTutorModel::teacherName_)
-                                      .number("deadline", &ZBTutorModel::deadline_)
-                                      .integer("phase", &ZBTutorModel::phase_)
-                                      .build();
+    static const ClassInfo info =
+        ZB_RECORD_CLASS_INFO(ZBTutorModel, &ZBModel::staticClassInfo(), ZB_TUTOR_MODEL_FIELDS);
     return info;
 }
 

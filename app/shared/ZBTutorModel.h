@@ -14,6 +14,22 @@
 #include "Value.h"
 #include "ZBModel.h"
 #include "ZBPracticePhase.h"
+#include "ZBRecordFields.h"
+
+#define ZB_TUTOR_MODEL_FIELDS(FIELD)            \
+    FIELD(Text, tutorId, TutorId)               \
+    FIELD(Integer, time, Time)                  \
+    FIELD(Text, subject, Subject)               \
+    FIELD(Text, content, Content)               \
+    FIELD(Number, submitStatus, SubmitStatus)   \
+    FIELD(Number, correctStatus, CorrectStatus) \
+    FIELD(Number, totalCount, TotalCount)       \
+    FIELD(Number, rightCount, RightCount)       \
+    FIELD(Text, teacherId, TeacherId)           \
+    FIELD(Text, teacherAvatar, TeacherAvatar)   \
+    FIELD(Text, teacherName, TeacherName)       \
+    FIELD(Number, deadline, Deadline)           \
+    FIELD(IntegerFrom<ZBPracticePhase::PhaseNew>, phase, Phase)
 
 class ZBTutorModel : public ZBModelClass<ZBTutorModel> {
 public:
@@ -36,45 +52,8 @@ public:
     // as 0, "全部"). The self practice's record maps its code the same way.
     static std::string subjectNameOfCode(const Value& code);
 
-    const std::optional<std::string>& tutorId() const { return tutorId_; }
-    void setTutorId(std::optional<std::string> value) { tutorId_ = std::move(value); }
-    long long time() const { return time_; }
-    void setTime(long long value) { time_ = value; }
-    const std::optional<std::string>& subject() const { return subject_; }
-    void setSubject(std::optional<std::string> value) { subject_ = std::move(value); }
-    const std::optional<std::string>& content() const { return content_; }
-    void setContent(std::optional<std::string> value) { content_ = std::move(value); }
-    const Value& submitStatus() const { return submitStatus_; }
-    void setSubmitStatus(Value value) { submitStatus_ = std::move(value); }
-    const Value& correctStatus() const { return correctStatus_; }
-    void setCorrectStatus(Value value) { correctStatus_ = std::move(value); }
-    const Value& totalCount() const { return totalCount_; }
-    void setTotalCount(Value value) { totalCount_ = std::move(value); }
-    const Value& rightCount() const { return rightCount_; }
-    void setRightCount(Value value) { rightCount_ = std::move(value); }
-    const std::optional<std::string>& teacherId() const { return teacherId_; }
-    void setTeacherId(std::optional<std::string> value) { teacherId_ = std::move(value); }
-    const std::optional<std::string>& teacherAvatar() const { return teacherAvatar_; }
-    void setTeacherAvatar(std::optional<std::string> value) { teacherAvatar_ = std::move(value); }
-    const std::optional<std::string>& teacherName() const { return teacherName_; }
-    void setTeacherName(std::optional<std::string> value) { teacherName_ = std::move(value); }
-    const Value& deadline() const { return deadline_; }
-    void setDeadline(Value value) { deadline_ = std::move(value); }
-    long long phase() const { return phase_; }
-    void setPhase(long long value) { phase_ = value; }
+    ZB_RECORD_ACCESSORS(ZB_TUTOR_MODEL_FIELDS)
 
 private:
-    std::optional<std::string> tutorId_;
-    long long time_ = 0;
-    std::optional<std::string> subject_;
-    std::optional<std::string> content_;
-    Value submitStatus_;
-    Value correctStatus_;
-    Value totalCount_;
-    Value rightCount_;
-    std::optional<std::string> teacherId_;
-    std::optional<std::string> teacherAvatar_;
-    std::optional<std::string> teacherName_;
-    Value deadline_;
-    long long phase_ = PhaseNew;
+    ZB_RECORD_MEMBERS(ZB_TUTOR_MODEL_FIELDS)
 };

@@ -61,6 +61,7 @@ private:
     /* A number as the server sends it. */ \
     FIELD(Number, score, Score)            \
     FIELD(Integer, count, Count)           \
+    FIELD(IntegerFrom<3>, step, Step)      \
     FIELD(Flag, done, Done)                \
     FIELD(Real, height, Height)            \
     FIELD(Collection, tags, Tags)          \
@@ -117,6 +118,9 @@ TEST(RecordFields, ANewRecordStartsUnsetZeroAndEmpty) {
     EXPECT_EQ(record.nickname(), "");
     EXPECT_TRUE(record.score().isNull());
     EXPECT_EQ(record.count(), 0);
+    EXPECT_EQ(record.step(), 3);  // a field that starts elsewhere: a practice begins at its first phase
+    EXPECT_EQ(ZBPracticeModel().phase(), ZBPracticeModel::PhaseNew);
+    EXPECT_EQ(ZBTutorModel().phase(), ZBTutorModel::PhaseNew);
     EXPECT_FALSE(record.done());
     EXPECT_EQ(record.height(), 0);
     EXPECT_TRUE(record.tags().isNull());
@@ -126,7 +130,8 @@ TEST(RecordFields, ANewRecordStartsUnsetZeroAndEmpty) {
 TEST(RecordFields, TheListGivesTheColumnsInItsOrderWithTheirKinds) {
     EXPECT_EQ(
         columnsLine(FieldsTestRecord::cls()),
-        "FieldsTestRecord: title Text, nickname Text, score Number, count Integer, done Flag, height Real, "
+        "FieldsTestRecord: title Text, nickname Text, score Number, count Integer, step Integer, done Flag, "
+        "height Real, "
         "tags Collection, items ObjectArray");
     EXPECT_EQ(FieldsTestRecord::cls().superclass(), &ZBModel::staticClassInfo());
     EXPECT_NE(FieldsTestRecord::cls().create(), nullptr);
