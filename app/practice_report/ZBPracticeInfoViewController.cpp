@@ -118,7 +118,9 @@ void ZBPracticeInfoViewController::addLayout() {
     const bool self = practiceType_ == ZBPracticeViewModel::PracticeTypeSelf;
     contentScorllView_->makeConstraints([&](ConstraintMaker& make) {
         make.top().leading().trailing().equalTo(content);
-        make.bottom().equalTo(content).offset(self ? -50 : 11);
+        // Above the start button of a self practice; down to the screen's edge otherwise (not past it, where
+        // the last of the cards could never be scrolled into view).
+        make.bottom().equalTo(content).offset(self ? -50 : 0);
     });
     auto row = teacherInfoView_;
     row->makeConstraints([&](ConstraintMaker& make) {

@@ -36,6 +36,7 @@ public:
     void practiceButtonAction();
     void updatePhase();
 
+    const std::shared_ptr<ZBPracticeCardScrollView>& contentScrollView() const { return contentScorllView_; }
     const std::shared_ptr<UIView>& teacherInfoView() const { return teacherInfoView_; }
     const std::shared_ptr<UIImageView>& teacherIcon() const { return teacherIcon_; }
     const std::shared_ptr<UILabel>& teacherNameLabel() const { return teacherNameLabel_; }

@@ -5,6 +5,7 @@
 #include "PracticeReportFixtures.h"
 #include "PracticeReportScreenTestSupport.h"
 #include "UIImage.h"
+#include "ZBPracticeCardScrollView.h"
 #include "ZBPracticeInfoViewController.h"
 #include "ZBPracticeOutlineView.h"
 #include "ZBPracticeViewController.h"
@@ -47,6 +48,13 @@ TEST_F(PracticeReportScreenTest, PreviewTitlesAndStartButtonsPerKind) {
         EXPECT_TRUE(screen->focusPracticeButton()->isEnabled());
         EXPECT_EQ(screen->practiceButton()->isEnabled(), c.rowEnabled);
         EXPECT_DOUBLE_EQ(screen->teacherInfoView()->frame().size.height, c.rowShown ? 77 : 0);
+        // The cards scroll within the screen: the scroll view ends at the content's bottom (above the start
+        // button of a self practice), never past the window, where its last points could not be reached.
+        const auto& content = screen->contentView();
+        const CGRect scroll =
+            screen->contentScrollView()->convertRectToView(screen->contentScrollView()->bounds(), content);
+        EXPECT_DOUBLE_EQ(scroll.origin.y + scroll.size.height,
+                         content->bounds().size.height - (c.rowShown ? 0 : 50));
     }
 }
 
