@@ -63,7 +63,7 @@ void ZBIMService::pullHistoryMessageWithSuccessBlock(const std::function<void()>
                 filterMessageWithArray({messages.rbegin(), messages.rend()});
                 next = IMMessageBoxCodec::versionAfter(request.fromVersion, messages);
             },
-            [](const std::string&) {});
+            [](const std::string& why) { QLOG_WARN("Notices: the history pull stopped: " + why); });
         if (!next || next == request.fromVersion) break;
         request.fromVersion = next;
     }

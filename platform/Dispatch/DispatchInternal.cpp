@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <thread>
 
@@ -12,6 +13,21 @@ namespace dispatch_detail {
 
 namespace {
 thread_local ThreadPool* tlsPool = nullptr;
+
+// Whether the thread is running or ready to run, from its state in /proc ("R"); a thread that has
+// ended or cannot be read counts as not running.
+bool threadRuns(int id) {
+    std::FILE* file = std::fopen(("/proc/self/task/" + std::to_string(id) + "/stat").c_str(), "r");
+    if (!file) return false;
+    char text[512];
+    const std::size_t n = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    text[n] = '\0';
+    // "id (name) S ...": the name may hold spaces and parentheses, the state follows the last ')'.
+    const char* close = std::strrchr(text, ')');
+    return close && close[1] == ' ' && close[2] == 'R';
+}
+
 thread_local DispatchQueue* tlsCurrent = nullptr;
 thread_local const HeldQueue* tlsHeld = nullptr;
 }  // namespace
@@ -67,8 +83,8 @@ ThreadPool& ThreadPool::shared() {
     return *pool;
 }
 
-ThreadPool::ThreadPool(std::size_t usual, std::size_t most)
-    : usual_(std::max<std::size_t>(1, usual)), most_(std::max(usual_, most)) {}
+ThreadPool::ThreadPool(std::size_t usual, std::size_t most, std::chrono::milliseconds stallCheck)
+    : usual_(std::max<std::size_t>(1, usual)), most_(std::max(usual_, most)), stallCheck_(stallCheck) {}
 
 ThreadPool::~ThreadPool() {
     {
@@ -76,7 +92,9 @@ ThreadPool::~ThreadPool() {
         stopping_ = true;  // no thread is started from here on, so `threads_` stays as it is
     }
     cv_.notify_all();
+    monitorCv_.notify_all();
     for (std::thread& thread : threads_) thread.join();
+    if (monitor_.joinable()) monitor_.join();
 }
 
 std::size_t ThreadPool::jobsInProgress() const {
@@ -99,9 +117,27 @@ void ThreadPool::submit(Block job) {
 
 void ThreadPool::startWorkerIfNeeded() {
     if (stopping_) return;
-    if (jobs_.size() <= idle_ + starting_) return;  // a worker is free, or about to be, for each job
+    if (!jobsWaitForAWorker()) return;  // a worker is free, or about to be, for each job
     const std::size_t atWork = threads_.size() - waiting_;
-    if (atWork >= usual_ || threads_.size() >= most_) return;
+    if (atWork >= usual_ || threads_.size() >= most_) {
+        // The workers at work may be blocked: the monitor looks.
+        if (threads_.size() < most_) {
+            if (!monitor_.joinable()) {
+                try {
+                    monitor_ = ThreadStarts::process().start([this] { monitor(); });
+                } catch (const std::system_error& error) {
+                    logError(std::string("Dispatch: could not start the pool's monitor: ") + error.what());
+                }
+            }
+            monitorCv_.notify_one();
+        }
+        return;
+    }
+    startWorker();
+}
+
+void ThreadPool::startWorker() {
+    if (stopping_ || threads_.size() >= most_) return;
     try {
         std::thread thread = ThreadStarts::process().start([this] { work(); });
         if (!thread.joinable()) return;  // the process is ending
@@ -116,6 +152,7 @@ void ThreadPool::work() {
     tlsPool = this;
     std::unique_lock lock(mutex_);
     --starting_;
+    workerIds_.push_back(static_cast<int>(gettid()));
     for (;;) {
         while (jobs_.empty()) {
             if (stopping_) return;
@@ -125,11 +162,41 @@ void ThreadPool::work() {
         }
         Block job = std::move(jobs_.front());
         jobs_.pop_front();
+        ++taken_;
         lock.unlock();
         job();
         job = nullptr;  // release what the block captured before waiting again
         lock.lock();
         --inProgress_;
+    }
+}
+
+void ThreadPool::monitor() {
+    std::unique_lock lock(mutex_);
+    bool jobsWaited = false;  // at the last look
+    std::size_t takenAtLastLook = 0;
+    while (!stopping_) {
+        if (!jobsWaitForAWorker() || threads_.size() >= most_) {
+            jobsWaited = false;
+            monitorCv_.wait(lock);
+            continue;
+        }
+        // Stalled: jobs waited at the last look and still do, and none was taken in between.
+        if (jobsWaited && taken_ == takenAtLastLook) {
+            const std::vector<int> ids = workerIds_;
+            lock.unlock();
+            std::size_t runnable = 0;
+            for (int id : ids) runnable += threadRuns(id) ? 1 : 0;
+            lock.lock();
+            if (stopping_) break;
+            if (jobsWaitForAWorker() && taken_ == takenAtLastLook && runnable < usual_) startWorker();
+        }
+        jobsWaited = true;
+        takenAtLastLook = taken_;
+        const auto nextLook = std::chrono::steady_clock::now() + stallCheck_;
+        monitorCv_.wait_until(lock, nextLook, [&] {
+            return stopping_ || std::chrono::steady_clock::now() >= nextLook;
+        });
     }
 }
 

@@ -5,7 +5,10 @@
 //
 // Threading: ThreadStarts, ThreadPool and Latch are safe from any thread; HeldQueueScope and
 // ThreadPool::WaitScope are per thread.
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <exception>
 #include <string>
 #include <thread>
@@ -40,12 +43,17 @@ private:
 // `usual` (the number of cores) at work at once, and are kept and reused afterwards. A worker that
 // waits inside a Dispatch wait (sync, a semaphore, a group, an operation queue) may be waiting for
 // another job, so it does not count against `usual`: while workers wait, more are started, up to
-// `most` threads in all. The shared pool is immortal (its threads outlive main()); another one joins
-// its threads when destroyed, after they have run every job given to it.
+// `most` threads in all. A worker blocked outside Dispatch (a blocking read, a lock, a static being
+// initialised by another thread) may wait for a queued job just the same: while jobs wait with no
+// worker free, a monitor looks every `stallCheck` at the workers' threads, and when no job was taken
+// since its last look and fewer than `usual` of them can run, it starts one more worker (within
+// `most`). The shared pool is immortal (its threads outlive main()); another one joins its threads
+// when destroyed, after they have run every job given to it.
 class ThreadPool {
 public:
     static ThreadPool& shared();
-    ThreadPool(std::size_t usual, std::size_t most);
+    ThreadPool(std::size_t usual, std::size_t most,
+               std::chrono::milliseconds stallCheck = std::chrono::milliseconds(50));
     ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
@@ -73,12 +81,23 @@ private:
     void work();
     // Starts a worker when a job waits for one and the bounds allow; called with `mutex_` held.
     void startWorkerIfNeeded();
+    // Starts one worker within `most_`; called with `mutex_` held.
+    void startWorker();
+    // Jobs wait and no worker is free or on its way.
+    bool jobsWaitForAWorker() const { return jobs_.size() > idle_ + starting_; }
+    // Runs while the pool lives, from the first job that found every worker busy.
+    void monitor();
     const std::size_t usual_;
     const std::size_t most_;
+    const std::chrono::milliseconds stallCheck_;
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<Block> jobs_;
     std::vector<std::thread> threads_;
+    std::vector<int> workerIds_;  // the kernel's ids of the workers' threads, as they start
+    std::thread monitor_;         // started with the first job that finds no worker free
+    std::condition_variable monitorCv_;
+    std::size_t taken_ = 0;  // jobs taken by workers so far
     std::size_t starting_ = 0;  // started, not yet taking jobs
     std::size_t idle_ = 0;      // waiting for a job
     std::size_t waiting_ = 0;   // in a job, inside a Dispatch wait

@@ -36,7 +36,10 @@ std::shared_ptr<IMServerCommunicator> IMServerCommunicator::create(SocketFactory
         };
     }
     client->socket_ = factory(client, client->socketQueue_);
-    client->socketQueue_->sync([&client] { client->refreshAttributes(); });
+    // No other thread sees the client yet, so it is set up here rather than through its socket queue:
+    // a wait on the queue while the shared instance is being made would hold up every thread asking
+    // for it, pool workers among them.
+    client->refreshAttributes();
     return client;
 }
 

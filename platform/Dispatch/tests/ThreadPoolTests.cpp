@@ -1,10 +1,11 @@
 // The pool the queues run on: it starts workers for what waits, within its bound, reuses them, grows
-// past the bound only while its workers wait on other jobs, and never past its cap.
+// past the bound only while its workers wait on other jobs or are blocked, and never past its cap.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -121,6 +122,38 @@ TEST(ThreadPoolTest, OnceTheWaitersAreDonePlainJobsStartNoThreadBeyondTheBound) 
     release = true;
     EXPECT_TRUE(awaitSignals(done, static_cast<int>(grown) + more));
     EXPECT_EQ(pool.threadsStarted(), grown);
+}
+
+TEST(ThreadPoolTest, WorkersBlockedOutsideDispatchGetHelpFromTheMonitor) {
+    // Each worker blocks on something Dispatch does not see (a future, a static another thread is still
+    // making) until a job queued behind them runs: the monitor sees them blocked and starts one more.
+    struct Case {
+        const char* what;
+        std::size_t usual, most;
+        int blocked;
+    };
+    const Case cases[] = {
+        {"one worker, blocked on a future", 1, 4, 1},
+        {"the whole bound blocked", 2, 8, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ThreadPool pool(c.usual, c.most, std::chrono::milliseconds(5));
+        std::promise<void> go;
+        std::shared_future<void> released = go.get_future().share();
+        DispatchSemaphore finished(0);
+        for (int i = 0; i < c.blocked; ++i) {
+            pool.submit([&, released] {
+                released.wait();
+                finished.signal();
+            });
+        }
+        pool.submit([&] { go.set_value(); });
+        const bool allFinished = awaitSignals(finished, c.blocked);
+        if (!allFinished) go.set_value();  // unstick the pool so it can end
+        EXPECT_TRUE(allFinished) << "the pool stalled with " << pool.threadsStarted() << " threads";
+        EXPECT_EQ(pool.threadsStarted(), c.usual + 1);
+    }
 }
 
 TEST(ThreadPoolTest, BlocksOfTheQueuesMayWaitForEachOtherBeyondTheBound) {
