@@ -194,9 +194,8 @@ void ThreadPool::monitor() {
         jobsWaited = true;
         takenAtLastLook = taken_;
         const auto nextLook = std::chrono::steady_clock::now() + stallCheck_;
-        monitorCv_.wait_until(lock, nextLook, [&] {
-            return stopping_ || std::chrono::steady_clock::now() >= nextLook;
-        });
+        monitorCv_.wait_until(lock, nextLook,
+                              [&] { return stopping_ || std::chrono::steady_clock::now() >= nextLook; });
     }
 }
 

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,7 +97,7 @@ private:
     std::vector<int> workerIds_;  // the kernel's ids of the workers' threads, as they start
     std::thread monitor_;         // started with the first job that finds no worker free
     std::condition_variable monitorCv_;
-    std::size_t taken_ = 0;  // jobs taken by workers so far
+    std::size_t taken_ = 0;     // jobs taken by workers so far
     std::size_t starting_ = 0;  // started, not yet taking jobs
     std::size_t idle_ = 0;      // waiting for a job
     std::size_t waiting_ = 0;   // in a job, inside a Dispatch wait
