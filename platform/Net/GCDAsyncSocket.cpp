@@ -129,6 +129,9 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
     std::deque<Write> writes;
     Bytes buffer;
     bool reading = false, writing = false, readTimerArmed = false;
+    // The peer has closed while bytes it sent were still buffered: the connection stays until reads
+    // asked for have taken them, then closes.
+    bool peerClosed = false;
     std::array<std::uint8_t, 65536> chunk{};
     // The connection's TLS layer over `socket` (none: plain). Handlers hold it while they are pending.
     using TLSStream = asio::ssl::stream<asio::ip::tcp::socket&>;
@@ -208,7 +211,7 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
         reads.clear();
         writes.clear();
         buffer.clear();
-        reading = writing = readTimerArmed = false;
+        reading = writing = readTimerArmed = peerClosed = false;
         tls.reset();
         handshaking = false;
         report([error](GCDAsyncSocketDelegate& d, GCDAsyncSocket& s) {
@@ -231,6 +234,7 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
         socket = asio::ip::tcp::socket(io);
         tls.reset();
         handshaking = false;
+        peerClosed = false;
         if (timeout > 0) {
             connectTimer.expires_after(seconds(timeout));
             connectTimer.async_wait([self, g](const asio::error_code& ec) {
@@ -349,7 +353,7 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
             readTimer.cancel();
             readTimerArmed = false;
         }
-        if (connected(g)) listen(g);
+        if (connected(g) && !peerClosed) listen(g);
         // Reported once the socket listens again, so that the next read the delegate asks for waits for
         // that read's completion instead of posting a hand-over. The delegate queue usually waits for
         // just this: it runs here, on the I/O thread, without a hop to the pool.
@@ -357,6 +361,10 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
             report([data = std::move(data), tag = tag](GCDAsyncSocketDelegate& d,
                                                        GCDAsyncSocket& s) { d.socket(s, data, tag); },
                    true);
+        // After the peer's close, the connection ends once nothing is left to read or the read asked
+        // for wants more than is left; bytes still buffered wait for the next read.
+        if (peerClosed && (buffer.empty() || !reads.empty()))
+            close(g, socketError(GCDAsyncSocketClosedError, "Socket closed by remote peer"));
     }
 
     // Arms the read timer for the first read asked for, and keeps a read from the socket in flight.
@@ -382,8 +390,17 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
             self->reading = false;
             const auto taken = self->takeRequests();
             if (!self->current(g)) return;
-            if (ec == asio::error::eof || ec == asio::ssl::error::stream_truncated)
-                return self->close(g, socketError(GCDAsyncSocketClosedError, "Socket closed by remote peer"));
+            if (ec == asio::error::eof || ec == asio::ssl::error::stream_truncated) {
+                // What the peer sent before closing still goes to the reads asked for, also those on
+                // their way here.
+                if (self->buffer.empty())
+                    return self->close(
+                        g, socketError(GCDAsyncSocketClosedError, "Socket closed by remote peer"));
+                self->peerClosed = true;
+                self->pumpReads(g);
+                if (taken.writes) self->pumpWrites(g);
+                return;
+            }
             if (ec) return self->close(g, posixError(ec));
             self->buffer.insert(self->buffer.end(), self->chunk.begin(),
                                 self->chunk.begin() + static_cast<std::ptrdiff_t>(n));

@@ -140,7 +140,11 @@ TEST_F(GCDAsyncSocketTLSTest, TLSIsAskedForPerConnection) {
     ASSERT_TRUE(sock->connectToHost("127.0.0.1", plain.port(), -1));
     sock->writeData(Bytes{'h', 'i'}, -1, 1);
     sock->readDataWithTimeout(-1, 2);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->read.empty(); }, 60));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->read.empty(); }, 60))
+        << "connected: " << recorder->connected << ", closed: " << recorder->disconnects.size()
+        << (recorder->disconnects.empty() || !recorder->disconnects[0]
+                ? std::string()
+                : ", " + recorder->disconnects[0]->localizedDescription());
     EXPECT_EQ(recorder->read.rfind("HELLO", 0), 0u);
     EXPECT_FALSE(recorder->secured);
     sock->disconnect();

@@ -1,5 +1,5 @@
 // The TCP socket against a loopback peer: refused connects, exact-length reads across split writes,
-// read timeouts, and a disconnect reported exactly once.
+// bytes sent just before the peer's close, read timeouts, and a disconnect reported exactly once.
 #include <gtest/gtest.h>
 
 #include <asio.hpp>
@@ -116,6 +116,44 @@ TEST(GCDAsyncSocketTest, ExactLengthReadsAcrossSplitWritesAndPeerCloseReportedOn
     EXPECT_EQ(recorder->disconnects[0]->code, GCDAsyncSocketClosedError);
     peer.thread.join();  // its write of `received` is then seen here
     EXPECT_EQ(received, "hello");
+}
+
+TEST(GCDAsyncSocketTest, BytesSentBeforeThePeerClosedGoToReadsAskedForAfterTheClose) {
+    struct Case {
+        const char* what;
+        std::vector<std::size_t> lengths;  // the reads asked for, 0: whatever there is
+        std::vector<std::string> served;
+    };
+    const Case cases[] = {
+        {"exact reads take it all, then one more finds nothing", {2, 3, 1}, {"HE", "LLO"}},
+        {"a read of whatever there is", {0}, {"HELLO"}},
+        {"a read of more than is left", {9}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Peer peer;
+        peer.run([](asio::ip::tcp::socket& s) {
+            asio::write(s, asio::buffer(std::string("HELLO")));
+            s.close();
+        });
+        auto recorder = std::make_shared<Recorder>();
+        auto sock = GCDAsyncSocket::create(recorder, nullptr);
+        ASSERT_TRUE(sock->connectToHost("127.0.0.1", peer.port(), -1));
+        peer.thread.join();
+        // Time for the socket to see the bytes and the close before any read is asked for; the bytes
+        // wait for it.
+        RunLoop::main().runUntil([&] { return !recorder->disconnects.empty(); }, 0.5);
+        EXPECT_TRUE(recorder->disconnects.empty());
+        long tag = 0;
+        for (std::size_t length : c.lengths) sock->readDataToLength(length, -1, ++tag);
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return !recorder->disconnects.empty(); }, 60));
+        std::vector<std::string> served;
+        for (const auto& [readTag, text] : recorder->reads) served.push_back(text);
+        EXPECT_EQ(served, c.served);
+        ASSERT_TRUE(recorder->disconnects[0]);
+        EXPECT_EQ(recorder->disconnects[0]->code, GCDAsyncSocketClosedError);
+        EXPECT_TRUE(sock->isDisconnected());
+    }
 }
 
 TEST(GCDAsyncSocketTest, ReadTimeoutClosesWithItsErrorAndOwnDisconnectHasNone) {
