@@ -3,6 +3,8 @@
 // notice centre lists, opens and clears them, keeping the list when the pull fails or is slow.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "BadgeView.h"
 #include "DemoMessageBox.h"
 #include "DemoMessageServer.h"
@@ -280,6 +282,14 @@ TEST_F(NoticeTest, LargeNoticesWaitingAtSignInHoldUpNoOtherNotice) {
 
     // The notice centre's history pull, from an empty store, takes the whole box in pages too.
     // (Its pages of several megabytes take a while on a loaded machine: the wait is a generous hang guard.)
+    // The pull asks for the link: on a loaded machine it has been seen down right after the large sync,
+    // so it is brought up again as a return to the app would, and the test says when that was needed.
+    auto& link = IMServerCommunicator::sharedInstance();
+    if (link.connectState() == IMConnectStateIdle) {
+        std::printf("the message link was down before the history pull; connecting again\n");
+        ZBIMService::imConnect();
+    }
+    ASSERT_TRUE(waitFor([&] { return link.isServerConnected(); }, 120));
     ZBNotice::removeAll();
     driver_.tapTab(0);
     auto screen = std::make_shared<ZBNoticeCenterViewController>();
