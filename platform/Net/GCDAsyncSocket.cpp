@@ -363,8 +363,11 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
                    true);
         // After the peer's close, the connection ends once nothing is left to read or the read asked
         // for wants more than is left; bytes still buffered wait for the next read.
-        if (peerClosed && (buffer.empty() || !reads.empty()))
-            close(g, socketError(GCDAsyncSocketClosedError, "Socket closed by remote peer"));
+        if (peerClosed && (buffer.empty() || !reads.empty())) closeByPeer(g);
+    }
+
+    void closeByPeer(std::uint64_t g) {
+        close(g, socketError(GCDAsyncSocketClosedError, "Socket closed by remote peer"));
     }
 
     // Arms the read timer for the first read asked for, and keeps a read from the socket in flight.
@@ -393,9 +396,7 @@ struct GCDAsyncSocket::Impl : std::enable_shared_from_this<GCDAsyncSocket::Impl>
             if (ec == asio::error::eof || ec == asio::ssl::error::stream_truncated) {
                 // What the peer sent before closing still goes to the reads asked for, also those on
                 // their way here.
-                if (self->buffer.empty())
-                    return self->close(
-                        g, socketError(GCDAsyncSocketClosedError, "Socket closed by remote peer"));
+                if (self->buffer.empty()) return self->closeByPeer(g);
                 self->peerClosed = true;
                 self->pumpReads(g);
                 if (taken.writes) self->pumpWrites(g);
