@@ -332,6 +332,8 @@ void UIApplication::resetForTesting() {
     badgeNumber_ = 0;
     statusBarStyle_ = UIStatusBarStyle::Default;
     statusBarHidden_ = false;
+    keyboardVisible_ = false;
+    keyboardHeight_ = 0;
     notificationTypes_ = UIUserNotificationTypeNone;
     registeredForRemote_ = false;
     deviceToken_.reset();

@@ -144,6 +144,14 @@ public:
     bool isStatusBarHidden() const { return statusBarHidden_; }
     void setStatusBarHidden(bool hidden, bool animated = false);
 
+    // The keyboard (UIKeyboard answers from here). Text is typed on the computer's own keys, so by default
+    // the keyboard covers nothing of the screen: its height is 0. A test that plays a phone's on-screen
+    // keyboard gives it a height.
+    bool isKeyboardVisible() const { return keyboardVisible_; }
+    void setKeyboardVisible(bool visible) { keyboardVisible_ = visible; }
+    double keyboardHeight() const { return keyboardHeight_; }
+    void setKeyboardHeightForTesting(double height) { keyboardHeight_ = height < 0 ? 0 : height; }
+
     // Notification registration. The answers reach the delegate on the main queue.
     void registerUserNotificationSettings(UIUserNotificationType types);
     UIUserNotificationType currentUserNotificationSettings() const { return notificationTypes_; }
@@ -204,6 +212,8 @@ private:
     long badgeNumber_ = 0;
     UIStatusBarStyle statusBarStyle_ = UIStatusBarStyle::Default;
     bool statusBarHidden_ = false;
+    bool keyboardVisible_ = false;
+    double keyboardHeight_ = 0;
     UIUserNotificationType notificationTypes_ = UIUserNotificationTypeNone;
     bool registeredForRemote_ = false;
     std::optional<Bytes> deviceToken_;

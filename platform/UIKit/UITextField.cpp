@@ -4,14 +4,13 @@
 
 #include "NSNotificationCenter.h"
 #include "TextCaret.h"
+#include "UIApplication.h"
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "Utf.h"
 
 namespace {
-constexpr CGFloat kKeyboardHeight = 216;
 constexpr double kKeyboardDuration = 0.25;
-bool gKeyboardVisible = false;
 
 Value keyboardInfo() {
     const CGRect f = UIKeyboard::frame();
@@ -24,22 +23,23 @@ Value keyboardInfo() {
 
 CGRect UIKeyboard::frame() {
     const CGRect screen = UIScreen::mainScreen().bounds();
-    return {{0, screen.size.height - kKeyboardHeight}, {screen.size.width, kKeyboardHeight}};
+    const CGFloat height = UIApplication::sharedApplication().keyboardHeight();
+    return {{0, screen.size.height - height}, {screen.size.width, height}};
 }
 bool UIKeyboard::isVisible() {
-    return gKeyboardVisible;
+    return UIApplication::sharedApplication().isKeyboardVisible();
 }
 void UIKeyboard::show() {
     auto& center = NSNotificationCenter::defaultCenter();
     center.post(UIKeyboardWillShowNotification, nullptr, keyboardInfo());
-    gKeyboardVisible = true;
+    UIApplication::sharedApplication().setKeyboardVisible(true);
     center.post(UIKeyboardDidShowNotification, nullptr, keyboardInfo());
 }
 void UIKeyboard::hide() {
-    if (!gKeyboardVisible) return;
+    if (!isVisible()) return;
     auto& center = NSNotificationCenter::defaultCenter();
     center.post(UIKeyboardWillHideNotification, nullptr, keyboardInfo());
-    gKeyboardVisible = false;
+    UIApplication::sharedApplication().setKeyboardVisible(false);
     center.post(UIKeyboardDidHideNotification, nullptr, keyboardInfo());
 }
 

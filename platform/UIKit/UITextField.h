@@ -47,7 +47,8 @@ inline const std::string UIKeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUser
 inline const std::string UIKeyboardAnimationDurationUserInfoKey = "UIKeyboardAnimationDurationUserInfoKey";
 inline const std::string UIKeyboardAnimationCurveUserInfoKey = "UIKeyboardAnimationCurveUserInfoKey";
 
-// The keyboard's frame on the screen while shown, and posting of its notifications.
+// The keyboard's frame on the screen while shown (a band of UIApplication's keyboard height at the bottom,
+// none by default), and posting of its notifications.
 struct UIKeyboard {
     static CGRect frame();
     static bool isVisible();

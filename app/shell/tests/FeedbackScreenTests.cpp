@@ -12,6 +12,7 @@
 #include "MeScreensTestSupport.h"
 #include "NSUserDefaults.h"
 #include "QPPhotoManagerController.h"
+#include "UIApplication.h"
 #include "UIImage+Ext.h"
 #include "UIImageView.h"
 #include "WindowInputCommands.h"
@@ -115,24 +116,33 @@ TEST_F(FeedbackScreenTest, EveryTextIsChinese) {
     check("voice");
 }
 
+// The input bar rides on the keyboard: on a phone's on-screen keyboard when there is one, and at the
+// bottom when the keys are the computer's own (nothing covers the screen then, so no blank band opens
+// under the bar while typing).
 TEST_F(FeedbackScreenTest, InputBarRidesOnTheKeyboard) {
-    CGFloat area = screen_->feedbackView()->bounds().size.height;
-    EXPECT_EQ(CGRectGetMaxY(screen_->inputToolBar()->frame()), area);
-    screen_->inputTextField()->becomeFirstResponder();
-    driver_.settle();
-    ASSERT_TRUE(UIKeyboard::isVisible());
-    EXPECT_EQ(CGRectGetMaxY(screen_->inputToolBar()->frame()), area - UIKeyboard::frame().size.height);
-    // Typing keeps it there, on the keyboard's top edge in the window too.
-    for (const char* text : {"你", "好", "吗"}) {
-        ASSERT_TRUE(driver_.typeText(text));
+    for (const double keyboard : {0.0, 216.0}) {
+        SCOPED_TRACE("keyboard height " + std::to_string(keyboard));
+        UIApplication::sharedApplication().setKeyboardHeightForTesting(keyboard);
+        const CGFloat area = screen_->feedbackView()->bounds().size.height;
+        EXPECT_EQ(CGRectGetMaxY(screen_->inputToolBar()->frame()), area);
+        screen_->inputTextField()->becomeFirstResponder();
         driver_.settle();
-        EXPECT_EQ(CGRectGetMaxY(screen_->inputToolBar()->frame()), area - UIKeyboard::frame().size.height);
-        const CGRect shown = screen_->inputToolBar()->convertRectToScreen(screen_->inputToolBar()->bounds());
-        EXPECT_EQ(CGRectGetMaxY(shown), UIKeyboard::frame().origin.y);
+        ASSERT_TRUE(UIKeyboard::isVisible());
+        EXPECT_EQ(UIKeyboard::frame().size.height, keyboard);
+        EXPECT_EQ(CGRectGetMaxY(screen_->inputToolBar()->frame()), area - keyboard);
+        // Typing keeps it there, on the keyboard's top edge in the window too.
+        for (const char* text : {"你", "好", "吗"}) {
+            ASSERT_TRUE(driver_.typeText(text));
+            driver_.settle();
+            EXPECT_EQ(CGRectGetMaxY(screen_->inputToolBar()->frame()), area - keyboard);
+            const CGRect shown =
+                screen_->inputToolBar()->convertRectToScreen(screen_->inputToolBar()->bounds());
+            EXPECT_EQ(CGRectGetMaxY(shown), UIKeyboard::frame().origin.y);
+        }
+        screen_->view()->endEditing(true);
+        driver_.settle();
+        EXPECT_EQ(CGRectGetMaxY(screen_->inputToolBar()->frame()), area);
     }
-    screen_->view()->endEditing(true);
-    driver_.settle();
-    EXPECT_EQ(CGRectGetMaxY(screen_->inputToolBar()->frame()), area);
 }
 
 // The layout lint finds nothing on the screen in each of its input modes, with and without the keyboard,
