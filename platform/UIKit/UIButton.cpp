@@ -210,7 +210,23 @@ void UIButton::layoutSubviews() {
     UIControl::layoutSubviews();
     const CGRect content = contentRectForBounds(bounds());
     if (backgroundImageView_) backgroundImageView_->setFrame(bounds());
-    if (imageView_) imageView_->setFrame(imageRectForContentRect(content));
+    if (imageView_) {
+        imageView_->setFrame(imageRectForContentRect(content));
+        // An image larger than the content is shown shrunk to its fitted rect, not cut from its middle: the
+        // image view's own centring is kept for every image that fits (the view's mode, unless a screen has
+        // set its own).
+        const CGSize natural = imageSize();
+        const CGSize fitted = fittedImageSize(natural, content);
+        const bool shrink = fitted.width < natural.width || fitted.height < natural.height;
+        const UIViewContentMode mode = imageView_->contentMode();
+        if (shrink && mode == UIViewContentMode::Center) {
+            imageView_->setContentMode(UIViewContentMode::ScaleAspectFit);
+            imageShrunk_ = true;
+        } else if (!shrink && imageShrunk_ && mode == UIViewContentMode::ScaleAspectFit) {
+            imageView_->setContentMode(UIViewContentMode::Center);
+            imageShrunk_ = false;
+        }
+    }
     if (titleLabel_) titleLabel_->setFrame(titleRectForContentRect(content));
 }
 

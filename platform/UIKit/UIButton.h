@@ -115,6 +115,7 @@ private:
     UIEdgeInsets contentEdgeInsets_, titleEdgeInsets_, imageEdgeInsets_;
     bool adjustsImageWhenHighlighted_ = true;
     bool showsTouchWhenHighlighted_ = false;
+    bool imageShrunk_ = false;  // the image view scales an image larger than the button down (see layout)
     std::any parameters_;
 };
 

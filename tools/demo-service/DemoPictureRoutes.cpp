@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "DemoDatabase.h"
@@ -102,22 +103,56 @@ std::string DemoPictureRoutes::url(const DemoServer& server, const std::string& 
     return server.baseURL() + "/pic/" + name;
 }
 
-std::string DemoPictureRoutes::png(int width, int height, Color background, Color disc, int discDiameter) {
+std::string DemoPictureRoutes::png(int width, int height, Color background, Color disc, int discDiameter,
+                                   int scale, std::optional<Color> frame) {
+    scale = std::max(1, scale);
+    const int columns = width * scale, rows = height * scale;
     std::string raw;
-    raw.reserve(static_cast<std::size_t>(height) * (1 + 4 * static_cast<std::size_t>(width)));
-    const double centreX = width / 2.0, centreY = height / 2.0, radius = discDiameter / 2.0;
-    for (int y = 0; y < height; ++y) {
+    raw.reserve(static_cast<std::size_t>(rows) * (1 + 4 * static_cast<std::size_t>(columns)));
+    const double centreX = columns / 2.0, centreY = rows / 2.0, radius = discDiameter * scale / 2.0;
+    // How much of a pixel the disc covers, from 4 × 4 samples: the edge is smooth, not stepped.
+    constexpr int kSamples = 4;
+    auto coverage = [&](int x, int y) {
+        const double d = std::hypot(x + 0.5 - centreX, y + 0.5 - centreY);
+        if (d <= radius - 1) return 1.0;  // a pixel's corners lie within 0.71 of its centre
+        if (d >= radius + 1) return 0.0;
+        int inside = 0;
+        for (int sy = 0; sy < kSamples; ++sy) {
+            for (int sx = 0; sx < kSamples; ++sx) {
+                const double dx = x + (sx + 0.5) / kSamples - centreX,
+                             dy = y + (sy + 0.5) / kSamples - centreY;
+                inside += dx * dx + dy * dy <= radius * radius ? 1 : 0;
+            }
+        }
+        return inside / double(kSamples * kSamples);
+    };
+    // `top` laid over `under` with its alpha times `cover` (colours not premultiplied, as PNG keeps them).
+    auto over = [](Color top, Color under, double cover) {
+        const double a = cover * top.alpha / 255.0, b = under.alpha / 255.0 * (1 - a), alpha = a + b;
+        if (alpha <= 0) return Color{0, 0, 0, 0};
+        auto mix = [&](std::uint8_t t, std::uint8_t u) {
+            return static_cast<std::uint8_t>(std::lround((t * a + u * b) / alpha));
+        };
+        return Color{mix(top.red, under.red), mix(top.green, under.green), mix(top.blue, under.blue),
+                     static_cast<std::uint8_t>(std::lround(alpha * 255))};
+    };
+    for (int y = 0; y < rows; ++y) {
         raw.push_back(0);  // filter: none
-        for (int x = 0; x < width; ++x) {
-            const double dx = x + 0.5 - centreX, dy = y + 0.5 - centreY;
-            const Color& c = dx * dx + dy * dy <= radius * radius ? disc : background;
+        for (int x = 0; x < columns; ++x) {
+            const bool onFrame =
+                frame && (x < scale || y < scale || x >= columns - scale || y >= rows - scale);
+            const double cover = radius > 0 ? coverage(x, y) : 0;
+            const Color c = onFrame      ? *frame
+                            : cover >= 1 ? disc
+                            : cover <= 0 ? background
+                                         : over(disc, background, cover);
             raw += {static_cast<char>(c.red), static_cast<char>(c.green), static_cast<char>(c.blue),
                     static_cast<char>(c.alpha)};
         }
     }
     std::string header;
-    appendBigEndian(header, static_cast<std::uint32_t>(width));
-    appendBigEndian(header, static_cast<std::uint32_t>(height));
+    appendBigEndian(header, static_cast<std::uint32_t>(columns));
+    appendBigEndian(header, static_cast<std::uint32_t>(rows));
     header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter, no interlace
     std::string out = "\x89PNG\r\n\x1a\n";
     appendChunk(out, "IHDR", header);

@@ -12,6 +12,7 @@
 // Threading: added to the router once, before the server starts; the handler keeps no state and is safe
 // on the server's worker threads. The static helpers are safe from any thread.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "DemoResponse.h"
@@ -34,9 +35,11 @@ struct DemoPictureRoutes {
     struct Color {
         std::uint8_t red, green, blue, alpha;
     };
-    // A PNG of `width` × `height` pixels: a disc of `disc` centred on a `background` field (a disc of
-    // diameter 0 gives a plain field).
-    static std::string png(int width, int height, Color background, Color disc, int discDiameter = 0);
+    // A PNG of `width` × `height` points at `scale` pixels per point: a disc of `disc` centred on a
+    // `background` field (a disc of diameter 0 gives a plain field), its edge smoothed, and with `frame` a
+    // line one point wide around the field.
+    static std::string png(int width, int height, Color background, Color disc, int discDiameter = 0,
+                           int scale = 1, std::optional<Color> frame = std::nullopt);
 
     // The icon of the product banner (GET /v1/config/event-url).
     static constexpr const char* bannerIconName = "sys/event_icon.png";

@@ -269,7 +269,8 @@ void seedBank(DemoDatabase& database) {
                  choice ? DemoDatabase::Value{problem.rightLetters} : DemoDatabase::Value{nullptr}});
         }
     }
-    // Every picture item of the bank gets its picture.
+    // Every picture item of the bank gets its picture, drawn at the screen's two pixels per point and framed:
+    // the app tints a stem picture's white to the page's colour, and the frame shows where it ends.
     for (const auto& row : database.query("SELECT question_json FROM practice_bank")) {
         const json content = json::parse(DemoDatabase::text(row, "question_json"));
         for (const auto& item : content["description"]) {
@@ -279,8 +280,8 @@ void seedBank(DemoDatabase& database) {
             DemoPictureRoutes::addPicture(
                 database, name, "image/png",
                 DemoPictureRoutes::png(item.value("w", 1), item.value("h", 1), {255, 255, 255, 255},
-                                       {88, 189, 229, 255},
-                                       std::min(item.value("w", 1), item.value("h", 1)) / 2));
+                                       {88, 189, 229, 255}, std::min(item.value("w", 1), item.value("h", 1)) / 2,
+                                       2, DemoPictureRoutes::Color{214, 205, 203, 255}));
         }
     }
 }
@@ -499,6 +500,7 @@ DemoResponse list(DemoServer& server, DemoRequest& request, const std::string& k
                                 {request.accountId, kind});
     json data = json::array();
     for (const auto& row : rows) data.push_back(practiceJSON(server.database(), row));
+    DemoAnalysisData::absolutePictures(data, server.baseURL());  // the teachers' avatars
     return DemoResponse::success(data.dump());
 }
 

@@ -109,7 +109,7 @@ void addTeacher(DemoDatabase& database, const char* id, const char* name, const 
                 const char* phone, const std::string& avatarName, long long comments, long long thanks) {
     DemoPictureRoutes::addPicture(
         database, avatarName, "image/png",
-        DemoPictureRoutes::png(84, 84, {88, 189, 229, 255}, {255, 255, 255, 255}, 40));
+        DemoPictureRoutes::png(84, 84, {88, 189, 229, 255}, {255, 255, 255, 255}, 40, 2));  // sharp at 84 pt
     database.execute(
         "INSERT INTO teacher (id, name, subject, phone, avatar, comment_count, thank_count) "
         "VALUES (?, ?, ?, ?, ?, ?, ?)",

@@ -86,6 +86,15 @@ TEST_F(TutorListScreenTest, RowsByDayAndTheirActions) {
     ASSERT_TRUE(report);
     EXPECT_EQ(report->deadLineLabel()->text(), "已完成");
     EXPECT_EQ(report->watchButton()->alpha(), 0);
+    // Each row shows its teacher's picture from the service, not the placeholder kept while it loads.
+    const auto placeholder = UIImage::imageNamed("default_avatar");
+    for (const auto& cell : {start, report}) {
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            const auto shown = cell->avatarButton()->imageForState(UIControlStateNormal);
+            return shown && shown != placeholder;
+        })) << cell->titleLabel()->text();
+    }
 }
 
 TEST_F(TutorListScreenTest, StartingOpensTheAnsweringScreenAfterTheQuestions) {

@@ -6,8 +6,10 @@
 #include <filesystem>
 
 #include "CAShapeLayer.h"
+#include "CGContext.h"
 #include "ScreenRenderer.h"
 #include "UIBezierPath.h"
+#include "UIButton.h"
 #include "UIColor.h"
 #include "UIGraphics.h"
 #include "UIImage.h"
@@ -372,5 +374,48 @@ TEST(Rendering, CircularClipsAreSmoothAndCentred) {
         // An antialiased circle of radius 64 px has partly covered pixels all along its rim.
         EXPECT_GT(partial, 150);
     }
+    window->setHidden(true);
+}
+
+// An avatar button smaller than its picture (a round clip with a border) shows the whole picture shrunk to
+// it, not a cut from the picture's middle; a picture that fits is drawn at its own size, centred.
+TEST(Rendering, AButtonShrinksAPictureLargerThanItself) {
+    auto window = UIWindow::create(CGRectMake(0, 0, 375, 667));
+    window->setBackgroundColor(UIColor::whiteColor());
+    // 84 pt: a blue field with a red square in its middle, 28 pt wide.
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(84, 84), true, 2);
+    auto context = UIGraphicsGetCurrentContext();
+    CGContextSetFillColorWithColor(context, UIColor::blueColor());
+    CGContextFillRect(context, CGRectMake(0, 0, 84, 84));
+    CGContextSetFillColorWithColor(context, UIColor::redColor());
+    CGContextFillRect(context, CGRectMake(28, 28, 28, 28));
+    auto picture = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    auto container = UIView::create(CGRectMake(0, 200, 375, 100));
+    auto button = UIButton::buttonWithType(UIButtonType::Custom);
+    button->setFrame(CGRectMake(14, 20, 36, 36));
+    button->layer()->setCornerRadius(18);
+    button->layer()->setBorderWidth(2.5);
+    button->layer()->setBorderColor(UIColor::whiteColor());
+    button->setClipsToBounds(true);
+    button->setImage(picture, UIControlStateNormal);
+    container->addSubview(button);
+    window->addSubview(container);
+    window->makeKeyAndVisible();
+    auto render = [&] {
+        button->layoutIfNeeded();
+        return ScreenRenderer::renderWindows({window}, 2);
+    };
+    const std::array<int, 4> red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    auto image = render();
+    // The button's middle (32, 238) is red; 9 pt from it, inside the circle, the blue field shows.
+    EXPECT_EQ(pixel(*image, 64, 476), red);
+    EXPECT_EQ(pixel(*image, 2 * (32 - 9), 476), blue);
+    EXPECT_EQ(pixel(*image, 2 * (32 + 9), 476), blue);
+    // A small picture is not blown up: a 10 pt one stays 10 pt wide.
+    button->setImage(UIImage::imageWithColor(UIColor::redColor(), CGSizeMake(10, 10)), UIControlStateNormal);
+    image = render();
+    EXPECT_EQ(pixel(*image, 64, 476), red);
+    EXPECT_EQ(pixel(*image, 2 * (32 - 9), 476), (std::array<int, 4>{255, 255, 255, 255}));
     window->setHidden(true);
 }
