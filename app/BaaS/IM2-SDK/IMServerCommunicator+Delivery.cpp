@@ -9,6 +9,7 @@
 #include "DispatchHandOff.h"
 #include "IMServerCommunicator.h"
 #include "ImPbmsg.pb.h"
+#include "Log.h"
 #include "TravelMessage.h"
 #include "ZBEnvManager.h"
 
@@ -328,6 +329,7 @@ void IMServerCommunicator::onTimeUp(const Record& record) {
             return;
         case IMTravelStatePingWaitPong:
             if (record->tryCount <= env.PING_RETRY()) return resend(env.PING_TIMEOUT());
+            QLOG_WARN("Message link: the server did not answer the keep-alive in time; closing");
             return treatServerAsBroken();
         case IMTravelStateDisconnectWaitAck:
         case IMTravelStateDisconnectWaitRec:

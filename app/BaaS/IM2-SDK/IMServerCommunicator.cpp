@@ -316,6 +316,10 @@ void IMServerCommunicator::linkSocketDidDisconnect(const NSError* error) {
     const bool kickOff = isKickOff_;
 
     if (error && !wasConnected) reportConnectFailure(IMLinkOutcome::serverUnreachable);
+    // A link that ends without being asked to is said in the log, with why when the socket knows.
+    if (wasConnected && !activeDisconnect && !kickOff)
+        QLOG_WARN("Message link: the connection ended" +
+                  (error ? ": " + error->description() : std::string()));
     refreshAttributes();
     if (error) {
         if (wasConnected) informUser(IM2_DISCONNECT_NOTIFICATION);
