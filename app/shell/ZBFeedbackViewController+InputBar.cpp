@@ -217,6 +217,12 @@ void ZBFeedbackViewController::setIsEditMode(bool editing) {
     }
 }
 
+bool ZBFeedbackViewController::accessibilityPerformEscape() {
+    if (inputMode_ != InputMode::Contact) return false;
+    leftButtonPressed();
+    return true;
+}
+
 void ZBFeedbackViewController::leftButtonPressed() {
     if (inputMode_ != InputMode::Contact) return;
     inputMode_ = InputMode::Text;

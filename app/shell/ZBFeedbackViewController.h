@@ -61,6 +61,8 @@ public:
     // User actions.
     void sendButtonPressed();
     void leftButtonPressed();
+    // Escape while the contact is edited cancels the editing, as the editor's own cancel button does.
+    bool accessibilityPerformEscape() override;
     void voiceButtonPressed();
     void presentPhotoLibrary();
     void sectionTapped();

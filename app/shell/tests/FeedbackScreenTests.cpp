@@ -321,6 +321,20 @@ TEST_F(FeedbackScreenTest, ContactHeaderColoursAndEditing) {
     screen_->leftButtonPressed();
     EXPECT_EQ(client_->userInfo()["contact"]["qq"].string(), "12345");
     EXPECT_EQ(screen_->infoLabel()->text(), "QQ：12345 电话： \n邮箱： 其他：");
+    // Escape while editing does what "Cancel" does and leaves the screen where it is; the next one goes back.
+    screen_->sectionTapped();
+    screen_->inputTextField()->setText("88888");
+    ASSERT_TRUE(WindowInputCommands::goBack());
+    driver_.settle();
+    EXPECT_EQ(screen_->inputMode(), ZBFeedbackViewController::InputMode::Text);
+    EXPECT_EQ(screen_->inputTextField()->text(), "");
+    EXPECT_EQ(navigation_->topViewController(), screen_);
+    EXPECT_EQ(client_->userInfo()["contact"]["qq"].string(), "12345");
+    ASSERT_TRUE(WindowInputCommands::goBack());
+    driver_.settle();
+    EXPECT_NE(navigation_->topViewController(), screen_);
+    navigation_->pushViewController(screen_, false);
+    driver_.settle();
 
     // Editing the phone and saving uploads the copy; a failed upload shows in the accent after the next post.
     client_->setPostErrorForTesting(NSError::errorWithDomain("FeedbackService", 500));
