@@ -143,8 +143,10 @@ void seedIfNeeded() {
         int width, height;
         double r, g, b;
     };
+    // No picture in the app's own red: a chosen photo's check is drawn in it, and on such a picture it
+    // would read as not chosen.
     const Seed seeds[] = {
-        {"Camera Roll", "IMG_0001.png", 640, 480, 0.93, 0.42, 0.32},
+        {"Camera Roll", "IMG_0001.png", 640, 480, 0.25, 0.67, 0.62},
         {"Camera Roll", "IMG_0002.png", 480, 640, 0.36, 0.62, 0.85},
         {"Camera Roll", "IMG_0003.png", 600, 600, 0.47, 0.75, 0.45},
         {"Quillon", "IMG_0001.png", 800, 450, 0.61, 0.51, 0.84},
