@@ -1,7 +1,11 @@
 #include "ZBQAReportGetAndLostPointCell.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "ConstraintMaker.h"
 #include "UIColor.h"
+#include "UIFont.h"
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "ZBPalette.h"
@@ -20,6 +24,8 @@ ZBQAReportGetAndLostPointCell::ZBQAReportGetAndLostPointCell(UITableViewCellStyl
     });
     const CGFloat basis = UIScreen::mainScreen().bounds().size.width - 28 - 18;
     const CGFloat starts[] = {0, 0.40 * basis, 0.63 * basis, 0.86 * basis};
+    std::copy(std::begin(starts), std::end(starts), starts_);
+    rowWidth_ = basis;  // the table is as wide as the basis
     std::shared_ptr<UILabel>* labels[] = {&leftLabel_, &centerLeftLabel_, &centerRightLabel_, &rightLabel_};
     for (std::size_t column = 0; column < 4; ++column) {
         auto label = UILabel::create();
@@ -29,5 +35,22 @@ ZBQAReportGetAndLostPointCell::ZBQAReportGetAndLostPointCell(UITableViewCellStyl
             make.centerY().equalTo(content);
         });
         *labels[column] = label;
+    }
+}
+
+void ZBQAReportGetAndLostPointCell::setTexts(const std::string (&texts)[4], CGFloat size) {
+    const std::shared_ptr<UILabel>* labels[] = {&leftLabel_, &centerLeftLabel_, &centerRightLabel_,
+                                                &rightLabel_};
+    constexpr CGFloat kSmallest = 10;
+    for (std::size_t column = 0; column < 4; ++column) {
+        const auto& label = *labels[column];
+        label->setText(texts[column]);
+        const CGFloat room = (column + 1 < 4 ? starts_[column + 1] : rowWidth_) - starts_[column];
+        CGFloat fitted = size;
+        label->setFont(UIFont::systemFontOfSize(fitted));
+        while (fitted > kSmallest && label->intrinsicContentSize().width > room) {
+            fitted = std::max(kSmallest, fitted - 0.5);
+            label->setFont(UIFont::systemFontOfSize(fitted));
+        }
     }
 }

@@ -21,6 +21,10 @@ public:
     const std::shared_ptr<UILabel>& centerRightLabel() const { return centerRightLabel_; }
     const std::shared_ptr<UILabel>& rightLabel() const { return rightLabel_; }
     const std::shared_ptr<UIView>& lineView() const { return lineView_; }
+    // Sets each column's text in the system font of `size`, or in a smaller one for a text that would
+    // otherwise run past its column (into the next, or past the row's end, where the table cuts it):
+    // "112.5分" in the last column of a 150-point paper.
+    void setTexts(const std::string (&texts)[4], CGFloat size);
 
     static constexpr const char* reuseIdentifier = "ZBQAReportGetAndLostPointCell";
 
@@ -30,4 +34,6 @@ private:
     std::shared_ptr<UILabel> centerRightLabel_;
     std::shared_ptr<UILabel> rightLabel_;
     std::shared_ptr<UIView> lineView_;
+    CGFloat starts_[4] = {};
+    CGFloat rowWidth_ = 0;
 };

@@ -2,7 +2,6 @@
 
 #include "ConstraintMaker.h"
 #include "UIColor.h"
-#include "UIFont.h"
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "ZBPalette.h"
@@ -106,18 +105,13 @@ std::shared_ptr<UITableViewCell> ZBQAReportGetAndLostPointView::cellForRowAtInde
             ZBQAReportGetAndLostPointCell::reuseIdentifier, indexPath));
     const auto& item = dataSource_[static_cast<std::size_t>(indexPath.row)];
     const bool header = item->text() == headerTitle;
-    const auto font = UIFont::systemFontOfSize(header ? 15 : 14);
     const auto color = header ? ZBPalette::textDark() : ZBPalette::textMedium();
-    const std::pair<std::shared_ptr<UILabel>, const std::string*> columns[] = {
-        {cell->leftLabel(), &item->text()},
-        {cell->centerLeftLabel(), &item->detailText()},
-        {cell->centerRightLabel(), &item->additionTextOne()},
-        {cell->rightLabel(), &item->additionTextTwo()}};
-    for (const auto& [label, text] : columns) {
-        label->setText(*text);
-        label->setFont(font);
+    const std::string texts[4] = {item->text(), item->detailText(), item->additionTextOne(),
+                                  item->additionTextTwo()};
+    cell->setTexts(texts, header ? 15 : 14);
+    for (const auto& label :
+         {cell->leftLabel(), cell->centerLeftLabel(), cell->centerRightLabel(), cell->rightLabel()})
         label->setTextColor(color);
-    }
     cell->lineView()->setHidden(indexPath.row == 0);
     return cell;
 }

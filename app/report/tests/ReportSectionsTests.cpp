@@ -5,6 +5,7 @@
 #include "AuthorizationCenter.h"
 #include "BarChartView.h"
 #include "ChartData.h"
+#include "LayoutLint.h"
 #include "LineChartView.h"
 #include "NSAttributedString.h"
 #include "RemoteImageLoader.h"
@@ -189,6 +190,31 @@ TEST_F(ReportSectionTest, PointsTableStartsWithPlaceholdersAndFillsWithTheTypesA
         EXPECT_NEAR_PT(cell->centerLeftLabel()->frame().origin.x, 0.40 * basis);
         EXPECT_NEAR_PT(cell->rightLabel()->frame().origin.x, 0.86 * basis);
     }
+
+    // A 150-point paper's "112.5分" and "37.5分" stay inside their columns and the row (the table cuts what
+    // runs past it): set a size smaller when needed, never below 10; short numbers keep 14.
+    report->setQuestionGetAndLostPointDic(
+        {{"解答题", {.total = "150分", .get = "112.5分", .lost = "37.5分"}}});
+    report->setAllQuestionQuestionAndLostPointDic(
+        ZBQAPointTexts{.total = "150分", .get = "112.5分", .lost = "37.5分"});
+    section->renderViewWithViewModel(*report);
+    settle();
+    for (long i = 1; i < 3; ++i) {
+        auto cell = std::dynamic_pointer_cast<ZBQAReportGetAndLostPointCell>(
+            table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(i, 0)));
+        ASSERT_TRUE(cell) << i;
+        const std::shared_ptr<UILabel> labels[] = {cell->leftLabel(), cell->centerLeftLabel(),
+                                                   cell->centerRightLabel(), cell->rightLabel()};
+        for (std::size_t c = 0; c < 4; ++c) {
+            const CGFloat end = c + 1 < 4 ? labels[c + 1]->frame().origin.x : basis;
+            EXPECT_LE(CGRectGetMaxX(labels[c]->frame()), end + 0.01) << i << " " << labels[c]->text();
+            EXPECT_GE(labels[c]->font()->pointSize(), 10);
+        }
+        EXPECT_EQ(cell->rightLabel()->text(), "112.5分");
+        EXPECT_LT(cell->rightLabel()->font()->pointSize(), 14);
+        EXPECT_EQ(cell->leftLabel()->font()->pointSize(), 14);
+    }
+    for (const auto& finding : lintLayout(*section)) ADD_FAILURE() << finding.text();
 }
 
 TEST(ReportNameCut, CountsAsThePlatformAndNeverSplitsACharacter) {
