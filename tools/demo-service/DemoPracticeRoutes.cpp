@@ -280,8 +280,9 @@ void seedBank(DemoDatabase& database) {
             DemoPictureRoutes::addPicture(
                 database, name, "image/png",
                 DemoPictureRoutes::png(item.value("w", 1), item.value("h", 1), {255, 255, 255, 255},
-                                       {88, 189, 229, 255}, std::min(item.value("w", 1), item.value("h", 1)) / 2,
-                                       2, DemoPictureRoutes::Color{214, 205, 203, 255}));
+                                       {88, 189, 229, 255},
+                                       std::min(item.value("w", 1), item.value("h", 1)) / 2, 2,
+                                       DemoPictureRoutes::Color{214, 205, 203, 255}));
         }
     }
 }
