@@ -1,7 +1,7 @@
 #include "ZBQAReportGetAndLostPointCell.h"
 
 #include <algorithm>
-#include <iterator>
+#include <array>
 
 #include "ConstraintMaker.h"
 #include "UIColor.h"
@@ -9,6 +9,15 @@
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "ZBPalette.h"
+
+namespace {
+// Where the four columns start, and where the row ends (the table is as wide as the basis: screen width
+// − 46).
+std::array<CGFloat, 5> columnEdges() {
+    const CGFloat basis = UIScreen::mainScreen().bounds().size.width - 28 - 18;
+    return {0, 0.40 * basis, 0.63 * basis, 0.86 * basis, basis};
+}
+}  // namespace
 
 ZBQAReportGetAndLostPointCell::ZBQAReportGetAndLostPointCell(UITableViewCellStyle style,
                                                              const std::string& identifier)
@@ -22,10 +31,7 @@ ZBQAReportGetAndLostPointCell::ZBQAReportGetAndLostPointCell(UITableViewCellStyl
         make.left().right().top().equalTo(0);
         make.height().equalTo(0.5);
     });
-    const CGFloat basis = UIScreen::mainScreen().bounds().size.width - 28 - 18;
-    const CGFloat starts[] = {0, 0.40 * basis, 0.63 * basis, 0.86 * basis};
-    std::copy(std::begin(starts), std::end(starts), starts_);
-    rowWidth_ = basis;  // the table is as wide as the basis
+    const auto starts = columnEdges();
     std::shared_ptr<UILabel>* labels[] = {&leftLabel_, &centerLeftLabel_, &centerRightLabel_, &rightLabel_};
     for (std::size_t column = 0; column < 4; ++column) {
         auto label = UILabel::create();
@@ -42,10 +48,11 @@ void ZBQAReportGetAndLostPointCell::setTexts(const std::string (&texts)[4], CGFl
     const std::shared_ptr<UILabel>* labels[] = {&leftLabel_, &centerLeftLabel_, &centerRightLabel_,
                                                 &rightLabel_};
     constexpr CGFloat kSmallest = 10;
+    const auto edges = columnEdges();
     for (std::size_t column = 0; column < 4; ++column) {
         const auto& label = *labels[column];
         label->setText(texts[column]);
-        const CGFloat room = (column + 1 < 4 ? starts_[column + 1] : rowWidth_) - starts_[column];
+        const CGFloat room = edges[column + 1] - edges[column];
         CGFloat fitted = size;
         label->setFont(UIFont::systemFontOfSize(fitted));
         while (fitted > kSmallest && label->intrinsicContentSize().width > room) {

@@ -34,6 +34,4 @@ private:
     std::shared_ptr<UILabel> centerRightLabel_;
     std::shared_ptr<UILabel> rightLabel_;
     std::shared_ptr<UIView> lineView_;
-    CGFloat starts_[4] = {};
-    CGFloat rowWidth_ = 0;
 };
