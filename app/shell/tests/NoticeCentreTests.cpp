@@ -11,6 +11,7 @@
 #include "IMServerCommunicator.h"
 #include "MsgboxPbmsg.pb.h"
 #include "ShellTestSupport.h"
+#include "ZBAPNSManager.h"
 #include "ZBAlertView.h"
 #include "ZBAppController.h"
 #include "ZBGuideView.h"
@@ -58,6 +59,20 @@ protected:
         // The score tab's first-use guide covers the screen after a sign-in; these tests stay on the tab.
         ZBAppController::defaultController().guideView()->close();
         driver_.settle();
+        ASSERT_TRUE(waitForLinkWithToken());
+    }
+    // The notice centre's pull asks for the message link. On a loaded machine the sign-in's connect can go
+    // out before the device token has come; the link is then closed in order and opened again with the
+    // token, and while that close waits behind the sync the link still says it is connected. A pull made
+    // then would meet the close, so the tests wait for the link that carries the token.
+    bool waitForLinkWithToken(double seconds = 60) {
+        auto& link = IMServerCommunicator::sharedInstance();
+        return waitFor(
+            [&] {
+                return link.isServerConnected() &&
+                       link.connectedToken() == ZBAPNSManager::sharedInstance().currentToken();
+            },
+            seconds);
     }
     std::shared_ptr<ZBTabBarController> tabBar() { return delegate_->tabBarController(); }
     std::shared_ptr<UINavigationController> selectedStack() {
@@ -282,14 +297,15 @@ TEST_F(NoticeTest, LargeNoticesWaitingAtSignInHoldUpNoOtherNotice) {
 
     // The notice centre's history pull, from an empty store, takes the whole box in pages too.
     // (Its pages of several megabytes take a while on a loaded machine: the wait is a generous hang guard.)
-    // The pull asks for the link: on a loaded machine it has been seen down right after the large sync,
-    // so it is brought up again as a return to the app would, and the test says when that was needed.
+    // The pull asks for the link, which may still be closing for the token after the large sync (see
+    // `waitForLinkWithToken`). A link found down is brought up again as a return to the app would, and the
+    // test says when that was needed.
     auto& link = IMServerCommunicator::sharedInstance();
     if (link.connectState() == IMConnectStateIdle) {
         std::printf("the message link was down before the history pull; connecting again\n");
         ZBIMService::imConnect();
     }
-    ASSERT_TRUE(waitFor([&] { return link.isServerConnected(); }, 120));
+    ASSERT_TRUE(waitForLinkWithToken(120));
     ZBNotice::removeAll();
     driver_.tapTab(0);
     auto screen = std::make_shared<ZBNoticeCenterViewController>();
