@@ -7,6 +7,7 @@
 #include "ScreenDriver.h"
 #include "ScreenSettling.h"
 #include "UINavigationController.h"
+#include "ZBAPNSManager.h"
 #include "ZBEnvManager.h"
 #include "ZBNoticeCenterViewController.h"
 #include "ZBNoticeService.h"
@@ -16,8 +17,16 @@
 bool ZBNoticeTour::waitForFirstSync(double timeout) {
     ScreenDriver driver;
     auto& link = IMServerCommunicator::sharedInstance();
+    // A sign-in's connect sent before the device token came is closed and made again with the token;
+    // until then the link is not the one the tour's notice and the notice centre's pull will use.
     bool synced = ScreenSettling::waitFor(
-        driver, [&] { return link.isServerConnected() && link.messageBox().version(); }, timeout);
+        driver,
+        [&] {
+            return link.isServerConnected() &&
+                   link.connectedToken() == ZBAPNSManager::sharedInstance().currentToken() &&
+                   link.messageBox().version();
+        },
+        timeout);
     // The observers hear the sync on the main queue after the version is kept.
     driver.pass(0.3);
     return synced;

@@ -21,7 +21,8 @@ public:
 
     static void visit(const std::shared_ptr<UINavigationController>& navigation, ScreenDriver& driver,
                       const std::function<void(const std::string& name)>& shoot);
-    // Runs the main loop until the link is up and its box version known (at most `timeout` seconds).
+    // Runs the main loop until the link is up carrying the device token, if one came, and its box version
+    // is known (at most `timeout` seconds).
     static bool waitForFirstSync(double timeout);
 
 private:
