@@ -106,12 +106,21 @@ TEST_F(TourSettlingTest, ASettledScreenHasItsAnswerInAndItsSpinnerGone) {
     auto navigation = scoreStack();
     ASSERT_TRUE(navigation);
     const auto before = requestsTo(ZBScoreRankService::fullScorePath);
+    // The service holds the answer, so that the refresh is surely still under way when looked at.
+    DemoServer::Fault held;
+    held.heldUntilReleased = true;
+    held.times = 1;
+    demo().setFault(ZBScoreRankService::fullScorePath, held);
     auto query = std::make_shared<ZBScoreQueryViewController>();
     navigation->pushViewController(query, false);
     driver_.settle();
+    ASSERT_TRUE(waitFor([&] { return requestsTo(ZBScoreRankService::fullScorePath) == before + 1; }));
     // The refresh is under way: its spinner shows, and the screen has not settled.
     EXPECT_TRUE(MBProgressHUD::HUDForView(query->contentView()));
-    EXPECT_FALSE(ScreenSettling::isSettled(driver_));
+    EXPECT_FALSE(ScreenSettling::isSettled(driver_)) << "settled with the answer held";
+    EXPECT_NE(ScreenSettling::unsettled(driver_).find("transfer in flight"), std::string::npos)
+        << ScreenSettling::unsettled(driver_);
+    demo().releaseHeld();
     ASSERT_TRUE(ScreenSettling::waitUntilSettled(driver_, 10)) << ScreenSettling::unsettled(driver_);
     EXPECT_EQ(requestsTo(ZBScoreRankService::fullScorePath), before + 1);
     EXPECT_FALSE(MBProgressHUD::HUDForView(query->contentView()));
