@@ -37,6 +37,12 @@ void ZBIMService::disconnectIM() {
     IMServerCommunicator::sharedInstance().disconnectSocket();
 }
 
+bool ZBIMService::isConnectedWithCurrentToken() {
+    const auto& link = IMServerCommunicator::sharedInstance();
+    return link.isServerConnected() &&
+           link.connectedToken() == ZBAPNSManager::sharedInstance().currentToken();
+}
+
 void ZBIMService::pullHistoryMessageWithSuccessBlock(const std::function<void()>& success,
                                                      const std::function<void()>& failure) {
     // In pages, oldest first, each from the greatest version the last one brought: a backlog too large

@@ -10,10 +10,10 @@
 // logged) and QoS 2; its result is not used. Without a credential the app does not connect and says so
 // once in the log.
 //
-// Threading: imConnect and disconnectIM are safe from any thread and return at once. The history pull
-// blocks its caller for the whole exchange (never call it on the main thread) and calls one of its blocks
-// on the calling thread before it returns. The filter and the record block their caller on the account
-// database's queue; the filter writes one sync's notices in one transaction.
+// Threading: imConnect, disconnectIM and isConnectedWithCurrentToken are safe from any thread and return
+// at once. The history pull blocks its caller for the whole exchange (never call it on the main thread) and
+// calls one of its blocks on the calling thread before it returns. The filter and the record block their
+// caller on the account database's queue; the filter writes one sync's notices in one transaction.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -40,6 +40,10 @@ public:
     // way, is answered.
     static void imConnect(std::function<void()> connected);
     static void disconnectIM();
+    // Whether the link is up carrying the push token known now. A connect sent before the token came is
+    // closed in order and made again with it, and while that close waits the link still says it is
+    // connected: until then this is false.
+    static bool isConnectedWithCurrentToken();
 
     // Asks the message box for the notices after ZBNotice::pullVersion (the inbox's "NOTICE" box, in
     // pages oldest first, each from the greatest version before it) and stores them. Failure (link down,

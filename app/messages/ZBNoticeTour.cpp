@@ -7,8 +7,8 @@
 #include "ScreenDriver.h"
 #include "ScreenSettling.h"
 #include "UINavigationController.h"
-#include "ZBAPNSManager.h"
 #include "ZBEnvManager.h"
+#include "ZBIMService.h"
 #include "ZBNoticeCenterViewController.h"
 #include "ZBNoticeService.h"
 #include "ZBSessionManagerFactory.h"
@@ -17,15 +17,10 @@
 bool ZBNoticeTour::waitForFirstSync(double timeout) {
     ScreenDriver driver;
     auto& link = IMServerCommunicator::sharedInstance();
-    // A sign-in's connect sent before the device token came is closed and made again with the token;
-    // until then the link is not the one the tour's notice and the notice centre's pull will use.
+    // Not a link about to be closed for the token: the tour's notice and the notice centre's pull use the
+    // one after it.
     bool synced = ScreenSettling::waitFor(
-        driver,
-        [&] {
-            return link.isServerConnected() &&
-                   link.connectedToken() == ZBAPNSManager::sharedInstance().currentToken() &&
-                   link.messageBox().version();
-        },
+        driver, [&] { return ZBIMService::isConnectedWithCurrentToken() && link.messageBox().version(); },
         timeout);
     // The observers hear the sync on the main queue after the version is kept.
     driver.pass(0.3);

@@ -251,8 +251,8 @@ void AppDelegate::relinkWithCurrentToken(const ZBAccount& account) {
             if (self && current) step(*self, *current);
         });
     };
+    if (ZBIMService::isConnectedWithCurrentToken()) return;
     if (link.isServerConnected()) {
-        if (link.connectedToken() == ZBAPNSManager::sharedInstance().currentToken()) return;
         // The link carries the old token: close it in order and connect again once it is down.
         link.setUser(account.bindingStudentName(), account.userId(), AppConfig::deviceId());
         link.disconnect(

@@ -129,7 +129,7 @@ void ThreadPool::startWorkerIfNeeded() {
                     logError(std::string("Dispatch: could not start the pool's monitor: ") + error.what());
                 }
             }
-            if (monitorAsleep_) monitorCv_.notify_one();  // while it looks, it needs no wake-up
+            monitorCv_.notify_one();
         }
         return;
     }
@@ -178,9 +178,7 @@ void ThreadPool::monitor() {
     while (!stopping_) {
         if (!jobsWaitForAWorker() || threads_.size() >= most_) {
             jobsWaited = false;
-            monitorAsleep_ = true;
             monitorCv_.wait(lock);
-            monitorAsleep_ = false;
             continue;
         }
         // Stalled: jobs waited at the last look and still do, and none was taken in between.

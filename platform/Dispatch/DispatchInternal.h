@@ -97,11 +97,10 @@ private:
     std::vector<int> workerIds_;  // the kernel's ids of the workers' threads, as they start
     std::thread monitor_;         // started with the first job that finds no worker free
     std::condition_variable monitorCv_;
-    bool monitorAsleep_ = false;  // waiting for jobs that find no worker free, not looking
-    std::size_t taken_ = 0;       // jobs taken by workers so far
-    std::size_t starting_ = 0;    // started, not yet taking jobs
-    std::size_t idle_ = 0;        // waiting for a job
-    std::size_t waiting_ = 0;     // in a job, inside a Dispatch wait
+    std::size_t taken_ = 0;     // jobs taken by workers so far
+    std::size_t starting_ = 0;  // started, not yet taking jobs
+    std::size_t idle_ = 0;      // waiting for a job
+    std::size_t waiting_ = 0;   // in a job, inside a Dispatch wait
     bool stopping_ = false;
     std::size_t inProgress_ = 0;  // submitted, not yet finished
 };

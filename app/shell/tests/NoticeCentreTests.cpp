@@ -11,7 +11,6 @@
 #include "IMServerCommunicator.h"
 #include "MsgboxPbmsg.pb.h"
 #include "ShellTestSupport.h"
-#include "ZBAPNSManager.h"
 #include "ZBAlertView.h"
 #include "ZBAppController.h"
 #include "ZBGuideView.h"
@@ -62,17 +61,11 @@ protected:
         ASSERT_TRUE(waitForLinkWithToken());
     }
     // The notice centre's pull asks for the message link. On a loaded machine the sign-in's connect can go
-    // out before the device token has come; the link is then closed in order and opened again with the
-    // token, and while that close waits behind the sync the link still says it is connected. A pull made
-    // then would meet the close, so the tests wait for the link that carries the token.
+    // out before the device token has come; the link is then closed in order behind the sync and opened
+    // again with the token. A pull made meanwhile would meet the close, so the tests wait for the link that
+    // carries the token.
     bool waitForLinkWithToken(double seconds = 60) {
-        auto& link = IMServerCommunicator::sharedInstance();
-        return waitFor(
-            [&] {
-                return link.isServerConnected() &&
-                       link.connectedToken() == ZBAPNSManager::sharedInstance().currentToken();
-            },
-            seconds);
+        return waitFor([] { return ZBIMService::isConnectedWithCurrentToken(); }, seconds);
     }
     std::shared_ptr<ZBTabBarController> tabBar() { return delegate_->tabBarController(); }
     std::shared_ptr<UINavigationController> selectedStack() {
