@@ -86,7 +86,16 @@ void ZBQAReportProgressView::renderViewWithImproveViewModel(const ZBQAReportProg
 }
 
 void ZBQAReportProgressView::draw(const ZBQAReportProgressSource& viewModel) {
+    ZBQAReportComment::show(*conclusionLabel(), viewModel.progressJudge());
+    setNeedsUpdateConstraints();
+    setNeedsLayout();
     const auto& subjects = viewModel.subjects();
+    // No exam yet (no total share and no subject): nothing was ranked, so the chart shows its no-data
+    // text rather than bars of 0 that would read as the bottom of the grade.
+    if (subjects.empty() && viewModel.totalGradeDefeatPercent().isNull()) {
+        barChartView()->setData(nullptr);
+        return;
+    }
     std::vector<std::string> labels{"总分"};
     labels.insert(labels.end(), subjects.begin(), subjects.end());
     std::vector<ChartDataEntry> previous{
@@ -109,9 +118,6 @@ void ZBQAReportProgressView::draw(const ZBQAReportProgressSource& viewModel) {
         sets.push_back(set);
     }
     barChartView()->setData(std::make_shared<ChartData>(std::move(labels), std::move(sets)));
-    ZBQAReportComment::show(*conclusionLabel(), viewModel.progressJudge());
-    setNeedsUpdateConstraints();
-    setNeedsLayout();
 }
 
 const std::shared_ptr<UIView>& ZBQAReportProgressView::purpleBackgroundView() {

@@ -4,7 +4,8 @@
 // under a two-entry legend and over the progress text. The all-subject report shows it as a rounded
 // card; the improve tab shows the same card square with a bottom line and tighter top and bottom
 // spacing (the improve mode). The mode only moves the frame and spacing, never the chart or the text.
-// A share missing from a shorter list draws a bar of 0.
+// A share missing from a shorter list draws a bar of 0. Without an exam (no total share, no subjects) the
+// chart shows its no-data text.
 //
 // Threading: main thread only.
 #include <memory>

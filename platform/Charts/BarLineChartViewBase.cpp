@@ -81,6 +81,17 @@ std::pair<double, double> BarLineChartViewBase::dataRange(bool includeZero) cons
     return {lo, hi};
 }
 
+bool BarLineChartViewBase::valuesAreWhole() const {
+    if (!data()) return true;
+    for (const auto& set : data()->dataSets()) {
+        for (const ChartDataEntry& e : set->entries()) {
+            double v = chartFinite(e.value);
+            if (v != std::floor(v)) return false;
+        }
+    }
+    return true;
+}
+
 bool BarLineChartViewBase::valueLabelsAllowed() const {
     return data() && static_cast<long>(data()->entryCount()) < maxVisibleValueCount_;
 }
@@ -97,12 +108,13 @@ BarLineChartViewBase::Plot BarLineChartViewBase::layoutAxes(ChartDrawing& drawin
     CGFloat legend = addLegend(drawing, size);
     const std::pair<double, double> extent = dataRange(includeZero);
     const double lo = extent.first, hi = extent.second;
+    const bool whole = valuesAreWhole();
     bool useLeft = leftAxis_.isEnabled() || !rightAxis_.isEnabled();
-    plot.valueRange = (useLeft ? leftAxis_ : rightAxis_).rangeForData(lo, hi);
+    plot.valueRange = (useLeft ? leftAxis_ : rightAxis_).rangeForData(lo, hi, whole);
 
     auto labelsOf = [&](const ChartYAxis& axis, ChartYAxis::Range& range) {
         std::vector<AxisLabel> labels;
-        range = axis.rangeForData(lo, hi);
+        range = axis.rangeForData(lo, hi, whole);
         if (!axis.isEnabled() || !axis.drawLabelsEnabled()) return labels;
         for (double v : range.labels) {
             std::string text = axis.labelText(range, v);

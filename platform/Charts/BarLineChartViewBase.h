@@ -62,6 +62,8 @@ protected:
     int slotCount() const;
     // The lowest and highest finite value of the data.
     std::pair<double, double> dataRange(bool includeZero) const;
+    // True when every value is a whole number (counts): the value axes then label whole steps only.
+    bool valuesAreWhole() const;
     // Lays out the plot, the grid, the axes and their labels. `categoryCentre(i)` gives the category unit
     // where slot i's label stands; `xMin`/`xMax` the category units across the plot.
     Plot layoutAxes(ChartDrawing& drawing, CGSize size, bool horizontal, double xMin, double xMax,

@@ -34,12 +34,26 @@ void ChartYAxis::setLabelCount(int count, bool force) {
 }
 
 namespace {
-// The round step (1, 2, 2.5 or 5 times a power of ten) at or above `raw`.
-double roundStep(double raw) {
+bool isMultipleOf(double step, double unit) {
+    double n = step / unit;
+    return std::fabs(n - std::round(n)) < 1e-6 * std::max(1.0, n);
+}
+
+// The round step (1, 2, 2.5 or 5 times a power of ten) at or above `raw`; with a unit, the first such step
+// that is at least one unit and a whole number of units (2.5 is passed over for whole steps).
+double roundStep(double raw, double unit) {
+    if (unit > 0 && raw < unit) raw = unit;
     double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     double normal = raw / magnitude;
-    double step = normal <= 1 ? 1 : normal <= 2 ? 2 : normal <= 2.5 ? 2.5 : normal <= 5 ? 5 : 10;
-    return step * magnitude;
+    for (double scale = 1; scale <= 1e4; scale *= 10) {
+        for (double k : {1.0, 2.0, 2.5, 5.0}) {
+            if (k * scale < normal) continue;
+            double step = k * scale * magnitude;
+            if (unit > 0 && !isMultipleOf(step, unit)) continue;
+            return step;
+        }
+    }
+    return unit > 0 ? std::ceil(raw / unit - 1e-9) * unit : raw;
 }
 
 int fractionDigitsFor(double step) {
@@ -51,7 +65,20 @@ int fractionDigitsFor(double step) {
 }
 }  // namespace
 
-ChartYAxis::Range ChartYAxis::rangeForData(double dataMin, double dataMax) const {
+double ChartYAxis::smallestStep(bool wholeValues) const {
+    double scale = 1;  // a label shows the value times this
+    double unit = 0;
+    if (valueFormatter_) {
+        double multiplier = std::fabs(valueFormatter_->multiplier());
+        if (std::isfinite(multiplier) && multiplier > 0) scale = multiplier;
+        int digits = std::clamp(valueFormatter_->maximumFractionDigits(), 0, 15);
+        unit = std::pow(10.0, -digits) / scale;
+    }
+    if (wholeValues) unit = std::max(unit, 1.0 / scale);
+    return unit;
+}
+
+ChartYAxis::Range ChartYAxis::rangeForData(double dataMin, double dataMax, bool wholeValues) const {
     if (!std::isfinite(dataMin)) dataMin = 0;
     if (!std::isfinite(dataMax)) dataMax = 0;
     if (dataMin > dataMax) std::swap(dataMin, dataMax);
@@ -80,8 +107,17 @@ ChartYAxis::Range ChartYAxis::rangeForData(double dataMin, double dataMax) const
         r.fractionDigits = fractionDigitsFor(step);
         return r;
     }
-    double step = roundStep(range / labelCount_);
+    double step = roundStep(range / labelCount_, smallestStep(wholeValues));
     double first = std::ceil(r.minimum / step - 1e-9) * step;
+    // A step raised to whole or shown digits can be taller than the range: the range then grows to the
+    // labels around it where its ends are free, so the axis still reads as a scale.
+    if (first + step > r.maximum + step * 1e-9) {
+        if (!fixedMin && first > low + step * 1e-9) {
+            r.minimum = std::min(r.minimum, std::floor(low / step + 1e-9) * step);
+            first = std::ceil(r.minimum / step - 1e-9) * step;
+        }
+        if (!fixedMax) r.maximum = std::max(r.maximum, first + step);
+    }
     for (double v = first; v <= r.maximum + step * 1e-9 && r.labels.size() < 50; v += step) {
         r.labels.push_back(std::fabs(v) < step * 1e-9 ? 0 : v);
     }

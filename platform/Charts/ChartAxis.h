@@ -101,18 +101,24 @@ public:
     ChartYAxisLabelPosition labelPosition() const { return labelPosition_; }
     void setLabelPosition(ChartYAxisLabelPosition position) { labelPosition_ = position; }
 
-    // The range drawn for data from `dataMin` to `dataMax`, and the label values within it.
+    // The range drawn for data from `dataMin` to `dataMax`, and the label values within it. Labels stand on
+    // round steps that their texts can tell apart: no step finer than the formatter's last fraction digit,
+    // and whole steps when every value is whole (`wholeValues`: counts), so no two labels read the same.
+    // Unless the maximum is fixed, the range holds at least two labels (data that is all 0 gets 0 and 1).
     struct Range {
         double minimum = 0;
         double maximum = 1;
         std::vector<double> labels;
         int fractionDigits = 0;  // for the default formatter
     };
-    Range rangeForData(double dataMin, double dataMax) const;
+    Range rangeForData(double dataMin, double dataMax, bool wholeValues = false) const;
     // A label's text: through the formatter, or a plain number with the range's fraction digits.
     std::string labelText(const Range& range, double value) const;
 
 private:
+    // The finest step whose labels read apart (0: any).
+    double smallestStep(bool wholeValues) const;
+
     std::optional<double> min_;
     std::optional<double> max_;
     double spaceTop_ = 0.1;

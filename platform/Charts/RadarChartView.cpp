@@ -57,13 +57,16 @@ ChartDrawing RadarChartView::layoutDrawing(CGSize size) const {
                                                  size.height / 2 - labelSize.height - kLabelRoom));
     if (radius <= 0) return drawing;
     double lo = INFINITY, hi = -INFINITY;
+    bool whole = true;
     for (const auto& set : data()->dataSets()) {
         for (const auto& e : set->entries()) {
-            lo = std::min(lo, chartFinite(e.value));
-            hi = std::max(hi, chartFinite(e.value));
+            const double v = chartFinite(e.value);
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            whole = whole && v == std::floor(v);
         }
     }
-    ChartYAxis::Range range = yAxis_.rangeForData(lo, hi);
+    ChartYAxis::Range range = yAxis_.rangeForData(lo, hi, whole);
     auto vertex = [&](int axis, double share) {
         double angle = -M_PI / 2 + 2 * M_PI * axis / n;
         return CGPointMake(centre.x + radius * share * std::cos(angle),

@@ -1,20 +1,27 @@
 // The improve plan screen over the demo student's stored exams and weak points: one row per weak subject
 // with exactly its points (a hostile subject name lists nothing extra), the last row without its line,
-// a row opening that subject's list, the help alert, and the report button off without an exam.
+// a row opening that subject's list, the help alert, and without an exam the report button off and the
+// ranking chart's no-data text.
 #include <gtest/gtest.h>
 
+#include "BarChartView.h"
+#include "ChartDrawing.h"
 #include "ImproveTestSupport.h"
 #include "ScreenStandIn.h"
 #include "ScreenStandIns.h"
 #include "UIButton.h"
+#include "UILabel.h"
 #include "UIView+Border.h"
 #include "ZBAccount.h"
 #include "ZBExamModel.h"
 #include "ZBImproveImportantCell.h"
 #include "ZBImproveImportantHeaderView.h"
+#include "ZBImproveImportantView.h"
 #include "ZBImproveImportantViewController.h"
 #include "ZBImproveImportantViewModel.h"
+#include "ZBImproveProgressView.h"
 #include "ZBKnowledgePointModel.h"
+#include "ZBQAReportProgressView.h"
 
 namespace {
 
@@ -125,6 +132,27 @@ TEST_F(ImprovePlanScreenTest, WithoutAnExamTheReportButtonIsOffAndHelpExplains) 
     EXPECT_TRUE(driver_.findViewWithText(ZBImproveImportantViewController::helpTitle));
     EXPECT_TRUE(driver_.findViewWithText(ZBImproveImportantViewController::helpContent));
     EXPECT_TRUE(events().empty());
+}
+
+TEST_F(ImprovePlanScreenTest, ANewStudentsRankingChartShowsItsNoDataTextUntilThereIsAnExam) {
+    auto chartOf = [](ZBImproveImportantViewController& screen) {
+        return screen.improveImportantView()->footerView()->progressView()->barChartView()->layoutDrawing(
+            CGSizeMake(300, 142));
+    };
+    auto fresh = openPlan();
+    const auto empty = chartOf(*fresh);
+    EXPECT_EQ(empty.textsOfKind(ChartItemKind::NoDataText), std::vector<std::string>{"还暂没有数据哦!"});
+    EXPECT_TRUE(empty.textsOfKind(ChartItemKind::AxisLabel).empty());
+    EXPECT_TRUE(empty.itemsOfKind(ChartItemKind::Bar).empty());
+    // The welcome text still stands under the chart.
+    const auto welcome =
+        fresh->improveImportantView()->footerView()->progressView()->conclusionLabel()->text();
+    EXPECT_EQ(welcome.rfind("欢迎使用", 0), 0u) << welcome;
+
+    fetchExamsAndWeakPoints();
+    const auto ranked = chartOf(*openPlan());
+    EXPECT_TRUE(ranked.textsOfKind(ChartItemKind::NoDataText).empty());
+    EXPECT_FALSE(ranked.itemsOfKind(ChartItemKind::Bar).empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "UIColor.h"
 #include "UIImage.h"
 #include "UILabel.h"
+#include "ZBCorrectResultView.h"
 #include "ZBDifficultDegreeView.h"
 #include "ZBInfoPieView.h"
 #include "ZBKnowledgePointControllView.h"
@@ -217,6 +218,18 @@ TEST(PracticeCardsTest, KnowledgePointWithoutAnAfterLevelShowsNoStars) {
     EXPECT_FALSE(starsIn(*rows[3]));
 }
 
+TEST(PracticeCardsTest, EachCardKindCarriesItsOwnTitle) {
+    // The result card is headed as the knowledge card is, as given for it; the preview's difficulty card
+    // has its own heading.
+    const std::pair<std::shared_ptr<ZBPracticeBasicCardView>, std::string> cards[] = {
+        {ZBPracticeBasicCardView::create<ZBDifficultDegreeView>(), "题目难度比例"},
+        {ZBPracticeBasicCardView::create<ZBKnowledgePointReportView>(), "本次作业知识点及比例"},
+        {ZBPracticeBasicCardView::create<ZBPracticeResultView>(), "本次作业知识点及比例"},
+        {ZBPracticeBasicCardView::create<ZBCorrectResultView>(), "批改结果"},
+    };
+    for (const auto& [card, title] : cards) EXPECT_EQ(card->titleLabel()->text(), title);
+}
+
 TEST(PracticeCardsTest, ResultBarsSetRightAgainstAllPerGradeFromHardToEasy) {
     // Grade 1: two problems, one right; grade 3: one free answer half right; grade 5: one right.
     auto viewModel = practice(
@@ -235,9 +248,12 @@ TEST(PracticeCardsTest, ResultBarsSetRightAgainstAllPerGradeFromHardToEasy) {
     EXPECT_TRUE(sameColor(data->dataSets()[0]->colorAt(0), UIColor::colorWithRGB(247, 190, 56)));
     EXPECT_EQ(textsIn(*card->pieView()->lengend()), (std::vector<std::string>{"容易", "中等", "困难"}));
 
+    // At most 2 problems a grade: the value axis counts in whole steps, each label once.
     const auto drawing = card->barView()->layoutDrawing(CGSizeMake(347, 122));
+    std::vector<std::string> valueLabels;
     for (const auto& label : drawing.textsOfKind(ChartItemKind::AxisLabel))
-        EXPECT_EQ(label.find('.'), std::string::npos) << label;
+        if (label.find_first_not_of("0123456789.") == std::string::npos) valueLabels.push_back(label);
+    EXPECT_EQ(valueLabels, (std::vector<std::string>{"0", "1", "2"}));
 
     card->renderWithViewModel(*practice({{.difficulty = 2}}, {{.chosen = "A"}}));
     EXPECT_EQ(textsIn(*card->pieView()->lengend()), (std::vector<std::string>{"较易"}));

@@ -261,6 +261,22 @@ TEST_F(AllReportCardTest, ProgressWithoutAPreviousExamOrWithShortListsDrawsZeros
     EXPECT_EQ(values(*data.dataSets()[1]), (std::vector<double>{82.48587570621468, 50, 0, 0, 0, 0}));
 }
 
+TEST_F(AllReportCardTest, ProgressWithoutAnExamShowsTheNoDataTextAndARenderWithOneDrawsAgain) {
+    auto card = place(ZBQAReportProgressView::create());
+    card->renderViewWithViewModel(*sample);
+    auto none = std::make_shared<ZBQAAllReportViewModel>();
+    none->setProgressJudge("欢迎");
+    card->renderViewWithImproveViewModel(*none);
+    EXPECT_FALSE(card->barChartView()->data());
+    const auto empty = card->barChartView()->layoutDrawing(CGSizeMake(300, 142));
+    EXPECT_EQ(empty.textsOfKind(ChartItemKind::NoDataText), std::vector<std::string>{"还暂没有数据哦!"});
+    EXPECT_TRUE(empty.textsOfKind(ChartItemKind::AxisLabel).empty());
+    EXPECT_EQ(card->conclusionLabel()->text(), "欢迎");
+    card->renderViewWithViewModel(*sample);
+    ASSERT_TRUE(card->barChartView()->data());
+    EXPECT_EQ(card->barChartView()->data()->xVals().size(), 6u);
+}
+
 TEST_F(AllReportCardTest, ProgressImproveModeIsSquareWithTighterSpacing) {
     auto card = place(ZBQAReportProgressView::create());
     card->renderViewWithImproveViewModel(*sample);

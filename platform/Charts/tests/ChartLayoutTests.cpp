@@ -152,6 +152,74 @@ TEST(ChartLayout, HorizontalBarsPutTheFirstEntryAtTheBottomWithValueAxesTopAndBo
     EXPECT_EQ(d.textsOfKind(Kind::ValueLabel), (std::vector<std::string>{"80%", "50%"}));
 }
 
+TEST(ChartLayout, ValueAxisLabelsStandOnStepsTheirTextsCanTellApart) {
+    auto digits = [](int most, const std::string& suffix = "") {
+        auto f = std::make_shared<NSNumberFormatter>(NSNumberFormatterStyle::Decimal);
+        f->setMaximumFractionDigits(most);
+        f->setPositiveSuffix(suffix);
+        return f;
+    };
+    struct Case {
+        const char* what;
+        std::shared_ptr<NSNumberFormatter> formatter;
+        int labelCount;
+        double spaceTop;
+        double low, high;
+        bool whole;
+        std::vector<std::string> expected;
+        bool freeMinimum = false;
+    };
+    const Case cases[] = {
+        // Counts of 2 at most: half steps would read "0 0 1 2 2" through a whole-number formatter.
+        {"small counts, whole formatter", digits(0), 5, 0.2, 0, 2, true, {"0", "1", "2"}},
+        {"small counts, plain labels", nullptr, 5, 0.2, 0, 2, true, {"0", "1", "2"}},
+        {"counts whose round step is 2.5", nullptr, 5, 0.2, 0, 10, true, {"0", "5", "10"}},
+        {"fractional data keeps its half steps", nullptr, 5, 0.2, 0, 2, false, {"0", "0.5", "1", "1.5", "2"}},
+        {"shares finer than the shown digit", digits(1, "%"), 6, 0.15, 0, 0.1, false, {"0%", "0.1%"}},
+        {"shares of whole tenths", digits(1, "%"), 6, 0.15, 0, 0.3, false, {"0%", "0.1%", "0.2%", "0.3%"}},
+        {"percent style, tiny shares",
+         std::make_shared<NSNumberFormatter>(NSNumberFormatterStyle::Percent),
+         6,
+         0.15,
+         0,
+         0.004,
+         false,
+         {"0%", "1%"}},
+        {"zeros only", nullptr, 6, 0.15, 0, 0, true, {"0", "1"}},
+        {"zeros only, one-digit percent labels", digits(1, "%"), 6, 0.15, 0, 0, true, {"0%", "1%"}},
+        {"zeros only, free minimum", nullptr, 6, 0.15, 0, 0, true, {"0", "1"}, true},
+        {"a fraction below the first whole step", digits(0), 5, 0.1, 0.3, 0.4, false, {"0", "1"}, true},
+        {"scores keep their usual steps", nullptr, 6, 0.15, 0, 86, true, {"0", "20", "40", "60", "80"}},
+    };
+    for (const Case& c : cases) {
+        ChartYAxis axis;
+        axis.setLabelCount(c.labelCount);
+        axis.setSpaceTop(c.spaceTop);
+        if (!c.freeMinimum) axis.setAxisMinValue(0);
+        axis.setValueFormatter(c.formatter);
+        ChartYAxis::Range range = axis.rangeForData(c.low, c.high, c.whole);
+        std::vector<std::string> texts;
+        for (double v : range.labels) texts.push_back(axis.labelText(range, v));
+        EXPECT_EQ(texts, c.expected) << c.what;
+        ASSERT_FALSE(range.labels.empty()) << c.what;
+        EXPECT_LE(range.minimum, std::min(c.low, range.labels.front())) << c.what;
+        EXPECT_GE(range.maximum, std::max(c.high, range.labels.back())) << c.what;
+    }
+
+    // The bar chart tells whole data from its values.
+    auto chart = std::make_shared<BarChartView>(CGRectMake(0, 0, 300, 200));
+    chart->leftAxis().setLabelCount(5);
+    chart->leftAxis().setAxisMinValue(0);
+    chart->rightAxis().setEnabled(false);
+    chart->xAxis().setEnabled(false);
+    auto axisTexts = [&](std::vector<double> values) {
+        chart->setData(std::make_shared<ChartData>(labels(3), std::vector{setOf(std::move(values))}));
+        return chart->layoutDrawing().textsOfKind(Kind::AxisLabel);
+    };
+    EXPECT_EQ(axisTexts({2, 1, 0}), (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(axisTexts({1.5, 1, 0}), (std::vector<std::string>{"0", "0.5", "1", "1.5"}));
+}
+
 TEST(ChartLayout, ALegendThatDrawsNothingStillKeepsItsRoomBelowTheAxisLabels) {
     // The lowest axis label's bottom, against the chart's bottom edge, with no legend, with one
     // invisible entry (a clear swatch and no label: what screens set to hide the chart's own legend) and
