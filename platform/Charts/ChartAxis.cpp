@@ -75,7 +75,7 @@ double ChartYAxis::smallestStep(bool wholeValues) const {
         unit = std::pow(10.0, -digits) / scale;
     }
     if (wholeValues) unit = std::max(unit, 1.0 / scale);
-    return unit;
+    return std::isfinite(unit) ? unit : 0;  // a multiplier too small to count in sets no unit
 }
 
 ChartYAxis::Range ChartYAxis::rangeForData(double dataMin, double dataMax, bool wholeValues) const {
