@@ -9,8 +9,10 @@
 
 const std::string ZBNetWorkError::networkHintText = "请检查网络";
 const std::string ZBNetWorkError::serverBusyText = "服务器吓cry了！呆会儿试试吧";
+const std::string ZBNetWorkError::storageFailureText = "存储空间不足或不可写，请检查后重试";
 const std::string ZBNetWorkError::requestErrorDomain = "ZBRequestErrorDomian";
 const std::string ZBNetWorkError::networkErrorDomain = "ZBNetworkErrorDomain";
+const std::string ZBNetWorkError::storageErrorDomain = "ZBStorageErrorDomain";
 
 namespace {
 
@@ -65,6 +67,15 @@ ZBNetWorkError ZBNetWorkError::serverAnswerWithoutEnvelope(const NSError& error)
     return result;
 }
 
+ZBNetWorkError ZBNetWorkError::storageFailure(const std::string& reason) {
+    return ZBNetWorkError(storageErrorDomain, storageFailureCode,
+                          Value::dictionary({{NSLocalizedFailureReasonErrorKey, Value(reason)}}));
+}
+
+bool ZBNetWorkError::isStorageFailure() const {
+    return !hasErrorCode() && error_.domain == storageErrorDomain;
+}
+
 long ZBNetWorkError::code() const {
     return hasErrorCode() ? static_cast<long>(errorCode_.longLongValue()) : error_.code;
 }
@@ -80,6 +91,7 @@ std::string ZBNetWorkError::description() const {
 
 std::string ZBNetWorkError::localizedDescription() const {
     if (!hasErrorCode()) {
+        if (isStorageFailure()) return storageFailureText;
         if (serverAnswered_) return serverBusyText;
         long state = ZBNetworkUtil::session()->networkState();
         return state == 0 || state == -1 ? networkHintText : serverBusyText;

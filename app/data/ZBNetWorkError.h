@@ -2,8 +2,9 @@
 // ZBNetWorkError: the one error the HTTP layer hands to the app. It carries the service envelope's
 // `code`, `msg` and `data` when the server answered, or the transport error when it did not, and turns
 // either into the text a screen shows (localizedDescription): the network hint, the server-busy text, a
-// hint looked up by code in the app's ZBErrors.plist table, or the server's own message. The class also
-// owns the envelope's code sets.
+// hint looked up by code in the app's ZBErrors.plist table, or the server's own message. A request whose
+// answer came but could not be stored (a read-only or full container) fails with a storage failure,
+// which says so rather than blaming the server. The class also owns the envelope's code sets.
 //
 // Threading: a plain value, safe to copy between threads. The hint table is read once, on first use,
 // under a once-flag, and only read afterwards.
@@ -55,6 +56,11 @@ public:
     // An error without a code for an answer the server did give but that holds no envelope (a body that
     // is not a JSON object): it shows the server-busy text whatever the network state says.
     static ZBNetWorkError serverAnswerWithoutEnvelope(const NSError& error);
+    // An error without a code for an answer that could not be stored: domain "ZBStorageErrorDomain", code
+    // -2, the store's reason under NSLocalizedFailureReasonErrorKey. It shows the storage text whatever
+    // the network state.
+    static ZBNetWorkError storageFailure(const std::string& reason);
+    bool isStorageFailure() const;
 
     // The code sets of the envelope checks. Membership is by number: a code sent as text is in none.
     static std::set<long long> reloginCode();
@@ -73,12 +79,15 @@ public:
     // The fixed texts.
     static const std::string networkHintText;     // "请检查网络"
     static const std::string serverBusyText;      // "服务器吓cry了！呆会儿试试吧"
+    static const std::string storageFailureText;  // "存储空间不足或不可写，请检查后重试"
     static const std::string requestErrorDomain;  // "ZBRequestErrorDomian"
     // The request layer's own failure, when neither an envelope nor a transport error tells more: domain
     // "ZBNetworkErrorDomain", code -1, no user information.
     static const std::string networkErrorDomain;  // "ZBNetworkErrorDomain"
     static constexpr long noAnswerCode = -1;
     static NSError noAnswerError() { return NSError::errorWithDomain(networkErrorDomain, noAnswerCode); }
+    static const std::string storageErrorDomain;  // "ZBStorageErrorDomain"
+    static constexpr long storageFailureCode = -2;
 
     // Where the hint table is read from: <resources>/ZBErrors.plist.
     static std::string hintTablePath();

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "Log.h"
 #include "SQLiteDatabaseQueue.h"
 
 ZBTableRefresh& ZBTableRefresh::removeAll(const ClassInfo& cls) {
@@ -56,19 +57,32 @@ ZBTableRefresh& ZBTableRefresh::update(std::shared_ptr<ModelObject> record) {
 }
 
 bool ZBTableRefresh::run() {
-    auto queue = ModelObject::queueFor(cls_);
-    if (!queue) return false;
-    bool ok = true;
-    const bool committed = queue->inTransaction([&](SQLiteDatabase& db, bool& rollback) {
-        for (const Step& step : steps_) {
-            if (!step(db)) {
-                ok = false;
-                rollback = true;
-                return;
-            }
-        }
-    });
-    if (!ok || !committed) return false;
-    for (auto& [record, id] : written_) record->setId(id);
+    failureReason_.clear();
+    bool committed = false;
+    if (auto queue = ModelObject::queueFor(cls_); !queue) {
+        failureReason_ = "no database is open for " + cls_.name();
+    } else if (!queue->inDatabase([&](SQLiteDatabase& db) { committed = runSteps(db); })) {
+        failureReason_ = "the database is in use by the caller itself";
+    }
+    if (committed) {
+        for (auto& [record, id] : written_) record->setId(id);
+        return true;
+    }
+    QLOG_ERROR("Database: writing " + cls_.name() + " failed: " + failureReason_ +
+               "; the stored rows are kept");
+    return false;
+}
+
+bool ZBTableRefresh::runSteps(SQLiteDatabase& db) {
+    // The database's message is read before the rollback, which runs a statement of its own.
+    auto fail = [&](const char* otherwise) {
+        failureReason_ = db.hadError() && !db.lastErrorMessage().empty() ? db.lastErrorMessage() : otherwise;
+        if (db.inTransaction()) db.rollback();
+        return false;
+    };
+    if (!db.beginTransaction()) return fail("the transaction did not begin");
+    for (const Step& step : steps_)
+        if (!step(db)) return fail("a step found nothing to change");
+    if (!db.commit()) return fail("the transaction did not commit");
     return true;
 }

@@ -2,7 +2,8 @@
 // ZBTableRefresh: one refresh of stored records as a single transaction. The steps (empty a table,
 // delete the rows of a scope, write a record by content, update a record by its `Id`) are collected
 // first and run in order by `run`; the first step that fails rolls every step back, so the tables keep
-// their old rows, and `run` answers false. A record's `Id` is set only once the whole refresh committed.
+// their old rows, and `run` answers false, logs why (the database's own message, such as a read-only or
+// full file) and keeps it for `storageError`. A record's `Id` is set only once the whole refresh committed.
 // Table and column names come from the record classes; scope values are always bound.
 //
 // Threading: `run` blocks its caller until the steps have run on the database's serial queue, like the
@@ -14,6 +15,7 @@
 
 #include "Value.h"
 #include "ZBModel.h"
+#include "ZBNetWorkError.h"
 
 class ZBTableRefresh {
 public:
@@ -31,10 +33,17 @@ public:
 
     // Whether every step ran and the transaction committed. False also when the class has no database.
     bool run();
+    // Why the last `run` failed ("" after one that succeeded).
+    const std::string& failureReason() const { return failureReason_; }
+    // The error a request reports when its answer could not be stored: a storage failure with the reason.
+    ZBNetWorkError storageError() const { return ZBNetWorkError::storageFailure(failureReason_); }
 
 private:
     using Step = std::function<bool(SQLiteDatabase&)>;
+    // The steps in one exclusive transaction, committed or rolled back; false with `failureReason_` set.
+    bool runSteps(SQLiteDatabase& db);
     const ClassInfo& cls_;
     std::vector<Step> steps_;
     std::vector<std::pair<std::shared_ptr<ZBModel>, long long>> written_;
+    std::string failureReason_;
 };

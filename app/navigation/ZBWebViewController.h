@@ -6,7 +6,8 @@
 //
 // Only http(s) addresses with a host are loaded (canLoad()), and the bridge acts on a page's messages
 // only while the page on show is on the web front end's host (ZBEnvManager feBaseURL) or on a host of
-// the settings' allow-list; messages from any other page are dropped.
+// the settings' allow-list; messages from any other page are dropped. A page that cannot be loaded shows
+// the web view's own failure page, and the web view logs why; the screen itself shows no message.
 //
 // Threading: main thread only.
 #include <memory>

@@ -74,7 +74,7 @@ std::optional<ZBNetWorkError> ZBQuestionAnalysisService::storeExamList(const Val
             refresh.write(subject);
         }
     }
-    if (!refresh.run()) return ZBFireworkAnswer::malformedAnswer();
+    if (!refresh.run()) return refresh.storageError();
     return std::nullopt;
 }
 
@@ -113,7 +113,7 @@ std::optional<ZBNetWorkError> ZBQuestionAnalysisService::storeQuestionList(const
         setJSONColumns(*question, element, false);
         refresh.write(question);
     }
-    if (!refresh.run()) return ZBFireworkAnswer::malformedAnswer();
+    if (!refresh.run()) return refresh.storageError();
     return std::nullopt;
 }
 
@@ -178,7 +178,7 @@ std::optional<ZBNetWorkError> ZBQuestionAnalysisService::storeQuestionDetail(con
     question->setType(d["type"].longLongValue());
     ZBTableRefresh refresh(ZBQAQuestionModel::cls());
     refresh.update(question);
-    if (!refresh.run()) return ZBFireworkAnswer::malformedAnswer();
+    if (!refresh.run()) return refresh.storageError();
     return std::nullopt;
 }
 

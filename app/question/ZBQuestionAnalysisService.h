@@ -3,8 +3,8 @@
 // the only writer of the exam, subject-paper and question tables: the exam list replaces the exams and
 // papers, a question list replaces the questions of one subject of one exam, a question detail fills one
 // stored question in place. Each refresh writes in one transaction; a write that fails leaves the old
-// rows and reports failure. An answer whose `data` has the wrong kind (or holds elements that are not
-// objects) stores nothing and fails with the server-error text; a missing `data` changes nothing and
+// rows and reports a storage failure. An answer whose `data` has the wrong kind (or holds elements that are
+// not objects) stores nothing and fails with the server-error text; a missing `data` changes nothing and
 // succeeds. The statistics call stores nothing and answers the points lost by difficulty with a summary.
 // Every value goes into the local statements bound; rows come back in the order they were written.
 //

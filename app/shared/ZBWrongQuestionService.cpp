@@ -83,7 +83,7 @@ std::optional<ZBNetWorkError> ZBWrongQuestionService::storeSubjects(const Value*
         }
         refresh.write(subject);
     }
-    if (!refresh.run()) return ZBFireworkAnswer::malformedAnswer();
+    if (!refresh.run()) return refresh.storageError();
     return std::nullopt;
 }
 
@@ -117,7 +117,7 @@ std::optional<ZBNetWorkError> ZBWrongQuestionService::storeQuestions(const Value
         question->setXbAnswer(ZBRecordJSON::joinedTexts(element, "xbAnswer"));
         refresh.write(question);
     }
-    if (!refresh.run()) return ZBFireworkAnswer::malformedAnswer();
+    if (!refresh.run()) return refresh.storageError();
     return std::nullopt;
 }
 
@@ -211,7 +211,7 @@ std::optional<ZBNetWorkError> ZBWrongQuestionService::storeMark(const std::strin
             refresh.update(row);
         }
     }
-    if (!refresh.run()) return ZBFireworkAnswer::malformedAnswer();
+    if (!refresh.run()) return refresh.storageError();
     return std::nullopt;
 }
 

@@ -4,9 +4,9 @@
 // detail mode while its count is unchanged) and the questions of one subject, marks a question mastered
 // or takes it back, posts and deletes the note of a question, and lists the stored questions by semester
 // or the mastered ones. Each refresh writes in one transaction; a write that fails leaves the old rows and
-// reports failure. An answer whose `data` (or "questions") has the wrong kind stores nothing and fails
-// with the server-error text; a missing one changes nothing and succeeds. A subject refresh failing with
-// code 1 empties both subject tables. Every value goes into the local statements bound; the note delete
+// reports a storage failure. An answer whose `data` (or "questions") has the wrong kind stores nothing and
+// fails with the server-error text; a missing one changes nothing and succeeds. A subject refresh failing
+// with code 1 empties both subject tables. Every value goes into the local statements bound; the note delete
 // puts the question id into one percent-encoded path segment.
 //
 // Threading: start on the main thread; the blocks run on the main queue, after the writes. The reads

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "HTTPDate.h"
+#include "Log.h"
 #include "NSFileManager.h"
 
 namespace netsupport {
@@ -190,14 +191,20 @@ std::string libraryFailure(const char* soname, const char* role, const char* why
 
 void* openLibrary(const char* soname, const char* role, std::string& failure) {
     void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-    if (!library) failure = libraryFailure(soname, role, dlerror());
+    if (!library) {
+        failure = libraryFailure(soname, role, dlerror());
+        QLOG_ERROR("Net: " + failure + "; the work that needs it fails");
+    }
     return library;
 }
 
 void* librarySymbol(void* library, const char* name, const char* soname, const char* role,
                     std::string& failure) {
     void* symbol = dlsym(library, name);
-    if (!symbol) failure = libraryFailure(soname, role, (std::string("no ") + name).c_str());
+    if (!symbol) {
+        failure = libraryFailure(soname, role, (std::string("no ") + name).c_str());
+        QLOG_ERROR("Net: " + failure + "; the work that needs it fails");
+    }
     return symbol;
 }
 

@@ -2,7 +2,7 @@
 // Small helpers shared by the Net sources (not part of the library's interface): URL pieces, case-blind
 // header names, HTTP dates, and the libraries this layer opens itself.
 //
-// Threading: pure functions, safe from any thread.
+// Threading: safe from any thread; all but the library openers are pure functions.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,7 +43,8 @@ std::string temporaryDirectory();
 
 // A library this layer opens itself when it is first needed rather than the loader at start (libcurl,
 // OpenSSL), and its functions. Without one the work that needed it fails, and the program goes on:
-// nullptr, with `failure` set to a line saying which library (`role`: "network", "TLS") and why.
+// nullptr, with `failure` set to a line saying which library (`role`: "network", "TLS") and why, and that
+// line logged as an error. Each library is opened once per process, so its failure is logged once.
 void* openLibrary(const char* soname, const char* role, std::string& failure);
 void* librarySymbol(void* library, const char* name, const char* soname, const char* role,
                     std::string& failure);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Dispatch.h"
+#include "Log.h"
 #include "NSURLError.h"
 #include "NSURLSession.h"
 #include "UIFont.h"
@@ -315,6 +316,11 @@ NSError cancelledError(const std::string& url) {
     return makeNetError(NSURLErrorDomain, NSURLErrorCancelled, "cancelled", url);
 }
 
+// An address as the log names it: without its query and fragment, which may carry what is not the log's.
+std::string addressForLog(const std::string& url) {
+    return url.substr(0, url.find_first_of("?#"));
+}
+
 }  // namespace
 
 // One transfer at a time, reported back to the web view on the main queue. The web view is held weakly so
@@ -325,6 +331,7 @@ struct UIWebView::Loader : NSURLSessionDelegate {
     std::shared_ptr<NSURLSessionDataTask> task;
     std::string body;
     std::string answeredURL;
+    long status = 0;
 
     ~Loader() override {
         if (session) session->invalidateAndCancel();
@@ -337,6 +344,7 @@ struct UIWebView::Loader : NSURLSessionDelegate {
                                                const NSHTTPURLResponse& response) override {
         if (dataTask != task) return NSURLSessionResponseDisposition::Cancel;
         answeredURL = response.URL();
+        status = response.statusCode();
         auto webView = view.lock();
         if (!webView || !webView->acceptAnswer(answeredURL)) return NSURLSessionResponseDisposition::Cancel;
         return NSURLSessionResponseDisposition::Allow;
@@ -368,7 +376,7 @@ struct UIWebView::Loader : NSURLSessionDelegate {
         if (error) {
             webView->failLoad(*error);
         } else {
-            webView->finishLoad(answeredURL, body);
+            webView->finishLoad(answeredURL, body, status);
         }
     }
 };
@@ -434,6 +442,7 @@ void UIWebView::startNavigation(Navigation navigation) {
     }
     loader_->body.clear();
     loader_->answeredURL.clear();
+    loader_->status = 0;
     loader_->task = loader_->session->dataTaskWithRequest(current_.request);
     loader_->task->resume();
 }
@@ -451,7 +460,7 @@ bool UIWebView::acceptAnswer(const std::string& answeredURL) {
     return loading_;
 }
 
-void UIWebView::finishLoad(const std::string& answeredURL, const std::string& body) {
+void UIWebView::finishLoad(const std::string& answeredURL, const std::string& body, long status) {
     if (!loading_) return;
     auto keepAlive = shared();
     NSURLRequest shown = current_.request;
@@ -484,6 +493,11 @@ void UIWebView::finishLoad(const std::string& answeredURL, const std::string& bo
     messages_ = std::move(page.messages);
     // The title is the document's, for whoever shows it (a navigation bar); the page shows its text.
     contentLabel_->setText(text_);
+    if (status >= 400) {
+        QLOG_WARN("Web view: " + addressForLog(shown.URL()) + " answered HTTP " + std::to_string(status) +
+                  "; the page could not be loaded");
+    }
+    showLoadFailure(status >= 400);
     setNeedsLayout();
 
     reportProgress(1);
@@ -493,7 +507,33 @@ void UIWebView::finishLoad(const std::string& answeredURL, const std::string& bo
 
 void UIWebView::failLoad(const NSError& error) {
     if (!loading_) return;
+    if (error.code != NSURLErrorCancelled) {
+        QLOG_WARN("Web view: " + addressForLog(current_.request.URL()) +
+                  " could not be loaded: " + error.description());
+        showLoadFailure(true);
+    }
     endLoad(error);
+}
+
+const std::string UIWebView::loadFailureText = "页面加载失败";
+
+bool UIWebView::showsLoadFailure() const {
+    return failureLabel_ && !failureLabel_->isHidden();
+}
+
+void UIWebView::showLoadFailure(bool shown) {
+    if (!shown && !failureLabel_) return;
+    if (!failureLabel_) {
+        failureLabel_ = UILabel::create();
+        failureLabel_->setText(loadFailureText);
+        failureLabel_->setTextAlignment(NSTextAlignment::Center);
+        failureLabel_->setFont(UIFont::systemFontOfSize(16));
+        failureLabel_->setTextColor(UIColor::grayColor());
+        addSubview(failureLabel_);
+    }
+    failureLabel_->setHidden(!shown);
+    contentLabel_->setHidden(shown);
+    setNeedsLayout();
 }
 
 void UIWebView::endLoad(const NSError& error) {
@@ -535,4 +575,7 @@ void UIWebView::layoutSubviews() {
     const CGFloat height =
         std::min<CGFloat>(fitted.height, std::max<CGFloat>(0, area.size.height - 2 * inset));
     contentLabel_->setFrame(CGRectMake(inset, inset, width, height));
+    if (failureLabel_)
+        failureLabel_->setFrame(
+            CGRectMake(inset, inset, width, std::max<CGFloat>(0, area.size.height - 2 * inset)));
 }

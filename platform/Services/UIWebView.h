@@ -23,6 +23,12 @@
 // another: NSURLErrorCancelled). Every did-start is followed by exactly one did-finish or did-fail.
 // Navigations begin on the main queue after the call that asked for them returns.
 //
+// A page that cannot be loaded is not left blank: when the transfer fails (an answer over the size limit,
+// a cut connection, no connection) or the answer is an HTTP error status, the failure is logged and the
+// view shows its own failure page (`loadFailureText`) until the next page finishes. The page state
+// (request, title, text, history) is what the answer made of it, as above; a transfer failure changes none
+// of it. A stopped or replaced load is no failure of the page: the page on show stays on show.
+//
 // Threading: main thread only; delegate calls arrive on the main queue.
 #include <memory>
 #include <string>
@@ -109,6 +115,9 @@ public:
     const std::string& pageText() const { return text_; }
     // The running load's progress (0 … 1); 1 once a page has finished, 0 before any load.
     double estimatedProgress() const { return progress_; }
+    // Whether the view shows its failure page in place of the page (see above), and its text.
+    bool showsLoadFailure() const;
+    static const std::string loadFailureText;  // "页面加载失败"
 
     // The part of `html` shown for `route` (the fragment without "#" and without its "?" query): the page
     // without its outermost sections, but for the one whose id is the route, or failing that the one
@@ -144,14 +153,16 @@ private:
     void startNavigation(Navigation navigation);
     // The answer came from `answeredURL`: false when the delegate refuses that address (the load ends).
     bool acceptAnswer(const std::string& answeredURL);
-    void finishLoad(const std::string& answeredURL, const std::string& body);
+    void finishLoad(const std::string& answeredURL, const std::string& body, long status);
     void failLoad(const NSError& error);
+    void showLoadFailure(bool shown);
     void endLoad(const NSError& error);
     void reportProgress(double progress);
 
     std::weak_ptr<UIWebViewDelegate> delegate_;
     std::shared_ptr<Loader> loader_;
     std::shared_ptr<UILabel> contentLabel_;
+    std::shared_ptr<UILabel> failureLabel_;  // made at the first failure
     Navigation current_{};
     NSURLRequest request_;
     std::vector<NSURLRequest> history_;

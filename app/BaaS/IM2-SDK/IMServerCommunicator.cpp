@@ -118,6 +118,7 @@ void IMServerCommunicator::runConnectProcedure() {
         self->reading_ = false;
         NSError error;
         if (self->socket_->connectToHost(address.first, address.second, timeout, &error)) return;
+        QLOG_WARN("Message link: cannot connect: " + error.description());
         self->connectState_ = IMConnectStateIdle;
         self->nameService_->forgetUrls(true);
         self->reportConnectFailure(IMLinkOutcome::linkServerUnreachable);
@@ -315,7 +316,12 @@ void IMServerCommunicator::linkSocketDidDisconnect(const NSError* error) {
     const bool activeDisconnect = isActiveDisconnect_;
     const bool kickOff = isKickOff_;
 
-    if (error && !wasConnected) reportConnectFailure(IMLinkOutcome::serverUnreachable);
+    if (error && !wasConnected) {
+        // Why a link did not come up (a refused port, a failed handshake, a TLS library that cannot be
+        // opened) is said once per attempt; the blocks only hear that it did not.
+        QLOG_WARN("Message link: cannot connect: " + error->description());
+        reportConnectFailure(IMLinkOutcome::serverUnreachable);
+    }
     // A link that ends without being asked to is said in the log, with why when the socket knows.
     if (wasConnected && !activeDisconnect && !kickOff)
         QLOG_WARN("Message link: the connection ended" +

@@ -219,6 +219,12 @@ TEST_F(ZBNetworkUtilTest, FailureMappingCoversEnvelopeOtherBodiesAndTransport) {
     EXPECT_FALSE(arrayError.hasErrorCode());
     account->setNetworkState(0);
     EXPECT_EQ(arrayError.localizedDescription(), ZBNetWorkError::serverBusyText);
+    // An answer that could not be stored is the device's failure, whatever the network state says.
+    const auto storage = ZBNetWorkError::storageFailure("database or disk is full");
+    EXPECT_TRUE(storage.isStorageFailure());
+    EXPECT_FALSE(arrayError.isStorageFailure());
+    EXPECT_EQ(storage.localizedDescription(), ZBNetWorkError::storageFailureText);
+    EXPECT_EQ(storage.error().localizedFailureReason(), "database or disk is full");
 
     DemoServer::Fault fault;
     fault.httpStatus = 502;

@@ -2,6 +2,10 @@
 // new-content dot, failed refreshes and the binding screens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+
+#include "Log.h"
 #include "MBProgressHUD.h"
 #include "NSNotificationCenter.h"
 #include "WrongBookTestSupport.h"
@@ -91,6 +95,33 @@ TEST_F(BookScreenTest, CodeOneLeavesTheEmptyTextAndZeroCounts) {
     EXPECT_EQ(grid->headerView()->subjectNumLabel()->text(), "0");
     EXPECT_EQ(grid->headerView()->wrongNumLabel()->text(), "0");
     EXPECT_EQ(ZBWQSubjectsModel::count(), 0);
+}
+
+TEST_F(BookScreenTest, AStoreThatCannotBeWrittenIsToldAsStorageAndTheBookKeepsItsSubjects) {
+    storeBook();
+    const long stored = ZBWQSubjectsModel::count();
+    ASSERT_GT(stored, 0);
+    std::mutex mutex;
+    std::vector<std::string> errors;
+    Log::setCapture([&](LogLevel level, const std::string& line) {
+        std::lock_guard lock(mutex);
+        if (level >= LogLevel::Error) errors.push_back(line);
+    });
+    // The account database refuses every change, as one in a read-only container does.
+    ZBWQSubjectsModel::inDatabase(
+        [](SQLiteDatabase& db) { ASSERT_TRUE(db.executeUpdate("pragma query_only = 1")); });
+    auto book = openBook(/*refreshFails=*/true);
+    ZBWQSubjectsModel::inDatabase(
+        [](SQLiteDatabase& db) { ASSERT_TRUE(db.executeUpdate("pragma query_only = 0")); });
+    Log::setCapture(nullptr);
+
+    EXPECT_TRUE(toastContains(ZBNetWorkError::storageFailureText));
+    EXPECT_FALSE(toastContains("服务器吓cry了"));
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const std::string& line) {
+        return line.find("attempt to write a readonly database") != std::string::npos;
+    }));
+    EXPECT_EQ(ZBWQSubjectsModel::count(), stored);
+    EXPECT_EQ(book->wqCollectionView()->subjectsArray().size(), static_cast<std::size_t>(stored));
 }
 
 TEST_F(BookScreenTest, TheDotGoesOnceTheSubjectWasOpenedAndSettingsOpenFromTheBar) {

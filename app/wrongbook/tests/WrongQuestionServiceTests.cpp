@@ -2,8 +2,14 @@
 // refresh, semester groups, marking and notes round trips, failures and hostile values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <mutex>
+#include <optional>
+
 #include "../../shared/tests/AnalysisTestSupport.h"
 #include "DemoAnalysisData.h"
+#include "Log.h"
 #include "UIColor.h"
 #include "UIImage.h"
 #include "ZBImageService.h"
@@ -321,6 +327,105 @@ TEST_F(WrongQuestionServiceTest, WrongKindsAndFailedWritesKeepTheStoredQuestions
     EXPECT_EQ(ZBWQQuestionModel::count(), stored);
     failMalformed(Service::questionsPath);
     EXPECT_EQ(refreshQuestions("语文").failures, 1);
+}
+
+// A store that cannot be written, as in a read-only container or on a full disk: each write fails as a
+// storage failure rather than the server's, the log names the database's own reason, and not one stored
+// row changes.
+TEST_F(WrongQuestionServiceTest, AStoreThatCannotBeWrittenFailsAsStorageAndKeepsEveryRow) {
+    ASSERT_EQ(refreshSubjects().successes, 1);
+    ASSERT_EQ(refreshQuestions("数学").successes, 1);
+    const std::string id = DemoAnalysisData::notedQuestionId;
+    ASSERT_FALSE(question(id)->master());
+    auto storedBook = [] {
+        std::vector<ValueDictionary> rows;
+        for (const char* table : {"ZBWQSubjectsModel", "ZBWQExamInfoModel", "ZBWQQuestionModel"}) {
+            auto some =
+                ZBWQSubjectsModel::excuteQueryWithSql(std::string("select * from ") + table + " order by Id");
+            rows.insert(rows.end(), some.begin(), some.end());
+        }
+        return rows;
+    };
+    const auto before = storedBook();
+    ASSERT_FALSE(before.empty());
+
+    // More than the file holds now, so that a file that may not grow cannot take it.
+    ValueArray semesters, questions;
+    for (int i = 0; i < 60; ++i) {
+        semesters.push_back(Value{{"name", std::string(2000, 's') + std::to_string(i)}, {"wrongNum", 1}});
+        questions.push_back(
+            Value{{"questionId", "big-" + std::to_string(i)}, {"semesterName", std::string(4000, 'q')}});
+    }
+    const Value bigSubjects = Value::array({Value{{"subject", "数学"}, {"semesterList", Value(semesters)}}});
+    const Value bigQuestions{{"questions", Value(questions)}};
+
+    auto pragma = [](const std::string& sql) {
+        ZBWQSubjectsModel::inDatabase([&](SQLiteDatabase& db) { ASSERT_TRUE(db.executeUpdate(sql)) << sql; });
+    };
+    // query_only refuses every change as a read-only file does; a page limit at the file's size, with no
+    // free page left in it, refuses growth as a full disk does.
+    auto readOnly = [&] { pragma("pragma query_only = 1"); };
+    auto full = [&] {
+        pragma("vacuum");
+        long pages = 0;
+        ZBWQSubjectsModel::inDatabase([&](SQLiteDatabase& db) {
+            auto result = db.executeQuery("pragma page_count");
+            if (result && result->next())
+                pages = static_cast<long>(result->valueForColumnIndex(0).longLongValue());
+        });
+        ASSERT_GT(pages, 0);
+        pragma("pragma max_page_count = " + std::to_string(pages));
+    };
+    auto writable = [&] {
+        pragma("pragma query_only = 0");
+        pragma("pragma max_page_count = 1073741823");
+    };
+    using Write = std::function<std::optional<ZBNetWorkError>()>;
+    const Write subjectRefresh = [&] { return refreshSubjects().error; };
+    const Write questionRefresh = [&] { return refreshQuestions("数学").error; };
+    const Write marking = [&] { return mark(id, 1).error; };
+    const Write bigSubjectStore = [&] { return Service::storeSubjects(&bigSubjects); };
+    const Write bigQuestionStore = [&] { return Service::storeQuestions(&bigQuestions, "数学"); };
+    struct Case {
+        const char* name;
+        std::function<void()> refuse;
+        const Write& write;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"read-only, subject refresh", readOnly, subjectRefresh, "attempt to write a readonly database"},
+        {"read-only, question refresh", readOnly, questionRefresh, "attempt to write a readonly database"},
+        {"read-only, mark", readOnly, marking, "attempt to write a readonly database"},
+        {"full, subjects", full, bigSubjectStore, "database or disk is full"},
+        {"full, questions", full, bigQuestionStore, "database or disk is full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mutex mutex;
+        std::vector<std::string> errors;
+        Log::setCapture([&](LogLevel level, const std::string& line) {
+            std::lock_guard lock(mutex);
+            if (level >= LogLevel::Error) errors.push_back(line);
+        });
+        c.refuse();
+        const auto error = c.write();
+        writable();
+        Log::setCapture(nullptr);
+
+        ASSERT_TRUE(error);
+        EXPECT_TRUE(error->isStorageFailure());
+        EXPECT_EQ(error->localizedDescription(), ZBNetWorkError::storageFailureText);
+        EXPECT_NE(error->error().localizedFailureReason().find(c.reason), std::string::npos)
+            << error->error().localizedFailureReason();
+        EXPECT_EQ(
+            std::count_if(errors.begin(), errors.end(),
+                          [&](const std::string& line) { return line.find(c.reason) != std::string::npos; }),
+            1);
+        EXPECT_EQ(storedBook(), before);
+    }
+    // Writable again, the same writes go through.
+    EXPECT_EQ(mark(id, 1).successes, 1);
+    EXPECT_TRUE(question(id)->master());
 }
 
 TEST_F(WrongQuestionServiceTest, HostileNamesAreMatchedLiterally) {

@@ -1,16 +1,22 @@
 // A program whose libcurl and libssl cannot be opened (names that do not exist stand in for them): each
 // request fails with the network's error and the TLS connection with its TLS error, saying which library
-// and why, and the program goes on (the next request, a plain connection).
+// and why (the loader's own reason: nothing of a library that did not open is looked up), the log says
+// so once per library, and the program goes on (the next request, a plain connection).
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <asio.hpp>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "AFHTTPSessionManager.h"
 #include "Dispatch.h"
 #include "GCDAsyncSocket.h"
+#include "Log.h"
 #include "NetEngine.h"
 #include "TLSLibrary.h"
 
@@ -19,14 +25,43 @@ namespace {
 constexpr const char* kNoCurl = "libquillon-no-such-curl.so.4";
 constexpr const char* kNoSSL = "libquillon-no-such-ssl.so.3";
 
+// The error lines logged since the program began (before the first request opened anything).
+struct ErrorLog {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    std::size_t count(const std::string& text) {
+        std::lock_guard lock(mutex);
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+};
+ErrorLog& errorLog() {
+    static ErrorLog log;
+    return log;
+}
+
 class MissingLibraries : public ::testing::Environment {
 public:
     void SetUp() override {
         NetEngine::openInsteadForTests(kNoCurl);
         TLSLibrary::openInsteadForTests(kNoSSL);
+        Log::setCapture([](LogLevel level, const std::string& line) {
+            if (level < LogLevel::Error) return;
+            std::lock_guard lock(errorLog().mutex);
+            errorLog().lines.push_back(line);
+        });
     }
+    void TearDown() override { Log::setCapture(nullptr); }
 };
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new MissingLibraries());
+
+// What the loader says of the name: "<name>: cannot open shared object file: ...".
+std::string whyNotOpened(const char* soname) {
+    void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    EXPECT_EQ(library, nullptr) << soname;
+    const char* why = dlerror();
+    return why ? why : "";
+}
 
 bool mentions(const NSError& error, const std::string& text) {
     return error.localizedDescription().find(text) != std::string::npos;
@@ -47,8 +82,12 @@ TEST(MissingLibrary, EveryRequestFailsWithTheNetworkErrorAndTheProgramGoesOn) {
         EXPECT_EQ(error->code, NSURLErrorCannotConnectToHost);
         EXPECT_TRUE(mentions(*error, std::string("network library ") + kNoCurl))
             << error->localizedDescription();
+        EXPECT_TRUE(mentions(*error, whyNotOpened(kNoCurl))) << error->localizedDescription();
         EXPECT_EQ(NetEngine::shared().transfersInFlight(), 0u);
     }
+    // Logged once, with the reason, however many requests fail for it.
+    EXPECT_EQ(errorLog().count(std::string("network library ") + kNoCurl), 1u);
+    EXPECT_EQ(errorLog().count(whyNotOpened(kNoCurl)), 1u);
 
     // The blocking send of background code ends the same way, once.
     std::vector<NSError> ends;
@@ -90,6 +129,10 @@ TEST(MissingLibrary, TLSConnectionFailsWithItsTLSErrorAndPlainOnesStillWork) {
     EXPECT_EQ(recorder->disconnects[0]->code, GCDAsyncSocketTLSError);
     EXPECT_TRUE(mentions(*recorder->disconnects[0], std::string("TLS library ") + kNoSSL))
         << recorder->disconnects[0]->localizedDescription();
+    // The reason is the loader's: a loader that went on past the failed open would fail later, elsewhere.
+    EXPECT_TRUE(mentions(*recorder->disconnects[0], whyNotOpened(kNoSSL)))
+        << recorder->disconnects[0]->localizedDescription();
+    EXPECT_EQ(errorLog().count(whyNotOpened(kNoSSL)), 1u);
     EXPECT_FALSE(sock->isSecure());
 
     ASSERT_TRUE(sock->connectToHost("127.0.0.1", port, 10));

@@ -9,7 +9,9 @@
 #include "Crypto.h"
 #include "DemoServiceFixture.h"
 #include "Dispatch.h"
+#include "Log.h"
 #include "NSURLError.h"
+#include "UILabel.h"
 #include "UIWebView.h"
 #include "WebViewProgressTracker.h"
 
@@ -80,6 +82,14 @@ protected:
         webView->loadRequest(NSURLRequest(url));
         return RunLoop::main().runUntil([&] { return recorder->ended(); }, 10);
     }
+    // Whether a label the view shows reads the text.
+    bool shows(const std::string& text) const {
+        for (const auto& view : webView->subviews()) {
+            auto label = std::dynamic_pointer_cast<UILabel>(view);
+            if (label && !label->isHidden() && label->text() == text) return true;
+        }
+        return false;
+    }
     static std::vector<std::string> withoutProgress(const std::vector<std::string>& events) {
         std::vector<std::string> out;
         for (const auto& e : events) {
@@ -138,6 +148,59 @@ TEST_F(WebViewTest, HTTPErrorPagesFinishAndTransferFailuresFailKeepingThePageOnS
     EXPECT_EQ(webView->pageTitle(), "Not Found");
     EXPECT_NE(webView->request().URL(), unreachable);
     EXPECT_FALSE(webView->isLoading());
+}
+
+// A page that cannot be loaded is not left blank: the view shows its failure page and the log says why;
+// the next page that loads takes its place again.
+TEST_F(WebViewTest, APageThatCannotBeLoadedShowsTheFailurePageAndIsLogged) {
+    const struct {
+        const char* name;
+        std::string url;
+        bool finishes;  // an error status finishes, as a browser's error page does; the others fail
+        bool cut;       // the service sends half the page and closes the connection
+    } cases[] = {
+        {"over the answer limit", demo().baseURL() + "/test/bytes/" + std::to_string((8 << 20) + 1), false,
+         false},
+        {"error status, empty page", page("", 500), true, false},
+        {"error status with a page", page("<title>Not Found</title><p>没有这一页</p>", 404), true, false},
+        {"cut connection", page("<p>" + std::string(2000, 'x') + "</p>"), false, true},
+        {"no connection", "http://127.0.0.1:1/page", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(load(page("<title>首页</title><p>正文</p>")));
+        EXPECT_FALSE(webView->showsLoadFailure());
+
+        std::vector<std::string> warnings;
+        Log::setCapture([&](LogLevel level, const std::string& line) {
+            if (level >= LogLevel::Warning && line.find("Web view") != std::string::npos)
+                warnings.push_back(line);
+        });
+        if (c.cut) {
+            DemoServer::Fault cut;
+            cut.closeMidBody = true;
+            cut.times = 1;
+            demo().setFault("/test/respond", cut);
+        }
+        ASSERT_TRUE(load(c.url));
+        Log::setCapture(nullptr);
+        EXPECT_EQ(recorder->finishes, c.finishes ? 1 : 0);
+        EXPECT_EQ(recorder->failures, c.finishes ? 0 : 1);
+        EXPECT_TRUE(webView->showsLoadFailure());
+        webView->layoutIfNeeded();
+        EXPECT_TRUE(shows(UIWebView::loadFailureText));
+        EXPECT_FALSE(shows("正文"));
+        ASSERT_EQ(warnings.size(), 1u);
+        // The address without its query, which is not the log's to keep.
+        const std::string address = c.url.substr(0, c.url.find('?'));
+        EXPECT_NE(warnings[0].find(address + " "), std::string::npos) << warnings[0];
+    }
+    // The next page that loads is shown again.
+    ASSERT_TRUE(load(page("<title>首页</title><p>正文</p>")));
+    EXPECT_FALSE(webView->showsLoadFailure());
+    webView->layoutIfNeeded();
+    EXPECT_TRUE(shows("正文"));
+    EXPECT_FALSE(shows(UIWebView::loadFailureText));
 }
 
 TEST_F(WebViewTest, RefusedNavigationsNeverStartAndARefusedRedirectEndsTheLoad) {
@@ -215,6 +278,9 @@ TEST_F(WebViewTest, StoppedAndReplacedLoadsEndWithACancelledFailure) {
               (std::vector<std::string>{"should 5 " + first, "start", "should 5 " + second, cancelled,
                                         "start", "finish"}));
     EXPECT_EQ(webView->pageTitle(), "二");
+
+    // A stopped or replaced load is no failure of the page.
+    EXPECT_FALSE(webView->showsLoadFailure());
 
     // Neither stopped load shows up later.
     ASSERT_TRUE(load(page("<title>三</title>")));

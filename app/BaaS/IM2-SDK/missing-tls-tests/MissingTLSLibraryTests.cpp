@@ -1,17 +1,26 @@
 // The message link in a program whose TLS library cannot be opened (a name that does not exist stands in
 // for libssl): the link's first TLS connection fails as any connection that does not come up, before
-// the credential leaves the client, and the program goes on: the link is idle and a plain link comes up.
+// the credential leaves the client, and says why in the log with the loader's own reason; the program
+// goes on: the link is idle and a plain link comes up.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "../tests/DemoLinkFixture.h"
 #include "DemoMessageServer.h"
+#include "Log.h"
 #include "TLSLibrary.h"
 
 namespace {
 
+constexpr const char* kNoSSL = "libquillon-no-such-ssl.so.3";
+
 class MissingTLSLibrary : public ::testing::Environment {
 public:
-    void SetUp() override { TLSLibrary::openInsteadForTests("libquillon-no-such-ssl.so.3"); }
+    void SetUp() override { TLSLibrary::openInsteadForTests(kNoSSL); }
 };
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new MissingTLSLibrary());
 
@@ -28,8 +37,22 @@ protected:
 };
 
 TEST_F(LinkWithoutTLSLibraryTest, TLSLinkFailsAsAnyOtherAndAPlainLinkStillComesUp) {
+    std::mutex mutex;
+    std::vector<std::string> linkLines;
+    Log::setCapture([&](LogLevel, const std::string& line) {
+        std::lock_guard lock(mutex);
+        if (line.find("Message link: cannot connect") != std::string::npos) linkLines.push_back(line);
+    });
     BlockLog log;
     EXPECT_FALSE(connect(log));
+    Log::setCapture(nullptr);
+    // The link says why, and the reason is the loader's own: a TLS library loader that went on past the
+    // failed open would end in some other failure (a function not found, a handshake refused).
+    ASSERT_EQ(dlopen(kNoSSL, RTLD_NOW | RTLD_LOCAL), nullptr);
+    const std::string whyNotOpened = dlerror();
+    ASSERT_EQ(linkLines.size(), 1u);
+    EXPECT_NE(linkLines[0].find(std::string("TLS library ") + kNoSSL), std::string::npos) << linkLines[0];
+    EXPECT_NE(linkLines[0].find(whyNotOpened), std::string::npos) << linkLines[0] << "\n" << whyNotOpened;
     EXPECT_EQ(log.successCount(), 0);
     EXPECT_EQ(log.failureList(),
               (std::vector<std::pair<long, std::string>>{{-6, "fail to connect to server"}}));
