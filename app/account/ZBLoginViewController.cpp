@@ -27,7 +27,6 @@
 #include "ZBAnonymousView.h"
 #include "ZBApplicationContext.h"
 #include "ZBEnvManager.h"
-#include "ZBInputLimit.h"
 #include "ZBLogInAndOutService.h"
 #include "ZBMainTabBar.h"
 #include "ZBMineForegetPasswordViewController.h"
@@ -609,11 +608,9 @@ bool ZBLoginViewController::shouldChangeCharactersInRange(UITextField& field, lo
         field.setText("");
     }
     if (&field == loginNameTextField_.get())
-        return ZBInputLimit::allowsEdit(field.text(), location, length, replacement, ZBInputLimit::kLoginName,
-                                        "登录名");
+        return loginNameLimit_.allowsEdit(field, location, length, replacement);
     if (&field == passwordTextField_.get())
-        return ZBInputLimit::allowsEdit(field.text(), location, length, replacement, ZBInputLimit::kPassword,
-                                        "密码");
+        return passwordLimit_.allowsEdit(field, location, length, replacement);
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include "UIImageView.h"
 #include "UITableView.h"
 #include "UITextField.h"
+#include "ZBInputLimit.h"
 #include "ZBTableView.h"
 #include "ZBTextFieldWithLeftImage.h"
 #include "ZBViewController.h"
@@ -118,5 +119,8 @@ private:
     double headerScale_ = 0, headerHeight_ = 0;
     // The digest the placeholder stands for, and the login name it belongs to.
     std::string storedDigest_, storedDigestName_;
+    // What the two fields take; an edit past it goes in as far as it fits, told by a toast.
+    ZBInputLimit loginNameLimit_{ZBInputLimit::kLoginName, "登录名"};
+    ZBInputLimit passwordLimit_{ZBInputLimit::kPassword, "密码"};
     NSNotificationCenter::Token keyboardShowToken_ = 0, keyboardHideToken_ = 0;
 };

@@ -6,7 +6,6 @@
 #include "UINavigationController.h"
 #include "ZBAccountCenterService.h"
 #include "ZBAccountScreenSupport.h"
-#include "ZBInputLimit.h"
 #include "ZBToast.h"
 
 const std::shared_ptr<ZBTextField>& ZBNameEditViewController::nameTextField() {
@@ -67,8 +66,7 @@ bool ZBNameEditViewController::textFieldShouldReturn(UITextField& textField) {
 
 bool ZBNameEditViewController::shouldChangeCharactersInRange(UITextField& textField, long location,
                                                              long length, const std::string& replacement) {
-    return ZBInputLimit::allowsEdit(textField.text(), location, length, replacement, ZBInputLimit::kNickname,
-                                    "昵称");
+    return nameLimit_.allowsEdit(textField, location, length, replacement);
 }
 
 void ZBNameEditViewController::confirmAction() {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "UITextField.h"
+#include "ZBInputLimit.h"
 #include "ZBRedButton.h"
 #include "ZBTextField.h"
 #include "ZBViewController.h"
@@ -18,7 +19,7 @@ public:
     void backAction() override;
     void confirmAction();
     bool textFieldShouldReturn(UITextField& textField) override;
-    // Typing and pastes stop at the nickname's limit (ZBInputLimit), told by a toast.
+    // Typing and pastes go in as far as the nickname's limit lets them, told by a toast.
     bool shouldChangeCharactersInRange(UITextField& textField, long location, long length,
                                        const std::string& replacement) override;
 
@@ -32,4 +33,5 @@ protected:
 private:
     std::shared_ptr<ZBTextField> nameTextField_;
     std::shared_ptr<ZBRedButton> confirmButton_;
+    ZBInputLimit nameLimit_{ZBInputLimit::kNickname, "昵称"};
 };

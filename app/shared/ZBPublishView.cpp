@@ -84,6 +84,11 @@ void ZBPublishView::setMaxImagesViewWidth(double width) {
     imagesView()->setMaxWidth(width);
 }
 
+void ZBPublishView::setMaxTextNumber(int number) {
+    maxTextNumber_ = number;
+    textLimit_.setMaximum(static_cast<std::size_t>(std::max(0, number)));
+}
+
 std::string ZBPublishView::limitedText(const std::string& text, int limit) {
     if (limit <= 0) return "";
     std::u16string units = utf8ToUtf16(text);
@@ -93,6 +98,11 @@ std::string ZBPublishView::limitedText(const std::string& text, int limit) {
     if (cut > 0 && units[cut - 1] >= 0xD800 && units[cut - 1] <= 0xDBFF) --cut;
     units.resize(cut);
     return utf16ToUtf8(units);
+}
+
+bool ZBPublishView::shouldChangeTextInRange(UITextView& view, long location, long length,
+                                            const std::string& replacement) {
+    return textLimit_.allowsEdit(view, location, length, replacement);
 }
 
 void ZBPublishView::textViewDidChange(UITextView& view) {

@@ -2,7 +2,9 @@
 // ZBPublishView: the body of the note composer: a placeholder text view ("请输入内容" unless another
 // placeholder is given) holding at most `maxTextNumber` characters, above the picture row. The limit
 // counts UTF-16 units, as the platform does, but a cut never splits a character: a character that would
-// straddle the limit is left out whole. A limit of 0 (the default) keeps the text empty.
+// straddle the limit is left out whole. An edit past the limit goes in as far as it fits, told by a
+// toast (ZBInputLimit); a text that gets past it otherwise is cut after the change. A limit of 0 (the
+// default) keeps the text empty.
 //
 // Threading: main thread only.
 #include <memory>
@@ -10,6 +12,7 @@
 
 #include "TextViewWithPlaceholder.h"
 #include "UITextView.h"
+#include "ZBInputLimit.h"
 #include "ZBPictureSelectView.h"
 
 class ZBPublishView : public UIView, public UITextViewDelegate {
@@ -20,9 +23,11 @@ public:
     void setTargetVc(std::weak_ptr<UIViewController> controller);
     void setMaxPhotosNumber(int number);
     void setMaxImagesViewWidth(double width);
-    void setMaxTextNumber(int number) { maxTextNumber_ = number; }
+    void setMaxTextNumber(int number);
     int maxTextNumber() const { return maxTextNumber_; }
     int maxPhotosNumber() const { return maxPhotosNumber_; }
+    bool shouldChangeTextInRange(UITextView& textView, long location, long length,
+                                 const std::string& replacement) override;
     void textViewDidChange(UITextView& textView) override;
 
     const std::shared_ptr<TextViewWithPlaceholder>& textView();
@@ -42,4 +47,5 @@ private:
     double maxImagesViewWidth_ = 0;
     int maxPhotosNumber_ = 0;
     int maxTextNumber_ = 0;
+    ZBInputLimit textLimit_{0, "", ZBInputLimit::Unit::Utf16};
 };

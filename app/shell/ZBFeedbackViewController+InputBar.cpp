@@ -74,6 +74,7 @@ const std::shared_ptr<UITextField>& ZBFeedbackViewController::inputTextField() {
         inputTextField_->setBackgroundColor(UIColor::whiteColor());
         inputTextField_->setAccessibilityIdentifier("feedbackInput");
         std::weak_ptr<ZBFeedbackViewController> weakSelf = self();
+        inputTextField_->setDelegate(weakSelf);
         inputTextField_->addTarget(
             [weakSelf](UIControl&) {
                 if (auto screen = weakSelf.lock()) screen->updateInputButtons();

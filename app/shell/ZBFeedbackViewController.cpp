@@ -85,7 +85,13 @@ std::string ZBFeedbackViewController::localized(const std::string& key) {
 
 bool ZBFeedbackViewController::isSendableText(const std::string& text) {
     std::size_t length = utf16Length(trim(text, " \t\r\n"));
-    return length >= 1 && length <= 2000;
+    return length >= 1 && length <= kMaxTextLength;
+}
+
+bool ZBFeedbackViewController::shouldChangeCharactersInRange(UITextField& field, long location, long length,
+                                                             const std::string& replacement) {
+    if (inputMode_ == InputMode::Contact) return true;
+    return messageLimit_.allowsEdit(field, location, length, replacement);
 }
 
 std::string ZBFeedbackViewController::contentOfText(const std::string& text) {

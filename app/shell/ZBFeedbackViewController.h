@@ -21,13 +21,15 @@
 #include "UILabel.h"
 #include "UITableView.h"
 #include "UITextField.h"
+#include "ZBInputLimit.h"
 #include "ZBViewController.h"
 
 class ZBFeedbackViewController : public ZBViewController,
                                  public UITableViewDataSource,
                                  public UITableViewDelegate,
                                  public FeedbackDataDelegate,
-                                 public FeedbackRecorderDelegate {
+                                 public FeedbackRecorderDelegate,
+                                 public UITextFieldDelegate {
 public:
     // The input bar's modes.
     enum class InputMode { Text, Voice, Contact };
@@ -119,8 +121,13 @@ public:
 
     // The string table: the text shown for a key (the key itself when the table lacks it).
     static std::string localized(const std::string& key);
+    // The longest message, in UTF-16 units: the text input takes no more, and no more can be sent.
+    static constexpr std::size_t kMaxTextLength = 2000;
     // Whether a text can be sent: 1 to 2000 UTF-16 units once spaces and line breaks are trimmed.
     static bool isSendableText(const std::string& text);
+    // A message goes in as far as it can be sent, told by a toast; the contact's fields take any text.
+    bool shouldChangeCharactersInRange(UITextField& field, long location, long length,
+                                       const std::string& replacement) override;
     // The text sent: spaces and tabs trimmed at both ends (line breaks stay).
     static std::string contentOfText(const std::string& text);
     // The time of a record ("created_at" in ms) seen at `now` (seconds since 1970).
@@ -165,4 +172,5 @@ private:
     std::weak_ptr<UIButton> animatedPlayButton_;
     unsigned long playRecordButtonAnimationIndex_ = 0;
     CGFloat keyboardHeight_ = 0;
+    ZBInputLimit messageLimit_{kMaxTextLength, "", ZBInputLimit::Unit::Utf16};
 };

@@ -8,6 +8,7 @@
 #include "AccountTestSupport.h"
 #include "AnalyticsClient.h"
 #include "AppConfig.h"
+#include "MBProgressHUD.h"
 #include "PLXFireworkAdapter.h"
 #include "ScreenDriver.h"
 #include "UIScreen.h"
@@ -298,6 +299,24 @@ TEST_F(LoginScreenTest, KeysOnTheRememberedPasswordStartATypedOne) {
         screen->view()->endEditing(true);
         window_->setHidden(true);
     }
+}
+
+// A paste past a field's limit goes in as far as it fits, and one toast names the field's limit.
+TEST_F(LoginScreenTest, PastesPastTheFieldsLimitsGoInAsFarAsTheyFit) {
+    auto screen = show();
+    auto toasts = [&](const std::string& text) {
+        long count = 0;
+        for (auto& hud : driver_.findViewsOfClass<MBProgressHUD>())
+            if (hud->detailsLabelText() == text) ++count;
+        return count;
+    };
+    ASSERT_TRUE(typeInto("loginNameTextField", std::string(40, '1')));
+    EXPECT_EQ(screen->loginNameTextField()->text(), std::string(30, '1'));
+    EXPECT_EQ(toasts("登录名最多30个字"), 1);
+    driver_.pass(3);  // the toast goes
+    ASSERT_TRUE(typeInto("passwordTextField", std::string(40, 'p')));
+    EXPECT_EQ(screen->passwordTextField()->text(), std::string(32, 'p'));
+    EXPECT_EQ(toasts("密码最多32个字"), 1);
 }
 
 TEST_F(LoginScreenTest, EscapeClosesTheAccountListAndAnswersTheWrongPasswordAlert) {

@@ -5,6 +5,7 @@
 
 #include "AccountScreenTestSupport.h"
 #include "LayoutLint.h"
+#include "MBProgressHUD.h"
 #include "PhotoAlbumMultiPicker.h"
 #include "UIScreen.h"
 #include "ZBEnvManager.h"
@@ -87,26 +88,37 @@ TEST_F(ProfileScreensTest, NicknameAndGenderEditsAreSentAndShownOnReturn) {
     EXPECT_TRUE(lastBodyOf("/v1/user-center/public-info", "gender=2"));
 }
 
-// The nickname takes at most its limit of characters, however they come; what would go past it is
-// refused whole with the toast, and the text stays as it was.
-TEST_F(ProfileScreensTest, TheNicknameStopsAtItsLimitWithAToast) {
+// The nickname takes at most its limit of characters, however they come: what goes past it is cut to
+// what fits, whole characters only, and one toast says the limit.
+TEST_F(ProfileScreensTest, TheNicknameTakesWhatFitsAndSaysItsLimit) {
     signIn("13800000002");
     auto profile = openProfile();
     tapRow(profile->tableView(), 0, 1);
     auto name = std::dynamic_pointer_cast<ZBNameEditViewController>(top());
     ASSERT_TRUE(name);
-    std::string longPaste;
-    for (int i = 0; i < 10000; ++i) longPaste += i % 2 ? "长" : "😀";
+    auto repeated = [](const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += piece;
+        return text;
+    };
     const struct {
         const char* what;
         std::string before, typed, after;
         bool toast;
     } cases[] = {
-        {"a paste of 10000 characters", "", longPaste, "", true},
+        {"a paste of 10000 characters", "", repeated("😀长", 5000), repeated("😀长", 10), true},
+        {"a paste of 25", "", repeated("字", 25), repeated("字", 20), true},
+        {"a paste that meets the limit midway", std::string(18, 'a'), "bcd", std::string(18, 'a') + "bc",
+         true},
         {"emoji count one each", std::string(19, 'a'), "😀", std::string(19, 'a') + "😀", false},
         {"one past the limit", std::string(20, 'a'), "b", std::string(20, 'a'), true},
-        {"Chinese up to the limit", "", "一二三四五六七八九十一二三四五六七八九十",
-         "一二三四五六七八九十一二三四五六七八九十", false},
+        {"Chinese up to the limit", "", repeated("字", 20), repeated("字", 20), false},
+    };
+    auto toasts = [&] {
+        long count = 0;
+        for (auto& hud : driver_.findViewsOfClass<MBProgressHUD>())
+            if (hud->detailsLabelText() == "昵称最多20个字") ++count;
+        return count;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,7 +126,7 @@ TEST_F(ProfileScreensTest, TheNicknameStopsAtItsLimitWithAToast) {
         ASSERT_TRUE(driver_.tap(name->nameTextField()));
         ASSERT_TRUE(driver_.typeText(c.typed));
         EXPECT_EQ(name->nameTextField()->text(), c.after);
-        EXPECT_EQ(driver_.findViewWithText("昵称最多20个字") != nullptr, c.toast);
+        EXPECT_EQ(toasts(), c.toast ? 1 : 0);
         passTime(3);  // the toast goes
     }
     // Backspace always works, even on a text over the limit set from outside.

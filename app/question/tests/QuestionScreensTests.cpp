@@ -536,6 +536,41 @@ TEST_F(QuestionScreenTest, ComposerAsksForSomethingAndCutsWholeCharacters) {
     EXPECT_EQ(sent, 1);
 }
 
+// Typing and pasting into the note's text past its 200 units: what fits goes in, whole characters
+// only, the placeholder goes, and one toast says the limit.
+TEST_F(QuestionScreenTest, ANotePastItsLimitTakesWhatFitsWithOneToast) {
+    auto composer = std::make_shared<ZBPublishViewController>();
+    composer->setMaxTextNumber(200);
+    show(std::make_shared<ZBViewController>());
+    navigation_->pushViewController(composer, false);
+    settle();
+    auto view = composer->publishView()->textView();
+    auto toasts = [&] {
+        long count = 0;
+        for (auto& hud : driver_.findViewsOfClass<MBProgressHUD>())
+            if (hud->detailsLabelText() == "最多输入200个字") ++count;
+        return count;
+    };
+    ASSERT_TRUE(driver_.tap(view));
+    std::string paste, kept;
+    for (int i = 0; i < 250; ++i) paste += "题";
+    for (int i = 0; i < 200; ++i) kept += "题";
+    ASSERT_TRUE(driver_.typeText(paste));
+    EXPECT_EQ(view->text(), kept);
+    EXPECT_FALSE(driver_.findViewWithText("请输入内容"));
+    EXPECT_EQ(toasts(), 1);
+    ASSERT_TRUE(driver_.typeText("a"));  // refused while the toast shows: no second one
+    EXPECT_EQ(view->text(), kept);
+    EXPECT_EQ(toasts(), 1);
+    passTime(3);  // the toast goes
+
+    // One unit left: an emoji of two does not go in by half.
+    view->setText(std::string(199, 'a'));
+    ASSERT_TRUE(driver_.typeText("😀"));
+    EXPECT_EQ(view->text(), std::string(199, 'a'));
+    EXPECT_EQ(toasts(), 1);
+}
+
 TEST_F(QuestionScreenTest, WebActionAndDebugRowOpenTheirScreens) {
     ZBQuestionScreens::registerScreens();
     auto web = ZBWebViewController::create("http://127.0.0.1:9/fe/#/x");

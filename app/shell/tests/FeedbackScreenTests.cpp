@@ -9,6 +9,7 @@
 #include "AVAudioSession.h"
 #include "DemoFeedbackRoutes.h"
 #include "LayoutLint.h"
+#include "MBProgressHUD.h"
 #include "MeScreensTestSupport.h"
 #include "NSUserDefaults.h"
 #include "QPPhotoManagerController.h"
@@ -84,6 +85,31 @@ TEST_F(FeedbackScreenTest, TextIsSentTrimmedAndListedWithItsTime) {
     EXPECT_TRUE(driver_.findViewWithText("刚刚"));
     advance(0.1);
     EXPECT_FALSE(records()[0]["is_failed"].boolValue());
+}
+
+// A message pasted past what can be sent goes in as far as it can be sent, says so once, and the send
+// button stays.
+TEST_F(FeedbackScreenTest, AMessagePastTheLimitTakesWhatCanBeSent) {
+    auto toasts = [&] {
+        long count = 0;
+        for (auto& hud : driver_.findViewsOfClass<MBProgressHUD>())
+            if (hud->detailsLabelText() == "最多输入2000个字") ++count;
+        return count;
+    };
+    std::string paste, kept;
+    for (int i = 0; i < 2500; ++i) paste += "建";
+    for (int i = 0; i < 2000; ++i) kept += "建";
+    ASSERT_TRUE(driver_.tap(screen_->inputTextField()));
+    ASSERT_TRUE(WindowInputCommands::paste(paste));
+    driver_.settle();
+    EXPECT_EQ(screen_->inputTextField()->text(), kept);
+    EXPECT_EQ(toasts(), 1);
+    EXPECT_TRUE(driver_.isVisible(*screen_->sendButton()));
+    advance(3);  // the toast goes
+    ASSERT_TRUE(driver_.tapText("发送"));
+    driver_.settle();
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_EQ(records()[0]["content"].string(), kept);
 }
 
 // Every text of the screen is Chinese, as on every other screen: in the text, voice and contact modes,
