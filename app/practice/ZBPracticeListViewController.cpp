@@ -307,11 +307,15 @@ void ZBPracticeListViewController::guideViewTapAction() {
     if (!viewModel_) return;
     if (const auto& shell = ZBApplicationContext::sharedInstance().shellNavigator())
         shell->guideView()->close();
-    if (auto preference = AuthorizationCenter::defaultCenter().accountPerferenceSetting()) {
-        Value flags = preference->userKeyValue();
-        if (!flags.isDictionary()) flags = Value::emptyDictionary();
-        flags.set(guideKey, Value(1));
-        preference->setUserKeyValue(flags);
-    }
+    storeGuideDone();
     whiteButtonDidPressWithIndex(0);
+}
+
+void ZBPracticeListViewController::storeGuideDone() {
+    auto preference = AuthorizationCenter::defaultCenter().accountPerferenceSetting();
+    if (!preference) return;
+    Value flags = preference->userKeyValue();
+    if (!flags.isDictionary()) flags = Value::emptyDictionary();
+    flags.set(guideKey, Value(1));
+    preference->setUserKeyValue(flags);
 }

@@ -43,6 +43,9 @@ public:
     const std::shared_ptr<ZBPracticeListViewModel>& viewModel() const { return viewModel_; }
 
     static constexpr const char* guideKey = "new_version_2.4_guide";
+    // Stores the number 1 under `guideKey` in the signed-in account's flags, which ends the first-use
+    // guide for the account (its last step's tap, or Escape on any step).
+    static void storeGuideDone();
 
     // The alert shown when there is nothing to practise from yet.
     static constexpr const char* noDataMessage = "自主练习是个性化的提分练习，会根据你的知识掌握情况来进行个"

@@ -20,6 +20,7 @@
 #include "ZBNavigationController.h"
 #include "ZBNetworkUtil.h"
 #include "ZBPalette.h"
+#include "ZBPracticeListViewController.h"
 #include "ZBServiceConfigUtil.h"
 #include "ZBShellNotifications.h"
 #include "ZVEnv.h"
@@ -262,6 +263,9 @@ const std::shared_ptr<ZBGuideView>& ZBAppController::guideView() {
     if (!guideView_) {
         guideView_ = ZBGuideView::create();
         guideView_->setFrame(UIScreen::mainScreen().bounds());
+        // Every step of the first-use guide ends with the one key: Escape on any of them ends the guide for
+        // the account, as the last step's tap does.
+        guideView_->setEscapeAction(&ZBPracticeListViewController::storeGuideDone);
     }
     return guideView_;
 }

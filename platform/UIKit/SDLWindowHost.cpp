@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -40,6 +41,7 @@
     X(SDL_GetModState) \
     X(SDL_GetWindowBordersSize) \
     X(SDL_GetWindowDisplayIndex) \
+    X(SDL_GetWindowPosition) \
     X(SDL_GetWindowSize) \
     X(SDL_HasClipboardText) \
     X(SDL_Init) \
@@ -106,6 +108,7 @@ const SDLCalls& sdl() {
 #define SDL_GetModState QUILLON_SDL_REDIRECT(SDL_GetModState)
 #define SDL_GetWindowBordersSize QUILLON_SDL_REDIRECT(SDL_GetWindowBordersSize)
 #define SDL_GetWindowDisplayIndex QUILLON_SDL_REDIRECT(SDL_GetWindowDisplayIndex)
+#define SDL_GetWindowPosition QUILLON_SDL_REDIRECT(SDL_GetWindowPosition)
 #define SDL_GetWindowSize QUILLON_SDL_REDIRECT(SDL_GetWindowSize)
 #define SDL_HasClipboardText QUILLON_SDL_REDIRECT(SDL_HasClipboardText)
 #define SDL_Init QUILLON_SDL_REDIRECT(SDL_Init)
@@ -160,6 +163,15 @@ bool availableArea(int display, const std::array<int, 4>& borders, SDL_Rect& usa
     return true;
 }
 
+// The area `window` may take on the display it is on now, its frame measured; false when nothing is known
+// of the display.
+bool currentArea(SDL_Window* window, std::array<int, 4>& borders, SDL_Rect& usable, CGSize& available) {
+    if (SDL_GetWindowBordersSize(window, &borders[0], &borders[1], &borders[2], &borders[3]) != 0)
+        borders = {};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    return availableArea(display < 0 ? 0 : display, borders, usable, available);
+}
+
 // Sizes `window` to `scale` and centres it, frame included, within the usable area.
 void placeWindow(SDL_Window* window, int scale, const CGSize& points, const SDL_Rect& usable,
                  const CGSize& available, const std::array<int, 4>& borders) {
@@ -167,6 +179,18 @@ void placeWindow(SDL_Window* window, int scale, const CGSize& points, const SDL_
     SDL_SetWindowSize(window, width, height);
     SDL_SetWindowPosition(window, usable.x + borders[1] + std::max(0, (int(available.width) - width) / 2),
                           usable.y + borders[0] + std::max(0, (int(available.height) - height) / 2));
+}
+
+// Moves `window` (its inside `width` x `height`) back within the usable area, frame included, when it
+// reaches past it.
+void keepOnDisplay(SDL_Window* window, int width, int height, const SDL_Rect& usable, const CGSize& available,
+                   const std::array<int, 4>& borders) {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    const auto kept = WindowFrontEnd::keptWithin(
+        {x, y, width, height},
+        {usable.x + borders[1], usable.y + borders[0], int(available.width), int(available.height)});
+    if (kept.x != x || kept.y != y) SDL_SetWindowPosition(window, kept.x, kept.y);
 }
 
 // The scale the window opens at on the primary display (see WindowFrontEnd::chooseScale), with a line
@@ -260,7 +284,8 @@ bool WindowFrontEnd::handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 setWindowSize(event.window.data1, event.window.data2);
-                setScale(scaleForWindowSize(event.window.data1, event.window.data2));
+                setScale(snapScale(event.window.data1, event.window.data2,
+                                   UIScreen::mainScreen().bounds().size, displayArea_));
             }
             break;
         default:
@@ -287,7 +312,7 @@ int runWindowFrontEnd(std::shared_ptr<UIWindow> window, int scale) {
     SDL_Rect usable{};
     CGSize available{};
     std::array<int, 4> borders{};
-    const bool known = availableArea(0, borders, usable, available);
+    bool known = availableArea(0, borders, usable, available);
     const int opening = known ? openingScale(scale, points, usable, available) : std::max(1, scale);
     SDL_Window* sdlWindow = SDL_CreateWindow("Quillon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                              int(points.width) * opening, int(points.height) * opening,
@@ -301,11 +326,9 @@ int runWindowFrontEnd(std::shared_ptr<UIWindow> window, int scale) {
     if (known) {
         // With a window manager the frame is known once the window is up: the window and its frame
         // together stay on the display (a smaller scale when the frame leaves no room).
-        if (SDL_GetWindowBordersSize(sdlWindow, &borders[0], &borders[1], &borders[2], &borders[3]) != 0)
-            borders = {};
-        availableArea(SDL_GetWindowDisplayIndex(sdlWindow) < 0 ? 0 : SDL_GetWindowDisplayIndex(sdlWindow),
-                      borders, usable, available);
+        currentArea(sdlWindow, borders, usable, available);
         frontEnd.setScale(std::min(opening, WindowFrontEnd::chooseScale(0, points, available).scale));
+        frontEnd.setDisplayArea(available);
         placeWindow(sdlWindow, frontEnd.scale(), points, usable, available, borders);
     }
     SDL_SetWindowMinimumSize(sdlWindow, int(points.width), int(points.height));
@@ -333,6 +356,11 @@ int runWindowFrontEnd(std::shared_ptr<UIWindow> window, int scale) {
         bool got = SDL_WaitEventTimeout(&event, 16);
         while (got && running) {
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) shown = 0;
+            // A resize snaps within the display the window is on now (it may have been moved to another).
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                known = currentArea(sdlWindow, borders, usable, available);
+                frontEnd.setDisplayArea(known ? std::optional(available) : std::nullopt);
+            }
             running = frontEnd.handleEvent(event);
             got = running && SDL_PollEvent(&event);
         }
@@ -351,6 +379,7 @@ int runWindowFrontEnd(std::shared_ptr<UIWindow> window, int scale) {
             int width = 0, height = 0;
             SDL_GetWindowSize(sdlWindow, &width, &height);
             frontEnd.setWindowSize(width, height);
+            if (known) keepOnDisplay(sdlWindow, width, height, usable, available, borders);
             shown = 0;
         }
         if (frontEnd.scale() != shownScale) {

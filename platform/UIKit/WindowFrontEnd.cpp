@@ -9,10 +9,12 @@ void WindowFrontEnd::setScale(int scale) {
     scale_ = std::clamp(scale, 1, kMaximumScale);
 }
 
-int WindowFrontEnd::scaleForWindowSize(int width, int height) {
-    const CGSize points = UIScreen::mainScreen().bounds().size;
+int WindowFrontEnd::snapScale(int width, int height, const CGSize& points,
+                              const std::optional<CGSize>& available) {
+    if (points.width <= 0 || points.height <= 0) return 1;
     const double fit = std::min(width / points.width, height / points.height);
-    return std::clamp(int(std::lround(fit)), 1, kMaximumScale);
+    const int nearest = std::clamp(int(std::lround(fit)), 1, kMaximumScale);
+    return available ? std::min(nearest, chooseScale(0, points, *available).scale) : nearest;
 }
 
 WindowFrontEnd::ScaleChoice WindowFrontEnd::chooseScale(int requested, const CGSize& points,
@@ -36,6 +38,13 @@ WindowFrontEnd::PixelRect WindowFrontEnd::pictureRect(const CGSize& points, int 
     const int w = std::clamp(int(std::lround(points.width * used)), 1, width);
     const int h = std::clamp(int(std::lround(points.height * used)), 1, height);
     return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+WindowFrontEnd::PixelRect WindowFrontEnd::keptWithin(const PixelRect& window, const PixelRect& area) {
+    PixelRect kept = window;
+    kept.x = std::max(area.x, std::min(window.x, area.x + area.width - window.width));
+    kept.y = std::max(area.y, std::min(window.y, area.y + area.height - window.height));
+    return kept;
 }
 
 void WindowFrontEnd::setWindowSize(int width, int height) {

@@ -1,12 +1,12 @@
 #pragma once
 // The desktop window front end: shows the app's visible windows in a desktop window (SDL2) of 375 x 667
 // points drawn at a whole scale (the largest whose window fits the display's usable area; `--scale N`,
-// reduced to what fits; or resizing the window, which snaps to whole steps), opened wholly on screen, the
-// mouse acting as a finger, the wheel scrolling the scroll view under the pointer and the keyboard typing
-// into the first responder (Escape cancels the overlay on top or else goes back, Tab and Shift+Tab move
-// between text fields, Ctrl+V pastes), redrawing whenever the tree changes, and running the main run loop
-// until the window is closed. What the wheel and the keys do is WindowInputCommands; this class turns SDL's
-// events into it, with window pixels mapped back to points.
+// reduced to what fits; or resizing the window, which snaps to whole steps that fit too), kept wholly on
+// screen, the mouse acting as a finger, the wheel scrolling the scroll view under the pointer and the
+// keyboard typing into the first responder (Escape cancels the overlay on top or else goes back, Tab and
+// Shift+Tab move between text fields, Ctrl+V pastes), redrawing whenever the tree changes, and running the
+// main run loop until the window is closed. What the wheel and the keys do is WindowInputCommands; this
+// class turns SDL's events into it, with window pixels mapped back to points.
 //
 // Threading: call on the main thread; it runs the main run loop itself.
 #include <cstdint>
@@ -33,8 +33,13 @@ public:
     explicit WindowFrontEnd(int scale = 1) { setScale(scale); }
     int scale() const { return scale_; }
     void setScale(int scale);
-    // The scale whose window best fits a window of `width` x `height` pixels (whole steps, at least 1).
-    static int scaleForWindowSize(int width, int height);
+    // The scale a window resized by hand to `width` x `height` pixels snaps to: the nearest whole scale,
+    // lowered to the largest whose window fits `available` (chooseScale), so that a snap never grows the
+    // window past the display. Without a known area, the nearest.
+    static int snapScale(int width, int height, const CGSize& points, const std::optional<CGSize>& available);
+    // The display area a resize may snap within (the usable bounds less the window's frame), as the host
+    // last measured it; none while unknown.
+    void setDisplayArea(std::optional<CGSize> available) { displayArea_ = available; }
 
     // The scale the window opens at, for a screen of `points` and a display area of `available` pixels
     // (the display's usable bounds less the window's frame): `requested` when a window of that scale
@@ -53,6 +58,10 @@ public:
         bool operator==(const PixelRect&) const = default;
     };
     static PixelRect pictureRect(const CGSize& points, int width, int height);
+    // Where a window (its inside, in display pixels) goes to lie within `area` (the usable bounds less the
+    // frame), moved as little as possible: a snap may have grown it past the display's edge from where it
+    // stood. One larger than the area keeps to the area's top and left.
+    static PixelRect keptWithin(const PixelRect& window, const PixelRect& area);
     // The window's size in pixels as the desktop last reported it (the scale's size until it does).
     void setWindowSize(int width, int height);
     int windowWidth() const { return windowWidth_; }
@@ -74,8 +83,9 @@ private:
 
     int scale_ = 1;
     int windowWidth_ = 0, windowHeight_ = 0;  // 0: the scale's size
-    CGPoint pointer_{};                       // the mouse, in points
-    std::shared_ptr<UIWindow> touched_;       // the window a drag began in
+    std::optional<CGSize> displayArea_;
+    CGPoint pointer_{};                  // the mouse, in points
+    std::shared_ptr<UIWindow> touched_;  // the window a drag began in
     bool mouseDown_ = false;
     std::string (*clipboardReader_)() = nullptr;
 };

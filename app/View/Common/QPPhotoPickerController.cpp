@@ -42,6 +42,16 @@ void QPPhotoPickerController::viewWillAppear(bool animated) {
     // Coming back from the browser: its translucent bar overlay goes.
     if (auto nav = navigationController()) qp_releast(*nav->navigationBar());
     updataToolBar();
+    showSelectionOfVisibleCells();
+}
+
+void QPPhotoPickerController::showSelectionOfVisibleCells() {
+    // The browser shares the models: what was ticked or unticked there shows here, so that a check tapped
+    // next acts on what the cell shows.
+    if (!collectionView_) return;
+    for (const auto& cell : collectionView_->visibleCells())
+        if (auto photo = std::dynamic_pointer_cast<QPPhotoCell>(cell); photo && photo->photoMod())
+            photo->setIsSelected(photo->photoMod()->isSelect());
 }
 
 void QPPhotoPickerController::viewDidAppear(bool animated) {

@@ -1,9 +1,10 @@
 #pragma once
 // The picker's grid: the photos of one album, four to a line, each with a check button; a bottom bar
 // with the preview button "预览" and the done button "完成(n)". A tap on a photo opens the browser on
-// every photo of the album at that photo; the preview button opens it on the selected photos. The
-// caller's identifiers are selected again each time an album loads; other selections live in the
-// models and go with them when another album is chosen.
+// every photo of the album at that photo; the preview button opens it on the selected photos. The grid,
+// the browser and the count are one selection, kept in the shared models: coming back from the browser,
+// the cells show what was changed there. The caller's identifiers are selected again each time an album
+// loads; other selections live in the models and go with them when another album is chosen.
 //
 // Threading: main thread only.
 #include <memory>
@@ -45,6 +46,8 @@ public:
 private:
     void setupUI();
     void photosDidLoad(std::vector<std::shared_ptr<QPPhotoModel>> photos);
+    // Each visible cell's check as its model's selection now is.
+    void showSelectionOfVisibleCells();
     void pushBrowser(std::vector<std::shared_ptr<QPPhotoModel>> photos, long index);
 
     std::shared_ptr<UICollectionView> collectionView_;

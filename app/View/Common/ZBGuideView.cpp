@@ -6,14 +6,13 @@
 
 namespace {
 
-// The guide's window: Escape closes the guide without its tap action (the screen below stays as it is),
-// as a user skipping it would.
+// The guide's window: Escape ends the guide without its tap action (the screen below stays as it is).
 class GuideWindow : public UIWindow {
 public:
     GuideWindow(const CGRect& frame, std::weak_ptr<ZBGuideView> guide)
         : UIWindow(frame), guide_(std::move(guide)) {}
     bool accessibilityPerformEscape() override {
-        if (auto guide = guide_.lock()) guide->close();
+        if (auto guide = guide_.lock()) guide->escape();
         return true;
     }
 
@@ -62,6 +61,11 @@ void ZBGuideView::showWithGuideViewShowBlock(ShowBlock showBlock) {
 
 void ZBGuideView::guideBtnAction() {
     if (auto action = guideTapAction_) action();
+}
+
+void ZBGuideView::escape() {
+    close();
+    if (auto action = escapeAction_) action();
 }
 
 void ZBGuideView::close() {

@@ -2,8 +2,9 @@
 // The first-use guide over the whole app: a window at the alert level, dimmed except for a rounded hole
 // (radius 5) around one element, with hint views the calling screen adds in its show block and a tap
 // target over the hole. The calling screen decides what a tap does (the next step or close) and records
-// that the guide was seen. Escape skips it: the overlay closes without the tap action, and nothing is
-// recorded, so the screen offers it again on its next show.
+// that the guide was seen. Escape ends it: the overlay closes without the tap action and the escape action
+// runs, by which the owner records the guide as done, as its last tap would; without one nothing is
+// recorded.
 //
 // Threading: main thread only.
 #include <functional>
@@ -34,6 +35,10 @@ public:
     void setMainView(std::shared_ptr<UIView> view) { mainView_ = std::move(view); }
     const std::function<void()>& guideTapAction() const { return guideTapAction_; }
     void setGuideTapAction(std::function<void()> action) { guideTapAction_ = std::move(action); }
+    // Run after Escape has closed the overlay; kept across steps and closes.
+    void setEscapeAction(std::function<void()> action) { escapeAction_ = std::move(action); }
+    // Escape: closes the overlay, then runs the escape action.
+    void escape();
 
     static constexpr long kWindowTag = 3000;
 
@@ -42,4 +47,5 @@ private:
     std::shared_ptr<UIWindow> window_;
     std::shared_ptr<UIView> maskView_, mainView_;
     std::function<void()> guideTapAction_;
+    std::function<void()> escapeAction_;
 };

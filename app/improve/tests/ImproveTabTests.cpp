@@ -9,6 +9,8 @@
 #include "ScreenStandIns.h"
 #include "UIImageView.h"
 #include "UILabel.h"
+#include "UIWindow.h"
+#include "WindowInputCommands.h"
 #include "ZBAccountPerferenceSetting.h"
 #include "ZBApplicationContext.h"
 #include "ZBExamModel.h"
@@ -217,6 +219,39 @@ TEST_F(ImproveTabTest, GuideStepTwoAtEachLayoutUntilTheListStoresTheFlag) {
     tab->view()->setNeedsLayout();
     settle();
     EXPECT_TRUE(!guide->overlayWindow() || guide->overlayWindow()->isHidden());
+}
+
+// Escape ends the guide as its last tap does: the key is stored, so neither a screen pushed and popped
+// (each return lays the tab out again) nor a later visit brings it back.
+TEST_F(ImproveTabTest, AGuideClosedWithEscapeStaysClosed) {
+    setGuideDone(false);
+    auto tab = openTab();
+    driver_.pass(1.5);  // past the refresh's loading view
+    auto guideShown = [] {
+        for (const auto& window : UIWindow::visibleWindows())
+            if (window->tag() == ZBGuideView::kWindowTag) return true;
+        return false;
+    };
+    ASSERT_TRUE(guideShown());
+    EXPECT_TRUE(WindowInputCommands::goBack());
+    settle();
+    EXPECT_FALSE(guideShown());
+    EXPECT_EQ(driver_.topViewController(), tab) << "Escape ran the tap's push";
+    auto setting = AuthorizationCenter::defaultCenter().accountPerferenceSetting();
+    EXPECT_EQ(setting->userKeyValue()[Tab::guideKey].longLongValue(), 1);
+
+    for (int visit = 0; visit < 2; ++visit) {
+        ASSERT_TRUE(driver_.tap(tutoringRow()));
+        ASSERT_TRUE(std::dynamic_pointer_cast<ZBTutorListViewController>(driver_.topViewController()));
+        waitUntilNothingInFlight();
+        ASSERT_TRUE(driver_.tapBack());
+        settle();
+        EXPECT_EQ(driver_.topViewController(), tab);
+        EXPECT_FALSE(guideShown()) << "visit " << visit;
+    }
+    tab->view()->setNeedsLayout();
+    settle();
+    EXPECT_FALSE(guideShown()) << "at the next layout";
 }
 
 }  // namespace

@@ -199,11 +199,17 @@ TEST_F(OverlayEscapeTest, EachOverlayAnswersAsItsCancelOrWaitsAndTheScreenBelowS
          },
          {},
          false},
-        {"a first-use guide: skipped, its tap not run",
+        {"a first-use guide: closed, its tap not run, its escape action run once it is closed",
          [&](auto&, auto& log) {
              auto guide = ZBGuideView::create();
              guide->showWithRect(CGRectMake(20, 600, 100, 44), nullptr,
                                  [&log] { log.push_back("guide tap"); });
+             std::weak_ptr<ZBGuideView> weak = guide;
+             guide->setEscapeAction([&log, weak] {
+                 const auto self = weak.lock();
+                 const bool shown = self && !self->mainView()->subviews().empty();
+                 log.push_back(shown ? "guide escape while shown" : "guide escape");
+             });
              return std::function<bool()>([guide] {
                  const auto windows = UIWindow::visibleWindows();
                  return !guide->mainView()->subviews().empty() &&
@@ -211,7 +217,7 @@ TEST_F(OverlayEscapeTest, EachOverlayAnswersAsItsCancelOrWaitsAndTheScreenBelowS
                                     [](const auto& w) { return w->tag() == ZBGuideView::kWindowTag; });
              });
          },
-         {},
+         {"guide escape"},
          false},
     };
     for (const auto& c : cases) {

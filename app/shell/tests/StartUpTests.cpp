@@ -8,6 +8,7 @@
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UIWindow.h"
+#include "WindowInputCommands.h"
 #include "ZBDatabaseManager.h"
 #include "ZBDebugViewController.h"
 #include "ZBGuideView.h"
@@ -340,6 +341,34 @@ TEST_F(StartUpTest, AfterSignInTheScoreTabGuidesToTheSecondTab) {
         std::dynamic_pointer_cast<UINavigationController>(tabBar->selectedViewController())
             ->viewControllers()
             .front()));
+}
+
+// Escape on the score tab's guide step ends the guide for the account: signed out and in again, as the
+// settings screen and the login screen do it, the guide does not come back.
+TEST_F(StartUpTest, AScoreGuideClosedWithEscapeStaysClosedAfterSigningOutAndIn) {
+    auto delegate = launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    auto guideShown = [] {
+        for (const auto& window : UIWindow::visibleWindows())
+            if (window->tag() == ZBGuideView::kWindowTag) return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor(guideShown));
+    EXPECT_TRUE(WindowInputCommands::goBack());
+    driver_.settle();
+    EXPECT_FALSE(guideShown());
+    EXPECT_EQ(delegate->tabBarController()->selectedIndex(), 0) << "Escape ran the tap's tab switch";
+
+    AuthorizationCenter::defaultCenter().logout();
+    ZBApplicationContext::sharedInstance().setIsManuallyLogInSuccess(false);
+    NSNotificationCenter::defaultCenter().post(ZBShowLoginPageNotification);
+    driver_.settle();
+    // The login screen offers the account just signed out, its password remembered.
+    ASSERT_TRUE(driver_.tapText("登录"));
+    ASSERT_TRUE(waitFor([] { return ZBApplicationContext::sharedInstance().isManuallyLogInSuccess(); }));
+    driver_.pass(1);
+    EXPECT_FALSE(ZBAppController::defaultController().loginWindow());
+    EXPECT_FALSE(guideShown());
 }
 
 }  // namespace

@@ -359,6 +359,57 @@ TEST(WindowScale, TheLargestWholeScaleThatFitsTheDisplay) {
     }
 }
 
+// A window resized by hand snaps to the nearest whole scale, but never to one whose window would not fit
+// the display: the largest that fits, as at start-up.
+TEST(WindowScale, AResizeSnapsToTheNearestWholeScaleThatFitsTheDisplay) {
+    const CGSize points{375, 667};
+    const struct {
+        const char* what;
+        int width, height;
+        std::optional<CGSize> available;
+        int scale;
+    } cases[] = {
+        {"1000 x 1700 on 1280 x 1800: 2x, not 3x (1125 x 2001) past the display", 1000, 1700,
+         CGSize{1280, 1800}, 2},
+        {"700 x 1300 on 800 x 1400: 2x fits", 700, 1300, CGSize{800, 1400}, 2},
+        {"the same where a panel and the frame leave 1300 high: 1x", 700, 1300, CGSize{800, 1300}, 1},
+        {"a size that already fits stays", 750, 1334, CGSize{1280, 1800}, 2},
+        {"a little past 1x on a large display: the nearest, 1x", 400, 700, CGSize{3840, 2100}, 1},
+        {"far past everything on a very large display", 4000, 8000, CGSize{10000, 10000},
+         WindowFrontEnd::kMaximumScale},
+        {"a display smaller than 1x: 1x all the same", 700, 1300, CGSize{320, 480}, 1},
+        {"nothing known of the display: the nearest", 1125, 2001, std::nullopt, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(WindowFrontEnd::snapScale(c.width, c.height, points, c.available), c.scale);
+    }
+}
+
+// A window grown by a snap from where it stood is moved back onto the display, as little as it can be.
+TEST(WindowScale, ASnappedWindowIsKeptWithinTheDisplay) {
+    using Rect = WindowFrontEnd::PixelRect;
+    const Rect display{0, 0, 800, 1400};
+    const Rect belowAPanel{0, 30, 1280, 1770};
+    const struct {
+        const char* what;
+        Rect window, area, kept;
+    } cases[] = {
+        {"grown past the bottom: up by what it overhangs",
+         {20, 100, 750, 1334},
+         display,
+         {20, 66, 750, 1334}},
+        {"past the right and the bottom", {300, 200, 750, 1334}, display, {50, 66, 750, 1334}},
+        {"wholly on the display: stays", {10, 20, 375, 667}, display, {10, 20, 375, 667}},
+        {"above the area's top: down to it", {100, 0, 750, 1334}, belowAPanel, {100, 30, 750, 1334}},
+        {"larger than the area: at its top left", {50, 50, 1125, 2001}, display, {0, 0, 1125, 2001}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(WindowFrontEnd::keptWithin(c.window, c.area), c.kept);
+    }
+}
+
 TEST(Wheel, PassesToTheEnclosingScrollViewThatCanMoveItsWay) {
     ScopedManualClock clock;
     Stack stack;

@@ -378,6 +378,16 @@ TEST(WindowFrontEndEvents, AResizedWindowSnapsToAWholeScale) {
         EXPECT_TRUE(frontEnd.handleEvent(resized));
         EXPECT_EQ(frontEnd.scale(), c.scale) << c.width << " x " << c.height;
     }
+    // On a display the host has measured, no larger than fits it.
+    WindowFrontEnd frontEnd;
+    frontEnd.setDisplayArea(CGSize{1280, 1800});
+    SDL_Event resized{};
+    resized.type = SDL_WINDOWEVENT;
+    resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    resized.window.data1 = 1000;
+    resized.window.data2 = 1700;
+    EXPECT_TRUE(frontEnd.handleEvent(resized));
+    EXPECT_EQ(frontEnd.scale(), 2);
 }
 
 #else

@@ -197,6 +197,54 @@ TEST_F(QPPhotoPickerTest, PreselectedIdentifiersAndTheBrowserShareTheGridsSelect
     EXPECT_EQ(images_.size(), 2u);
 }
 
+// The grid, the browser and the count are one selection: what is ticked or unticked in the browser shows
+// in the grid when it comes back, a check tapped there acts on what it shows, and done hands back exactly
+// what is shown ticked.
+TEST_F(QPPhotoPickerTest, TheGridShowsWhatTheBrowserChanged) {
+    openPicker({}, 0);
+    auto ticks = [&] {
+        std::vector<bool> shown;
+        for (const auto& cell : cells(grid()->collectionView()))
+            shown.push_back(cell->selectBtn()->isSelected());
+        return shown;
+    };
+    auto done = [&] { return grid()->compeletButton()->titleForState(UIControlStateNormal); };
+    ASSERT_TRUE(driver_.tap(cells(grid()->collectionView())[0]->selectBtn()));
+    ASSERT_TRUE(driver_.tap(cells(grid()->collectionView())[2]->selectBtn()));
+    EXPECT_EQ(done(), "完成(2)");
+
+    // In the browser on every photo: the second ticked, the third unticked.
+    ASSERT_TRUE(driver_.tap(cells(grid()->collectionView())[1]->photoView()));
+    advance(1);
+    ASSERT_TRUE(browser());
+    ASSERT_TRUE(driver_.tap(browser()->selectBtn()));
+    browser()->collectionView()->dragBy({browser()->collectionView()->frame().size.width, 0});
+    advance(1);
+    ASSERT_EQ(driver_.topTitle(), "3/3");
+    ASSERT_TRUE(driver_.tap(browser()->selectBtn()));
+    EXPECT_EQ(browser()->compeletButton()->titleForState(UIControlStateNormal), "完成(2)");
+
+    ASSERT_TRUE(driver_.tap(browser()->collectionView()));
+    advance(1);
+    ASSERT_EQ(driver_.topViewController(), grid());
+    EXPECT_EQ(ticks(), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(done(), "完成(2)");
+
+    // The second photo's check in the grid: off, then on again, the count with it.
+    ASSERT_TRUE(driver_.tap(cells(grid()->collectionView())[1]->selectBtn()));
+    EXPECT_EQ(ticks(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(done(), "完成(1)");
+    ASSERT_TRUE(driver_.tap(cells(grid()->collectionView())[1]->selectBtn()));
+    EXPECT_EQ(ticks(), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(done(), "完成(2)");
+
+    ASSERT_TRUE(driver_.tap(grid()->compeletButton()));
+    advance(1);
+    ASSERT_EQ(completions_, 1);
+    EXPECT_EQ(ids_, (std::vector<std::string>{grid()->photos()[0]->url(), grid()->photos()[1]->url()}));
+    EXPECT_EQ(images_.size(), 2u);
+}
+
 TEST_F(QPPhotoPickerTest, BrowserOverReadyPicturesReturnsThoseStillSelected) {
     std::vector<std::shared_ptr<UIImage>> pictures;
     const std::vector<std::string> urls{"assets-library://a", "assets-library://b", "assets-library://c"};
