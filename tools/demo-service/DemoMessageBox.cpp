@@ -109,6 +109,29 @@ int DemoMessageBox::count(DemoDatabase& database, const std::string& sender, con
     return row ? static_cast<int>(DemoDatabase::integer(*row, "n")) : 0;
 }
 
+std::vector<DemoMessageBox::NoticePage> DemoMessageBox::noticePages(DemoDatabase& database,
+                                                                    const std::string& owner,
+                                                                    std::uint32_t size,
+                                                                    std::uint32_t addressCharacters,
+                                                                    std::uint32_t textCharacters) {
+    // SQLite reads the JSON in place (CASE keeps content that is no JSON from the JSON functions), so a
+    // large message costs no memory here.
+    const auto rows = database.query(
+        "SELECT json_extract(content, '$.data') AS address, "
+        "CASE WHEN json_type(content, '$.body') = 'text' THEN substr(json_extract(content, '$.body'), 1, ?) "
+        "ELSE '' END AS body, substr(sender_name, 1, ?) AS sender_name FROM box_message WHERE owner = ? AND "
+        "CASE WHEN json_valid(content) THEN json_type(content, '$.data') = 'text' AND "
+        "length(json_extract(content, '$.data')) <= ? ELSE 0 END "
+        "ORDER BY version DESC LIMIT ?",
+        {std::int64_t{textCharacters}, std::int64_t{textCharacters}, owner, std::int64_t{addressCharacters},
+         std::int64_t{size}});
+    std::vector<NoticePage> pages;
+    for (const auto& row : rows)
+        pages.push_back({DemoDatabase::text(row, "address"), DemoDatabase::text(row, "body"),
+                         DemoDatabase::text(row, "sender_name")});
+    return pages;
+}
+
 void DemoMessageBox::replace(DemoDatabase& database, Message message) {
     database.execute("DELETE FROM box_message WHERE owner = ? AND sender = ? AND msg_id = ?",
                      {message.owner, message.sender, message.msgId});

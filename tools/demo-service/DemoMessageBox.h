@@ -30,6 +30,15 @@ struct DemoMessageBox {
     static int removeMessages(DemoDatabase& database, const std::string& owner,
                               const std::vector<std::string>& msgIds);
     static int count(DemoDatabase& database, const std::string& sender, const std::string& msgId);
+    // The front-end pages of `owner`'s newest `size` messages whose content is JSON with a text "data" of
+    // at most `addressCharacters` characters (the page's address), newest first. Of the "body" text ("" when
+    // it is none) and the sender's name only the first `textCharacters` characters are read.
+    struct NoticePage {
+        std::string address, body, senderName;
+    };
+    static std::vector<NoticePage> noticePages(DemoDatabase& database, const std::string& owner,
+                                               std::uint32_t size, std::uint32_t addressCharacters,
+                                               std::uint32_t textCharacters);
     // Replaces the (owner, sender, msgId) message with this one, under a new version.
     static void replace(DemoDatabase& database, Message message);
 

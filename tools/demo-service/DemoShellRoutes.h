@@ -6,8 +6,8 @@
 // answers, with a section per route (`<section id="/registerhelp">`), since the app addresses its pages by
 // fragment ("/fe/#/registerhelp") and the fragment never reaches the server. The help pages, the product,
 // one section per college ("/university/<id>"), the forecast ("/university/forecast", the session's
-// target colleges) and, with a session, that account's notices ("/notice/<n>", their text) — no other
-// account's.
+// target colleges) and, with a session, that account's newest notices ("/notice/<n>", the beginning of their
+// text, bounded so that the page stays a few megabytes) — no other account's.
 //
 // Threading: added to the router once, before the server starts; the handlers keep no state of their own
 // (the data file serialises) and are safe on the server's worker threads.
