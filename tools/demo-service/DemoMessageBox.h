@@ -55,7 +55,9 @@ struct DemoMessageBox {
     // The tutorings those notices announce: the student's two (DemoPracticeRoutes), oldest first.
     static constexpr const char* seededTutorIds[] = {DemoPracticeRoutes::correctedTutorId,
                                                      DemoPracticeRoutes::newTutorId};
-    // The newest general notice's text.
+    // The newest general notice's text, and its time (seconds): 2016-06-15 09:00 +08:00, after the midterm
+    // of 2016-06-10 and before the final (DemoScoreRoutes).
     static constexpr const char* newestGeneralNotice = "期中考试成绩已发布，快去看看吧。";
+    static constexpr long long newestGeneralNoticeTime = 1465952400;
     static void seed(DemoDatabase& database);
 };
