@@ -57,18 +57,23 @@ std::string paragraph(const std::string& text) {
     return "<p>" + escapeHTML(text) + "</p>";
 }
 
-// `text` (UTF-8) escaped, in no more than `limit` bytes: cut at a character boundary, the cut marked "…".
-// Only what is kept is escaped, so a large text costs no more than the limit.
+// `text` (UTF-8) escaped, in no more than `limit` bytes: a text that does not fit is cut at a character
+// boundary, leaving room for the mark "…" after it. Only what is kept is escaped, so a large text costs no
+// more than the limit.
 std::string escapedWithin(const std::string& text, std::size_t limit) {
     const std::string cutMark = "…";
     std::string out;
+    std::size_t cutAt = std::string::npos;  // where a cut text ends: the mark fits after it
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = at + 1;
         while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
         const std::string character = escapeHTML(text.substr(at, end - at));
-        // Room for the mark stays unless this is the last character.
-        const std::size_t room = end < text.size() ? limit - cutMark.size() : limit;
-        if (out.size() + character.size() > room) return out + cutMark;
+        if (cutAt == std::string::npos && out.size() + character.size() > limit - cutMark.size())
+            cutAt = out.size();
+        if (out.size() + character.size() > limit) {
+            out.resize(cutAt);
+            return out + cutMark;
+        }
         out += character;
         at = end;
     }
@@ -87,16 +92,17 @@ std::string noticeRoute(const std::string& address) {
 // takes answers of up to 8 MiB.
 std::string noticeSections(DemoServer& server, const std::string& accountId) {
     constexpr std::uint32_t kNoticeSections = 100;
-    constexpr std::size_t kNoticeTextBytes = 32 * 1024;  // a notice's text, escaped
     constexpr std::size_t kSenderBytes = 256;
     constexpr std::uint32_t kAddressCharacters = 1024;  // a notice with a longer address gets no section
     std::string out;
-    for (const auto& page : DemoMessageBox::noticePages(server.database(), accountId, kNoticeSections,
-                                                        kAddressCharacters, kNoticeTextBytes)) {
+    // One character more than fits is read, so that a text cut there is cut again below, with its mark.
+    for (const auto& page :
+         DemoMessageBox::noticePages(server.database(), accountId, kNoticeSections, kAddressCharacters,
+                                     DemoShellRoutes::noticeTextBytes + 1)) {
         const std::string route = noticeRoute(page.address);
         if (route.empty()) continue;
         out += section(route, "通知",
-                       "<p>" + escapedWithin(page.body, kNoticeTextBytes) + "</p>" +
+                       "<p>" + escapedWithin(page.body, DemoShellRoutes::noticeTextBytes) + "</p>" +
                            (page.senderName.empty()
                                 ? ""
                                 : "<p>" + escapedWithin("发布：" + page.senderName, kSenderBytes) + "</p>"));

@@ -11,6 +11,7 @@
 //
 // Threading: added to the router once, before the server starts; the handlers keep no state of their own
 // (the data file serialises) and are safe on the server's worker threads.
+#include <cstddef>
 #include <string>
 
 class DemoServer;
@@ -19,4 +20,6 @@ struct DemoShellRoutes {
     static void add(DemoServer& server);
     // The product banner's title in the server configuration.
     static constexpr const char* bannerName = "升学规划";
+    // The most of a notice's text its page section holds, escaped; a longer text is cut, marked "…".
+    static constexpr std::size_t noticeTextBytes = 32 * 1024;
 };
