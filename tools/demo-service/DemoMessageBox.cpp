@@ -109,6 +109,29 @@ int DemoMessageBox::count(DemoDatabase& database, const std::string& sender, con
     return row ? static_cast<int>(DemoDatabase::integer(*row, "n")) : 0;
 }
 
+std::vector<DemoMessageBox::NoticePage> DemoMessageBox::noticePages(DemoDatabase& database,
+                                                                    const std::string& owner,
+                                                                    std::uint32_t size,
+                                                                    std::uint32_t addressCharacters,
+                                                                    std::uint32_t textCharacters) {
+    // SQLite reads the JSON in place (CASE keeps content that is no JSON from the JSON functions), so a
+    // large message costs no memory here.
+    const auto rows = database.query(
+        "SELECT json_extract(content, '$.data') AS address, "
+        "CASE WHEN json_type(content, '$.body') = 'text' THEN substr(json_extract(content, '$.body'), 1, ?) "
+        "ELSE '' END AS body, substr(sender_name, 1, ?) AS sender_name FROM box_message WHERE owner = ? AND "
+        "CASE WHEN json_valid(content) THEN json_type(content, '$.data') = 'text' AND "
+        "length(json_extract(content, '$.data')) <= ? ELSE 0 END "
+        "ORDER BY version DESC LIMIT ?",
+        {std::int64_t{textCharacters}, std::int64_t{textCharacters}, owner, std::int64_t{addressCharacters},
+         std::int64_t{size}});
+    std::vector<NoticePage> pages;
+    for (const auto& row : rows)
+        pages.push_back({DemoDatabase::text(row, "address"), DemoDatabase::text(row, "body"),
+                         DemoDatabase::text(row, "sender_name")});
+    return pages;
+}
+
 void DemoMessageBox::replace(DemoDatabase& database, Message message) {
     database.execute("DELETE FROM box_message WHERE owner = ? AND sender = ? AND msg_id = ?",
                      {message.owner, message.sender, message.msgId});
@@ -123,25 +146,32 @@ void DemoMessageBox::seed(DemoDatabase& database) {
         const char* extend;
     };
     const std::string frontEnd = frontEndPlaceholder;
-    auto general = [&](const char* body, const char* time, const char* page) {
-        return std::string(R"({"body":")") + body + R"(","time_stamp":)" + time +
+    auto general = [&](const char* body, long long time, const char* page) {
+        return std::string(R"({"body":")") + body + R"(","time_stamp":)" + std::to_string(time) +
                R"(,"type":"1","url":"","mode":"0","data":")" + frontEnd + page + R"("})";
     };
-    auto tutoring = [](const char* body, const char* time, const char* tutorId) {
-        return std::string(R"({"body":")") + body + R"(","time_stamp":")" + time +
-               R"(","type":"2","url":"","mode":"5","data":")" + tutorId + R"("})";
+    // A tutoring's notice comes when the tutoring is set.
+    auto tutoring = [](const char* body, long long timeMilliseconds, const char* tutorId) {
+        return std::string(R"({"body":")") + body + R"(","time_stamp":")" +
+               std::to_string(timeMilliseconds / 1000) + R"(","type":"2","url":"","mode":"5","data":")" +
+               tutorId + R"("})";
     };
-    // Oldest first, so that versions follow the times.
+    // Oldest first, so that versions follow the times (seconds; 09:00 +08:00 unless a tutoring's): the
+    // start of 高一 in 2015, the winter holiday's homework, the midterm's results, the summer's maintenance,
+    // then the tutorings of 高二.
     const SeedNotice notices[] = {
-        {"seed-notice-1", general("欢迎使用，开学第一周的学习安排已发布。", "1767229200", "/#/notice/1"), ""},
-        {"seed-notice-2", general("寒假作业提交时间延长到下周五。", "1767834000", "/#/notice/2"), ""},
-        {"seed-tutoring-1", tutoring("赵老师给你布置了一份化学练习。", "1768010000", seededTutorIds[0]), ""},
+        {"seed-notice-1", general("欢迎使用，开学第一周的学习安排已发布。", 1441069200, "/#/notice/1"), ""},
+        {"seed-notice-2", general("寒假作业提交时间延长到下周五。", 1455498000, "/#/notice/2"), ""},
+        {"seed-notice-3", general(newestGeneralNotice, newestGeneralNoticeTime, "/#/notice/3"), ""},
         {"seed-other-1",
-         R"({"body":"系统维护通知","time_stamp":"1768100000","type":"3","url":"","mode":"3","data":""})", ""},
-        {"seed-device-1", general("这条只发给设备端。", "1768200000", "/#/notice/9"),
-         R"({"accept_device":1})"},
-        {"seed-tutoring-2", tutoring("赵老师给你布置了一份数学练习。", "1768300000", seededTutorIds[1]), ""},
-        {"seed-notice-3", general(newestGeneralNotice, "1768438800", "/#/notice/3"), ""},
+         R"({"body":"系统维护通知","time_stamp":"1471654800","type":"3","url":"","mode":"3","data":""})", ""},
+        {"seed-device-1", general("这条只发给设备端。", 1472691600, "/#/notice/9"), R"({"accept_device":1})"},
+        {"seed-tutoring-1",
+         tutoring("赵老师给你布置了一份化学练习。", DemoPracticeRoutes::correctedTutorTime,
+                  seededTutorIds[0]),
+         ""},
+        {"seed-tutoring-2",
+         tutoring("赵老师给你布置了一份数学练习。", DemoPracticeRoutes::newTutorTime, seededTutorIds[1]), ""},
     };
     for (const auto& seeded : notices) {
         Message notice;

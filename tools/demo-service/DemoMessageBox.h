@@ -30,6 +30,15 @@ struct DemoMessageBox {
     static int removeMessages(DemoDatabase& database, const std::string& owner,
                               const std::vector<std::string>& msgIds);
     static int count(DemoDatabase& database, const std::string& sender, const std::string& msgId);
+    // The front-end pages of `owner`'s newest `size` messages whose content is JSON with a text "data" of
+    // at most `addressCharacters` characters (the page's address), newest first. Of the "body" text ("" when
+    // it is none) and the sender's name only the first `textCharacters` characters are read.
+    struct NoticePage {
+        std::string address, body, senderName;
+    };
+    static std::vector<NoticePage> noticePages(DemoDatabase& database, const std::string& owner,
+                                               std::uint32_t size, std::uint32_t addressCharacters,
+                                               std::uint32_t textCharacters);
     // Replaces the (owner, sender, msgId) message with this one, under a new version.
     static void replace(DemoDatabase& database, Message message);
 
@@ -46,7 +55,9 @@ struct DemoMessageBox {
     // The tutorings those notices announce: the student's two (DemoPracticeRoutes), oldest first.
     static constexpr const char* seededTutorIds[] = {DemoPracticeRoutes::correctedTutorId,
                                                      DemoPracticeRoutes::newTutorId};
-    // The newest general notice's text.
+    // The newest general notice's text, and its time (seconds): 2016-06-15 09:00 +08:00, after the midterm
+    // of 2016-06-10 and before the final (DemoScoreRoutes).
     static constexpr const char* newestGeneralNotice = "期中考试成绩已发布，快去看看吧。";
+    static constexpr long long newestGeneralNoticeTime = 1465952400;
     static void seed(DemoDatabase& database);
 };

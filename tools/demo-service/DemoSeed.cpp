@@ -167,7 +167,7 @@ struct Account {
 const Account accounts[] = {
     // The bound student used by most demos and tests.
     {"10001", "wangxiaoming", "13800000001", "wangxiaoming@example.com", "123456", 1, "2014020301", "小明", 1,
-     nullptr, "001011", "高考", "2017", 1, nullptr, false, 1},
+     nullptr, "001011", "高考", DemoSeed::studentEntranceExamYear, 1, nullptr, false, 1},
     // A registered student who has not bound a student yet.
     {"10002", nullptr, "13800000002", nullptr, "123456", 1, nullptr, "新同学", 0, nullptr, nullptr, nullptr,
      nullptr, 0, nullptr, true, 1},

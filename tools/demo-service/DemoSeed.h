@@ -12,7 +12,11 @@ class DemoDatabase;
 
 class DemoSeed {
 public:
-    static constexpr int version = 21;
+    static constexpr int version = 22;
+
+    // The demo student's (10001) entrance exam: in 高一 in the school year of 2015–2016 (the exams'
+    // names), in the final year ("高考") since the July of 2017, so the exam of June 2018.
+    static constexpr const char* studentEntranceExamYear = "2018";
 
     // Whether the file already holds this version's schema and data.
     static bool isCurrent(DemoDatabase& database);

@@ -57,6 +57,29 @@ std::string paragraph(const std::string& text) {
     return "<p>" + escapeHTML(text) + "</p>";
 }
 
+// `text` (UTF-8) escaped, in no more than `limit` bytes: a text that does not fit is cut at a character
+// boundary, leaving room for the mark "…" after it. Only what is kept is escaped, so a large text costs no
+// more than the limit.
+std::string escapedWithin(const std::string& text, std::size_t limit) {
+    const std::string cutMark = "…";
+    std::string out;
+    std::size_t cutAt = std::string::npos;  // where a cut text ends: the mark fits after it
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = at + 1;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        const std::string character = escapeHTML(text.substr(at, end - at));
+        if (cutAt == std::string::npos && out.size() + character.size() > limit - cutMark.size())
+            cutAt = out.size();
+        if (out.size() + character.size() > limit) {
+            out.resize(cutAt);
+            return out + cutMark;
+        }
+        out += character;
+        at = end;
+    }
+    return out;
+}
+
 // The route of a front-end address stored in a notice ("{frontEnd}/#/notice/2" → "/notice/2"), or "".
 std::string noticeRoute(const std::string& address) {
     const std::size_t hash = address.find("#/notice/");
@@ -64,21 +87,25 @@ std::string noticeRoute(const std::string& address) {
 }
 
 // The signed-in account's notices that open a front-end page, one section each. Only the session's own
-// box is read, and no more than its newest `kNoticeSections` messages.
+// box is read, and no more than its newest `kNoticeSections` notices. Every page carries them all (the route
+// is not sent), so each is bounded: the page stays a few megabytes whatever the notices hold, where a client
+// takes answers of up to 8 MiB.
 std::string noticeSections(DemoServer& server, const std::string& accountId) {
     constexpr std::uint32_t kNoticeSections = 100;
+    constexpr std::size_t kSenderBytes = 256;
+    constexpr std::uint32_t kAddressCharacters = 1024;  // a notice with a longer address gets no section
     std::string out;
-    for (const auto& message : DemoMessageBox::read(server.database(), accountId, std::nullopt, std::nullopt,
-                                                    false, 0, kNoticeSections)) {
-        const auto content = nlohmann::json::parse(message.content, nullptr, false);
-        if (!content.is_object() || !content.contains("data") || !content["data"].is_string()) continue;
-        const std::string route = noticeRoute(content["data"].get<std::string>());
+    // One character more than fits is read, so that a text cut there is cut again below, with its mark.
+    for (const auto& page :
+         DemoMessageBox::noticePages(server.database(), accountId, kNoticeSections, kAddressCharacters,
+                                     DemoShellRoutes::noticeTextBytes + 1)) {
+        const std::string route = noticeRoute(page.address);
         if (route.empty()) continue;
-        const std::string body =
-            content.contains("body") && content["body"].is_string() ? content["body"].get<std::string>() : "";
-        out += section(
-            route, "通知",
-            paragraph(body) + (message.senderName.empty() ? "" : paragraph("发布：" + message.senderName)));
+        out += section(route, "通知",
+                       "<p>" + escapedWithin(page.body, DemoShellRoutes::noticeTextBytes) + "</p>" +
+                           (page.senderName.empty()
+                                ? ""
+                                : "<p>" + escapedWithin("发布：" + page.senderName, kSenderBytes) + "</p>"));
     }
     return out;
 }

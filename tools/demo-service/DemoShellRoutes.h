@@ -6,11 +6,12 @@
 // answers, with a section per route (`<section id="/registerhelp">`), since the app addresses its pages by
 // fragment ("/fe/#/registerhelp") and the fragment never reaches the server. The help pages, the product,
 // one section per college ("/university/<id>"), the forecast ("/university/forecast", the session's
-// target colleges) and, with a session, that account's notices ("/notice/<n>", their text) — no other
-// account's.
+// target colleges) and, with a session, that account's newest notices ("/notice/<n>", the beginning of their
+// text, bounded so that the page stays a few megabytes) — no other account's.
 //
 // Threading: added to the router once, before the server starts; the handlers keep no state of their own
 // (the data file serialises) and are safe on the server's worker threads.
+#include <cstddef>
 #include <string>
 
 class DemoServer;
@@ -19,4 +20,6 @@ struct DemoShellRoutes {
     static void add(DemoServer& server);
     // The product banner's title in the server configuration.
     static constexpr const char* bannerName = "升学规划";
+    // The most of a notice's text its page section holds, escaped; a longer text is cut, marked "…".
+    static constexpr std::size_t noticeTextBytes = 32 * 1024;
 };

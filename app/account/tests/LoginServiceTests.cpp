@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "AccountTestSupport.h"
+#include "DemoSeed.h"
 #include "PLXFirework.h"
 #include "PLXFireworkHost.h"
 #include "ZBAccountCredentialStore.h"
@@ -50,7 +51,7 @@ TEST_F(LoginServiceTest, StudentSignInFillsTheRecords) {
     EXPECT_EQ(account->schoolName(), "北京市启明中学");
     EXPECT_EQ(account->schoolRegionCode(), "001011");
     EXPECT_EQ(account->learnningStage(), "高考");
-    EXPECT_EQ(account->examYear(), "2017");
+    EXPECT_EQ(account->examYear(), DemoSeed::studentEntranceExamYear);
     EXPECT_EQ(account->scienceType(), "理科");
     EXPECT_EQ(account->regionCode(), "001011");
     EXPECT_EQ(account->regionName(), "北京");

@@ -56,15 +56,18 @@ TEST(DamagedDatabase, ADamagedFileIsMovedAsideWholeAndANewOneMade) {
     ASSERT_GT(healthy.size(), 100u);
     std::string overwritten = healthy;
     overwritten.replace(0, 100, std::string(100, 'x'));
+    // The files a crash leaves beside a database: a rollback journal, or a write-ahead log and its index.
+    using Sidecars = std::vector<std::string>;
     struct Case {
         const char* name;
         std::string bytes;
-        bool journal;
+        Sidecars sidecars;
     } cases[] = {
-        {"cut short inside its header", healthy.substr(0, 60), false},
-        {"header overwritten", overwritten, false},
-        {"header overwritten, a write-ahead log left beside it", overwritten, true},
-        {"text, never a database", "a note, not a database\n", false},
+        {"cut short inside its header", healthy.substr(0, 60), {}},
+        {"header overwritten", overwritten, {}},
+        {"header overwritten, a write-ahead log left beside it", overwritten, {"-wal", "-shm"}},
+        {"header overwritten, a rollback journal left beside it", overwritten, {"-journal"}},
+        {"text, never a database", "a note, not a database\n", {}},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -73,7 +76,7 @@ TEST(DamagedDatabase, ADamagedFileIsMovedAsideWholeAndANewOneMade) {
         const std::string name = "account-" + std::to_string(++n) + ".sqlite";
         const std::string path = container.documentsFile(name);
         write(path, c.bytes);
-        if (c.journal) write(path + "-wal", "the damaged file's log");
+        for (const auto& sidecar : c.sidecars) write(path + sidecar, "the damaged file's " + sidecar);
         ASSERT_TRUE(ZBDatabaseManager::isDamagedDatabase(path));
 
         const auto opened = manager.connectionReplacingDamagedFile(path);
@@ -86,9 +89,10 @@ TEST(DamagedDatabase, ADamagedFileIsMovedAsideWholeAndANewOneMade) {
         struct stat info {};
         ASSERT_EQ(stat(opened.movedTo.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
-        if (c.journal) {
-            EXPECT_EQ(read(opened.movedTo + "-wal"), "the damaged file's log");
-            EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(path + "-wal"));
+        // Beside the new file it would be played into it: it goes with the damaged one.
+        for (const auto& sidecar : c.sidecars) {
+            EXPECT_EQ(read(opened.movedTo + sidecar), "the damaged file's " + sidecar) << sidecar;
+            EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(path + sidecar)) << sidecar;
         }
         EXPECT_TRUE(works(opened.queue));
         EXPECT_FALSE(ZBDatabaseManager::isDamagedDatabase(path));

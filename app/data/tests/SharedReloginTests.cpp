@@ -6,9 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "Dispatch.h"
 #include "PLXFirework.h"
 #include "RequestPolicyTestSupport.h"
 #include "ZBHttpUtility.h"
+#include "ZBReloginCoordinator.h"
 
 namespace {
 
@@ -100,6 +102,45 @@ TEST_F(SharedReloginTest, OneFailedLoginFailsTheWaitingRequestsOfBothRoads) {
     }
     EXPECT_EQ(countRequests("POST", ZBNetworkUtil::loginPath), 1u);
     EXPECT_EQ(countRequests("GET", "/mapi/v1/user-center/account-info"), 4u);
+}
+
+TEST(ReloginCoordinator, ARequestSentWhileTheLoginRanIsAnsweredByIt) {
+    // A request sent while the login ran carried the session that login replaced: its relogin code may come
+    // only after the login ended, and it is sent again with no second login. One sent after the end meets a
+    // relogin code of its own and asks for a login.
+    struct Case {
+        const char* name;
+        bool sentBeforeTheEnd;
+        int logins;
+    } cases[] = {
+        {"sent while the login ran, the last sending before its end", true, 1},
+        {"sent after the login ended", false, 2},
+    };
+    ZBReloginCoordinator::Outcome succeeded;
+    succeeded.succeeded = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZBReloginCoordinator coordinator;
+        int logins = 0, resent = 0, failed = 0;
+        auto login = [&] { ++logins; };
+        auto waiter = [&] {
+            return ZBReloginCoordinator::Waiter{
+                [&] { ++resent; }, [&](const ZBReloginCoordinator::Outcome&) { ++failed; }, nullptr};
+        };
+        coordinator.holdBack(PLXFirework::takeSendMark(), waiter(), login);
+        ASSERT_EQ(logins, 1);
+        PLXFirework::takeSendMark();  // the login's own request
+        unsigned long sent = c.sentBeforeTheEnd ? PLXFirework::takeSendMark() : 0;
+        coordinator.finish(succeeded);
+        if (!c.sentBeforeTheEnd) sent = PLXFirework::takeSendMark();
+        coordinator.holdBack(sent, waiter(), login);
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(logins, c.logins);
+        if (logins == 2) coordinator.finish(succeeded);
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(resent, 2);
+        EXPECT_EQ(failed, 0);
+    }
 }
 
 }  // namespace

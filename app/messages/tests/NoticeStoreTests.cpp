@@ -43,6 +43,8 @@ protected:
 
 TEST_F(NoticeStoreTest, FilterStoresGeneralAndTutoringNoticesOnly) {
     const std::string longBody(10000, 'x');
+    // Bodies that make a content of exactly the largest a notice holds, and of one byte more.
+    const std::string largestBody(ZBIMService::maxNoticeContentBytes - generalNotice("").size(), 'x');
     struct Case {
         std::string name, content, extend;
         bool handedOn;  // what the filter answers
@@ -77,7 +79,10 @@ TEST_F(NoticeStoreTest, FilterStoresGeneralAndTutoringNoticesOnly) {
          "http://fe/#/notice/3", "期中考试成绩已发布", "1768438800", "0"},
         {"a ten-thousand-character body", generalNotice(longBody), "", true, true, "http://fe/#/notice/3",
          longBody, "1768438800", "0"},
-        {"content beyond what a notice holds",
+        {"content of exactly the largest a notice holds", generalNotice(largestBody), "", true, true,
+         "http://fe/#/notice/3", largestBody, "1768438800", "0"},
+        {"content one byte beyond what a notice holds", generalNotice(largestBody + "x"), "", true, false},
+        {"content far beyond what a notice holds",
          generalNotice(std::string(ZBIMService::maxNoticeContentBytes, 'x')), "", true, false},
     };
     int index = 0;

@@ -59,24 +59,50 @@ TEST_F(PracticeReportScreenTest, PreviewTitlesAndStartButtonsPerKind) {
 }
 
 TEST_F(PracticeReportScreenTest, PreviewStoresTheStartedPhaseOnTheFirstShowingOnly) {
-    auto viewModel = practice({{}, {}});
-    viewModel->focusPracticeModel()->insertOrReplace();  // phase 1, new
-    auto screen = push(preview(viewModel, std::nullopt));
-    auto stored = [] {
-        return ZBPracticeModel::findObjectsByProperty("practiceId", Value("p1")).front()->phase();
-    };
-    EXPECT_EQ(stored(), 2);
-    // Another writer moves the stored row on; coming back to the preview stores nothing.
-    auto later = ZBPracticeModel::findObjectsByProperty("practiceId", Value("p1")).front();
-    later->jumpToPhase(3);
-    later->insertOrReplace();
-    ASSERT_TRUE(driver_.tap(screen->focusPracticeButton()));
-    advance(0.5);
-    EXPECT_TRUE(std::dynamic_pointer_cast<ZBPracticeViewController>(top()));
-    navigation_->popViewControllerAnimated(false);
-    advance(0.5);
-    EXPECT_EQ(top(), screen);
-    EXPECT_EQ(stored(), 3);
+    for (const long long type :
+         {ZBPracticeViewModel::PracticeTypeSelf, ZBPracticeViewModel::PracticeTypeTutor}) {
+        SCOPED_TRACE(type);
+        const bool self = type == ZBPracticeViewModel::PracticeTypeSelf;
+        auto viewModel = practice({{}, {}}, {}, type);
+        // Stored new (phase 1), as the list leaves it; the stored row's phase, and another writer's move.
+        std::function<long long()> stored;
+        std::function<void(long long)> storeElsewhere;
+        if (self) {
+            viewModel->focusPracticeModel()->insertOrReplace();
+            stored = [] {
+                return ZBPracticeModel::findObjectsByProperty("practiceId", Value("p1")).front()->phase();
+            };
+            storeElsewhere = [](long long phase) {
+                auto row = ZBPracticeModel::findObjectsByProperty("practiceId", Value("p1")).front();
+                row->jumpToPhase(phase);
+                row->insertOrReplace();
+            };
+        } else {
+            viewModel->tutorModel()->insertOrReplace();
+            stored = [] {
+                return ZBTutorModel::findObjectsByProperty("tutorId", Value("t1")).front()->phase();
+            };
+            storeElsewhere = [](long long phase) {
+                auto row = ZBTutorModel::findObjectsByProperty("tutorId", Value("t1")).front();
+                row->jumpToPhase(phase);
+                row->insertOrReplace();
+            };
+        }
+        auto screen = push(preview(viewModel, std::nullopt));
+        EXPECT_EQ(stored(), 2);
+        // Another writer moves the stored row on; the answering screen and coming back to the preview store
+        // nothing.
+        storeElsewhere(3);
+        ASSERT_TRUE(driver_.tap(self ? screen->focusPracticeButton() : screen->practiceButton()));
+        advance(0.5);
+        EXPECT_TRUE(std::dynamic_pointer_cast<ZBPracticeViewController>(top()));
+        navigation_->popViewControllerAnimated(false);
+        advance(0.5);
+        EXPECT_EQ(top(), screen);
+        EXPECT_EQ(stored(), 3);
+        navigation_->popViewControllerAnimated(false);
+        advance(0.5);
+    }
 }
 
 TEST_F(PracticeReportScreenTest, TutoringPreviewShowsTheTeacherAndTheSubjectIconWithoutAvatar) {

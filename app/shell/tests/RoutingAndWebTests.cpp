@@ -1,4 +1,5 @@
 // Notice routing, the splash advertisement's jump table, the web screen's title rule and its bridge.
+#include "DemoMessageBox.h"
 #include "DemoScoreRoutes.h"
 #include "NSKeyedArchiver.h"
 #include "ShellTestSupport.h"
@@ -242,6 +243,41 @@ TEST_F(RoutingTest, TitleRuleAndBridgeHostCheck) {
     foreign->bridge()->injectMessageFromPage(Value::dictionary({{"action", Value("xArchives")}}));
     driver_.settle();
     EXPECT_TRUE(toastShown());
+}
+
+TEST_F(RoutingTest, WebPagesLoadBesideLargeNotices) {
+    auto delegate = launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    // Three notices of 3.6 MB in the student's box: every page of the front end carries its notices.
+    std::string filler;
+    while (filler.size() < 3'600'000) filler += "通知";
+    for (const std::string n : {"1", "2", "3"}) {
+        DemoMessageBox::Message notice;
+        notice.owner = DemoAccounts::student.userId;
+        notice.msgId = "large-" + n;
+        notice.sender = "system";
+        notice.msgType = notice.boxType = "NOTICE";
+        notice.content = Value::dictionary({{"body", "第" + n + "条大通知" + filler},
+                                            {"mode", "0"},
+                                            {"data", std::string(DemoMessageBox::frontEndPlaceholder) +
+                                                         "/#/notice/large-" + n}})
+                             .toJSON();
+        ASSERT_TRUE(DemoMessageBox::add(demo().database(), notice));
+    }
+    auto stack = selectedStack(delegate);
+    const std::string frontEnd = ZBEnvManager::sharedInstance().feBaseURL();
+    const struct {
+        std::string route, text;
+    } pages[] = {
+        {"/notice/large-2", "第2条大通知通知通知"},
+        {"/registerhelp", "登录或注册遇到问题？"},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.route);
+        auto web = openPage(stack, frontEnd + "/#" + page.route);
+        EXPECT_NE(web->webView()->pageText().find(page.text), std::string::npos);
+        EXPECT_EQ(web->webView()->pageText().find("第1条大通知"), std::string::npos);
+    }
 }
 
 TEST_F(RoutingTest, CollegeForecastActionOpensTheTargetColleges) {

@@ -1,5 +1,6 @@
 // The demo front end under /fe: one page with a section per route, each with its own content; the
-// notices only of the session's own account, their text escaped.
+// notices only of the session's own account, their text escaped, and each bounded so that large notices
+// keep the page within what the app takes.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -11,6 +12,7 @@
 #include "DemoMessageBox.h"
 #include "DemoPictureRoutes.h"
 #include "DemoServiceFixture.h"
+#include "DemoShellRoutes.h"
 
 namespace {
 
@@ -139,4 +141,96 @@ TEST_F(DemoFrontEndPagesTest, NoticesAreTheSessionsOwnAndEscaped) {
     const std::string shown = section(frontEndPage(cookieOf(DemoMessageBox::seededOwner)), "/notice/m");
     EXPECT_NE(shown.find("&lt;script&gt;x()&lt;/script&gt;下周&lt;/section&gt;考试"), std::string::npos)
         << shown;
+}
+
+TEST_F(DemoFrontEndPagesTest, LargeNoticesKeepThePageWithinWhatTheAppTakes) {
+    // The app takes answers of up to 8 MiB; every page carries every notice of the session.
+    constexpr std::size_t appAnswerLimit = 8 << 20;
+    // Three notices of 3.6 MB, of characters that take more room escaped than stored, and one whose
+    // address alone is that large.
+    std::string filler;
+    while (filler.size() < 3'600'000) filler += "通知\"<&";
+    auto add = [&](const std::string& id, const std::string& body, const std::string& address) {
+        DemoMessageBox::Message notice;
+        notice.owner = DemoMessageBox::seededOwner;
+        notice.msgId = id;
+        notice.sender = "system";
+        notice.senderName = filler;
+        notice.msgType = notice.boxType = "NOTICE";
+        notice.content = nlohmann::json{{"body", body}, {"mode", "0"}, {"data", address}}.dump();
+        ASSERT_TRUE(DemoMessageBox::add(demo().database(), notice));
+    };
+    for (const std::string n : {"1", "2", "3"})
+        add("large-" + n, "第" + n + "条：" + filler, "{frontEnd}/#/notice/large-" + n);
+    add("long-address", "地址过长", "{frontEnd}/#/notice/" + filler);
+
+    const std::string page = frontEndPage(cookieOf(DemoMessageBox::seededOwner));
+    ASSERT_FALSE(page.empty());
+    EXPECT_LT(page.size(), appAnswerLimit);
+    for (const std::string n : {"1", "2", "3"}) {
+        SCOPED_TRACE(n);
+        const std::string shown = section(page, "/notice/large-" + n);
+        // Its notice's beginning, cut at a character boundary (the text stays UTF-8) and marked as cut.
+        const std::size_t start = shown.find("<p>第" + n + "条：通知&quot;&lt;&amp;通知");
+        ASSERT_NE(start, std::string::npos);
+        const std::string text = shown.substr(start + 3, shown.find("</p>", start) - start - 3);
+        EXPECT_GT(text.size(), 16'000u);
+        EXPECT_EQ(text.substr(text.size() - std::string("…").size()), "…");
+        EXPECT_NO_THROW((void)nlohmann::json(shown).dump());
+    }
+    EXPECT_EQ(page.find("地址过长"), std::string::npos);
+    // The rest of the page is still there.
+    EXPECT_NE(section(page, "/notice/3").find(DemoMessageBox::newestGeneralNotice), std::string::npos);
+    EXPECT_NE(section(page, "/registerhelp").find("登录或注册遇到问题？"), std::string::npos);
+}
+
+TEST_F(DemoFrontEndPagesTest, ANoticesTextIsCutOnlyPastItsBoundAndNeverInsideAnEscape) {
+    const std::size_t bound = DemoShellRoutes::noticeTextBytes;
+    const std::string cutMark = "…";
+    const struct {
+        std::string name, body, shown;
+    } cases[] = {
+        {"exactly the bound", std::string(bound, 'a'), std::string(bound, 'a')},
+        {"one byte more", std::string(bound + 1, 'a'), std::string(bound - cutMark.size(), 'a') + cutMark},
+        // "&" takes five bytes escaped: the cut falls after a whole "&amp;".
+        {"escapes", std::string(bound, '&'),
+         [&] {
+             std::string shown;
+             while (shown.size() + 5 <= bound - cutMark.size()) shown += "&amp;";
+             return shown + cutMark;
+         }()},
+        // Three-byte characters: the cut falls between two.
+        {"characters of three bytes",
+         [&] {
+             std::string body;
+             while (body.size() <= bound) body += "通";
+             return body;
+         }(),
+         [&] {
+             std::string shown;
+             while (shown.size() + 3 <= bound - cutMark.size()) shown += "通";
+             return shown + cutMark;
+         }()},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string route = "/notice/edge-" + std::to_string(++n);
+        DemoMessageBox::Message notice;
+        notice.owner = DemoMessageBox::seededOwner;
+        notice.msgId = route;
+        notice.sender = "system";
+        notice.msgType = notice.boxType = "NOTICE";
+        notice.content =
+            nlohmann::json{{"body", c.body}, {"mode", "0"}, {"data", "{frontEnd}/#" + route}}.dump();
+        ASSERT_TRUE(DemoMessageBox::add(demo().database(), notice));
+        const std::string shown = section(frontEndPage(cookieOf(DemoMessageBox::seededOwner)), route);
+        const std::size_t start = shown.find("<p>");
+        ASSERT_NE(start, std::string::npos);
+        const std::string text = shown.substr(start + 3, shown.find("</p>", start) - start - 3);
+        // Compared whole, reported by size and end (the texts are long).
+        EXPECT_TRUE(text == c.shown) << text.size() << " bytes ending \"" << text.substr(text.size() - 8)
+                                     << "\", not " << c.shown.size() << " ending \""
+                                     << c.shown.substr(c.shown.size() - 8) << "\"";
+    }
 }

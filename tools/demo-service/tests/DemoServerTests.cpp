@@ -6,13 +6,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "DemoDatabase.h"
 #include "DemoFeedbackRoutes.h"
+#include "DemoMessageBox.h"
 #include "DemoPasswords.h"
+#include "DemoScoreRoutes.h"
+#include "DemoSeed.h"
 #include "DemoServer.h"
 #include "DemoServiceFixture.h"
 #include "DemoTestRoutes.h"
@@ -102,7 +106,7 @@ TEST_F(DemoServerTest, SignInSetsTheSessionCookieThatAccountInfoAccepts) {
         EXPECT_EQ(data["school"],
                   (json{{"schoolId", "1101001"}, {"name", "北京市启明中学"}, {"code", "001011"}}));
         EXPECT_EQ(data["studySection"], "高考");
-        EXPECT_EQ(data["entranceExamTime"], "2017");
+        EXPECT_EQ(data["entranceExamTime"], DemoSeed::studentEntranceExamYear);
         EXPECT_EQ(data["scienceType"], 1);
         EXPECT_EQ(data["isAllow"], false);
         EXPECT_EQ(data["candidateDetail"]["name"], "王小明");
@@ -110,6 +114,35 @@ TEST_F(DemoServerTest, SignInSetsTheSessionCookieThatAccountInfoAccepts) {
         EXPECT_EQ(data["candidateDetail"]["studentNo"], json::array({"S20140203"}));
         EXPECT_EQ(data["candidateDetail"]["candidateNo"], json::array({"1601020301", "1605020301"}));
     }
+}
+
+TEST_F(DemoServerTest, TheStudentsStoryKeepsItsDatesInOrder) {
+    const std::string cookie = sessionCookie(signInForm(studentPhone, md5("123456")));
+    ASSERT_FALSE(cookie.empty());
+    auto c = client();
+    const auto exams =
+        envelope(c.Get("/mapi/v1/score/full-score", httplib::Headers{{"Cookie", cookie}}))["data"];
+    ASSERT_TRUE(exams.is_array());
+    // An exam's time ("2016-06-10 09:00:00", Beijing time) in seconds since 1970, and its year.
+    auto timeOf = [&](const std::string& examId) -> std::pair<long long, int> {
+        for (const auto& exam : exams) {
+            if (exam["examId"] != examId) continue;
+            std::tm at{};
+            const std::string text = exam["time"];
+            EXPECT_TRUE(strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &at)) << text;
+            return {static_cast<long long>(timegm(&at)) - 8 * 3600, at.tm_year + 1900};
+        }
+        ADD_FAILURE() << "no exam " << examId;
+        return {0, 0};
+    };
+    // The midterm's results are told after the midterm and before the final.
+    const auto midterm = timeOf(DemoScoreRoutes::middleExamId);
+    const auto final = timeOf(DemoScoreRoutes::newestExamId);
+    EXPECT_GT(DemoMessageBox::newestGeneralNoticeTime, midterm.first);
+    EXPECT_LT(DemoMessageBox::newestGeneralNoticeTime, final.first);
+    // The newest exam closes 高一: the entrance exam is two school years on.
+    EXPECT_NE(std::string(DemoScoreRoutes::newestExamName).find("高一"), std::string::npos);
+    EXPECT_EQ(std::to_string(final.second + 2), DemoSeed::studentEntranceExamYear);
 }
 
 TEST_F(DemoServerTest, SignInByChosenUserNameAndOtherAccountsAnswerTheirOwnData) {
