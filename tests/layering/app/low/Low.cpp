@@ -1,2 +1,3 @@
 #include "High.h"
 #include "PeerA.h"
+#include "Common.h"

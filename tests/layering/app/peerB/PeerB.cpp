@@ -1,1 +1,3 @@
 #include "PeerA.h"
+#include <vector>
+#include <High.h>
