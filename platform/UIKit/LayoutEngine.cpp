@@ -221,22 +221,32 @@ CGSize LayoutEngine::fittingSize(UIView& view, CGSize target, float horizontalPr
 
 // ---- Required constraints a pass had to break ----
 
+namespace {
+bool isRoot(const std::weak_ptr<const UIView>& view) {
+    auto alive = view.lock();
+    return alive && !alive->superviewPointer();
+}
+}  // namespace
+
 void LayoutEngine::noteUnsatisfied(const UIView& root, const LayoutConstraint& constraint) {
     std::string text = LayoutRelations::describe(constraint);
     QLOG_WARN("layout: unable to satisfy " + text +
               "; it conflicts with other required constraints and is broken");
-    // Trees that are gone take nothing; a constraint broken pass after pass is kept once.
-    std::erase_if(unsatisfied_, [](const BrokenIn& b) { return b.alive.expired(); });
+    // Trees that are gone, or are now part of another (whose own passes then solve the constraint again),
+    // take nothing; a constraint broken pass after pass is kept once.
+    std::erase_if(unsatisfied_, [](const BrokenIn& b) { return !isRoot(b.alive); });
     auto item = constraint.firstItem();
     for (const auto& b : unsatisfied_)
         if (b.root == &root && b.broken.constraint == text && b.broken.item.lock() == item) return;
-    unsatisfied_.push_back({&root, root.weak_from_this(), {item, std::move(text)}});
+    unsatisfied_.push_back({&root,
+                            std::static_pointer_cast<const UIView>(root.weak_from_this().lock()),
+                            {item, std::move(text)}});
 }
 
 std::vector<LayoutEngine::Unsatisfied> LayoutEngine::takeUnsatisfied(const UIView& root) {
     std::vector<Unsatisfied> taken;
     std::erase_if(unsatisfied_, [&](BrokenIn& b) {
-        if (b.alive.expired()) return true;
+        if (!isRoot(b.alive)) return true;
         if (b.root != &root) return false;
         taken.push_back(std::move(b.broken));
         return true;

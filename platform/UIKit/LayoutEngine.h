@@ -158,7 +158,7 @@ private:
     std::unique_ptr<LayoutOracle> oracle_;
     struct BrokenIn {
         const UIView* root;
-        std::weak_ptr<const void> alive;  // a root that is gone takes nothing any more
+        std::weak_ptr<const UIView> alive;  // a root that is gone, or joined a tree, takes nothing any more
         Unsatisfied broken;
     };
     std::vector<BrokenIn> unsatisfied_;
