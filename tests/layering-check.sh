@@ -15,13 +15,13 @@ if out=$("$check" --root "$fixture"); then
   echo "FAIL: the check passed a tree with forbidden includes and links"; exit 1
 fi
 expected='app/low/CMakeLists.txt: Low links High (app/high, up the order)
-app/low/Low.cpp:1: includes High.h (app/high, up the order)
-app/low/Low.cpp:2: includes PeerA.h (app/peerA, up the order)
+app/low/Low.cpp:2: includes High.h (app/high, up the order)
+app/low/Low.cpp:3: includes PeerA.h (app/peerA, up the order)
 app/peerA/CMakeLists.txt: PeerA links High (app/high, up the order)
-app/peerA/PeerA.cpp:3: includes high/Common.h (app/high, up the order)
+app/peerA/PeerA.cpp:2: includes high/Common.h (app/high, up the order)
 app/peerA/tests/PeerATests.cpp:1: includes High.h (app/high, up the order)
-app/peerB/PeerB.cpp:1: includes PeerA.h (app/peerA, across one level)
-app/peerB/PeerB.cpp:3: includes <High.h> (app/high, up the order)'
+app/peerB/PeerB.cpp:1: includes <High.h> (app/high, up the order)
+app/peerB/PeerB.cpp:5: includes PeerA.h (app/peerA, across one level)'
 got=$(grep -v '^layering:' <<<"$out" | sort)
 if [ "$got" != "$expected" ]; then
   printf 'FAIL: findings differ\nexpected:\n%s\ngot:\n%s\n' "$expected" "$got"; exit 1

@@ -1,3 +1,3 @@
+#include "Common.h"
 #include "High.h"
 #include "PeerA.h"
-#include "Common.h"

@@ -1,3 +1,3 @@
 #include "Low.h"
-#include "low/Common.h"
 #include "high/Common.h"
+#include "low/Common.h"

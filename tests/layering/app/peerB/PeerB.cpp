@@ -1,3 +1,5 @@
-#include "PeerA.h"
-#include <vector>
 #include <High.h>
+
+#include <vector>
+
+#include "PeerA.h"
