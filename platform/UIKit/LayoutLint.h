@@ -1,7 +1,8 @@
 #pragma once
 // The layout lint: looks over a window's visible views once its layout has settled and reports what a
-// person would see as a fault of the layout, one finding per line of text. It only reads the tree: call
-// it after the window has been laid out (ScreenDriver::settle), never in the middle of a layout pass.
+// person would see as a fault of the layout, one finding per line of text. It reads the tree and takes
+// the layout engine's record of the constraints broken in it (nothing else changes): call it after the
+// window has been laid out (ScreenDriver::settle), never in the middle of a layout pass.
 //
 // Which views count ("visible"):
 // - not hidden and with an alpha above 0, and so every ancestor up to the window;
