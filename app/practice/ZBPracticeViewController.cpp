@@ -650,22 +650,26 @@ void ZBPracticeViewController::updateLayout() {
     });
     const bool choice = !selectionView()->isHidden();
     const bool free = !subjectiveItemView()->isHidden();
+    // The scrolled content's end: the content's frame is fitted to it below, on half points, so the end
+    // gives way by that rounding instead of breaking the block's own height (a sliver under the block).
+    constexpr float kEnd = 999;
     selectionView()->remakeConstraints([&](ConstraintMaker& make) {
         make.top().equalTo(problemItemView(), Attribute::Bottom).offset(15);
         make.left().equalTo(scrollContent_).offset(14);
         make.right().equalTo(scrollContent_).offset(-14);
-        if (choice) make.bottom().equalTo(scrollContent_).offset(-20);
+        if (choice) make.bottom().equalTo(scrollContent_).offset(-20).priority(kEnd);
     });
     subjectiveItemView()->remakeConstraints([&](ConstraintMaker& make) {
         make.top().equalTo(problemItemView(), Attribute::Bottom).offset(15);
         make.left().right().equalTo(scrollContent_);
-        if (free && !choice) make.bottom().equalTo(scrollContent_).offset(-20);
+        if (free && !choice) make.bottom().equalTo(scrollContent_).offset(-20).priority(kEnd);
     });
     problemItemView()->remakeConstraints([&](ConstraintMaker& make) {
         make.top().equalTo(topTitleView(), Attribute::Bottom).offset(12);
         make.left().equalTo(scrollContent_).offset(14);
         make.width().equalTo(screenWidth() - 28);
-        if (!choice && !free) make.bottom().equalTo(scrollContent_).offset(composite ? -34 : -20);
+        if (!choice && !free)
+            make.bottom().equalTo(scrollContent_).offset(composite ? -34 : -20).priority(kEnd);
     });
     // The answer block's own constraints follow what it shows (input button or answer): brought up to
     // date first, so that the fitted height is the one the next layout pass finds.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <sstream>
+#include <utility>
 
 #include "ClassName.h"
 #include "ScreenSettling.h"
@@ -17,6 +18,7 @@
 #include "UIViewController.h"
 #include "UIWindow.h"
 #include "Utf.h"
+#include "WindowFrontEnd.h"
 #include "WindowInputCommands.h"
 #include "ZBAppController.h"
 #include "ZBScreenRegistry.h"
@@ -38,13 +40,17 @@ enum class Kind {
     Wheel,
     Type,
     Backspace,
+    Caret,
+    SelectAll,
+    Delete,
     Return,
     Tab,
     Escape,
     Back,
     SwitchTab,
     OpenScreen,
-    Service
+    Service,
+    Resize
 };
 struct Weighted {
     Kind kind;
@@ -54,8 +60,42 @@ constexpr Weighted kKinds[] = {
     {Kind::TapControl, 34}, {Kind::TapAnywhere, 4}, {Kind::Drag, 7},      {Kind::Swipe, 3},
     {Kind::Wheel, 6},       {Kind::Type, 10},       {Kind::Backspace, 5}, {Kind::Return, 2},
     {Kind::Tab, 4},         {Kind::Escape, 8},      {Kind::Back, 6},      {Kind::SwitchTab, 6},
-    {Kind::OpenScreen, 3},  {Kind::Service, 2},
+    {Kind::OpenScreen, 3},  {Kind::Service, 2},     {Kind::Caret, 5},     {Kind::SelectAll, 1},
+    {Kind::Delete, 2},      {Kind::Resize, 1},
 };
+
+// The editing keys of the desktop window, as its key commands name them.
+enum class EditingKey { Left, Right, Home, End, Backspace, Delete, SelectAll };
+
+const char* keyName(EditingKey key) {
+    switch (key) {
+        case EditingKey::Left:
+            return "left";
+        case EditingKey::Right:
+            return "right";
+        case EditingKey::Home:
+            return "home";
+        case EditingKey::End:
+            return "end";
+        case EditingKey::Backspace:
+            return "backspace";
+        case EditingKey::Delete:
+            return "delete";
+        case EditingKey::SelectAll:
+            return "ctrl+a";
+    }
+    return "?";
+}
+
+// One key into the first responder, by the one path the keys take here: Backspace as the first
+// responder's own deleteBackward. The caret keys, Delete and Ctrl+A have no key command in the window's
+// input yet; they are drawn and logged all the same, so that a seed keeps its steps once they have one.
+void pressEditingKey(EditingKey key, bool shift) {
+    (void)shift;
+    auto responder = UIResponder::currentFirstResponder();
+    if (!responder) return;
+    if (key == EditingKey::Backspace) responder->deleteBackward();
+}
 
 std::string describe(UIView& view) {
     std::string text = classNameOf(view);
@@ -214,14 +254,36 @@ std::string ZBExerciser::step() {
         }
         case Kind::Type:
             return typeSomething();
-        case Kind::Backspace: {
+        case Kind::Backspace:
+        case Kind::Delete:
+        case Kind::Caret:
+        case Kind::SelectAll: {
             auto responder = UIResponder::currentFirstResponder();
-            if (!responder) return announce("backspace: no text field");
-            const long times = 1 + long(below(3));
-            const std::string line = announce("backspace " + std::to_string(times) + " in " +
-                                              describe(static_cast<UIView&>(*responder)));
-            for (long i = 0; i < times; ++i)
-                if (auto now = UIResponder::currentFirstResponder()) now->deleteBackward();
+            EditingKey key = kind == Kind::Delete      ? EditingKey::Delete
+                             : kind == Kind::SelectAll ? EditingKey::SelectAll
+                                                       : EditingKey::Backspace;
+            if (kind == Kind::Caret) {
+                static const EditingKey kCaretKeys[] = {EditingKey::Left, EditingKey::Right, EditingKey::Home,
+                                                        EditingKey::End};
+                key = kCaretKeys[below(4)];
+            }
+            if (!responder) return announce(std::string(keyName(key)) + ": no text field");
+            const bool shift = kind == Kind::Caret && below(3) == 0;
+            const long times = kind == Kind::SelectAll ? 1 : 1 + long(below(3));
+            std::string what = std::string(shift ? "shift+" : "") + keyName(key);
+            if (times > 1) what += " " + std::to_string(times);
+            const std::string line = announce(what + " in " + describe(static_cast<UIView&>(*responder)));
+            for (long i = 0; i < times; ++i) pressEditingKey(key, shift);
+            return line;
+        }
+        case Kind::Resize: {
+            // The desktop resizes the window; the front end snaps its scale and places the picture.
+            const int width = 200 + int(below(1801)), height = 300 + int(below(2701));
+            const std::string line =
+                announce("resize the window to " + std::to_string(width) + "x" + std::to_string(height));
+            window_.setWindowSize(width, height);
+            window_.setScale(WindowFrontEnd::scaleForWindowSize(width, height));
+            stepProblem_ = checkWindowPicture();
             return line;
         }
         case Kind::Return: {
@@ -279,6 +341,30 @@ std::string ZBExerciser::step() {
     return announce("nothing");
 }
 
+std::string ZBExerciser::checkWindowPicture() const {
+    // The whole screen shows inside the window, and the pixels under its corners and centre are those
+    // points: a tap lands where the person clicked.
+    const auto picture = window_.pictureRect();
+    const CGRect screen = UIScreen::mainScreen().bounds();
+    std::ostringstream out;
+    out << "the " << window_.windowWidth() << "x" << window_.windowHeight() << " window shows the screen at {"
+        << picture.x << "," << picture.y << "," << picture.width << "x" << picture.height << "}";
+    if (picture.width <= 0 || picture.height <= 0 || picture.x < 0 || picture.y < 0 ||
+        picture.x + picture.width > window_.windowWidth() ||
+        picture.y + picture.height > window_.windowHeight())
+        return out.str() + ", not wholly inside it";
+    const double unit = std::max(screen.size.width / picture.width, screen.size.height / picture.height);
+    for (const auto& [fx, fy] : {std::pair{0.0, 0.0}, std::pair{1.0, 1.0}, std::pair{0.5, 0.5}}) {
+        const CGPoint point =
+            window_.pointForPixel(picture.x + fx * picture.width, picture.y + fy * picture.height);
+        if (std::fabs(point.x - fx * screen.size.width) > unit ||
+            std::fabs(point.y - fy * screen.size.height) > unit)
+            return out.str() + ", and its pixel at " + std::to_string(fx) + "," + std::to_string(fy) +
+                   " maps to " + pointText(point);
+    }
+    return "";
+}
+
 void ZBExerciser::settle() {
     driver_.pass(0.4);
     ScreenSettling::waitUntilSettled(driver_, 2);
@@ -314,6 +400,7 @@ std::string ZBExerciser::check() {
     auto& app = ZBAppController::defaultController();
     if (!app.tabBarController() && !app.loginWindow())
         return "neither the tab bar nor the login screen is there";
+    if (!stepProblem_.empty()) return std::exchange(stepProblem_, {});
     auto top = driver_.topViewController();
     const std::string screen = top ? classNameOf(*top) : std::string("no screen");
     const std::size_t before = lint_.findings().size();

@@ -1,8 +1,10 @@
 #pragma once
 // ZBExerciser: a seeded walk through the running app that does what a person's hands do, where no test
 // planned to go: taps inside visible controls and rows, drags and wheels, types (Chinese, emoji, a long
-// paste), Backspace, Return, Tab, Escape, back, switching tabs, opening the screens other subsystems
-// register, and (through its owner's hook) the service going away, coming back or answering badly.
+// paste), the editing keys (Backspace, Delete, the caret keys with and without Shift, Ctrl+A), Return,
+// Tab, Escape, back, switching tabs, opening the screens other subsystems register, resizing the desktop
+// window (whose picture must then still show the whole screen, pixels mapping back to their points), and
+// (through its owner's hook) the service going away, coming back or answering badly.
 // After every step it lets the screen settle and checks that nothing threw, that the layout lint finds
 // nothing outside its allow-list, and every so often that the tab bar can still be reached. (The layout
 // oracle, when on, ends the process itself on a difference.) Every step is written to the log as it is
@@ -23,6 +25,7 @@
 
 #include "CGGeometry.h"
 #include "ScreenDriver.h"
+#include "WindowFrontEnd.h"
 #include "ZBTourLint.h"
 
 class UIView;
@@ -64,13 +67,17 @@ private:
     CGPoint pointIn(const CGRect& rect);
     std::shared_ptr<UIView> pickVisible(const std::function<bool(UIView&)>& predicate);
     std::string typeSomething();
+    // What is wrong with the window's picture after a resize ("" when nothing).
+    std::string checkWindowPicture() const;
 
     std::uint32_t seed_;
     std::mt19937 generator_;
     std::ostream& log_;
     Hooks hooks_;
     ScreenDriver driver_;
+    WindowFrontEnd window_;  // the desktop window's sizes and scale, as a resize leaves them
     ZBTourLint lint_;
     std::vector<std::string> steps_;
-    std::string announced_;  // the step under way, as logged
+    std::string announced_;    // the step under way, as logged
+    std::string stepProblem_;  // what the step itself found wrong, for the check after it
 };

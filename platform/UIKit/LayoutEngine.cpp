@@ -7,11 +7,13 @@
 #include <string>
 
 #include "Dispatch.h"
+#include "LayoutConstraint.h"
 #include "LayoutOracle.h"
 #include "LayoutProblem.h"
 #include "LayoutRelations.h"
 #include "LayoutSystem.h"
 #include "LinearSolver.h"
+#include "Log.h"
 #include "UIView.h"
 
 namespace {
@@ -215,6 +217,41 @@ CGSize LayoutEngine::fittingSize(UIView& view, CGSize target, float horizontalPr
     problem.solveMeasuringWrappedText(false);
     const CGSize result{std::max(0.0, problem.value(u.w)), std::max(0.0, problem.value(u.h))};
     return {std::ceil(result.width * 2 - 1e-6) / 2, std::ceil(result.height * 2 - 1e-6) / 2};
+}
+
+// ---- Required constraints a pass had to break ----
+
+namespace {
+bool isRoot(const std::weak_ptr<const UIView>& view) {
+    auto alive = view.lock();
+    return alive && !alive->superviewPointer();
+}
+}  // namespace
+
+void LayoutEngine::noteUnsatisfied(const UIView& root, const LayoutConstraint& constraint) {
+    std::string text = LayoutRelations::describe(constraint);
+    QLOG_WARN("layout: unable to satisfy " + text +
+              "; it conflicts with other required constraints and is broken");
+    // Trees that are gone, or are now part of another (whose own passes then solve the constraint again),
+    // take nothing; a constraint broken pass after pass is kept once.
+    std::erase_if(unsatisfied_, [](const BrokenIn& b) { return !isRoot(b.alive); });
+    auto item = constraint.firstItem();
+    for (const auto& b : unsatisfied_)
+        if (b.root == &root && b.broken.constraint == text && b.broken.item.lock() == item) return;
+    unsatisfied_.push_back({&root,
+                            std::static_pointer_cast<const UIView>(root.weak_from_this().lock()),
+                            {item, std::move(text)}});
+}
+
+std::vector<LayoutEngine::Unsatisfied> LayoutEngine::takeUnsatisfied(const UIView& root) {
+    std::vector<Unsatisfied> taken;
+    std::erase_if(unsatisfied_, [&](BrokenIn& b) {
+        if (!isRoot(b.alive)) return true;
+        if (b.root != &root) return false;
+        taken.push_back(std::move(b.broken));
+        return true;
+    });
+    return taken;
 }
 
 // ---- Observers ----

@@ -4,7 +4,8 @@
 // ancestor (a superview's own edges are 0 and its size, whatever its scroll offset), intrinsic sizes
 // add hugging and compression-resistance relations, and the solver finds the frames. A wrapping label
 // is solved twice: once to learn its width, once with its height at that width. Conflicting required
-// constraints are logged and the later one is dropped; nothing throws.
+// constraints are logged and the later one is dropped; nothing throws. The engine also keeps, tree by
+// tree, which constraints it dropped, until the layout lint takes them (LayoutLint.h).
 //
 // The relations fall apart into independent systems (groups of unknowns no relation joins). Each tree
 // keeps its built relations and systems between passes (on its root): views report what changed (a
@@ -26,11 +27,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "CGGeometry.h"
 
+class LayoutConstraint;
 class LayoutOracle;
 class LayoutProblemPool;
 class LayoutSystem;
@@ -87,6 +90,17 @@ public:
     // view's setters do to other views does).
     bool isPlacing(const UIView& view) const { return placing_ == &view; }
 
+    // ---- Required constraints a pass had to break ----
+    struct Unsatisfied {
+        std::weak_ptr<UIView> item;  // the constraint's first item
+        std::string constraint;      // the constraint as the log writes it
+    };
+    // A pass of the tree of `root` broke `constraint`, a required constraint in conflict with other
+    // required ones: logged, and kept for that tree until taken.
+    void noteUnsatisfied(const UIView& root, const LayoutConstraint& constraint);
+    // What the passes of `root`'s tree broke since the last take, each constraint once, oldest first.
+    std::vector<Unsatisfied> takeUnsatisfied(const UIView& root);
+
     // ---- layoutSubviews observers (tests and tools watch layout passes) ----
     using ObserverToken = std::uint64_t;
     ObserverToken addObserver(std::function<void(UIView&)> observer);
@@ -142,6 +156,12 @@ private:
     std::unique_ptr<LayoutRelations::AttributeScratch> scratch_;
     std::unique_ptr<LayoutProblemPool> pool_;
     std::unique_ptr<LayoutOracle> oracle_;
+    struct BrokenIn {
+        const UIView* root;
+        std::weak_ptr<const UIView> alive;  // a root that is gone, or joined a tree, takes nothing any more
+        Unsatisfied broken;
+    };
+    std::vector<BrokenIn> unsatisfied_;
     std::vector<Observer> observers_;  // shared calls: a pass runs a snapshot while one is added or removed
     ObserverToken nextObserverToken_ = 1;
 };

@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "ClassName.h"
+#include "LayoutEngine.h"
 #include "UIActivityIndicatorView.h"
+#include "UIApplication.h"
 #include "UICollectionView.h"
 #include "UICollectionViewCell.h"
 #include "UIControl.h"
@@ -153,6 +155,7 @@ public:
             spinner(i);
         }
         overlappingText();
+        unsatisfiable();
         return std::move(findings_);
     }
 
@@ -367,6 +370,15 @@ private:
         report(LayoutLintRule::IdleSpinner, index, "turning with no answer awaited");
     }
 
+    void unsatisfiable() {
+        if (root_.superviewPointer()) return;
+        for (auto& broken : UIApplication::sharedApplication().layoutEngine().takeUnsatisfied(root_)) {
+            auto item = broken.item.lock();
+            findings_.push_back({LayoutLintRule::Unsatisfiable, item ? layoutLintPath(*item) : "?",
+                                 "required constraint broken: " + broken.constraint});
+        }
+    }
+
     // Where the label draws its text, in root coordinates (null when it has none).
     CGRect textRect(int index) const {
         auto* label = static_cast<UILabel*>(nodes_[index].view);
@@ -456,6 +468,8 @@ const char* layoutLintRuleName(LayoutLintRule rule) {
             return "overlapping-text";
         case LayoutLintRule::IdleSpinner:
             return "idle-spinner";
+        case LayoutLintRule::Unsatisfiable:
+            return "unsatisfiable";
     }
     return "?";
 }
@@ -463,7 +477,7 @@ const char* layoutLintRuleName(LayoutLintRule rule) {
 std::optional<LayoutLintRule> layoutLintRuleNamed(const std::string& name) {
     for (auto rule : {LayoutLintRule::ZeroSize, LayoutLintRule::OutsideWindow, LayoutLintRule::OutsideContent,
                       LayoutLintRule::ClippedText, LayoutLintRule::UnderBar, LayoutLintRule::OverlappingText,
-                      LayoutLintRule::IdleSpinner})
+                      LayoutLintRule::IdleSpinner, LayoutLintRule::Unsatisfiable})
         if (name == layoutLintRuleName(rule)) return rule;
     return std::nullopt;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The layout lint: looks over a window's visible views once its layout has settled and reports what a
-// person would see as a fault of the layout, one finding per line of text. It only reads the tree: call
-// it after the window has been laid out (ScreenDriver::settle), never in the middle of a layout pass.
+// person would see as a fault of the layout, one finding per line of text. It reads the tree and takes
+// the layout engine's record of the constraints broken in it (nothing else changes): call it after the
+// window has been laid out (ScreenDriver::settle), never in the middle of a layout pass.
 //
 // Which views count ("visible"):
 // - not hidden and with an alpha above 0, and so every ancestor up to the window;
@@ -34,6 +35,11 @@
 //   ideograph's em square (so two lines set close, box touching box, do not count).
 // - idle-spinner: a visible activity indicator still turning while no answer is awaited
 //   (`LayoutLintOptions::answersAwaited` false).
+// - unsatisfiable: a required constraint the layout had to break because it conflicts with other
+//   required ones, in any pass of the root's tree since the last lint of that root (the layout engine
+//   keeps them for the tree: LayoutEngine::takeUnsatisfied), whether or not its views are visible. The
+//   finding names the constraint's first item; a root that is not a tree's root (it has a superview)
+//   has none of these.
 //
 // A finding names its view by its path from the window: the class names from the window down, each
 // with its accessibility label (a label's text, a button's title) in quotes when it has one.
@@ -59,6 +65,7 @@ enum class LayoutLintRule {
     UnderBar,
     OverlappingText,
     IdleSpinner,
+    Unsatisfiable,
 };
 
 // "zero-size", "outside-window", ... as the findings and the allow-list write them.
@@ -78,7 +85,9 @@ struct LayoutLintOptions {
     bool answersAwaited = false;
 };
 
-// The findings over `root` (a window, or any view standing for one in a test) and its visible views.
+// The findings over `root` (a window, or any view standing for one in a test) and its visible views. It
+// takes what the layout engine kept of the constraints broken in the tree, so a broken constraint is
+// found once.
 std::vector<LayoutFinding> lintLayout(UIView& root, const LayoutLintOptions& options = {});
 // The same over the key window; none when there is no key window.
 std::vector<LayoutFinding> lintKeyWindow(const LayoutLintOptions& options = {});

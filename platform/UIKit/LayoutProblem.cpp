@@ -9,7 +9,6 @@
 
 #include "LayoutEngine.h"
 #include "LayoutRelations.h"
-#include "Log.h"
 #include "UIView.h"
 
 using namespace LayoutRelations;
@@ -327,8 +326,7 @@ void LayoutProblem::solve(bool logConflicts) {
         if (!logConflicts) continue;
         for (std::size_t position : system.refused)
             if (const LayoutConstraint* c = t.relations[t.relationsBySystem[begin + position]].source)
-                QLOG_WARN("layout: unable to satisfy " + describe(*c) +
-                          "; it conflicts with other required constraints and is broken");
+                engine_.noteUnsatisfied(*scope_, *c);
     }
 }
 

@@ -9,7 +9,6 @@
 #include "LayoutEngine.h"
 #include "LayoutProblem.h"
 #include "LayoutRelations.h"
-#include "Log.h"
 #include "UIView.h"
 
 using namespace LayoutRelations;
@@ -778,8 +777,7 @@ void LayoutSystem::Parts::solveGroup(int g, bool logConflicts) {
     if (!logConflicts) return;
     for (std::size_t position : system.refused)
         if (const LayoutConstraint* c = relations_[std::size_t(group.relations[position])].source)
-            QLOG_WARN("layout: unable to satisfy " + describe(*c) +
-                      "; it conflicts with other required constraints and is broken");
+            engine_.noteUnsatisfied(*root_, *c);
 }
 
 LayoutSystem::LayoutSystem(LayoutEngine& engine, UIView* root)

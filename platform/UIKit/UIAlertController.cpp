@@ -67,8 +67,11 @@ bool UIAlertController::accessibilityPerformEscape() {
     for (auto& action : actions_)
         if (action->style() == UIAlertActionStyle::Cancel) {
             if (!answered_ && action->isEnabled()) choose(action);
-            break;
+            return true;
         }
+    // Nothing to decide: closing is all its one button does.
+    if (actions_.size() == 1 && !actions_[0]->hasHandler() && !answered_ && actions_[0]->isEnabled())
+        choose(actions_[0]);
     return true;
 }
 

@@ -35,6 +35,8 @@ public:
     void runHandler() {
         if (handler_) handler_(*this);
     }
+    // False for an action that only closes its alert.
+    bool hasHandler() const { return static_cast<bool>(handler_); }
 
 private:
     std::string title_;
@@ -67,7 +69,8 @@ public:
     std::shared_ptr<UIButton> buttonForAction(const std::shared_ptr<UIAlertAction>& action) const;
 
     void loadView() override;
-    // Escape chooses the cancel action; without one the alert waits for an answer.
+    // Escape chooses the cancel action; an alert whose one action only closes it (a notice with "确定")
+    // closes as that action. Any other alert without a cancel waits for an answer.
     bool accessibilityPerformEscape() override;
 
 private:

@@ -57,7 +57,7 @@ def camera(c, cx, cy, color, lens):
 
 def takephoto_buttons():
     # The free answer's take-photo button, 320 x 120 (the button keeps this ratio across the card's
-    # width): a light card with a dashed frame and a camera, a shade darker when pressed.
+    # width): a light card with a dashed frame and a camera in its middle, a shade darker when pressed.
     for name, back, frame, mark in (("narmal", CARD, PALE, FAINT), ("press", CARD_PRESSED, FAINT, SOFT)):
         c = Canvas(320, 120)
         c.rect(0, 0, 320, 120, back, radius=6)
@@ -67,8 +67,7 @@ def takephoto_buttons():
         for y in range(10, 110, 12):
             c.polyline([(3, y), (3, y + 6)], 1.5, frame)
             c.polyline([(317, y), (317, y + 6)], 1.5, frame)
-        camera(c, 160, 54, mark, back)
-        c.polyline([(130, 92), (190, 92)], 3, mark)
+        camera(c, 160, 61, mark, back)
         c.save("content_image_takephoto_%s@2x.png" % name)
 
 

@@ -12,6 +12,7 @@
 #include "../../shared/tests/AnalysisTestSupport.h"
 #include "ALAssetsLibrary.h"
 #include "DemoPracticeRoutes.h"
+#include "LayoutLint.h"
 #include "NSNotificationCenter.h"
 #include "UIApplication.h"
 #include "UIImage+Ext.h"
@@ -519,4 +520,25 @@ TEST_F(PracticeAnsweringTest, TutoringSubmissionPostsAndLandsOverTheTutorList) {
     ASSERT_EQ(stack.size(), 3u);
     EXPECT_EQ(stack[1], tutorList);
     EXPECT_TRUE(driver_.findViewWithText("提交成功"));
+}
+
+// Every problem of the practice: no layout constraint is broken (the scrolled content is fitted on half
+// points), and the free-answer block ends at its photo button with nothing under it.
+TEST_F(PracticeAnsweringTest, EveryProblemIsLaidOutWithoutABrokenConstraint) {
+    auto screen = open(openPractice());
+    const auto broken = [] {
+        std::string text;
+        for (const auto& finding : lintKeyWindow())
+            if (finding.rule == LayoutLintRule::Unsatisfiable) text += finding.text() + "\n";
+        return text;
+    };
+    EXPECT_EQ(broken(), "");
+    for (int index = 0; index < Demo::openPracticeProblemCount; ++index) {
+        screen->setItemIndex(index);
+        settle();
+        EXPECT_EQ(broken(), "") << index;
+        if (screen->problemType() != ZBPracticeProblemViewModel::TypeFreeAnswer) continue;
+        const auto& block = screen->subjectiveItemView();
+        EXPECT_EQ(block->bounds().size.height, CGRectGetMaxY(block->inputAnswerButton()->frame())) << index;
+    }
 }

@@ -1,6 +1,7 @@
 // The seeded exerciser over the whole app, signed in against the demo service: a few fixed seeds, each its
-// own test so that they run side by side. QUILLON_EXERCISE_STEPS sets the steps of each (fewer by
-// default under the address sanitizer); QUILLON_EXERCISE_SEED replaces the seed (scripts/exercise).
+// own test so that they run side by side, some with more steps where a fault once lay further in.
+// QUILLON_EXERCISE_STEPS sets the steps of each (fewer by default under the address sanitizer);
+// QUILLON_EXERCISE_SEED replaces the seed (scripts/exercise).
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -9,24 +10,36 @@
 #include <string>
 #include <vector>
 
+#include "ConstraintMaker.h"
 #include "ShellTestSupport.h"
 #include "UINavigationController.h"
+#include "UIWindow.h"
 #include "WindowInputCommands.h"
 #include "ZBExerciser.h"
 
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr long kDefaultSteps = 150;
+constexpr bool kSanitized = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr long kDefaultSteps = 150;
+constexpr bool kSanitized = true;
 #else
-constexpr long kDefaultSteps = 800;
+constexpr bool kSanitized = false;
 #endif
 #else
-constexpr long kDefaultSteps = 800;
+constexpr bool kSanitized = false;
 #endif
+constexpr long kDefaultSteps = kSanitized ? 150 : 800;
+
+struct Seed {
+    std::uint32_t seed;
+    long steps = kDefaultSteps;  // outside the sanitizer
+};
+
+void PrintTo(const Seed& seed, std::ostream* out) {
+    *out << "seed " << seed.seed << ", " << seed.steps << " steps";
+}
 
 long environmentNumber(const char* name, long fallback) {
     const char* text = std::getenv(name);
@@ -36,7 +49,27 @@ long environmentNumber(const char* name, long fallback) {
     return end && *end == '\0' && value >= 0 ? value : fallback;
 }
 
-class ExerciserTest : public LinkedShellFixture, public ::testing::WithParamInterface<std::uint32_t> {
+// The tour's reviewed allow-list and the exerciser's own, with `extra` after them, in one file.
+class ExerciserFixture : public LinkedShellFixture {
+protected:
+    std::string writeAllowList(const std::string& extra) {
+        const char* source = std::getenv("QUILLON_SOURCE_DIR");
+        EXPECT_TRUE(source);
+        const std::string allowed = container_ + "/exerciser-lint-allow.txt";
+        std::ofstream out(allowed);
+        for (const char* name : {"/app/shell/tour-lint-allow.txt", "/app/shell/exerciser-lint-allow.txt"}) {
+            std::ifstream in(std::string(source ? source : "") + name);
+            EXPECT_TRUE(in) << name;
+            out << in.rdbuf() << "\n";
+        }
+        out << extra;
+        return allowed;
+    }
+};
+
+class ExerciserLintTest : public ExerciserFixture, public ::testing::WithParamInterface<bool> {};
+
+class ExerciserTest : public ExerciserFixture, public ::testing::WithParamInterface<Seed> {
 protected:
     // Takes the service away, brings it back, or makes one recently asked path answer badly a few times.
     std::string disturbService(std::uint32_t choice) {
@@ -101,25 +134,16 @@ protected:
 };
 
 TEST_P(ExerciserTest, NothingBreaksWhereverTheHandsGo) {
-    const auto seed = std::uint32_t(environmentNumber("QUILLON_EXERCISE_SEED", GetParam()));
-    const long steps = environmentNumber("QUILLON_EXERCISE_STEPS", kDefaultSteps);
+    const auto seed = std::uint32_t(environmentNumber("QUILLON_EXERCISE_SEED", GetParam().seed));
+    const long steps =
+        environmentNumber("QUILLON_EXERCISE_STEPS", kSanitized ? kDefaultSteps : GetParam().steps);
     launch();
     ASSERT_TRUE(signInOnLoginScreen());
     ZBExerciser exerciser(
         seed, std::cout,
         {[this](std::uint32_t choice) { return disturbService(choice); }, [this] { return signInAgain(); }});
-    // The tour's reviewed allow-list and the exerciser's own.
-    const char* source = std::getenv("QUILLON_SOURCE_DIR");
-    ASSERT_TRUE(source);
-    const std::string allowed = container_ + "/exerciser-lint-allow.txt";
-    {
-        std::ofstream out(allowed);
-        for (const char* name : {"/app/shell/tour-lint-allow.txt", "/app/shell/exerciser-lint-allow.txt"}) {
-            std::ifstream in(std::string(source) + name);
-            ASSERT_TRUE(in) << name;
-            out << in.rdbuf() << "\n";
-        }
-    }
+    std::string allowed;
+    ASSERT_NO_FATAL_FAILURE(allowed = writeAllowList(""));
     std::string error;
     ASSERT_TRUE(exerciser.loadLintAllowList(allowed, error)) << error;
     const std::string failure = exerciser.run(steps);
@@ -127,7 +151,57 @@ TEST_P(ExerciserTest, NothingBreaksWhereverTheHandsGo) {
     if (serviceDown_) restartDemo();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ExerciserTest, ::testing::Values(1u, 2u, 3u, 4u));
+// 11011: an alert whose one button only closed it could not be left by Escape (at its step 1640).
+INSTANTIATE_TEST_SUITE_P(Seeds, ExerciserTest,
+                         ::testing::Values(Seed{1}, Seed{2}, Seed{3}, Seed{4}, Seed{11011, 2000}),
+                         [](const ::testing::TestParamInfo<Seed>& info) {
+                             return "Seed" + std::to_string(info.param.seed);
+                         });
+
+// The lint runs after every step: a layout fault the allow-lists do not accept, planted in the window
+// before the run, fails it at its first step, with the finding; the same fault allowed does not.
+TEST_P(ExerciserLintTest, AFindingOutsideTheAllowListFailsTheStepAfterWhichItShows) {
+    const bool allowed = GetParam();
+    launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    // A panel whose height two required constraints set apart.
+    auto window = UIWindow::keyWindow();
+    ASSERT_TRUE(window);
+    auto panel = UIView::create();
+    panel->setAccessibilityLabel("钉住的面板");
+    window->addSubview(panel);
+    panel->makeConstraints([&](ConstraintMaker& make) {
+        make.left().top().equalTo(window);
+        make.width().equalTo(10);
+        make.height().equalTo(10);
+        make.height().equalTo(20);
+    });
+    ZBExerciser exerciser(7, std::cout, {});
+    std::string list;
+    ASSERT_NO_FATAL_FAILURE(
+        list =
+            writeAllowList(allowed ? "* | unsatisfiable | UIView \"钉住的面板\" | a planted fault\n" : ""));
+    std::string error;
+    ASSERT_TRUE(exerciser.loadLintAllowList(list, error)) << error;
+    const std::string failure = exerciser.run(3);
+    if (allowed) {
+        EXPECT_EQ(failure, "");
+    } else {
+        EXPECT_EQ(failure.rfind("seed 7, step 1: the layout lint found:", 0), 0u) << failure;
+        // In whichever window is key (a first-use guide may have its own).
+        EXPECT_NE(
+            failure.find(
+                " > UIView \"钉住的面板\": required constraint broken: UIView.height == 20.000000 @1000"),
+            std::string::npos)
+            << failure;
+    }
+    panel->removeFromSuperview();
+}
+
+INSTANTIATE_TEST_SUITE_P(PlantedFault, ExerciserLintTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Allowed" : "NotAllowed";
+                         });
 
 // A replay is only as good as the numbers: the same seed gives the same draws on every library, and
 // every draw lies in its range.

@@ -111,7 +111,8 @@ TEST(Escape, CancelsTheTopmostOverlayWithItsCancelsCallsOrWaitsAndGoesBackOnlyUn
         const char* what;
         std::function<void(Stack&, std::vector<std::string>&, std::shared_ptr<AlertListener>&)> setUp;
         std::vector<std::string> heard;
-        std::size_t depth;  // of the navigation stack afterwards: 2 unless it went back
+        std::size_t depth;         // of the navigation stack afterwards: 2 unless it went back
+        bool alertStands = false;  // an alert controller still waits for its answer
     };
     const Case cases[] = {
         {"an alert view: its cancel button, with the delegate's three calls",
@@ -158,6 +159,16 @@ TEST(Escape, CancelsTheTopmostOverlayWithItsCancelsCallsOrWaitsAndGoesBackOnlyUn
                                                                       UIAlertControllerStyle::Alert);
              alert->addAction(UIAlertAction::actionWithTitle(
                  "好", UIAlertActionStyle::Default, [&log](UIAlertAction&) { log.push_back("好"); }));
+             s.detail->presentViewController(alert, false);
+         },
+         {},
+         2,
+         true},
+        {"an alert controller whose one action only closes it closes",
+         [](Stack& s, std::vector<std::string>&, auto&) {
+             auto alert = UIAlertController::alertControllerWithTitle("最多只能选择1张图片", std::nullopt,
+                                                                      UIAlertControllerStyle::Alert);
+             alert->addAction(UIAlertAction::actionWithTitle("确定", UIAlertActionStyle::Default));
              s.detail->presentViewController(alert, false);
          },
          {},
@@ -225,6 +236,7 @@ TEST(Escape, CancelsTheTopmostOverlayWithItsCancelsCallsOrWaitsAndGoesBackOnlyUn
         driver.pass(0.5);
         EXPECT_EQ(log, c.heard);
         EXPECT_EQ(stack.depth(), c.depth);
+        EXPECT_EQ(visibleAlertController() != nullptr, c.alertStands);
         // Whatever still stands goes, so that the next case starts clean.
         if (auto alert = visibleAlertController()) alert->dismissViewControllerAnimated(false);
         if (auto alert = UIAlertView::visibleAlertView()) alert->dismissWithClickedButtonIndex(0, false);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ConstraintMaker.h"
 #include "LayoutLint.h"
 #include "UIActivityIndicatorView.h"
 #include "UIButton.h"
@@ -309,6 +310,65 @@ TEST(LayoutLint, AFindingNamesItsViewFromTheWindowDown) {
     EXPECT_EQ(findings[0].path, layoutLintPath(*button));
     EXPECT_EQ(findings[0].text().rfind("zero-size: UIView > UIView > UIButton \"退出\": size 0x44", 0), 0u)
         << findings[0].text();
+}
+
+// A button pinned to the bottom of a box whose height is fixed too: the two required constraints cannot
+// both hold, and the lint says which one the layout broke, in a layout from nothing and in a kept pass
+// after a change; once, on the tree's root only; not for a constraint that may give way.
+TEST(LayoutLint, AnUnsatisfiableConstraintIsAFindingOnceOnItsTreesRoot) {
+    struct Built {
+        std::shared_ptr<UIView> root, box;
+        std::shared_ptr<UIButton> button;
+    };
+    const auto build = [](float bottomPriority) {
+        Built b{screen(), UIView::create(), UIButton::buttonWithType(UIButtonType::Custom)};
+        b.button->setTitle("拍照", UIControlStateNormal);
+        b.root->addSubview(b.box);
+        b.box->addSubview(b.button);
+        b.box->makeConstraints([&](ConstraintMaker& make) {
+            make.left().top().right().equalTo(b.root);
+            make.height().equalTo(100);
+        });
+        b.button->makeConstraints([&](ConstraintMaker& make) {
+            make.left().right().equalTo(b.box);
+            make.top().equalTo(b.box).offset(15);
+            make.height().equalTo(60);
+            make.bottom().equalTo(b.box).priority(bottomPriority);
+        });
+        return b;
+    };
+    struct Case {
+        const char* name;
+        float bottomPriority;
+        bool laterChange;  // the conflict comes with a change to a tree already laid out
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"laid out from nothing", 1000, false,
+         "unsatisfiable: UIView > UIView > UIButton \"拍照\": required constraint broken: UIButton.bottom == "
+         "UIView.bottom + 0.000000 @1000\n"},
+        {"a kept pass after a height changed", 1000, true,
+         "unsatisfiable: UIView > UIView > UIButton \"拍照\": required constraint broken: UIButton.bottom == "
+         "UIView.bottom + 0.000000 @1000\n"},
+        {"the bottom may give way", 750, false, ""},
+    };
+    for (const auto& c : cases) {
+        Built b = build(c.bottomPriority);
+        if (c.laterChange) {
+            // Laid out from nothing, then with its relations built, both times without a conflict.
+            b.button->updateConstraints([&](ConstraintMaker& make) { make.height().equalTo(85); });
+            b.root->layoutIfNeeded();
+            b.box->updateConstraints([&](ConstraintMaker& make) { make.height().equalTo(110); });
+            b.button->updateConstraints([&](ConstraintMaker& make) { make.height().equalTo(95); });
+            b.root->layoutIfNeeded();
+            ASSERT_EQ(all(lintLayout(*b.root)), "") << c.name;
+            b.button->updateConstraints([&](ConstraintMaker& make) { make.height().equalTo(60); });
+        }
+        b.root->layoutIfNeeded();
+        EXPECT_EQ(all(lintLayout(*b.box)), "") << c.name << ": a view inside the tree is no root";
+        EXPECT_EQ(all(lintLayout(*b.root)), c.expected) << c.name;
+        EXPECT_EQ(all(lintLayout(*b.root)), "") << c.name << ": found again";
+    }
 }
 
 TEST(LayoutLintAllowList, ReadsEntriesAndAllowsByScreenRuleAndPathEnd) {

@@ -411,3 +411,25 @@ TEST_F(QPPhotoPickerTest, EachScreenHidesTheScreenItWasOpenedOver) {
         ASSERT_EQ(host_->presentedViewController(), nullptr);
     }
 }
+
+// The limit notice says something and has one button that only closes it: Escape closes it, leaving the
+// picker and its selection as they were, and a second Escape closes the picker (before, the notice
+// answered Escape and stayed, and nothing Escape or back did could leave it).
+TEST_F(QPPhotoPickerTest, EscapeClosesTheLimitNoticeAndThenThePicker) {
+    openPicker({}, 1);
+    auto grid_cells = cells(grid()->collectionView());
+    ASSERT_GE(grid_cells.size(), 2u);
+    ASSERT_TRUE(driver_.tap(grid_cells[0]->selectBtn()));
+    ASSERT_TRUE(driver_.tap(grid_cells[1]->selectBtn()));
+    ASSERT_TRUE(visibleAlertController());
+    ASSERT_TRUE(WindowInputCommands::goBack());
+    advance(1);
+    EXPECT_FALSE(visibleAlertController());
+    EXPECT_EQ(driver_.topViewController(), grid());
+    EXPECT_TRUE(grid_cells[0]->selectBtn()->isSelected());
+    EXPECT_FALSE(grid_cells[1]->selectBtn()->isSelected());
+    ASSERT_TRUE(WindowInputCommands::goBack());
+    advance(1);
+    EXPECT_EQ(host_->presentedViewController(), nullptr);
+    EXPECT_EQ(completions_, 0);
+}

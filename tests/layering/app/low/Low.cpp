@@ -1,2 +1,3 @@
+#include "Common.h"
 #include "High.h"
 #include "PeerA.h"

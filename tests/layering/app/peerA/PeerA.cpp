@@ -1,1 +1,3 @@
 #include "Low.h"
+#include "high/Common.h"
+#include "low/Common.h"

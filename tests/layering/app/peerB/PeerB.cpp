@@ -1,1 +1,5 @@
+#include <High.h>
+
+#include <vector>
+
 #include "PeerA.h"
