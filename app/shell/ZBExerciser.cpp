@@ -281,8 +281,7 @@ std::string ZBExerciser::step() {
             const int width = 200 + int(below(1801)), height = 300 + int(below(2701));
             const std::string line =
                 announce("resize the window to " + std::to_string(width) + "x" + std::to_string(height));
-            window_.setWindowSize(width, height);
-            window_.setScale(WindowFrontEnd::scaleForWindowSize(width, height));
+            window_.windowResized(width, height);
             stepProblem_ = checkWindowPicture();
             return line;
         }

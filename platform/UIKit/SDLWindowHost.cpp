@@ -283,9 +283,7 @@ bool WindowFrontEnd::handleEvent(const SDL_Event& event) {
         }
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                setWindowSize(event.window.data1, event.window.data2);
-                setScale(snapScale(event.window.data1, event.window.data2,
-                                   UIScreen::mainScreen().bounds().size, displayArea_));
+                windowResized(event.window.data1, event.window.data2);
             }
             break;
         default:

@@ -52,6 +52,11 @@ void WindowFrontEnd::setWindowSize(int width, int height) {
     windowHeight_ = std::max(0, height);
 }
 
+void WindowFrontEnd::windowResized(int width, int height) {
+    setWindowSize(width, height);
+    setScale(snapScale(width, height, UIScreen::mainScreen().bounds().size, displayArea_));
+}
+
 WindowFrontEnd::PixelRect WindowFrontEnd::pictureRect() const {
     const CGSize points = UIScreen::mainScreen().bounds().size;
     if (windowWidth_ <= 0 || windowHeight_ <= 0)

@@ -64,6 +64,9 @@ public:
     static PixelRect keptWithin(const PixelRect& window, const PixelRect& area);
     // The window's size in pixels as the desktop last reported it (the scale's size until it does).
     void setWindowSize(int width, int height);
+    // The desktop resized the window by hand: takes its size and snaps the scale (snapScale) within the
+    // display area last measured.
+    void windowResized(int width, int height);
     int windowWidth() const { return windowWidth_; }
     int windowHeight() const { return windowHeight_; }
     // The picture's place in the window as it is now.
