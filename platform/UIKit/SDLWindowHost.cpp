@@ -216,6 +216,12 @@ std::optional<WindowInputCommands::EditingKey> editingKeyFor(SDL_Keycode key, Ui
         case SDLK_a:
             if (modifiers & KMOD_CTRL) return Key::SelectAll;
             return std::nullopt;
+        case SDLK_c:
+            if (modifiers & KMOD_CTRL) return Key::Copy;
+            return std::nullopt;
+        case SDLK_x:
+            if (modifiers & KMOD_CTRL) return Key::Cut;
+            return std::nullopt;
         default:
             return std::nullopt;
     }

@@ -112,8 +112,8 @@ public:
     bool typeText(const std::string& text);
     // Presses an editing key on the first responder, as the desktop window does
     // (WindowInputCommands::pressEditingKey): "left", "right", "up", "down", "home", "end", "backspace",
-    // "delete", "ctrl+a", each of the moves also with "shift+" before it. False when there is no first
-    // responder or no such key.
+    // "delete", "ctrl+a", "ctrl+c", "ctrl+x", each of the moves also with "shift+" before it. False when
+    // there is no first responder or no such key.
     bool pressKey(const std::string& name);
 
     bool isVisible(const UIView& view) const;

@@ -45,7 +45,9 @@ public:
     virtual bool hasText() const { return false; }
     // The editing keys: Left and Right move the caret by one character (Up and Down by a line where
     // there are lines), Home and End to its line's start and end; with `extendSelection` (Shift) the
-    // selection's other end stays where it is. selectAll is Ctrl+A.
+    // selection's other end stays where it is. selectAll is Ctrl+A; copy (Ctrl+C) puts the selection on the
+    // general pasteboard and cut (Ctrl+X) removes it too, as a deletion would (a secure field copies
+    // nothing).
     virtual void moveCaret(UITextLayoutDirection direction, bool extendSelection) {
         (void)direction;
         (void)extendSelection;
@@ -55,6 +57,8 @@ public:
         (void)extendSelection;
     }
     virtual void selectAll() {}
+    virtual void copy() {}
+    virtual void cut() {}
 
     // Escape (the platform's accessibility escape): a view or controller that stands over the screen (an
     // alert, a sheet, a menu, a picker, a viewer) closes itself as its cancel would, with the same

@@ -7,6 +7,7 @@
 #include "NSNotificationCenter.h"
 #include "UIApplication.h"
 #include "UILabel.h"
+#include "UIPasteboard.h"
 #include "UIScreen.h"
 #include "UITouch.h"
 #include "Utf.h"
@@ -355,6 +356,19 @@ void UITextField::moveCaretToLineBoundary(bool toEnd, bool extendSelection) {
     if (!editing_) return;
     selection_.placeCaret(toEnd ? utf16Length(text_) : 0, extendSelection);
     selectionChanged();
+}
+
+void UITextField::copy() {
+    const NSRange r = selection_.range();
+    if (!editing_ || secure_ || r.length == 0) return;
+    UIPasteboard::generalPasteboard().setString(utf16ToUtf8(utf8ToUtf16(text_).substr(r.location, r.length)));
+}
+
+void UITextField::cut() {
+    const NSRange r = selection_.range();
+    if (!editing_ || secure_ || r.length == 0) return;
+    copy();
+    replace(long(r.location), long(r.length), "");
 }
 
 void UITextField::selectAll() {

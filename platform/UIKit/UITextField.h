@@ -147,6 +147,8 @@ public:
     void moveCaret(UITextLayoutDirection direction, bool extendSelection) override;
     void moveCaretToLineBoundary(bool toEnd, bool extendSelection) override;
     void selectAll() override;
+    void copy() override;
+    void cut() override;
     // The selection in UTF-16 units of the text (length 0: the caret); text set from code puts the
     // caret at its end. A range set is clamped to the text and widened to whole characters.
     NSRange selectedRange() const { return selection_.range(); }

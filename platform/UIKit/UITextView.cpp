@@ -6,6 +6,7 @@
 
 #include "NSNotificationCenter.h"
 #include "UILabel.h"
+#include "UIPasteboard.h"
 #include "UITextField.h"
 #include "UITouch.h"
 #include "Utf.h"
@@ -228,6 +229,20 @@ void UITextView::moveCaretToLineBoundary(bool toEnd, bool extendSelection) {
     const auto [start, end] = label_->lineRangeAt(selection_.caret());
     selection_.placeCaret(toEnd ? end : start, extendSelection);
     selectionChanged();
+}
+
+void UITextView::copy() {
+    const NSRange r = selection_.range();
+    if (!editing_ || r.length == 0) return;
+    UIPasteboard::generalPasteboard().setString(
+        utf16ToUtf8(utf8ToUtf16(text()).substr(r.location, r.length)));
+}
+
+void UITextView::cut() {
+    const NSRange r = selection_.range();
+    if (!editing_ || r.length == 0) return;
+    copy();
+    replace(long(r.location), long(r.length), "");
 }
 
 void UITextView::selectAll() {

@@ -77,6 +77,8 @@ public:
     void moveCaret(UITextLayoutDirection direction, bool extendSelection) override;
     void moveCaretToLineBoundary(bool toEnd, bool extendSelection) override;
     void selectAll() override;
+    void copy() override;
+    void cut() override;
     // The selection in UTF-16 units of the text (length 0: the caret), as UITextField's.
     NSRange selectedRange() const { return selection_.range(); }
     void setSelectedRange(NSRange range);

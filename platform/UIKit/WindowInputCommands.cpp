@@ -203,6 +203,12 @@ bool WindowInputCommands::pressEditingKey(EditingKey key, bool shift) {
         case EditingKey::SelectAll:
             responder->selectAll();
             break;
+        case EditingKey::Copy:
+            responder->copy();
+            break;
+        case EditingKey::Cut:
+            responder->cut();
+            break;
     }
     return true;
 }

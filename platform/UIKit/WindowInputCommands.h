@@ -52,7 +52,9 @@ public:
     // a character (Up and Down by a line), Home and End to the line's start and end, each with `shift`
     // selecting from where the selection began; Backspace and Delete remove the selection or the
     // character before or after the caret; SelectAll is Ctrl+A. Every edit goes through the input's
-    // delegate as a typed one does. False when there is no first responder.
-    enum class EditingKey { Left, Right, Up, Down, Home, End, Backspace, Delete, SelectAll };
+    // delegate as a typed one does; Copy and Cut (Ctrl+C, Ctrl+X) put the selection on the app's pasteboard
+    // (which the desktop window hands on to the desktop's clipboard). False when there is no first
+    // responder.
+    enum class EditingKey { Left, Right, Up, Down, Home, End, Backspace, Delete, SelectAll, Copy, Cut };
     static bool pressEditingKey(EditingKey key, bool shift = false);
 };

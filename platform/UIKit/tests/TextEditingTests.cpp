@@ -1,8 +1,8 @@
 // Editing text as a person does, in the text field and the text view: the caret put by a click and moved
 // by the keys, selection, typing and pastes that replace it, Backspace and Delete, every edit reaching the
 // delegate with its real range (so that limits hold), whole characters at the caret (surrogate pairs,
-// combining marks, emoji with modifiers); a long line scrolled to its caret while edited and cut with "…"
-// when not; typed text in the field's text colour.
+// combining marks, emoji with modifiers), copy and cut; a long line scrolled to its caret while edited and
+// cut with "…" when not; typed text in the field's text colour.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,6 +17,7 @@
 #include "ScreenRenderer.h"
 #include "UIImage.h"
 #include "UILabel.h"
+#include "UIPasteboard.h"
 #include "UIScreen.h"
 #include "UITextField.h"
 #include "UITextView.h"
@@ -78,6 +79,8 @@ void run(ScreenDriver& driver, const std::vector<std::string>& steps) {
             ASSERT_TRUE(driver.typeText(argument));
         else if (verb == "paste")
             ASSERT_TRUE(WindowInputCommands::paste(argument));
+        else if (verb == "pasteboard")  // Ctrl+V of what the app copied
+            ASSERT_TRUE(WindowInputCommands::paste(UIPasteboard::generalPasteboard().string().value_or("")));
         else
             FAIL() << "no step " << verb;
     }
@@ -213,6 +216,18 @@ const std::vector<EditCase>& editCases() {
          "1234576",
          {6, 0},
          {"5+0 \"7\"", "6+0 \"8\""}},
+        {"Ctrl+C copies the selection",
+         "abc",
+         {"key ctrl+a", "key ctrl+c", "key end", "pasteboard -"},
+         "abcabc",
+         {6, 0},
+         {"3+0 \"abc\""}},
+        {"Ctrl+X cuts it through the delegate",
+         "abc",
+         {"key shift+left", "key ctrl+x", "key home", "pasteboard -"},
+         "cab",
+         {1, 0},
+         {"2+1 \"\"", "0+0 \"c\""}},
         {"a refused paste over a selection leaves the selection",
          "1234567",
          {"key shift+left", "paste abc"},
@@ -258,6 +273,7 @@ TEST(TextEditing, KeysSelectionTypingAndPasteInFieldAndTextView) {
             EXPECT_EQ(delegate->asked, c.asked);
         }
     }
+    UIPasteboard::generalPasteboard().clear();
 }
 
 // The width of `text` in the system font of 17 (the field's), from a label.
@@ -453,4 +469,20 @@ TEST(TextEditing, TheSelectionIsDrawnUnderTheTextAndTheCaretHidesMeanwhile) {
     EXPECT_EQ(countPixels(*ScreenRenderer::renderScreen(), frame, tinted), 0) << "not edited: no selection";
 }
 
+}  // namespace
+
+namespace {
+TEST(TextEditing, ASecureFieldEditsAtItsCaretAndCopiesNothing) {
+    Stage stage;
+    auto field = UITextField::create(CGRectMake(20, 100, 300, 40));
+    field->setSecureTextEntry(true);
+    field->setText("abcd");
+    stage.window->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    UIPasteboard::generalPasteboard().clear();
+    run(stage.driver, {"key left", "key left", "type X", "key ctrl+a", "key ctrl+c", "key ctrl+x"});
+    EXPECT_EQ(field->text(), "abXcd");
+    EXPECT_EQ(field->selectedRange(), NSMakeRange(0, 5));
+    EXPECT_FALSE(UIPasteboard::generalPasteboard().hasStrings());
+}
 }  // namespace
