@@ -18,6 +18,7 @@
 #include "TextEngine.h"
 #include "UIGraphics.h"
 #include "UIKitResources.h"
+#include "Utf.h"
 
 namespace {
 
@@ -595,14 +596,27 @@ int TextEngine::lineCount(const Layout& request) {
 }
 
 CGRect TextEngine::caretRectAtEnd(const Layout& request, CGPoint origin) {
+    return caretRect(request, std::size_t(-1), origin);
+}
+
+namespace {
+// The UTF-16 index of a byte offset of the built text (the first unit of a surrogate pair's character).
+std::size_t unitIndexForByte(const BuiltLayout& built, int byte) {
+    const auto at = std::lower_bound(built.byteAt.begin(), built.byteAt.end(), unsigned(std::max(0, byte)));
+    return std::size_t(std::min(at, built.byteAt.end() - 1) - built.byteAt.begin());
+}
+}  // namespace
+
+CGRect TextEngine::caretRect(const Layout& request, std::size_t index, CGPoint origin) {
     static const NSAttributedString empty;
     Layout layout = request;
     if (!layout.text) layout.text = &empty;
     std::lock_guard lock(pango().mutex);
     auto built = builtLayout(layout);
-    const int end = int(std::strlen(pango_layout_get_text(built->layout)));
+    const std::size_t units = built->byteAt.size() - 1;
+    const int byte = int(built->byteAt[std::min(index, units)]);
     PangoRectangle strong;
-    pango_layout_get_cursor_pos(built->layout, end, &strong, nullptr);
+    pango_layout_get_cursor_pos(built->layout, byte, &strong, nullptr);
     const CGFloat height = CGFloat(strong.height) / PANGO_SCALE;
     if (layout.centerInHeight > 0) {
         // As draw centres the text; an empty text centres its one (caret) line.
@@ -612,6 +626,68 @@ CGRect TextEngine::caretRectAtEnd(const Layout& request, CGPoint origin) {
     return {{origin.x + built->indentX + CGFloat(strong.x) / PANGO_SCALE,
              origin.y + CGFloat(strong.y) / PANGO_SCALE},
             {0, height}};
+}
+
+std::size_t TextEngine::caretIndexAtPoint(const Layout& request, CGPoint point, CGPoint origin) {
+    if (!request.text || request.text->length() == 0) return 0;
+    std::lock_guard lock(pango().mutex);
+    auto kept = builtLayout(request);
+    const BuiltLayout& built = *kept;
+    if (request.centerInHeight > 0)
+        origin.y += std::max<CGFloat>(0, (request.centerInHeight - built.visibleHeight) / 2);
+    // Below the drawn lines: on the last of them.
+    const CGFloat y =
+        std::clamp<CGFloat>(point.y - origin.y, 0, std::max<CGFloat>(0, built.visibleHeight - 0.5));
+    int byte = 0, trailing = 0;
+    pango_layout_xy_to_index(built.layout, pangoUnits(point.x - origin.x - built.indentX), pangoUnits(y),
+                             &byte, &trailing);
+    // A point on a character's trailing half stands after the whole character (a cluster's every code
+    // point).
+    const char* text = pango_layout_get_text(built.layout);
+    const char* at = text + byte;
+    for (int i = 0; i < trailing && *at; ++i) at = g_utf8_next_char(at);
+    return unitIndexForByte(built, int(at - text));
+}
+
+std::pair<std::size_t, std::size_t> TextEngine::lineRangeAt(const Layout& request, std::size_t index) {
+    if (!request.text || request.text->length() == 0) return {0, 0};
+    std::lock_guard lock(pango().mutex);
+    auto kept = builtLayout(request);
+    const BuiltLayout& built = *kept;
+    const std::size_t units = built.byteAt.size() - 1;
+    const int byte = int(built.byteAt[std::min(index, units)]);
+    int lineNumber = 0, x = 0;
+    pango_layout_index_to_line_x(built.layout, byte, FALSE, &lineNumber, &x);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(built.layout, lineNumber);
+    if (!line) return {0, units};
+    int endByte = line->start_index + line->length;
+    // The end stands before the line's own break, not after it on the next line.
+    const char* text = pango_layout_get_text(built.layout);
+    while (endByte > line->start_index && (text[endByte - 1] == '\n' || text[endByte - 1] == '\r')) --endByte;
+    return {unitIndexForByte(built, line->start_index), unitIndexForByte(built, endByte)};
+}
+
+std::vector<std::size_t> TextEngine::caretStops(const std::string& text) {
+    // The text as the inputs count it: invalid bytes are U+FFFD, as in utf8ToUtf16.
+    const std::u16string units = utf8ToUtf16(text);
+    const std::string clean = utf16ToUtf8(units);
+    const glong characters = g_utf8_strlen(clean.c_str(), glong(clean.size()));
+    std::vector<PangoLogAttr> attrs(std::size_t(characters) + 1);
+    {
+        std::lock_guard lock(pango().mutex);
+        pango_get_log_attrs(clean.c_str(), int(clean.size()), -1, pango_language_from_string("zh-cn"),
+                            attrs.data(), int(attrs.size()));
+    }
+    std::vector<std::size_t> stops;
+    std::size_t unit = 0;
+    const char* at = clean.c_str();
+    for (glong i = 0; i <= characters; ++i) {
+        if (i == 0 || i == characters || attrs[std::size_t(i)].is_cursor_position) stops.push_back(unit);
+        if (i == characters) break;
+        unit += g_utf8_get_char(at) >= 0x10000 ? 2 : 1;
+        at = g_utf8_next_char(at);
+    }
+    return stops;
 }
 
 void TextEngine::draw(CGContext& context, const Layout& request, CGPoint origin) {

@@ -216,6 +216,40 @@ std::string systemClipboardText() {
     return result;
 }
 
+// The editing key an SDL key stands for (Ctrl+A: select all), if any.
+std::optional<WindowInputCommands::EditingKey> editingKeyFor(SDL_Keycode key, Uint16 modifiers) {
+    using Key = WindowInputCommands::EditingKey;
+    switch (key) {
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_a:
+            if (modifiers & KMOD_CTRL) return Key::SelectAll;
+            return std::nullopt;
+        case SDLK_c:
+            if (modifiers & KMOD_CTRL) return Key::Copy;
+            return std::nullopt;
+        case SDLK_x:
+            if (modifiers & KMOD_CTRL) return Key::Cut;
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 void WindowFrontEnd::paste() {
@@ -273,11 +307,10 @@ bool WindowFrontEnd::handleEvent(const SDL_Event& event) {
                 WindowInputCommands::moveFocus((modifiers & KMOD_SHIFT) != 0);
             } else if (key == SDLK_v && (modifiers & KMOD_CTRL)) {
                 paste();
+            } else if (auto editing = editingKeyFor(key, modifiers)) {
+                WindowInputCommands::pressEditingKey(*editing, (modifiers & KMOD_SHIFT) != 0);
             } else if (auto responder = UIResponder::currentFirstResponder()) {
-                if (key == SDLK_BACKSPACE)
-                    responder->deleteBackward();
-                else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
-                    responder->insertText("\n");
+                if (key == SDLK_RETURN || key == SDLK_KP_ENTER) responder->insertText("\n");
             }
             break;
         }

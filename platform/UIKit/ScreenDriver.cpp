@@ -24,6 +24,7 @@
 #include "UITabBarController.h"
 #include "UITapGestureRecognizer.h"
 #include "UIWindow.h"
+#include "WindowInputCommands.h"
 
 namespace {
 
@@ -110,6 +111,9 @@ ScreenDriver::ScreenDriver() {
     });
     registerVerb("type", [](ScreenDriver& d, const std::string& a) {
         return d.typeText(a) ? std::string("ok") : std::string("error: no first responder");
+    });
+    registerVerb("key", [](ScreenDriver& d, const std::string& a) {
+        return d.pressKey(a) ? std::string("ok") : "error: no first responder or no key \"" + a + "\"";
     });
     registerVerb("scroll", [](ScreenDriver& d, const std::string& a) {
         double dx = 0, dy = 0;
@@ -574,6 +578,25 @@ bool ScreenDriver::typeText(const std::string& text) {
     auto responder = UIResponder::currentFirstResponder();
     if (!responder) return false;
     responder->insertText(text);
+    settle();
+    return true;
+}
+
+bool ScreenDriver::pressKey(const std::string& name) {
+    using Key = WindowInputCommands::EditingKey;
+    static const std::map<std::string, Key> kKeys = {
+        {"left", Key::Left},           {"right", Key::Right},   {"up", Key::Up},
+        {"down", Key::Down},           {"home", Key::Home},     {"end", Key::End},
+        {"backspace", Key::Backspace}, {"delete", Key::Delete}, {"ctrl+a", Key::SelectAll},
+        {"ctrl+c", Key::Copy},         {"ctrl+x", Key::Cut}};
+    const bool shift = name.rfind("shift+", 0) == 0;
+    const auto found = kKeys.find(shift ? name.substr(6) : name);
+    if (found == kKeys.end()) return false;
+    const Key key = found->second;
+    if (shift && key != Key::Left && key != Key::Right && key != Key::Up && key != Key::Down &&
+        key != Key::Home && key != Key::End)
+        return false;
+    if (!WindowInputCommands::pressEditingKey(key, shift)) return false;
     settle();
     return true;
 }

@@ -8,7 +8,7 @@
 // `execute` runs one command line ("tap 确定", "tapid loginButton", "tapat 100 200", "type 123",
 // "scroll 0 -300", "scrollto 设置", "texts", "tree", "screenshot out.png", "wait 0.5", "doubletap 图片",
 // "longpress 头像", "swipe left", "pinch 2", "pan 0 100", "back", "tab 1", "answer 确定", "top", "idle",
-// "picktime 7:05");
+// "picktime 7:05", "key shift+left");
 // more verbs can be registered.
 //
 // Threading: main thread only.
@@ -110,6 +110,11 @@ public:
 
     // Types into the first responder; false when there is none.
     bool typeText(const std::string& text);
+    // Presses an editing key on the first responder, as the desktop window does
+    // (WindowInputCommands::pressEditingKey): "left", "right", "up", "down", "home", "end", "backspace",
+    // "delete", "ctrl+a", "ctrl+c", "ctrl+x", each of the moves also with "shift+" before it. False when
+    // there is no first responder or no such key.
+    bool pressKey(const std::string& name);
 
     bool isVisible(const UIView& view) const;
     std::vector<VisibleText> visibleTexts();

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "CGGeometry.h"
@@ -48,6 +50,18 @@ int lineCount(const Layout& layout);
 // Where a caret after the last character stands when the layout is drawn at `origin`: a rect of zero
 // width and the line's height (an empty text: where its first character would go).
 CGRect caretRectAtEnd(const Layout& layout, CGPoint origin);
+// Where a caret before the character at UTF-16 `index` stands when the layout is drawn at `origin` (an
+// index at or past the end: after the last character), as caretRectAtEnd.
+CGRect caretRect(const Layout& layout, std::size_t index, CGPoint origin);
+// The caret position (a UTF-16 index between whole characters) nearest to `point` when the layout is drawn
+// at `origin`: a click in a text input puts the caret there.
+std::size_t caretIndexAtPoint(const Layout& layout, CGPoint point, CGPoint origin);
+// The UTF-16 range [first, second) of the drawn line that holds `index` (Home and End of a text view).
+std::pair<std::size_t, std::size_t> lineRangeAt(const Layout& layout, std::size_t index);
+// Where a caret may stand in a UTF-8 text, as UTF-16 indices in order: 0, every boundary between
+// characters as a person sees them (a surrogate pair, a letter with its combining marks, an emoji with its
+// modifier is one) and the end. Caret moves and deletes step from one to the next.
+std::vector<std::size_t> caretStops(const std::string& text);
 // Where the attachments stand when the layout is drawn at `origin` (those on drawn lines only), with
 // the UTF-16 index of each attachment's character.
 struct AttachmentPlacement {

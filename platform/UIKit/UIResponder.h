@@ -1,7 +1,7 @@
 #pragma once
 // The responder chain: touches travel up `nextResponder` (a view's superview, or the controller that
 // owns it), and one responder at a time is the first responder, which receives typed text
-// (`insertText`, `deleteBackward`; "\n" is the return key).
+// (`insertText`, `deleteBackward`; "\n" is the return key) and the editing keys.
 //
 // Threading: main thread only.
 #include <memory>
@@ -11,6 +11,7 @@
 class UITouch;
 class UIEvent;
 using UITouchSet = std::vector<std::shared_ptr<UITouch>>;
+enum class UITextLayoutDirection { Right, Left, Up, Down };
 
 class UIResponder : public std::enable_shared_from_this<UIResponder> {
 public:
@@ -35,10 +36,29 @@ public:
     virtual void touchesEnded(const UITouchSet& touches, UIEvent* event);
     virtual void touchesCancelled(const UITouchSet& touches, UIEvent* event);
 
-    // Text input, for responders that edit text.
+    // Text input, for responders that edit text. Typed text replaces the selection; deleteBackward
+    // (Backspace) and deleteForward (Delete) remove the selection, or else the character before or after
+    // the caret.
     virtual void insertText(const std::string& text) { (void)text; }
     virtual void deleteBackward() {}
+    virtual void deleteForward() {}
     virtual bool hasText() const { return false; }
+    // The editing keys: Left and Right move the caret by one character (Up and Down by a line where
+    // there are lines), Home and End to its line's start and end; with `extendSelection` (Shift) the
+    // selection's other end stays where it is. selectAll is Ctrl+A; copy (Ctrl+C) puts the selection on the
+    // general pasteboard and cut (Ctrl+X) removes it too, as a deletion would (a secure field copies
+    // nothing).
+    virtual void moveCaret(UITextLayoutDirection direction, bool extendSelection) {
+        (void)direction;
+        (void)extendSelection;
+    }
+    virtual void moveCaretToLineBoundary(bool toEnd, bool extendSelection) {
+        (void)toEnd;
+        (void)extendSelection;
+    }
+    virtual void selectAll() {}
+    virtual void copy() {}
+    virtual void cut() {}
 
     // Escape (the platform's accessibility escape): a view or controller that stands over the screen (an
     // alert, a sheet, a menu, a picker, a viewer) closes itself as its cancel would, with the same

@@ -1,12 +1,15 @@
 #include "UITextField.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "NSNotificationCenter.h"
-#include "TextCaret.h"
 #include "UIApplication.h"
 #include "UILabel.h"
+#include "UIPasteboard.h"
 #include "UIScreen.h"
+#include "UITouch.h"
 #include "Utf.h"
 
 namespace {
@@ -64,7 +67,7 @@ CGFloat lineHeightOf(const std::shared_ptr<UIFont>& font) {
 }  // namespace
 
 UITextField::UITextField(const CGRect& frame) : UIControl(frame) {
-    label_ = UILabel::create();
+    label_ = std::make_shared<TextInputLabel>();
     label_->setUserInteractionEnabled(false);
     addSubview(label_);
     caret_ = std::make_shared<TextCaretView>();
@@ -74,6 +77,17 @@ UITextField::UITextField(const CGRect& frame) : UIControl(frame) {
 
 void UITextField::setText(const std::string& text) {
     text_ = text;
+    selection_.setText(text_);
+    selection_.placeCaret(utf16Length(text_), false);
+    refresh();
+}
+
+void UITextField::setSelectedRange(NSRange range) {
+    selection_.select(range);
+    selectionChanged();
+}
+
+void UITextField::selectionChanged() {
     refresh();
 }
 void UITextField::setPlaceholder(const std::string& p) {
@@ -143,7 +157,7 @@ void UITextField::refresh() {
         label_->setTextColor(textColor_);
     }
     label_->setTextAlignment(alignment_);
-    caret_->setHidden(!editing_);
+    caret_->setHidden(!editing_ || selection_.range().length > 0);
     setNeedsLayout();
 }
 
@@ -200,8 +214,13 @@ void UITextField::layoutSubviews() {
         area.size.height = line;
     }
     label_->setFrame(area);
-    caret_->setHidden(!editing_);
+    caret_->setHidden(!editing_ || selection_.range().length > 0);
+    if (!editing_ || text_.empty()) scrollOffset_ = 0;
+    label_->setScrolling(editing_ && !text_.empty(), scrollOffset_);
     if (editing_) placeCaret();
+    auto tint = tintColor();
+    label_->setSelection(editing_ && !text_.empty() ? selection_.range() : NSRange{},
+                         tint ? tint->colorWithAlphaComponent(0.25) : nullptr);
 }
 
 // After the text as the label draws it; an empty field has the placeholder in its label, so there the
@@ -210,7 +229,22 @@ void UITextField::placeCaret() {
     const CGRect area = editingRectForBounds(bounds());
     CGRect insertion;
     if (!text_.empty()) {
-        insertion = label_->caretRectAtEnd();
+        // A line wider than the field scrolls just enough that the caret shows: the offset stays while
+        // the caret is in view.
+        const CGFloat visible = label_->bounds().size.width;
+        const CGFloat width = label_->lineWidth();
+        if (width <= visible) {
+            scrollOffset_ = 0;
+        } else {
+            label_->setScrolling(true, 0);
+            const CGFloat x = label_->caretRectForIndex(selection_.caret()).origin.x;
+            const CGFloat room = std::max<CGFloat>(0, visible - TextCaretView::kWidth);
+            if (x - scrollOffset_ > room) scrollOffset_ = x - room;
+            if (x < scrollOffset_) scrollOffset_ = x;
+            scrollOffset_ = std::clamp<CGFloat>(scrollOffset_, 0, width + TextCaretView::kWidth - visible);
+        }
+        label_->setScrolling(true, scrollOffset_);
+        insertion = label_->caretRectForIndex(selection_.caret());
         insertion.origin.x += label_->frame().origin.x;
         insertion.origin.y += label_->frame().origin.y;
     } else {
@@ -233,6 +267,10 @@ bool UITextField::becomeFirstResponder() {
     if (d && !d->textFieldShouldBeginEditing(*this)) return false;
     if (!UIControl::becomeFirstResponder()) return false;
     editing_ = true;
+    // Focus without a click (Tab, code) puts the caret after the text.
+    selection_.setText(text_);
+    selection_.placeCaret(utf16Length(text_), false);
+    scrollOffset_ = 0;
     refresh();
     if (d) d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(UIControlEventEditingDidBegin);
@@ -268,7 +306,10 @@ bool UITextField::replace(long location, long length, const std::string& replace
         return false;
     // The delegate may have changed the text itself before agreeing: the range applies to the text as it
     // is now, clamped to it.
-    text_ = replacingUtf16Range(text_, location, length, replacement);
+    std::size_t end = 0;
+    text_ = replacingUtf16Range(text_, location, length, replacement, &end);
+    selection_.setText(text_);
+    selection_.placeCaret(end, false, true);
     refresh();
     sendActionsForControlEvents(UIControlEventEditingChanged);
     NSNotificationCenter::defaultCenter().post(UITextFieldTextDidChangeNotification, shared_from_this());
@@ -284,30 +325,98 @@ void UITextField::insertText(const std::string& text) {
             sendActionsForControlEvents(UIControlEventEditingDidEndOnExit);
         return;
     }
-    replace(static_cast<long>(utf16Length(text_)), 0, text);
+    const NSRange r = selection_.range();
+    replace(long(r.location), long(r.length), text);
 }
 
 void UITextField::deleteBackward() {
     if (!editing_ || text_.empty()) return;
-    std::u16string units = utf8ToUtf16(text_);
-    long length = 1;
-    // A surrogate pair is one character.
-    if (units.size() >= 2 && units.back() >= 0xDC00 && units.back() <= 0xDFFF) length = 2;
-    replace(static_cast<long>(units.size()) - length, length, "");
+    const NSRange r = selection_.backwardDeletion();
+    if (r.length > 0) replace(long(r.location), long(r.length), "");
+}
+
+void UITextField::deleteForward() {
+    if (!editing_ || text_.empty()) return;
+    const NSRange r = selection_.forwardDeletion();
+    if (r.length > 0) replace(long(r.location), long(r.length), "");
+}
+
+void UITextField::moveCaret(UITextLayoutDirection direction, bool extendSelection) {
+    if (!editing_) return;
+    // One line: Up goes to its start and Down to its end, as desktop fields do.
+    if (direction == UITextLayoutDirection::Up || direction == UITextLayoutDirection::Down) {
+        moveCaretToLineBoundary(direction == UITextLayoutDirection::Down, extendSelection);
+        return;
+    }
+    selection_.move(direction == UITextLayoutDirection::Left ? -1 : 1, extendSelection);
+    selectionChanged();
+}
+
+void UITextField::moveCaretToLineBoundary(bool toEnd, bool extendSelection) {
+    if (!editing_) return;
+    selection_.placeCaret(toEnd ? utf16Length(text_) : 0, extendSelection);
+    selectionChanged();
+}
+
+void UITextField::copy() {
+    const NSRange r = selection_.range();
+    if (!editing_ || secure_ || r.length == 0) return;
+    UIPasteboard::generalPasteboard().setString(utf16ToUtf8(utf8ToUtf16(text_).substr(r.location, r.length)));
+}
+
+void UITextField::cut() {
+    const NSRange r = selection_.range();
+    if (!editing_ || secure_ || r.length == 0) return;
+    copy();
+    replace(long(r.location), long(r.length), "");
+}
+
+void UITextField::selectAll() {
+    if (!editing_) return;
+    selection_.selectAll();
+    selectionChanged();
 }
 
 void UITextField::clear() {
     auto d = delegate();
     if (d && !d->textFieldShouldClear(*this)) return;
     text_.clear();
+    selection_.setText(text_);
     refresh();
     sendActionsForControlEvents(UIControlEventEditingChanged);
     NSNotificationCenter::defaultCenter().post(UITextFieldTextDidChangeNotification, shared_from_this());
 }
 
+std::size_t UITextField::caretIndexForTouch(const UITouchSet& touches) {
+    if (touches.empty() || text_.empty()) return utf16Length(text_);
+    return label_->caretIndexAtPoint(touches.front()->locationInView(label_));
+}
+
+// A touch in the edited field puts the caret under the finger and a drag selects from there; a touch
+// that makes the field first responder puts the caret where it ends, in the text as it was shown.
+void UITextField::touchesBegan(const UITouchSet& touches, UIEvent* event) {
+    UIControl::touchesBegan(touches, event);
+    dragging_ = editing_ && !text_.empty();
+    if (!dragging_) return;
+    selection_.placeCaret(caretIndexForTouch(touches), false);
+    selectionChanged();
+}
+
+void UITextField::touchesMoved(const UITouchSet& touches, UIEvent* event) {
+    UIControl::touchesMoved(touches, event);
+    if (!dragging_ || !editing_) return;
+    selection_.placeCaret(caretIndexForTouch(touches), true);
+    selectionChanged();
+}
+
 void UITextField::touchesEnded(const UITouchSet& touches, UIEvent* event) {
     UIControl::touchesEnded(touches, event);
-    if (isEnabled()) becomeFirstResponder();
+    const bool dragged = std::exchange(dragging_, false);
+    if (!isEnabled() || dragged) return;
+    const std::size_t index = caretIndexForTouch(touches);
+    if (!becomeFirstResponder()) return;
+    selection_.placeCaret(index, false);
+    selectionChanged();
 }
 
 std::string UITextField::accessibilityLabel() const {

@@ -5,19 +5,22 @@
 // keyboard (UIKeyboardWillShow/DidShow with its frame), resigning hides it (UIKeyboardWillHide/DidHide).
 // Typed text (insertText, deleteBackward) asks the delegate first, then changes the text, sends
 // editing-changed and posts UITextFieldTextDidChangeNotification; "\n" asks shouldReturn. While it is
-// first responder a caret in the tint colour stands after the text (typing always appends).
+// first responder a caret in the tint colour stands in the text: a click puts it at the nearest
+// character boundary (a drag selects), the editing keys move it and select (UIResponder), typing and
+// pastes replace the selection, and every edit asks the delegate with its real range. A text too long
+// for the field scrolls while edited so that the caret shows; a field not edited ends it with "…".
 //
 // Threading: main thread only.
 #include <memory>
 #include <string>
 
 #include "NSAttributedString.h"
+#include "TextCaret.h"
 #include "UIControl.h"
 #include "UIFont.h"
 
 class UITextField;
 class UILabel;
-class TextCaretView;
 
 enum class UIKeyboardType {
     Default,
@@ -139,10 +142,22 @@ public:
     bool resignFirstResponder() override;
     void insertText(const std::string& text) override;
     void deleteBackward() override;
+    void deleteForward() override;
     bool hasText() const override { return !text_.empty(); }
+    void moveCaret(UITextLayoutDirection direction, bool extendSelection) override;
+    void moveCaretToLineBoundary(bool toEnd, bool extendSelection) override;
+    void selectAll() override;
+    void copy() override;
+    void cut() override;
+    // The selection in UTF-16 units of the text (length 0: the caret); text set from code puts the
+    // caret at its end. A range set is clamped to the text and widened to whole characters.
+    NSRange selectedRange() const { return selection_.range(); }
+    void setSelectedRange(NSRange range);
     // A tap on the clear button.
     void clear();
 
+    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
+    void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void layoutSubviews() override;
     CGSize intrinsicContentSize() override;
@@ -153,6 +168,9 @@ private:
     bool viewShown(UITextFieldViewMode mode) const;
     void refresh();
     void placeCaret();
+    void selectionChanged();
+    // The caret index nearest a touch, as the text is drawn now.
+    std::size_t caretIndexForTouch(const UITouchSet& touches);
 
     std::string text_;
     std::string placeholder_;
@@ -168,8 +186,11 @@ private:
     UITextFieldViewMode leftViewMode_ = UITextFieldViewMode::Never,
                         rightViewMode_ = UITextFieldViewMode::Never;
     std::weak_ptr<UITextFieldDelegate> delegate_;
-    std::shared_ptr<UILabel> label_;
+    std::shared_ptr<TextInputLabel> label_;
     std::shared_ptr<TextCaretView> caret_;
+    TextSelection selection_;
+    CGFloat scrollOffset_ = 0;  // of a text too wide for the field, while edited
+    bool dragging_ = false;     // a touch that began in the edited field moves the caret
     bool editing_ = false;
 };
 

@@ -1,11 +1,14 @@
 #include "UITextView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "NSNotificationCenter.h"
-#include "TextCaret.h"
 #include "UILabel.h"
+#include "UIPasteboard.h"
 #include "UITextField.h"
+#include "UITouch.h"
 #include "Utf.h"
 
 namespace {
@@ -15,7 +18,7 @@ constexpr CGFloat kTextTop = 8, kTextBottom = 8, kTextSide = 5;
 
 UITextView::UITextView(const CGRect& frame) : UIScrollView(frame) {
     setBackgroundColor(UIColor::whiteColor());
-    label_ = UILabel::create();
+    label_ = std::make_shared<TextInputLabel>();
     label_->setUserInteractionEnabled(false);
     label_->setNumberOfLines(0);
     label_->setLineBreakMode(NSLineBreakMode::ByWordWrapping);
@@ -32,6 +35,18 @@ std::string UITextView::text() const {
 
 void UITextView::setText(const std::string& text) {
     label_->setText(text);
+    selection_.setText(text);
+    selection_.placeCaret(utf16Length(text), false);
+    setNeedsLayout();
+}
+
+void UITextView::setSelectedRange(NSRange range) {
+    selection_.select(range);
+    selectionChanged();
+}
+
+void UITextView::selectionChanged() {
+    revealCaret_ = true;
     setNeedsLayout();
 }
 
@@ -42,6 +57,8 @@ std::shared_ptr<NSAttributedString> UITextView::attributedText() const {
 
 void UITextView::setAttributedText(std::shared_ptr<NSAttributedString> text) {
     label_->setAttributedText(std::move(text));
+    selection_.setText(label_->text());
+    selection_.placeCaret(utf16Length(label_->text()), false);
     setNeedsLayout();
 }
 
@@ -91,13 +108,16 @@ void UITextView::layoutSubviews() {
     const CGSize content{width, text.height + kTextTop + kTextBottom};
     if (content.width != contentSize().width || content.height != contentSize().height)
         setContentSize(content);
-    caret_->setHidden(!editing_);
+    caret_->setHidden(!editing_ || selection_.range().length > 0);
+    auto tint = tintColor();
+    label_->setSelection(editing_ ? selection_.range() : NSRange{},
+                         tint ? tint->colorWithAlphaComponent(0.25) : nullptr);
     if (editing_) {
-        // After the last character; an empty text has its caret at the start of the first line.
+        // An empty text has its caret at the start of the first line.
         const CGRect line = label_->frame();
         CGRect insertion{line.origin, {0, std::ceil(font_->lineHeight())}};
         if (hasText()) {
-            insertion = label_->caretRectAtEnd();
+            insertion = label_->caretRectForIndex(selection_.caret());
             insertion.origin.x += line.origin.x;
             insertion.origin.y += line.origin.y;
         } else if (alignment_ == NSTextAlignment::Center) {
@@ -107,6 +127,18 @@ void UITextView::layoutSubviews() {
         }
         caret_->placeAt(insertion, {{line.origin.x - kTextSide, line.origin.y},
                                     {line.size.width + 2 * kTextSide, line.size.height}});
+        // After an edit or a caret move, the caret's line shows (the wheel may scroll it away meanwhile).
+        if (std::exchange(revealCaret_, false)) {
+            const CGPoint offset = contentOffset();
+            const CGFloat visible = bounds().size.height;
+            CGFloat y = offset.y;
+            if (CGRectGetMaxY(insertion) + kTextBottom > y + visible)
+                y = CGRectGetMaxY(insertion) + kTextBottom - visible;
+            if (insertion.origin.y - kTextTop < y) y = insertion.origin.y - kTextTop;
+            y = std::clamp(y, minimumContentOffset().y,
+                           std::max(minimumContentOffset().y, maximumContentOffset().y));
+            if (y != offset.y) setContentOffset({offset.x, y});
+        }
     }
 }
 
@@ -116,8 +148,10 @@ bool UITextView::becomeFirstResponder() {
     auto keepAlive = shared_from_this();
     if (!UIScrollView::becomeFirstResponder()) return false;
     editing_ = true;
+    selection_.setText(text());
+    selection_.placeCaret(utf16Length(text()), false);
     caret_->setHidden(false);
-    setNeedsLayout();
+    selectionChanged();
     if (auto d = delegate()) d->textViewDidBeginEditing(*this);
     if (!UIKeyboard::isVisible()) UIKeyboard::show();
     return true;
@@ -129,6 +163,7 @@ bool UITextView::resignFirstResponder() {
     if (!UIScrollView::resignFirstResponder()) return false;
     editing_ = false;
     caret_->setHidden(true);
+    setNeedsLayout();
     if (auto d = delegate()) d->textViewDidEndEditing(*this);
     // Another input taking over keeps the keyboard up.
     auto next = UIResponder::currentFirstResponder();
@@ -143,7 +178,10 @@ bool UITextView::replace(long location, long length, const std::string& replacem
         return false;
     // The delegate may have changed the text itself before agreeing: the range applies to the text as it
     // is now, clamped to it.
-    setText(replacingUtf16Range(text(), location, length, replacement));
+    std::size_t end = 0;
+    setText(replacingUtf16Range(text(), location, length, replacement, &end));
+    selection_.placeCaret(end, false, true);
+    selectionChanged();
     // The delegate may trim the text first, so observers see what stays.
     if (auto d = delegate()) d->textViewDidChange(*this);
     NSNotificationCenter::defaultCenter().post(UITextViewTextDidChangeNotification, shared_from_this());
@@ -152,22 +190,77 @@ bool UITextView::replace(long location, long length, const std::string& replacem
 
 void UITextView::insertText(const std::string& text) {
     if (!editing_) return;
-    replace(static_cast<long>(utf16Length(this->text())), 0, text);
+    const NSRange r = selection_.range();
+    replace(long(r.location), long(r.length), text);
 }
 
 void UITextView::deleteBackward() {
     if (!editing_ || !hasText()) return;
-    std::u16string units = utf8ToUtf16(text());
-    long length = 1;
-    // A surrogate pair is one character.
-    if (units.size() >= 2 && units.back() >= 0xDC00 && units.back() <= 0xDFFF) length = 2;
-    replace(static_cast<long>(units.size()) - length, length, "");
+    const NSRange r = selection_.backwardDeletion();
+    if (r.length > 0) replace(long(r.location), long(r.length), "");
+}
+
+void UITextView::deleteForward() {
+    if (!editing_ || !hasText()) return;
+    const NSRange r = selection_.forwardDeletion();
+    if (r.length > 0) replace(long(r.location), long(r.length), "");
+}
+
+void UITextView::moveCaret(UITextLayoutDirection direction, bool extendSelection) {
+    if (!editing_) return;
+    if (direction == UITextLayoutDirection::Left || direction == UITextLayoutDirection::Right) {
+        selection_.move(direction == UITextLayoutDirection::Left ? -1 : 1, extendSelection);
+    } else {
+        // The line above or below, at the caret's x; past the first or last line, the text's start or end.
+        layoutIfNeeded();
+        const CGRect at = label_->caretRectForIndex(selection_.caret());
+        const bool up = direction == UITextLayoutDirection::Up;
+        const CGFloat y = up ? at.origin.y - 1 : CGRectGetMaxY(at) + 1;
+        std::size_t index = up ? 0 : utf16Length(text());
+        if (y >= 0 && y < label_->bounds().size.height) index = label_->caretIndexAtPoint({at.origin.x, y});
+        selection_.placeCaret(index, extendSelection);
+    }
+    selectionChanged();
+}
+
+void UITextView::moveCaretToLineBoundary(bool toEnd, bool extendSelection) {
+    if (!editing_) return;
+    layoutIfNeeded();
+    const auto [start, end] = label_->lineRangeAt(selection_.caret());
+    selection_.placeCaret(toEnd ? end : start, extendSelection);
+    selectionChanged();
+}
+
+void UITextView::copy() {
+    const NSRange r = selection_.range();
+    if (!editing_ || r.length == 0) return;
+    UIPasteboard::generalPasteboard().setString(
+        utf16ToUtf8(utf8ToUtf16(text()).substr(r.location, r.length)));
+}
+
+void UITextView::cut() {
+    const NSRange r = selection_.range();
+    if (!editing_ || r.length == 0) return;
+    copy();
+    replace(long(r.location), long(r.length), "");
+}
+
+void UITextView::selectAll() {
+    if (!editing_) return;
+    selection_.selectAll();
+    selectionChanged();
 }
 
 void UITextView::touchesEnded(const UITouchSet& touches, UIEvent* event) {
     const bool wasDragging = isTouchDragging();
     UIScrollView::touchesEnded(touches, event);
-    if (!wasDragging && editable_) becomeFirstResponder();
+    if (wasDragging || !editable_) return;
+    std::size_t index = utf16Length(text());
+    if (!touches.empty() && hasText())
+        index = label_->caretIndexAtPoint(touches.front()->locationInView(label_));
+    if (!becomeFirstResponder()) return;
+    selection_.placeCaret(index, false);
+    selectionChanged();
 }
 
 std::string UITextView::accessibilityLabel() const {

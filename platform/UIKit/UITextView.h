@@ -4,20 +4,21 @@
 // it is taller than the view. An editable text view becomes first responder when tapped, which shows the
 // keyboard (the keyboard notifications of UITextField.h); typed text (insertText, deleteBackward) asks the
 // delegate first, then changes the text, tells the delegate and posts UITextViewTextDidChangeNotification.
-// Text set from code does none of this. While it is first responder a caret in the tint colour stands after
-// the text.
+// Text set from code does none of this (and puts the caret after the text). While it is first responder a
+// caret in the tint colour stands in the text: a tap puts it at the nearest character boundary, the editing
+// keys move it and select (Home and End go to the drawn line's ends), typing and pastes replace the
+// selection, every edit asks the delegate with its real range, and the view scrolls to show the caret.
 //
 // Threading: main thread only.
 #include <memory>
 #include <string>
 
 #include "NSAttributedString.h"
+#include "TextCaret.h"
 #include "UIFont.h"
 #include "UIScrollView.h"
 
 class UITextView;
-class UILabel;
-class TextCaretView;
 
 inline const std::string UITextViewTextDidChangeNotification = "UITextViewTextDidChangeNotification";
 
@@ -71,7 +72,16 @@ public:
     bool resignFirstResponder() override;
     void insertText(const std::string& text) override;
     void deleteBackward() override;
+    void deleteForward() override;
     bool hasText() const override;
+    void moveCaret(UITextLayoutDirection direction, bool extendSelection) override;
+    void moveCaretToLineBoundary(bool toEnd, bool extendSelection) override;
+    void selectAll() override;
+    void copy() override;
+    void cut() override;
+    // The selection in UTF-16 units of the text (length 0: the caret), as UITextField's.
+    NSRange selectedRange() const { return selection_.range(); }
+    void setSelectedRange(NSRange range);
 
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void layoutSubviews() override;
@@ -80,8 +90,12 @@ public:
 private:
     bool replace(long location, long length, const std::string& replacement);
     CGSize measureText(CGFloat width) const;
+    // The caret or selection moved: redraw, and scroll the caret into view at the next layout.
+    void selectionChanged();
 
-    std::shared_ptr<UILabel> label_;
+    std::shared_ptr<TextInputLabel> label_;
+    TextSelection selection_;
+    bool revealCaret_ = false;
     std::shared_ptr<TextCaretView> caret_;
     std::shared_ptr<UIFont> font_ = UIFont::systemFontOfSize(12);
     std::shared_ptr<UIColor> textColor_ = UIColor::blackColor();

@@ -93,7 +93,7 @@ bool isLowSurrogate(char16_t unit) {
 }  // namespace
 
 std::string replacingUtf16Range(const std::string& text, long location, long length,
-                                const std::string& replacement) {
+                                const std::string& replacement, std::size_t* replacementEnd) {
     std::u16string units = utf8ToUtf16(text);
     const long size = static_cast<long>(units.size());
     // The range's part inside the text: [location, location + length) against [0, size].
@@ -108,7 +108,9 @@ std::string replacingUtf16Range(const std::string& text, long location, long len
     if (end > 0 && end < size && isLowSurrogate(units[std::size_t(end)]) &&
         isHighSurrogate(units[std::size_t(end - 1)]))
         ++end;
-    units.replace(std::size_t(start), std::size_t(end - start), utf8ToUtf16(replacement));
+    const std::u16string inserted = utf8ToUtf16(replacement);
+    units.replace(std::size_t(start), std::size_t(end - start), inserted);
+    if (replacementEnd) *replacementEnd = std::size_t(start) + inserted.size();
     return utf16ToUtf8(units);
 }
 

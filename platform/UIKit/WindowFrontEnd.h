@@ -4,9 +4,10 @@
 // reduced to what fits; or resizing the window, which snaps to whole steps that fit too), kept wholly on
 // screen, the mouse acting as a finger, the wheel scrolling the scroll view under the pointer and the
 // keyboard typing into the first responder (Escape cancels the overlay on top or else goes back, Tab and
-// Shift+Tab move between text fields, Ctrl+V pastes), redrawing whenever the tree changes, and running the
-// main run loop until the window is closed. What the wheel and the keys do is WindowInputCommands; this
-// class turns SDL's events into it, with window pixels mapped back to points.
+// Shift+Tab move between text fields, Ctrl+V pastes, the arrows, Home, End, Delete and Ctrl+A edit),
+// redrawing whenever the tree changes, and running the main run loop until the window is closed. What the
+// wheel and the keys do is WindowInputCommands; this class turns SDL's events into it, with window pixels
+// mapped back to points.
 //
 // Threading: call on the main thread; it runs the main run loop itself.
 #include <cstdint>

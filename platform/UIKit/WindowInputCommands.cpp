@@ -171,3 +171,44 @@ bool WindowInputCommands::paste(const std::string& text) {
     responder->insertText(text);
     return true;
 }
+
+bool WindowInputCommands::pressEditingKey(EditingKey key, bool shift) {
+    auto responder = UIResponder::currentFirstResponder();
+    if (!responder) return false;
+    switch (key) {
+        case EditingKey::Left:
+            responder->moveCaret(UITextLayoutDirection::Left, shift);
+            break;
+        case EditingKey::Right:
+            responder->moveCaret(UITextLayoutDirection::Right, shift);
+            break;
+        case EditingKey::Up:
+            responder->moveCaret(UITextLayoutDirection::Up, shift);
+            break;
+        case EditingKey::Down:
+            responder->moveCaret(UITextLayoutDirection::Down, shift);
+            break;
+        case EditingKey::Home:
+            responder->moveCaretToLineBoundary(false, shift);
+            break;
+        case EditingKey::End:
+            responder->moveCaretToLineBoundary(true, shift);
+            break;
+        case EditingKey::Backspace:
+            responder->deleteBackward();
+            break;
+        case EditingKey::Delete:
+            responder->deleteForward();
+            break;
+        case EditingKey::SelectAll:
+            responder->selectAll();
+            break;
+        case EditingKey::Copy:
+            responder->copy();
+            break;
+        case EditingKey::Cut:
+            responder->cut();
+            break;
+    }
+    return true;
+}

@@ -4,7 +4,8 @@
 // its way (as a drag of that length would: the same delegate calls and offset limits; a paging view
 // turns one page); Escape cancels the overlay on top, or else goes back as the screen's own back would; Tab
 // and Shift+Tab move the first responder through the visible text fields in reading order; a paste inserts
-// text into the first responder.
+// text into the first responder; the editing keys (arrows, Home, End, Delete, Backspace, Ctrl+A) move its
+// caret, select and delete.
 //
 // Threading: main thread only.
 #include <memory>
@@ -43,6 +44,17 @@ public:
     // the first responder; the first (last) one when none of them is first. False when there is none.
     static bool moveFocus(bool backwards);
 
-    // Inserts `text` into the first responder; false when there is none or the text is empty.
+    // Inserts `text` into the first responder, in place of its selection; false when there is none or the
+    // text is empty.
     static bool paste(const std::string& text);
+
+    // The editing keys, for the first responder (a text field or text view): the arrows move the caret by
+    // a character (Up and Down by a line), Home and End to the line's start and end, each with `shift`
+    // selecting from where the selection began; Backspace and Delete remove the selection or the
+    // character before or after the caret; SelectAll is Ctrl+A. Every edit goes through the input's
+    // delegate as a typed one does; Copy and Cut (Ctrl+C, Ctrl+X) put the selection on the app's pasteboard
+    // (which the desktop window hands on to the desktop's clipboard). False when there is no first
+    // responder.
+    enum class EditingKey { Left, Right, Up, Down, Home, End, Backspace, Delete, SelectAll, Copy, Cut };
+    static bool pressEditingKey(EditingKey key, bool shift = false);
 };

@@ -326,6 +326,20 @@ TEST(WindowFrontEndEvents, TabMovesThroughTheVisibleFieldsInReadingOrderAndTextR
         {keyDown(SDLK_v, KMOD_LCTRL), "abc", "你abc"},  // the desktop's clipboard
         {keyDown(SDLK_v, KMOD_RCTRL), "", "你abc码"},   // empty: the app's own pasteboard
         {keyDown(SDLK_v), "xyz", "你abc码"},            // a plain v comes as text input, not a paste
+        // The editing keys: the caret moves, Shift selects, typing and pastes replace the selection.
+        {keyDown(SDLK_LEFT), "", "你abc码"},
+        {keyDown(SDLK_LEFT, KMOD_LSHIFT), "", "你abc码"},
+        {typed("X"), "", "你abX码"},
+        {keyDown(SDLK_HOME), "", "你abX码"},
+        {keyDown(SDLK_DELETE), "", "abX码"},
+        {keyDown(SDLK_a), "", "abX码"},  // a plain a is text input too
+        {keyDown(SDLK_a, KMOD_LCTRL), "", "abX码"},
+        {keyDown(SDLK_v, KMOD_LCTRL), "new", "new"},
+        {keyDown(SDLK_LEFT, KMOD_RSHIFT), "", "new"},
+        {keyDown(SDLK_BACKSPACE), "", "ne"},
+        {keyDown(SDLK_HOME, KMOD_LSHIFT), "", "ne"},
+        {keyDown(SDLK_END), "", "ne"},
+        {typed("t"), "", "net"},
     };
     for (const auto& step : typing) {
         clipboard = step.clipboard;
