@@ -194,7 +194,7 @@ void ZBPracticeService::getWeakKnowledgesWithSuccess(Done success, Failure failu
                     refresh.write(std::move(point));
                 }
             }
-            if (!refresh.run()) {
+            if (!subjects->empty() && !refresh.run()) {
                 if (failure) failure(refresh.storageError());
                 return;
             }
