@@ -6,6 +6,7 @@
 #include "ZBNetworkUtil.h"
 #include "ZBRegion.h"
 #include "ZBScoreRankService.h"
+#include "ZBTableRefresh.h"
 
 namespace {
 
@@ -23,17 +24,21 @@ Block succeededWith(std::function<void()> success) {
     };
 }
 
-// The colleges of the answer's "data", after `keep` (which may change and store them); a malformed answer
-// fails with a plain error and stores nothing.
-Block collegesAnswer(ZBMineCollegeService::CollegesBlock success, ZBMineCollegeService::FailureBlock failure,
-                     std::function<void(ZBMineCollegeService::CollegeList&)> keep = nullptr) {
+// The colleges of the answer's "data", after `keep` (which may change and store them, and answers the error
+// of a store that refused them); a malformed answer fails with a plain error and stores nothing.
+Block collegesAnswer(
+    ZBMineCollegeService::CollegesBlock success, ZBMineCollegeService::FailureBlock failure,
+    std::function<std::optional<ZBNetWorkError>(ZBMineCollegeService::CollegeList&)> keep = nullptr) {
     return [success, failure, keep](const std::shared_ptr<PLXFirework>& answered) {
         auto colleges = ZBMineCollegeService::collegesFromData(answered->responseJSONObject()["data"]);
         if (!colleges) {
             if (failure) failure(ZBNetWorkError());
             return;
         }
-        if (keep) keep(*colleges);
+        if (auto refused = keep ? keep(*colleges) : std::nullopt) {
+            if (failure) failure(*refused);
+            return;
+        }
         if (success) success(*colleges);
     };
 }
@@ -60,17 +65,22 @@ std::optional<ZBMineCollegeService::CollegeList> ZBMineCollegeService::collegesF
 void ZBMineCollegeService::getTargetCollegeSuccess(CollegesBlock success, FailureBlock failure) {
     auto firework =
         PLXFirework::create(targetPath, Value{{"region", accountRegionCode()}}, PLXRequestMethodGET);
-    firework->setSuccessBlock(
-        collegesAnswer(success, failure,
-                       [](CollegeList& colleges) {
-                           for (auto& college : colleges) {
-                               if (college->percent().value_or("").empty()) college->setPercent("0");
-                               college->setIsTarget(true);
-                           }
-                           ZBMineCollegeTargetCollege::removeAll();
-                           ZBMineCollegeTargetCollege::saveModelObjectsInArray(colleges);
-                       }),
-        failureWith(failure));
+    firework->setSuccessBlock(collegesAnswer(success, failure,
+                                             [](CollegeList& colleges) -> std::optional<ZBNetWorkError> {
+                                                 // Replaced in one transaction: a store that refuses keeps
+                                                 // the old targets.
+                                                 ZBTableRefresh refresh(ZBMineCollegeTargetCollege::cls());
+                                                 refresh.removeAll(ZBMineCollegeTargetCollege::cls());
+                                                 for (auto& college : colleges) {
+                                                     if (college->percent().value_or("").empty())
+                                                         college->setPercent("0");
+                                                     college->setIsTarget(true);
+                                                     refresh.write(college);
+                                                 }
+                                                 if (!refresh.run()) return refresh.storageError();
+                                                 return std::nullopt;
+                                             }),
+                              failureWith(failure));
     firework->resume();
 }
 

@@ -31,7 +31,8 @@ public:
 
     // GET the targets for the account's region (the default region when it has none). On success the
     // stored rows are replaced by the answer, every college marked as a target and given percent "0" when
-    // it has none. An answer whose `data` is there but is not an array fails and keeps the stored rows.
+    // it has none. An answer whose `data` is there but is not an array fails and keeps the stored rows; one
+    // the store refuses to write keeps them too and fails with the storage error.
     static void getTargetCollegeSuccess(CollegesBlock success, FailureBlock failure);
     // The stored targets, in the order they were fetched.
     static CollegeList fetchTargetCollegeFromDB();

@@ -56,6 +56,11 @@ ZBTableRefresh& ZBTableRefresh::update(std::shared_ptr<ModelObject> record) {
     return *this;
 }
 
+ZBTableRefresh& ZBTableRefresh::step(std::function<bool(SQLiteDatabase&)> block) {
+    steps_.push_back(std::move(block));
+    return *this;
+}
+
 bool ZBTableRefresh::run() {
     failureReason_.clear();
     bool committed = false;

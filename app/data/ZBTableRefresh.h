@@ -30,6 +30,9 @@ public:
     ZBTableRefresh& write(std::shared_ptr<ZBModel> record);
     // Writes every column of a record that carries its `Id`.
     ZBTableRefresh& update(std::shared_ptr<ModelObject> record);
+    // A step of the caller's own on the held database (reads as well as writes, inside the transaction):
+    // it answers false right after the statement that failed, so that statement's message is the reason.
+    ZBTableRefresh& step(std::function<bool(SQLiteDatabase&)> block);
 
     // Whether every step ran and the transaction committed. False also when the class has no database.
     bool run();

@@ -10,6 +10,7 @@
 #include "ZBAPNSManager.h"
 #include "ZBEnvManager.h"
 #include "ZBNotice.h"
+#include "ZBTableRefresh.h"
 
 namespace {
 std::atomic<bool> reportedMissingCredential{false};
@@ -65,9 +66,11 @@ void ZBIMService::pullHistoryMessageWithSuccessBlock(const std::function<void()>
             [&](const std::vector<QueryMsgData>& messages) {
                 succeeded = true;
                 if (messages.empty()) return;
-                // The filter takes the box's newest-first order.
-                filterMessageWithArray({messages.rbegin(), messages.rend()});
-                next = IMMessageBoxCodec::versionAfter(request.fromVersion, messages);
+                // The filter takes the box's newest-first order. A page the store refused ends the pull:
+                // the next one would start past notices that were never stored.
+                bool refused = false;
+                filterMessageWithArray({messages.rbegin(), messages.rend()}, &refused);
+                if (!refused) next = IMMessageBoxCodec::versionAfter(request.fromVersion, messages);
             },
             [](const std::string& why) { QLOG_WARN("Notices: the history pull stopped: " + why); });
         if (!next || next == request.fromVersion) break;
@@ -111,10 +114,10 @@ std::shared_ptr<ZBNotice> ZBIMService::noticeFromMessage(const QueryMsgData& mes
 }
 
 void ZBIMService::recordMsgContent(const QueryMsgData& message) {
-    if (auto notice = noticeFromMessage(message)) notice->insertOrReplace();
+    if (auto notice = noticeFromMessage(message)) ZBTableRefresh(ZBNotice::cls()).write(notice).run();
 }
 
-bool ZBIMService::filterMessageWithArray(const std::vector<QueryMsgData>& messages) {
+bool ZBIMService::filterMessageWithArray(const std::vector<QueryMsgData>& messages, bool* refused) {
     bool handedOn = false;
     std::vector<std::shared_ptr<ZBNotice>> notices;
     for (auto message = messages.rbegin(); message != messages.rend(); ++message) {
@@ -123,9 +126,10 @@ bool ZBIMService::filterMessageWithArray(const std::vector<QueryMsgData>& messag
         if (auto notice = noticeFromMessage(*message)) notices.push_back(std::move(notice));
     }
     if (notices.empty()) return handedOn;
-    // One transaction for the whole sync, in the order the messages were handed on.
-    ZBNotice::inTransaction([&](SQLiteDatabase& db, bool&) {
-        for (const auto& notice : notices) notice->insertOrReplace(db);
-    });
+    // One transaction for the whole sync, in the order the messages were handed on: a store that refuses
+    // it keeps the stored notices (and so the version the next pull starts from), logged with its reason.
+    ZBTableRefresh refresh(ZBNotice::cls());
+    for (const auto& notice : notices) refresh.write(notice);
+    if (!refresh.run() && refused) *refused = true;
     return handedOn;
 }

@@ -50,9 +50,10 @@ public:
     // no or a bad answer to the first page) stores nothing; a later page that fails ends the pull.
     static void pullHistoryMessageWithSuccessBlock(const std::function<void()>& success,
                                                    const std::function<void()>& failure);
-    // Stores the notices of the list (last to first). YES when at least one message passed the
-    // extension check, whether or not it made a notice.
-    static bool filterMessageWithArray(const std::vector<QueryMsgData>& messages);
+    // Stores the notices of the list (last to first) in one transaction. YES when at least one message
+    // passed the extension check, whether or not it made a notice. `refused` (when given) is set when the
+    // store refused the notices: none of them is stored and the refusal is logged with its reason.
+    static bool filterMessageWithArray(const std::vector<QueryMsgData>& messages, bool* refused = nullptr);
     // Stores one message as a notice when its content is notice JSON of mode "0" or "5".
     static void recordMsgContent(const QueryMsgData& message);
 

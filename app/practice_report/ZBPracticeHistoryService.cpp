@@ -4,6 +4,7 @@
 #include "NSDate+Extention.h"
 #include "ZBPracticeService.h"
 #include "ZBPracticeViewModel.h"
+#include "ZBTableRefresh.h"
 
 namespace {
 
@@ -48,8 +49,12 @@ ZBPracticeHistoryService::Months ZBPracticeHistoryService::storedMonths() {
 
 void ZBPracticeHistoryService::refreshWithCompletion(std::function<void(const Months&)> completion) {
     auto group = DispatchGroup::create();
+    // The records in one transaction; one the store refuses is logged there and the stored months stay.
     auto store = [](const ZBPracticeHistoryModel::List& records) {
-        if (!records.empty()) ZBPracticeHistoryModel::saveModalObjectsInArray(records, true);
+        if (records.empty()) return;
+        ZBTableRefresh refresh(ZBPracticeHistoryModel::cls());
+        for (const auto& made : records) refresh.write(made);
+        refresh.run();
     };
     group->enter();
     ZBPracticeService::getPracticeListWithSuccess(

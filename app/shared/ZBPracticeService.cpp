@@ -17,6 +17,7 @@
 #include "ZBPracticeJSON.h"
 #include "ZBReportNumbers.h"
 #include "ZBSubjectScoreModel.h"
+#include "ZBTableRefresh.h"
 #include "ZBUtility.h"
 
 namespace {
@@ -131,26 +132,32 @@ void postAnswer(const std::string& prefix, const std::string& id, const Value& p
 }
 
 // The merge of a fresh list with the stored rows, by id. `final` tells a fresh phase the server decided.
+// The rows are written in one transaction: a write the store refuses keeps every stored row.
 template <class Model, class IdOf>
-void mergeByIds(const typename Model::List& fresh, IdOf idOf, const std::function<bool(long long)>& isFinal) {
+std::optional<ZBNetWorkError> mergeByIds(const typename Model::List& fresh, IdOf idOf,
+                                         const std::function<bool(long long)>& isFinal) {
     std::map<std::string, long long> storedPhases;
     for (const auto& row : Model::excuteQueryWithCriteria("order by time DESC")) {
         if (auto id = idOf(*row)) storedPhases.emplace(*id, row->phase());
     }
-    typename Model::List writes;
+    ZBTableRefresh writes(Model::cls());
+    bool any = false;
     for (const auto& model : fresh) {
         auto id = idOf(*model);
         auto stored = id ? storedPhases.find(*id) : storedPhases.end();
         if (stored == storedPhases.end()) {
-            writes.push_back(model);
+            writes.write(model);
+            any = true;
         } else if (!isFinal(model->phase())) {
             model->jumpToPhase(stored->second);  // the device's phase stays, its row untouched
         } else {
             if (stored->second > model->phase()) model->jumpToPhase(stored->second);
-            writes.push_back(model);
+            writes.write(model);
+            any = true;
         }
     }
-    if (!writes.empty()) Model::saveModalObjectsInArray(writes);
+    if (any && !writes.run()) return writes.storageError();
+    return std::nullopt;
 }
 
 }  // namespace
@@ -174,19 +181,23 @@ void ZBPracticeService::getWeakKnowledgesWithSuccess(Done success, Failure failu
                 if (failure) failure(ZBFireworkAnswer::malformedAnswer());
                 return;
             }
-            if (!subjects->empty()) ZBKnowledgePointModel::removeAll();
+            // The points are replaced in one transaction: a write the store refuses keeps the old ones.
+            ZBTableRefresh refresh(ZBKnowledgePointModel::cls());
+            if (!subjects->empty()) refresh.removeAll(ZBKnowledgePointModel::cls());
             ValueArray names;
-            ZBKnowledgePointModel::List points;
             for (const Value* subject : *subjects) {
                 const Value& name = (*subject)["subject"];
                 if (name.isString() && !name.string().empty()) names.push_back(name);
                 for (const Value* knowledge : ZBPracticeJSON::objects((*subject)["knowledges"])) {
                     auto point = ZBKnowledgePointModel::initWithDictionary(knowledge->dictionary());
                     point->setSubject(ZBPracticeJSON::text(name));
-                    points.push_back(std::move(point));
+                    refresh.write(std::move(point));
                 }
             }
-            ZBKnowledgePointModel::saveModalObjectsInArray(points);
+            if (!subjects->empty() && !refresh.run()) {
+                if (failure) failure(refresh.storageError());
+                return;
+            }
             if (auto account = AuthorizationCenter::defaultCenter().account())
                 account->setWeakKnowledgePointSubjects(Value(std::move(names)));
             if (success) success();
@@ -215,7 +226,10 @@ void ZBPracticeService::getTutorListWithSuccess(std::function<void(const TutorLi
                 list.content.push_back(contentOf(*object));
                 list.tutors.push_back(std::move(tutor));
             }
-            mergeTutors(list.tutors);
+            if (auto error = mergeTutors(list.tutors)) {
+                if (failure) failure(*error);
+                return;
+            }
             if (success) success(list);
         },
         withoutBody(failure))
@@ -283,8 +297,7 @@ std::optional<ZBNetWorkError> ZBPracticeService::practiceListFromData(const Valu
         list.content.push_back(contentOf(*object));
         list.practices.push_back(std::move(practice));
     }
-    mergePractices(list.practices);
-    return std::nullopt;
+    return mergePractices(list.practices);
 }
 
 void ZBPracticeService::startPracticeProblemWithSubject(const std::string& subject,
@@ -304,7 +317,12 @@ void ZBPracticeService::startPracticeProblemWithSubject(const std::string& subje
             StartedPractice started;
             started.practiceModel = ZBPracticeModel::initWithDictionary(practiceObject.dictionary());
             started.practiceModel->jumpToPhase(ZBPracticeModel::PhaseNew);
-            started.practiceModel->insertOrReplace();
+            // A practice the store refused would be started without a row to keep its phase and answers.
+            ZBTableRefresh refresh(ZBPracticeModel::cls());
+            if (!refresh.write(started.practiceModel).run()) {
+                if (failure) failure(refresh.storageError());
+                return;
+            }
             started.problemModelArr = ZBPracticeProblemModel::modelsWithJSON((*data)["questions"]);
             if (success) success(started);
         },
@@ -419,14 +437,14 @@ ZBPracticeProblemAnalysisModel::List ZBPracticeService::getExampleAnalysis() {
     return ZBPracticeProblemAnalysisModel::modelsWithJSON(exampleData("ExampleAnalysis"));
 }
 
-void ZBPracticeService::mergePractices(const ZBPracticeModel::List& fresh) {
-    mergeByIds<ZBPracticeModel>(
+std::optional<ZBNetWorkError> ZBPracticeService::mergePractices(const ZBPracticeModel::List& fresh) {
+    return mergeByIds<ZBPracticeModel>(
         fresh, [](const ZBPracticeModel& practice) { return practice.practiceId(); },
         [](long long phase) { return phase >= ZBPracticeModel::PhaseSubmitted; });
 }
 
-void ZBPracticeService::mergeTutors(const ZBTutorModel::List& fresh) {
-    mergeByIds<ZBTutorModel>(
+std::optional<ZBNetWorkError> ZBPracticeService::mergeTutors(const ZBTutorModel::List& fresh) {
+    return mergeByIds<ZBTutorModel>(
         fresh, [](const ZBTutorModel& tutor) { return tutor.tutorId(); },
         [](long long phase) { return phase >= ZBTutorModel::PhaseSubmitted; });
 }

@@ -13,7 +13,8 @@
 //
 // Ids go into the paths as one percent-encoded segment and only as plain tokens (letters, digits, "-",
 // "_", "."); any other id fails the call without sending it. An answer whose `data` has the wrong shape
-// stores nothing and fails with the server-busy text.
+// stores nothing and fails with the server-busy text. An answer the store refuses to write (a read-only or
+// full file) keeps the stored rows, is logged with the database's reason and fails with the storage error.
 //
 // Threading: start on the main thread; every block runs on the main queue, after the table writes, which
 // run there synchronously.
@@ -129,9 +130,10 @@ public:
     // "<prefix><id><suffix>" with the id as one encoded segment; none for an id that is no plain token.
     static std::optional<std::string> pathWithId(const std::string& prefix, const std::string& id,
                                                  const std::string& suffix);
-    // The fresh rows with their merged phases, written as the merge decides (see above).
-    static void mergePractices(const ZBPracticeModel::List& fresh);
-    static void mergeTutors(const ZBTutorModel::List& fresh);
+    // The fresh rows with their merged phases, written as the merge decides (see above), in one
+    // transaction; a write the store refuses keeps the stored rows and answers the storage error.
+    static std::optional<ZBNetWorkError> mergePractices(const ZBPracticeModel::List& fresh);
+    static std::optional<ZBNetWorkError> mergeTutors(const ZBTutorModel::List& fresh);
     // The lost points of a question-stat answer's "questionStats".
     static LostPoints lostPointsOfQuestionStats(const Value& questionStats);
     // The last stored subject score whose subject contains the name (bound, "%" and "_" taken literally).

@@ -8,6 +8,7 @@
 #include "ZBHttpUtility.h"
 #include "ZBScoreRefresh.h"
 #include "ZBSubjectScoreModel.h"
+#include "ZBTableRefresh.h"
 
 namespace {
 
@@ -72,9 +73,14 @@ void ZBScoreRankService::getExamInfosAsyncWithSuccess(std::function<void()> succ
                     failure(malformedAnswer());
                     return;
                 }
-                databaseQueue()->async([exams = std::move(*exams), success] {
-                    auto facts = ZBScoreRefresh::storeServedExams(exams);
-                    DispatchQueue::main()->async([facts, success] {
+                databaseQueue()->async([exams = std::move(*exams), success, failure] {
+                    ZBScoreRefresh::CommentFacts facts;
+                    auto stored = ZBScoreRefresh::storeServedExams(exams, facts);
+                    DispatchQueue::main()->async([facts, stored, success, failure] {
+                        if (stored) {
+                            failure(*stored);
+                            return;
+                        }
                         ZBScoreRefresh::applyCommentNotices(facts);
                         success();
                     });
@@ -98,6 +104,8 @@ void ZBScoreRankService::getExamInfosSyncWithSuccess(SyncSuccess success, Failur
                 newestFirst.empty() || ZBScoreRefresh::newestExamChanged(*newestFirst.front());
             ExamList toWrite;
             for (const auto& exam : newestFirst) toWrite.push_back(std::make_shared<ZBExamModel>(*exam));
+            // The screens show the answer itself; a rewrite the store refuses is logged and keeps the
+            // stored exams.
             databaseQueue()->async([exams = std::move(*exams), toWrite = std::move(toWrite)] {
                 ZBScoreRefresh::storeDerivedExams(exams, toWrite);
             });
@@ -109,19 +117,19 @@ void ZBScoreRankService::getExamInfosSyncWithSuccess(SyncSuccess success, Failur
 bool ZBScoreRankService::storeExamInfos(const Value& data) {
     auto exams = ZBScoreRefresh::examObjects(data);
     if (!exams) return false;
-    ZBScoreRefresh::applyCommentNotices(ZBScoreRefresh::storeServedExams(*exams));
+    ZBScoreRefresh::CommentFacts facts;
+    if (ZBScoreRefresh::storeServedExams(*exams, facts)) return false;
+    ZBScoreRefresh::applyCommentNotices(facts);
     return true;
 }
 
 void ZBScoreRankService::removeAllExamInfos() {
     databaseQueue()->async([] {
-        ModelObject::inTransaction(ZBExamModel::cls(), [](SQLiteDatabase& db, bool& rollback) {
-            for (const std::string& table : {ZBExamModel::tableName(), ZBSubjectScoreModel::tableName()}) {
-                if (!db.executeUpdate("delete from " + ModelObject::quoted(table)) ||
-                    !db.executeUpdate("UPDATE sqlite_sequence SET seq=0 where name=?", {Value(table)}))
-                    rollback = true;
-            }
-        });
+        if (!ModelObject::queueFor(ZBExamModel::cls())) return;  // signed out: nothing is stored
+        ZBTableRefresh(ZBExamModel::cls())
+            .removeAll(ZBExamModel::cls())
+            .removeAll(ZBSubjectScoreModel::cls())
+            .run();
     });
 }
 
@@ -201,8 +209,8 @@ void ZBScoreRankService::getRankOtherClassWithExamId(const std::string& examId, 
     ZBHttpUtility::GET(
         rankPath, Value{{"examId", examId}, {"score", score}},
         [examId, success, failed](const Value& response) {
-            if (!storeRankOtherClass(examId, response.find("data"))) {
-                failed(malformedAnswer());
+            if (auto error = storeRankOtherClass(examId, response.find("data"))) {
+                failed(*error);
                 return;
             }
             if (success) success();
@@ -210,25 +218,21 @@ void ZBScoreRankService::getRankOtherClassWithExamId(const std::string& examId, 
         failed);
 }
 
-bool ZBScoreRankService::storeRankOtherClass(const std::string& examId, const Value* data) {
-    if (!data || data->isNull()) return true;
-    if (!data->isArray()) return false;
-    ModelObject::inTransaction(ZBOtherClassIndexModel::cls(), [&](SQLiteDatabase& db, bool& rollback) {
-        const std::string table = ZBOtherClassIndexModel::tableName();
-        if (!db.executeUpdate("delete from " + ModelObject::quoted(table)) ||
-            !db.executeUpdate("UPDATE sqlite_sequence SET seq=0 where name=?", {Value(table)})) {
-            rollback = true;
-            return;
-        }
-        for (const Value& element : data->array()) {
-            if (!element.isDictionary()) continue;
-            ZBOtherClassIndexModel row;
-            ZBScoreRefresh::mapServedObject(row, element);
-            row.setExamId(examId);
-            ZBScoreRefresh::insertOrReplace(db, row);
-        }
-    });
-    return true;
+std::optional<ZBNetWorkError> ZBScoreRankService::storeRankOtherClass(const std::string& examId,
+                                                                      const Value* data) {
+    if (!data || data->isNull()) return std::nullopt;
+    if (!data->isArray()) return malformedAnswer();
+    ZBTableRefresh refresh(ZBOtherClassIndexModel::cls());
+    refresh.removeAll(ZBOtherClassIndexModel::cls());
+    for (const Value& element : data->array()) {
+        if (!element.isDictionary()) continue;
+        auto row = std::make_shared<ZBOtherClassIndexModel>();
+        ZBScoreRefresh::mapServedObject(*row, element);
+        row->setExamId(examId);
+        refresh.write(row);
+    }
+    if (!refresh.run()) return refresh.storageError();
+    return std::nullopt;
 }
 
 std::shared_ptr<ZBScoreSimulation> ZBScoreRankService::simulationFromData(const Value& data) {

@@ -11,7 +11,9 @@
 // - synchronous (score tab, rank tools, reports): the exams are derived on the main queue and handed to
 //   success at once, oldest first, with whether the newest exam changed; the rewrite then runs in one
 //   transaction on "zbdatabase_queue". The stored comment counts are kept and the flags left alone.
-// An answer whose `data` is missing or malformed is a failure in both forms: nothing is written. Table
+// An answer whose `data` is missing or malformed is a failure in both forms: nothing is written. A rewrite
+// the store refuses (a read-only or full file) keeps the stored tables and is logged with the database's
+// reason; the asynchronous form then fails with the storage error instead of succeeding. Table
 // rewrites all queue on "zbdatabase_queue", so refreshes never interleave.
 //
 // Threading: the refreshes and network calls start from the main thread and run their blocks on the main
@@ -19,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,7 +52,8 @@ public:
     static void getExamInfosAsyncWithSuccess(std::function<void()> success, Failure failure);
     static void getExamInfosSyncWithSuccess(SyncSuccess success, Failure failure);
     // The asynchronous form's work on an answer's `data`, without the request: writes the tables and
-    // updates the comment flags. False (nothing written) for a malformed `data`. Runs on the caller's
+    // updates the comment flags. False (nothing written) for a malformed `data` or a write the store
+    // refused (logged). Runs on the caller's
     // thread; call it on the main thread (the flags live there).
     static bool storeExamInfos(const Value& data);
     // Empties the exam and subject tables, queued behind any rewrite on "zbdatabase_queue".
@@ -80,9 +84,9 @@ public:
     // An answer without `data` keeps the table and succeeds; `data` that is not an array fails and keeps it.
     static void getRankOtherClassWithExamId(const std::string& examId, const Value& score,
                                             std::function<void()> success, Failure failure);
-    // The rewrite of the class-crossing table from an answer's `data` (absent or null: kept, true; not an
-    // array: kept, false).
-    static bool storeRankOtherClass(const std::string& examId, const Value* data);
+    // The rewrite of the class-crossing table from an answer's `data` (absent or null: kept, no error; not
+    // an array: kept, the server-busy error; a write the store refuses: kept, the storage error).
+    static std::optional<ZBNetWorkError> storeRankOtherClass(const std::string& examId, const Value* data);
     // A simulation from an answer's `data`; nullptr with fewer than three values.
     static std::shared_ptr<ZBScoreSimulation> simulationFromData(const Value& data);
     static ZBOtherClassIndexModel::List fetchRankOtherClassWithExamId(const std::string& examId);

@@ -12,6 +12,7 @@
 #include "ModelObject.h"
 #include "SQLiteResultSet.h"
 #include "ZBSubjectScoreModel.h"
+#include "ZBTableRefresh.h"
 
 namespace {
 
@@ -122,29 +123,29 @@ private:
     std::map<std::pair<std::string, std::string>, std::shared_ptr<ZBSubjectScoreModel>> rows_;
 };
 
-// Empties the exam table and resets its row ids, so the newest exam written next gets `Id` 1.
-bool emptyExamTable(SQLiteDatabase& db) {
-    const std::string table = ZBExamModel::tableName();
-    return db.executeUpdate("delete from " + ModelObject::quoted(table)) &&
-           db.executeUpdate("UPDATE sqlite_sequence SET seq=0 where name=?", {Value(table)});
-}
-
-// One rewrite of both tables; `writeExam` writes exam i's subjects and answers the exam row to write.
-void rewriteTables(const std::function<std::shared_ptr<ZBExamModel>(SQLiteDatabase&, const StoredSubjects&,
-                                                                    std::size_t)>& writeExam,
-                   std::size_t examCount) {
-    ModelObject::inTransaction(ZBExamModel::cls(), [&](SQLiteDatabase& db, bool& rollback) {
-        if (!emptyExamTable(db)) {
-            rollback = true;
-            return;
-        }
+// One rewrite of both tables in one transaction: the exam table emptied (the newest exam written next
+// gets `Id` 1), then `writeExam` writes exam i's subjects and answers the exam row to write, or nullptr when
+// a subject could not be written. A failed write keeps both tables as they were and answers the storage
+// error, logged with the database's reason.
+std::optional<ZBNetWorkError> rewriteTables(
+    const std::function<std::shared_ptr<ZBExamModel>(SQLiteDatabase&, const StoredSubjects&, std::size_t)>&
+        writeExam,
+    std::size_t examCount) {
+    ZBTableRefresh refresh(ZBExamModel::cls());
+    refresh.removeAll(ZBExamModel::cls()).step([&](SQLiteDatabase& db) {
         const StoredSubjects stored(db);
         std::vector<std::shared_ptr<ZBExamModel>> exams;
-        for (std::size_t i = 0; i < examCount; ++i) exams.push_back(writeExam(db, stored, i));
-        for (const auto& exam : exams) {
-            if (!ZBScoreRefresh::insertOrReplace(db, *exam)) rollback = true;
+        for (std::size_t i = 0; i < examCount; ++i) {
+            auto exam = writeExam(db, stored, i);
+            if (!exam) return false;
+            exams.push_back(std::move(exam));
         }
+        for (const auto& exam : exams)
+            if (!ZBScoreRefresh::insertOrReplace(db, *exam)) return false;
+        return true;
     });
+    if (!refresh.run()) return refresh.storageError();
+    return std::nullopt;
 }
 
 }  // namespace
@@ -161,9 +162,9 @@ std::optional<ValueArray> ZBScoreRefresh::examObjects(const Value& data) {
     return exams;
 }
 
-ZBScoreRefresh::CommentFacts ZBScoreRefresh::storeServedExams(const ValueArray& exams) {
-    CommentFacts facts;
-    rewriteTables(
+std::optional<ZBNetWorkError> ZBScoreRefresh::storeServedExams(const ValueArray& exams, CommentFacts& facts) {
+    facts.clear();
+    auto failed = rewriteTables(
         [&](SQLiteDatabase& db, const StoredSubjects& storedRows, std::size_t i) {
             auto exam = mappedExam(exams[i]);
             deriveExamValues(*exam, previousOf(exams, i));
@@ -180,13 +181,14 @@ ZBScoreRefresh::CommentFacts ZBScoreRefresh::storeServedExams(const ValueArray& 
                 picker.applyTo(*exam);
                 comments.subjects.push_back(
                     {subject.commentNum(), stored != nullptr, stored ? stored->commentNum() : 0});
-                insertOrReplace(db, subject);
+                if (!insertOrReplace(db, subject)) return std::shared_ptr<ZBExamModel>();
             }
             facts.push_back(std::move(comments));
             return exam;
         },
         exams.size());
-    return facts;
+    if (failed) facts.clear();
+    return failed;
 }
 
 void ZBScoreRefresh::applyCommentNotices(const CommentFacts& facts) {
@@ -238,8 +240,9 @@ ZBScoreRefresh::ExamList ZBScoreRefresh::deriveExams(const ValueArray& exams) {
     return derived;
 }
 
-void ZBScoreRefresh::storeDerivedExams(const ValueArray& exams, const ExamList& derived) {
-    rewriteTables(
+std::optional<ZBNetWorkError> ZBScoreRefresh::storeDerivedExams(const ValueArray& exams,
+                                                                const ExamList& derived) {
+    return rewriteTables(
         [&](SQLiteDatabase& db, const StoredSubjects& storedRows, std::size_t i) {
             const auto& exam = derived[i];
             for (const Value& object : exams[i]["detailList"].array()) {
@@ -249,7 +252,7 @@ void ZBScoreRefresh::storeDerivedExams(const ValueArray& exams, const ExamList& 
                 auto stored = storedRows.find(*exam, subject);
                 deriveSubjectValues(subject, *exam, previousOf(exams, i));
                 subject.setCommentNum(stored ? stored->commentNum() : 0);
-                insertOrReplace(db, subject);
+                if (!insertOrReplace(db, subject)) return std::shared_ptr<ZBExamModel>();
             }
             return exam;
         },

@@ -4,7 +4,8 @@
 // ZBExamModel and ZBSubjectScoreModel (numbers sent as text read as numbers, unreadable text as 0),
 // derives the differences, rank and defeat shares, advantage and disadvantage subjects and medals, and
 // rewrites the exam table (emptied, newest exam `Id` 1) and the subject rows (inserted or replaced, never
-// deleted) in one transaction, so a reader sees the tables before or after a refresh, never between.
+// deleted) in one transaction, so a reader sees the tables before or after a refresh, never between; a
+// write the store refuses (a read-only or full file) keeps the tables as they were and fails as storage.
 //
 // The rules for bad numbers: a rank share over a size of 0 or none is 0; a defeat share with a size of 1
 // or less, or without a rank, is 0, and a defeat share stays within [0, 1].
@@ -18,6 +19,7 @@
 
 #include "Value.h"
 #include "ZBExamModel.h"
+#include "ZBNetWorkError.h"
 
 class ModelObject;
 class SQLiteDatabase;
@@ -43,16 +45,18 @@ public:
     static std::optional<ValueArray> examObjects(const Value& data);
 
     // The asynchronous form's step: rewrites both tables from the exam objects (subjects with the served
-    // comment counts) and answers what the comment flags need.
-    static CommentFacts storeServedExams(const ValueArray& exams);
+    // comment counts) and fills what the comment flags need. A write that fails keeps both tables, leaves
+    // `facts` empty and answers the storage error.
+    static std::optional<ZBNetWorkError> storeServedExams(const ValueArray& exams, CommentFacts& facts);
     // The flag rules on the signed-in account's `examShowNotice` (main thread).
     static void applyCommentNotices(const CommentFacts& facts);
 
     // The synchronous form: the exams with their derived values, newest first, no subjects attached.
     static ExamList deriveExams(const ValueArray& exams);
     // Its write step: the same rewrite, the subjects keeping the stored comment counts. Writes the
-    // `derived` objects themselves (their `Id` changes): hand it copies of what a caller still holds.
-    static void storeDerivedExams(const ValueArray& exams, const ExamList& derived);
+    // `derived` objects themselves (their `Id` changes): hand it copies of what a caller still holds. A
+    // write that fails keeps both tables and answers the storage error.
+    static std::optional<ZBNetWorkError> storeDerivedExams(const ValueArray& exams, const ExamList& derived);
     // Whether `newest` differs from its stored row; copies the row's `Id` into it (0 when none).
     static bool newestExamChanged(ZBExamModel& newest);
 

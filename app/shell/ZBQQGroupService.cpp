@@ -4,6 +4,7 @@
 #include "URLEncode.h"
 #include "ZBEnvManager.h"
 #include "ZBNetworkUtil.h"
+#include "ZBTableRefresh.h"
 
 namespace {
 
@@ -24,8 +25,12 @@ void ZBQQGroupService::getQQGroupWithSuccess(SuccessBlock success,
                 return;
             }
             auto group = ZBQQGroup::initWithDictionary(data.dictionary());
-            ZBQQGroup::removeAll();
-            group->insertOrReplace();
+            // Replaced in one transaction: a store that refuses keeps the stored group.
+            ZBTableRefresh refresh(ZBQQGroup::cls());
+            if (!refresh.removeAll(ZBQQGroup::cls()).write(group).run()) {
+                if (failure) failure(refresh.storageError());
+                return;
+            }
             if (success) success({group}, false);
         },
         [failure](const std::shared_ptr<PLXFirework>& answered) {

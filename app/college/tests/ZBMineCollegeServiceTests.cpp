@@ -4,6 +4,7 @@
 
 #include "CollegeTestSupport.h"
 #include "DemoCollegeRoutes.h"
+#include "UnwritableStore.h"
 #include "ZBMineCollegeService.h"
 
 namespace {
@@ -21,12 +22,13 @@ protected:
     struct Answer {
         bool done = false;
         std::optional<CollegeList> colleges;
+        std::optional<ZBNetWorkError> error;
     };
     Answer fetchTargets() {
         Answer answer;
         ZBMineCollegeService::getTargetCollegeSuccess(
             [&](const CollegeList& colleges) { answer.done = true, answer.colleges = colleges; },
-            [&](const ZBNetWorkError&) { answer.done = true; });
+            [&](const ZBNetWorkError& error) { answer.done = true, answer.error = error; });
         EXPECT_TRUE(waitFor([&] { return answer.done; }));
         return answer;
     }
@@ -91,6 +93,18 @@ TEST_F(CollegeServiceTest, AFailedFetchKeepsTheStoredRows) {
         EXPECT_FALSE(fetchTargets().colleges);
         EXPECT_EQ(ZBMineCollegeService::fetchTargetCollegeFromDB().size(), 2u);
     }
+    // An answer the store refuses (a read-only container) fails as storage and keeps every row.
+    demo().clearFaults();
+    const auto before =
+        UnwritableStore::rowsOf(ZBMineCollegeTargetCollege::cls(), {ZBMineCollegeTargetCollege::tableName()});
+    UnwritableStore store(ZBMineCollegeTargetCollege::cls());
+    auto refused = fetchTargets();
+    EXPECT_FALSE(refused.colleges);
+    store.expectToldAsStorage(refused.error);
+    store.release();
+    EXPECT_EQ(
+        UnwritableStore::rowsOf(ZBMineCollegeTargetCollege::cls(), {ZBMineCollegeTargetCollege::tableName()}),
+        before);
 }
 
 TEST_F(CollegeServiceTest, TargetFollowedAndUnfollowedShowsInTheNextFetch) {

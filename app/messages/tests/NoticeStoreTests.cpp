@@ -5,6 +5,7 @@
 
 #include "AppTest.h"
 #include "AuthorizationCenter.h"
+#include "UnwritableStore.h"
 #include "ZBDataBaseUtility.h"
 #include "ZBIMService.h"
 #include "ZBNotice.h"
@@ -157,6 +158,35 @@ TEST_F(NoticeStoreTest, PullStartsAfterTheGreatestVersionByValue) {
     for (const auto& row : indexes) names.push_back(row.at("name").stringValue());
     EXPECT_EQ(names,
               (std::vector<std::string>{"ZBNoticeIndex", "ZBNoticeModeReadIndex", "ZBNoticeVersionIndex"}));
+}
+
+// A sync the store cannot take (a read-only container, a full disk) stores none of its notices, so the next
+// pull still starts before them; the refusal is told to the caller and logged once with its reason, and
+// the stored notices stay as they were.
+TEST_F(NoticeStoreTest, ASyncTheStoreRefusesStoresNoneOfItAndKeepsWhereThePullStarts) {
+    ASSERT_TRUE(ZBIMService::filterMessageWithArray(
+        {message("s1", generalNotice("已存"), "", "5"), message("s2", generalNotice("也存"), "", "6")}));
+    const auto before = UnwritableStore::rowsOf(ZBNotice::cls(), {ZBNotice::tableName()});
+    // Several notices, together more than the file has room for.
+    std::vector<QueryMsgData> sync;
+    for (int i = 0; i < 8; ++i)
+        sync.push_back(message("n" + std::to_string(i), generalNotice(std::string(30000, 'a' + i)), "",
+                               std::to_string(10 + i)));
+    for (const auto kind : {UnwritableStore::Kind::ReadOnly, UnwritableStore::Kind::Full}) {
+        SCOPED_TRACE(kind == UnwritableStore::Kind::ReadOnly ? "read-only" : "full");
+        UnwritableStore store(ZBNotice::cls(), kind);
+        bool refused = false;
+        EXPECT_TRUE(ZBIMService::filterMessageWithArray(sync, &refused));
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(store.reasonsLogged(), 1);
+        store.release();
+        EXPECT_EQ(UnwritableStore::rowsOf(ZBNotice::cls(), {ZBNotice::tableName()}), before);
+        EXPECT_EQ(ZBNotice::pullVersion(), "6");
+    }
+    bool refused = false;
+    EXPECT_TRUE(ZBIMService::filterMessageWithArray(sync, &refused));
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(ZBNotice::pullVersion(), "17");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "NSHTTPCookieStorage.h"
 #include "PLXFireworkHost.h"
 #include "UIColor.h"
+#include "UnwritableStore.h"
 #include "ZBEnvManager.h"
 #include "ZBImageService.h"
 #include "ZBKnowledgePointModel.h"
@@ -219,6 +220,86 @@ TEST_F(PracticeServiceTest, ListsComeWithPhasesPackagesAndContent) {
     EXPECT_EQ(ZBKnowledgePointModel::count(), 16);
     EXPECT_EQ(AuthorizationCenter::defaultCenter().account()->weakKnowledgePointSubjects(),
               Value::array({"语文", "数学", "英语", "物理", "化学"}));
+}
+
+// A store that cannot be written (a read-only container): the lists, the weak points and a started
+// practice fail as a storage failure rather than succeed, the database's reason is logged once, and no
+// stored row changes.
+TEST_F(PracticeServiceTest, AStoreThatCannotBeWrittenFailsAsStorageAndKeepsEveryRow) {
+    auto tutorList = [&] {
+        std::optional<ZBNetWorkError> error;
+        EXPECT_TRUE(await([&](bool& done) {
+            Service::getTutorListWithSuccess([&](const Service::TutorList&) { done = true; },
+                                             [&](const ZBNetWorkError& e) {
+                                                 error = e;
+                                                 done = true;
+                                             });
+        }));
+        return error;
+    };
+    auto weakPoints = [&] {
+        std::optional<ZBNetWorkError> error;
+        EXPECT_TRUE(await([&](bool& done) {
+            Service::getWeakKnowledgesWithSuccess([&] { done = true; },
+                                                  [&](const ZBNetWorkError& e) {
+                                                      error = e;
+                                                      done = true;
+                                                  });
+        }));
+        return error;
+    };
+    auto practices = [&] {
+        std::optional<ZBNetWorkError> error;
+        EXPECT_FALSE(practiceList(&error));
+        return error;
+    };
+    auto start = [&] {
+        std::optional<ZBNetWorkError> error;
+        EXPECT_TRUE(await([&](bool& done) {
+            Service::startPracticeProblemWithSubject(
+                "英语", [&](const Service::StartedPractice&) { done = true; },
+                [&](const ZBNetWorkError& e) {
+                    error = e;
+                    done = true;
+                });
+        }));
+        return error;
+    };
+    ASSERT_TRUE(practiceList());
+    ASSERT_FALSE(tutorList());
+    ASSERT_FALSE(weakPoints());
+    // Rows the next answers replace: a submitted practice and a marked tutoring as the device had them.
+    for (const auto& practice : ZBPracticeModel::listAllObjects()) {
+        practice->setContent("stored");
+        ASSERT_TRUE(practice->insertOrReplace());
+    }
+    for (const auto& tutor : ZBTutorModel::listAllObjects()) {
+        tutor->setContent("stored");
+        ASSERT_TRUE(tutor->insertOrReplace());
+    }
+    const std::vector<std::string> tables{ZBPracticeModel::tableName(), ZBTutorModel::tableName(),
+                                          ZBKnowledgePointModel::tableName()};
+    const auto before = UnwritableStore::rowsOf(ZBPracticeModel::cls(), tables);
+    ASSERT_GT(ZBKnowledgePointModel::count(), 0);
+
+    const std::pair<const char*, std::function<std::optional<ZBNetWorkError>()>> cases[] = {
+        {"practice list", practices},
+        {"tutoring list", tutorList},
+        {"weak points", weakPoints},
+        {"start a practice", start},
+    };
+    for (const auto& [name, write] : cases) {
+        SCOPED_TRACE(name);
+        UnwritableStore store(ZBPracticeModel::cls());
+        const auto error = write();
+        store.expectToldAsStorage(error);
+        store.release();
+        EXPECT_EQ(UnwritableStore::rowsOf(ZBPracticeModel::cls(), tables), before);
+    }
+
+    // Writable again, the lists are stored.
+    EXPECT_FALSE(tutorList());
+    EXPECT_NE(UnwritableStore::rowsOf(ZBPracticeModel::cls(), tables), before);
 }
 
 TEST_F(PracticeServiceTest, MalformedAnswersStoreNothingAndShowTheServerBusyText) {

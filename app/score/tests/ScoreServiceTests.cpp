@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../../shared/tests/ScoreTestSupport.h"
+#include "UnwritableStore.h"
 #include "ZBScoreRefresh.h"
 #include "ZBSubjectScoreModel.h"
 
@@ -186,12 +187,79 @@ TEST_F(ScoreServiceTest, ClassCrossingRankRewritesPerExam) {
     EXPECT_EQ(ZBScoreRankService::fetchRankOtherClassWithExamId("E2").size(), 9u);
 
     Value notAnArray = parsed(R"({"className":"1"})");
-    EXPECT_FALSE(ZBScoreRankService::storeRankOtherClass("E1", &notAnArray));
-    EXPECT_TRUE(ZBScoreRankService::storeRankOtherClass("E1", nullptr));
+    auto malformed = ZBScoreRankService::storeRankOtherClass("E1", &notAnArray);
+    ASSERT_TRUE(malformed);
+    EXPECT_FALSE(malformed->isStorageFailure());
+    EXPECT_FALSE(ZBScoreRankService::storeRankOtherClass("E1", nullptr));
     EXPECT_EQ(ZBScoreRankService::fetchRankOtherClassWithExamId("E2").size(), 9u);
     Value none = parsed("[]");
-    EXPECT_TRUE(ZBScoreRankService::storeRankOtherClass("E1", &none));
+    EXPECT_FALSE(ZBScoreRankService::storeRankOtherClass("E1", &none));
     EXPECT_EQ(ZBOtherClassIndexModel::count(), 0);
+}
+
+// A store that cannot be written (a read-only container): a refresh fails as a storage failure, not as
+// the server's and not as a success, the database's reason is logged once, and no stored row changes.
+TEST_F(ScoreServiceTest, AStoreThatCannotBeWrittenFailsAsStorageAndKeepsEveryRow) {
+    ASSERT_EQ(refreshAsync().successes, 1);
+    int rankSuccesses = 0;
+    ZBScoreRankService::getRankOtherClassWithExamId("E3", Value(602.5), [&] { ++rankSuccesses; }, {});
+    ASSERT_TRUE(waitFor([&] { return rankSuccesses > 0; }));
+    // Another answer, so a refresh that went through would change the rows.
+    serveFullScore(DemoAccounts::student, DemoScoreRoutes::generatedExams(5, 2));
+    const std::vector<std::string> tables{ZBExamModel::tableName(), ZBSubjectScoreModel::tableName(),
+                                          ZBOtherClassIndexModel::tableName()};
+    const auto before = UnwritableStore::rowsOf(ZBExamModel::cls(), tables);
+    ASSERT_FALSE(before.empty());
+
+    using Write = std::function<std::optional<ZBNetWorkError>()>;
+    const std::pair<const char*, Write> cases[] = {
+        {"full-score refresh",
+         [&] {
+             auto refresh = refreshAsync();
+             EXPECT_EQ(refresh.successes, 0);
+             return refresh.error;
+         }},
+        {"class-crossing rank",
+         [&] {
+             std::optional<ZBNetWorkError> error;
+             int successes = 0;
+             ZBScoreRankService::getRankOtherClassWithExamId(
+                 "E2", Value(551), [&] { ++successes; }, [&](const ZBNetWorkError& e) { error = e; });
+             EXPECT_TRUE(waitFor([&] { return successes > 0 || error; }));
+             EXPECT_EQ(successes, 0);
+             return error;
+         }},
+    };
+    for (const auto& [name, write] : cases) {
+        SCOPED_TRACE(name);
+        UnwritableStore store(ZBExamModel::cls());
+        const auto error = write();
+        store.expectToldAsStorage(error);
+        store.release();
+        EXPECT_EQ(UnwritableStore::rowsOf(ZBExamModel::cls(), tables), before);
+    }
+
+    // An answer stored directly is refused; the synchronous form shows the answer it got, and the rewrite
+    // behind it is refused. Each is logged once and keeps the rows.
+    const std::pair<const char*, std::function<void()>> unreported[] = {
+        {"stored answer",
+         [&] {
+             EXPECT_FALSE(ZBScoreRankService::storeExamInfos(parsed(DemoScoreRoutes::generatedExams(5, 2))));
+         }},
+        {"synchronous refresh", [&] { EXPECT_EQ(refreshSync().successes, 1); }},
+    };
+    for (const auto& [name, write] : unreported) {
+        SCOPED_TRACE(name);
+        UnwritableStore store(ZBExamModel::cls());
+        write();
+        EXPECT_EQ(store.reasonsLogged(), 1);
+        store.release();
+        EXPECT_EQ(UnwritableStore::rowsOf(ZBExamModel::cls(), tables), before);
+    }
+
+    // Writable again, the same refresh goes through.
+    ASSERT_EQ(refreshAsync().successes, 1);
+    EXPECT_NE(UnwritableStore::rowsOf(ZBExamModel::cls(), tables), before);
 }
 
 TEST_F(ScoreServiceTest, Simulation) {

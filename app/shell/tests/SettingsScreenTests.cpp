@@ -12,6 +12,7 @@
 #include "UIPasteboard.h"
 #include "UITabBarController.h"
 #include "UITableViewCell.h"
+#include "UnwritableStore.h"
 #include "ZBAboutViewController.h"
 #include "ZBApplicationContext.h"
 #include "ZBClearCacheViewController.h"
@@ -328,6 +329,20 @@ TEST_F(SettingsServiceTest, FetchReplacesTheStoredGroup) {
         EXPECT_EQ(stored.front()->groupNumber().value_or(""), DemoSettingRoutes::groupNumber);
         EXPECT_EQ(stored.front()->groupKey().value_or(""), DemoSettingRoutes::groupKey);
     }
+    // A group the store refuses (a read-only container) fails as storage and keeps the stored one.
+    storeGroup(kStoredNumber, kStoredKey);
+    const auto before = UnwritableStore::rowsOf(ZBQQGroup::cls(), {ZBQQGroup::tableName()});
+    UnwritableStore store(ZBQQGroup::cls());
+    bool done = false, succeeded = false;
+    std::optional<ZBNetWorkError> error;
+    ZBQQGroupService::getQQGroupWithSuccess(
+        [&](const ZBQQGroupService::GroupList&, bool) { done = succeeded = true; },
+        [&](const ZBNetWorkError& e) { done = true, error = e; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_FALSE(succeeded);
+    store.expectToldAsStorage(error);
+    store.release();
+    EXPECT_EQ(UnwritableStore::rowsOf(ZBQQGroup::cls(), {ZBQQGroup::tableName()}), before);
 }
 
 TEST_F(SettingsServiceTest, InvitationJoinsTheServiceGroup) {
