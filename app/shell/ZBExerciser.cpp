@@ -64,8 +64,9 @@ constexpr Weighted kKinds[] = {
     {Kind::Delete, 2},      {Kind::Resize, 1},
 };
 
-// The editing keys of the desktop window, as its key commands name them.
-enum class EditingKey { Left, Right, Home, End, Backspace, Delete, SelectAll };
+using EditingKey = WindowInputCommands::EditingKey;
+
+// The editing keys the exerciser presses, named as the screen driver names them.
 
 const char* keyName(EditingKey key) {
     switch (key) {
@@ -83,18 +84,9 @@ const char* keyName(EditingKey key) {
             return "delete";
         case EditingKey::SelectAll:
             return "ctrl+a";
+        default:
+            return "?";
     }
-    return "?";
-}
-
-// One key into the first responder, by the one path the keys take here: Backspace as the first
-// responder's own deleteBackward. The caret keys, Delete and Ctrl+A have no key command in the window's
-// input yet; they are drawn and logged all the same, so that a seed keeps its steps once they have one.
-void pressEditingKey(EditingKey key, bool shift) {
-    (void)shift;
-    auto responder = UIResponder::currentFirstResponder();
-    if (!responder) return;
-    if (key == EditingKey::Backspace) responder->deleteBackward();
 }
 
 std::string describe(UIView& view) {
@@ -273,7 +265,7 @@ std::string ZBExerciser::step() {
             std::string what = std::string(shift ? "shift+" : "") + keyName(key);
             if (times > 1) what += " " + std::to_string(times);
             const std::string line = announce(what + " in " + describe(static_cast<UIView&>(*responder)));
-            for (long i = 0; i < times; ++i) pressEditingKey(key, shift);
+            for (long i = 0; i < times; ++i) WindowInputCommands::pressEditingKey(key, shift);
             return line;
         }
         case Kind::Resize: {

@@ -35,8 +35,9 @@ public:
     // Asks the visible windows from the top down, and in each its views from the topmost down (a view's
     // subviews before the view, then the controller owning the view), to perform the accessibility
     // escape, until one answers; a screen's view ends the search in its window, since it covers what
-    // lies below. Alerts, sheets, menus, pickers and viewers answer as their cancel would (one without a
-    // cancel answers and stays). False when nothing answered.
+    // lies below. Alerts, sheets, menus, pickers and viewers answer as their cancel would (an alert whose
+    // one action only closes it closes as that action; any other without a cancel answers and stays).
+    // False when nothing answered.
     static bool escapeTopmostOverlay();
 
     // Tab (or Shift+Tab when `backwards`): the next (previous) visible, enabled text field or text view

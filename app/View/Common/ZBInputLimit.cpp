@@ -66,6 +66,7 @@ bool ZBInputLimit::allowsEdit(UITextField& field, long location, long length,
     if (result.text != before) {
         auto keepAlive = field.shared();
         field.setText(result.text);
+        field.setSelectedRange(NSRange{static_cast<std::size_t>(result.caret), 0});
         field.sendActionsForControlEvents(UIControlEventEditingChanged);
         NSNotificationCenter::defaultCenter().post(UITextFieldTextDidChangeNotification, keepAlive);
     }
@@ -80,6 +81,7 @@ bool ZBInputLimit::allowsEdit(UITextView& view, long location, long length, cons
     if (result.text != before) {
         auto keepAlive = view.shared();
         view.setText(result.text);
+        view.setSelectedRange(NSRange{static_cast<std::size_t>(result.caret), 0});
         if (auto delegate = view.delegate()) delegate->textViewDidChange(view);
         NSNotificationCenter::defaultCenter().post(UITextViewTextDidChangeNotification, keepAlive);
     }

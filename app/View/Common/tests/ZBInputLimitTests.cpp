@@ -144,6 +144,13 @@ TEST_F(InputLimitTest, AFieldTakesWhatFitsAndSaysTheLimitOnce) {
     EXPECT_EQ(toasts("昵称最多20个字"), 1);
     field->deleteBackward();
     EXPECT_EQ(field->text(), repeated("长", 19));
+
+    // An edit in the middle takes what fits there and leaves the caret right after it.
+    field->setSelectedRange(NSMakeRange(5, 0));
+    field->insertText("abc");
+    driver_.settle();
+    EXPECT_EQ(field->text(), repeated("长", 5) + "a" + repeated("长", 14));
+    EXPECT_EQ(field->selectedRange(), NSMakeRange(6, 0));
     NSNotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -158,6 +165,12 @@ TEST_F(InputLimitTest, ATextViewTakesWhatFitsAndHearsTheChange) {
     EXPECT_EQ(view->text(), "ab😀");
     EXPECT_EQ(delegate->viewChanges, 1);
     EXPECT_EQ(toasts("昵称最多5个字"), 1);
+
+    view->setSelectedRange(NSMakeRange(1, 0));
+    view->insertText("xyz");
+    driver_.settle();
+    EXPECT_EQ(view->text(), "axb😀");
+    EXPECT_EQ(view->selectedRange(), NSMakeRange(2, 0));
 }
 
 }  // namespace
