@@ -66,29 +66,6 @@ constexpr Weighted kKinds[] = {
 
 using EditingKey = WindowInputCommands::EditingKey;
 
-// The editing keys the exerciser presses, named as the screen driver names them.
-
-const char* keyName(EditingKey key) {
-    switch (key) {
-        case EditingKey::Left:
-            return "left";
-        case EditingKey::Right:
-            return "right";
-        case EditingKey::Home:
-            return "home";
-        case EditingKey::End:
-            return "end";
-        case EditingKey::Backspace:
-            return "backspace";
-        case EditingKey::Delete:
-            return "delete";
-        case EditingKey::SelectAll:
-            return "ctrl+a";
-        default:
-            return "?";
-    }
-}
-
 std::string describe(UIView& view) {
     std::string text = classNameOf(view);
     const std::string label = view.accessibilityLabel();
@@ -259,10 +236,11 @@ std::string ZBExerciser::step() {
                                                         EditingKey::End};
                 key = kCaretKeys[below(4)];
             }
-            if (!responder) return announce(std::string(keyName(key)) + ": no text field");
+            if (!responder)
+                return announce(std::string(WindowInputCommands::editingKeyName(key)) + ": no text field");
             const bool shift = kind == Kind::Caret && below(3) == 0;
             const long times = kind == Kind::SelectAll ? 1 : 1 + long(below(3));
-            std::string what = std::string(shift ? "shift+" : "") + keyName(key);
+            std::string what = std::string(shift ? "shift+" : "") + WindowInputCommands::editingKeyName(key);
             if (times > 1) what += " " + std::to_string(times);
             const std::string line = announce(what + " in " + describe(static_cast<UIView&>(*responder)));
             for (long i = 0; i < times; ++i) WindowInputCommands::pressEditingKey(key, shift);

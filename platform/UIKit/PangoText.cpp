@@ -667,29 +667,6 @@ std::pair<std::size_t, std::size_t> TextEngine::lineRangeAt(const Layout& reques
     return {unitIndexForByte(built, line->start_index), unitIndexForByte(built, endByte)};
 }
 
-std::vector<std::size_t> TextEngine::caretStops(const std::string& text) {
-    // The text as the inputs count it: invalid bytes are U+FFFD, as in utf8ToUtf16.
-    const std::u16string units = utf8ToUtf16(text);
-    const std::string clean = utf16ToUtf8(units);
-    const glong characters = g_utf8_strlen(clean.c_str(), glong(clean.size()));
-    std::vector<PangoLogAttr> attrs(std::size_t(characters) + 1);
-    {
-        std::lock_guard lock(pango().mutex);
-        pango_get_log_attrs(clean.c_str(), int(clean.size()), -1, pango_language_from_string("zh-cn"),
-                            attrs.data(), int(attrs.size()));
-    }
-    std::vector<std::size_t> stops;
-    std::size_t unit = 0;
-    const char* at = clean.c_str();
-    for (glong i = 0; i <= characters; ++i) {
-        if (i == 0 || i == characters || attrs[std::size_t(i)].is_cursor_position) stops.push_back(unit);
-        if (i == characters) break;
-        unit += g_utf8_get_char(at) >= 0x10000 ? 2 : 1;
-        at = g_utf8_next_char(at);
-    }
-    return stops;
-}
-
 void TextEngine::draw(CGContext& context, const Layout& request, CGPoint origin) {
     if (!request.text || request.text->length() == 0) return;
     std::lock_guard lock(pango().mutex);

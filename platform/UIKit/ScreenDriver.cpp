@@ -584,15 +584,10 @@ bool ScreenDriver::typeText(const std::string& text) {
 
 bool ScreenDriver::pressKey(const std::string& name) {
     using Key = WindowInputCommands::EditingKey;
-    static const std::map<std::string, Key> kKeys = {
-        {"left", Key::Left},           {"right", Key::Right},   {"up", Key::Up},
-        {"down", Key::Down},           {"home", Key::Home},     {"end", Key::End},
-        {"backspace", Key::Backspace}, {"delete", Key::Delete}, {"ctrl+a", Key::SelectAll},
-        {"ctrl+c", Key::Copy},         {"ctrl+x", Key::Cut}};
     const bool shift = name.rfind("shift+", 0) == 0;
-    const auto found = kKeys.find(shift ? name.substr(6) : name);
-    if (found == kKeys.end()) return false;
-    const Key key = found->second;
+    const auto found = WindowInputCommands::editingKeyNamed(shift ? name.substr(6) : name);
+    if (!found) return false;
+    const Key key = *found;
     if (shift && key != Key::Left && key != Key::Right && key != Key::Up && key != Key::Down &&
         key != Key::Home && key != Key::End)
         return false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "CGContext.h"
+#include "TextBoundaries.h"
 #include "UIGraphics.h"
 #include "Utf.h"
 
@@ -28,17 +29,30 @@ void TextCaretView::drawRect(const CGRect& rect) {
 
 // ---- TextSelection ---------------------------------------------------------------------------------
 
+namespace {
+
+// Where a caret may stand in a UTF-8 text, as UTF-16 indices in order: 0, the end of every character as a
+// person sees it, the last being the text's end. The same character ends as an input limit cuts at.
+std::vector<std::size_t> caretStops(const std::string& text) {
+    // The text as the inputs count it: invalid bytes are U+FFFD, as in utf8ToUtf16.
+    const std::string clean = utf16ToUtf8(utf8ToUtf16(text));
+    std::vector<std::size_t> stops{0};
+    std::size_t byte = 0;
+    for (std::size_t end : TextBoundaries::characterEnds(clean)) {
+        stops.push_back(stops.back() + utf16Length(clean.substr(byte, end - byte)));
+        byte = end;
+    }
+    return stops;
+}
+
+}  // namespace
+
 void TextSelection::setText(const std::string& text) {
     text_ = text;
-    stops_.reset();
+    stops_ = caretStops(text_);
     const std::size_t end = stops().back();
     anchor_ = stopBefore(std::min(anchor_, end));
     caret_ = stopBefore(std::min(caret_, end));
-}
-
-const std::vector<std::size_t>& TextSelection::stops() const {
-    if (!stops_) stops_ = TextEngine::caretStops(text_);
-    return *stops_;
 }
 
 std::size_t TextSelection::stopBefore(std::size_t index) const {

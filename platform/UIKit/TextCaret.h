@@ -5,7 +5,6 @@
 // how the editing keys move them; and the label that draws the text with the selection under it.
 //
 // Threading: main thread only.
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,8 +28,8 @@ public:
 // The caret and the selection of a text input, in UTF-16 units of its text (the units the delegates'
 // ranges count). The selection runs from an anchor to the caret: Shift with a move keeps the anchor and
 // moves the caret, a move without Shift collapses the selection. Every position is a caret stop
-// (TextEngine::caretStops), so moves and deletes never split a surrogate pair or a letter from its
-// combining marks.
+// (a character's end as TextBoundaries finds it), so moves and deletes never split a surrogate pair or a
+// letter from its combining marks.
 class TextSelection {
 public:
     // The text changed: positions beyond it shrink to its end (and onto a stop).
@@ -52,12 +51,12 @@ public:
     NSRange forwardDeletion() const;
 
 private:
-    const std::vector<std::size_t>& stops() const;
+    const std::vector<std::size_t>& stops() const { return stops_; }
     std::size_t stopBefore(std::size_t index) const;
     std::size_t stopAfter(std::size_t index) const;
 
     std::string text_;
-    mutable std::optional<std::vector<std::size_t>> stops_;
+    std::vector<std::size_t> stops_{0};  // where the caret may stand in text_, set with it
     std::size_t anchor_ = 0, caret_ = 0;
 };
 

@@ -58,10 +58,6 @@ CGRect caretRect(const Layout& layout, std::size_t index, CGPoint origin);
 std::size_t caretIndexAtPoint(const Layout& layout, CGPoint point, CGPoint origin);
 // The UTF-16 range [first, second) of the drawn line that holds `index` (Home and End of a text view).
 std::pair<std::size_t, std::size_t> lineRangeAt(const Layout& layout, std::size_t index);
-// Where a caret may stand in a UTF-8 text, as UTF-16 indices in order: 0, every boundary between
-// characters as a person sees them (a surrogate pair, a letter with its combining marks, an emoji with its
-// modifier is one) and the end. Caret moves and deletes step from one to the next.
-std::vector<std::size_t> caretStops(const std::string& text);
 // Where the attachments stand when the layout is drawn at `origin` (those on drawn lines only), with
 // the UTF-16 index of each attachment's character.
 struct AttachmentPlacement {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "ScreenDriver.h"
@@ -211,4 +212,34 @@ bool WindowInputCommands::pressEditingKey(EditingKey key, bool shift) {
             break;
     }
     return true;
+}
+
+namespace {
+
+constexpr std::pair<WindowInputCommands::EditingKey, const char*> kEditingKeyNames[] = {
+    {WindowInputCommands::EditingKey::Left, "left"},
+    {WindowInputCommands::EditingKey::Right, "right"},
+    {WindowInputCommands::EditingKey::Up, "up"},
+    {WindowInputCommands::EditingKey::Down, "down"},
+    {WindowInputCommands::EditingKey::Home, "home"},
+    {WindowInputCommands::EditingKey::End, "end"},
+    {WindowInputCommands::EditingKey::Backspace, "backspace"},
+    {WindowInputCommands::EditingKey::Delete, "delete"},
+    {WindowInputCommands::EditingKey::SelectAll, "ctrl+a"},
+    {WindowInputCommands::EditingKey::Copy, "ctrl+c"},
+    {WindowInputCommands::EditingKey::Cut, "ctrl+x"},
+};
+
+}  // namespace
+
+const char* WindowInputCommands::editingKeyName(EditingKey key) {
+    for (const auto& [named, name] : kEditingKeyNames)
+        if (named == key) return name;
+    return "?";
+}
+
+std::optional<WindowInputCommands::EditingKey> WindowInputCommands::editingKeyNamed(const std::string& name) {
+    for (const auto& [key, named] : kEditingKeyNames)
+        if (name == named) return key;
+    return std::nullopt;
 }

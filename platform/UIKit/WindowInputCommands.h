@@ -9,6 +9,7 @@
 //
 // Threading: main thread only.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "CGGeometry.h"
@@ -58,4 +59,7 @@ public:
     // responder.
     enum class EditingKey { Left, Right, Up, Down, Home, End, Backspace, Delete, SelectAll, Copy, Cut };
     static bool pressEditingKey(EditingKey key, bool shift = false);
+    // A key's name in the screen driver's `key` command ("left", "ctrl+a", …), and the key of a name.
+    static const char* editingKeyName(EditingKey key);
+    static std::optional<EditingKey> editingKeyNamed(const std::string& name);
 };
