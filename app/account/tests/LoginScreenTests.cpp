@@ -362,4 +362,3 @@ TEST_F(LoginScreenTest, EscapeClosesTheAccountListAndAnswersTheWrongPasswordAler
     EXPECT_FALSE(driver_.findViewWithText("确定"));
     EXPECT_TRUE(screen->view()->window()) << "the login screen stays";
 }
-
