@@ -57,6 +57,14 @@ std::shared_ptr<UIColor> accent(double alpha = 1) {
     return ZBPalette::brandRed()->colorWithAlphaComponent(alpha);
 }
 
+// The drop-down's height: its rows, yet never short of the password field's foot, so that the open list
+// covers the field it lies over instead of leaving the foot of the field's icon and text showing under a
+// single row.
+CGFloat listHeight(std::size_t rows, const UIView& name, const UIView& password) {
+    return std::max<CGFloat>(rows * ZBLoginViewController::kRowHeight,
+                             CGRectGetMaxY(password.frame()) - CGRectGetMaxY(name.frame()));
+}
+
 std::shared_ptr<UIView> underline(CGFloat y) {
     auto line = std::make_shared<UIView>(CGRectMake(kSideInset, y, screenWidth() - 2 * kSideInset, 1));
     line->setBackgroundColor(lineColor(0.5));
@@ -328,11 +336,13 @@ void ZBLoginViewController::setUpRecentAccounts() {
     tableView_->setRowHeight(kRowHeight);
     tableView_->setSeparatorInset(UIEdgeInsets{0, 35, 0, 0});
     tableView_->setSeparatorColor(ZBPalette::fieldBorder()->colorWithAlphaComponent(0.8));
+    // White under the rows too, where the list reaches past its last row over the password field.
+    tableView_->setBackgroundColor(UIColor::whiteColor());
     tableView_->setAlpha(0);
     // Hidden as well while transparent, so that it takes no touches meant for the fields below.
     tableView_->setHidden(true);
     layoutTableView();
-    setCenterY(tableView_, name->frame().origin.y + dataSource_.size() * kRowHeight / 2);
+    setCenterY(tableView_, name->frame().origin.y + tableView_->frame().size.height / 2);
     // On top of the form; transparent (and so untouchable) while hidden.
     contentView()->addSubview(tableView_);
     name->setText(dataSource_.front().loginName);
@@ -342,7 +352,7 @@ void ZBLoginViewController::setUpRecentAccounts() {
 void ZBLoginViewController::layoutTableView() {
     static_cast<UIView&>(*tableView_)
         .setFrame(CGRectMake(kSideInset, headerHeight() + 31, screenWidth() - 2 * kSideInset,
-                             dataSource_.size() * kRowHeight));
+                             listHeight(dataSource_.size(), *loginNameTextField(), *passwordTextField())));
 }
 
 void ZBLoginViewController::fillPasswordWithStoredDigestOf(long row) {
@@ -448,7 +458,7 @@ void ZBLoginViewController::showTableView() {
     auto self = sharedSelfOf(this);
     pullButton()->setEnabled(false);
     tableView_->setHidden(false);
-    const CGFloat centre = loginNameTextField()->frame().origin.y + 40 + dataSource_.size() * kRowHeight / 2;
+    const CGFloat centre = loginNameTextField()->frame().origin.y + 40 + tableView_->frame().size.height / 2;
     UIView::animateWithDuration(
         0.3,
         [self, centre] {
@@ -466,7 +476,7 @@ void ZBLoginViewController::hideTableView() {
     if (!tableView_) return;
     auto self = sharedSelfOf(this);
     pullButton()->setEnabled(false);
-    const CGFloat centre = loginNameTextField()->frame().origin.y + dataSource_.size() * kRowHeight / 2;
+    const CGFloat centre = loginNameTextField()->frame().origin.y + tableView_->frame().size.height / 2;
     UIView::animateWithDuration(
         0.3,
         [self, centre] {
@@ -498,7 +508,7 @@ void ZBLoginViewController::removeButtonAction(long row) {
         tableView_->reloadData();
         layoutTableView();
         setCenterY(tableView_,
-                   loginNameTextField()->frame().origin.y + 40 + dataSource_.size() * kRowHeight / 2);
+                   loginNameTextField()->frame().origin.y + 40 + tableView_->frame().size.height / 2);
         return;
     }
     tableView_->removeFromSuperview();

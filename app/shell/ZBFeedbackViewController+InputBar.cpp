@@ -145,6 +145,8 @@ void ZBFeedbackViewController::sendButtonPressed() {
         setIsEditMode(false);
         updateContactLine();
         inputTextField()->setText("");
+        // The emptied bar offers "+" again, not the send button the contact's text left shown.
+        updateInputButtons();
         feedback_.updateUserInfo(contactCopy_);
         return;
     }

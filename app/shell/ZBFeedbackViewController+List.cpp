@@ -89,7 +89,9 @@ std::shared_ptr<UITableViewCell> ZBFeedbackViewController::cellForRowAtIndexPath
     CGFloat width = tableView.bounds().size.width;
     CGFloat height = heightForRecord(record, width);
     auto textColor = failed ? UIColor::redColor() : UIColor::blackColor();
-    cell->mark->setFrame(CGRectMake(own ? width - 4 : 0, 0, 4, height));
+    // The mark runs beside the message, from its text's top to its time's foot: the marks of messages
+    // in a row stay apart instead of joining into one bar down the list.
+    cell->mark->setFrame(CGRectMake(own ? width - 4 : 0, 4, 4, height - 8));
     cell->mark->setBackgroundColor(own ? ZBPalette::ownMessageTeal() : ZBPalette::buttonGrey());
     std::string content = record["content"].isString() ? record["content"].string() : "";
     cell->content->setText(content);

@@ -24,6 +24,10 @@
 // The feedback screen's voice messages: recording with its overlay and limits, and playback.
 using namespace feedback_screen;
 
+namespace {
+constexpr CGFloat kRadialTextInset = 6;
+}  // namespace
+
 const std::shared_ptr<UIButton>& ZBFeedbackViewController::recordButton() {
     if (!recordButton_) {
         recordButton_ = barButton(localized("Hold to speak"));
@@ -59,7 +63,9 @@ const std::shared_ptr<UIView>& ZBFeedbackViewController::radialView() {
 
 const std::shared_ptr<UILabel>& ZBFeedbackViewController::radialLabel() {
     if (!radialLabel_) {
-        radialLabel_ = UILabel::create(CGRectMake(0, 0, 150, 150));
+        // The longest state, "手指上滑，取消发送", stays on one line across the overlay.
+        radialLabel_ = UILabel::create(CGRectMake(kRadialTextInset, 0, 150 - 2 * kRadialTextInset, 150));
+        radialLabel_->setFont(UIFont::systemFontOfSize(15));
         radialLabel_->setNumberOfLines(0);
         radialLabel_->setTextAlignment(NSTextAlignment::Center);
         radialLabel_->setTextColor(UIColor::whiteColor());

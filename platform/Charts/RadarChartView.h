@@ -1,8 +1,9 @@
 #pragma once
 // A radar chart: one axis per category label, spread clockwise from the top; a web of spokes and of rings
 // at the value axis' label steps; each data set a polygon through its values on the axes (filled at the
-// set's fill alpha and outlined at its line width), with value labels at the corners. Fewer than three
-// axes show the no-data text.
+// set's fill alpha and outlined at its line width), with value labels beside the corners, each in the
+// nearest place that no polygon's outline crosses and that covers no axis title nor another value. Fewer
+// than three axes show the no-data text.
 //
 // The build-up (animateY) grows the polygons from the centre.
 //

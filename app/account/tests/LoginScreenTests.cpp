@@ -160,6 +160,25 @@ TEST_F(LoginScreenTest, RecentAccountsFillTheNameAndAMaskedPasswordAndSignInWith
         EXPECT_EQ(request.body.find(ZBLoginViewController::storedPasswordPlaceholder), std::string::npos);
 }
 
+// The open list covers what lies under it: with a single account, the password field's icon and text
+// do not show beneath the row.
+TEST_F(LoginScreenTest, TheOpenListCoversThePasswordFieldUnderIt) {
+    remember("13800000001");
+    auto screen = show();
+    ASSERT_TRUE(driver_.tap(screen->pullButton()));
+    driver_.pass(0.4);
+    ASSERT_EQ(screen->tableView()->alpha(), 1);
+    const auto& list = screen->tableView();
+    const CGRect shown = list->convertRectToScreen(list->bounds());
+    const auto& icon = screen->passwordTextField()->leftImageView();
+    const CGRect lock = icon->convertRectToScreen(icon->bounds());
+    EXPECT_TRUE(CGRectContainsRect(shown, lock)) << "the lock icon shows under the list";
+    const auto& password = screen->passwordTextField();
+    EXPECT_GE(CGRectGetMaxY(shown), CGRectGetMaxY(password->convertRectToScreen(password->bounds())));
+    ASSERT_TRUE(list->backgroundColor());
+    EXPECT_EQ(*list->backgroundColor(), *UIColor::whiteColor()) << "the white of the rows below them too";
+}
+
 TEST_F(LoginScreenTest, ClearButtonsShowOnlyWhileTheirFieldIsEdited) {
     remember("13800000001");
     show();

@@ -19,6 +19,7 @@
 #include "WindowInputCommands.h"
 #include "ZBEnvManager.h"
 #include "ZBFeedbackViewController.h"
+#include "ZBPalette.h"
 #include "ZBServiceClients.h"
 
 namespace {
@@ -85,6 +86,35 @@ TEST_F(FeedbackScreenTest, TextIsSentTrimmedAndListedWithItsTime) {
     EXPECT_TRUE(driver_.findViewWithText("刚刚"));
     advance(0.1);
     EXPECT_FALSE(records()[0]["is_failed"].boolValue());
+}
+
+// Each message carries its own mark, the student's on the right in teal: the marks of messages sent one
+// after another stay apart rather than running together down the list.
+TEST_F(FeedbackScreenTest, OwnMessagesCarryMarksOfTheirOwn) {
+    typeAndSend("第一条");
+    typeAndSend("第二条");
+    advance(0.1);
+    auto marks = driver_.findViews([](UIView& view) {
+        return view.backgroundColor() && *view.backgroundColor() == *ZBPalette::ownMessageTeal();
+    });
+    ASSERT_EQ(marks.size(), 2u);
+    std::vector<CGRect> frames;
+    for (const auto& mark : marks) frames.push_back(mark->convertRectToScreen(mark->bounds()));
+    std::sort(frames.begin(), frames.end(), [](CGRect a, CGRect b) { return a.origin.y < b.origin.y; });
+    const CGRect list = screen_->mTableView()->convertRectToScreen(screen_->mTableView()->bounds());
+    EXPECT_GE(CGRectGetMaxX(frames[0]), CGRectGetMaxX(list) - 1) << "on the right";
+    EXPECT_LT(CGRectGetMaxY(frames[0]), CGRectGetMinY(frames[1])) << "two marks, not one bar";
+    for (const char* text : {"第一条", "第二条"}) {
+        auto label = driver_.findViewWithText(text);
+        ASSERT_TRUE(label);
+        const CGRect shown = label->convertRectToScreen(label->bounds());
+        EXPECT_TRUE(std::any_of(frames.begin(), frames.end(),
+                                [&](CGRect mark) {
+                                    return CGRectGetMinY(mark) <= CGRectGetMinY(shown) &&
+                                           CGRectGetMaxY(mark) >= CGRectGetMaxY(shown);
+                                }))
+            << text << " has its mark beside it";
+    }
 }
 
 // A message pasted past what can be sent goes in as far as it can be sent, says so once, and the send
@@ -368,6 +398,10 @@ TEST_F(FeedbackScreenTest, ContactHeaderColoursAndEditing) {
     screen_->setContactChoice(1);
     screen_->inputTextField()->setText("13800000001");
     screen_->sendButtonPressed();
+    driver_.settle();
+    // The emptied bar offers "+" again.
+    EXPECT_FALSE(driver_.isVisible(*screen_->sendButton()));
+    EXPECT_TRUE(driver_.isVisible(*screen_->plusButton()));
     EXPECT_EQ(client_->userInfo()["contact"]["phone"].string(), "13800000001");
     EXPECT_EQ(screen_->infoLabel()->text(), "QQ：12345 电话：13800000001 \n邮箱： 其他：");
     typeAndSend("联系方式改了");
@@ -388,6 +422,23 @@ TEST_F(FeedbackScreenTest, ContactHeaderShowsBothLines) {
     EXPECT_GE(std::ceil(shown.size.height), std::ceil(label->sizeThatFits({shown.size.width, 1000}).height));
     const CGRect band = label->superview()->convertRectToScreen(label->superview()->bounds());
     EXPECT_LE(CGRectGetMaxY(shown), CGRectGetMaxY(band));
+}
+
+// Every state of the recording overlay reads on the lines it is written in: none wraps inside the overlay.
+TEST_F(FeedbackScreenTest, RecordingOverlayTextsFitOnTheirLines) {
+    const std::function<void()> states[] = {
+        [&] { screen_->showRecordView(); },
+        [&] { screen_->showCancelView(); },
+        [&] { screen_->showWarningView(); },
+        [&] { screen_->showCountInfo(10); },
+    };
+    for (const auto& state : states) {
+        state();
+        const auto& label = screen_->radialLabel();
+        SCOPED_TRACE(label->text());
+        EXPECT_LE(label->sizeThatFits({10000, 10000}).width, label->bounds().size.width);
+        EXPECT_TRUE(CGRectContainsRect(screen_->radialView()->bounds(), label->frame()));
+    }
 }
 
 TEST_F(FeedbackScreenTest, VoiceShorterThanOneSecondIsRefused) {

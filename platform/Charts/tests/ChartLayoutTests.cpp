@@ -463,6 +463,87 @@ TEST(ChartLayout, RadarVerticesLieOnTheirAxes) {
     EXPECT_EQ(chart->layoutDrawing().count(Kind::NoDataText), 1u) << "two axes make no radar";
 }
 
+// Value labels are read where they stand: no outline of any polygon runs through one, and none covers an
+// axis title or another value; each stays beside its own corner.
+TEST(ChartLayout, RadarValueLabelsStandClearOfOutlinesAndTitles) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> axes;
+        std::vector<double> total, each;
+    };
+    const Case cases[] = {
+        // Corners just inside and outside the other polygon, and one at the rim under its title.
+        {"subjects",
+         {"数学", "化学", "英语", "语文", "物理"},
+         {0.82, 0.82, 0.82, 0.82, 0.82},
+         {0.99, 0.76, 0.76, 0.91, 0.85}},
+        // Dents between high corners: the outline runs outward on both sides of the dent.
+        {"dents", labels(6), {0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, {1, 0.3, 1, 0.55, 1, 0.45}},
+        {"triangle", labels(3), {0.6, 0.6, 0.6}, {0.62, 0.05, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto chart = std::make_shared<RadarChartView>(CGRectMake(0, 0, 330, 229));
+        chart->setLegendEnabled(false);
+        chart->setDescriptionText("");
+        chart->xAxis().setLabelFont(UIFont::systemFontOfSize(9));
+        chart->yAxis().setAxisMinValue(0);
+        chart->yAxis().setAxisMaxValue(1);
+        chart->yAxis().setLabelCount(6, true);
+        chart->yAxis().setLabelTextColor(UIColor::clearColor());
+        auto total = setOf(c.total, UIColor::colorWithRGB(191, 178, 176));
+        total->setValueTextColor(UIColor::clearColor());
+        auto each = setOf(c.each, UIColor::colorWithRGB(238, 107, 82));
+        for (const auto& set : {total, each}) {
+            set->setLineWidth(2);
+            set->setValueFont(UIFont::fontWithName("HelveticaNeue-Light", 8));
+            set->setValueFormatter(std::make_shared<NSNumberFormatter>(NSNumberFormatterStyle::Percent));
+        }
+        chart->setData(std::make_shared<ChartData>(c.axes, std::vector{total, each}));
+        ChartDrawing d = chart->layoutDrawing();
+        std::vector<std::pair<CGPoint, CGPoint>> outline;
+        std::vector<std::vector<CGPoint>> corners;
+        for (const ChartItem* polygon : d.itemsOfKind(Kind::Polygon)) {
+            corners.emplace_back();
+            for (const auto& e : polygon->path->elements())
+                if (e.type != CGPath::ElementType::Close) corners.back().push_back(e.points[0]);
+            const auto& p = corners.back();
+            for (std::size_t i = 0; i < p.size(); ++i) outline.push_back({p[i], p[(i + 1) % p.size()]});
+        }
+        auto crosses = [](std::pair<CGPoint, CGPoint> line, CGRect r) {
+            // Sampled along the line, widened by half the outline's width.
+            r = CGRectInset(r, -1, -1);
+            for (int k = 0; k <= 200; ++k) {
+                double t = k / 200.0;
+                CGPoint q = CGPointMake(line.first.x + t * (line.second.x - line.first.x),
+                                        line.first.y + t * (line.second.y - line.first.y));
+                if (CGRectContainsPoint(r, q)) return true;
+            }
+            return false;
+        };
+        auto values = d.itemsOfKind(Kind::ValueLabel);
+        ASSERT_EQ(values.size(), c.axes.size()) << "every visible value is drawn";
+        auto titles = d.itemsOfKind(Kind::AxisLabel);
+        for (const ChartItem* label : values) {
+            SCOPED_TRACE(label->text);
+            for (const auto& line : outline)
+                EXPECT_FALSE(crosses(line, label->frame)) << "an outline crosses it";
+            for (const ChartItem* title : titles)
+                EXPECT_FALSE(CGRectIntersectsRect(label->frame, title->frame)) << "it covers " << title->text;
+            for (const ChartItem* other : values) {
+                if (other == label) continue;
+                EXPECT_FALSE(CGRectIntersectsRect(label->frame, other->frame)) << "it covers " << other->text;
+            }
+            CGPoint corner =
+                corners[static_cast<std::size_t>(label->dataSet)][static_cast<std::size_t>(label->xIndex)];
+            const CGRect f = label->frame;
+            double dx = std::max({f.origin.x - corner.x, 0.0, corner.x - CGRectGetMaxX(f)});
+            double dy = std::max({f.origin.y - corner.y, 0.0, corner.y - CGRectGetMaxY(f)});
+            EXPECT_LE(std::hypot(dx, dy), 30) << "it stays by its corner";
+        }
+    }
+}
+
 TEST(ChartLayout, BadInputNeverFailsNorDrawsOutsideTheView) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
