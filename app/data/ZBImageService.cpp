@@ -54,7 +54,6 @@ public:
 struct Settings {
     std::mutex mutex;
     std::shared_ptr<ZBImageServicePlatform> platform = std::make_shared<DevicePlatform>();
-    std::string avatarImageBaseURL;
     ZBImageService::AttachmentPoster attachmentPoster;
 };
 
@@ -100,19 +99,7 @@ std::string ZBImageService::getShareImageUrlWithUUID(const std::string& uuid) {
 }
 
 std::string ZBImageService::getAvatarImageUrlWithUUID(const std::string& uuid) {
-    return avatarImageBaseURL() + "/" + uuid;
-}
-
-std::string ZBImageService::avatarImageBaseURL() {
-    auto& s = settings();
-    std::lock_guard lock(s.mutex);
-    return s.avatarImageBaseURL;
-}
-
-void ZBImageService::setAvatarImageBaseURL(std::string url) {
-    auto& s = settings();
-    std::lock_guard lock(s.mutex);
-    s.avatarImageBaseURL = std::move(url);
+    return ZBEnvManager::sharedInstance().avatarBaseURL() + "/" + uuid;
 }
 
 void ZBImageService::setAttachmentPoster(AttachmentPoster poster) {

@@ -56,11 +56,8 @@ public:
 
     // NAME_SERVICE_URL + IMAGE_DOWNLOAD_URI + "?attachmentId=" + id.
     static std::string getShareImageUrlWithUUID(const std::string& uuid);
-    // The avatar image base address + "/" + id.
+    // The avatar image store's address (ZBEnvManager avatarBaseURL, a deployment value) + "/" + id.
     static std::string getAvatarImageUrlWithUUID(const std::string& uuid);
-    // The plain-HTTP base of avatar pictures on the object store's CDN (a deployment value).
-    static std::string avatarImageBaseURL();
-    static void setAvatarImageBaseURL(std::string url);
 
     // Upload under a new upper-case UUID; success gets the share (or avatar) address, failure the link's
     // message. Both run on a background queue.

@@ -83,6 +83,7 @@ void ZBEnvManager::applyOverrides(Values& v, const Value& o) {
     readText(o, "feBaseURL", v.hosts.feBaseURL);
     readText(o, "NAME_SERVICE_URL", v.hosts.NAME_SERVICE_URL);
     readText(o, "pictureBaseURL", v.pictureBaseURL);
+    readText(o, "avatarBaseURL", v.avatarBaseURL);
     readText(o, "IMAGE_DOWNLOAD_URI", v.IMAGE_DOWNLOAD_URI);
     readText(o, "OBJECT_STORE_SCHEME", v.OBJECT_STORE_SCHEME);
     readText(o, "cookieAuthName", v.cookieAuthName);
@@ -152,14 +153,17 @@ void ZBEnvManager::setEnvironmentParams() {
 void ZBEnvManager::setProductionHosts(Hosts hosts) {
     std::lock_guard<std::mutex> lock(mutex_);
     productionHosts_ = std::move(hosts);
-    // Hosts given by the launcher win over those of the settings file.
-    for (const char* key : {"baseURL", "feBaseURL", "NAME_SERVICE_URL"}) productionOverrides_.erase(key);
+    // Hosts given by the launcher win over those of the settings file; the avatar store is the service's
+    // then too (its uploads go to the service's object store).
+    for (const char* key : {"baseURL", "feBaseURL", "NAME_SERVICE_URL", "avatarBaseURL"})
+        productionOverrides_.erase(key);
 }
 
 void ZBEnvManager::setTestHosts(Hosts hosts) {
     std::lock_guard<std::mutex> lock(mutex_);
     testHosts_ = std::move(hosts);
-    for (const char* key : {"baseURL", "feBaseURL", "NAME_SERVICE_URL"}) testOverrides_.erase(key);
+    for (const char* key : {"baseURL", "feBaseURL", "NAME_SERVICE_URL", "avatarBaseURL"})
+        testOverrides_.erase(key);
 }
 
 void ZBEnvManager::setMessageLinkCAFile(const std::string& path) {
@@ -273,6 +277,10 @@ std::string ZBEnvManager::pictureBaseURL() const {
 std::string ZBEnvManager::IMAGE_DOWNLOAD_URI() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return values_.IMAGE_DOWNLOAD_URI;
+}
+std::string ZBEnvManager::avatarBaseURL() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.avatarBaseURL.empty() ? values_.hosts.baseURL + "/avatar" : values_.avatarBaseURL;
 }
 std::string ZBEnvManager::OBJECT_STORE_SCHEME() const {
     std::lock_guard<std::mutex> lock(mutex_);

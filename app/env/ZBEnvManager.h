@@ -7,13 +7,14 @@
 // Deployment values come from the container's settings file (settingsPath(), JSON), each entry replacing
 // the built-in default:
 //   {"production": {"baseURL": …, "feBaseURL": …, "NAME_SERVICE_URL": …, "pictureBaseURL": …,
-//                   "cookieAuthName": …, "PING_INTERVAL": 60, "messageLinkTLS": true,
+//                   "avatarBaseURL": …, "cookieAuthName": …, "PING_INTERVAL": 60, "messageLinkTLS": true,
 //                   "messageLinkCAFile": "/path/ca.pem", …any value of the table},
 //    "test": {…the same keys…},
 //    "clients": {"wechatAppId": …, "pushProductionAppKey": …, …see ClientCredentials},
 //    "bridgeAllowedHosts": ["host", …],
 //    "appReviewURL": "the app's review page in the store"}
-// The launcher may also replace the hosts (setProductionHosts / setTestHosts), e.g. for the demo service.
+// The launcher may also replace the hosts (setProductionHosts / setTestHosts), e.g. for the demo service;
+// the avatar store then follows the new API base.
 // Keys and secrets of the outside clients are handed to the clients only: never logged, never shown.
 //
 // The development switch belongs to the session centre above this folder; the centre hands in how to read
@@ -87,6 +88,9 @@ public:
     // The picture base, or the API base when the deployment names none.
     std::string pictureBaseURL() const;
     std::string IMAGE_DOWNLOAD_URI() const;
+    // The avatar image store: the set's "avatarBaseURL" when the settings name one, else the API base
+    // followed by "/avatar". Avatar addresses are this, "/" and the picture's attachment id.
+    std::string avatarBaseURL() const;
     // "http" or "https": how object-store URLs begin. The set's "OBJECT_STORE_SCHEME" when the settings
     // name one, else the name service's own scheme (the store's signatures come from it).
     std::string OBJECT_STORE_SCHEME() const;
@@ -124,6 +128,8 @@ private:
         std::string OBJECT_STORE_SCHEME;
         // The host of the service's own pictures (the answer banner); empty: the API base.
         std::string pictureBaseURL;
+        // The avatar image store; empty: "<API base>/avatar".
+        std::string avatarBaseURL;
         std::string cookieAuthName;
         int QOS_DISCONNECT_VAL = 0, QOS_CONNECT_VAL = 2, QOS_VAL = 2;
         int TCP_CONN_TIMEOUT = 5, IM_CONN_TIMEOUT = 5, IM_DISCONN_TIMEOUT = 5, CONTENT_TIMEOUT = 5;

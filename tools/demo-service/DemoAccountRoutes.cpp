@@ -86,8 +86,16 @@ DemoResponse accountInfo(DemoServer& server, DemoRequest& request) {
         examSubject = json::parse(DemoDatabase::text(*row, "exam_subject"), nullptr, false);
         if (examSubject.is_discarded()) examSubject = nullptr;
     }
+    json avatar = textOrNull(*row, "avatar");
+    // An avatar kept as "/<id>" (set by an app that had no avatar store address) is the picture of that id
+    // on this service's avatar store.
+    if (avatar.is_string()) {
+        const std::string stored = avatar.get<std::string>();
+        if (stored.size() > 1 && stored[0] == '/' && stored[1] != '/')
+            avatar = server.baseURL() + "/avatar" + stored;
+    }
     json data = {
-        {"avatar", textOrNull(*row, "avatar")},
+        {"avatar", avatar},
         {"nickname", textOrNull(*row, "nickname")},
         {"gender", integerOrNull(*row, "gender")},
         {"examProvince", textOrNull(*row, "exam_province")},

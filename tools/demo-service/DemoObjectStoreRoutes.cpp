@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "DemoRouter.h"
 #include "DemoServer.h"
@@ -196,6 +195,20 @@ DemoResponse getObject(DemoServer& server, DemoRequest& request) {
     return response;
 }
 
+// The avatar store: public like the name service's image download, pictures only, the scaling
+// arguments after "@base@" accepted and the bytes served as stored.
+DemoResponse getAvatar(DemoServer& server, DemoRequest& request) {
+    const std::string key = objectKeyOf(request.matches.at(1));
+    auto bytes = key.empty() ? std::nullopt
+                             : DemoObjectStoreRoutes::read(server, DemoObjectStoreRoutes::bucket, key,
+                                                           DemoObjectStoreRoutes::largestAvatar);
+    if (!bytes || !DemoObjectStoreRoutes::isPicture(*bytes)) return plain(404, "no such avatar");
+    DemoResponse response;
+    response.contentType = DemoObjectStoreRoutes::contentTypeOf(*bytes);
+    response.body = std::move(*bytes);
+    return response;
+}
+
 }  // namespace
 
 DemoObjectStoreRoutes::Signature DemoObjectStoreRoutes::sign(const std::string& method,
@@ -216,13 +229,20 @@ std::string DemoObjectStoreRoutes::storeAddress(const DemoServer& server) {
 }
 
 std::optional<std::string> DemoObjectStoreRoutes::read(const DemoServer& server,
-                                                       const std::string& bucketName,
-                                                       const std::string& key) {
-    std::ifstream in(objectPath(server, bucketName, key), std::ios::binary);
+                                                       const std::string& bucketName, const std::string& key,
+                                                       std::size_t maximumBytes) {
+    const auto path = objectPath(server, bucketName, key);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size > maximumBytes) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    // Read up to the size seen, and one byte more: an object replaced meanwhile by a larger one is refused.
+    std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad() || static_cast<std::size_t>(in.gcount()) > size) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 std::string DemoObjectStoreRoutes::contentTypeOf(const std::string& bytes) {
@@ -242,5 +262,8 @@ void DemoObjectStoreRoutes::add(DemoServer& server) {
         DemoRouter::Access::Public, DemoRouter::largestMaximumBody);
     router.add(
         "GET", "/objectstore/(.+)", [&server](DemoRequest& request) { return getObject(server, request); },
+        DemoRouter::Access::Public);
+    router.add(
+        "GET", "/avatar/(.+)", [&server](DemoRequest& request) { return getAvatar(server, request); },
         DemoRouter::Access::Public);
 }

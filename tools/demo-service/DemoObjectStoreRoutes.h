@@ -15,12 +15,18 @@
 //   GET /objectstore/<key>[@base@<image arguments>]   the object's bytes as stored; 403 as above, 404 for
 //                            an unknown object. Besides the name service's signatures it takes the app's
 //                            own, made with the key pair of Options::objectStoreAccessKeyId/SecretAccessKey.
+//   GET /avatar/<key>[@base@<image arguments>][?…]   the avatar store (the app's "avatarBaseURL" is
+//                            "<service>/avatar"): public, the object's bytes as stored when they are a JPEG
+//                            or PNG picture of at most `largestAvatar` bytes, 404 otherwise.
 //
 // Objects are files in a folder beside the data file ("<data file>.objects"), named by the hex text of
 // bucket and key, so a key can never name another path. Safe from any worker thread.
 
+#include <cstddef>
 #include <optional>
 #include <string>
+
+#include "DemoRouter.h"
 
 class DemoServer;
 
@@ -30,6 +36,7 @@ public:
 
     static constexpr const char* bucket = "quillon";
     static constexpr double signatureLifetime = 15 * 60;
+    static constexpr std::size_t largestAvatar = 8u * 1024u * 1024u;
 
     struct Signature {
         std::string date;           // HTTP date, e.g. "Tue, 5 Mar 2024 08:03:09 GMT"
@@ -42,9 +49,11 @@ public:
     // The store's host and path after "<bucket>." in an object URL: "localhost:<port>/objectstore".
     static std::string storeAddress(const DemoServer& server);
 
-    // The stored bytes of an object, when there is one (also for the name service's image download).
+    // The stored bytes of an object, when there is one of at most `maximumBytes` (also for the name
+    // service's image download).
     static std::optional<std::string> read(const DemoServer& server, const std::string& bucketName,
-                                           const std::string& key);
+                                           const std::string& key,
+                                           std::size_t maximumBytes = DemoRouter::largestMaximumBody);
     // The content type an object is served with: "image/jpeg" or "image/png" for such bytes, else
     // "application/octet-stream".
     static std::string contentTypeOf(const std::string& bytes);

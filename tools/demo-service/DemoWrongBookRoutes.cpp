@@ -33,6 +33,14 @@ bool ownsWrongQuestion(DemoServer& server, const std::string& accountId, const s
         .has_value();
 }
 
+// Notes are offered on every question of the student's own exams, answered right or not.
+bool ownsQuestion(DemoServer& server, const std::string& accountId, const std::string& questionId) {
+    return server.database()
+        .queryOne("SELECT question_id FROM analysis_question WHERE account_id = ? AND question_id = ?",
+                  {accountId, questionId})
+        .has_value();
+}
+
 DemoResponse badParameter() {
     return DemoResponse::envelope(10007, "参数错误");
 }
@@ -94,7 +102,7 @@ void DemoWrongBookRoutes::add(DemoServer& server) {
     router.add("POST", "/mapi/v1/wrong-info/note", [&server](DemoRequest& request) {
         if (auto refusal = DemoAnalysisData::bindingRefusal(server, request)) return *refusal;
         const std::string questionId = request.paramOr("questionId");
-        if (!ownsWrongQuestion(server, request.accountId, questionId)) return badParameter();
+        if (!ownsQuestion(server, request.accountId, questionId)) return badParameter();
         const std::string text = request.paramOr("text"), list = request.paramOr("pictures");
         if (text.size() > 4000 || list.size() > 8000) return badParameter();
         json pictures = json::array();
@@ -116,7 +124,7 @@ void DemoWrongBookRoutes::add(DemoServer& server) {
         if (auto refusal = DemoAnalysisData::bindingRefusal(server, request)) return *refusal;
         // The service decodes the path before routing: the capture is the id as the app sent it.
         const std::string questionId = request.matches.at(1);
-        if (!ownsWrongQuestion(server, request.accountId, questionId)) return badParameter();
+        if (!ownsQuestion(server, request.accountId, questionId)) return badParameter();
         server.database().execute("DELETE FROM wrong_note WHERE account_id = ? AND question_id = ?",
                                   {request.accountId, questionId});
         return DemoResponse::success();

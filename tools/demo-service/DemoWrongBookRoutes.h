@@ -12,9 +12,10 @@
 //   POST /mapi/v1/wrong-info/note         questionId, pictures ("u1,u2" or ""), text: the account's note.
 //   DELETE /mapi/v1/wrong-info/note/{id}  deletes the note (the id is one percent-encoded path segment).
 //
-// Marks and notes belong to the signed-in account and show in the question detail too. Only the
-// account's own wrong questions are accepted (code 10007 otherwise); an account without a student gets
-// code 11, one without a phone number code 10. Data: DemoAnalysisData.
+// Marks and notes belong to the signed-in account and show in the question detail too. Marks are taken
+// on the account's own wrong questions only, notes on any question of its own exams (code 10007
+// otherwise); an account without a student gets code 11, one without a phone number code 10. Data:
+// DemoAnalysisData.
 class DemoServer;
 
 struct DemoWrongBookRoutes {

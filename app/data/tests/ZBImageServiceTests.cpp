@@ -16,6 +16,7 @@
 #include "RemoteImageCache.h"
 #include "RequestPolicyTestSupport.h"
 #include "UIColor.h"
+#include "ZBEnvManager.h"
 #include "ZBImageService.h"
 
 namespace {
@@ -325,8 +326,6 @@ TEST(ZBImageServiceRules, QualityAddressesAndCacheKey) {
                   {"http://h.example/a/1.png", "https://o.example/b/2.png?x=1"}),
               "http://h.example/a/1.png/b/2.png/cache");
     EXPECT_FALSE(ZBImageService::getCacheUrlStringWithArray({}));
-    ZBImageService::setAvatarImageBaseURL("http://cdn.example/avatar");
-    EXPECT_EQ(ZBImageService::getAvatarImageUrlWithUUID("ID"), "http://cdn.example/avatar/ID");
 }
 
 // The attachment uploads go through the poster handed in: the picture's address names the id it was given
@@ -346,7 +345,11 @@ TEST(ZBImageServiceAttachments, UploadsGoThroughThePosterHandedIn) {
         if (refuse) return failure(7, "对象存储拒绝");
         success(id);
     });
-    ZBImageService::setAvatarImageBaseURL("http://cdn.example/avatar");
+    auto& env = ZBEnvManager::sharedInstance();
+    const Value settings =
+        *Value::fromJSON(R"({"production": {"avatarBaseURL": "http://cdn.example/avatar"}})");
+    env.applySettings(settings);
+    env.setEnvironmentParams();
     const Bytes bytes{1, 2, 3};
     std::vector<std::string> addresses, failures;
     auto keep = [&](const std::string& url) { addresses.push_back(url); };
@@ -376,6 +379,7 @@ TEST(ZBImageServiceAttachments, UploadsGoThroughThePosterHandedIn) {
     EXPECT_EQ(posted.size(), 4u);
     EXPECT_EQ(addresses.size(), 3u);
     EXPECT_EQ(failures.size(), 2u);
+    env.resetToDefaults();
 }
 
 }  // namespace

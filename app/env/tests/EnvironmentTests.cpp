@@ -59,6 +59,25 @@ TEST_F(EnvironmentTest, SettingsFileReplacesDefaultsAndTheTestSetNeedsADevelopme
     EXPECT_EQ(AppConfig::appVersionWithBuild(), AppConfig::version() + "." + AppConfig::build() + "(测试)");
 }
 
+// The avatar store is a deployment address like the hosts: named by the settings file, else on the API
+// base; hosts handed in by the launcher (the demo service) take it along with them.
+TEST_F(EnvironmentTest, TheAvatarStoreComesFromTheSettingsOrTheAPIBase) {
+    auto& env = ZBEnvManager::sharedInstance();
+    env.setEnvironmentParams();
+    EXPECT_EQ(env.avatarBaseURL(), env.baseURL() + "/avatar");
+
+    std::string settings = R"({"production": {"baseURL": "http://api.example",
+                                              "avatarBaseURL": "http://cdn.example/avatar"}})";
+    ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(ZBEnvManager::settingsPath(), settings));
+    ASSERT_TRUE(env.loadSettingsFile(ZBEnvManager::settingsPath()));
+    env.setEnvironmentParams();
+    EXPECT_EQ(env.avatarBaseURL(), "http://cdn.example/avatar");
+
+    env.setProductionHosts({"http://127.0.0.1:4321", "http://127.0.0.1:4321/fe", "http://127.0.0.1:4321"});
+    env.setEnvironmentParams();
+    EXPECT_EQ(env.avatarBaseURL(), "http://127.0.0.1:4321/avatar");
+}
+
 TEST_F(EnvironmentTest, AppInformation) {
     EXPECT_EQ(AppConfig::version(), "3.2.0");
     EXPECT_EQ(AppConfig::build(), "56");

@@ -376,6 +376,30 @@ TEST_F(QuestionScreenTest, ANoteSentJustBeforeThePagerClosesIsStoredWithoutKeepi
     EXPECT_EQ(stored->noteText(), "回去再看");
 }
 
+// A question answered right offers a note as well, and the service takes it.
+TEST_F(QuestionScreenTest, ANoteOnAQuestionAnsweredRightIsSaved) {
+    auto questions = mathQuestions();
+    std::size_t right = 0;
+    while (right < questions.size() && questions[right]->isWrong()) ++right;
+    ASSERT_LT(right, questions.size());
+    auto pager = openPager(right);
+    const std::string id = pager->currentQuestionModel()->questionId().value_or("");
+    driver_.scrollToView(pager->noteView()->inputAnswerButton());
+    driver_.tap(pager->noteView()->inputAnswerButton());
+    passTime(0.6);
+    auto composer = top<ZBPublishViewController>();
+    ASSERT_TRUE(composer);
+    composer->publishView()->textView()->setText("全对也记一笔");
+    ASSERT_TRUE(driver_.tap(composer->rightBarButton()));
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return navigation_->topViewController() == pager;
+    }));
+    auto stored = ZBQuestionAnalysisService::fetchQuestionDetailInfoFromDBWithPaperId("P-E3-数学", id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->noteText(), "全对也记一笔");
+}
+
 TEST_F(QuestionScreenTest, AFailedNoteKeepsTheComposerAndWhatWasTyped) {
     auto pager = openPager(0);
     failEnvelope("/mapi/v1/wrong-info/note", 9001);

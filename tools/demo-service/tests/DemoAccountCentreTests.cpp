@@ -287,6 +287,12 @@ TEST_F(DemoAccountCentreTest, AccountCentreUpdatesTheProfile) {
     ASSERT_EQ(signIn("13800000002")["code"], 0);
     json avatar = call("PATCH", "/v1/user-center/public-info", {{"avatar", "http://img.example/a.png?x=1"}});
     EXPECT_EQ(avatar["data"]["updatedAvatar"], "http://img.example/a.png?x=1");
+    EXPECT_EQ(call("GET", "/mapi/v1/user-center/account-info")["data"]["avatar"],
+              "http://img.example/a.png?x=1");
+    // One kept as "/<id>" is that picture of the service's avatar store.
+    ASSERT_EQ(call("PATCH", "/v1/user-center/public-info", {{"avatar", "/9F1C-AVATAR"}})["code"], 0);
+    EXPECT_EQ(call("GET", "/mapi/v1/user-center/account-info")["data"]["avatar"],
+              demo().baseURL() + "/avatar/9F1C-AVATAR");
     EXPECT_FALSE(
         call("PATCH", "/v1/user-center/public-info", {{"nick", "阿明"}})["data"].contains("updatedAvatar"));
     EXPECT_EQ(call("PATCH", "/v1/user-center/study-info",

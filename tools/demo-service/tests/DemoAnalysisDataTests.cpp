@@ -279,6 +279,37 @@ TEST_F(DemoAnalysisDataTest, WrongBookMarksAndNotesBelongToTheAccount) {
         get("/v1/analysis/question", {{"paperId", "P-E3-数学"}, {"questionId", id}})["data"]["noteText"], "");
 }
 
+TEST_F(DemoAnalysisDataTest, NotesAreTakenOnAnyQuestionOfTheOwnExams) {
+    signIn("13800000001");
+    const json newest = get("/v1/analysis/list")["data"][0];
+    const json items =
+        get("/mapi/v1/analysis/items", {{"subject", "数学"}, {"examId", newest["examId"]}})["data"];
+    auto right =
+        std::find_if(items.begin(), items.end(), [](const json& q) { return !q["isWrong"].get<bool>(); });
+    ASSERT_NE(right, items.end());
+    const std::string id = (*right)["questionId"], paperId = (*right)["paperId"];
+    EXPECT_EQ(send("POST", "/mapi/v1/wrong-info/note",
+                   {{"questionId", id}, {"pictures", ""}, {"text", "全对"}})["code"],
+              0);
+    EXPECT_EQ(get("/v1/analysis/question", {{"paperId", paperId}, {"questionId", id}})["data"]["noteText"],
+              "全对");
+    // A question answered right stays out of the wrong book and cannot be marked there.
+    EXPECT_EQ(send("POST", "/v1/wrong-items/mark",
+                   {{"questionId", id}, {"subject", "数学"}, {"master", "1"}})["code"],
+              10007);
+    EXPECT_EQ(send("DELETE", "/mapi/v1/wrong-info/note/" + id)["code"], 0);
+    EXPECT_EQ(get("/v1/analysis/question", {{"paperId", paperId}, {"questionId", id}})["data"]["noteText"],
+              "");
+    // Another student's question and an unknown one are still refused, for saving and for deleting.
+    for (const std::string other : {"P-L8-数学-Q1", "nowhere"}) {
+        EXPECT_EQ(send("POST", "/mapi/v1/wrong-info/note",
+                       {{"questionId", other}, {"pictures", ""}, {"text", "x"}})["code"],
+                  10007)
+            << other;
+        EXPECT_EQ(send("DELETE", "/mapi/v1/wrong-info/note/" + other)["code"], 10007) << other;
+    }
+}
+
 TEST_F(DemoAnalysisDataTest, BindingCodesAndTheSchoolSwitch) {
     signIn("13800000002");
     EXPECT_EQ(get("/mapi/v1/wrong-info")["code"], 11);

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DemoObjectStoreRoutes.h"
 #include "DemoPasswords.h"
 #include "DemoServer.h"
 #include "DemoServiceFixture.h"
@@ -164,6 +165,35 @@ TEST_F(DemoObjectStoreTest, OnlyPicturesArePublicOtherAttachmentsNeedTheirSignat
     ASSERT_TRUE(image);
     EXPECT_EQ(image->status, 200);
     EXPECT_EQ(image->get_header_value("Content-Type"), "image/png");
+}
+
+// The avatar store serves an uploaded picture to anyone, also under the address with the image-scaling
+// tag that the app puts into avatar addresses; nothing else of the store shows there.
+TEST_F(DemoObjectStoreTest, TheAvatarStoreServesUploadedPictures) {
+    json data = lookUp("name=KSCloudUpload")["data"];
+    const std::string jpeg("\xFF\xD8\xFF\xE0 avatar \0 bytes", 20);
+    ASSERT_EQ(put("9F1C-AVATAR", jpeg, storeHeaders(data))->status, 200);
+    ASSERT_EQ(put("doc-2", "%PDF-1.4 a document", storeHeaders(data))->status, 200);
+    std::string large(DemoObjectStoreRoutes::largestAvatar + 1, 'x');
+    large.replace(0, 3, "\xFF\xD8\xFF");
+    ASSERT_EQ(put("too-large", large, storeHeaders(data))->status, 200);
+
+    const std::string plainAddress = "/avatar/9F1C-AVATAR";
+    const std::string base = "http://127.0.0.1:" + std::to_string(demo().httpPort());
+    for (const std::string& path :
+         {plainAddress, plainAddress + "@base@tag=imgScale&w=100?" + base + plainAddress}) {
+        auto image = client().Get(path);  // no session
+        ASSERT_TRUE(image) << path;
+        EXPECT_EQ(image->status, 200) << path;
+        EXPECT_EQ(image->get_header_value("Content-Type"), "image/jpeg") << path;
+        EXPECT_EQ(image->body, jpeg) << path;
+    }
+    for (const char* path :
+         {"/avatar/doc-2", "/avatar/nothing-here", "/avatar/too-large", "/avatar/@base@w=1"}) {
+        auto refused = client().Get(path);
+        ASSERT_TRUE(refused) << path;
+        EXPECT_EQ(refused->status, 404) << path;
+    }
 }
 
 TEST_F(DemoObjectStoreTest, UnknownNamesAndMissingIdsAreRefusedByCode) {
