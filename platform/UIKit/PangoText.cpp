@@ -677,9 +677,11 @@ void TextEngine::draw(CGContext& context, const Layout& request, CGPoint origin)
     if (request.centerInHeight > 0)
         origin.y += std::max<CGFloat>(0, (request.centerInHeight - built.visibleHeight) / 2);
     if (request.maximumLines > 0) {
-        // Lines past the limit are not drawn.
-        cairo_rectangle(cr, origin.x - 4096, origin.y, 8192 + std::max<CGFloat>(0, request.width),
-                        built.visibleHeight);
+        // Lines past the limit are not drawn. Only the height is cut: sideways the clip stays as it is,
+        // so that a line of any length (scrolled far left in an edited field) still shows where it is.
+        double left = 0, top = 0, right = 0, bottom = 0;
+        cairo_clip_extents(cr, &left, &top, &right, &bottom);
+        cairo_rectangle(cr, left, origin.y, std::max(0.0, right - left), built.visibleHeight);
         cairo_clip(cr);
     }
     auto color = request.defaultColor ? request.defaultColor : UIColor::blackColor();

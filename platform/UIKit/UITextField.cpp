@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include "NSNotificationCenter.h"
@@ -58,6 +59,30 @@ void placeSideView(UITextField& field, const std::shared_ptr<UIView>& view, bool
     }
     if (view->superviewPointer() != &field) field.addSubview(view);
     view->setFrame(frame);
+}
+
+// What of `text` the keyboard of `type` could have typed: a pad has only its keys (a number pad its
+// digits, a decimal pad a point too, a phone pad "+*#" and the pause and wait keys' "," and ";"); the
+// other keyboards type anything. Typed keys and pastes alike, so a pad field holds only what its pad
+// types.
+std::string typeableOn(UIKeyboardType type, const std::string& text) {
+    std::string_view extra;
+    switch (type) {
+        case UIKeyboardType::NumberPad:
+            break;
+        case UIKeyboardType::DecimalPad:
+            extra = ".";
+            break;
+        case UIKeyboardType::PhonePad:
+            extra = "+*#,;";
+            break;
+        default:
+            return text;
+    }
+    std::string kept;
+    for (char c : text)
+        if ((c >= '0' && c <= '9') || extra.find(c) != std::string_view::npos) kept += c;
+    return kept;
 }
 
 // One line of the field's font (the system font of 17 until one is set), in whole points.
@@ -325,8 +350,10 @@ void UITextField::insertText(const std::string& text) {
             sendActionsForControlEvents(UIControlEventEditingDidEndOnExit);
         return;
     }
+    const std::string typed = typeableOn(keyboardType_, text);
+    if (typed.empty()) return;
     const NSRange r = selection_.range();
-    replace(long(r.location), long(r.length), text);
+    replace(long(r.location), long(r.length), typed);
 }
 
 void UITextField::deleteBackward() {

@@ -8,7 +8,9 @@
 // first responder a caret in the tint colour stands in the text: a click puts it at the nearest
 // character boundary (a drag selects), the editing keys move it and select (UIResponder), typing and
 // pastes replace the selection, and every edit asks the delegate with its real range. A text too long
-// for the field scrolls while edited so that the caret shows; a field not edited ends it with "…".
+// for the field scrolls while edited so that the caret shows; a field not edited ends it with "…". A pad
+// keyboard (number, decimal, phone) limits what typing and pastes put in to what the pad has: a number
+// pad field takes digits only. Text set from code is kept as it is.
 //
 // Threading: main thread only.
 #include <memory>

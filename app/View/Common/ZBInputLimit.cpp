@@ -63,7 +63,9 @@ bool ZBInputLimit::allowsEdit(UITextField& field, long location, long length,
     const Fit result = fit(before, location, length, replacement, maximum_, unit_);
     if (result.whole) return true;
     tell();
-    if (result.text != before) {
+    // Something went in (maybe the very text it replaced, as a paste over a whole selection cut to the
+    // same text): an edit like any other, which leaves the caret right after it.
+    if (!result.inserted.empty()) {
         auto keepAlive = field.shared();
         field.setText(result.text);
         field.setSelectedRange(NSRange{static_cast<std::size_t>(result.caret), 0});
@@ -78,7 +80,9 @@ bool ZBInputLimit::allowsEdit(UITextView& view, long location, long length, cons
     const Fit result = fit(before, location, length, replacement, maximum_, unit_);
     if (result.whole) return true;
     tell();
-    if (result.text != before) {
+    // Something went in (maybe the very text it replaced, as a paste over a whole selection cut to the
+    // same text): an edit like any other, which leaves the caret right after it.
+    if (!result.inserted.empty()) {
         auto keepAlive = view.shared();
         view.setText(result.text);
         view.setSelectedRange(NSRange{static_cast<std::size_t>(result.caret), 0});

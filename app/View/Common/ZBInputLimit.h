@@ -52,8 +52,9 @@ public:
                    std::size_t maximum, Unit unit);
 
     // For shouldChangeCharactersInRange / shouldChangeTextInRange: true when the edit fits whole.
-    // Otherwise it puts in what fits (editing-changed and the text-did-change notification follow, as for
-    // a typed edit), or nothing when nothing fits, says the limit, and answers false.
+    // Otherwise it puts in what fits with the caret right after it (editing-changed and the
+    // text-did-change notification follow, as for a typed edit; also when what fits is the very text it
+    // replaces), or nothing when nothing fits, says the limit, and answers false.
     bool allowsEdit(UITextField& field, long location, long length, const std::string& replacement);
     bool allowsEdit(UITextView& view, long location, long length, const std::string& replacement);
 

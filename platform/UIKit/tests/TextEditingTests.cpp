@@ -135,6 +135,19 @@ const std::vector<EditCase>& editCases() {
          "aXbcd",
          {2, 0},
          {"1+0 \"X\""}},
+        {"Ctrl+A then Shift+Left leaves all but the last character selected",
+         "abcd",
+         {"key ctrl+a", "key shift+left"},
+         "abcd",
+         {0, 3},
+         {}},
+        {"Shift+Up selects to the start", "abcd", {"key left", "key shift+up"}, "abcd", {0, 3}, {}},
+        {"Shift+Down selects to the end",
+         "abcd",
+         {"key home", "key right", "key shift+down"},
+         "abcd",
+         {1, 3},
+         {}},
         {"Ctrl+A then typing replaces everything",
          "abc",
          {"key ctrl+a", "type 中"},
@@ -337,8 +350,52 @@ TEST(TextEditing, ATapInATextViewPutsTheCaretAndHomeEndFollowTheLine) {
     EXPECT_EQ(view->selectedRange(), NSMakeRange(4, 5));
     run(stage.driver, {"key up", "key end"});
     EXPECT_EQ(view->selectedRange(), NSMakeRange(3, 0)) << "the first line's end, before its break";
+    run(stage.driver, {"key home", "key shift+down"});
+    EXPECT_EQ(view->selectedRange(), NSMakeRange(0, 4)) << "Shift+Down selects to the next line";
     run(stage.driver, {"key down", "key end", "type !"});
     EXPECT_EQ(view->text(), "abc\ndefgh!");
+}
+
+// A pad keyboard has only its keys: what typing or a paste brings that the pad cannot type stays out,
+// and the delegate hears only what goes in.
+TEST(TextEditing, APadFieldTakesOnlyWhatItsPadTypes) {
+    const struct {
+        UIKeyboardType keyboard;
+        std::string start;
+        std::vector<std::string> steps;
+        std::string text;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {UIKeyboardType::NumberPad,
+         "",
+         {"type a", "type 7", "type 中", "paste abc", "paste a1b2.3", "type 5"},
+         "71235",
+         {"0+0 \"7\"", "1+0 \"123\"", "4+0 \"5\""}},
+        {UIKeyboardType::NumberPad, "09", {"key ctrl+a", "paste no digits"}, "09", {}},
+        {UIKeyboardType::DecimalPad, "09", {"paste -1.5e3", "type ,"}, "091.53", {"2+0 \"1.53\""}},
+        {UIKeyboardType::PhonePad, "09", {"paste +86 (10) 1234#"}, "09+86101234#", {"2+0 \"+86101234#\""}},
+        {UIKeyboardType::Default, "09", {"type a", "paste 中1"}, "09a中1", {"2+0 \"a\"", "3+0 \"中1\""}},
+        {UIKeyboardType::EmailAddress, "09", {"type a@b"}, "09a@b", {"2+0 \"a@b\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Stage stage;
+        auto delegate = std::make_shared<RecordingDelegate>();
+        auto field = UITextField::create(CGRectMake(20, 100, 300, 40));
+        field->setKeyboardType(c.keyboard);
+        field->setText(c.start);
+        field->setDelegate(delegate);
+        stage.window->addSubview(field);
+        ASSERT_TRUE(field->becomeFirstResponder());
+        run(stage.driver, c.steps);
+        EXPECT_EQ(field->text(), c.text);
+        EXPECT_EQ(delegate->asked, c.asked);
+    }
+    // Text set from code is the code's own.
+    auto field = UITextField::create();
+    field->setKeyboardType(UIKeyboardType::NumberPad);
+    field->setText("abc");
+    EXPECT_EQ(field->text(), "abc");
 }
 
 // ---- Pictures -------------------------------------------------------------------------------------
@@ -416,6 +473,66 @@ TEST(TextEditing, ALongLineScrollsToItsCaretWhileEditedAndEndsInAnEllipsisWhenNo
     ASSERT_TRUE(field->resignFirstResponder());
     auto after = ScreenRenderer::renderScreen();
     EXPECT_EQ(pixelsIn(*after, frame), pixelsIn(*idle, frame));
+}
+
+// However long the line (up to the app's longest limit, 2000 characters), the edited field draws the text
+// around its caret, at either scale: at the end, in the middle and at the start.
+TEST(TextEditing, AVeryLongLineDrawsAroundItsCaretAtEveryScale) {
+    Stage stage;
+    const CGRect frame = CGRectMake(20, 100, 300, 40);
+    auto field = UITextField::create(frame);
+    field->setFont(UIFont::systemFontOfSize(15));
+    field->setTintColor(UIColor::colorWithRGB(238, 107, 82));
+    stage.window->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    const std::array<int, 4> tint{238, 107, 82, 255};
+    // Dark pixels in `rect` of a picture drawn at `scale`.
+    auto count = [](const UIImage& image, CGFloat scale, const CGRect& rect, auto wanted) {
+        int found = 0;
+        for (int y = int(rect.origin.y * scale); y < int(CGRectGetMaxY(rect) * scale); ++y)
+            for (int x = int(rect.origin.x * scale); x < int(CGRectGetMaxX(rect) * scale); ++x)
+                if (wanted(pixel(image, x, y))) ++found;
+        return found;
+    };
+    for (const std::string& piece : {std::string("长"), std::string("a")}) {
+        std::string text;
+        for (int i = 0; i < 2000; ++i) text += piece;
+        // The end, then the middle reached leftwards, the start, and the middle reached rightwards.
+        for (const std::size_t caret :
+             {std::size_t(2000), std::size_t(1000), std::size_t(0), std::size_t(1000)}) {
+            field->setText(text);
+            field->setSelectedRange(NSMakeRange(caret, 0));
+            stage.driver.settle();
+            for (const CGFloat scale : {1.0, 2.0}) {
+                SCOPED_TRACE(piece + " caret " + std::to_string(caret) + " scale " +
+                             std::to_string(int(scale)));
+                auto image = ScreenRenderer::renderScreen(scale);
+                ASSERT_TRUE(image);
+                // The caret's x: the middle of the tinted pixels.
+                int low = -1, high = -1;
+                for (int y = int(frame.origin.y * scale); y < int(CGRectGetMaxY(frame) * scale); ++y)
+                    for (int px = int(frame.origin.x * scale); px < int(CGRectGetMaxX(frame) * scale); ++px)
+                        if (pixel(*image, px, y) == tint) {
+                            low = low < 0 ? px : std::min(low, px);
+                            high = std::max(high, px);
+                        }
+                ASSERT_GE(low, 0) << "the caret shows";
+                const CGFloat x = (low + high + 1) / 2.0 / scale;
+                // A jump puts the caret at the field's edge: the text shows on the side that has room.
+                const CGRect before = CGRectMake(x - 40, frame.origin.y, 36, frame.size.height);
+                const CGRect after = CGRectMake(x + 4, frame.origin.y, 36, frame.size.height);
+                const bool roomBefore = caret > 0 && before.origin.x >= frame.origin.x;
+                const bool roomAfter = caret < 2000 && CGRectGetMaxX(after) <= CGRectGetMaxX(frame);
+                ASSERT_TRUE(roomBefore || roomAfter) << x;
+                if (roomBefore) {
+                    EXPECT_GT(count(*image, scale, before, dark), 20) << "text before the caret";
+                }
+                if (roomAfter) {
+                    EXPECT_GT(count(*image, scale, after, dark), 20) << "text after the caret";
+                }
+            }
+        }
+    }
 }
 
 TEST(TextEditing, TypedTextIsDrawnInTheTextColourNotThePlaceholders) {

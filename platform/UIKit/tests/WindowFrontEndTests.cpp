@@ -340,6 +340,10 @@ TEST(WindowFrontEndEvents, TabMovesThroughTheVisibleFieldsInReadingOrderAndTextR
         {keyDown(SDLK_HOME, KMOD_LSHIFT), "", "ne"},
         {keyDown(SDLK_END), "", "ne"},
         {typed("t"), "", "net"},
+        {keyDown(SDLK_LEFT, KMOD_LSHIFT), "", "net"},
+        {keyDown(SDLK_x, KMOD_LCTRL), "", "ne"},    // Ctrl+X cuts the "t"
+        {keyDown(SDLK_UP, KMOD_LSHIFT), "", "ne"},  // Shift+Up selects to the start
+        {keyDown(SDLK_v, KMOD_LCTRL), "", "t"},     // the cut "t" comes back over the selection
     };
     for (const auto& step : typing) {
         clipboard = step.clipboard;

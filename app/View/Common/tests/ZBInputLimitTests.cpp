@@ -2,9 +2,14 @@
 // that fits with one toast.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "CommonTestSupport.h"
 #include "MBProgressHUD.h"
 #include "NSNotificationCenter.h"
+#include "ScreenRenderer.h"
+#include "UIImage.h"
+#include "UIScreen.h"
 #include "UITextField.h"
 #include "UITextView.h"
 #include "ZBInputLimit.h"
@@ -77,9 +82,7 @@ TEST(ZBInputLimitFit, WhatOfAnEditFits) {
         EXPECT_EQ(fit.whole, c.whole);
         EXPECT_EQ(fit.inserted, c.inserted);
         EXPECT_EQ(fit.text, c.after);
-        if (!fit.inserted.empty() || fit.whole) {
-            EXPECT_EQ(fit.caret, c.caret);
-        }
+        EXPECT_EQ(fit.caret, c.caret);
     }
 }
 
@@ -152,6 +155,57 @@ TEST_F(InputLimitTest, AFieldTakesWhatFitsAndSaysTheLimitOnce) {
     EXPECT_EQ(field->text(), repeated("长", 5) + "a" + repeated("长", 14));
     EXPECT_EQ(field->selectedRange(), NSMakeRange(6, 0));
     NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// Pixels of the light blue a selection in the tint (0, 0, 255) is drawn in, over the input.
+int selectionPixels(const std::shared_ptr<UIView>& input) {
+    auto image = ScreenRenderer::renderScreen();
+    const CGFloat scale = UIScreen::mainScreen().scale();
+    const CGRect frame = input->convertRectToScreen(input->bounds());
+    int count = 0;
+    for (int y = int(frame.origin.y * scale); y < int(CGRectGetMaxY(frame) * scale); ++y)
+        for (int x = int(frame.origin.x * scale); x < int(CGRectGetMaxX(frame) * scale); ++x) {
+            std::uint8_t p[4];
+            image->CGImage()->pixelAt(x, y, p);
+            if (p[2] - p[0] > 40 && p[0] == p[1] && p[0] > 150) ++count;
+        }
+    return count;
+}
+
+// Ctrl+A, then a paste the limit cuts down to the very text it replaces: the paste went in all the same,
+// so the selection is gone and the caret stands after it, in the field and in the text view.
+TEST_F(InputLimitTest, APasteCutToTheTextItReplacesLeavesTheCaretAfterIt) {
+    auto delegate = std::make_shared<LimitedDelegate>(3, Unit::Character);
+    auto field = UITextField::create(CGRectMake(10, 100, 200, 40));
+    auto view = UITextView::create(CGRectMake(10, 200, 200, 100));
+    field->setDelegate(delegate);
+    view->setDelegate(delegate);
+    field->setTintColor(UIColor::colorWithRGB(0, 0, 255));
+    view->setTintColor(UIColor::colorWithRGB(0, 0, 255));
+    window_->addSubview(field);
+    window_->addSubview(view);
+    const struct {
+        std::shared_ptr<UIView> input;
+        std::function<std::string()> text;
+        std::function<NSRange()> selection;
+    } inputs[] = {
+        {field, [&] { return field->text(); }, [&] { return field->selectedRange(); }},
+        {view, [&] { return view->text(); }, [&] { return view->selectedRange(); }},
+    };
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.input == field ? "field" : "text view");
+        field->setText("abc");
+        view->setText("abc");
+        ASSERT_TRUE(input.input->becomeFirstResponder());
+        ASSERT_TRUE(driver_.pressKey("ctrl+a"));
+        ASSERT_EQ(input.selection(), NSMakeRange(0, 3));
+        ASSERT_GT(selectionPixels(input.input), 100) << "the selection is drawn";
+        input.input->insertText("abcdef");
+        driver_.settle();
+        EXPECT_EQ(input.text(), "abc");
+        EXPECT_EQ(input.selection(), NSMakeRange(3, 0));
+        EXPECT_EQ(selectionPixels(input.input), 0) << "and no longer drawn";
+    }
 }
 
 TEST_F(InputLimitTest, ATextViewTakesWhatFitsAndHearsTheChange) {
