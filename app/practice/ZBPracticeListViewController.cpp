@@ -101,17 +101,14 @@ void ZBPracticeListViewController::loadList() {
         [weakSelf](const ValueArray& packages, const ZBNetWorkError& error) {
             auto self = weakSelf.lock();
             if (!self) return;
-            if (error.errorCode().longLongValue() == 1) {
-                auto viewModel = std::make_shared<ZBPracticeListViewModel>(
-                    ZBPracticeService::fetchStoredPractices(),
-                    packages.empty() ? ValueArray{} : packagesOf(packages.front()),
-                    std::vector<std::string>{});
-                decorateViewModel(*viewModel, false);
-                self->showViewModel(viewModel);
-                return;
-            }
-            self->hideLoadingView();
-            ZBToast::showInfo(error.localizedDescription());
+            // Whatever kept the refresh from coming in (code 1, the service away, a store that refused the
+            // answer), the stored practices stand in rather than an empty page; only code 1 goes untold.
+            auto viewModel = std::make_shared<ZBPracticeListViewModel>(
+                ZBPracticeService::fetchStoredPractices(),
+                packages.empty() ? ValueArray{} : packagesOf(packages.front()), std::vector<std::string>{});
+            decorateViewModel(*viewModel, false);
+            self->showViewModel(viewModel);
+            if (error.errorCode().longLongValue() != 1) ZBToast::showInfo(error.localizedDescription());
         });
 }
 

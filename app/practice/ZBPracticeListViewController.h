@@ -3,9 +3,9 @@
 // At the top one item per subject with its weak-point count and a button that starts a new practice;
 // under it, while nothing was submitted, a banner to the sample report; then every practice by day, each
 // continued or opened as its report. The list comes from ZBPracticeService on every appearance; when the
-// server answers with code 1 the stored practices stand in. A screen opened by a jump (`initForJump`)
-// also refreshes the student's scores. Starting a practice opens its preview, continuing it the answering
-// screen; preview and report are reached through ZBPracticeScreenLinks.
+// refresh fails the stored practices stand in (with the error's toast, except for code 1). A screen opened by
+// a jump (`initForJump`) also refreshes the student's scores. Starting a practice opens its preview,
+// continuing it the answering screen; preview and report are reached through ZBPracticeScreenLinks.
 //
 // Threading: main thread only; the service calls back on the main queue, into a weakly held screen.
 #include <memory>

@@ -30,6 +30,7 @@
 #include "ZBPracticeViewUtil.h"
 #include "ZBPublishView.h"
 #include "ZBPublishViewController.h"
+#include "ZBToast.h"
 
 namespace {
 
@@ -107,8 +108,14 @@ void ZBPracticeViewController::loadLocalAnswerData() {
         if (record->answers().empty())
             record->setAnswers(row->answers());
         else
-            ZBPracticeService::saveAnswer(*record);
+            storeAnswer(record);
     }
+}
+
+void ZBPracticeViewController::storeAnswer(const std::shared_ptr<ZBPracticeProblemAnswerModel>& record) {
+    // A refused write leaves the answer in the record, where the submission takes it from; the student
+    // learns that it is not kept on the device.
+    if (auto error = ZBPracticeService::saveAnswer(record)) ZBToast::showInfo(error->localizedDescription());
 }
 
 void ZBPracticeViewController::viewDidLoad() {
@@ -570,7 +577,7 @@ void ZBPracticeViewController::saveLocalAnswerData() {
     const long long before = record->duration().isNumber() ? record->duration().longLongValue() : 0;
     record->setDuration(Value(before + std::max(elapsed, 0LL)));
     beginDate_ = now;
-    ZBPracticeService::saveAnswer(*record);
+    storeAnswer(record);
 }
 
 void ZBPracticeViewController::updatePhase() {

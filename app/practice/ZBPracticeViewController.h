@@ -5,7 +5,8 @@
 // navigator, which also submits. Every answer goes into the view model's own answer records and is stored
 // (with the time spent on the problem) on every change, on every problem change, when the screen goes
 // away and when the app goes to the background or ends, so a practice is continued where it was left,
-// timing included (the first-shown time and the summed duration carry over). The screen never talks to
+// timing included (the first-shown time and the summed duration carry over). A store that refuses the
+// write shows the storage text; the answer stays in the record for the submission. The screen never talks to
 // the network. A practice without problems shows an empty page with the bar's buttons off and stores
 // nothing.
 //
@@ -100,6 +101,8 @@ private:
     void setProblemType(long long type);
     void showStoredAnswer();
     void loadLocalAnswerData();
+    // Stores the record; a refusal shows the storage text.
+    void storeAnswer(const std::shared_ptr<ZBPracticeProblemAnswerModel>& record);
     void updatePhase();
     void updateLayout();
     void choiceSelected();

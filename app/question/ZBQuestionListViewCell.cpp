@@ -6,6 +6,7 @@
 #include "UIScreen.h"
 #include "URLEncode.h"
 #include "ZBPalette.h"
+#include "ZBQuestionRecord.h"
 #include "ZBReportNumbers.h"
 
 namespace {
@@ -118,7 +119,7 @@ void ZBQuestionListViewCell::reloadSectionWithSize(CGSize size) {
     if (!model_ || !(size.width > 0)) return;
     const CGFloat height = size.height / size.width * (screenWidth() - 28);
     setPictureHeight(height);
-    model_->updateProperty("cellHeight", Value(height + 55));
+    ZBQuestionRecordFields::storeColumn(*model_, "cellHeight", Value(height + 55));
     if (model_->cellHeight() > 0) return;
     model_->setCellHeight(height + 55);
     if (auto target = delegate_.lock()) target->reloadSectionWithIndexPath(indexPath_, reuseIdentifier());

@@ -1,5 +1,6 @@
 #include "ZBAnalyticReportDataController.h"
 
+#include "SQLiteDatabase.h"
 #include "SQLiteResultSet.h"
 #include "ZBAnalysisReportService.h"
 #include "ZBExamModel.h"
@@ -9,6 +10,7 @@
 #include "ZBQASingleReportViewModel.h"
 #include "ZBScoreRankService.h"
 #include "ZBSubjectScoreModel.h"
+#include "ZBTableRefresh.h"
 
 namespace {
 
@@ -25,6 +27,31 @@ ValueArray rowsOf(std::vector<ValueDictionary> rows) {
     result.reserve(rows.size());
     for (auto& row : rows) result.emplace_back(std::move(row));
     return result;
+}
+
+// Adds a step writing each row whose key is not stored yet: the rows of a paper's first fetch stay, later
+// fetches add new keys only. A refusal of the store fails the step (a row already there does not).
+template <class List>
+void insertIfAbsent(ZBTableRefresh& refresh, List rows) {
+    refresh.step([rows = std::move(rows)](SQLiteDatabase& db) {
+        for (const auto& row : rows) {
+            const auto columns = row->allColumbs();
+            std::string names, parameters;
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                names += (i ? "," : "") + ModelObject::quoted(columns[i]);
+                parameters += (i ? ",:" : ":") + columns[i];
+            }
+            const std::string sql = "insert or ignore into " + ModelObject::quoted(row->tableName()) + " (" +
+                                    names + ") values (" + parameters + ")";
+            if (!db.executeUpdate(sql, row->storedValues())) return false;
+        }
+        return true;
+    });
+}
+
+// Writes the report record by content; a refusal keeps the stored row and is logged with its reason.
+void storeReport(const std::shared_ptr<ZBModel>& report) {
+    if (report) ZBTableRefresh(report->classInfo()).write(report).run();
 }
 
 }  // namespace
@@ -106,9 +133,12 @@ void ZBAnalyticReportDataController::addModelToSingleViewModel(
                         row->setPaperId(v.paperId());
                         statusRows.push_back(row);
                     }
-                    ZBQASingleReportDetailModel::saveModelObjectsInArray(detailRows);
-                    ZBQASingleReportStatusModel::saveModelObjectsInArray(statusRows);
-                    v.model()->insertOrReplace();
+                    // One transaction: a refusal keeps every stored row and is logged with its reason.
+                    ZBTableRefresh refresh(ZBQASingleReportDetailModel::cls());
+                    insertIfAbsent(refresh, std::move(detailRows));
+                    insertIfAbsent(refresh, std::move(statusRows));
+                    if (v.model()) refresh.write(v.model());
+                    refresh.run();
                 }
             }
             if (callBack) callBack(viewModel);
@@ -140,7 +170,7 @@ void ZBAnalyticReportDataController::addModelToAllViewModel(
         [viewModel](const Value* data) {
             if (!data || data->isNull()) return;  // a missing report changes nothing
             ZBQAAllReportViewModel::setUpNetworkContentWithDic(*data, *viewModel);
-            viewModel->model()->insertOrReplace();
+            storeReport(viewModel->model());
         },
         [viewModel](const ZBNetWorkError&) {
             auto stored =
@@ -163,7 +193,7 @@ void ZBAnalyticReportDataController::addModelToAllViewModel(
             record.setIsShowClassRank(config["classRank"]);
             record.setIsShowGradeAvg(config["gradeAvg"]);
             record.setIsShowGradeRank(config["gradeRank"]);
-            record.insertOrReplace();
+            storeReport(viewModel->model());
         },
         [viewModel, callBack] {
             if (callBack) callBack(viewModel);

@@ -5,7 +5,9 @@
 // `addModelTo...` calls then fetch the paper's question statistics or the exam's deep report and the
 // school configuration, store what arrived and call back with the completed view model. A failed fetch
 // (transport, HTTP, a body that is no envelope, a code of failure or data of the wrong kind) writes
-// nothing and completes the view model from what earlier fetches stored; the block runs exactly once.
+// nothing and completes the view model from what earlier fetches stored; the block runs exactly once. A
+// write the store refuses (a read-only or full file) keeps the stored rows and is logged once with the
+// database's reason; the view model still shows what arrived.
 //
 // Threading: main thread. The reads block on the account database's queue; the blocks run on the main
 // queue.

@@ -1,7 +1,9 @@
 #include "ZBNoticeService.h"
 
 #include "AuthorizationCenter.h"
+#include "SQLiteDatabase.h"
 #include "ZBNotice.h"
+#include "ZBTableRefresh.h"
 
 long ZBNoticeService::unreadNoticeCount() {
     return ZBNotice::countWithCriteria("where isRead=0");
@@ -22,7 +24,15 @@ std::vector<std::shared_ptr<ZBNotice>> ZBNoticeService::noticeCenterNotices() {
 
 void ZBNoticeService::markRead(ZBNotice& notice) {
     notice.setIsRead(true);
-    notice.update();
+    if (notice.Id() <= 0) return;  // no row to mark
+    // Only the flag is written: a row replaced meanwhile by a newer delivery (under another id) is left
+    // alone rather than refused. A refusal is logged with the database's reason.
+    const std::string sql =
+        "update " + ModelObject::quoted(ZBNotice::tableName()) + " set isRead = 1 where Id = ?";
+    const Value id(notice.Id());
+    ZBTableRefresh(ZBNotice::cls())
+        .step([&](SQLiteDatabase& db) { return db.executeUpdate(sql, {id}); })
+        .run();
 }
 
 void ZBNoticeService::markTutoringNoticesRead() {
@@ -34,5 +44,6 @@ void ZBNoticeService::clearAll() {
     // An empty table keeps the version of the last clearing, so the pull does not start over.
     const std::string latest = ZBNotice::latestVersion();
     if (!latest.empty()) AuthorizationCenter::defaultCenter().setNoticeLatestVersion(latest);
-    ZBNotice::removeAll();
+    // A refusal keeps the notices (they show again next time) and is logged with the database's reason.
+    ZBTableRefresh(ZBNotice::cls()).removeAll(ZBNotice::cls()).run();
 }

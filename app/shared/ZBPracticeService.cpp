@@ -481,8 +481,13 @@ ZBPracticeProblemAnswerModel::List ZBPracticeService::fetchStoredAnswersOfPracti
     return ZBPracticeProblemAnswerModel::answersOfPractice(practiceId);
 }
 
-bool ZBPracticeService::saveAnswer(ZBPracticeProblemAnswerModel& answer) {
-    return answer.save();
+std::optional<ZBNetWorkError> ZBPracticeService::saveAnswer(
+    const std::shared_ptr<ZBPracticeProblemAnswerModel>& answer) {
+    if (!answer) return std::nullopt;
+    answer->updateAnswerStrings();
+    ZBTableRefresh refresh(ZBPracticeProblemAnswerModel::cls());
+    if (!refresh.write(answer).run()) return refresh.storageError();
+    return std::nullopt;
 }
 
 void ZBPracticeService::markStarted(ZBPracticeModel& practice) {

@@ -113,11 +113,13 @@ public:
     static long long knowledgePointCount();
 
     // The answering screen's rows: the stored answers of a practice (or tutoring) in row order, the write
-    // of one answer (its row replaced), and the move of a practice or tutoring shown for the first time
-    // from phase 1 to 2 (written; any other phase is left as it is), and the move of one whose answers
-    // the service took to phase 3 (written).
+    // of one answer (its row replaced; a write the store refuses is logged with the database's reason and
+    // answers the storage error, the record itself untouched), and the move of a practice or tutoring shown
+    // for the first time from phase 1 to 2 (written; any other phase is left as it is), and the move of one
+    // whose answers the service took to phase 3 (written).
     static ZBPracticeProblemAnswerModel::List fetchStoredAnswersOfPractice(const std::string& practiceId);
-    static bool saveAnswer(ZBPracticeProblemAnswerModel& answer);
+    static std::optional<ZBNetWorkError> saveAnswer(
+        const std::shared_ptr<ZBPracticeProblemAnswerModel>& answer);
     static void markStarted(ZBPracticeModel& practice);
     static void markStarted(ZBTutorModel& tutor);
     static void markSubmitted(ZBPracticeModel& practice);

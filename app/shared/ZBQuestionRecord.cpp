@@ -1,6 +1,8 @@
 #include "ZBQuestionRecord.h"
 
+#include "SQLiteDatabase.h"
 #include "ZBReportNumbers.h"
+#include "ZBTableRefresh.h"
 
 namespace ZBQuestionRecordFields {
 
@@ -76,6 +78,16 @@ Statistics statistics(const ZBQuestionRecord& record) {
         s.gradeManfen = ZBReportNumbers::single(model.gradeManfen());
         return s;
     });
+}
+
+void storeColumn(const ModelObject& question, const std::string& column, const Value& value) {
+    if (question.Id() <= 0 || !ModelObject::isStoredColumn(question.classInfo(), column)) return;
+    const std::string sql = "update " + ModelObject::quoted(question.tableName()) + " set " +
+                            ModelObject::quoted(column) + " = ? where Id = ?";
+    const ValueArray arguments{value, Value(question.Id())};
+    ZBTableRefresh(question.classInfo())
+        .step([&](SQLiteDatabase& db) { return db.executeUpdate(sql, arguments); })
+        .run();
 }
 
 }  // namespace ZBQuestionRecordFields

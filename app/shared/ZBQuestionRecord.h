@@ -42,4 +42,8 @@ struct Statistics {
 };
 Statistics statistics(const ZBQuestionRecord& record);
 
+// Writes one column of the question's stored row (nothing for a question without a row), as the list
+// cells keep a measured picture height. A write the store refuses is logged with the database's reason.
+void storeColumn(const ModelObject& question, const std::string& column, const Value& value);
+
 }  // namespace ZBQuestionRecordFields

@@ -8,6 +8,7 @@
 #include "UIScreen.h"
 #include "URLEncode.h"
 #include "ZBPalette.h"
+#include "ZBQuestionRecord.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ void ZBWrongQuestionListCell::reloadSectionWithSize(CGSize size) {
     const auto height = pictureHeight(size);
     if (!height || !model_) return;
     setPictureHeight(*height);
-    model_->updateProperty("cellImageHeight", Value(static_cast<double>(*height)));
+    ZBQuestionRecordFields::storeColumn(*model_, "cellImageHeight", Value(static_cast<double>(*height)));
     if (model_->cellImageHeight() > 0) return;
     model_->setCellImageHeight(*height);
     pictureMeasured();

@@ -1,6 +1,6 @@
 // The notice store: which synced messages become notices and how they read back from the table, the
-// re-delivery of an id, and where the history pull starts (greatest version by value, else the version
-// kept at the last clearing).
+// re-delivery of an id, where the history pull starts (greatest version by value, else the version
+// kept at the last clearing), and writes the store refuses.
 #include <gtest/gtest.h>
 
 #include "AppTest.h"
@@ -187,6 +187,29 @@ TEST_F(NoticeStoreTest, ASyncTheStoreRefusesStoresNoneOfItAndKeepsWhereThePullSt
     EXPECT_TRUE(ZBIMService::filterMessageWithArray(sync, &refused));
     EXPECT_FALSE(refused);
     EXPECT_EQ(ZBNotice::pullVersion(), "17");
+}
+
+// Marking a notice read and clearing them all on a store that refuses the change (a read-only container):
+// the rows stay as they were and each refusal is logged once with the database's reason.
+TEST_F(NoticeStoreTest, MarkingReadAndClearingTheStoreRefusesKeepTheRowsAndAreLogged) {
+    ASSERT_TRUE(ZBIMService::filterMessageWithArray(
+        {message("s1", generalNotice("已存"), "", "5"), message("s2", generalNotice("也存"), "", "6")}));
+    const auto before = UnwritableStore::rowsOf(ZBNotice::cls(), {ZBNotice::tableName()});
+    auto notice = stored("s1");
+    ASSERT_TRUE(notice);
+    {
+        UnwritableStore store(ZBNotice::cls());
+        ZBNoticeService::markRead(*notice);
+        EXPECT_EQ(store.reasonsLogged(), 1);
+        ZBNoticeService::clearAll();
+        EXPECT_EQ(store.reasonsLogged(), 2);
+    }
+    EXPECT_EQ(UnwritableStore::rowsOf(ZBNotice::cls(), {ZBNotice::tableName()}), before);
+    ZBNoticeService::markRead(*notice);
+    EXPECT_TRUE(stored("s1")->isRead());
+    EXPECT_FALSE(stored("s2")->isRead());
+    ZBNoticeService::clearAll();
+    EXPECT_EQ(ZBNotice::count(), 0);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // bar along a practice, the single-choice auto-advance (a quick second tap advances once), time per
 // problem in the stored rows, continuing after leaving and after a restart (new screen, new view model,
 // same database), the background notice, free answers entered and deleted, a composite problem answered
-// and restored, the navigator's grids and its jump back, the commit alert, and the tutoring submission.
+// and restored, the navigator's grids and its jump back, the commit alert, the tutoring submission, and an
+// answer the store refuses.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "UIApplication.h"
 #include "UIImage+Ext.h"
 #include "UIWindow.h"
+#include "UnwritableStore.h"
 #include "ZBAlertView.h"
 #include "ZBMultiSubItemReuseView.h"
 #include "ZBMultiSubItemView.h"
@@ -254,6 +256,28 @@ TEST_F(PracticeAnsweringTest, TheBackgroundNoticeStoresTheCurrentProblem) {
     advance(1);
     NSNotificationCenter::defaultCenter().post(UIApplicationWillTerminateNotification);
     EXPECT_EQ(storedRow(Demo::openPracticeId, 0)->duration().longLongValue(), 3000);
+}
+
+// A store that refuses the answer (a read-only container): the student is told with the storage text, the
+// refusal is logged once with its reason, and the answer stays in its record, which a later write stores.
+TEST_F(PracticeAnsweringTest, AnAnswerTheStoreRefusesIsToldAndKept) {
+    auto screen = open(openPractice());
+    screen->setItemIndex(1);  // a multiple choice: no advance after the tap
+    {
+        UnwritableStore store(ZBPracticeProblemAnswerModel::cls());
+        screen->selectionView()->tapRowAtIndex(2);
+        settle();
+        EXPECT_TRUE(driver_.findViewContainingText(ZBNetWorkError::storageFailureText));
+        EXPECT_EQ(store.reasonsLogged(), 1);
+        EXPECT_FALSE(storedRow(Demo::openPracticeId, 1));
+        EXPECT_EQ(itemsOf(*screen->viewModel()->answerArr()[1]), (Items{{"choice", "C"}}));
+        EXPECT_EQ(screen->selectionView()->selections(), (std::vector<bool>{false, false, true, false}));
+    }
+    advance(2);
+    screen->setItemIndex(2);
+    auto row = storedRow(Demo::openPracticeId, 1);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(itemsOf(*row), (Items{{"choice", "C"}}));
 }
 
 TEST_F(PracticeAnsweringTest, FreeAnswerEnteredRestoredExactlyAndDeleted) {

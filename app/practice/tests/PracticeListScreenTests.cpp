@@ -1,6 +1,7 @@
 // The practice list screen against the in-process demo: the loaded list (subjects, weak-point texts, day
 // sections, banner), the start checks in order with nothing sent when one stops, a start the service
-// refuses, the offline fallback on code 1, and the first-use guide's step and stored key.
+// refuses, the stored practices standing in for a failed refresh, and the first-use guide's step and
+// stored key.
 #include <gtest/gtest.h>
 
 #include "../../shared/tests/AnalysisTestSupport.h"
@@ -9,6 +10,7 @@
 #include "DemoPracticeRoutes.h"
 #include "Log.h"
 #include "UIWindow.h"
+#include "UnwritableStore.h"
 #include "ZBAccount.h"
 #include "ZBAccountPerferenceSetting.h"
 #include "ZBExamModel.h"
@@ -155,25 +157,56 @@ TEST_F(PracticeListScreenTest, AStartTheServiceRefusesOpensNothing) {
     EXPECT_EQ(navigation_->viewControllers().size(), 1u);
 }
 
-TEST_F(PracticeListScreenTest, CodeOneFallsBackToTheStoredPracticesWithoutContent) {
-    auto list = openList();
-    const auto loaded = list->viewModel();
-    failEnvelope("/v1/practices/specifics/list", 1);
-    list->viewWillAppear(false);
-    ASSERT_TRUE(waitFor([&] { return list->viewModel() != loaded; }));
-    const auto& model = *list->viewModel();
-    ASSERT_EQ(model.originalPracticeArr().size(), loaded->originalPracticeArr().size());
-    for (std::size_t i = 1; i < model.originalPracticeArr().size(); ++i)
-        EXPECT_GE(model.originalPracticeArr()[i - 1]->time(), model.originalPracticeArr()[i]->time());
-    for (const auto& section : model.tableviewItemArr())
-        for (const auto& row : section) EXPECT_EQ(row->detailText(), "");
-    // Another code keeps what was shown.
-    const auto fallback = list->viewModel();
-    failEnvelope("/v1/practices/specifics/list", 2);
-    list->viewWillAppear(false);
-    waitUntilNothingInFlight();
-    settle();
-    EXPECT_EQ(list->viewModel(), fallback);
+// A refresh that fails, whatever the cause, shows the stored practices (newest first, without content
+// texts) with the stored weak-point counts, on a screen that had shown nothing yet; only code 1 is untold.
+TEST_F(PracticeListScreenTest, AFailedRefreshShowsTheStoredPractices) {
+    guideDone();
+    openList();  // stores 王小明's two practices
+    const auto stored = ZBPracticeService::fetchStoredPractices();
+    ASSERT_EQ(stored.size(), 2u);
+    const std::string listPath = ZBPracticeService::practiceListPath;
+    std::unique_ptr<UnwritableStore> refusing;
+    struct Failure {
+        const char* what;
+        std::function<void()> fail;
+        std::string toast;  // "" where no text is checked
+    };
+    const Failure failures[] = {
+        {"code 1", [&] { failEnvelope(listPath, 1); }, ""},
+        {"code 2", [&] { failEnvelope(listPath, 2); }, ""},
+        {"store refusing the answer",
+         [&] { refusing = std::make_unique<UnwritableStore>(ZBPracticeModel::cls()); },
+         ZBNetWorkError::storageFailureText},
+        {"service down", [&] { demo().stop(); }, ""},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.what);
+        demo().clearFaults();
+        refusing.reset();
+        failure.fail();
+        auto list = openList();
+        ASSERT_TRUE(list->viewModel());
+        const auto& model = *list->viewModel();
+        ASSERT_EQ(model.originalPracticeArr().size(), stored.size());
+        for (std::size_t i = 0; i < stored.size(); ++i)
+            EXPECT_EQ(model.originalPracticeArr()[i]->practiceId(), stored[i]->practiceId());
+        std::size_t rows = 0;
+        for (const auto& section : list->listView()->dataSource())
+            for (const auto& row : section) {
+                EXPECT_EQ(row->detailText(), "");
+                ++rows;
+            }
+        EXPECT_EQ(rows, stored.size());
+        EXPECT_EQ(list->listView()->emptyDataLabel()->alpha(), 0);
+        ASSERT_EQ(model.knowledgeArr().size(), model.subjectArr().size());
+        long points = 0;
+        for (long count : model.knowledgeArr()) points += count;
+        EXPECT_GT(points, 0);
+        if (!failure.toast.empty()) {
+            EXPECT_TRUE(driver_.findViewContainingText(failure.toast));
+        }
+        passTime(1.5);
+    }
 }
 
 TEST_F(PracticeListScreenTest, GuideTapStoresItsKeyAndStartsTheFirstSubject) {

@@ -1,7 +1,7 @@
 // The question analysis screens against the demo service, driven through the screen driver: the exam
 // list and its binding refusals, the question list with its tabs and header, the detail pager with its
 // bar, notes and album, the note composer, the web action (from an allowed page and another) and the
-// debug row, and the seeded pictures.
+// debug row, the seeded pictures, and a measured row height the store refuses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "RemoteImageCache.h"
 #include "RemoteImageLoader.h"
 #include "UIWindow.h"
+#include "UnwritableStore.h"
 #include "ZBCombinedPicture.h"
 #include "ZBEnvManager.h"
 #include "ZBMineBindingTelephoneNumberViewController.h"
@@ -25,6 +26,7 @@
 #include "ZBQuestionAnalysisController.h"
 #include "ZBQuestionAnalysisService.h"
 #include "ZBQuestionDetailViewController.h"
+#include "ZBQuestionListViewCell.h"
 #include "ZBQuestionListViewController.h"
 #include "ZBQuestionScreens.h"
 #include "ZBScreenArguments.h"
@@ -209,6 +211,26 @@ TEST_F(QuestionScreenTest, ListShowsCountedTabsFiltersAndTheMeasuredHeader) {
     passTime(0.3);
     EXPECT_TRUE(second->headerView()->isHidden());
     EXPECT_FALSE(second->rows().empty());
+}
+
+// A measured row height the store refuses (a read-only container) leaves the stored row as it was and is
+// logged once with the database's reason; the row still takes the height it measured.
+TEST_F(QuestionScreenTest, AMeasuredHeightTheStoreRefusesIsLoggedAndTheRowKept) {
+    const auto questions = mathQuestions();
+    ASSERT_FALSE(questions.empty());
+    const auto first = questions.front();
+    ASSERT_GT(first->Id(), 0);
+    auto cell = std::make_shared<ZBQuestionListViewCell>(UITableViewCellStyle::Default, "question");
+    cell->setContentWithQuestionModel(first, NSIndexPath::indexPathForRow(0, 0));
+    const std::vector<std::string> tables{ZBQAQuestionModel::tableName()};
+    const auto before = UnwritableStore::rowsOf(ZBQAQuestionModel::cls(), tables);
+    {
+        UnwritableStore store(ZBQAQuestionModel::cls());
+        cell->reloadSectionWithSize(CGSizeMake(600, 300));  // 173.5 high on a 375-point screen
+        EXPECT_EQ(store.reasonsLogged(), 1);
+    }
+    EXPECT_EQ(UnwritableStore::rowsOf(ZBQAQuestionModel::cls(), tables), before);
+    EXPECT_DOUBLE_EQ(first->cellHeight(), 228.5);
 }
 
 TEST_F(QuestionScreenTest, ListSpinsOnlyWithNothingStoredAndItsRefreshReplacesOnlyItsOwnRows) {

@@ -1,9 +1,11 @@
 // The report data controller against the demo service: view models from the stored score rows, the
-// statistics and deep report stored and read back, and the fall-backs when a fetch fails.
+// statistics and deep report stored and read back, the fall-backs when a fetch fails, and a store that
+// refuses what arrived.
 #include <gtest/gtest.h>
 
 #include "../../shared/tests/AnalysisTestSupport.h"
 #include "DemoReportRoutes.h"
+#include "UnwritableStore.h"
 #include "ZBAnalysisReportService.h"
 #include "ZBAnalyticReportDataController.h"
 #include "ZBExamModel.h"
@@ -202,6 +204,36 @@ TEST_F(ReportDataControllerTest, DeepReportAndSchoolFlagsAreStoredAndServeAFaile
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_TRUE(saved.front()->isShowClassAvg().isNull());
     EXPECT_TRUE(saved.front()->totalScoreLevel());
+}
+
+// A store that refuses what a fetch brought (a read-only container): the stored rows stay, each refused
+// write is logged once with the database's reason, and the report still shows what arrived.
+TEST_F(ReportDataControllerTest, AStoreRefusingTheFetchedRowsKeepsItsRowsAndSaysWhy) {
+    const std::vector<std::string> tables = {
+        ZBQASingleReportDetailModel::tableName(), ZBQASingleReportStatusModel::tableName(),
+        ZBQASingleReportModel::tableName(), ZBQAAllReportModel::tableName()};
+    ASSERT_EQ(addStatistics(single("E2")), 1);  // a paper stored before, which a refusal must not touch
+    const auto before = UnwritableStore::rowsOf(ZBQASingleReportDetailModel::cls(), tables);
+    {
+        UnwritableStore store(ZBQASingleReportDetailModel::cls());
+        auto v = single();
+        ASSERT_EQ(addStatistics(v), 1);
+        EXPECT_EQ(v->questionNames().size(), 15u);
+        EXPECT_EQ(store.reasonsLogged(), 1);
+    }
+    {
+        // The deep report and the school flags are written one after the other: two refusals.
+        UnwritableStore store(ZBQAAllReportModel::cls());
+        auto v = Controller::updateViewModel(ZBQAAllReportViewModel::viewModelWithExamId("E3"));
+        ASSERT_EQ(addDeepReport(v), 1);
+        EXPECT_TRUE(v->model()->groupsStudentNumStr());
+        EXPECT_EQ(store.reasonsLogged(), 2);
+    }
+    EXPECT_TRUE(UnwritableStore::rowsOf(ZBQASingleReportDetailModel::cls(), tables) == before);
+    // Written once the store takes writes again.
+    ASSERT_EQ(addStatistics(single()), 1);
+    EXPECT_EQ(
+        ZBQASingleReportModel::excuteQueryWithCriteria("where paperId = ?", {Value("P-E3-数学")}).size(), 1u);
 }
 
 }  // namespace

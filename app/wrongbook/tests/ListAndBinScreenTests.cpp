@@ -1,11 +1,13 @@
 // The wrong-question list of a subject and its recycle bin: semester sections, rows that follow
-// mastering and recovering, measured picture heights, the bin's help and its recover button.
+// mastering and recovering, measured picture heights (also on a store that refuses them), the bin's help
+// and its recover button.
 #include <gtest/gtest.h>
 
 #include "DemoAnalysisData.h"
 #include "RemoteImageCache.h"
 #include "UIColor.h"
 #include "URLEncode.h"
+#include "UnwritableStore.h"
 #include "WrongBookTestSupport.h"
 #include "ZBWrongQuestionDetailViewController.h"
 #include "ZBWrongQuestionListViewController.h"
@@ -98,6 +100,25 @@ TEST_F(ListAndBinTest, SemestersNewestFirstWithUnmasteredQuestionsOnlyFollowingM
         EXPECT_EQ(static_cast<long>(section.size()), unmastered(semester));
     }
     EXPECT_TRUE(shown);
+}
+
+// A measured height the store refuses (a read-only container) leaves the stored row as it was and is
+// logged once with the database's reason; the row still takes the height it measured.
+TEST_F(ListAndBinTest, AMeasuredHeightTheStoreRefusesIsLoggedAndTheRowKept) {
+    const auto first = ZBWrongQuestionService::fetchQuestionListWithSubject("数学", false)->front().front();
+    ASSERT_GT(first->Id(), 0);
+    auto cell = std::make_shared<ZBWrongQuestionListCell>(UITableViewCellStyle::Default,
+                                                          ZBWrongQuestionListCell::reuseIdentifier);
+    cell->setContentWithModel(first, NSIndexPath::indexPathForRow(0, 0));
+    const std::vector<std::string> tables{ZBWQQuestionModel::tableName()};
+    const auto before = UnwritableStore::rowsOf(ZBWQQuestionModel::cls(), tables);
+    {
+        UnwritableStore store(ZBWQQuestionModel::cls());
+        cell->reloadSectionWithSize(CGSizeMake(600, 300));
+        EXPECT_EQ(store.reasonsLogged(), 1);
+    }
+    EXPECT_EQ(UnwritableStore::rowsOf(ZBWQQuestionModel::cls(), tables), before);
+    EXPECT_DOUBLE_EQ(ZBWrongQuestionListCell::rowHeight(*first), 228.5);
 }
 
 TEST_F(ListAndBinTest, MeasuredPictureHeightsAreStoredAndAVanishedRowIsNotReloaded) {
