@@ -14,6 +14,7 @@
 #include "ZBGuideView.h"
 #include "ZBImproveViewController.h"
 #include "ZBNotice.h"
+#include "ZBQQGroup.h"
 #include "ZBTabBarController.h"
 #include "ZBWrongQuestionController.h"
 
@@ -215,6 +216,45 @@ TEST_F(StartUpTest, ADamagedAccountDatabaseIsMovedAsideAndMadeAgainWithAMessage)
     EXPECT_EQ(files.contentsAtPath(AppConfig::documentPath() + "/" + damaged.front()), bytes);
     EXPECT_TRUE(ZBNotice::isTableExists());
     EXPECT_TRUE(ZBDatabaseManager::sharedManager().connectionWithClassName("ZBNotice"));
+}
+
+// The signed-out student removed from the login screen's list, database and all, signs in again: what
+// they store from then on goes into a new file and is there after a restart.
+TEST_F(StartUpTest, AnAccountRemovedAndSignedInAgainKeepsWhatItStores) {
+    launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    // The first-use guide over the tabs is closed first, as a person does.
+    ASSERT_TRUE(waitFor([] {
+        for (const auto& window : UIWindow::visibleWindows())
+            if (window->tag() == ZBGuideView::kWindowTag) return true;
+        return false;
+    }));
+    ASSERT_TRUE(WindowInputCommands::goBack());
+    const std::string path = AppConfig::documentPath() + "/10001.sqlite";
+    AuthorizationCenter::defaultCenter().logout();
+    ZBApplicationContext::sharedInstance().setIsManuallyLogInSuccess(false);
+    NSNotificationCenter::defaultCenter().post(ZBShowLoginPageNotification);
+    driver_.settle();
+    ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("pullButton")));
+    driver_.pass(0.4);
+    ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("removeAccount_0")));
+    driver_.settle();
+    ASSERT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(path));
+
+    ASSERT_TRUE(signInOnLoginScreen());
+    auto group = ZBQQGroup::object();
+    group->setGroupNumber("123456789");
+    group->setGroupKey("key");
+    EXPECT_TRUE(group->insertOrReplace());
+    EXPECT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(path));
+
+    UIApplication::sharedApplication().terminate();
+    resetApp();
+    launch();
+    ASSERT_TRUE(AuthorizationCenter::defaultCenter().account());
+    const auto groups = ZBQQGroup::listAllObjects();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups.front()->groupNumber(), "123456789");
 }
 
 TEST_F(StartUpTest, ARecentAccountWithoutItsStoredLoginShowsTheLoginWindow) {
