@@ -208,10 +208,21 @@ bool AppLauncher::resolveServiceURL(const Options& options, std::string& url, st
         }
         text = trim(text);
         if (!text.empty() &&
-            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
-            url = "http://127.0.0.1:" + text;
-        else
+            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
+            // Digits alone are a port of this machine, which only 1 to 65535 can be.
+            long port = 0;
+            for (char digit : text) {
+                port = port * 10 + (digit - '0');
+                if (port > 65535) break;
+            }
+            if (port < 1 || port > 65535) {
+                error = options.serviceFile + " holds no port from 1 to 65535";
+                return false;
+            }
+            url = "http://127.0.0.1:" + std::to_string(port);
+        } else {
             url = text;
+        }
     }
     while (!url.empty() && url.back() == '/') url.pop_back();
     if (!url.empty() && url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
