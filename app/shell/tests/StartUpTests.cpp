@@ -257,6 +257,56 @@ TEST_F(StartUpTest, AnAccountRemovedAndSignedInAgainKeepsWhatItStores) {
     EXPECT_EQ(groups.front()->groupNumber(), "123456789");
 }
 
+// With a stored session the desktop window opens right after the launch, before the service answers the
+// automatic sign-in: its first frame shows the tab bar and the notice that the damaged database was made
+// again, and the sign-in finishes in the open window.
+TEST_F(StartUpTest, TheWindowOpensBeforeTheAutomaticSignInAnswersAndShowsTheRebuiltDatabaseNotice) {
+    launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    const std::string path = AppConfig::documentPath() + "/10001.sqlite";
+    UIApplication::sharedApplication().terminate();
+    resetApp();
+    auto& files = NSFileManager::defaultManager();
+    auto bytes = files.contentsAtPath(path);
+    ASSERT_TRUE(bytes && bytes->size() > 100);
+    std::fill(bytes->begin(), bytes->begin() + 100, std::uint8_t{'x'});
+    ASSERT_TRUE(files.writeAtomically(path, *bytes));
+    DemoServer::Fault heldLogin;
+    heldLogin.heldUntilReleased = true;
+    demo().setFault("/v1/user/user-session", heldLogin);
+
+    const TimeInterval startedAt = Clock::current().now();
+    struct FirstFrame {
+        bool shown = false, waitedBefore = true, answered = true, tabBar = false, notice = false;
+    } first;
+    bool signedIn = false;
+    AppLauncher::Options options;
+    options.window = true;
+    const int status = AppLauncher::launchAndRun(options, [&](int) {
+        // The window's first round: what is ready on the main queue, then the frame.
+        RunLoop::main().runUntilIdle();
+        first.shown = true;
+        // The manual clock moves only while something is waited for.
+        first.waitedBefore = Clock::current().now() != startedAt;
+        first.answered = ZBApplicationContext::sharedInstance().isAutoLogInSuccess();
+        first.tabBar = ZBAppController::defaultController().tabBarController() &&
+                       !ZBAppController::defaultController().loginWindow();
+        first.notice = driver_.findViewWithText(AppDelegate::databaseRebuiltToast) != nullptr;
+        // The service answers while the window is open.
+        demo().clearFaults();
+        EXPECT_TRUE(releaseHeldRequests("/v1/user/user-session"));
+        signedIn = waitFor([] { return ZBApplicationContext::sharedInstance().isAutoLogInSuccess(); });
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(first.shown);
+    EXPECT_FALSE(first.waitedBefore);
+    EXPECT_FALSE(first.answered);
+    EXPECT_TRUE(first.tabBar);
+    EXPECT_TRUE(first.notice);
+    EXPECT_TRUE(signedIn);
+}
+
 TEST_F(StartUpTest, ARecentAccountWithoutItsStoredLoginShowsTheLoginWindow) {
     // A stack entry whose record was lost: nothing to sign in with.
     AuthorizationCenter::defaultCenter().updateAccountInStackWithAccountId("10001");
