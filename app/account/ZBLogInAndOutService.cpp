@@ -2,10 +2,10 @@
 
 #include "AuthorizationCenter.h"
 #include "Crypto.h"
-#include "NSFileManager.h"
 #include "PLXChainFirework.h"
 #include "ZBAccountServiceSupport.h"
 #include "ZBDataBaseUtility.h"
+#include "ZBDatabaseManager.h"
 #include "ZBRegion.h"
 
 using namespace ZBAccountServiceSupport;
@@ -20,11 +20,10 @@ bool ZBLogInAndOutService::isParentAccountRefusal(const ZBNetWorkError& error) {
 void ZBLogInAndOutService::removeRememberedAccount(const std::string& accountId) {
     auto& center = AuthorizationCenter::defaultCenter();
     center.removeAccountWithAccountId(accountId);
-    // The same name the data layer gives the account's database; an unfit id has no file.
-    if (auto path = ZBDataBaseUtility::databasePath(accountId, center.isDevelopmentInEffect())) {
-        if (NSFileManager::defaultManager().fileExistsAtPath(*path))
-            NSFileManager::defaultManager().removeItemAtPath(*path);
-    }
+    // The same name the data layer gives the account's database; an unfit id has no file. The registry
+    // closes what it holds open on the file, so that the account's next sign-in makes a new one.
+    if (auto path = ZBDataBaseUtility::databasePath(accountId, center.isDevelopmentInEffect()))
+        ZBDatabaseManager::sharedManager().removeDatabaseFile(*path);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "Log.h"
 #include "ModelObject.h"
 #include "NSFileManager.h"
+#include "NSString+MD5.h"
 #include "PropertyRegistry.h"
 #include "ZBDatabaseManager.h"
 #include "ZBSession.h"
@@ -169,6 +170,15 @@ std::optional<std::string> ZBDataBaseUtility::databasePath(const std::string& us
     if (!ZBSession::isValidUserId(userId)) return std::nullopt;
     const std::string name = (isDevelopment ? "Test_" : "") + userId + ".sqlite";
     return stringByAppendingPathComponent(AppContainer::documentsPath(), name);
+}
+
+bool ZBDataBaseUtility::isSetUpForAccount(const std::string& userId, bool isDevelopment) {
+    const std::optional<std::string> path = databasePath(userId, isDevelopment);
+    if (!path || !NSFileManager::defaultManager().fileExistsAtPath(*path)) return false;
+    const ZBDatabaseManager& manager = ZBDatabaseManager::sharedManager();
+    const auto pool = manager.connectionPool();
+    const auto open = pool.find(MD5(*path));
+    return open != pool.end() && manager.connectionWithClassName("ModelObject") == open->second;
 }
 
 void ZBDataBaseUtility::migrateFromVersion(int version) {

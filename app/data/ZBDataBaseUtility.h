@@ -27,6 +27,9 @@ public:
     // connectionReplacingDamagedFile); `damagedMovedTo`, when given, names where it went ("" otherwise).
     static bool setUpDataBaseWithAccount(const std::string& userId, bool isDevelopment,
                                          std::string* damagedMovedTo = nullptr);
+    // Whether the account's database is set up now: its file is on disk and the record classes are bound
+    // to the registry's queue of that file.
+    static bool isSetUpForAccount(const std::string& userId, bool isDevelopment);
     // The names registered with the account database, in registration order (tables are created in it).
     static const std::vector<std::string>& registeredClassNames();
     // Runs the migration chain from `version` on the registered database (exposed for tests).

@@ -179,6 +179,27 @@ void ZBDatabaseManager::disConnectDatabase(const std::string& path) {
     connectionPool_.erase(found);
 }
 
+bool ZBDatabaseManager::removeDatabaseFile(const std::string& path) {
+    disConnectDatabase(path);
+    std::shared_ptr<SQLiteDatabaseQueue> ahead;  // closed outside the lock
+    {
+        std::unique_lock lock(mutex_);
+        if (ahead_ && aheadPath_ == path) {
+            aheadPath_.clear();
+            ahead = std::exchange(ahead_, nullptr);
+        }
+    }
+    ahead.reset();
+    NSFileManager& files = NSFileManager::defaultManager();
+    bool removed = true;
+    for (const std::string& file : {path, path + "-journal", path + "-wal", path + "-shm"}) {
+        if (!files.fileExistsAtPath(file) || files.removeItemAtPath(file)) continue;
+        QLOG_ERROR("Database: cannot delete " + file);
+        removed = false;
+    }
+    return removed;
+}
+
 void ZBDatabaseManager::copyFiles(const std::vector<std::string>& names, const std::string& fromDirectory,
                                   const std::string& toDirectory) {
     for (const std::string& name : names) {

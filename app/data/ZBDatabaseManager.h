@@ -49,6 +49,11 @@ public:
     std::shared_ptr<SQLiteDatabaseQueue> connectionWithClassName(const std::string& className) const;
     // Drops the file's queue from the pool and unregisters the classes bound to it.
     void disConnectDatabase(const std::string& path);
+    // Deletes the database file with the journal and log files beside it, having first closed what the
+    // registry holds open on it (the pool's queue, its classes unbound, and a queue opened ahead for it):
+    // a handle kept on a deleted file refuses every later write, and a journal left behind would be played
+    // into the next file made under the name. False (logged) when a file could not be deleted.
+    bool removeDatabaseFile(const std::string& path);
 
     // Copies each named file from one folder to another when the target does not exist yet.
     void copyFiles(const std::vector<std::string>& names, const std::string& fromDirectory,

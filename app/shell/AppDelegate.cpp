@@ -126,8 +126,10 @@ void AppDelegate::openRecentAccountDatabaseAhead() {
 void AppDelegate::setUpDatabaseForAccount(const ZBAccount& account) {
     const bool test = AuthorizationCenter::defaultCenter().isDevelopmentInEffect();
     const std::string key = account.userId() + (test ? "|test" : "|production");
-    if (databaseKey_ == key) return;
     const std::string userId = account.userId();
+    // Kept only while the classes are still bound to the account's file on disk: a file deleted meanwhile
+    // (the account removed from the login screen's list) is made again.
+    if (databaseKey_ == key && ZBDataBaseUtility::isSetUpForAccount(userId, test)) return;
     bool opened = false;
     auto queue = ZBApplicationContext::sharedInstance().interactiveQueuePool()->uniqueQueueWithQueueName(
         "zbdatabase_queue");

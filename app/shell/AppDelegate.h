@@ -10,8 +10,9 @@
 // comes back in the foreground, and reconnects when the push token changes.
 //
 // The account database is set up once per user and environment: a second sign-in of the same account
-// (the automatic sign-in's second hook) keeps the open database, and the set-up runs on the
-// "zbdatabase_queue", so no database work of the first hook runs on a closed file.
+// (the automatic sign-in's second hook) keeps the open database while its file is still there and bound,
+// and the set-up runs on the "zbdatabase_queue", so no database work of the first hook runs on a closed
+// file.
 //
 // Threading: main thread only (every platform event and session-centre hook arrives there).
 #include <memory>

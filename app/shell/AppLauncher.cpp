@@ -208,10 +208,21 @@ bool AppLauncher::resolveServiceURL(const Options& options, std::string& url, st
         }
         text = trim(text);
         if (!text.empty() &&
-            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
-            url = "http://127.0.0.1:" + text;
-        else
+            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
+            // Digits alone are a port of this machine, which only 1 to 65535 can be.
+            long port = 0;
+            for (char digit : text) {
+                port = port * 10 + (digit - '0');
+                if (port > 65535) break;
+            }
+            if (port < 1 || port > 65535) {
+                error = options.serviceFile + " holds no port from 1 to 65535";
+                return false;
+            }
+            url = "http://127.0.0.1:" + std::to_string(port);
+        } else {
             url = text;
+        }
     }
     while (!url.empty() && url.back() == '/') url.pop_back();
     if (!url.empty() && url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
@@ -392,7 +403,17 @@ int AppLauncher::run(const Options& options, int argc, char** argv) {
             {{"clients", Value::dictionary({{"messageLinkCredential", trim(credential)}})}}));
     }
     if (!options.linkCAFile.empty()) ZBEnvManager::sharedInstance().setMessageLinkCAFile(options.linkCAFile);
+    return launchAndRun(options, [](int scale) {
+        if (!windowFrontEndAvailable()) {
+            std::cerr << "quillon: this build has no desktop window front end\n";
+            return 1;
+        }
+        return runWindowFrontEnd(nullptr, scale);
+    });
+}
 
+int AppLauncher::launchAndRun(const Options& options, const WindowRunner& runWindow) {
+    std::string error;
     // The tour runs on the manual clock: animations, tap intervals and toasts pass at once, and only
     // network answers take real time; while they are awaited (ScreenSettling::waitFor, waitUntilSettled)
     // the manual clock stands still. The wall clock starts at the real one.
@@ -412,19 +433,29 @@ int AppLauncher::run(const Options& options, int argc, char** argv) {
         UIApplication::sharedApplication().terminate();
         return frame ? 0 : 1;
     }
+    const bool loginShown = coordinator.loginWindow() != nullptr;
+    const bool scriptedSignIn = loginShown && !options.login.empty();
+    if (options.window && !scriptedSignIn) {
+        // The window opens at once with what the app shows at launch; the automatic sign-in finishes in
+        // it. What the launch left on the main queue (a notice such as the rebuilt database's) runs in the
+        // window's first round, right before its first frame, so the person sees it for its whole time.
+        const int status = runWindow(options.scale);
+        UIApplication::sharedApplication().terminate();
+        return status;
+    }
     ScreenDriver driver;
     driver.settle();
-    const bool loginShown = coordinator.loginWindow() != nullptr;
     if (!options.tourDirectory.empty() && loginShown) {
         // The first screen a new user sees, before signing in.
         if (auto intro = coordinator.introView(); intro && !intro->isFinished())
             intro->hideWithFadeOutDuration(0);
         driver.pass(0.1);
     }
-    if (loginShown && !options.login.empty()) {
+    if (scriptedSignIn) {
         if (!signInThroughLoginScreen(options.login, options.password, 15))
             std::cerr << "quillon: signing in as " << options.login << " did not finish\n";
-    } else if (!loginShown) {
+    } else if (!loginShown && !options.tourDirectory.empty()) {
+        // The tour pictures the signed-in screens as the sign-in left them.
         waitForAutomaticSignIn(10);
     }
 
@@ -455,12 +486,7 @@ int AppLauncher::run(const Options& options, int argc, char** argv) {
         for (const auto& entry : lint.unusedEntries())
             std::cerr << "quillon: no screen needed the allowed finding of " << entry << "\n";
     } else if (options.window) {
-        if (!windowFrontEndAvailable()) {
-            std::cerr << "quillon: this build has no desktop window front end\n";
-            status = 1;
-        } else {
-            status = runWindowFrontEnd(nullptr, options.scale);
-        }
+        status = runWindow(options.scale);
     } else {
         std::signal(SIGINT, requestStop);
         std::signal(SIGTERM, requestStop);

@@ -8,6 +8,7 @@
 // spawns the program with them. Kept out of main() so tests can use it.
 //
 // Threading: main thread only.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,4 +56,11 @@ public:
                                          std::vector<std::string>* missed = nullptr,
                                          ZBTourLint* lint = nullptr);
     static int run(const Options& options, int argc, char** argv);
+    // What shows the app in the desktop window at a scale and runs the main loop until it closes: the
+    // window front end; tests give their own.
+    using WindowRunner = std::function<int(int scale)>;
+    // The part of `run` after the container, settings and service are set up: launches the app and runs
+    // the front end the options choose. The desktop window opens right after the launch, without waiting
+    // for the automatic sign-in (unless --login signs in on the login screen first).
+    static int launchAndRun(const Options& options, const WindowRunner& runWindow);
 };

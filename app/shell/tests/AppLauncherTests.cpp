@@ -1,4 +1,4 @@
-// The launcher's command line: where the sign-in password may come from.
+// The launcher's command line: where the sign-in password may come from, and the service's port file.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -73,6 +73,41 @@ TEST(AppLauncherTest, PasswordComesFromTheEnvironmentOrAnOwnerOnlyFileNeverTheCo
     EXPECT_NE(error.find("owner only"), std::string::npos) << error;
     std::filesystem::remove(ownerOnly);
     std::filesystem::remove(shared);
+}
+
+// A port file names a port of this machine; what cannot be one is refused at start, saying which file.
+TEST(AppLauncherTest, APortFileHoldsAPortFromOneTo65535) {
+    struct Case {
+        std::string text;
+        std::string url;  // "" when refused
+    };
+    const std::vector<Case> cases = {
+        {"8080", "http://127.0.0.1:8080"},
+        {" 8080 ", "http://127.0.0.1:8080"},
+        {"1", "http://127.0.0.1:1"},
+        {"65535", "http://127.0.0.1:65535"},
+        {"http://127.0.0.1:9000/", "http://127.0.0.1:9000"},
+        {"0", ""},
+        {"65536", ""},
+        {"99999999", ""},
+        {std::string(5000, '9'), ""},
+        {"-1", ""},
+    };
+    const std::string path = passwordFile("port", "", 0600);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        std::ofstream(path, std::ios::trunc) << c.text << "\n";
+        AppLauncher::Options options;
+        options.serviceFile = path;
+        std::string url, error;
+        EXPECT_EQ(AppLauncher::resolveServiceURL(options, url, error), !c.url.empty()) << error;
+        if (!c.url.empty()) {
+            EXPECT_EQ(url, c.url);
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ZBGuideView.h"
 #include "ZBImproveViewController.h"
 #include "ZBNotice.h"
+#include "ZBQQGroup.h"
 #include "ZBTabBarController.h"
 #include "ZBWrongQuestionController.h"
 
@@ -215,6 +216,95 @@ TEST_F(StartUpTest, ADamagedAccountDatabaseIsMovedAsideAndMadeAgainWithAMessage)
     EXPECT_EQ(files.contentsAtPath(AppConfig::documentPath() + "/" + damaged.front()), bytes);
     EXPECT_TRUE(ZBNotice::isTableExists());
     EXPECT_TRUE(ZBDatabaseManager::sharedManager().connectionWithClassName("ZBNotice"));
+}
+
+// The signed-out student removed from the login screen's list, database and all, signs in again: what
+// they store from then on goes into a new file and is there after a restart.
+TEST_F(StartUpTest, AnAccountRemovedAndSignedInAgainKeepsWhatItStores) {
+    launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    // The first-use guide over the tabs is closed first, as a person does.
+    ASSERT_TRUE(waitFor([] {
+        for (const auto& window : UIWindow::visibleWindows())
+            if (window->tag() == ZBGuideView::kWindowTag) return true;
+        return false;
+    }));
+    ASSERT_TRUE(WindowInputCommands::goBack());
+    const std::string path = AppConfig::documentPath() + "/10001.sqlite";
+    AuthorizationCenter::defaultCenter().logout();
+    ZBApplicationContext::sharedInstance().setIsManuallyLogInSuccess(false);
+    NSNotificationCenter::defaultCenter().post(ZBShowLoginPageNotification);
+    driver_.settle();
+    ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("pullButton")));
+    driver_.pass(0.4);
+    ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("removeAccount_0")));
+    driver_.settle();
+    ASSERT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(path));
+
+    ASSERT_TRUE(signInOnLoginScreen());
+    auto group = ZBQQGroup::object();
+    group->setGroupNumber("123456789");
+    group->setGroupKey("key");
+    EXPECT_TRUE(group->insertOrReplace());
+    EXPECT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(path));
+
+    UIApplication::sharedApplication().terminate();
+    resetApp();
+    launch();
+    ASSERT_TRUE(AuthorizationCenter::defaultCenter().account());
+    const auto groups = ZBQQGroup::listAllObjects();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups.front()->groupNumber(), "123456789");
+}
+
+// With a stored session the desktop window opens right after the launch, before the service answers the
+// automatic sign-in: its first frame shows the tab bar and the notice that the damaged database was made
+// again, and the sign-in finishes in the open window.
+TEST_F(StartUpTest, TheWindowOpensBeforeTheAutomaticSignInAnswersAndShowsTheRebuiltDatabaseNotice) {
+    launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    const std::string path = AppConfig::documentPath() + "/10001.sqlite";
+    UIApplication::sharedApplication().terminate();
+    resetApp();
+    auto& files = NSFileManager::defaultManager();
+    auto bytes = files.contentsAtPath(path);
+    ASSERT_TRUE(bytes && bytes->size() > 100);
+    std::fill(bytes->begin(), bytes->begin() + 100, std::uint8_t{'x'});
+    ASSERT_TRUE(files.writeAtomically(path, *bytes));
+    DemoServer::Fault heldLogin;
+    heldLogin.heldUntilReleased = true;
+    demo().setFault("/v1/user/user-session", heldLogin);
+
+    const TimeInterval startedAt = Clock::current().now();
+    struct FirstFrame {
+        bool shown = false, waitedBefore = true, answered = true, tabBar = false, notice = false;
+    } first;
+    bool signedIn = false;
+    AppLauncher::Options options;
+    options.window = true;
+    const int status = AppLauncher::launchAndRun(options, [&](int) {
+        // The window's first round: what is ready on the main queue, then the frame.
+        RunLoop::main().runUntilIdle();
+        first.shown = true;
+        // The manual clock moves only while something is waited for.
+        first.waitedBefore = Clock::current().now() != startedAt;
+        first.answered = ZBApplicationContext::sharedInstance().isAutoLogInSuccess();
+        first.tabBar = ZBAppController::defaultController().tabBarController() &&
+                       !ZBAppController::defaultController().loginWindow();
+        first.notice = driver_.findViewWithText(AppDelegate::databaseRebuiltToast) != nullptr;
+        // The service answers while the window is open.
+        demo().clearFaults();
+        EXPECT_TRUE(releaseHeldRequests("/v1/user/user-session"));
+        signedIn = waitFor([] { return ZBApplicationContext::sharedInstance().isAutoLogInSuccess(); });
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(first.shown);
+    EXPECT_FALSE(first.waitedBefore);
+    EXPECT_FALSE(first.answered);
+    EXPECT_TRUE(first.tabBar);
+    EXPECT_TRUE(first.notice);
+    EXPECT_TRUE(signedIn);
 }
 
 TEST_F(StartUpTest, ARecentAccountWithoutItsStoredLoginShowsTheLoginWindow) {
