@@ -296,7 +296,7 @@ bool WindowFrontEnd::handleEvent(const SDL_Event& event) {
             break;
         }
         case SDL_TEXTINPUT:
-            if (auto responder = UIResponder::currentFirstResponder()) responder->insertText(event.text.text);
+            WindowInputCommands::typeText(event.text.text);
             break;
         case SDL_KEYDOWN: {
             const SDL_Keycode key = event.key.keysym.sym;
@@ -309,8 +309,8 @@ bool WindowFrontEnd::handleEvent(const SDL_Event& event) {
                 paste();
             } else if (auto editing = editingKeyFor(key, modifiers)) {
                 WindowInputCommands::pressEditingKey(*editing, (modifiers & KMOD_SHIFT) != 0);
-            } else if (auto responder = UIResponder::currentFirstResponder()) {
-                if (key == SDLK_RETURN || key == SDLK_KP_ENTER) responder->insertText("\n");
+            } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+                WindowInputCommands::typeText("\n");
             }
             break;
         }

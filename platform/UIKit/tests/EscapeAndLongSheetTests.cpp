@@ -61,6 +61,7 @@ public:
         removeFromSuperview();
         return true;
     }
+    bool accessibilityViewIsModal() const override { return true; }
 
 private:
     std::string name_;
@@ -77,6 +78,7 @@ public:
         dismissViewControllerAnimated(false);
         return true;
     }
+    bool accessibilityViewIsModal() const override { return true; }
 
 private:
     std::vector<std::string>* log_;

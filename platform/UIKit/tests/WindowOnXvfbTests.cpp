@@ -107,6 +107,7 @@ public:
         if (auto shown = window()) shown->setHidden(true);
         return true;
     }
+    bool accessibilityViewIsModal() const override { return true; }
 
 private:
     int* cancelled_;
