@@ -175,6 +175,18 @@ TEST(Escape, CancelsTheTopmostOverlayWithItsCancelsCallsOrWaitsAndGoesBackOnlyUn
          },
          {},
          2},
+        {"an alert controller of two actions, the first only closing it, without a cancel waits",
+         [](Stack& s, std::vector<std::string>& log, auto&) {
+             auto alert = UIAlertController::alertControllerWithTitle("未开启相机权限", std::nullopt,
+                                                                      UIAlertControllerStyle::Alert);
+             alert->addAction(UIAlertAction::actionWithTitle("知道了", UIAlertActionStyle::Default));
+             alert->addAction(UIAlertAction::actionWithTitle(
+                 "去设置", UIAlertActionStyle::Default, [&log](UIAlertAction&) { log.push_back("去设置"); }));
+             s.detail->presentViewController(alert, false);
+         },
+         {},
+         2,
+         true},
         {"an overlay inside the screen's view cancels itself",
          [](Stack& s, std::vector<std::string>& log, auto&) {
              s.detail->view()->addSubview(std::make_shared<Overlay>("picker", &log, true));
