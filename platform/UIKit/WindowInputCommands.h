@@ -36,15 +36,14 @@ public:
     // screen goes back (its navigation bar's back button, or the left item of a screen that can go back,
     // or a pop), or a presented screen is closed. False when there is nowhere to go.
     static bool goBack();
-    // Asks the visible windows from the top down, and in each its views from the topmost down (a view's
-    // subviews before the view, then the controller owning the view), to perform the accessibility
-    // escape, until one answers; a screen's view ends the search in its window, since it covers what
-    // lies below. Alerts, sheets, menus, pickers and viewers answer as their cancel would (an alert whose
-    // one action only closes it closes as that action; any other without a cancel answers and stays).
-    // False when nothing answered.
+    // Asks the overlay on top (topmostOverlay) to perform the accessibility escape. Alerts, sheets, menus,
+    // pickers and viewers answer as their cancel would (an alert whose one action only closes it closes as
+    // that action; any other without a cancel stays). False when no overlay is up.
     static bool escapeTopmostOverlay();
-    // The overlay on top, found as Escape finds it, without acting: the first view, controller or window
-    // in that search that says it stands over the screen (accessibilityViewIsModal). Null when none is up.
+    // The overlay on top: the visible windows are searched from the top down, and in each its views from
+    // the topmost down (a view's subviews before the view, then the controller owning the view), for the
+    // first that says it stands over the screen (accessibilityViewIsModal); a screen's view ends the
+    // search in its window, since it covers what lies below. Null when none is up.
     static std::shared_ptr<UIResponder> topmostOverlay();
     // Where the keys go now: the first responder, unless an overlay is on top that does not hold it (a
     // field beneath an alert or a sheet), in which case nowhere.
