@@ -91,6 +91,7 @@ public:
     bool shouldReceiveTouch(UIGestureRecognizer& recognizer, UITouch& touch) override;
     // Escape closes the open account list, as a tap beside it would.
     bool accessibilityPerformEscape() override;
+    bool accessibilityViewIsModal() const override { return tableView_ && !tableView_->isHidden(); }
 
     static constexpr CGFloat kRowHeight = 37;
 

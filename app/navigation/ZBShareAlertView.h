@@ -38,6 +38,7 @@ public:
     void show();
     // Escape: as "取消", which does what the owner attached to it.
     bool accessibilityPerformEscape() override;
+    bool accessibilityViewIsModal() const override { return true; }
     static bool isAppInstalled(const std::string& url);
     static std::shared_ptr<UIButton> setupShareButtonWithImageName(const std::string& imageName,
                                                                    const std::string& title, long tag);

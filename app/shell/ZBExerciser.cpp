@@ -129,8 +129,8 @@ std::shared_ptr<UIView> ZBExerciser::pickVisible(const std::function<bool(UIView
 }
 
 std::string ZBExerciser::typeSomething() {
-    if (!UIResponder::currentFirstResponder()) WindowInputCommands::moveFocus(below(2) == 1);
-    auto responder = UIResponder::currentFirstResponder();
+    if (!WindowInputCommands::keyResponder()) WindowInputCommands::moveFocus(below(2) == 1);
+    auto responder = WindowInputCommands::keyResponder();
     if (!responder) {
         log_ << "type: no text field" << std::endl;
         return "type: no text field";
@@ -227,7 +227,7 @@ std::string ZBExerciser::step() {
         case Kind::Delete:
         case Kind::Caret:
         case Kind::SelectAll: {
-            auto responder = UIResponder::currentFirstResponder();
+            auto responder = WindowInputCommands::keyResponder();
             EditingKey key = kind == Kind::Delete      ? EditingKey::Delete
                              : kind == Kind::SelectAll ? EditingKey::SelectAll
                                                        : EditingKey::Backspace;
@@ -256,7 +256,7 @@ std::string ZBExerciser::step() {
             return line;
         }
         case Kind::Return: {
-            auto responder = UIResponder::currentFirstResponder();
+            auto responder = WindowInputCommands::keyResponder();
             if (!responder) return announce("return: no text field");
             const std::string line = announce("return in " + describe(static_cast<UIView&>(*responder)));
             responder->insertText("\n");

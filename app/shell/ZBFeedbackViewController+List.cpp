@@ -35,6 +35,7 @@ public:
         removeFromSuperview();
         return true;
     }
+    bool accessibilityViewIsModal() const override { return true; }
 };
 
 }  // namespace

@@ -65,6 +65,7 @@ public:
     void leftButtonPressed();
     // Escape while the contact is edited cancels the editing, as the editor's own cancel button does.
     bool accessibilityPerformEscape() override;
+    bool accessibilityViewIsModal() const override { return inputMode_ == InputMode::Contact; }
     void voiceButtonPressed();
     void presentPhotoLibrary();
     void sectionTapped();

@@ -25,6 +25,7 @@ public:
     void hideWithBlock();
     // Escape: as "取消".
     bool accessibilityPerformEscape() override;
+    bool accessibilityViewIsModal() const override { return true; }
 
     const std::shared_ptr<UIView>& maskView() const { return maskView_; }
     const std::shared_ptr<UIView>& mainAlertView() const { return mainAlertView_; }

@@ -181,17 +181,30 @@ void placeWindow(SDL_Window* window, int scale, const CGSize& points, const SDL_
                           usable.y + borders[0] + std::max(0, (int(available.height) - height) / 2));
 }
 
-// Moves `window` (its inside `width` x `height`) back within the usable area, frame included, when it
-// reaches past it.
-void keepOnDisplay(SDL_Window* window, int width, int height, const SDL_Rect& usable, const CGSize& available,
-                   const std::array<int, 4>& borders) {
-    int x = 0, y = 0;
-    SDL_GetWindowPosition(window, &x, &y);
-    const auto kept = WindowFrontEnd::keptWithin(
-        {x, y, width, height},
-        {usable.x + borders[1], usable.y + borders[0], int(available.width), int(available.height)});
-    if (kept.x != x || kept.y != y) SDL_SetWindowPosition(window, kept.x, kept.y);
-}
+// SDL's window as the front end's resize sees it: the area is measured on the display it is on now.
+class SDLDesktopWindow : public WindowFrontEnd::DesktopWindow {
+public:
+    explicit SDLDesktopWindow(SDL_Window* window) : window_(window) {}
+    WindowFrontEnd::PixelRect place() const override {
+        WindowFrontEnd::PixelRect place;
+        SDL_GetWindowPosition(window_, &place.x, &place.y);
+        SDL_GetWindowSize(window_, &place.width, &place.height);
+        return place;
+    }
+    void resize(int width, int height) override { SDL_SetWindowSize(window_, width, height); }
+    void move(int x, int y) override { SDL_SetWindowPosition(window_, x, y); }
+    std::optional<WindowFrontEnd::PixelRect> displayArea() const override {
+        std::array<int, 4> borders{};
+        SDL_Rect usable{};
+        CGSize available{};
+        if (!currentArea(window_, borders, usable, available)) return std::nullopt;
+        return WindowFrontEnd::PixelRect{usable.x + borders[1], usable.y + borders[0], int(available.width),
+                                         int(available.height)};
+    }
+
+private:
+    SDL_Window* window_;
+};
 
 // The scale the window opens at on the primary display (see WindowFrontEnd::chooseScale), with a line
 // when a requested one is lowered.
@@ -296,7 +309,7 @@ bool WindowFrontEnd::handleEvent(const SDL_Event& event) {
             break;
         }
         case SDL_TEXTINPUT:
-            if (auto responder = UIResponder::currentFirstResponder()) responder->insertText(event.text.text);
+            WindowInputCommands::typeText(event.text.text);
             break;
         case SDL_KEYDOWN: {
             const SDL_Keycode key = event.key.keysym.sym;
@@ -309,8 +322,8 @@ bool WindowFrontEnd::handleEvent(const SDL_Event& event) {
                 paste();
             } else if (auto editing = editingKeyFor(key, modifiers)) {
                 WindowInputCommands::pressEditingKey(*editing, (modifiers & KMOD_SHIFT) != 0);
-            } else if (auto responder = UIResponder::currentFirstResponder()) {
-                if (key == SDLK_RETURN || key == SDLK_KP_ENTER) responder->insertText("\n");
+            } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+                WindowInputCommands::typeText("\n");
             }
             break;
         }
@@ -378,7 +391,7 @@ int runWindowFrontEnd(std::shared_ptr<UIWindow> window, int scale) {
     SDL_StartTextInput();
     std::uint64_t shown = 0;
     int shownScale = frontEnd.scale();
-    std::pair<int, int> snapTried{0, 0};  // the reported size a snap was last asked for
+    SDLDesktopWindow desktop(sdlWindow);
     // What the app copies goes to the desktop's clipboard too, so it can be pasted elsewhere.
     long copied = UIPasteboard::generalPasteboard().changeCount();
     bool running = true;
@@ -396,23 +409,10 @@ int runWindowFrontEnd(std::shared_ptr<UIWindow> window, int scale) {
             got = running && SDL_PollEvent(&event);
         }
         RunLoop::main().runUntilIdle();
-        const int snappedWidth = int(points.width) * frontEnd.scale(),
-                  snappedHeight = int(points.height) * frontEnd.scale();
-        const std::pair reported{frontEnd.windowWidth(), frontEnd.windowHeight()};
-        if (reported.first > 0 && reported != std::pair{snappedWidth, snappedHeight} &&
-            reported != snapTried) {
-            // A resize snaps to the nearest whole scale, also when that is the scale already shown (a
-            // window dragged a little larger or smaller); once per size the desktop reports, since it may
-            // keep the window as it is (a tiling desktop). The picture is fitted into whatever size the
-            // window then has.
-            snapTried = reported;
-            SDL_SetWindowSize(sdlWindow, snappedWidth, snappedHeight);
-            int width = 0, height = 0;
-            SDL_GetWindowSize(sdlWindow, &width, &height);
-            frontEnd.setWindowSize(width, height);
-            if (known) keepOnDisplay(sdlWindow, width, height, usable, available, borders);
-            shown = 0;
-        }
+        // A resize snaps to the nearest whole scale, also when that is the scale already shown (a window
+        // dragged a little larger or smaller), and the window is kept on the display; the picture is
+        // fitted into whatever size the window then has.
+        if (frontEnd.fitDesktopWindow(desktop)) shown = 0;
         if (frontEnd.scale() != shownScale) {
             shownScale = frontEnd.scale();
             shown = 0;

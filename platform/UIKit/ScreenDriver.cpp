@@ -110,7 +110,8 @@ ScreenDriver::ScreenDriver() {
         return d.tapPoint({x, y}) ? std::string("ok") : std::string("error: nothing at that point");
     });
     registerVerb("type", [](ScreenDriver& d, const std::string& a) {
-        return d.typeText(a) ? std::string("ok") : std::string("error: no first responder");
+        return d.typeText(a) ? std::string("ok")
+                             : std::string("error: no first responder, or it lies beneath an overlay");
     });
     registerVerb("key", [](ScreenDriver& d, const std::string& a) {
         return d.pressKey(a) ? std::string("ok") : "error: no first responder or no key \"" + a + "\"";
@@ -575,7 +576,7 @@ std::shared_ptr<UIView> ScreenDriver::scrollToText(const std::string& text) {
 }
 
 bool ScreenDriver::typeText(const std::string& text) {
-    auto responder = UIResponder::currentFirstResponder();
+    auto responder = WindowInputCommands::keyResponder();
     if (!responder) return false;
     responder->insertText(text);
     settle();

@@ -108,12 +108,13 @@ public:
     bool waitFor(const std::function<bool()>& condition, double timeout);
     static constexpr double kWaitStep = 0.05;
 
-    // Types into the first responder; false when there is none.
+    // Types into the first responder as the desktop window does (WindowInputCommands::keyResponder);
+    // false when there is none, or it lies beneath the overlay on top.
     bool typeText(const std::string& text);
     // Presses an editing key on the first responder, as the desktop window does
     // (WindowInputCommands::pressEditingKey): "left", "right", "up", "down", "home", "end", "backspace",
     // "delete", "ctrl+a", "ctrl+c", "ctrl+x", each of the moves also with "shift+" before it. False when
-    // there is no first responder or no such key.
+    // the keys go nowhere (no first responder, or one beneath the overlay on top) or there is no such key.
     bool pressKey(const std::string& name);
 
     bool isVisible(const UIView& view) const;

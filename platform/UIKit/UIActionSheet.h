@@ -60,6 +60,7 @@ public:
     bool tapButtonWithTitle(const std::string& title);
     // Escape taps the cancel button; without one the sheet waits for an answer.
     bool accessibilityPerformEscape() override;
+    bool accessibilityViewIsModal() const override { return window_ != nullptr; }
 
     static std::shared_ptr<UIActionSheet> visibleActionSheet();
 

@@ -72,6 +72,7 @@ public:
     // Escape chooses the cancel action; an alert whose one action only closes it (a notice with "确定")
     // closes as that action. Any other alert without a cancel waits for an answer.
     bool accessibilityPerformEscape() override;
+    bool accessibilityViewIsModal() const override { return true; }
 
 private:
     void choose(const std::shared_ptr<UIAlertAction>& action);

@@ -63,6 +63,7 @@ public:
     bool tapButtonWithTitle(const std::string& title);
     // Escape taps the cancel button; without one the alert waits for an answer.
     bool accessibilityPerformEscape() override;
+    bool accessibilityViewIsModal() const override { return window_ != nullptr; }
 
     // The alert view showing on top, or nullptr (for drivers).
     static std::shared_ptr<UIAlertView> visibleAlertView();

@@ -65,4 +65,9 @@ public:
     // calls, and answers true; one without a cancel answers true and stays, waiting for its answer.
     // False (the default): nothing here to cancel, ask what lies below.
     virtual bool accessibilityPerformEscape() { return false; }
+    // Whether this responder stands over the screen now as such an overlay (or a screen shows a layer of
+    // its own that Escape closes first, like an open list): true exactly when accessibilityPerformEscape
+    // would answer, asked without acting. The topmost one is what Escape answers and what alone takes the
+    // keys: fields beneath it get no typing, Tab or editing keys while it is up.
+    virtual bool accessibilityViewIsModal() const { return false; }
 };

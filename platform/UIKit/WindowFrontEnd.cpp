@@ -55,6 +55,34 @@ void WindowFrontEnd::setWindowSize(int width, int height) {
 void WindowFrontEnd::windowResized(int width, int height) {
     setWindowSize(width, height);
     setScale(snapScale(width, height, UIScreen::mainScreen().bounds().size, displayArea_));
+    resized_ = true;
+    // Another size than the one last snapped from: a new resize by hand, which snaps again.
+    if (std::pair{windowWidth_, windowHeight_} != snapTried_) snapTried_ = {0, 0};
+}
+
+bool WindowFrontEnd::fitDesktopWindow(DesktopWindow& window) {
+    if (!resized_) return false;
+    resized_ = false;
+    const CGSize points = UIScreen::mainScreen().bounds().size;
+    const int width = int(points.width) * scale_, height = int(points.height) * scale_;
+    const std::pair reported{windowWidth_, windowHeight_};
+    bool asked = false;
+    if (reported.first > 0 && reported != std::pair{width, height} && reported != snapTried_) {
+        snapTried_ = reported;
+        window.resize(width, height);
+        const PixelRect now = window.place();
+        setWindowSize(now.width, now.height);
+        asked = true;
+    }
+    if (const auto area = window.displayArea()) {
+        const PixelRect at = window.place();
+        const PixelRect kept = keptWithin({at.x, at.y, width, height}, *area);
+        if (kept.x != at.x || kept.y != at.y) {
+            window.move(kept.x, kept.y);
+            asked = true;
+        }
+    }
+    return asked;
 }
 
 WindowFrontEnd::PixelRect WindowFrontEnd::pictureRect() const {

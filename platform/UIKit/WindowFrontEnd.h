@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "CGGeometry.h"
 
@@ -66,8 +67,28 @@ public:
     // The window's size in pixels as the desktop last reported it (the scale's size until it does).
     void setWindowSize(int width, int height);
     // The desktop resized the window by hand: takes its size and snaps the scale (snapScale) within the
-    // display area last measured.
+    // display area last measured. fitDesktopWindow then brings the window to that scale.
     void windowResized(int width, int height);
+
+    // The desktop window the picture is shown in, as far as a resize needs it: SDL's window, or a stand-in
+    // in tests. Places are of the window's inside, in display pixels.
+    class DesktopWindow {
+    public:
+        virtual ~DesktopWindow() = default;
+        virtual PixelRect place() const = 0;
+        // Requests to the desktop, which may carry them out later (a window manager does).
+        virtual void resize(int width, int height) = 0;
+        virtual void move(int x, int y) = 0;
+        // The area the window may take on the display it is on now (its usable bounds less the window's
+        // frame); none while nothing is known of the display.
+        virtual std::optional<PixelRect> displayArea() const = 0;
+    };
+    // After a resize by hand: asks for the snapped scale's size when the window has another (once per size
+    // the desktop reports in a row, since a tiling desktop may keep its own), then moves the window, at
+    // the snapped size, to lie within the display area as little moved as it can be, as start-up places
+    // it. The place is worked out from the size asked for, not the one the desktop still reports, and
+    // also when the window was resized to a whole scale already. True when it asked for anything.
+    bool fitDesktopWindow(DesktopWindow& window);
     int windowWidth() const { return windowWidth_; }
     int windowHeight() const { return windowHeight_; }
     // The picture's place in the window as it is now.
@@ -87,6 +108,8 @@ private:
 
     int scale_ = 1;
     int windowWidth_ = 0, windowHeight_ = 0;  // 0: the scale's size
+    bool resized_ = false;                    // by hand, since the window was last fitted
+    std::pair<int, int> snapTried_{0, 0};     // the reported size a snap was last asked for
     std::optional<CGSize> displayArea_;
     CGPoint pointer_{};                  // the mouse, in points
     std::shared_ptr<UIWindow> touched_;  // the window a drag began in

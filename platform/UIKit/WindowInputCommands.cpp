@@ -11,6 +11,7 @@
 #include "UIButton.h"
 #include "UINavigationBar.h"
 #include "UINavigationController.h"
+#include "UIResponder.h"
 #include "UIScrollView.h"
 #include "UITextField.h"
 #include "UITextView.h"
@@ -38,19 +39,28 @@ bool isEditableField(UIView& view) {
     return false;
 }
 
-// Asks `view`'s tree, topmost first (the last subview before the earlier ones, a view's subviews before
-// the view, then the controller that owns it), to cancel itself. Hidden and fully transparent views are
-// skipped: an overlay fading out has already been answered.
-bool escapeInTree(UIView& view) {
-    if (view.isHidden() || view.alpha() <= 0.01) return false;
-    const auto subviews = view.subviews();  // a copy: an answer may edit the tree
+// The overlay in `view`'s tree, topmost first (the last subview before the earlier ones, a view's subviews
+// before the view, then the controller that owns it). Hidden and fully transparent views are skipped: an
+// overlay fading out has already been answered.
+std::shared_ptr<UIResponder> overlayInTree(UIView& view) {
+    if (view.isHidden() || view.alpha() <= 0.01) return nullptr;
+    const auto subviews = view.subviews();
     for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
-        if (escapeInTree(**it)) return true;
-    if (view.accessibilityPerformEscape()) return true;
+        if (auto found = overlayInTree(**it)) return found;
+    if (view.accessibilityViewIsModal()) return view.shared();
     if (auto owner = std::dynamic_pointer_cast<UIViewController>(view.nextResponder());
-        owner && owner->isViewLoaded() && owner->view().get() == &view)
-        return owner->accessibilityPerformEscape();
-    return false;
+        owner && owner->isViewLoaded() && owner->view().get() == &view && owner->accessibilityViewIsModal())
+        return owner;
+    return nullptr;
+}
+
+// The view an overlay covers the screen with: the view itself, or a controller's view.
+std::shared_ptr<UIView> viewOfOverlay(const std::shared_ptr<UIResponder>& overlay) {
+    if (auto view = std::dynamic_pointer_cast<UIView>(overlay)) return view;
+    if (auto controller = std::dynamic_pointer_cast<UIViewController>(overlay);
+        controller && controller->isViewLoaded())
+        return controller->view();
+    return nullptr;
 }
 
 }  // namespace
@@ -124,31 +134,61 @@ bool WindowInputCommands::goBack() {
 }
 
 bool WindowInputCommands::escapeTopmostOverlay() {
+    auto overlay = topmostOverlay();
+    if (!overlay) return false;
+    overlay->accessibilityPerformEscape();  // one without a cancel stays, waiting for its answer
+    return true;
+}
+
+std::shared_ptr<UIResponder> WindowInputCommands::topmostOverlay() {
     const auto windows = UIWindow::visibleWindows();
     for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
         if ((*window)->alpha() <= 0.01) continue;
-        if ((*window)->accessibilityPerformEscape()) return true;
+        if ((*window)->accessibilityViewIsModal()) return *window;
         const auto layers = (*window)->subviews();
         for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-            if (escapeInTree(**it)) return true;
+            if (auto found = overlayInTree(**it)) return found;
             // A screen (the root or a presented one) covers the window: what lies below it is out of
             // reach.
             if (std::dynamic_pointer_cast<UIViewController>((*it)->nextResponder()) && !(*it)->isHidden())
                 break;
         }
     }
-    return false;
+    return nullptr;
+}
+
+std::shared_ptr<UIResponder> WindowInputCommands::keyResponder() {
+    auto responder = UIResponder::currentFirstResponder();
+    if (!responder) return nullptr;
+    auto overlay = topmostOverlay();
+    if (!overlay || overlay == responder) return responder;
+    auto cover = viewOfOverlay(overlay);
+    auto view = std::dynamic_pointer_cast<UIView>(responder);
+    if (cover && view && view->isDescendantOfView(cover.get())) return responder;
+    return nullptr;
+}
+
+bool WindowInputCommands::typeText(const std::string& text) {
+    auto responder = keyResponder();
+    if (!responder || text.empty()) return false;
+    responder->insertText(text);
+    return true;
 }
 
 bool WindowInputCommands::moveFocus(bool backwards) {
     ScreenDriver driver;
     driver.settle();
     std::vector<std::shared_ptr<UIView>> fields;
-    const auto windows = UIWindow::visibleWindows();
-    for (auto it = windows.rbegin(); it != windows.rend() && fields.empty(); ++it)
-        collect(**it, [&](UIView& view) {
-            if (isEditableField(view) && driver.isVisible(view)) fields.push_back(view.shared());
-        });
+    auto take = [&](UIView& view) {
+        if (isEditableField(view) && driver.isVisible(view)) fields.push_back(view.shared());
+    };
+    if (auto overlay = topmostOverlay()) {
+        // Only the overlay's own fields: those beneath it are out of reach while it is up.
+        if (auto cover = viewOfOverlay(overlay)) collect(*cover, take);
+    } else {
+        const auto windows = UIWindow::visibleWindows();
+        for (auto it = windows.rbegin(); it != windows.rend() && fields.empty(); ++it) collect(**it, take);
+    }
     if (fields.empty()) return false;
     auto key = [](const std::shared_ptr<UIView>& view) {
         const CGRect frame = view->convertRectToScreen(view->bounds());
@@ -167,14 +207,11 @@ bool WindowInputCommands::moveFocus(bool backwards) {
 }
 
 bool WindowInputCommands::paste(const std::string& text) {
-    auto responder = UIResponder::currentFirstResponder();
-    if (!responder || text.empty()) return false;
-    responder->insertText(text);
-    return true;
+    return typeText(text);
 }
 
 bool WindowInputCommands::pressEditingKey(EditingKey key, bool shift) {
-    auto responder = UIResponder::currentFirstResponder();
+    auto responder = keyResponder();
     if (!responder) return false;
     switch (key) {
         case EditingKey::Left:

@@ -3,9 +3,11 @@
 // without a display: the wheel scrolls the innermost scroll view under the pointer that can still move
 // its way (as a drag of that length would: the same delegate calls and offset limits; a paging view
 // turns one page); Escape cancels the overlay on top, or else goes back as the screen's own back would; Tab
-// and Shift+Tab move the first responder through the visible text fields in reading order; a paste inserts
-// text into the first responder; the editing keys (arrows, Home, End, Delete, Backspace, Ctrl+A) move its
-// caret, select and delete.
+// and Shift+Tab move the first responder through the visible text fields in reading order; typed text and a
+// paste go into the first responder; the editing keys (arrows, Home, End, Delete, Backspace, Ctrl+A) move
+// its caret, select and delete. While an overlay is on top (an alert, a sheet, a menu, a picker, a guide, a
+// viewer: what Escape answers), the keys reach only its own fields; a field beneath it keeps its text and
+// stays first responder for when the overlay goes.
 //
 // Threading: main thread only.
 #include <memory>
@@ -14,6 +16,7 @@
 
 #include "CGGeometry.h"
 
+class UIResponder;
 class UIScrollView;
 
 class WindowInputCommands {
@@ -33,21 +36,29 @@ public:
     // screen goes back (its navigation bar's back button, or the left item of a screen that can go back,
     // or a pop), or a presented screen is closed. False when there is nowhere to go.
     static bool goBack();
-    // Asks the visible windows from the top down, and in each its views from the topmost down (a view's
-    // subviews before the view, then the controller owning the view), to perform the accessibility
-    // escape, until one answers; a screen's view ends the search in its window, since it covers what
-    // lies below. Alerts, sheets, menus, pickers and viewers answer as their cancel would (an alert whose
-    // one action only closes it closes as that action; any other without a cancel answers and stays).
-    // False when nothing answered.
+    // Asks the overlay on top (topmostOverlay) to perform the accessibility escape. Alerts, sheets, menus,
+    // pickers and viewers answer as their cancel would (an alert whose one action only closes it closes as
+    // that action; any other without a cancel stays). False when no overlay is up.
     static bool escapeTopmostOverlay();
+    // The overlay on top: the visible windows are searched from the top down, and in each its views from
+    // the topmost down (a view's subviews before the view, then the controller owning the view), for the
+    // first that says it stands over the screen (accessibilityViewIsModal); a screen's view ends the
+    // search in its window, since it covers what lies below. Null when none is up.
+    static std::shared_ptr<UIResponder> topmostOverlay();
+    // Where the keys go now: the first responder, unless an overlay is on top that does not hold it (a
+    // field beneath an alert or a sheet), in which case nowhere.
+    static std::shared_ptr<UIResponder> keyResponder();
+    // Typed text (or "\n" for Return) for keyResponder; false when the keys go nowhere or it is empty.
+    static bool typeText(const std::string& text);
 
     // Tab (or Shift+Tab when `backwards`): the next (previous) visible, enabled text field or text view
-    // of the topmost window that has any, by reading order (top to bottom, then left to right), after
-    // the first responder; the first (last) one when none of them is first. False when there is none.
+    // of the topmost window that has any (of the overlay on top, when one is up), by reading order (top to
+    // bottom, then left to right), after the first responder; the first (last) one when none of them is
+    // first. False when there is none.
     static bool moveFocus(bool backwards);
 
-    // Inserts `text` into the first responder, in place of its selection; false when there is none or the
-    // text is empty.
+    // Inserts `text` into keyResponder, in place of its selection; false when there is none or the text
+    // is empty.
     static bool paste(const std::string& text);
 
     // The editing keys, for the first responder (a text field or text view): the arrows move the caret by
@@ -55,8 +66,8 @@ public:
     // selecting from where the selection began; Backspace and Delete remove the selection or the
     // character before or after the caret; SelectAll is Ctrl+A. Every edit goes through the input's
     // delegate as a typed one does; Copy and Cut (Ctrl+C, Ctrl+X) put the selection on the app's pasteboard
-    // (which the desktop window hands on to the desktop's clipboard). False when there is no first
-    // responder.
+    // (which the desktop window hands on to the desktop's clipboard). Each goes to keyResponder; false
+    // when the keys go nowhere.
     enum class EditingKey { Left, Right, Up, Down, Home, End, Backspace, Delete, SelectAll, Copy, Cut };
     static bool pressEditingKey(EditingKey key, bool shift = false);
     // A key's name in the screen driver's `key` command ("left", "ctrl+a", …), and the key of a name.

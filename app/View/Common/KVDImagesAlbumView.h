@@ -45,6 +45,7 @@ public:
     void dismiss();
     // Escape: as the single tap on a page, it closes the viewer.
     bool accessibilityPerformEscape() override;
+    bool accessibilityViewIsModal() const override { return superview() != nullptr; }
 
     void scrollViewDidEndDecelerating(UIScrollView& scrollView) override;
 

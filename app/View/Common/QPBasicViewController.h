@@ -44,6 +44,7 @@ public:
     void dismissVc();
     // Escape: as "取消".
     bool accessibilityPerformEscape() override;
+    bool accessibilityViewIsModal() const override { return true; }
     // The done button: closes the picker, then the completion with the selected photos in order.
     void compeletAction();
     // True (after showing "最多只能选择%ld张图片") when no further photo may be selected.

@@ -32,6 +32,7 @@ public:
     // Escape: back to the grid when pushed on it; opened on its own, it closes without calling the
     // completion (the picture row stays as it was).
     bool accessibilityPerformEscape() override;
+    bool accessibilityViewIsModal() const override { return true; }
     // The check button: selects (within the limit) or deselects the photo shown.
     void selectBtnAction();
 

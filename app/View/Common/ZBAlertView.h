@@ -54,6 +54,7 @@ public:
     // its button while that is enabled; else as a tap on the dimming layer when that closes the alert;
     // otherwise the alert waits for its answer.
     bool accessibilityPerformEscape() override;
+    bool accessibilityViewIsModal() const override { return true; }
     // Disables confirm for `seconds`, showing "<title> (n)" counting down; the title in force now comes back.
     void disableInteractiveForSeconds(long seconds);
     void countDownUpdate();

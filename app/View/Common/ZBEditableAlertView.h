@@ -41,6 +41,7 @@ public:
     virtual void cancelAction();
     // Escape: as the cancel button.
     bool accessibilityPerformEscape() override;
+    bool accessibilityViewIsModal() const override { return true; }
 
     const std::shared_ptr<UIView>& mainAlertView();
     const std::shared_ptr<UIView>& maskView();

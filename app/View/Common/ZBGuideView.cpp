@@ -15,6 +15,7 @@ public:
         if (auto guide = guide_.lock()) guide->escape();
         return true;
     }
+    bool accessibilityViewIsModal() const override { return true; }
 
 private:
     std::weak_ptr<ZBGuideView> guide_;

@@ -26,6 +26,7 @@ public:
     void cancelAction();
     // Escape: as the cancel button.
     bool accessibilityPerformEscape() override;
+    bool accessibilityViewIsModal() const override { return true; }
 
     // The menu's own overlay window (in place of the view's usual window accessor).
     const std::shared_ptr<UIWindow>& overlayWindow();

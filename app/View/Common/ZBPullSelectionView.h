@@ -43,6 +43,7 @@ public:
     void tapAction();
     // Escape: as a tap beside the list, while it is open.
     bool accessibilityPerformEscape() override;
+    bool accessibilityViewIsModal() const override { return isShowed_; }
     // Selects a row without running the block (the current mode, before opening).
     void selectItemWithIndex(int index);
 

@@ -14,6 +14,7 @@
 #include "KVDImagesAlbumView.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
+#include "UITextField.h"
 #include "UIViewController.h"
 #include "UIWindow.h"
 #include "WindowInputCommands.h"
@@ -249,6 +250,96 @@ TEST_F(OverlayEscapeTest, EachOverlayAnswersAsItsCancelOrWaitsAndTheScreenBelowS
             if (window != window_) window->setHidden(true);
         for (const auto& view : std::vector(window_->subviews()))
             if (view != navigation->view()) view->removeFromSuperview();
+        setRootViewController(window_, nullptr);
+        advance(1);
+    }
+}
+
+// Keys over the app's own overlays, with a focused field on the screen below: typing, Tab and Backspace
+// reach nothing beneath the overlay; the field keeps its text and its focus, and takes the keys again once
+// the overlay is gone. An overlay with a field of its own (the input alert) takes them itself.
+TEST_F(OverlayEscapeTest, KeysOverAnOverlayReachOnlyItsOwnField) {
+    const CGRect screen = UIScreen::mainScreen().bounds();
+    using Open = std::function<std::shared_ptr<UITextField>(const std::shared_ptr<UIViewController>& detail)>;
+    const struct {
+        const char* what;
+        Open open;  // answers the overlay's own field, if it has one
+    } cases[] = {
+        {"the login error alert (用户名或密码错误)",
+         [](auto&) {
+             auto alert = ZBAlertView::create(1);
+             alert->contentLabel()->setText("用户名或密码错误");
+             alert->show();
+             return nullptr;
+         }},
+        {"the picture row's bottom menu (拍照, 相册)",
+         [](auto&) {
+             auto menu = ZBPopUpMenuView::create();
+             menu->show();
+             return nullptr;
+         }},
+        {"the pull-down list",
+         [](const std::shared_ptr<UIViewController>& detail) {
+             auto list = ZBPullSelectionView::create();
+             list->setDataArr({"练习模式", "复习模式"});
+             list->setItemSize(CGSizeMake(105, 44));
+             list->setSourceRect(CGRectMake(270, 20, 44, 44));
+             list->showInView(detail->view());
+             return nullptr;
+         }},
+        {"the reminder time picker",
+         [&](auto&) {
+             ZBWrongQuestionDatePicker::create(screen)->show();
+             return nullptr;
+         }},
+        {"the input alert: its own field",
+         [&](const std::shared_ptr<UIViewController>& detail) -> std::shared_ptr<UITextField> {
+             auto alert = ZBEditableAlertView::create(screen, "总分");
+             detail->view()->addSubview(alert);
+             alert->show();
+             return alert->textField();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto home = std::make_shared<UIViewController>();
+        auto detail = std::make_shared<UIViewController>();
+        auto navigation = UINavigationController::createWithRoot(home);
+        setRootViewController(window_, navigation);
+        window_->makeKeyAndVisible();
+        navigation->pushViewController(detail, false);
+        auto password = UITextField::create(CGRectMake(20, 200, 335, 40));
+        auto name = UITextField::create(CGRectMake(20, 140, 335, 40));
+        detail->view()->addSubview(password);
+        detail->view()->addSubview(name);
+        advance(0.5);
+        ASSERT_TRUE(password->becomeFirstResponder());
+        ASSERT_TRUE(driver_.typeText("abc"));
+        auto own = c.open(detail);
+        advance(0.5);
+        WindowInputCommands::moveFocus(false);
+        WindowInputCommands::typeText("12");
+        WindowInputCommands::pressEditingKey(WindowInputCommands::EditingKey::Backspace);
+        WindowInputCommands::moveFocus(true);
+        WindowInputCommands::typeText("3");
+        EXPECT_EQ(password->text(), "abc");
+        EXPECT_EQ(name->text(), "");
+        if (own) {
+            EXPECT_EQ(own->text(), "13");
+            EXPECT_EQ(UIResponder::currentFirstResponder(), own);
+        } else {
+            EXPECT_EQ(UIResponder::currentFirstResponder(), password);
+        }
+        EXPECT_TRUE(WindowInputCommands::goBack());
+        advance(1);
+        EXPECT_EQ(navigation->viewControllers().size(), 2u) << "the screen below went back";
+        if (!own) {
+            EXPECT_TRUE(driver_.typeText("d"));
+            EXPECT_EQ(password->text(), "abcd");
+        }
+        if (auto first = UIResponder::currentFirstResponder()) first->resignFirstResponder();
+        for (const auto& window : UIWindow::visibleWindows())
+            if (window != window_) window->setHidden(true);
         setRootViewController(window_, nullptr);
         advance(1);
     }

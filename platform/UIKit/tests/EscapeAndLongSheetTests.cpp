@@ -61,6 +61,7 @@ public:
         removeFromSuperview();
         return true;
     }
+    bool accessibilityViewIsModal() const override { return true; }
 
 private:
     std::string name_;
@@ -77,6 +78,7 @@ public:
         dismissViewControllerAnimated(false);
         return true;
     }
+    bool accessibilityViewIsModal() const override { return true; }
 
 private:
     std::vector<std::string>* log_;
@@ -173,6 +175,18 @@ TEST(Escape, CancelsTheTopmostOverlayWithItsCancelsCallsOrWaitsAndGoesBackOnlyUn
          },
          {},
          2},
+        {"an alert controller of two actions, the first only closing it, without a cancel waits",
+         [](Stack& s, std::vector<std::string>& log, auto&) {
+             auto alert = UIAlertController::alertControllerWithTitle("未开启相机权限", std::nullopt,
+                                                                      UIAlertControllerStyle::Alert);
+             alert->addAction(UIAlertAction::actionWithTitle("知道了", UIAlertActionStyle::Default));
+             alert->addAction(UIAlertAction::actionWithTitle(
+                 "去设置", UIAlertActionStyle::Default, [&log](UIAlertAction&) { log.push_back("去设置"); }));
+             s.detail->presentViewController(alert, false);
+         },
+         {},
+         2,
+         true},
         {"an overlay inside the screen's view cancels itself",
          [](Stack& s, std::vector<std::string>& log, auto&) {
              s.detail->view()->addSubview(std::make_shared<Overlay>("picker", &log, true));
@@ -420,6 +434,103 @@ TEST(WindowScale, ASnappedWindowIsKeptWithinTheDisplay) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(WindowFrontEnd::keptWithin(c.window, c.area), c.kept);
     }
+}
+
+// A desktop whose window manager carries out a resize only later, as a real one does, and a move at once.
+struct LateDesktop : WindowFrontEnd::DesktopWindow {
+    WindowFrontEnd::PixelRect at, area;
+    std::optional<std::pair<int, int>> pending;
+    WindowFrontEnd::PixelRect place() const override { return at; }
+    void resize(int width, int height) override { pending = {width, height}; }
+    void move(int x, int y) override {
+        at.x = x;
+        at.y = y;
+    }
+    std::optional<WindowFrontEnd::PixelRect> displayArea() const override { return area; }
+    // The window manager gets round to the resize; true when the size changed.
+    bool settle() {
+        if (!pending) return false;
+        const bool changed = pending->first != at.width || pending->second != at.height;
+        at.width = pending->first;
+        at.height = pending->second;
+        pending.reset();
+        return changed;
+    }
+};
+
+// A window resized by hand from wherever it stood ends snapped to a whole scale and wholly on the
+// display, as soon as the desktop has carried out the snap, and so stays once the desktop reports it.
+TEST(WindowScale, AfterASnapTheWindowLiesWithinTheDisplayFromAnyCorner) {
+    using Rect = WindowFrontEnd::PixelRect;
+    const Rect display{0, 0, 1280, 1800};
+    const Rect belowAPanel{0, 30, 1280, 1770};
+    const struct {
+        const char* what;
+        Rect area;
+        int x, y, width, height;  // where it stood; the size the person dragged it to
+        Rect snapped;
+    } cases[] = {
+        {"from (800, 1100), dragged to about 2x", display, 800, 1100, 700, 1300, {530, 466, 750, 1334}},
+        {"from (800, 1100), resized to exactly 2x", display, 800, 1100, 750, 1334, {530, 466, 750, 1334}},
+        {"from the top right", display, 1000, 0, 700, 1300, {530, 0, 750, 1334}},
+        {"from the bottom left", display, 0, 1200, 760, 1340, {0, 466, 750, 1334}},
+        {"from the top left: stays", display, 0, 0, 700, 1300, {0, 0, 750, 1334}},
+        {"dragged past the display, which caps it at 2x",
+         display,
+         300,
+         600,
+         1000,
+         1700,
+         {300, 466, 750, 1334}},
+        {"below a panel, from low down", belowAPanel, 100, 500, 700, 1300, {100, 466, 750, 1334}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowFrontEnd frontEnd(1);
+        frontEnd.setDisplayArea(CGSize{CGFloat(c.area.width), CGFloat(c.area.height)});
+        LateDesktop desktop;
+        desktop.area = c.area;
+        desktop.at = {c.x, c.y, c.width, c.height};
+        frontEnd.windowResized(c.width, c.height);
+        frontEnd.fitDesktopWindow(desktop);
+        const bool changed = desktop.settle();
+        EXPECT_EQ(desktop.at, c.snapped) << "once the desktop has snapped it";
+        if (changed) frontEnd.windowResized(desktop.at.width, desktop.at.height);
+        frontEnd.fitDesktopWindow(desktop);
+        desktop.settle();
+        EXPECT_EQ(desktop.at, c.snapped) << "once the desktop has reported it";
+        EXPECT_EQ(frontEnd.scale(), 2);
+    }
+}
+
+// A second resize by hand to a size already snapped from once is snapped again; a desktop that keeps its
+// own size (a tiling one) is asked once per size it reports, not again and again.
+TEST(WindowScale, EachResizeByHandSnapsButARefusedSnapIsNotAskedAgain) {
+    WindowFrontEnd frontEnd(1);
+    frontEnd.setDisplayArea(CGSize{1280, 1800});
+    LateDesktop desktop;
+    desktop.area = {0, 0, 1280, 1800};
+    auto dragTo = [&](int width, int height) {
+        desktop.at.width = width;
+        desktop.at.height = height;
+        frontEnd.windowResized(width, height);
+        frontEnd.fitDesktopWindow(desktop);
+        if (desktop.settle()) frontEnd.windowResized(desktop.at.width, desktop.at.height);
+        frontEnd.fitDesktopWindow(desktop);
+    };
+    dragTo(700, 1300);
+    EXPECT_EQ(desktop.at, (WindowFrontEnd::PixelRect{0, 0, 750, 1334}));
+    dragTo(375, 667);
+    dragTo(700, 1300);
+    EXPECT_EQ(desktop.at, (WindowFrontEnd::PixelRect{0, 0, 750, 1334})) << "the same drag a second time";
+    // The desktop keeps 700 x 1300 and reports it again: no second request.
+    desktop.at = {0, 0, 700, 1300};
+    frontEnd.windowResized(700, 1300);
+    EXPECT_TRUE(frontEnd.fitDesktopWindow(desktop));
+    desktop.pending.reset();  // refused
+    frontEnd.windowResized(700, 1300);
+    frontEnd.fitDesktopWindow(desktop);
+    EXPECT_FALSE(desktop.pending.has_value());
 }
 
 TEST(Wheel, PassesToTheEnclosingScrollViewThatCanMoveItsWay) {

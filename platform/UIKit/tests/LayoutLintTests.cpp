@@ -371,6 +371,37 @@ TEST(LayoutLint, AnUnsatisfiableConstraintIsAFindingOnceOnItsTreesRoot) {
     }
 }
 
+// Two trees laid out side by side, each breaking a constraint of its own: each lint reports its own tree's
+// broken constraint and leaves the other's for that tree's lint, whichever is linted first.
+TEST(LayoutLint, EachTreesLintReportsOnlyTheConstraintsBrokenInThatTree) {
+    const auto broken = [](const std::string& title) {
+        auto root = screen();
+        auto button = UIButton::buttonWithType(UIButtonType::Custom);
+        button->setTitle(title, UIControlStateNormal);
+        root->addSubview(button);
+        button->makeConstraints([&](ConstraintMaker& make) {
+            make.left().top().equalTo(root);
+            make.height().equalTo(60);
+            make.height().equalTo(80);
+        });
+        return root;
+    };
+    const auto finding = [](const std::string& title) {
+        return "unsatisfiable: UIView > UIButton \"" + title +
+               "\": required constraint broken: UIButton.height == 80.000000 @1000\n";
+    };
+    for (const bool photoFirst : {true, false}) {
+        SCOPED_TRACE(photoFirst ? "拍照's tree linted first" : "相册's tree linted first");
+        auto photo = broken("拍照"), album = broken("相册");
+        photo->layoutIfNeeded();
+        album->layoutIfNeeded();
+        auto& first = photoFirst ? photo : album;
+        auto& second = photoFirst ? album : photo;
+        EXPECT_EQ(all(lintLayout(*first)), finding(photoFirst ? "拍照" : "相册"));
+        EXPECT_EQ(all(lintLayout(*second)), finding(photoFirst ? "相册" : "拍照"));
+    }
+}
+
 TEST(LayoutLintAllowList, ReadsEntriesAndAllowsByScreenRuleAndPathEnd) {
     std::string error;
     auto list = LayoutLintAllowList::parse(

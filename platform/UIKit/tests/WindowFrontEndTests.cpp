@@ -353,6 +353,138 @@ TEST(WindowFrontEndEvents, TabMovesThroughTheVisibleFieldsInReadingOrderAndTextR
     UIPasteboard::generalPasteboard().clear();
 }
 
+namespace {
+
+// An overlay of the app's kind over the whole window: a dimmed sheet of buttons, or an input alert with a
+// field of its own.
+class DimmedOverlay : public UIView {
+public:
+    explicit DimmedOverlay(bool withField) : UIView(UIScreen::mainScreen().bounds()) {
+        if (!withField) return;
+        field = UITextField::create(CGRectMake(40, 300, 295, 30));
+        addSubview(field);
+    }
+    bool accessibilityPerformEscape() override {
+        removeFromSuperview();
+        return true;
+    }
+    bool accessibilityViewIsModal() const override { return true; }
+    std::shared_ptr<UITextField> field;
+};
+
+// Everything a person might type while an overlay without a field of its own is up.
+std::vector<SDL_Event> keysOverAnOverlay() {
+    return {typed("WW"),
+            keyDown(SDLK_TAB),
+            typed("X"),
+            keyDown(SDLK_TAB, KMOD_LSHIFT),
+            keyDown(SDLK_BACKSPACE),
+            keyDown(SDLK_LEFT),
+            keyDown(SDLK_DELETE),
+            keyDown(SDLK_a, KMOD_LCTRL),
+            keyDown(SDLK_x, KMOD_LCTRL),
+            keyDown(SDLK_v, KMOD_LCTRL),
+            keyDown(SDLK_RETURN)};
+}
+
+}  // namespace
+
+// Typing, Tab and the editing keys over an alert or a sheet reach nothing beneath it: the focused field
+// keeps its text and its focus, no other field takes it, and once the overlay goes the keys reach the
+// field again.
+TEST(WindowFrontEndEvents, KeysOverAnAlertOrASheetLeaveTheFieldBeneathAsItWas) {
+    ScopedManualClock clock;
+    static std::string clipboard;
+    clipboard = "粘";
+    using Close = std::function<void()>;
+    const struct {
+        const char* what;
+        std::function<Close(Screen&)> show;
+    } cases[] = {
+        {"an alert with 确定 alone (用户名或密码错误)",
+         [](Screen& s) -> Close {
+             auto alert = UIAlertController::alertControllerWithTitle(std::nullopt, "用户名或密码错误",
+                                                                      UIAlertControllerStyle::Alert);
+             alert->addAction(UIAlertAction::actionWithTitle("确定", UIAlertActionStyle::Default));
+             s.navigation->presentViewController(alert, false);
+             return [alert] { alert->tapActionWithTitle("确定"); };
+         }},
+        {"a presented action sheet",
+         [](Screen& s) -> Close {
+             auto sheet = UIAlertController::alertControllerWithTitle(std::nullopt, std::nullopt,
+                                                                      UIAlertControllerStyle::ActionSheet);
+             sheet->addAction(UIAlertAction::actionWithTitle("拍照", UIAlertActionStyle::Default));
+             sheet->addAction(UIAlertAction::actionWithTitle("取消", UIAlertActionStyle::Cancel));
+             s.navigation->presentViewController(sheet, false);
+             return [sheet] { sheet->tapActionWithTitle("取消"); };
+         }},
+        {"an older action sheet in a window of its own",
+         [](Screen& s) -> Close {
+             auto sheet = UIActionSheet::create(std::nullopt, {}, "取消", std::nullopt, {"相册"});
+             sheet->showInView(s.home->view());
+             return [sheet] { sheet->tapButtonWithTitle("取消"); };
+         }},
+        {"the app's dimmed sheet over the window",
+         [](Screen& s) -> Close {
+             auto overlay = std::make_shared<DimmedOverlay>(false);
+             s.window->addSubview(overlay);
+             return [overlay] { overlay->removeFromSuperview(); };
+         }},
+        {"the app's alert in a window of its own, made key",
+         [](Screen&) -> Close {
+             auto window = UIWindow::create(UIScreen::mainScreen().bounds());
+             window->setWindowLevel(UIWindowLevelAlert);
+             window->setRootView(std::make_shared<DimmedOverlay>(false));
+             window->makeKeyAndVisible();
+             return [window] { window->setHidden(true); };
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen screen;
+        WindowFrontEnd frontEnd;
+        frontEnd.setClipboardReader([] { return clipboard; });
+        ASSERT_TRUE(screen.right->becomeFirstResponder());
+        frontEnd.handleEvent(typed("abc"));
+        auto close = c.show(screen);
+        ScreenDriver driver;
+        driver.settle();
+        for (const auto& event : keysOverAnOverlay()) EXPECT_TRUE(frontEnd.handleEvent(event));
+        EXPECT_FALSE(driver.typeText("W"));
+        EXPECT_FALSE(driver.pressKey("backspace"));
+        EXPECT_EQ(screen.right->text(), "abc");
+        EXPECT_EQ(screen.left->text(), "");
+        EXPECT_EQ(screen.below->text(), "");
+        EXPECT_EQ(UIResponder::currentFirstResponder(), screen.right);
+        close();
+        driver.pass(1);
+        EXPECT_EQ(UIResponder::currentFirstResponder(), screen.right);
+        frontEnd.handleEvent(typed("d"));
+        EXPECT_EQ(screen.right->text(), "abcd");
+    }
+}
+
+// An overlay with a field of its own (an input alert): Tab reaches that field and no other, and the keys
+// go to it while the field beneath keeps its text.
+TEST(WindowFrontEndEvents, AnOverlaysOwnFieldTakesTheKeys) {
+    ScopedManualClock clock;
+    Screen screen;
+    WindowFrontEnd frontEnd;
+    ASSERT_TRUE(screen.right->becomeFirstResponder());
+    frontEnd.handleEvent(typed("abc"));
+    auto overlay = std::make_shared<DimmedOverlay>(true);
+    screen.window->addSubview(overlay);
+    ScreenDriver().settle();
+    for (const auto& event : {keyDown(SDLK_TAB), typed("42"), keyDown(SDLK_TAB), keyDown(SDLK_BACKSPACE),
+                              keyDown(SDLK_TAB, KMOD_LSHIFT), typed("0")})
+        EXPECT_TRUE(frontEnd.handleEvent(event));
+    EXPECT_EQ(UIResponder::currentFirstResponder(), overlay->field);
+    EXPECT_EQ(overlay->field->text(), "40");
+    EXPECT_EQ(screen.right->text(), "abc");
+    EXPECT_EQ(screen.left->text(), "");
+    overlay->removeFromSuperview();
+}
+
 TEST(WindowFrontEndEvents, AtTwiceTheSizePixelsMapBackToPointsForTapsAndDrags) {
     ScopedManualClock clock;
     Screen screen;

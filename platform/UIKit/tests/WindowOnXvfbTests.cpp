@@ -42,12 +42,12 @@ namespace {
 // An Xvfb of its own: it picks a free display itself and writes its number to a pipe once it listens.
 class VirtualDisplay {
 public:
-    VirtualDisplay() {
+    explicit VirtualDisplay(const std::string& size = "1600x1600x24") {
         int channel[2];
         if (pipe(channel) != 0) return;
         const std::string fd = std::to_string(channel[1]);
-        std::vector<std::string> arguments{"Xvfb", "-displayfd",   fd,          "-screen",
-                                           "0",    "1600x1600x24", "-nolisten", "tcp"};
+        std::vector<std::string> arguments{"Xvfb", "-displayfd", fd,          "-screen",
+                                           "0",    size,         "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (auto& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
@@ -107,6 +107,7 @@ public:
         if (auto shown = window()) shown->setHidden(true);
         return true;
     }
+    bool accessibilityViewIsModal() const override { return true; }
 
 private:
     int* cancelled_;
@@ -244,6 +245,98 @@ TEST(WindowOnXvfb, ClickATabWheelAListEscapeBackAndQuit) {
     timer->invalidate();
     EXPECT_EQ(missed, "") << "did not happen";
     EXPECT_EQ(reached.size(), steps.size());
+    window->setHidden(true);
+}
+
+// The desktop resizes the window by hand from where it stands; after the snap to a whole scale the window
+// lies within the display, as start-up places it. xdotool stands in for the person's drag.
+TEST(WindowOnXvfb, AResizedWindowIsSnappedAndKeptOnTheDisplay) {
+    if (!haveProgram("Xvfb"))
+        GTEST_SKIP() << "no X server can be started here: Xvfb is not installed (scripts/setup installs it)";
+    VirtualDisplay display("1280x1800x24");
+    if (display.name().empty()) GTEST_SKIP() << "no X server can be started here: Xvfb did not start";
+    ASSERT_TRUE(haveProgram("xdotool")) << "xdotool resizes the window: run scripts/setup";
+    setenv("DISPLAY", display.name().c_str(), 1);
+    auto window = UIWindow::create(UIScreen::mainScreen().bounds());
+    window->setRootViewController(std::make_shared<UIViewController>());
+    window->makeKeyAndVisible();
+
+    struct Geometry {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    std::string windowId;
+    auto geometry = [&] {
+        Geometry g;
+        const std::string out = run("xdotool getwindowgeometry --shell " + windowId);
+        std::sscanf(out.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &g.x, &g.y, &g.width, &g.height);
+        return g;
+    };
+    const struct {
+        const char* what;
+        int x, y, width, height;
+    } cases[] = {
+        {"from (800, 1100) dragged to about 2x", 800, 1100, 700, 1300},
+        {"from (800, 1100) resized to exactly 2x", 800, 1100, 750, 1334},
+        {"from the top right", 1000, 0, 700, 1300},
+        {"from the bottom left", 0, 1200, 760, 1340},
+        {"from the top left", 0, 0, 700, 1300},
+    };
+    std::size_t next = 0;
+    // Each case: back to 1x, moved to where it stands, resized by hand, then looked at.
+    enum class Phase { Shrink, Move, Resize, Look } phase = Phase::Shrink;
+    std::vector<std::string> off;
+    auto started = std::chrono::steady_clock::now();
+    auto quit = [] {
+        SDL_Event event{};
+        event.type = SDL_QUIT;
+        SDL_PushEvent(&event);
+    };
+    auto timer = NSTimer::scheduledTimerWithTimeInterval(0.1, true, [&](NSTimer&) {
+        if (next >= std::size(cases)) return;
+        const auto& c = cases[next];
+        const auto now = std::chrono::steady_clock::now();
+        const bool late = now - started > std::chrono::seconds(10);
+        if (windowId.empty()) {
+            windowId = run("xdotool search --name '^Quillon$' | head -1");
+            if (windowId.empty() && late) quit();
+            return;
+        }
+        const Geometry g = geometry();
+        if (phase == Phase::Shrink) {
+            run("xdotool windowsize " + windowId + " 375 667");
+            phase = Phase::Move;
+            started = now;
+        } else if (phase == Phase::Move && ((g.width == 375 && g.height == 667) || late)) {
+            // At 1x first, so that keeping it on the display is done before it is moved.
+            run("xdotool windowmove " + windowId + " " + std::to_string(c.x) + " " + std::to_string(c.y));
+            phase = Phase::Resize;
+            started = now;
+        } else if (phase == Phase::Resize && ((g.x == c.x && g.y == c.y && g.width == 375) || late)) {
+            run("xdotool windowsize " + windowId + " " + std::to_string(c.width) + " " +
+                std::to_string(c.height));
+            phase = Phase::Look;
+            started = now;
+        } else if (phase == Phase::Look) {
+            const bool within = g.x >= 0 && g.y >= 0 && g.x + g.width <= 1280 && g.y + g.height <= 1800;
+            if (within && g.width == 750 && g.height == 1334) {
+                phase = Phase::Shrink;
+            } else if (late) {
+                off.push_back(std::string(c.what) + ": " + std::to_string(g.width) + "x" +
+                              std::to_string(g.height) + " at (" + std::to_string(g.x) + ", " +
+                              std::to_string(g.y) + ")");
+                phase = Phase::Shrink;
+            }
+            if (phase == Phase::Shrink && ++next == std::size(cases)) quit();
+        }
+    });
+#if defined(__SANITIZE_ADDRESS__)
+    setenv("SDL_RENDER_DRIVER", "software", 1);  // as above
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+#endif
+    EXPECT_EQ(runWindowFrontEnd(nullptr, 1), 0);
+    timer->invalidate();
+    EXPECT_EQ(next, std::size(cases));
+    EXPECT_EQ(off, std::vector<std::string>{});
     window->setHidden(true);
 }
 
