@@ -168,12 +168,18 @@ TEST_F(RankToolsScreenTest, SimulationOfATypedTotal) {
     driver_.pass(0.5);
     ASSERT_TRUE(driver_.tapText(" 输入分数，模拟成绩"));
     driver_.pass(0.4);
+    // The field is a number pad, which types digits only; a text that reaches it otherwise (set from
+    // code) is still checked.
+    auto field = screen->simulationAlertView()->textField();
+    driver_.typeText("6a");
+    EXPECT_EQ(field->text(), "6");
+    field->setText("");
     for (const char* refused : {"0", "6a"}) {
-        driver_.typeText(refused);
+        field->setText(refused);
         driver_.tapText("确定");
         driver_.pass(0.4);
         EXPECT_TRUE(driver_.findViewWithText("关闭")) << refused;  // still open
-        screen->simulationAlertView()->textField()->setText("");
+        field->setText("");
     }
     EXPECT_EQ(requestsTo(ZBScoreRankService::simulationPath), 0u);
     driver_.typeText("620");
