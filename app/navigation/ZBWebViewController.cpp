@@ -20,7 +20,8 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 }
 }  // namespace
 
-ZBWebViewController::ZBWebViewController(const std::string& url) : urlStr_(completedURL(url)) {}
+ZBWebViewController::ZBWebViewController(const std::string& url)
+    : urlStr_(completedURL(url)), noAddress_(url.find_first_not_of(" \t\r\n") == std::string::npos) {}
 
 std::string ZBWebViewController::completedURL(const std::string& url) {
     if (startsWith(url, "http://") || startsWith(url, "https://")) return url;
@@ -91,7 +92,10 @@ const std::shared_ptr<ZBWebView>& ZBWebViewController::webView() {
         if (canLoad()) {
             webView_->loadRequest(NSURLRequest(urlStr_));
         } else {
-            QLOG_WARN("Web screen: not an http(s) address; nothing is loaded");
+            // Said on the page too, so that it is not left blank.
+            QLOG_WARN(noAddress_ ? "Web screen: no address; nothing is loaded"
+                                 : "Web screen: not an http(s) address; nothing is loaded");
+            webView_->showLoadFailurePage();
         }
     }
     return webView_;

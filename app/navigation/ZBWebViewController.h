@@ -7,7 +7,8 @@
 // Only http(s) addresses with a host are loaded (canLoad()), and the bridge acts on a page's messages
 // only while the page on show is on the web front end's host (ZBEnvManager feBaseURL) or on a host of
 // the settings' allow-list; messages from any other page are dropped. A page that cannot be loaded shows
-// the web view's own failure page, and the web view logs why; the screen itself shows no message.
+// the web view's own failure page, and the web view logs why; so does an address the screen will not load
+// (none, or not http(s) with a host), and the screen logs why. The screen itself shows no other message.
 //
 // Threading: main thread only.
 #include <memory>
@@ -53,6 +54,7 @@ public:
 private:
     void handleBridgeMessage(const Value& message);
     std::string urlStr_;
+    bool noAddress_ = false;  // opened with an empty address
     std::optional<std::string> navTitle_;
     std::shared_ptr<ZBWebView> webView_;
     std::shared_ptr<ScriptBridge> bridge_;

@@ -69,15 +69,12 @@ void ZBQuestionDetailViewController::viewDidLoad() {
     reloadData();
 }
 
-void ZBQuestionDetailViewController::setCurrentIndex(std::size_t index) {
-    if (questionArray_.empty()) return;
-    currentIndex_ = std::min(index, questionArray_.size() - 1);
+void ZBQuestionDetailViewController::selectQuestion() {
     currentQuestionModel_ = questionArray_[currentIndex_];
     ++selection_;
     // The selected question shows at once, from what the list knew of it.
     if (loaded_) reloadData();
     getData();
-    showPosition();
 }
 
 void ZBQuestionDetailViewController::getData() {
@@ -116,7 +113,6 @@ void ZBQuestionDetailViewController::reloadData() {
     showRecord();
     noteView()->setHidden(!noteShown_);
     layoutPage();
-    rootScrollView()->setContentOffset(CGPointMake(0, 0));
 }
 
 void ZBQuestionDetailViewController::layoutPage() {

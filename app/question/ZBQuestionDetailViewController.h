@@ -31,7 +31,6 @@ public:
     void getData();
     void getLocalData();
     void reloadData();
-    void setCurrentIndex(std::size_t index) override;
     void rightBarButtonPressed() override;
 
     const std::shared_ptr<ZBQAQuestionModel>& currentQuestionModel() const { return currentQuestionModel_; }
@@ -40,6 +39,7 @@ public:
 protected:
     ZBQuestionRecord currentRecord() const override { return currentQuestionModel_; }
     std::size_t questionCount() const override { return questionArray_.size(); }
+    void selectQuestion() override;
     std::string switchEvent() const override { return "switch_analysis_questions_question_detail"; }
     void layoutPage() override;
 

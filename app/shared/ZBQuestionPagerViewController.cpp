@@ -1,5 +1,6 @@
 #include "ZBQuestionPagerViewController.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <variant>
 
@@ -75,6 +76,21 @@ void ZBQuestionPagerViewController::showPosition() {
     bottomNavView_->setCurrentNumber(static_cast<int>(currentIndex_) + 1);
     bottomNavView_->rightButton()->setEnabled(currentIndex_ + 1 < questionCount());
     bottomNavView_->leftButton()->setEnabled(currentIndex_ > 0);
+}
+
+void ZBQuestionPagerViewController::setCurrentIndex(std::size_t index) {
+    const std::size_t count = questionCount();
+    if (count == 0) return;
+    currentIndex_ = std::min(index, count - 1);
+    selectQuestion();
+    scrollToPageTop();
+    showPosition();
+}
+
+void ZBQuestionPagerViewController::scrollToPageTop() {
+    // The scroll area is shared by every page: left where the last page was scrolled to, a shorter page
+    // would open past its end, looking empty.
+    if (rootScrollView_) rootScrollView_->setContentOffset(rootScrollView_->minimumContentOffset());
 }
 
 void ZBQuestionPagerViewController::previousQuestion() {

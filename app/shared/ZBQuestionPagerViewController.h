@@ -5,7 +5,7 @@
 // composer, posted and deleted through the wrong-question service and always belongs to the question shown
 // when it was sent; a tap on a picture opens the album of the page's pictures. Each pager says which
 // question it shows, how many it has, how it moves to another, which views its page holds and how the
-// page is measured.
+// page is measured. Another question opens at its top, whatever the page before was scrolled to.
 //
 // The blocks handed to the composer, the note deletion, the page's layout and the buttons hold the pager
 // weakly: a note posted after the pager closed is still stored on its question, only not shown.
@@ -37,7 +37,8 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    virtual void setCurrentIndex(std::size_t index) = 0;
+    // Shows the question at `index` (the last one past the end) at its top, with its position on the bar.
+    void setCurrentIndex(std::size_t index);
     void previousQuestion();
     void nextQuestion();
     void inputAnswerButtonAction();
@@ -61,6 +62,8 @@ protected:
     // The question shown (std::monostate before there is one) and how many the pager steps through.
     virtual ZBQuestionRecord currentRecord() const = 0;
     virtual std::size_t questionCount() const = 0;
+    // Takes the question at `currentIndex_` as the one shown and shows it.
+    virtual void selectQuestion() = 0;
     // The analytics event of a step with the bottom bar.
     virtual std::string switchEvent() const = 0;
     // Sizes the page and the scroll area's content after a layout pass of the page.
@@ -73,6 +76,8 @@ protected:
     void showRecord();
     // The bar's position text and which of its buttons can step.
     void showPosition();
+    // Scrolls the page to its top: for a page shown afresh, which may be shorter than the one before.
+    void scrollToPageTop();
 
     std::shared_ptr<UIView> pageView_;
     std::size_t currentIndex_ = 0;

@@ -235,14 +235,11 @@ void ZBWrongQuestionDetailViewController::reloadData() {
     layoutPage();
 }
 
-void ZBWrongQuestionDetailViewController::setCurrentIndex(std::size_t index) {
-    if (questionArray_.empty()) return;
-    currentIndex_ = std::min(index, questionArray_.size() - 1);
+void ZBWrongQuestionDetailViewController::selectQuestion() {
     currentQuestionModel_ = questionArray_[currentIndex_];
     // The list hands over what it read for its rows; the page needs the whole question.
     if (currentQuestionModel_) ZBWrongQuestionService::completeQuestion(*currentQuestionModel_);
     reloadData();
-    showPosition();
     if (pullSelectView_ && pullSelectView_->isShowed()) pullSelectView_->hiddenForSuperView();
 }
 
@@ -269,6 +266,7 @@ void ZBWrongQuestionDetailViewController::chooseMode(long row) {
     showTitleInfoViewWithAttributedString(switchText(practice), 1.0, nullptr);
     setIsPractice(practice);
     reloadData();
+    scrollToPageTop();  // the page starts afresh, practice hiding the answers
 }
 
 std::string ZBWrongQuestionDetailViewController::switchEvent() const {

@@ -49,7 +49,6 @@ public:
     void viewDidLoad() override;
 
     void reloadData();
-    void setCurrentIndex(std::size_t index) override;
     void setIsPractice(bool practice);
 
     void changeModelAction();
@@ -71,6 +70,7 @@ public:
 protected:
     ZBQuestionRecord currentRecord() const override { return currentQuestionModel_; }
     std::size_t questionCount() const override { return questionArray_.size(); }
+    void selectQuestion() override;
     std::string switchEvent() const override;
     void layoutPage() override;
 

@@ -221,6 +221,11 @@ std::string routeOf(const std::string& url) {
 }  // namespace
 
 std::string UIWebView::htmlForRoute(const std::string& html, const std::string& route) {
+    return htmlForRoute(html, route, nullptr);
+}
+
+std::string UIWebView::htmlForRoute(const std::string& html, const std::string& route, bool* routeMissing) {
+    if (routeMissing) *routeMissing = false;
     const std::string lower = lowerASCII(html);
     struct Section {
         std::size_t begin, end;
@@ -265,6 +270,12 @@ std::string UIWebView::htmlForRoute(const std::string& html, const std::string& 
         }
         if (parent && (!shown || shown->id.size() < section.id.size())) shown = &section;
     }
+    // A page of routes that has none for the address's route (a front end's root, "" or "/", shows the
+    // text outside the sections): what the address names is not in the page.
+    if (routeMissing && !shown && route.size() > 1 && route[0] == '/')
+        *routeMissing = std::any_of(sections.begin(), sections.end(), [](const Section& section) {
+            return !section.id.empty() && section.id[0] == '/';
+        });
     std::string result;
     std::size_t from = 0;
     for (const auto& section : sections) {
@@ -278,7 +289,7 @@ std::string UIWebView::htmlForRoute(const std::string& html, const std::string& 
 
 UIWebView::Page UIWebView::readPage(const std::string& html, const std::string& route) {
     Page page;
-    const std::string part = htmlForRoute(html, route);
+    const std::string part = htmlForRoute(html, route, &page.routeMissing);
     const std::string lower = lowerASCII(part);
     page.text = textOf(part, lower);
     page.title = titleOf(html, lowerASCII(html));
@@ -496,8 +507,11 @@ void UIWebView::finishLoad(const std::string& answeredURL, const std::string& bo
     if (status >= 400) {
         QLOG_WARN("Web view: " + addressForLog(shown.URL()) + " answered HTTP " + std::to_string(status) +
                   "; the page could not be loaded");
+    } else if (page.routeMissing) {
+        QLOG_WARN("Web view: " + addressForLog(shown.URL()) +
+                  " holds no section for the address's route; the page could not be shown");
     }
-    showLoadFailure(status >= 400);
+    showLoadFailure(status >= 400 || page.routeMissing);
     setNeedsLayout();
 
     reportProgress(1);

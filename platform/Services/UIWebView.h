@@ -24,8 +24,10 @@
 // Navigations begin on the main queue after the call that asked for them returns.
 //
 // A page that cannot be loaded is not left blank: when the transfer fails (an answer over the size limit,
-// a cut connection, no connection) or the answer is an HTTP error status, the failure is logged and the
-// view shows its own failure page (`loadFailureText`) until the next page finishes. The page state
+// a cut connection, no connection), the answer is an HTTP error status, or a page of routes holds no
+// section for the address's route (the part the address names is not in it), the failure is logged and
+// the view shows its own failure page (`loadFailureText`) until the next page finishes. An owner that
+// will not load an address at all shows it with `showLoadFailurePage`. The page state
 // (request, title, text, history) is what the answer made of it, as above; a transfer failure changes none
 // of it. A stopped or replaced load is no failure of the page: the page on show stays on show.
 //
@@ -117,6 +119,9 @@ public:
     double estimatedProgress() const { return progress_; }
     // Whether the view shows its failure page in place of the page (see above), and its text.
     bool showsLoadFailure() const;
+    // Shows the failure page until the next page finishes: for an address the owner will not load (the
+    // owner logs why).
+    void showLoadFailurePage() { showLoadFailure(true); }
     static const std::string loadFailureText;  // "页面加载失败"
 
     // The part of `html` shown for `route` (the fragment without "#" and without its "?" query): the page
@@ -124,6 +129,10 @@ public:
     // with the longest id the route extends by parameters ("/university" for "/university/c1001").
     // A page without sections shows whole.
     static std::string htmlForRoute(const std::string& html, const std::string& route);
+    // The same; `routeMissing` (when given) tells whether the page holds sections for routes ("/…") but
+    // none for `route` (neither its own nor one it extends), so that what the address names is not there.
+    // The front end's root ("" or "/") and an anchor that is no route ("top") are never missing.
+    static std::string htmlForRoute(const std::string& html, const std::string& route, bool* routeMissing);
 
     // What a page's markup gives for a route: the document title (the shown section's "data-title", else
     // the page's <title>), the text shown, and the bridge messages of the part shown.
@@ -131,6 +140,7 @@ public:
         std::string title;
         std::string text;
         std::vector<Value> messages;
+        bool routeMissing = false;  // see htmlForRoute
     };
     static Page readPage(const std::string& html, const std::string& route);
     // The bridge messages of the page on show (empty before the first page has loaded).

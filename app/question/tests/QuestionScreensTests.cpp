@@ -1,7 +1,8 @@
 // The question analysis screens against the demo service, driven through the screen driver: the exam
 // list and its binding refusals, the question list with its tabs and header, the detail pager with its
-// bar, notes and album, the note composer, the web action (from an allowed page and another) and the
-// debug row, the seeded pictures, and a measured row height the store refuses.
+// bar (another question opening at its top), notes and album, the note composer, the web action (from an
+// allowed page and another) and the debug row, the seeded pictures, and a measured row height the store
+// refuses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -325,6 +326,29 @@ TEST_F(QuestionScreenTest, PagerBarFollowsThePageAndAFailedDetailStillShowsTheSe
     EXPECT_EQ(pager->titleView()->nameLabel()->text(), "第2题");
     EXPECT_EQ(bar->indexLabel()->text(), "2/" + std::to_string(pager->questionArray().size()));
     EXPECT_TRUE(bar->leftButton()->isEnabled());
+}
+
+// The pages share one scroll area: another question opens at its top, not where the last one was left,
+// past the end of a shorter page.
+TEST_F(QuestionScreenTest, AnotherQuestionOpensAtItsTopWhereverTheLastWasScrolledTo) {
+    for (const bool next : {true, false}) {
+        SCOPED_TRACE(next ? "下一题" : "上一题");
+        auto pager = openPager(1);
+        waitUntilNothingInFlight();  // the answer sheet arrives and lengthens the page
+        settle();
+        auto scroll = pager->rootScrollView();
+        for (int i = 0; i < 40 && scroll->contentOffset().y < scroll->maximumContentOffset().y - 0.5; ++i) {
+            driver_.scroll(scroll, 0, 300);
+            settle();
+        }
+        ASSERT_GT(scroll->contentOffset().y, 0);
+        const auto& bar = pager->bottomNavView();
+        ASSERT_TRUE(driver_.tap(next ? bar->rightButton() : bar->leftButton()));
+        settle();
+        EXPECT_EQ(pager->currentIndex(), next ? 2u : 0u);
+        EXPECT_EQ(scroll->contentOffset().y, scroll->minimumContentOffset().y);
+        EXPECT_TRUE(driver_.isVisible(*pager->titleView()));
+    }
 }
 
 TEST_F(QuestionScreenTest, NotesArePostedStoredAndDeletedForTheQuestionShown) {

@@ -1,6 +1,7 @@
 // Notices end to end against the in-process demo service: the seeded notices reach the store at sign-in
 // with the badges they imply, pushed notices arrive once (connected, and after the background), and the
-// notice centre lists, opens and clears them, keeping the list when the pull fails or is slow.
+// notice centre lists, opens and clears them, keeping the list when the pull fails or is slow; a notice
+// whose page cannot be shown says so on its page.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,10 +10,12 @@
 #include "DemoMessageBox.h"
 #include "DemoMessageServer.h"
 #include "IMServerCommunicator.h"
+#include "Log.h"
 #include "MsgboxPbmsg.pb.h"
 #include "ShellTestSupport.h"
 #include "ZBAlertView.h"
 #include "ZBAppController.h"
+#include "ZBEnvManager.h"
 #include "ZBGuideView.h"
 #include "ZBIMService.h"
 #include "ZBMeTableViewCell.h"
@@ -220,6 +223,88 @@ TEST_F(NoticeTest, CentreListsGeneralNoticesNewestFirstAndOpensOne) {
     const double ten = ZBNoticeCenterTableViewCell::cellHeightWithContent(tenLines);
     EXPECT_GT(one, 52.5);
     EXPECT_NEAR(ten - 52.5, 10 * (one - 52.5), 10);
+}
+
+// A notice whose page cannot be shown says so on its page, and the log says why: one without an address or
+// with one the screen will not load, and ones the front end carries no section for (it carries the newest
+// 100 notices whose address fits 1,024 characters).
+TEST_F(NoticeTest, ANoticePageThatCannotBeShownSaysSoAndIsLogged) {
+    signInAndSync();
+    const std::string frontEnd = ZBEnvManager::sharedInstance().feBaseURL();
+    const std::string longRoute = "/notice/" + std::string(1100, 'x');
+    const struct {
+        const char* title;
+        std::string url;
+        bool fails;
+        const char* logged;  // what the warning says
+    } cases[] = {
+        {"没有地址的通知", "", true, "no address"},
+        {"地址不能打开的通知", "javascript:alert(1)", true, "not an http(s) address"},
+        {"地址过长的通知", frontEnd + "/#" + longRoute, true, "no section"},
+        {"更早的通知", frontEnd + "/#/notice/older", true, "no section"},
+        {"最新的通知", frontEnd + "/#/notice/newest", false, ""},
+    };
+    long long time = 1900000000;
+    for (const auto& c : cases) {
+        auto notice = std::make_shared<ZBNotice>();
+        notice->setNoticeId(std::string("page-") + c.title);
+        notice->setMode("0");
+        notice->setTitle(c.title);
+        notice->setUrl(c.url);
+        notice->setTimestamp(std::to_string(time--));
+        ASSERT_TRUE(notice->insertOrReplace());
+    }
+    auto screen = openNoticeCentre();
+    // The box: the older notice, the long address, then the newest 100 (added to the box only, as the
+    // front end reads it when the page is asked for).
+    auto boxNotice = [&](const std::string& id, const std::string& body, const std::string& route) {
+        DemoMessageBox::Message message;
+        message.owner = student;
+        message.msgId = id;
+        message.sender = "system";
+        message.msgType = message.boxType = "NOTICE";
+        message.content =
+            Value::dictionary({{"body", body},
+                               {"mode", "0"},
+                               {"data", std::string(DemoMessageBox::frontEndPlaceholder) + "/#" + route}})
+                .toJSON();
+        return DemoMessageBox::add(demo().database(), message);
+    };
+    ASSERT_TRUE(boxNotice("older", "更早的通知正文", "/notice/older"));
+    ASSERT_TRUE(boxNotice("long", "地址过长的通知正文", longRoute));
+    for (int i = 0; i < 99; ++i)
+        ASSERT_TRUE(boxNotice("new-" + std::to_string(i), "新通知", "/notice/new-" + std::to_string(i)));
+    ASSERT_TRUE(boxNotice("newest", "最新的通知正文", "/notice/newest"));
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::vector<std::string> warnings;
+        Log::setCapture([&](LogLevel level, const std::string& line) {
+            if (level >= LogLevel::Warning && line.find("Web") != std::string::npos) warnings.push_back(line);
+        });
+        ASSERT_TRUE(driver_.tapText(c.title));
+        driver_.pass(1);
+        auto web = std::dynamic_pointer_cast<ZBWebViewController>(selectedStack()->viewControllers().back());
+        ASSERT_TRUE(web);
+        EXPECT_TRUE(waitFor([&] {
+            driver_.settle();
+            return web->webView()->showsLoadFailure() ||
+                   (web->webView()->estimatedProgress() >= 1 && !web->webView()->isLoading());
+        }));
+        driver_.settle();
+        Log::setCapture(nullptr);
+        EXPECT_EQ(web->titleLabel()->text(), ZBNoticeCenterViewController::noticeDetailTitle);
+        EXPECT_EQ(driver_.findViewWithText(UIWebView::loadFailureText) != nullptr, c.fails);
+        if (c.fails) {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(warnings[0].find(c.logged), std::string::npos) << warnings[0];
+        } else {
+            EXPECT_TRUE(warnings.empty());
+            EXPECT_NE(web->webView()->pageText().find("最新的通知正文"), std::string::npos);
+        }
+        selectedStack()->popViewControllerAnimated(false);
+        driver_.settle();
+    }
 }
 
 TEST_F(NoticeTest, ClearingAsksThenEmptiesAndTheNextPullStartsAfterTheClearedNotices) {

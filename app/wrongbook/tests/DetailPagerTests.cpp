@@ -1,7 +1,9 @@
 // The wrong-question detail pager: the stored mode, practice with choice and written questions, review,
-// the mode menu, mastering pages away, the bar's buttons, a note written from the pager (also when the
-// pager closes before it is stored), and the album.
+// the mode menu, mastering pages away, the bar's buttons (another question opens at its top), a note written
+// from the pager (also when the pager closes before it is stored), and the album.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "KVDImagesAlbumView.h"
 #include "WrongBookTestSupport.h"
@@ -55,6 +57,18 @@ protected:
     // Shown on the page, scrolled to as a person would when the sheets push it below the screen.
     bool visible(const std::shared_ptr<UIView>& view) {
         return driver_.isVisible(*view) || (!view->isHidden() && driver_.scrollToView(view));
+    }
+    // Scrolls the page to its end as a finger would; whether it moved at all.
+    bool scrollToEnd(ZBWrongQuestionDetailViewController& pager) {
+        waitUntilNothingInFlight();  // the answer sheets arrive and lengthen the page
+        settle();
+        auto scroll = pager.rootScrollView();
+        for (int i = 0; i < 40 && scroll->contentOffset().y < scroll->maximumContentOffset().y - 0.5; ++i) {
+            driver_.scroll(scroll, 0, 300);
+            settle();
+        }
+        return scroll->contentOffset().y > 0 &&
+               scroll->contentOffset().y >= scroll->maximumContentOffset().y - 0.5;
     }
     void confirmMastered() {
         ASSERT_TRUE(driver_.tapText("标记掌握"));
@@ -199,6 +213,53 @@ TEST_F(DetailPagerTest, TheBarStepsBetweenPagesWithinTheSemester) {
     EXPECT_EQ(pager->currentQuestionModel(), semester_[1]);
     EXPECT_TRUE(showsText("2/" + std::to_string(semester_.size())));
     EXPECT_EQ(events().back(), "switch_errors_collection_practice_detail");
+}
+
+// The scroll area is shared by the pages: another question opens at its top, not where the last one
+// was left, past the end of a shorter page.
+TEST_F(DetailPagerTest, AnotherQuestionOpensAtItsTopWhereverTheLastWasScrolledTo) {
+    auto atTop = [&](ZBWrongQuestionDetailViewController& pager) {
+        settle();
+        return pager.rootScrollView()->contentOffset().y ==
+                   pager.rootScrollView()->minimumContentOffset().y &&
+               driver_.isVisible(*pager.titleView());
+    };
+    // Practice mode: a written question's answers asked for, read to the end, then the next question.
+    auto written = std::find_if(semester_.begin(), semester_.end() - 1, [](const auto& q) {
+        return q->type() == ZBWrongQuestionDetailViewController::writtenType;
+    });
+    ASSERT_NE(written, semester_.end() - 1);
+    auto pager = open(*written);
+    ASSERT_TRUE(driver_.tapText("查看答案"));
+    ASSERT_TRUE(scrollToEnd(*pager));
+    ASSERT_TRUE(driver_.tap(pager->bottomNavView()->rightButton()));
+    EXPECT_EQ(pager->currentQuestionModel(), *(written + 1));
+    EXPECT_TRUE(atTop(*pager));
+    back();
+
+    // Review mode, every page whole: either button.
+    math_->setIsPractice(Value(0));
+    for (const bool next : {true, false}) {
+        SCOPED_TRACE(next ? "下一题" : "上一题");
+        pager = open(semester_[1]);
+        ASSERT_TRUE(scrollToEnd(*pager));
+        const auto& bar = pager->bottomNavView();
+        ASSERT_TRUE(driver_.tap(next ? bar->rightButton() : bar->leftButton()));
+        EXPECT_EQ(pager->currentQuestionModel(), semester_[next ? 2 : 0]);
+        EXPECT_TRUE(atTop(*pager));
+        back();
+    }
+
+    // The same page shown afresh in practice mode, its answers hidden again.
+    pager = open(semester_[1]);
+    ASSERT_TRUE(scrollToEnd(*pager));
+    ASSERT_TRUE(driver_.tap(pager->modelButton()));
+    passTime(0.5);
+    ASSERT_TRUE(driver_.tap(
+        pager->pullSelectView()->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0))));
+    passTime(0.3);
+    EXPECT_TRUE(pager->isPractice());
+    EXPECT_TRUE(atTop(*pager));
 }
 
 TEST_F(DetailPagerTest, ANoteWrittenHereIsStoredOnTheQuestionAndShownThenDeleted) {

@@ -163,6 +163,9 @@ TEST_F(WebViewTest, APageThatCannotBeLoadedShowsTheFailurePageAndIsLogged) {
          false},
         {"error status, empty page", page("", 500), true, false},
         {"error status with a page", page("<title>Not Found</title><p>没有这一页</p>", 404), true, false},
+        {"the lowest error status", page("<p>Bad Request</p>", 400), true, false},
+        {"a page of routes without the address's",
+         page("<section id=\"/notice/1\"><p>第一条</p></section>") + "#/notice/2", true, false},
         {"cut connection", page("<p>" + std::string(2000, 'x') + "</p>"), false, true},
         {"no connection", "http://127.0.0.1:1/page", false, false},
     };
@@ -332,28 +335,35 @@ TEST_F(WebViewTest, TheAddressFragmentShowsThePagesSectionForItsRoute) {
         "<SECTION class=\"route\" id=/university><p>大学</p></SECTION>"
         "<section id=\"/university/forecast\"><p>预测</p></section>"
         "<sectionx>不是区块</sectionx><p>页脚</p></body></html>");
+    // A route the page holds no section for is not shown as the bare page around the sections: the view
+    // shows its failure page (the text stays what the page gives).
     const struct {
         const char* fragment;
         const char* text;
+        bool missing;
     } cases[] = {
-        {"", "页头\n不是区块\n页脚"},
-        {"#/notice/1", "页头\n第一条\n不是区块\n页脚"},
-        {"#/notice/2", "页头\n第二条\n内层\n不是区块\n页脚"},  // a section inside shows with it
-        {"#/notice/3", "页头\n不是区块\n页脚"},                // only outermost sections are routes
-        {"#/notice/9", "页头\n不是区块\n页脚"},
-        {"#/university/c1001", "页头\n大学\n不是区块\n页脚"},                    // the route with a parameter
-        {"#/university/forecast/600/1/0/001011", "页头\n预测\n不是区块\n页脚"},  // the longest route wins
-        {"#/university/forecast?from=tab", "页头\n预测\n不是区块\n页脚"},
-        {"#/universityx", "页头\n不是区块\n页脚"},
+        {"", "页头\n不是区块\n页脚", false},  // the front end's root
+        {"#/", "页头\n不是区块\n页脚", false},
+        {"#top", "页头\n不是区块\n页脚", false},  // an anchor, no route
+        {"#/notice/1", "页头\n第一条\n不是区块\n页脚", false},
+        {"#/notice/2", "页头\n第二条\n内层\n不是区块\n页脚", false},  // a section inside shows with it
+        {"#/notice/3", "页头\n不是区块\n页脚", true},                 // only outermost sections are routes
+        {"#/notice/9", "页头\n不是区块\n页脚", true},
+        {"#/university/c1001", "页头\n大学\n不是区块\n页脚", false},  // the route with a parameter
+        {"#/university/forecast/600/1/0/001011", "页头\n预测\n不是区块\n页脚", false},  // the longest wins
+        {"#/university/forecast?from=tab", "页头\n预测\n不是区块\n页脚", false},
+        {"#/universityx", "页头\n不是区块\n页脚", true},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(load(url + c.fragment)) << c.fragment;
         EXPECT_EQ(webView->pageText(), c.text) << c.fragment;
         EXPECT_EQ(webView->pageTitle(), "前端");
+        EXPECT_EQ(webView->showsLoadFailure(), c.missing) << c.fragment;
     }
     // A page without sections shows whole, whatever the fragment.
     ASSERT_TRUE(load(page("<html><body><p>整页</p></body></html>") + "#/notice/1"));
     EXPECT_EQ(webView->pageText(), "整页");
+    EXPECT_FALSE(webView->showsLoadFailure());
 }
 
 TEST(WebPage, ATagThatHoldsAnotherSectionTagIsOneTag) {
