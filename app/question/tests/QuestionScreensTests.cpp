@@ -78,6 +78,20 @@ protected:
         });
         return pager;
     }
+    // The pager on the first question answered wrong (or right), and the note composer its add-note button
+    // opened; both null when the paper has no such question.
+    std::pair<std::shared_ptr<ZBQuestionDetailViewController>, std::shared_ptr<ZBPublishViewController>>
+    openNoteComposer(bool onAWrongQuestion) {
+        auto questions = mathQuestions();
+        std::size_t index = 0;
+        while (index < questions.size() && questions[index]->isWrong() != onAWrongQuestion) ++index;
+        if (index >= questions.size()) return {};
+        auto pager = openPager(index);
+        driver_.scrollToView(pager->noteView()->inputAnswerButton());
+        driver_.tap(pager->noteView()->inputAnswerButton());
+        passTime(0.6);
+        return {pager, top<ZBPublishViewController>()};
+    }
     std::size_t pictureRequests() {
         std::size_t n = 0;
         for (const auto& request : demo().requests()) n += request.path.rfind("/pic/", 0) == 0;
@@ -352,17 +366,11 @@ TEST_F(QuestionScreenTest, AnotherQuestionOpensAtItsTopWhereverTheLastWasScrolle
 }
 
 TEST_F(QuestionScreenTest, NotesArePostedStoredAndDeletedForTheQuestionShown) {
-    auto questions = mathQuestions();
-    std::size_t wrong = 0;
-    while (wrong < questions.size() && !questions[wrong]->isWrong()) ++wrong;
-    ASSERT_LT(wrong, questions.size());
-    auto pager = openPager(wrong);
+    const auto opened = openNoteComposer(true);
+    const auto& pager = opened.first;
+    const auto& composer = opened.second;
+    ASSERT_TRUE(pager && composer);
     const std::string id = pager->currentQuestionModel()->questionId().value_or("");
-    driver_.scrollToView(pager->noteView()->inputAnswerButton());
-    driver_.tap(pager->noteView()->inputAnswerButton());
-    passTime(0.6);
-    auto composer = top<ZBPublishViewController>();
-    ASSERT_TRUE(composer);
     EXPECT_EQ(composer->titleLabel()->text(), "发笔记");
     EXPECT_EQ(composer->publishView()->imagesView()->maxPhotosNumber(), 2);
     EXPECT_EQ(composer->publishView()->maxTextNumber(), 200);
@@ -424,17 +432,11 @@ TEST_F(QuestionScreenTest, ANoteSentJustBeforeThePagerClosesIsStoredWithoutKeepi
 
 // A question answered right offers a note as well, and the service takes it.
 TEST_F(QuestionScreenTest, ANoteOnAQuestionAnsweredRightIsSaved) {
-    auto questions = mathQuestions();
-    std::size_t right = 0;
-    while (right < questions.size() && questions[right]->isWrong()) ++right;
-    ASSERT_LT(right, questions.size());
-    auto pager = openPager(right);
+    const auto opened = openNoteComposer(false);
+    const auto& pager = opened.first;
+    const auto& composer = opened.second;
+    ASSERT_TRUE(pager && composer);
     const std::string id = pager->currentQuestionModel()->questionId().value_or("");
-    driver_.scrollToView(pager->noteView()->inputAnswerButton());
-    driver_.tap(pager->noteView()->inputAnswerButton());
-    passTime(0.6);
-    auto composer = top<ZBPublishViewController>();
-    ASSERT_TRUE(composer);
     composer->publishView()->textView()->setText("全对也记一笔");
     ASSERT_TRUE(driver_.tap(composer->rightBarButton()));
     ASSERT_TRUE(waitFor([&] {

@@ -33,6 +33,14 @@ namespace {
 class OverlayEscapeTest : public AppTest {
 protected:
     OverlayEscapeTest() : AppTest({.manualClock = true, .keyWindow = true}) {}
+    // A navigation of two screens in the key window, the second pushed on the first.
+    std::shared_ptr<UINavigationController> showTwoScreens() {
+        auto navigation = UINavigationController::createWithRoot(std::make_shared<UIViewController>());
+        setRootViewController(window_, navigation);
+        window_->makeKeyAndVisible();
+        navigation->pushViewController(std::make_shared<UIViewController>(), false);
+        return navigation;
+    }
 };
 
 struct InputListener : ZBEditableAlertViewDelegate {
@@ -224,12 +232,8 @@ TEST_F(OverlayEscapeTest, EachOverlayAnswersAsItsCancelOrWaitsAndTheScreenBelowS
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         AnalyticsClient::sharedInstance().reset();
-        auto home = std::make_shared<UIViewController>();
-        auto detail = std::make_shared<UIViewController>();
-        auto navigation = UINavigationController::createWithRoot(home);
-        setRootViewController(window_, navigation);
-        window_->makeKeyAndVisible();
-        navigation->pushViewController(detail, false);
+        auto navigation = showTwoScreens();
+        auto detail = navigation->topViewController();
         advance(0.5);
         std::vector<std::string> log;
         auto shown = c.open(detail, log);
@@ -302,12 +306,8 @@ TEST_F(OverlayEscapeTest, KeysOverAnOverlayReachOnlyItsOwnField) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto home = std::make_shared<UIViewController>();
-        auto detail = std::make_shared<UIViewController>();
-        auto navigation = UINavigationController::createWithRoot(home);
-        setRootViewController(window_, navigation);
-        window_->makeKeyAndVisible();
-        navigation->pushViewController(detail, false);
+        auto navigation = showTwoScreens();
+        auto detail = navigation->topViewController();
         auto password = UITextField::create(CGRectMake(20, 200, 335, 40));
         auto name = UITextField::create(CGRectMake(20, 140, 335, 40));
         detail->view()->addSubview(password);
@@ -347,12 +347,8 @@ TEST_F(OverlayEscapeTest, KeysOverAnOverlayReachOnlyItsOwnField) {
 
 // Overlays inside overlays: each Escape takes the innermost one that is up, and only that one.
 TEST_F(OverlayEscapeTest, TheInnerOverlayGoesFirst) {
-    auto home = std::make_shared<UIViewController>();
-    auto detail = std::make_shared<UIViewController>();
-    auto navigation = UINavigationController::createWithRoot(home);
-    setRootViewController(window_, navigation);
-    window_->makeKeyAndVisible();
-    navigation->pushViewController(detail, false);
+    auto navigation = showTwoScreens();
+    auto detail = navigation->topViewController();
     advance(0.5);
 
     // A custom alert (closed by a tap beside it, in its own window above the screen's) holding a pull-down

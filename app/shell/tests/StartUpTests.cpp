@@ -20,7 +20,25 @@
 
 namespace {
 
-class StartUpTest : public ShellFixture {};
+class StartUpTest : public ShellFixture {
+protected:
+    // Signs the demo student in, ends the app and overwrites the account database's header, as a failing
+    // write leaves it; the next launch finds it damaged. `damagedBytes_` is what the file then holds.
+    void signInAndDamageTheAccountDatabase() {
+        launch();
+        ASSERT_TRUE(signInOnLoginScreen());
+        const std::string path = AppConfig::documentPath() + "/10001.sqlite";
+        UIApplication::sharedApplication().terminate();
+        resetApp();
+        auto& files = NSFileManager::defaultManager();
+        auto bytes = files.contentsAtPath(path);
+        ASSERT_TRUE(bytes && bytes->size() > 100);
+        std::fill(bytes->begin(), bytes->begin() + 100, std::uint8_t{'x'});
+        ASSERT_TRUE(files.writeAtomically(path, *bytes));
+        damagedBytes_ = *bytes;
+    }
+    Bytes damagedBytes_;
+};
 
 TEST_F(StartUpTest, FirstLaunchRunsTheStepsInOrderAndShowsTheLoginWindowAndIntroPages) {
     auto delegate = launch();
@@ -190,17 +208,8 @@ TEST_F(StartUpTest, ManualThenAutomaticSignInRunTheHooks) {
 }
 
 TEST_F(StartUpTest, ADamagedAccountDatabaseIsMovedAsideAndMadeAgainWithAMessage) {
-    launch();
-    ASSERT_TRUE(signInOnLoginScreen());
-    const std::string path = AppConfig::documentPath() + "/10001.sqlite";
-    UIApplication::sharedApplication().terminate();
-    resetApp();
-    // Overwritten at its header, as a failing write leaves it.
+    ASSERT_NO_FATAL_FAILURE(signInAndDamageTheAccountDatabase());
     auto& files = NSFileManager::defaultManager();
-    auto bytes = files.contentsAtPath(path);
-    ASSERT_TRUE(bytes && bytes->size() > 100);
-    std::fill(bytes->begin(), bytes->begin() + 100, std::uint8_t{'x'});
-    ASSERT_TRUE(files.writeAtomically(path, *bytes));
 
     // The automatic sign-in finds it, keeps it aside and works on a new one; the person is told.
     launch();
@@ -213,7 +222,7 @@ TEST_F(StartUpTest, ADamagedAccountDatabaseIsMovedAsideAndMadeAgainWithAMessage)
     for (const auto& name : files.contentsOfDirectoryAtPath(AppConfig::documentPath()))
         if (name.rfind("10001.sqlite.damaged-", 0) == 0) damaged.push_back(name);
     ASSERT_EQ(damaged.size(), 1u);
-    EXPECT_EQ(files.contentsAtPath(AppConfig::documentPath() + "/" + damaged.front()), bytes);
+    EXPECT_EQ(files.contentsAtPath(AppConfig::documentPath() + "/" + damaged.front()), damagedBytes_);
     EXPECT_TRUE(ZBNotice::isTableExists());
     EXPECT_TRUE(ZBDatabaseManager::sharedManager().connectionWithClassName("ZBNotice"));
 }
@@ -261,16 +270,7 @@ TEST_F(StartUpTest, AnAccountRemovedAndSignedInAgainKeepsWhatItStores) {
 // automatic sign-in: its first frame shows the tab bar and the notice that the damaged database was made
 // again, and the sign-in finishes in the open window.
 TEST_F(StartUpTest, TheWindowOpensBeforeTheAutomaticSignInAnswersAndShowsTheRebuiltDatabaseNotice) {
-    launch();
-    ASSERT_TRUE(signInOnLoginScreen());
-    const std::string path = AppConfig::documentPath() + "/10001.sqlite";
-    UIApplication::sharedApplication().terminate();
-    resetApp();
-    auto& files = NSFileManager::defaultManager();
-    auto bytes = files.contentsAtPath(path);
-    ASSERT_TRUE(bytes && bytes->size() > 100);
-    std::fill(bytes->begin(), bytes->begin() + 100, std::uint8_t{'x'});
-    ASSERT_TRUE(files.writeAtomically(path, *bytes));
+    ASSERT_NO_FATAL_FAILURE(signInAndDamageTheAccountDatabase());
     DemoServer::Fault heldLogin;
     heldLogin.heldUntilReleased = true;
     demo().setFault("/v1/user/user-session", heldLogin);

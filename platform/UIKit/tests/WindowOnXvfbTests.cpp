@@ -84,6 +84,14 @@ private:
     std::string name_;
 };
 
+// Closes the window: Xvfb has no window manager to send the close button's message; SDL's own quit event
+// stands in.
+void quit() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
 // Runs a command (xdotool's) and answers what it printed.
 std::string run(const std::string& command) {
     std::string out;
@@ -208,12 +216,6 @@ TEST(WindowOnXvfb, ClickATabWheelAListEscapeBackAndQuit) {
     std::size_t next = 0;
     bool acted = false;
     auto started = std::chrono::steady_clock::now();
-    auto quit = [] {
-        // Xvfb has no window manager to send the close button's message; SDL's own quit event stands in.
-        SDL_Event event{};
-        event.type = SDL_QUIT;
-        SDL_PushEvent(&event);
-    };
     auto timer = NSTimer::scheduledTimerWithTimeInterval(0.1, true, [&](NSTimer&) {
         if (next >= steps.size() || !missed.empty()) return;
         const Step& step = steps[next];
@@ -286,11 +288,6 @@ TEST(WindowOnXvfb, AResizedWindowIsSnappedAndKeptOnTheDisplay) {
     enum class Phase { Shrink, Move, Resize, Look } phase = Phase::Shrink;
     std::vector<std::string> off;
     auto started = std::chrono::steady_clock::now();
-    auto quit = [] {
-        SDL_Event event{};
-        event.type = SDL_QUIT;
-        SDL_PushEvent(&event);
-    };
     auto timer = NSTimer::scheduledTimerWithTimeInterval(0.1, true, [&](NSTimer&) {
         if (next >= std::size(cases)) return;
         const auto& c = cases[next];
