@@ -15,7 +15,7 @@ bool UIResponder::becomeFirstResponder() {
     auto previous = firstResponder.lock();
     if (previous && !previous->resignFirstResponder()) return false;
     firstResponder = weak_from_this();
-    UIApplication::sharedApplication().overlayFocus().firstResponderChanged(previous, shared_from_this());
+    UIApplication::sharedApplication().overlayFocus().firstResponderChanged(previous, firstResponder.lock());
     return true;
 }
 
