@@ -409,6 +409,7 @@ int runWindowFrontEnd(std::shared_ptr<UIWindow> window, int scale) {
             got = running && SDL_PollEvent(&event);
         }
         RunLoop::main().runUntilIdle();
+        WindowInputCommands::returnFocusFromClosedOverlays();
         // A resize snaps to the nearest whole scale, also when that is the scale already shown (a window
         // dragged a little larger or smaller), and the window is kept on the display; the picture is
         // fitted into whatever size the window then has.

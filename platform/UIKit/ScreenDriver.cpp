@@ -216,6 +216,7 @@ double ScreenDriver::now() const {
 
 void ScreenDriver::settle() {
     RunLoop::main().runUntilIdle();
+    WindowInputCommands::returnFocusFromClosedOverlays();
     for (const auto& w : UIWindow::visibleWindows()) w->layoutIfNeeded();
 }
 

@@ -7,6 +7,7 @@
 #include "Log.h"
 #include "NSFileManager.h"
 #include "NSNotificationCenter.h"
+#include "OverlayFocus.h"
 #include "UIDevice.h"
 #include "UIScreen.h"
 #include "UIWindow.h"
@@ -47,6 +48,11 @@ UIApplication::~UIApplication() = default;
 LayoutEngine& UIApplication::layoutEngine() {
     if (!layoutEngine_) layoutEngine_ = std::make_unique<LayoutEngine>();
     return *layoutEngine_;
+}
+
+OverlayFocus& UIApplication::overlayFocus() {
+    if (!overlayFocus_) overlayFocus_ = std::make_unique<OverlayFocus>();
+    return *overlayFocus_;
 }
 
 void UIApplication::post(const std::string& name) {
@@ -341,4 +347,5 @@ void UIApplication::resetForTesting() {
     scheduled_.clear();
     scheduledRoot_.reset();
     delivered_.clear();
+    if (overlayFocus_) overlayFocus_->reset();
 }

@@ -22,6 +22,7 @@
 #include "Value.h"
 
 class LayoutEngine;
+class OverlayFocus;
 class UIApplication;
 class UIWindow;
 
@@ -105,6 +106,8 @@ public:
 
     // The layout engine of the application's views (LayoutEngine.h).
     LayoutEngine& layoutEngine();
+    // Where the focus goes back to when an alert or a sheet goes (OverlayFocus.h).
+    OverlayFocus& overlayFocus();
 
     // The delegate is held strongly, as the process holds it.
     const std::shared_ptr<UIApplicationDelegate>& delegate() const { return delegate_; }
@@ -203,6 +206,7 @@ private:
     void post(const std::string& name);
 
     std::unique_ptr<LayoutEngine> layoutEngine_;
+    std::unique_ptr<OverlayFocus> overlayFocus_;
     std::shared_ptr<UIApplicationDelegate> delegate_;
     UIApplicationState state_ = UIApplicationState::Inactive;
     bool launched_ = false;

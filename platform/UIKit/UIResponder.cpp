@@ -1,5 +1,8 @@
 #include "UIResponder.h"
 
+#include "OverlayFocus.h"
+#include "UIApplication.h"
+
 namespace {
 std::weak_ptr<UIResponder> firstResponder;
 }
@@ -9,10 +12,10 @@ UIResponder::~UIResponder() = default;
 bool UIResponder::becomeFirstResponder() {
     if (isFirstResponder()) return true;
     if (!canBecomeFirstResponder()) return false;
-    if (auto current = firstResponder.lock()) {
-        if (!current->resignFirstResponder()) return false;
-    }
+    auto previous = firstResponder.lock();
+    if (previous && !previous->resignFirstResponder()) return false;
     firstResponder = weak_from_this();
+    UIApplication::sharedApplication().overlayFocus().firstResponderChanged(previous, firstResponder.lock());
     return true;
 }
 

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "OverlayFocus.h"
 #include "ScreenDriver.h"
+#include "UIApplication.h"
 #include "UIBarButtonItem.h"
 #include "UIButton.h"
 #include "UINavigationBar.h"
@@ -157,7 +159,12 @@ std::shared_ptr<UIResponder> WindowInputCommands::topmostOverlay() {
     return nullptr;
 }
 
+void WindowInputCommands::returnFocusFromClosedOverlays() {
+    UIApplication::sharedApplication().overlayFocus().returnFocusIfOverlaysGone();
+}
+
 std::shared_ptr<UIResponder> WindowInputCommands::keyResponder() {
+    returnFocusFromClosedOverlays();
     auto responder = UIResponder::currentFirstResponder();
     if (!responder) return nullptr;
     auto overlay = topmostOverlay();

@@ -7,7 +7,8 @@
 // paste go into the first responder; the editing keys (arrows, Home, End, Delete, Backspace, Ctrl+A) move
 // its caret, select and delete. While an overlay is on top (an alert, a sheet, a menu, a picker, a guide, a
 // viewer: what Escape answers), the keys reach only its own fields; a field beneath it keeps its text and
-// stays first responder for when the overlay goes.
+// stays first responder for when the overlay goes. When the overlay's own field took the focus, the field
+// beneath gets it back once the overlay is gone (OverlayFocus.h).
 //
 // Threading: main thread only.
 #include <memory>
@@ -46,8 +47,13 @@ public:
     // search in its window, since it covers what lies below. Null when none is up.
     static std::shared_ptr<UIResponder> topmostOverlay();
     // Where the keys go now: the first responder, unless an overlay is on top that does not hold it (a
-    // field beneath an alert or a sheet), in which case nowhere.
+    // field beneath an alert or a sheet), in which case nowhere. The focus a closed overlay took is given
+    // back first (returnFocusFromClosedOverlays).
     static std::shared_ptr<UIResponder> keyResponder();
+    // Gives the focus back to the field an overlay took it from, once that overlay has gone. The keys
+    // run it, and so do the screen driver's settle and the desktop window before it draws a frame, so
+    // that the caret is back in the field as soon as the overlay is.
+    static void returnFocusFromClosedOverlays();
     // Typed text (or "\n" for Return) for keyResponder; false when the keys go nowhere or it is empty.
     static bool typeText(const std::string& text);
 

@@ -261,7 +261,8 @@ TEST_F(OverlayEscapeTest, EachOverlayAnswersAsItsCancelOrWaitsAndTheScreenBelowS
 
 // Keys over the app's own overlays, with a focused field on the screen below: typing, Tab and Backspace
 // reach nothing beneath the overlay; the field keeps its text and its focus, and takes the keys again once
-// the overlay is gone. An overlay with a field of its own (the input alert) takes them itself.
+// the overlay is gone. An overlay with a field of its own (the input alert) takes them itself, and gives
+// the focus back to the field beneath when it goes.
 TEST_F(OverlayEscapeTest, KeysOverAnOverlayReachOnlyItsOwnField) {
     const CGRect screen = UIScreen::mainScreen().bounds();
     using Open = std::function<std::shared_ptr<UITextField>(const std::shared_ptr<UIViewController>& detail)>;
@@ -333,13 +334,53 @@ TEST_F(OverlayEscapeTest, KeysOverAnOverlayReachOnlyItsOwnField) {
         EXPECT_TRUE(WindowInputCommands::goBack());
         advance(1);
         EXPECT_EQ(navigation->viewControllers().size(), 2u) << "the screen below went back";
-        if (!own) {
-            EXPECT_TRUE(driver_.typeText("d"));
-            EXPECT_EQ(password->text(), "abcd");
-        }
+        // The field beneath has the focus again, also where the overlay's own field had taken it.
+        EXPECT_EQ(UIResponder::currentFirstResponder(), password);
+        EXPECT_TRUE(driver_.typeText("d"));
+        EXPECT_EQ(password->text(), "abcd");
         if (auto first = UIResponder::currentFirstResponder()) first->resignFirstResponder();
         for (const auto& window : UIWindow::visibleWindows())
             if (window != window_) window->setHidden(true);
+        setRootViewController(window_, nullptr);
+        advance(1);
+    }
+}
+
+// The input alert's field, clicked into, takes the typing; closed with 确定 or 取消, the alert gives the
+// focus back to the field beneath, whose text is as it was.
+TEST_F(OverlayEscapeTest, TheInputAlertGivesTheFocusBackToTheFieldBeneath) {
+    const struct {
+        const char* button;
+        std::vector<std::string> heard;
+    } closings[] = {{"确定", {"should confirm 42", "confirmed 42"}}, {"取消", {}}};
+    for (const auto& closing : closings) {
+        SCOPED_TRACE(closing.button);
+        auto detail = std::make_shared<UIViewController>();
+        setRootViewController(window_, UINavigationController::createWithRoot(detail));
+        auto password = UITextField::create(CGRectMake(20, 200, 335, 40));
+        detail->view()->addSubview(password);
+        advance(0.5);
+        ASSERT_TRUE(password->becomeFirstResponder());
+        ASSERT_TRUE(driver_.typeText("abc"));
+        std::vector<std::string> log;
+        auto listener = std::make_shared<InputListener>();
+        listener->log = &log;
+        auto alert = ZBEditableAlertView::create(UIScreen::mainScreen().bounds(), "总分");
+        alert->setDelegate(listener);
+        detail->view()->addSubview(alert);
+        alert->show();
+        advance(0.5);
+        ASSERT_TRUE(driver_.tap(alert->textField()));
+        ASSERT_TRUE(driver_.typeText("42"));
+        EXPECT_EQ(password->text(), "abc");
+        ASSERT_TRUE(driver_.tapText(closing.button));
+        advance(1);
+        EXPECT_EQ(alert->superview(), nullptr);
+        EXPECT_EQ(log, closing.heard);
+        EXPECT_EQ(UIResponder::currentFirstResponder(), password);
+        EXPECT_TRUE(driver_.typeText("d"));
+        EXPECT_EQ(password->text(), "abcd");
+        password->resignFirstResponder();
         setRootViewController(window_, nullptr);
         advance(1);
     }

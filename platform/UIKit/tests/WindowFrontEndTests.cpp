@@ -97,6 +97,7 @@ struct Screen {
     std::shared_ptr<UIButton> button = UIButton::create(CGRectMake(20, 520, 100, 40));
     std::vector<std::string> log;
     std::vector<std::shared_ptr<Recorder>> recorders;
+    std::vector<std::shared_ptr<UIWindow>> alertWindows;  // kept alive while the screen is up
     int taps = 0;
 
     Screen() {
@@ -129,6 +130,7 @@ struct Screen {
     }
     ~Screen() {
         if (auto first = UIResponder::currentFirstResponder()) first->resignFirstResponder();
+        for (const auto& alert : alertWindows) alert->setHidden(true);
         window->setHidden(true);
     }
     std::map<std::string, CGPoint> offsets() const {
@@ -483,6 +485,157 @@ TEST(WindowFrontEndEvents, AnOverlaysOwnFieldTakesTheKeys) {
     EXPECT_EQ(screen.right->text(), "abc");
     EXPECT_EQ(screen.left->text(), "");
     overlay->removeFromSuperview();
+}
+
+namespace {
+
+// An input alert over the screen, or in a window of its own at the alert level.
+std::shared_ptr<DimmedOverlay> showInputAlert(Screen& screen, bool ownWindow) {
+    auto overlay = std::make_shared<DimmedOverlay>(true);
+    if (ownWindow) {
+        auto window = UIWindow::create(UIScreen::mainScreen().bounds());
+        window->setWindowLevel(UIWindowLevelAlert);
+        window->setRootView(overlay);
+        window->makeKeyAndVisible();
+        screen.alertWindows.push_back(window);
+    } else {
+        screen.window->addSubview(overlay);
+    }
+    ScreenDriver().settle();
+    return overlay;
+}
+
+// The input alert's OK: its field resigns, the alert goes.
+void confirmInputAlert(DimmedOverlay& overlay) {
+    overlay.field->resignFirstResponder();
+    overlay.removeFromSuperview();
+}
+
+}  // namespace
+
+// Once an input alert whose own field took the focus is gone, the field beneath is first responder again
+// with its text as it was, and takes the next key: however the focus went into the alert, however the
+// alert went, and whether the next frame or the next key comes first.
+TEST(WindowFrontEndEvents, AnOverlaysFieldGivesTheFocusBackWhenTheOverlayGoes) {
+    ScopedManualClock clock;
+    using Step = std::function<void(WindowFrontEnd&, DimmedOverlay&)>;
+    const struct {
+        const char* how;
+        Step focus;
+    } focusings[] = {
+        {"by code", [](WindowFrontEnd&, DimmedOverlay& o) { EXPECT_TRUE(o.field->becomeFirstResponder()); }},
+        {"by Tab", [](WindowFrontEnd& f, DimmedOverlay&) { f.handleEvent(keyDown(SDLK_TAB)); }},
+        {"by a click",
+         [](WindowFrontEnd& f, DimmedOverlay&) {
+             f.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 100, 315));
+             f.handleEvent(mouse(SDL_MOUSEBUTTONUP, 100, 315));
+         }},
+    };
+    const struct {
+        const char* how;
+        bool ownWindow;
+        Step close;
+    } closings[] = {
+        {"OK", false, [](WindowFrontEnd&, DimmedOverlay& o) { confirmInputAlert(o); }},
+        {"Cancel, leaving its field first", false,
+         [](WindowFrontEnd&, DimmedOverlay& o) { o.removeFromSuperview(); }},
+        {"Escape", false, [](WindowFrontEnd& f, DimmedOverlay&) { f.handleEvent(keyDown(SDLK_ESCAPE)); }},
+        {"a fade before its removal", false, [](WindowFrontEnd&, DimmedOverlay& o) { o.setAlpha(0); }},
+        {"its own window hidden", true,
+         [](WindowFrontEnd&, DimmedOverlay& o) { o.window()->setHidden(true); }},
+    };
+    for (const bool frameFirst : {true, false})
+        for (const auto& focusing : focusings)
+            for (const auto& closing : closings) {
+                SCOPED_TRACE(std::string("focus ") + focusing.how + ", closed by " + closing.how +
+                             (frameFirst ? ", a frame first" : ", a key first"));
+                Screen screen;
+                WindowFrontEnd frontEnd;
+                ASSERT_TRUE(screen.right->becomeFirstResponder());
+                frontEnd.handleEvent(typed("abc"));
+                auto overlay = showInputAlert(screen, closing.ownWindow);
+                focusing.focus(frontEnd, *overlay);
+                frontEnd.handleEvent(typed("42"));
+                EXPECT_EQ(overlay->field->text(), "42");
+                EXPECT_EQ(screen.right->text(), "abc");
+                closing.close(frontEnd, *overlay);
+                if (frameFirst) {
+                    ScreenDriver().settle();
+                    EXPECT_EQ(UIResponder::currentFirstResponder(), screen.right);
+                }
+                frontEnd.handleEvent(typed("d"));
+                EXPECT_EQ(screen.right->text(), "abcd");
+                EXPECT_EQ(overlay->field->text(), "42");
+                EXPECT_EQ(UIResponder::currentFirstResponder(), screen.right);
+            }
+}
+
+// The focus goes back only where it was taken by an overlay, to a field that is still there to take it:
+// not to one removed, hidden or disabled meanwhile, not over another field focused on purpose meanwhile,
+// and never after a plain resign.
+TEST(WindowFrontEndEvents, TheFocusGoesBackOnlyWhereAnOverlayTookIt) {
+    ScopedManualClock clock;
+    using Focused = std::shared_ptr<UITextField> Screen::*;
+    const struct {
+        const char* meanwhile;
+        std::function<void(Screen&)> change;
+        Focused focused;  // after the alert has gone; null: none
+    } cases[] = {
+        {"nothing", [](Screen&) {}, &Screen::right},
+        {"the field removed", [](Screen& s) { s.right->removeFromSuperview(); }, nullptr},
+        {"the field hidden", [](Screen& s) { s.right->setHidden(true); }, nullptr},
+        {"the field disabled", [](Screen& s) { s.right->setEnabled(false); }, nullptr},
+        {"another field beneath focused by code", [](Screen& s) { s.left->becomeFirstResponder(); },
+         &Screen::left},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        Screen screen;
+        ASSERT_TRUE(screen.right->becomeFirstResponder());
+        auto overlay = showInputAlert(screen, false);
+        ASSERT_TRUE(overlay->field->becomeFirstResponder());
+        c.change(screen);
+        confirmInputAlert(*overlay);
+        ScreenDriver().settle();
+        EXPECT_EQ(UIResponder::currentFirstResponder(),
+                  c.focused ? std::shared_ptr<UIResponder>(screen.*c.focused) : nullptr);
+    }
+
+    // A plain resign, before any overlay and after the focus came back from one, stays a resign.
+    Screen screen;
+    WindowFrontEnd frontEnd;
+    ASSERT_TRUE(screen.right->becomeFirstResponder());
+    screen.right->resignFirstResponder();
+    ScreenDriver().settle();
+    EXPECT_EQ(UIResponder::currentFirstResponder(), nullptr);
+    ASSERT_TRUE(screen.right->becomeFirstResponder());
+    auto overlay = showInputAlert(screen, false);
+    ASSERT_TRUE(overlay->field->becomeFirstResponder());
+    confirmInputAlert(*overlay);
+    ScreenDriver().settle();
+    EXPECT_EQ(UIResponder::currentFirstResponder(), screen.right);
+    screen.right->resignFirstResponder();
+    ScreenDriver().settle();
+    frontEnd.handleEvent(typed("d"));
+    EXPECT_EQ(UIResponder::currentFirstResponder(), nullptr);
+    EXPECT_EQ(screen.right->text(), "");
+}
+
+// An overlay opened from another one's field: each gives the focus back to the field it took it from.
+TEST(WindowFrontEndEvents, NestedOverlaysGiveTheFocusBackOneAtATime) {
+    ScopedManualClock clock;
+    Screen screen;
+    ASSERT_TRUE(screen.right->becomeFirstResponder());
+    auto outer = showInputAlert(screen, false);
+    ASSERT_TRUE(outer->field->becomeFirstResponder());
+    auto inner = showInputAlert(screen, true);
+    ASSERT_TRUE(inner->field->becomeFirstResponder());
+    inner->window()->setHidden(true);
+    ScreenDriver().settle();
+    EXPECT_EQ(UIResponder::currentFirstResponder(), outer->field);
+    confirmInputAlert(*outer);
+    ScreenDriver().settle();
+    EXPECT_EQ(UIResponder::currentFirstResponder(), screen.right);
 }
 
 TEST(WindowFrontEndEvents, AtTwiceTheSizePixelsMapBackToPointsForTapsAndDrags) {

@@ -1,0 +1,93 @@
+#include "OverlayFocus.h"
+
+#include "UIResponder.h"
+#include "UIView.h"
+#include "UIViewController.h"
+#include "UIWindow.h"
+
+namespace {
+
+// The overlay `view` lies in: the nearest of its ancestors (itself included) that stands over the screen,
+// or the controller owning such a view.
+std::shared_ptr<UIResponder> overlayHolding(UIView& view) {
+    for (UIView* v = &view; v; v = v->superviewPointer()) {
+        if (v->accessibilityViewIsModal()) return v->shared();
+        if (auto owner = std::dynamic_pointer_cast<UIViewController>(v->nextResponder());
+            owner && owner->isViewLoaded() && owner->view().get() == v && owner->accessibilityViewIsModal())
+            return owner;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<UIView> viewOf(const std::shared_ptr<UIResponder>& overlay) {
+    if (auto view = std::dynamic_pointer_cast<UIView>(overlay)) return view;
+    if (auto controller = std::dynamic_pointer_cast<UIViewController>(overlay);
+        controller && controller->isViewLoaded())
+        return controller->view();
+    return nullptr;
+}
+
+// In a visible window, with nothing on the way up hidden or faded out.
+bool isShown(const UIView& view) {
+    const UIView* v = &view;
+    for (;; v = v->superviewPointer()) {
+        if (v->isHidden() || v->alpha() <= 0.01) return false;
+        if (!v->superviewPointer()) break;
+    }
+    return dynamic_cast<const UIWindow*>(v) != nullptr;
+}
+
+bool isGone(const std::weak_ptr<UIResponder>& weak) {
+    auto overlay = weak.lock();
+    if (!overlay || !overlay->accessibilityViewIsModal()) return true;
+    auto view = viewOf(overlay);
+    return !view || !isShown(*view);
+}
+
+}  // namespace
+
+void OverlayFocus::firstResponderChanged(const std::shared_ptr<UIResponder>& previous,
+                                         const std::shared_ptr<UIResponder>& next) {
+    if (returning_) return;
+    auto nextView = std::dynamic_pointer_cast<UIView>(next);
+    auto overlay = nextView ? overlayHolding(*nextView) : nullptr;
+    if (!overlay) {
+        left_.clear();
+        return;
+    }
+    auto field = std::dynamic_pointer_cast<UIView>(previous);
+    if (!field) return;
+    auto cover = viewOf(overlay);
+    if (cover && field->isDescendantOfView(cover.get())) return;  // a move within the overlay
+    left_.push_back({field, overlay});
+}
+
+void OverlayFocus::returnFocusIfOverlaysGone() {
+    std::vector<Left> gone;
+    while (!left_.empty() && isGone(left_.back().overlay)) {
+        gone.push_back(std::move(left_.back()));
+        left_.pop_back();
+    }
+    if (gone.empty()) return;
+    // A responder shown outside the overlays that went holds the focus on purpose: it stays there.
+    if (auto current = UIResponder::currentFirstResponder()) {
+        auto view = std::dynamic_pointer_cast<UIView>(current);
+        if (!view) return;
+        bool inGone = false;
+        for (const auto& entry : gone)
+            if (auto cover = viewOf(entry.overlay.lock()); cover && view->isDescendantOfView(cover.get()))
+                inGone = true;
+        if (isShown(*view) && !inGone) return;
+    }
+    // The outermost overlay that went is the one whose field was left first.
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+        auto field = it->field.lock();
+        if (!field || !isShown(*field) || !field->canBecomeFirstResponder()) continue;
+        returning_ = true;
+        const bool back = field->becomeFirstResponder();
+        returning_ = false;
+        if (!back) continue;
+        if (!overlayHolding(*field)) left_.clear();
+        return;
+    }
+}
