@@ -119,13 +119,16 @@ TEST_F(AvatarChangeTest, ANewPhotoShowsOnTheMeTabAndTheProfileAlsoAfterARestart)
     EXPECT_TRUE(meHeaderShowsThePhoto(me));
 
     // Started again on the same container and service: the automatic sign-in's account information
-    // brings the new avatar.
+    // brings the new avatar. The screens are opened once it has come: the sign-in's answer replaces the
+    // stored account before the account information fills the avatar in again, and a screen built in
+    // between draws the default until it is built again.
     UIApplication::sharedApplication().terminate();
     resetApp();
+    demo().clearRequests();
     delegate = launch();
     EXPECT_TRUE(waitFor([&] {
         auto account = AuthorizationCenter::defaultCenter().account();
-        return account && account->avatar() == avatar;
+        return requestsTo("/mapi/v1/user-center/account-info") > 0 && account && account->avatar() == avatar;
     }));
     me = meTab(delegate);
     ASSERT_TRUE(me);
