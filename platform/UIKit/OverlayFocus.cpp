@@ -10,20 +10,8 @@ namespace {
 // The overlay `view` lies in: the nearest of its ancestors (itself included) that stands over the screen,
 // or the controller owning such a view.
 std::shared_ptr<UIResponder> overlayHolding(UIView& view) {
-    for (UIView* v = &view; v; v = v->superviewPointer()) {
-        if (v->accessibilityViewIsModal()) return v->shared();
-        if (auto owner = std::dynamic_pointer_cast<UIViewController>(v->nextResponder());
-            owner && owner->isViewLoaded() && owner->view().get() == v && owner->accessibilityViewIsModal())
-            return owner;
-    }
-    return nullptr;
-}
-
-std::shared_ptr<UIView> viewOf(const std::shared_ptr<UIResponder>& overlay) {
-    if (auto view = std::dynamic_pointer_cast<UIView>(overlay)) return view;
-    if (auto controller = std::dynamic_pointer_cast<UIViewController>(overlay);
-        controller && controller->isViewLoaded())
-        return controller->view();
+    for (UIView* v = &view; v; v = v->superviewPointer())
+        if (auto overlay = OverlayFocus::overlayOfView(*v)) return overlay;
     return nullptr;
 }
 
@@ -40,11 +28,27 @@ bool isShown(const UIView& view) {
 bool isGone(const std::weak_ptr<UIResponder>& weak) {
     auto overlay = weak.lock();
     if (!overlay || !overlay->accessibilityViewIsModal()) return true;
-    auto view = viewOf(overlay);
+    auto view = OverlayFocus::viewOfOverlay(overlay);
     return !view || !isShown(*view);
 }
 
 }  // namespace
+
+std::shared_ptr<UIResponder> OverlayFocus::overlayOfView(UIView& view) {
+    if (view.accessibilityViewIsModal()) return view.shared();
+    if (auto owner = std::dynamic_pointer_cast<UIViewController>(view.nextResponder());
+        owner && owner->isViewLoaded() && owner->view().get() == &view && owner->accessibilityViewIsModal())
+        return owner;
+    return nullptr;
+}
+
+std::shared_ptr<UIView> OverlayFocus::viewOfOverlay(const std::shared_ptr<UIResponder>& overlay) {
+    if (auto view = std::dynamic_pointer_cast<UIView>(overlay)) return view;
+    if (auto controller = std::dynamic_pointer_cast<UIViewController>(overlay);
+        controller && controller->isViewLoaded())
+        return controller->view();
+    return nullptr;
+}
 
 void OverlayFocus::firstResponderChanged(const std::shared_ptr<UIResponder>& previous,
                                          const std::shared_ptr<UIResponder>& next) {
@@ -57,7 +61,7 @@ void OverlayFocus::firstResponderChanged(const std::shared_ptr<UIResponder>& pre
     }
     auto field = std::dynamic_pointer_cast<UIView>(previous);
     if (!field) return;
-    auto cover = viewOf(overlay);
+    auto cover = OverlayFocus::viewOfOverlay(overlay);
     if (cover && field->isDescendantOfView(cover.get())) return;  // a move within the overlay
     left_.push_back({field, overlay});
 }
@@ -75,7 +79,8 @@ void OverlayFocus::returnFocusIfOverlaysGone() {
         if (!view) return;
         bool inGone = false;
         for (const auto& entry : gone)
-            if (auto cover = viewOf(entry.overlay.lock()); cover && view->isDescendantOfView(cover.get()))
+            if (auto cover = OverlayFocus::viewOfOverlay(entry.overlay.lock());
+                cover && view->isDescendantOfView(cover.get()))
                 inGone = true;
         if (isShown(*view) && !inGone) return;
     }

@@ -24,6 +24,11 @@ public:
     // Gives the focus back for the overlays that have gone since; run when a key arrives and when the
     // windows settle before a frame is drawn (WindowInputCommands::returnFocusFromClosedOverlays).
     void returnFocusIfOverlaysGone();
+    // What stands over the screen as `view`: the view itself when it says so, or the controller whose view
+    // it is when that controller says so; null otherwise.
+    static std::shared_ptr<UIResponder> overlayOfView(UIView& view);
+    // The view an overlay covers the screen with: the view itself, or a controller's view.
+    static std::shared_ptr<UIView> viewOfOverlay(const std::shared_ptr<UIResponder>& overlay);
     // Forgets everything (tests: a fresh application).
     void reset() { left_.clear(); }
 

@@ -49,20 +49,7 @@ std::shared_ptr<UIResponder> overlayInTree(UIView& view) {
     const auto subviews = view.subviews();
     for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
         if (auto found = overlayInTree(**it)) return found;
-    if (view.accessibilityViewIsModal()) return view.shared();
-    if (auto owner = std::dynamic_pointer_cast<UIViewController>(view.nextResponder());
-        owner && owner->isViewLoaded() && owner->view().get() == &view && owner->accessibilityViewIsModal())
-        return owner;
-    return nullptr;
-}
-
-// The view an overlay covers the screen with: the view itself, or a controller's view.
-std::shared_ptr<UIView> viewOfOverlay(const std::shared_ptr<UIResponder>& overlay) {
-    if (auto view = std::dynamic_pointer_cast<UIView>(overlay)) return view;
-    if (auto controller = std::dynamic_pointer_cast<UIViewController>(overlay);
-        controller && controller->isViewLoaded())
-        return controller->view();
-    return nullptr;
+    return OverlayFocus::overlayOfView(view);
 }
 
 }  // namespace
@@ -169,7 +156,7 @@ std::shared_ptr<UIResponder> WindowInputCommands::keyResponder() {
     if (!responder) return nullptr;
     auto overlay = topmostOverlay();
     if (!overlay || overlay == responder) return responder;
-    auto cover = viewOfOverlay(overlay);
+    auto cover = OverlayFocus::viewOfOverlay(overlay);
     auto view = std::dynamic_pointer_cast<UIView>(responder);
     if (cover && view && view->isDescendantOfView(cover.get())) return responder;
     return nullptr;
@@ -191,7 +178,7 @@ bool WindowInputCommands::moveFocus(bool backwards) {
     };
     if (auto overlay = topmostOverlay()) {
         // Only the overlay's own fields: those beneath it are out of reach while it is up.
-        if (auto cover = viewOfOverlay(overlay)) collect(*cover, take);
+        if (auto cover = OverlayFocus::viewOfOverlay(overlay)) collect(*cover, take);
     } else {
         const auto windows = UIWindow::visibleWindows();
         for (auto it = windows.rbegin(); it != windows.rend() && fields.empty(); ++it) collect(**it, take);
