@@ -13,6 +13,8 @@ std::string formVerb(StoredRecordWriter::Form form) {
             return "replace into ";
         case StoredRecordWriter::Form::InsertOrReplace:
             return "insert or replace into ";
+        case StoredRecordWriter::Form::InsertOrIgnore:
+            return "insert or ignore into ";
         default:
             return "insert into ";
     }

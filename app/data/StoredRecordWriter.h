@@ -6,8 +6,8 @@
 // general getter, with the same stored result.
 //
 // Forms: a plain insert (the record gets a new row id), a write with the record's `Id` ("replace into",
-// the row of that id replaced) and the content write ("insert or replace", replacing the row that
-// collides with a unique index).
+// the row of that id replaced), the content write ("insert or replace", replacing the row that
+// collides with a unique index) and the write if absent ("insert or ignore", keeping that row).
 //
 // Threading: made, used and destroyed inside one block of the class's database queue.
 #include <string>
@@ -19,7 +19,7 @@
 
 class StoredRecordWriter {
 public:
-    enum class Form { Insert, ReplaceById, InsertOrReplace };
+    enum class Form { Insert, ReplaceById, InsertOrReplace, InsertOrIgnore };
 
     StoredRecordWriter(SQLiteDatabase& db, const ClassInfo& cls, Form form);
 

@@ -4,6 +4,7 @@
 
 #include "Log.h"
 #include "SQLiteDatabaseQueue.h"
+#include "StoredRecordWriter.h"
 
 ZBTableRefresh& ZBTableRefresh::removeAll(const ClassInfo& cls) {
     const std::string table = cls.name();
@@ -52,6 +53,32 @@ ZBTableRefresh& ZBTableRefresh::update(std::shared_ptr<ModelObject> record) {
         ValueDictionary values = record->storedValues();
         values["Id"] = Value(record->Id());
         return record->Id() > 0 && db.executeUpdate(sql, values) && sqlite3_changes(db.handle()) > 0;
+    });
+    return *this;
+}
+
+ZBTableRefresh& ZBTableRefresh::updateColumn(const ModelObject& record, const std::string& column,
+                                             Value value) {
+    const bool stored = ModelObject::isStoredColumn(record.classInfo(), column);
+    const std::string sql = "update " + ModelObject::quoted(record.tableName()) + " set " +
+                            ModelObject::quoted(column) + " = ? where Id = ?";
+    ValueArray arguments{std::move(value), Value(record.Id())};
+    steps_.push_back(
+        [stored, sql, arguments](SQLiteDatabase& db) { return stored && db.executeUpdate(sql, arguments); });
+    return *this;
+}
+
+ZBTableRefresh& ZBTableRefresh::writeIfAbsent(std::vector<std::shared_ptr<ModelObject>> records) {
+    steps_.push_back([records = std::move(records)](SQLiteDatabase& db) {
+        if (records.empty()) return true;
+        StoredRecordWriter writer(db, records.front()->classInfo(), StoredRecordWriter::Form::InsertOrIgnore);
+        for (const auto& record : records) {
+            const long long before = record->Id();
+            const bool ok = writer.write(*record);
+            record->setId(before);
+            if (!ok) return false;
+        }
+        return true;
     });
     return *this;
 }

@@ -30,6 +30,15 @@ public:
     ZBTableRefresh& write(std::shared_ptr<ZBModel> record);
     // Writes every column of a record that carries its `Id`.
     ZBTableRefresh& update(std::shared_ptr<ModelObject> record);
+    // Sets one stored column of the row with the record's `Id` (none with that id: nothing changes).
+    ZBTableRefresh& updateColumn(const ModelObject& record, const std::string& column, Value value);
+    // Writes each record whose content is not stored yet ("insert or ignore": a row colliding with a
+    // unique index stays as it is); the records' `Id`s are left as they were.
+    template <class Record>
+    ZBTableRefresh& writeIfAbsent(const std::vector<std::shared_ptr<Record>>& records) {
+        return writeIfAbsent(std::vector<std::shared_ptr<ModelObject>>(records.begin(), records.end()));
+    }
+    ZBTableRefresh& writeIfAbsent(std::vector<std::shared_ptr<ModelObject>> records);
     // A step of the caller's own on the held database (reads as well as writes, inside the transaction):
     // it answers false right after the statement that failed, so that statement's message is the reason.
     ZBTableRefresh& step(std::function<bool(SQLiteDatabase&)> block);

@@ -1,6 +1,5 @@
 #include "ZBAnalyticReportDataController.h"
 
-#include "SQLiteDatabase.h"
 #include "SQLiteResultSet.h"
 #include "ZBAnalysisReportService.h"
 #include "ZBExamModel.h"
@@ -27,26 +26,6 @@ ValueArray rowsOf(std::vector<ValueDictionary> rows) {
     result.reserve(rows.size());
     for (auto& row : rows) result.emplace_back(std::move(row));
     return result;
-}
-
-// Adds a step writing each row whose key is not stored yet: the rows of a paper's first fetch stay, later
-// fetches add new keys only. A refusal of the store fails the step (a row already there does not).
-template <class List>
-void insertIfAbsent(ZBTableRefresh& refresh, List rows) {
-    refresh.step([rows = std::move(rows)](SQLiteDatabase& db) {
-        for (const auto& row : rows) {
-            const auto columns = row->allColumbs();
-            std::string names, parameters;
-            for (std::size_t i = 0; i < columns.size(); ++i) {
-                names += (i ? "," : "") + ModelObject::quoted(columns[i]);
-                parameters += (i ? ",:" : ":") + columns[i];
-            }
-            const std::string sql = "insert or ignore into " + ModelObject::quoted(row->tableName()) + " (" +
-                                    names + ") values (" + parameters + ")";
-            if (!db.executeUpdate(sql, row->storedValues())) return false;
-        }
-        return true;
-    });
 }
 
 // Writes the report record by content; a refusal keeps the stored row and is logged with its reason.
@@ -135,8 +114,8 @@ void ZBAnalyticReportDataController::addModelToSingleViewModel(
                     }
                     // One transaction: a refusal keeps every stored row and is logged with its reason.
                     ZBTableRefresh refresh(ZBQASingleReportDetailModel::cls());
-                    insertIfAbsent(refresh, std::move(detailRows));
-                    insertIfAbsent(refresh, std::move(statusRows));
+                    // The rows of a paper's first fetch stay; later fetches add new keys only.
+                    refresh.writeIfAbsent(detailRows).writeIfAbsent(statusRows);
                     if (v.model()) refresh.write(v.model());
                     refresh.run();
                 }

@@ -1,7 +1,6 @@
 #include "ZBNoticeService.h"
 
 #include "AuthorizationCenter.h"
-#include "SQLiteDatabase.h"
 #include "ZBNotice.h"
 #include "ZBTableRefresh.h"
 
@@ -27,12 +26,7 @@ void ZBNoticeService::markRead(ZBNotice& notice) {
     if (notice.Id() <= 0) return;  // no row to mark
     // Only the flag is written: a row replaced meanwhile by a newer delivery (under another id) is left
     // alone rather than refused. A refusal is logged with the database's reason.
-    const std::string sql =
-        "update " + ModelObject::quoted(ZBNotice::tableName()) + " set isRead = 1 where Id = ?";
-    const Value id(notice.Id());
-    ZBTableRefresh(ZBNotice::cls())
-        .step([&](SQLiteDatabase& db) { return db.executeUpdate(sql, {id}); })
-        .run();
+    ZBTableRefresh(ZBNotice::cls()).updateColumn(notice, "isRead", Value(1)).run();
 }
 
 void ZBNoticeService::markTutoringNoticesRead() {

@@ -1,6 +1,5 @@
 #include "ZBQuestionRecord.h"
 
-#include "SQLiteDatabase.h"
 #include "ZBReportNumbers.h"
 #include "ZBTableRefresh.h"
 
@@ -82,12 +81,7 @@ Statistics statistics(const ZBQuestionRecord& record) {
 
 void storeColumn(const ModelObject& question, const std::string& column, const Value& value) {
     if (question.Id() <= 0 || !ModelObject::isStoredColumn(question.classInfo(), column)) return;
-    const std::string sql = "update " + ModelObject::quoted(question.tableName()) + " set " +
-                            ModelObject::quoted(column) + " = ? where Id = ?";
-    const ValueArray arguments{value, Value(question.Id())};
-    ZBTableRefresh(question.classInfo())
-        .step([&](SQLiteDatabase& db) { return db.executeUpdate(sql, arguments); })
-        .run();
+    ZBTableRefresh(question.classInfo()).updateColumn(question, column, value).run();
 }
 
 }  // namespace ZBQuestionRecordFields
