@@ -1,6 +1,7 @@
 #pragma once
 // ZBTableRefresh: one refresh of stored records as a single transaction. The steps (empty a table,
-// delete the rows of a scope, write a record by content, update a record by its `Id`) are collected
+// delete the rows of a scope, write a record by content or only when absent, update a record or one of
+// its columns by its `Id`) are collected
 // first and run in order by `run`; the first step that fails rolls every step back, so the tables keep
 // their old rows, and `run` answers false, logs why (the database's own message, such as a read-only or
 // full file) and keeps it for `storageError`. A record's `Id` is set only once the whole refresh committed.
