@@ -7,6 +7,7 @@
 
 #include "DemoDatabase.h"
 #include "DemoPasswords.h"
+#include "DemoPictureAddress.h"
 #include "DemoRouter.h"
 #include "DemoServer.h"
 #include "DemoSessions.h"
@@ -310,8 +311,10 @@ DemoResponse updatePublicInfo(DemoServer& server, DemoRequest& request) {
         database.execute("UPDATE account SET gender = ? WHERE id = ?", {*gender, request.accountId});
     }
     if (auto avatar = request.param("avatar")) {
-        database.execute("UPDATE account SET avatar = ? WHERE id = ?", {*avatar, request.accountId});
-        data["updatedAvatar"] = *avatar;
+        // Its own avatar store's address is kept by path, so that the next run (on another port) answers it.
+        const std::string kept = DemoPictureAddress::kept(*avatar);
+        database.execute("UPDATE account SET avatar = ? WHERE id = ?", {kept, request.accountId});
+        data["updatedAvatar"] = DemoPictureAddress::answered(kept, server.baseURL());
     }
     return DemoResponse::success(data.dump());
 }

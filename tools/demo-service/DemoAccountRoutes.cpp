@@ -4,6 +4,7 @@
 
 #include "DemoDatabase.h"
 #include "DemoPasswords.h"
+#include "DemoPictureAddress.h"
 #include "DemoRouter.h"
 #include "DemoServer.h"
 #include "DemoSessions.h"
@@ -87,12 +88,16 @@ DemoResponse accountInfo(DemoServer& server, DemoRequest& request) {
         if (examSubject.is_discarded()) examSubject = nullptr;
     }
     json avatar = textOrNull(*row, "avatar");
-    // An avatar kept as "/<id>" (set by an app that had no avatar store address) is the picture of that id
-    // on this service's avatar store.
     if (avatar.is_string()) {
         const std::string stored = avatar.get<std::string>();
-        if (stored.size() > 1 && stored[0] == '/' && stored[1] != '/')
+        if (DemoPictureAddress::ownPath(stored)) {
+            // The avatar store's address, on the port this run listens on.
+            avatar = DemoPictureAddress::answered(stored, server.baseURL());
+        } else if (stored.size() > 1 && stored[0] == '/' && stored[1] != '/') {
+            // An avatar kept as "/<id>" (set by an app that had no avatar store address) is the picture of
+            // that id on this service's avatar store.
             avatar = server.baseURL() + "/avatar" + stored;
+        }
     }
     json data = {
         {"avatar", avatar},

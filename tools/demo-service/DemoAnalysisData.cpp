@@ -8,6 +8,7 @@
 
 #include "DemoDatabase.h"
 #include "DemoPaperPictureRoutes.h"
+#include "DemoPictureAddress.h"
 #include "DemoRequest.h"
 #include "DemoResponse.h"
 #include "DemoServer.h"
@@ -510,7 +511,12 @@ json DemoAnalysisData::questions(DemoServer& server, const std::string& accountI
         if (!DemoDatabase::isNull(row, "text")) {
             q["noteText"] = DemoDatabase::text(row, "text");
             json pictures = json::parse(DemoDatabase::text(row, "pictures"), nullptr, false);
-            q["notePics"] = pictures.is_array() ? pictures : json::array();
+            if (!pictures.is_array()) pictures = json::array();
+            // Rows kept before pictures were kept by path hold an earlier run's full addresses.
+            for (auto& picture : pictures)
+                if (picture.is_string())
+                    picture = DemoPictureAddress::answered(picture.get<std::string>(), server.baseURL());
+            q["notePics"] = std::move(pictures);
         } else {
             q["noteText"] = "";
             q["notePics"] = json::array();

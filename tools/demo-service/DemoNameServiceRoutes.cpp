@@ -48,14 +48,17 @@ DemoResponse getAddrByName(DemoServer& server, DemoRequest& request) {
     if (name == "KSCloudDownload") {
         const std::string attachmentId = request.paramOr("attachmentId");
         if (attachmentId.empty()) return unknown("attachmentId is missing");
+        if (!DemoObjectStoreRoutes::isValidKey(attachmentId)) return unknown("bad attachmentId");
         return reply(storeSignature(server, "GET", "/" + bucket + "/" + attachmentId));
     }
     return unknown("unknown service name");
 }
 
 DemoResponse downloadImage(DemoServer& server, DemoRequest& request) {
-    auto bytes =
-        DemoObjectStoreRoutes::read(server, DemoObjectStoreRoutes::bucket, request.paramOr("attachmentId"));
+    const std::string attachmentId = request.paramOr("attachmentId");
+    if (!DemoObjectStoreRoutes::isValidKey(attachmentId))
+        return DemoResponse::refusal(400, "bad attachmentId");
+    auto bytes = DemoObjectStoreRoutes::read(server, DemoObjectStoreRoutes::bucket, attachmentId);
     DemoResponse response;
     // Pictures are public (shared pictures and avatars are addressed by this link); other attachments
     // need a signed download.

@@ -155,11 +155,15 @@ std::string objectKeyOf(const std::string& path) {
     return at == std::string::npos ? path : path.substr(0, at);
 }
 
+DemoResponse badKey() {
+    return DemoResponse::refusal(400, "bad object key");
+}
+
 DemoResponse putObject(DemoServer& server, DemoRequest& request) {
     const std::string bucketName = bucketOfHost(request.header("Host"));
     const std::string key = request.matches.at(1);  // the path arrives decoded
     if (bucketName != DemoObjectStoreRoutes::bucket) return plain(404, "no such bucket");
-    if (key.empty()) return plain(400, "no object key");
+    if (!DemoObjectStoreRoutes::isValidKey(key)) return badKey();
     if (!signedFor(request, "/" + bucketName + "/")) return plain(403, "signature does not match");
     std::error_code error;
     // Like the data file, the objects are the owner's only.
@@ -184,6 +188,7 @@ DemoResponse getObject(DemoServer& server, DemoRequest& request) {
     const std::string bucketName = bucketOfHost(request.header("Host"));
     const std::string key = objectKeyOf(request.matches.at(1));  // the path arrives decoded
     if (bucketName != DemoObjectStoreRoutes::bucket) return plain(404, "no such bucket");
+    if (!DemoObjectStoreRoutes::isValidKey(key)) return badKey();
     const std::string resource = "/" + bucketName + "/" + key;
     if (!signedFor(request, resource) && !selfSignedFor(server, request, resource))
         return plain(403, "signature does not match");
@@ -199,9 +204,9 @@ DemoResponse getObject(DemoServer& server, DemoRequest& request) {
 // arguments after "@base@" accepted and the bytes served as stored.
 DemoResponse getAvatar(DemoServer& server, DemoRequest& request) {
     const std::string key = objectKeyOf(request.matches.at(1));
-    auto bytes = key.empty() ? std::nullopt
-                             : DemoObjectStoreRoutes::read(server, DemoObjectStoreRoutes::bucket, key,
-                                                           DemoObjectStoreRoutes::largestAvatar);
+    if (!DemoObjectStoreRoutes::isValidKey(key)) return badKey();
+    auto bytes = DemoObjectStoreRoutes::read(server, DemoObjectStoreRoutes::bucket, key,
+                                             DemoObjectStoreRoutes::largestAvatar);
     if (!bytes || !DemoObjectStoreRoutes::isPicture(*bytes)) return plain(404, "no such avatar");
     DemoResponse response;
     response.contentType = DemoObjectStoreRoutes::contentTypeOf(*bytes);
@@ -231,6 +236,7 @@ std::string DemoObjectStoreRoutes::storeAddress(const DemoServer& server) {
 std::optional<std::string> DemoObjectStoreRoutes::read(const DemoServer& server,
                                                        const std::string& bucketName, const std::string& key,
                                                        std::size_t maximumBytes) {
+    if (!isValidKey(key)) return std::nullopt;
     const auto path = objectPath(server, bucketName, key);
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
@@ -243,6 +249,25 @@ std::optional<std::string> DemoObjectStoreRoutes::read(const DemoServer& server,
     if (in.bad() || static_cast<std::size_t>(in.gcount()) > size) return std::nullopt;
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
+}
+
+bool DemoObjectStoreRoutes::isValidKey(const std::string& key) {
+    if (key.empty() || key.size() > largestKey) return false;
+    std::size_t segmentStart = 0;
+    for (std::size_t i = 0; i <= key.size(); ++i) {
+        if (i == key.size() || key[i] == '/') {
+            // "/" only between names: no empty segment (leading, trailing or "//"), no "." or "..".
+            const std::string segment = key.substr(segmentStart, i - segmentStart);
+            if (segment.empty() || segment == "." || segment == "..") return false;
+            segmentStart = i + 1;
+            continue;
+        }
+        const char c = key[i];
+        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                             c == '-' || c == '.' || c == '_' || c == '~';
+        if (!allowed) return false;
+    }
+    return true;
 }
 
 std::string DemoObjectStoreRoutes::contentTypeOf(const std::string& bytes) {

@@ -11,7 +11,8 @@
 // good for `signatureLifetime` seconds from its date. The signing key is random per process.
 //
 //   PUT /objectstore/<key>   (the key percent-decoded, "/" included) stores the body (status 200); 403 for a
-//                            missing, wrong or stale signature
+//                            missing, wrong or stale signature; 400 (the envelope) for a key that
+//                            `isValidKey` refuses, on every route here
 //   GET /objectstore/<key>[@base@<image arguments>]   the object's bytes as stored; 403 as above, 404 for
 //                            an unknown object. Besides the name service's signatures it takes the app's
 //                            own, made with the key pair of Options::objectStoreAccessKeyId/SecretAccessKey.
@@ -37,6 +38,9 @@ public:
     static constexpr const char* bucket = "quillon";
     static constexpr double signatureLifetime = 15 * 60;
     static constexpr std::size_t largestAvatar = 8u * 1024u * 1024u;
+    // An object's file name is the hex text of bucket and key (two characters a byte), which must stay
+    // within the file system's 255 bytes for a name: keys are at most this long.
+    static constexpr std::size_t largestKey = 100;
 
     struct Signature {
         std::string date;           // HTTP date, e.g. "Tue, 5 Mar 2024 08:03:09 GMT"
@@ -57,6 +61,9 @@ public:
     // The content type an object is served with: "image/jpeg" or "image/png" for such bytes, else
     // "application/octet-stream".
     static std::string contentTypeOf(const std::string& bytes);
+    // Whether `key` can name an object: 1 to `largestKey` bytes of letters, digits and "-._~", with "/"
+    // only between names other than "." and "..". Any other key is refused with 400 before it is used.
+    static bool isValidKey(const std::string& key);
     // Whether the bytes are a JPEG or PNG picture.
     static bool isPicture(const std::string& bytes);
 };

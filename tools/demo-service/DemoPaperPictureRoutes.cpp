@@ -2,9 +2,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <regex>
 
 #include "DemoDatabase.h"
+#include "DemoPictureAddress.h"
 #include "DemoPictureRoutes.h"
 #include "DemoRouter.h"
 #include "DemoServer.h"
@@ -27,10 +29,17 @@ bool belongsToAccount(DemoServer& server, const std::string& accountId, const st
                           "instr(question_json, ?) > 0 LIMIT 1",
                           {accountId, quoted}))
         return true;
-    return database
-        .queryOne("SELECT 1 AS found FROM wrong_note WHERE account_id = ? AND instr(pictures, ?) > 0 LIMIT 1",
-                  {accountId, quoted})
-        .has_value();
+    // A note's pictures may be kept as full addresses of an earlier run (any port): compared by their path.
+    for (const auto& row :
+         database.query("SELECT pictures FROM wrong_note WHERE account_id = ? AND instr(pictures, ?) > 0",
+                        {accountId, path})) {
+        const auto pictures = nlohmann::json::parse(DemoDatabase::text(row, "pictures"), nullptr, false);
+        if (!pictures.is_array()) continue;
+        for (const auto& picture : pictures)
+            if (picture.is_string() && DemoPictureAddress::ownPath(picture.get<std::string>()) == path)
+                return true;
+    }
+    return false;
 }
 
 }  // namespace

@@ -182,6 +182,12 @@ bool DemoServer::start() {
     http.set_keep_alive_max_count(100000);
     http.set_keep_alive_timeout(10);
     http.set_read_timeout(d.options.readTimeoutSeconds);
+    // The library's default also sets SO_REUSEPORT, which lets a second service of the same user listen on
+    // a port already in use and share its connections; only SO_REUSEADDR (a restart past TIME_WAIT) stays.
+    http.set_socket_options([](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     // Headers and body go out in separate writes; without this, Nagle holds the body for the peer's
     // delayed ACK and every answer takes about 40 ms on loopback.
     http.set_tcp_nodelay(true);
@@ -251,6 +257,7 @@ bool DemoServer::start() {
         d.port = http.bind_to_any_port("127.0.0.1");
     } else {
         d.port = http.bind_to_port("127.0.0.1", d.options.httpPort) ? d.options.httpPort : -1;
+        if (d.port <= 0 && d.options.freePortWhenTaken) d.port = http.bind_to_any_port("127.0.0.1");
     }
     if (d.port <= 0) {
         d.lastError = "cannot listen on 127.0.0.1:" + std::to_string(d.options.httpPort);

@@ -31,6 +31,9 @@ public:
     struct Options {
         std::string dataPath;
         int httpPort = 0;  // 0: a free port is chosen
+        // With a non-zero httpPort: a free port is chosen when that one is taken, instead of failing
+        // (`make run` asks for its last run's port, to keep the addresses the app holds).
+        bool freePortWhenTaken = false;
         bool reset = false;
         bool testEnvironment = true;    // session cookie "vlt-test-session-id" rather than "vlt-session-id"
         bool testSwitches = false;      // the request log and the fault switches, for tests only

@@ -4,6 +4,7 @@
 
 #include "DemoAnalysisData.h"
 #include "DemoDatabase.h"
+#include "DemoPictureAddress.h"
 #include "DemoRouter.h"
 #include "DemoServer.h"
 
@@ -111,7 +112,8 @@ void DemoWrongBookRoutes::add(DemoServer& server) {
             const std::size_t comma = list.find(',', start);
             const std::string address =
                 list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-            if (!address.empty()) pictures.push_back(address);
+            // The service's own pictures are kept by path: a later run answers them on its own port.
+            if (!address.empty()) pictures.push_back(DemoPictureAddress::kept(address));
             if (comma == std::string::npos) break;
             start = comma + 1;
         }

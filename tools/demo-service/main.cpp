@@ -48,9 +48,11 @@ void limits(std::ostream& out) {
 
 int usage(const char* program, std::ostream& out = std::cerr, int status = 2) {
     out << "usage: " << program
-        << " [--port N] [--data FILE] [--reset] [--port-file FILE] [--production-cookie] [--test-switches]\n"
-           "       [--message-port N] [--credential-file FILE] [--notice-push] [--message-tls DIR] [--help]\n"
+        << " [--port N | --port-if-free N] [--data FILE] [--reset] [--port-file FILE]\n"
+           "       [--production-cookie] [--test-switches] [--message-port N] [--credential-file FILE]\n"
+           "       [--notice-push] [--message-tls DIR] [--help]\n"
            "  --port N            HTTP port on 127.0.0.1 (0, the default, chooses a free one)\n"
+           "  --port-if-free N    port N when it is free, else a free one (as --port 0)\n"
            "  --data FILE         the SQLite data file (default quillon-demo-service.sqlite)\n"
            "  --reset             re-seed the data file\n"
            "  --port-file FILE    write the chosen port there once ready\n"
@@ -101,6 +103,14 @@ int main(int argc, char** argv) {
             long port = std::strtol(value, &end, 10);
             if (*end != '\0' || port < 0 || port > 65535) return usage(argv[0]);
             options.httpPort = static_cast<int>(port);
+        } else if (argument == "--port-if-free") {
+            const char* value = next();
+            if (!value) return usage(argv[0]);
+            char* end = nullptr;
+            long port = std::strtol(value, &end, 10);
+            if (*end != '\0' || port < 0 || port > 65535) return usage(argv[0]);
+            options.httpPort = static_cast<int>(port);
+            options.freePortWhenTaken = true;
         } else if (argument == "--data") {
             const char* value = next();
             if (!value) return usage(argv[0]);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "DemoObjectStoreRoutes.h"
@@ -138,13 +139,67 @@ TEST_F(DemoObjectStoreTest, RefusesObjectsWithoutTheHandedOutSignature) {
     EXPECT_EQ(client().Get("/objectstore/two", storeHeaders(download))->status, 403);
 }
 
-TEST_F(DemoObjectStoreTest, KeysNeverLeaveTheObjectFolder) {
+// Keys are checked before they are used: a key too long for the object's file name once answered 500 after
+// a failed write; path-like keys are refused rather than stored under a name. Every route that takes a key
+// answers 400 with the envelope, and nothing is written.
+TEST_F(DemoObjectStoreTest, BadKeysAreRefusedWithTheEnvelopeAndNothingIsStored) {
     json data = lookUp("name=KSCloudUpload")["data"];
-    // An encoded "../" is only a name: it is stored and read back under that name.
     const std::string picture = "\xFF\xD8\xFF kept";
-    ASSERT_EQ(put("..%2F..%2Fescape", picture, storeHeaders(data))->status, 200);
-    auto image = client().Get("/nameservice/downloadImage?attachmentId=..%2F..%2Fescape");
+    struct Case {
+        const char* what;
+        std::string key;  // as it goes into the path or the query, percent-encoded
+    };
+    const std::vector<Case> cases = {
+        {"200 characters", std::string(200, 'a')},
+        {"one past the longest", std::string(DemoObjectStoreRoutes::largestKey + 1, 'k')},
+        {"parent segments", "..%2F..%2Fescape"},
+        {"a parent in the middle", "a%2F..%2Fescape"},
+        {"absolute", "%2Ftmp%2Fescape"},
+        {"an empty segment", "a%2F%2Fescape"},
+        {"a trailing slash", "escape%2F"},
+        {"a dot", "%2E"},
+        {"two dots", "%2E%2E"},
+        {"backslashes", "..%5C..%5Cescape"},
+        {"a NUL", "escape%00.png"},
+        {"a space", "es%20cape"},
+        {"not ASCII", "%E7%8E%8B"},
+    };
+    const auto isEnvelope400 = [](const httplib::Result& result, const std::string& what) {
+        ASSERT_TRUE(result) << what;
+        EXPECT_EQ(result->status, 400) << what;
+        json body = json::parse(result->body, nullptr, false);
+        EXPECT_TRUE(body.is_object() && body.value("code", 0) == 400 && body.contains("msg") &&
+                    body.contains("data"))
+            << what << ": " << result->body;
+    };
+    for (const auto& c : cases) {
+        isEnvelope400(put(c.key, picture, storeHeaders(data)), std::string("PUT ") + c.what);
+        isEnvelope400(client().Get("/objectstore/" + c.key, storeHeaders(data)),
+                      std::string("GET ") + c.what);
+        isEnvelope400(client().Get("/avatar/" + c.key), std::string("avatar ") + c.what);
+        isEnvelope400(client().Get("/nameservice/downloadImage?attachmentId=" + c.key),
+                      std::string("image ") + c.what);
+        EXPECT_EQ(lookUp("name=KSCloudDownload&attachmentId=" + c.key)["code"], 0) << c.what;
+    }
+    // An empty key, where a route can be reached without one.
+    isEnvelope400(client().Get("/objectstore/@base@w=1", storeHeaders(data)), "GET empty");
+    isEnvelope400(client().Get("/avatar/@base@w=1"), "avatar empty");
+    isEnvelope400(client().Get("/nameservice/downloadImage?attachmentId="), "image empty");
+    isEnvelope400(client().Get("/nameservice/downloadImage"), "image without an id");
+
+    std::error_code error;
+    const auto folder = std::filesystem::path(dataPath()).parent_path();
+    EXPECT_TRUE(std::filesystem::is_empty(dataPath() + ".objects", error) || error) << "nothing stored";
+    EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "escape"));
+
+    // The longest key, with a "/" between names, is an object like any other.
+    const std::string longest = std::string(DemoObjectStoreRoutes::largestKey - 4, 'z') + "/a.b";
+    ASSERT_EQ(put(longest.substr(0, longest.size() - 4) + "%2Fa.b", picture, storeHeaders(data))->status,
+              200);
+    auto image = client().Get(
+        "/nameservice/downloadImage?attachmentId=" + longest.substr(0, longest.size() - 4) + "%2Fa.b");
     ASSERT_TRUE(image);
+    EXPECT_EQ(image->status, 200);
     EXPECT_EQ(image->body, picture);
 }
 
@@ -188,8 +243,7 @@ TEST_F(DemoObjectStoreTest, TheAvatarStoreServesUploadedPictures) {
         EXPECT_EQ(image->get_header_value("Content-Type"), "image/jpeg") << path;
         EXPECT_EQ(image->body, jpeg) << path;
     }
-    for (const char* path :
-         {"/avatar/doc-2", "/avatar/nothing-here", "/avatar/too-large", "/avatar/@base@w=1"}) {
+    for (const char* path : {"/avatar/doc-2", "/avatar/nothing-here", "/avatar/too-large"}) {
         auto refused = client().Get(path);
         ASSERT_TRUE(refused) << path;
         EXPECT_EQ(refused->status, 404) << path;

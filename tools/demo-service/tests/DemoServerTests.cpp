@@ -19,6 +19,7 @@
 #include "DemoSeed.h"
 #include "DemoServer.h"
 #include "DemoServiceFixture.h"
+#include "DemoServiceRunner.h"
 #include "DemoTestRoutes.h"
 
 namespace {
@@ -504,6 +505,30 @@ TEST_F(DemoServerTest, DataAndSessionsSurviveARestartUnlessReset) {
     EXPECT_EQ(envelope(accountInfo(cookie))["code"], 3001) << "a reset forgets the sessions";
     auto signIn = signInForm(studentPhone, md5("123456"));
     EXPECT_EQ(envelope(accountInfo(sessionCookie(signIn)))["data"]["nickname"], "小明");
+}
+
+// `make run` asks for its last run's port, so that the addresses the app holds keep reaching the service:
+// taken when free, another one when a service (of this user too) listens there, never shared.
+TEST_F(DemoServerTest, APortAskedForIfFreeIsTakenWhenFreeAndReplacedWhenInUse) {
+    const int inUse = demo().httpPort();
+    DemoServer::Options options;
+    options.httpPort = inUse;
+    DemoServiceRunner strict;
+    EXPECT_FALSE(strict.start(options)) << "a port in use is not shared";
+
+    options.freePortWhenTaken = true;
+    DemoServiceRunner other;
+    ASSERT_TRUE(other.start(options)) << other.lastError();
+    const int chosen = other.server().httpPort();
+    EXPECT_GT(chosen, 0);
+    EXPECT_NE(chosen, inUse);
+    EXPECT_EQ(envelope(accountInfo(""))["code"], 3001) << "the first service still answers on its port";
+
+    other.stop();
+    options.httpPort = chosen;
+    DemoServiceRunner again;
+    ASSERT_TRUE(again.start(options)) << again.lastError();
+    EXPECT_EQ(again.server().httpPort(), chosen) << "a free port asked for is the one taken";
 }
 
 TEST_F(DemoServerTest, UnknownPathsAndVerbsAnswer404And405) {
