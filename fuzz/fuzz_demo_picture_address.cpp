@@ -3,7 +3,7 @@
 // pictures) and object keys that come in paths and queries. Any bytes are read without a crash; an address
 // is kept as its own path or unchanged, keeping is stable, and what is answered for a kept address starts
 // at the given base exactly when the address is one of the service's own; a key the store accepts has no
-// empty, "." or ".." name and fits its file name.
+// empty name and fits its file name.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (path ? answered != base + *path : answered != text) std::abort();
     if (DemoObjectStoreRoutes::isValidKey(text)) {
         if (text.size() > DemoObjectStoreRoutes::largestKey || text.front() == '/' || text.back() == '/' ||
-            text.find("//") != std::string::npos || text == "." || text == ".." ||
-            text.find("/../") != std::string::npos || text.rfind("../", 0) == 0)
+            text.find("//") != std::string::npos ||
+            text.find_first_of(std::string("\\\0", 2)) != std::string::npos)
             std::abort();
     }
     return 0;

@@ -256,9 +256,9 @@ bool DemoObjectStoreRoutes::isValidKey(const std::string& key) {
     std::size_t segmentStart = 0;
     for (std::size_t i = 0; i <= key.size(); ++i) {
         if (i == key.size() || key[i] == '/') {
-            // "/" only between names: no empty segment (leading, trailing or "//"), no "." or "..".
-            const std::string segment = key.substr(segmentStart, i - segmentStart);
-            if (segment.empty() || segment == "." || segment == "..") return false;
+            // "/" only between names: no empty name (a leading or trailing "/", or "//"). "." and ".." are
+            // names like any other, since a key is never a path ("<data file>.objects" holds it by hex).
+            if (i == segmentStart) return false;
             segmentStart = i + 1;
             continue;
         }

@@ -62,7 +62,7 @@ public:
     // "application/octet-stream".
     static std::string contentTypeOf(const std::string& bytes);
     // Whether `key` can name an object: 1 to `largestKey` bytes of letters, digits and "-._~", with "/"
-    // only between names other than "." and "..". Any other key is refused with 400 before it is used.
+    // only between non-empty names. Any other key is refused with 400 before it is used.
     static bool isValidKey(const std::string& key);
     // Whether the bytes are a JPEG or PNG picture.
     static bool isPicture(const std::string& bytes);

@@ -139,9 +139,20 @@ TEST_F(DemoObjectStoreTest, RefusesObjectsWithoutTheHandedOutSignature) {
     EXPECT_EQ(client().Get("/objectstore/two", storeHeaders(download))->status, 403);
 }
 
+TEST_F(DemoObjectStoreTest, KeysNeverLeaveTheObjectFolder) {
+    json data = lookUp("name=KSCloudUpload")["data"];
+    // An encoded "../" is only a name: it is stored and read back under that name.
+    const std::string picture = "\xFF\xD8\xFF kept";
+    ASSERT_EQ(put("..%2F..%2Fescape", picture, storeHeaders(data))->status, 200);
+    auto image = client().Get("/nameservice/downloadImage?attachmentId=..%2F..%2Fescape");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->body, picture);
+}
+
 // Keys are checked before they are used: a key too long for the object's file name once answered 500 after
-// a failed write; path-like keys are refused rather than stored under a name. Every route that takes a key
-// answers 400 with the envelope, and nothing is written.
+// a failed write, and keys that cannot be a name under the bucket (absolute, with an empty name, a
+// backslash, a control character) are refused rather than stored. Every route that takes a key answers
+// 400 with the envelope, and nothing is written.
 TEST_F(DemoObjectStoreTest, BadKeysAreRefusedWithTheEnvelopeAndNothingIsStored) {
     json data = lookUp("name=KSCloudUpload")["data"];
     const std::string picture = "\xFF\xD8\xFF kept";
@@ -152,13 +163,9 @@ TEST_F(DemoObjectStoreTest, BadKeysAreRefusedWithTheEnvelopeAndNothingIsStored) 
     const std::vector<Case> cases = {
         {"200 characters", std::string(200, 'a')},
         {"one past the longest", std::string(DemoObjectStoreRoutes::largestKey + 1, 'k')},
-        {"parent segments", "..%2F..%2Fescape"},
-        {"a parent in the middle", "a%2F..%2Fescape"},
         {"absolute", "%2Ftmp%2Fescape"},
-        {"an empty segment", "a%2F%2Fescape"},
+        {"an empty name", "a%2F%2Fescape"},
         {"a trailing slash", "escape%2F"},
-        {"a dot", "%2E"},
-        {"two dots", "%2E%2E"},
         {"backslashes", "..%5C..%5Cescape"},
         {"a NUL", "escape%00.png"},
         {"a space", "es%20cape"},
