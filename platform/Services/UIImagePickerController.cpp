@@ -75,6 +75,12 @@ void UIImagePickerController::usePhoto() {
         dismissViewControllerAnimated(true);
 }
 
+bool UIImagePickerController::accessibilityPerformEscape() {
+    if (!accessibilityViewIsModal()) return false;
+    cancel();
+    return true;
+}
+
 void UIImagePickerController::cancel() {
     if (answered_) return;
     answered_ = true;

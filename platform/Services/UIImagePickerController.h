@@ -61,6 +61,10 @@ public:
     void cancel();
 
     void viewDidLoad() override;
+    // While presented and unanswered it stands over the screen: Escape cancels it, and a field it covers
+    // gets the focus back when it goes (OverlayFocus).
+    bool accessibilityViewIsModal() const override { return presentingViewController() && !answered_; }
+    bool accessibilityPerformEscape() override;
 
 private:
     std::weak_ptr<UIImagePickerControllerDelegate> delegate_;

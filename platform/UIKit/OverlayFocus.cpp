@@ -4,6 +4,7 @@
 #include "UIView.h"
 #include "UIViewController.h"
 #include "UIWindow.h"
+#include "WindowInputCommands.h"
 
 namespace {
 
@@ -50,9 +51,25 @@ std::shared_ptr<UIView> OverlayFocus::viewOfOverlay(const std::shared_ptr<UIResp
     return nullptr;
 }
 
+void OverlayFocus::firstResponderResigned(const std::shared_ptr<UIResponder>& previous) {
+    if (returning_) return;
+    if (auto field = std::dynamic_pointer_cast<UIView>(previous)) resigned_ = field;
+}
+
+void OverlayFocus::pairResignWithOverlay(const std::shared_ptr<UIResponder>& onTop) {
+    auto field = resigned_.lock();
+    resigned_.reset();
+    if (!field || !onTop || onTop == overlayAtLastCheck_.lock() || UIResponder::currentFirstResponder())
+        return;
+    auto cover = OverlayFocus::viewOfOverlay(onTop);
+    if (!cover || field->isDescendantOfView(cover.get())) return;
+    left_.push_back({field, onTop});
+}
+
 void OverlayFocus::firstResponderChanged(const std::shared_ptr<UIResponder>& previous,
                                          const std::shared_ptr<UIResponder>& next) {
     if (returning_) return;
+    resigned_.reset();  // the focus moved on: no resign to pair
     auto nextView = std::dynamic_pointer_cast<UIView>(next);
     auto overlay = nextView ? overlayHolding(*nextView) : nullptr;
     if (!overlay) {
@@ -67,12 +84,25 @@ void OverlayFocus::firstResponderChanged(const std::shared_ptr<UIResponder>& pre
 }
 
 void OverlayFocus::returnFocusIfOverlaysGone() {
+    const auto onTop = WindowInputCommands::topmostOverlay();
+    pairResignWithOverlay(onTop);
+    overlayAtLastCheck_ = onTop;
     std::vector<Left> gone;
     while (!left_.empty() && isGone(left_.back().overlay)) {
         gone.push_back(std::move(left_.back()));
         left_.pop_back();
     }
     if (gone.empty()) return;
+    // Another overlay stands over the screen now (the sheet opened a picker as it went): the outermost
+    // field waits for that one.
+    if (onTop && !UIResponder::currentFirstResponder()) {
+        auto cover = OverlayFocus::viewOfOverlay(onTop);
+        auto field = gone.back().field.lock();
+        if (cover && field && !field->isDescendantOfView(cover.get()) && !isGone(onTop)) {
+            left_.push_back({field, onTop});
+            return;
+        }
+    }
     // A responder shown outside the overlays that went holds the focus on purpose: it stays there.
     if (auto current = UIResponder::currentFirstResponder()) {
         auto view = std::dynamic_pointer_cast<UIView>(current);

@@ -13,6 +13,7 @@
 #include "UIActionSheet.h"
 #include "UIAlertController.h"
 #include "UIAlertView.h"
+#include "UIApplication.h"
 #include "UIButton.h"
 #include "UIControl.h"
 #include "UIDatePicker.h"
@@ -270,6 +271,7 @@ bool ScreenDriver::isVisible(const UIView& view) const {
 
 bool ScreenDriver::tapPoint(const CGPoint& p) {
     settle();
+    waitForTransitions();
     auto window = UIWindow::windowForTouchAtPoint(p);
     if (!window) return false;
     auto recognizers = recognizersAt(window, p);
@@ -281,6 +283,12 @@ bool ScreenDriver::tapPoint(const CGPoint& p) {
                     [](const auto& r) { return r->isAwaitingFailure(); }))
         pass(kUITapGestureMultiTapInterval + 0.05);
     return true;
+}
+
+void ScreenDriver::waitForTransitions() {
+    for (int i = 0;
+         i < kMaximumTransitionWaits && UIApplication::sharedApplication().isIgnoringInteractionEvents(); ++i)
+        pass(kWaitStep);
 }
 
 void ScreenDriver::pass(double seconds) {
@@ -313,6 +321,7 @@ bool ScreenDriver::waitFor(const std::function<bool()>& condition, double timeou
 
 bool ScreenDriver::doubleTap(const std::shared_ptr<UIView>& view) {
     settle();
+    waitForTransitions();
     if (view && !isVisible(*view)) return false;
     auto p = centreOf(view);
     if (!p) return false;
@@ -331,6 +340,7 @@ bool ScreenDriver::doubleTap(const std::shared_ptr<UIView>& view) {
 
 bool ScreenDriver::longPress(const std::shared_ptr<UIView>& view, double seconds) {
     settle();
+    waitForTransitions();
     if (view && !isVisible(*view)) return false;
     auto p = centreOf(view);
     if (!p) return false;
@@ -349,6 +359,7 @@ bool ScreenDriver::swipe(const std::shared_ptr<UIView>& view, const std::string&
     auto way = ways.find(direction);
     if (way == ways.end()) return false;
     settle();
+    waitForTransitions();
     if (view && !isVisible(*view)) return false;
     auto p = centreOf(view);
     if (!p) return false;
@@ -361,6 +372,7 @@ bool ScreenDriver::swipe(const std::shared_ptr<UIView>& view, const std::string&
 bool ScreenDriver::pinch(const std::shared_ptr<UIView>& view, CGFloat scale) {
     settle();
     if (scale <= 0 || (view && !isVisible(*view))) return false;
+    waitForTransitions();
     auto p = centreOf(view);
     if (!p) return false;
     auto window = UIWindow::windowForTouchAtPoint(*p);
@@ -373,6 +385,7 @@ bool ScreenDriver::pinch(const std::shared_ptr<UIView>& view, CGFloat scale) {
 
 bool ScreenDriver::pan(const std::shared_ptr<UIView>& view, CGFloat dx, CGFloat dy) {
     settle();
+    waitForTransitions();
     if (view && !isVisible(*view)) return false;
     auto p = centreOf(view);
     if (!p) return false;
@@ -434,6 +447,7 @@ bool ScreenDriver::answerAlert(const std::string& title) {
 bool ScreenDriver::tap(const std::shared_ptr<UIView>& view) {
     if (!view) return false;
     settle();
+    waitForTransitions();  // where the view lies once its screen has settled
     if (!isVisible(*view)) return false;
     CGRect r = view->convertRectToScreen(view->bounds());
     CGRect onScreen = CGRectIntersection(r, UIScreen::mainScreen().bounds());
@@ -447,6 +461,7 @@ bool ScreenDriver::tapText(const std::string& text) {
 
 bool ScreenDriver::drag(const CGPoint& from, const CGPoint& to, int steps) {
     settle();
+    waitForTransitions();
     auto window = UIWindow::windowForTouchAtPoint(from);
     if (!window) return false;
     steps = std::max(1, steps);
@@ -484,6 +499,7 @@ bool ScreenDriver::pickTime(const std::shared_ptr<UIDatePicker>& picker, int hou
 }
 
 bool ScreenDriver::scroll(const std::shared_ptr<UIView>& view, CGFloat dx, CGFloat dy) {
+    waitForTransitions();
     CGRect screen = UIScreen::mainScreen().bounds();
     CGRect area = view ? CGRectIntersection(view->convertRectToScreen(view->bounds()), screen) : screen;
     if (CGRectIsNull(area)) return false;

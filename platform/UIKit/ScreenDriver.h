@@ -3,7 +3,8 @@
 // find views (by text, class, accessibility identifier or predicate) among the visible windows; tap a
 // view or a point (a whole touch sequence through hit testing); drag; type into the first responder;
 // list the visible texts with their frames; dump the tree as indented text; write a screenshot.
-// Every step lays the windows out first and runs the main queue's ready work afterwards.
+// Every step lays the windows out first and runs the main queue's ready work afterwards; a touch waits
+// for a screen's transition under way to end, as a person's finger would.
 //
 // `execute` runs one command line ("tap 确定", "tapid loginButton", "tapat 100 200", "type 123",
 // "scroll 0 -300", "scrollto 设置", "texts", "tree", "screenshot out.png", "wait 0.5", "doubletap 图片",
@@ -128,6 +129,10 @@ public:
 
 private:
     double now() const;
+    // A person lets a screen finish sliding in before touching it (the window takes no touch meanwhile):
+    // the gestures pass time, a step at a time, until the application takes interaction again.
+    void waitForTransitions();
+    static constexpr int kMaximumTransitionWaits = 200;
     // One finger stroke over `scroll` that moves its content by `wanted` (positive y scrolls down), as
     // far as the content goes.
     void strokeScrollView(const std::shared_ptr<UIScrollView>& scroll, const CGPoint& wanted);

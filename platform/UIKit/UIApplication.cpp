@@ -55,6 +55,18 @@ OverlayFocus& UIApplication::overlayFocus() {
     return *overlayFocus_;
 }
 
+std::shared_ptr<void> UIApplication::holdInteractionEvents() {
+    std::erase_if(interactionHolds_, [](const auto& hold) { return hold.expired(); });
+    auto hold = std::make_shared<char>(0);
+    interactionHolds_.push_back(hold);
+    return hold;
+}
+
+bool UIApplication::isIgnoringInteractionEvents() const {
+    return std::any_of(interactionHolds_.begin(), interactionHolds_.end(),
+                       [](const auto& hold) { return !hold.expired(); });
+}
+
 void UIApplication::post(const std::string& name) {
     NSNotificationCenter::defaultCenter().post(name);
 }
@@ -348,4 +360,5 @@ void UIApplication::resetForTesting() {
     scheduledRoot_.reset();
     delivered_.clear();
     if (overlayFocus_) overlayFocus_->reset();
+    interactionHolds_.clear();
 }

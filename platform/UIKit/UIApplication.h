@@ -155,6 +155,13 @@ public:
     double keyboardHeight() const { return keyboardHeight_; }
     void setKeyboardHeightForTesting(double height) { keyboardHeight_ = height < 0 ? 0 : height; }
 
+    // Interaction is ignored while a hold lives (the platform's begin/endIgnoringInteractionEvents): a
+    // window then takes no new touch and the wheel scrolls nothing; typed keys still arrive. A screen
+    // sliding in or out holds it for its transition. A hold is a token, released when the last copy of
+    // it goes, so a transition whose end never runs cannot leave the screen untouchable for good.
+    std::shared_ptr<void> holdInteractionEvents();
+    bool isIgnoringInteractionEvents() const;
+
     // Notification registration. The answers reach the delegate on the main queue.
     void registerUserNotificationSettings(UIUserNotificationType types);
     UIUserNotificationType currentUserNotificationSettings() const { return notificationTypes_; }
@@ -223,6 +230,7 @@ private:
     std::optional<Bytes> deviceToken_;
     std::optional<NSError> registrationError_;
     double minimumFetchInterval_ = 0;
+    std::vector<std::weak_ptr<void>> interactionHolds_;
 
     std::vector<Scheduled> scheduled_;
     std::optional<std::string> scheduledRoot_;  // the container the list was read from

@@ -21,7 +21,10 @@ bool UIResponder::becomeFirstResponder() {
 
 bool UIResponder::resignFirstResponder() {
     if (!canResignFirstResponder()) return false;
-    if (isFirstResponder()) firstResponder.reset();
+    if (isFirstResponder()) {
+        firstResponder.reset();
+        UIApplication::sharedApplication().overlayFocus().firstResponderResigned(weak_from_this().lock());
+    }
     return true;
 }
 

@@ -39,6 +39,9 @@ private:
     double timestamp_ = 0;
     int tapCount_ = 1;
     std::vector<std::shared_ptr<UIGestureRecognizer>> recognizers_;
+    // The view's ancestors when the touch began, nearest first: where the rest of the touch goes when
+    // the view leaves the window meanwhile (a row rebuilt by a reload under a dragging finger).
+    std::vector<std::weak_ptr<UIView>> ancestors_;
 };
 
 // The touches of one moment.

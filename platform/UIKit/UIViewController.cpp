@@ -4,6 +4,7 @@
 
 #include "Dispatch.h"
 #include "Log.h"
+#include "UIApplication.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UITabBarController.h"
@@ -168,7 +169,15 @@ void UIViewController::afterTransition(bool animated, std::function<void()> bloc
         block();
         return;
     }
-    DispatchQueue::main()->after(kUIViewControllerTransitionDuration, std::move(block));
+    // While a screen slides in or out it takes no touches, as the platform ignores interaction during a
+    // transition: a second click on a row must not reach the screen the first one is opening. The hold
+    // ends before the block runs, so what the block opens can start its own transition.
+    auto hold =
+        std::make_shared<std::shared_ptr<void>>(UIApplication::sharedApplication().holdInteractionEvents());
+    DispatchQueue::main()->after(kUIViewControllerTransitionDuration, [hold, block = std::move(block)] {
+        hold->reset();
+        block();
+    });
 }
 
 void UIViewController::presentViewController(const std::shared_ptr<UIViewController>& controller,

@@ -101,6 +101,8 @@ protected:
     bool isOnScreen() const {
         return appearance_ == Appearance::Appeared || appearance_ == Appearance::Appearing;
     }
+    // Runs `block` when an animated transition ends (at once when not animated); until then the
+    // application ignores touches (UIApplication::holdInteractionEvents).
     static void afterTransition(bool animated, std::function<void()> block);
     friend class UINavigationController;
     friend class UITabBarController;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "UIApplication.h"
 #include "UIControl.h"
 #include "UIGestureRecognizer.h"
 #include "UINavigationController.h"
@@ -191,6 +192,8 @@ std::shared_ptr<UITouch> UIWindow::makeTouch(const std::shared_ptr<UIView>& hit,
     touch->location_ = touch->previousLocation_ = local;
     touch->timestamp_ = timestamp;
     touch->tapCount_ = tapCount;
+    for (UIView* v = hit->superviewPointer(); v && v != this; v = v->superviewPointer())
+        touch->ancestors_.push_back(v->shared());
     // Recognisers of the hit view first, then its ancestors', as the platform orders them. A control
     // keeps its taps from its ancestors' tap recognisers; a delegate may keep the touch from its own.
     const bool onControl = dynamic_cast<UIControl*>(hit.get()) != nullptr;
@@ -208,6 +211,8 @@ std::shared_ptr<UITouch> UIWindow::makeTouch(const std::shared_ptr<UIView>& hit,
 
 void UIWindow::touchBegan(const CGPoint& point, double timestamp, int tapCount) {
     if (activeTouch_) touchCancelled(timestamp);
+    // A screen sliding in or out takes no new touch; a touch under way goes on to its end.
+    if (UIApplication::sharedApplication().isIgnoringInteractionEvents()) return;
     layoutIfNeeded();
     CGPoint local = convertPointFromScreen(point);
     auto hit = hitTest(local, nullptr);
@@ -221,6 +226,7 @@ void UIWindow::touchBegan(const CGPoint& point, double timestamp, int tapCount) 
 
 bool UIWindow::pinch(const CGPoint& center, CGFloat fromSpan, CGFloat toSpan, int steps, double timestamp) {
     if (activeTouch_) touchCancelled(timestamp);
+    if (UIApplication::sharedApplication().isIgnoringInteractionEvents()) return false;
     layoutIfNeeded();
     CGPoint c = convertPointFromScreen(center);
     auto hit = hitTest(c, nullptr);
@@ -286,6 +292,12 @@ void UIWindow::touchCancelled(double timestamp) {
     sendEvent(event);
 }
 
+bool UIWindow::isInWindow(const UIView& view) const {
+    for (const UIView* v = &view; v; v = v->superviewPointer())
+        if (v == this) return true;
+    return false;
+}
+
 void UIWindow::sendEvent(UIEvent& event) {
     // Recognisers that finish during delivery are reset here when the touch ends, not by themselves.
     ++UIGestureRecognizer::deliveryDepth_;
@@ -325,8 +337,21 @@ void UIWindow::sendEvent(UIEvent& event) {
                 cancelView = true;
         }
         auto view = touch->view();
+        // A view that left the window while touched (a row a reload removed under a dragging finger)
+        // would leave the drag of the list around it unfinished: the rest of the touch goes to its
+        // nearest former ancestor still in the window, its end as a cancel, so that no tap comes of it.
+        bool rerouted = false;
+        if (view && touch->phase() != UITouchPhase::Began && !isInWindow(*view)) {
+            view.reset();
+            for (const auto& weak : touch->ancestors_)
+                if (auto ancestor = weak.lock(); ancestor && isInWindow(*ancestor)) {
+                    view = ancestor;
+                    rerouted = true;
+                    break;
+                }
+        }
         if (view && !viewGotCancelled_) {
-            if (cancelView) {
+            if (cancelView || (rerouted && touch->phase() == UITouchPhase::Ended)) {
                 viewGotCancelled_ = true;
                 view->touchesCancelled(touches, &event);
             } else {

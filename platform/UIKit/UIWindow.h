@@ -3,7 +3,8 @@
 // levels sit on top). Windows start hidden; makeKeyAndVisible shows one and makes it the key window,
 // which receives typed text. When the key window is hidden, the topmost visible window becomes key.
 // The window delivers touches: it hit-tests where a touch begins, gives the touch to the gesture
-// recognisers of the hit view and its ancestors, then to the view.
+// recognisers of the hit view and its ancestors, then to the view (or, once the view has left the
+// window, to its nearest former ancestor still in it, the touch's end as a cancel).
 // A window can own a root view controller: its view fills the window, and it appears when the window
 // is shown (makeKeyAndVisible, setHidden(false)) and disappears when the window is hidden.
 //
@@ -58,7 +59,8 @@ public:
     // The topmost visible window with a view to touch at `point` (screen coordinates).
     static std::shared_ptr<UIWindow> windowForTouchAtPoint(const CGPoint& point);
 
-    // Touches: one finger at a time, at points in screen coordinates. `began` hit-tests.
+    // Touches: one finger at a time, at points in screen coordinates. `began` hit-tests; it starts
+    // nothing while the application ignores interaction (a screen's transition under way).
     void touchBegan(const CGPoint& point, double timestamp, int tapCount = 1);
     void touchMoved(const CGPoint& point, double timestamp);
     void touchEnded(const CGPoint& point, double timestamp);
@@ -77,6 +79,8 @@ private:
     std::shared_ptr<UITouch> makeTouch(const std::shared_ptr<UIView>& hit, const CGPoint& local,
                                        double timestamp, int tapCount);
     static void chooseKeyWindowAfterHiding(UIWindow* hidden);
+    // Whether `view` is this window or lies in it.
+    bool isInWindow(const UIView& view) const;
 
     UIWindowLevel windowLevel_ = UIWindowLevelNormal;
     std::shared_ptr<UIView> rootView_;

@@ -74,6 +74,8 @@ std::shared_ptr<UIScrollView> WindowInputCommands::scrollViewForWheel(const CGPo
 }
 
 bool WindowInputCommands::scrollWheel(const CGPoint& screenPoint, CGFloat dx, CGFloat dy) {
+    // The wheel is interaction too: it does not scroll a screen while that screen slides in or out.
+    if (UIApplication::sharedApplication().isIgnoringInteractionEvents()) return false;
     auto scroll = scrollViewForWheel(screenPoint, dx, dy);
     if (!scroll) return false;
     CGPoint distance{dx, dy};

@@ -30,7 +30,7 @@ public:
     static std::shared_ptr<UIScrollView> scrollViewForWheel(const CGPoint& screenPoint, CGFloat dx,
                                                             CGFloat dy);
     // Scrolls it (positive dy shows content further down, positive dx further right). False when no
-    // scroll view there can move that way.
+    // scroll view there can move that way, or while a screen's transition ignores interaction.
     static bool scrollWheel(const CGPoint& screenPoint, CGFloat dx, CGFloat dy);
 
     // Escape: the topmost overlay cancels itself (escapeTopmostOverlay); when there is none, the top

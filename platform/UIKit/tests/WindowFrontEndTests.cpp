@@ -638,6 +638,99 @@ TEST(WindowFrontEndEvents, NestedOverlaysGiveTheFocusBackOneAtATime) {
     EXPECT_EQ(UIResponder::currentFirstResponder(), screen.right);
 }
 
+namespace {
+
+// A screen presented over another (a photo picker): it stands over the screen while shown.
+class ModalScreen : public UIViewController {
+public:
+    bool accessibilityViewIsModal() const override { return presentingViewController() != nullptr; }
+};
+
+// A screen that ends editing as it is covered, as a screen does when a picker is presented over it.
+class EndsEditingWhenCovered : public UIViewController {
+public:
+    void viewWillDisappear(bool) override { view()->endEditing(true); }
+};
+
+}  // namespace
+
+// A field that gives up the focus as a sheet or a picker opens over it (its screen ends editing first, or
+// as it is covered) gets the focus back once that overlay is gone, as after an alert; a sheet that opens
+// a picker as it goes hands the wait on to the picker. A resign that no overlay follows in the same turn
+// stays a resign.
+TEST(WindowFrontEndEvents, AFieldThatGaveUpTheFocusForASheetOrAPickerGetsItBack) {
+    ScopedManualClock clock;
+    struct Case {
+        const char* what;
+        // Resigns the field and opens what covers it; answers the step that closes it.
+        std::function<std::function<void()>(Screen&)> open;
+        bool focusBack;
+    };
+    const Case cases[] = {
+        {"a sheet opened after ending editing",
+         [](Screen& s) -> std::function<void()> {
+             s.home->view()->endEditing(true);
+             auto sheet = showInputAlert(s, true);  // in a window of its own, without focusing its field
+             return [sheet] { sheet->window()->setHidden(true); };
+         },
+         true},
+        {"a picker presented over a screen that ends editing as it is covered",
+         [](Screen& s) -> std::function<void()> {
+             auto covered = std::make_shared<EndsEditingWhenCovered>();
+             covered->view()->addSubview(s.right);
+             s.navigation->pushViewController(covered, false);
+             ScreenDriver().settle();
+             EXPECT_TRUE(s.right->becomeFirstResponder());
+             auto picker = std::make_shared<ModalScreen>();
+             covered->presentViewController(picker, true);
+             ScreenDriver().pass(kUIViewControllerTransitionDuration);
+             return [covered] {
+                 covered->dismissViewControllerAnimated(true);
+                 ScreenDriver().pass(kUIViewControllerTransitionDuration);
+             };
+         },
+         true},
+        {"a sheet that presents a picker as it goes",
+         [](Screen& s) -> std::function<void()> {
+             s.home->view()->endEditing(true);
+             auto sheet = showInputAlert(s, true);
+             auto picker = std::make_shared<ModalScreen>();
+             sheet->window()->setHidden(true);
+             s.navigation->presentViewController(picker, true);
+             ScreenDriver().pass(kUIViewControllerTransitionDuration);
+             EXPECT_EQ(UIResponder::currentFirstResponder(), nullptr) << "focus back under the picker";
+             return [&s] {
+                 s.navigation->dismissViewControllerAnimated(true);
+                 ScreenDriver().pass(kUIViewControllerTransitionDuration);
+             };
+         },
+         true},
+        {"a resign, then a sheet a turn later",
+         [](Screen& s) -> std::function<void()> {
+             s.home->view()->endEditing(true);
+             ScreenDriver().settle();
+             auto sheet = showInputAlert(s, true);
+             return [sheet] { sheet->window()->setHidden(true); };
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen screen;
+        WindowFrontEnd frontEnd;
+        ASSERT_TRUE(screen.right->becomeFirstResponder());
+        frontEnd.handleEvent(typed("abc"));
+        auto close = c.open(screen);
+        EXPECT_EQ(UIResponder::currentFirstResponder(), nullptr);
+        close();
+        ScreenDriver().settle();
+        EXPECT_EQ(UIResponder::currentFirstResponder(),
+                  c.focusBack ? std::shared_ptr<UIResponder>(screen.right) : nullptr);
+        frontEnd.handleEvent(typed("d"));
+        EXPECT_EQ(screen.right->text(), c.focusBack ? "abcd" : "abc");
+    }
+}
+
 TEST(WindowFrontEndEvents, AtTwiceTheSizePixelsMapBackToPointsForTapsAndDrags) {
     ScopedManualClock clock;
     Screen screen;

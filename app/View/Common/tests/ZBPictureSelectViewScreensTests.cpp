@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "CameraStandIn.h"
 #include "CommonTestSupport.h"
@@ -17,6 +18,7 @@
 #include "UIImagePickerController.h"
 #include "UILabel.h"
 #include "UINavigationController.h"
+#include "UITextField.h"
 #include "ZBPictureSelectView.h"
 #include "ZBPopUpMenuView.h"
 
@@ -113,6 +115,41 @@ TEST_F(ZBPictureSelectViewScreensTest, AlbumThenBrowserReplaceBothListsInStep) {
     EXPECT_EQ(row_->photoUrls(), (std::vector<std::string>{urls[0], urls[2]}));
     EXPECT_EQ(row_->photos().size(), 2u);
     EXPECT_EQ(changes, 2);
+}
+
+// A field being edited when the add button is tapped (the row ends editing) has the focus again once the
+// menu has gone, and once the camera screen or the picker opened from it has gone, as after an alert.
+TEST_F(ZBPictureSelectViewScreensTest, AFieldBeingEditedGetsTheFocusBackAfterTheMenuAndItsScreens) {
+    auto field = UITextField::create(CGRectMake(20, 400, 200, 30));
+    host_->view()->addSubview(field);
+    driver_.settle();
+    const struct {
+        const char* entry;  // null: the menu's own cancel
+        std::function<bool()> opened;
+    } ways[] = {
+        {nullptr, [] { return true; }},
+        {"相册", [this] { return presented() != nullptr; }},
+        {"拍照", [this] { return presentedCamera() != nullptr; }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.entry ? way.entry : "取消");
+        ASSERT_TRUE(field->becomeFirstResponder());
+        ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("add_normal")));
+        advance(1);
+        EXPECT_FALSE(field->isFirstResponder());
+        if (way.entry) {
+            ASSERT_TRUE(driver_.tapText(way.entry));
+            advance(1);
+            ASSERT_TRUE(way.opened());
+            EXPECT_FALSE(field->isFirstResponder()) << "the focus came back under the screen";
+        }
+        ASSERT_TRUE(driver_.tapText("取消"));
+        advance(1);
+        driver_.settle();
+        EXPECT_FALSE(presented());
+        EXPECT_FALSE(presentedCamera());
+        EXPECT_TRUE(field->isFirstResponder());
+    }
 }
 
 // The camera screen over the host: "使用照片" appends the picture, and only once the screen is gone do the
