@@ -1,7 +1,6 @@
 // What bounds a transfer: the body size limit by kind of answer (API, image, download), the overall time
 // beside the idle timeout, and requests started from several threads at once.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <atomic>
 #include <set>
@@ -11,6 +10,7 @@
 #include "AFHTTPSessionManager.h"
 #include "Dispatch.h"
 #include "FixtureServer.h"
+#include "KeepAliveServer.h"
 #include "NSURLCache.h"
 
 namespace {
@@ -124,32 +124,25 @@ TEST_F(TransferLimitTest, DripFedAnswerEndsAtTheOverallTimeThoughNeverIdle) {
 
 TEST(TransferThreadsTest, RequestsStartedOnSeveralThreadsAllComplete) {
     // A server that keeps its connections open between requests, as a real one does (the fixture server
-    // closes each at once, which races with reuse when many requests run together).
-    httplib::Server server;
-    server.Get("/n", [](const httplib::Request& req, httplib::Response& res) {
-        res.set_content(req.get_param_value("i"), "text/plain");
-    });
-    server.set_keep_alive_timeout(1);  // long enough for reuse, short enough for a quick stop
-    int port = server.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::yield();
-
+    // closes each at once, which races with reuse when many requests run together), with a thread per
+    // connection and a listen queue that takes the whole burst: a server that holds a worker per idle
+    // connection and drops connections past a short queue leaves a request to the client's connect
+    // retries for longer than this test waits.
+    KeepAliveServer server;
     auto manager = AFHTTPSessionManager::manager();
     manager->setResponseSerializer(AFHTTPResponseSerializer::serializer());
     constexpr int threads = 4, each = 10;
-    std::set<std::string> answers;  // main thread only
+    std::vector<std::string> answers;  // main thread only, as the blocks are called there
     int failed = 0;
     std::vector<std::thread> starters;
     for (int i = 0; i < threads; ++i) {
         starters.emplace_back([&, i] {
             for (int j = 0; j < each; ++j) {
-                std::string url =
-                    "http://127.0.0.1:" + std::to_string(port) + "/n?i=" + std::to_string(i * 100 + j);
                 manager->GET(
-                    url, Value(),
+                    server.url("/n?i=" + std::to_string(i * 100 + j)), Value(),
                     [&](const auto&, const Value& body) {
                         const Bytes& bytes = body.bytes();
-                        answers.insert(std::string(bytes.begin(), bytes.end()));
+                        answers.emplace_back(bytes.begin(), bytes.end());
                     },
                     [&](const auto&, const NSError& e) {
                         ++failed;
@@ -158,12 +151,31 @@ TEST(TransferThreadsTest, RequestsStartedOnSeveralThreadsAllComplete) {
             }
         });
     }
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return answers.size() + failed == threads * each; }, 20));
+    // Every request ends, in its answer or its failure: counted apart from what the answers hold, so that
+    // a request lost and one answered with another's body are told apart.
+    EXPECT_TRUE(RunLoop::main().runUntil(
+        [&] { return answers.size() + static_cast<std::size_t>(failed) == threads * each; }, 20))
+        << answers.size() << " answered, " << failed << " failed, the server answered "
+        << server.requestsAnswered() << " over " << server.connectionsAccepted() << " connections";
     for (auto& starter : starters) starter.join();
-    EXPECT_EQ(answers.size(), std::size_t(threads * each));  // each its own answer, none lost or mixed up
+    std::set<std::string> expected;
+    for (int i = 0; i < threads; ++i)
+        for (int j = 0; j < each; ++j) expected.insert(std::to_string(i * 100 + j));
+    std::multiset<std::string> got(answers.begin(), answers.end());
+    EXPECT_EQ(std::set<std::string>(got.begin(), got.end()), expected);  // none lost or mixed up
+    EXPECT_EQ(got.size(), expected.size());                              // none answered twice
     EXPECT_EQ(failed, 0);
-    server.stop();
-    serving.join();
+}
+
+TEST(TransferThreadsTest, KeepAliveServerAnswersTheQuerysValue) {
+    // The answer the test above checks each request by.
+    struct Case {
+        const char* target;
+        const char* answer;
+    };
+    for (const Case& c : {Case{"/n?i=7", "7"}, Case{"/n?x=1&i=203&y=2", "203"}, Case{"/n", ""},
+                          Case{"/n?ii=3", ""}, Case{"/n?i=", ""}})
+        EXPECT_EQ(KeepAliveServer::answerFor(c.target), c.answer) << c.target;
 }
 
 }  // namespace
