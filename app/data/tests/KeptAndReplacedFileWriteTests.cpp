@@ -130,29 +130,19 @@ TEST_F(FileUnderWriteTest, AWriteAfterTheFileWasRemovedSaysSoAndMakesNoFile) {
 TEST_F(FileUnderWriteTest, ARefusedWriteIsKeptAndDoneAtTheNextChance) {
     struct Case {
         const char* what;
-        UnwritableStore::Kind kind;
         // The next chance, once the file takes writes again.
-        std::function<void(FileUnderWriteTest&)> next;
+        std::function<void(const std::string& path)> next;
         std::vector<std::string> stored;
     };
     const std::vector<Case> cases = {
-        {"a later write, read-only",
-         UnwritableStore::Kind::ReadOnly,
-         [](FileUnderWriteTest&) { ASSERT_TRUE(write("later")); },
-         {"second", "later"}},
-        {"a later write, full",
-         UnwritableStore::Kind::Full,
-         [](FileUnderWriteTest&) { ASSERT_TRUE(write("later")); },
-         {"second", "later"}},
+        {"a later write", [](const std::string&) { ASSERT_TRUE(write("later")); }, {"second", "later"}},
         {"the app's end",
-         UnwritableStore::Kind::ReadOnly,
-         [](FileUnderWriteTest&) {
+         [](const std::string&) {
              NSNotificationCenter::defaultCenter().post(UIApplicationWillTerminateNotification);
          },
          {"second"}},
         {"the file closing",
-         UnwritableStore::Kind::Full,
-         [](FileUnderWriteTest& test) { ZBDatabaseManager::sharedManager().disConnectDatabase(test.path_); },
+         [](const std::string& path) { ZBDatabaseManager::sharedManager().disConnectDatabase(path); },
          {"second"}},
     };
     for (const Case& c : cases) {
@@ -162,7 +152,7 @@ TEST_F(FileUnderWriteTest, ARefusedWriteIsKeptAndDoneAtTheNextChance) {
         auto queue = ZBDatabaseManager::sharedManager().connectionWithDatabasePath(path_);
         ASSERT_TRUE(queue);
         {
-            UnwritableStore store(KeptItem::cls(), c.kind);
+            UnwritableStore store(KeptItem::cls());
             store.expectToldAsStorage(writeOrKeep("the answer", "first"));
             // A second refusal of the same thing replaces what was kept: only the last state is written.
             EXPECT_TRUE(writeOrKeep("the answer", "second"));
@@ -173,10 +163,11 @@ TEST_F(FileUnderWriteTest, ARefusedWriteIsKeptAndDoneAtTheNextChance) {
         }
         ASSERT_TRUE(names().empty());
         queue.reset();
-        c.next(*this);
+        c.next(path_);
         EXPECT_EQ(names(), c.stored);
-        if (auto open = ZBDatabaseManager::sharedManager().connectionWithClassName("KeptItem"))
+        if (auto open = ZBDatabaseManager::sharedManager().connectionWithClassName("KeptItem")) {
             EXPECT_EQ(open->pendingCount(), 0u);
+        }
     }
 }
 

@@ -280,15 +280,16 @@ TEST_F(PracticeAnsweringTest, AnAnswerTheStoreRefusesIsToldAndKept) {
     EXPECT_EQ(itemsOf(*row), (Items{{"choice", "C"}}));
 }
 
-// A full disk refuses problem 2's answer while the student goes on to problem 3; once there is room again,
-// leaving the practice writes it with problem 3's row, so the reopened practice has it.
-TEST_F(PracticeAnsweringTest, AnAnswerRefusedByAFullDiskIsWrittenAtTheNextChance) {
+// The store refuses problem 2's answer (as a full disk does; the read-only refusal stands in for it, as a
+// row this small still fits a page at the page limit) while the student goes on to problem 3; once it takes
+// writes again, leaving the practice writes it with problem 3's row, so the reopened practice has it.
+TEST_F(PracticeAnsweringTest, ARefusedAnswerIsWrittenAtTheNextChance) {
     auto screen = open(openPractice());
     screen->selectionView()->tapRowAtIndex(0);  // problem 1, a single choice: stored, then on to 2
     advance(1);
     ASSERT_EQ(screen->itemIndex(), 1);
     {
-        UnwritableStore store(ZBPracticeProblemAnswerModel::cls(), UnwritableStore::Kind::Full);
+        UnwritableStore store(ZBPracticeProblemAnswerModel::cls());
         screen->selectionView()->tapRowAtIndex(0);
         screen->selectionView()->tapRowAtIndex(2);
         settle();
