@@ -1,9 +1,12 @@
 #include "SQLiteDatabaseQueue.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <vector>
 
 #include "Log.h"
+#include "NSFileManager.h"
 
 namespace {
 // The queues whose blocks the current thread is inside, innermost last.
@@ -24,7 +27,93 @@ std::shared_ptr<SQLiteDatabaseQueue> SQLiteDatabaseQueue::databaseQueueWithPath(
 SQLiteDatabaseQueue::SQLiteDatabaseQueue(std::string path, std::unique_ptr<SQLiteDatabase> db)
     : path_(std::move(path)), db_(std::move(db)) {}
 
-SQLiteDatabaseQueue::~SQLiteDatabaseQueue() = default;
+SQLiteDatabaseQueue::~SQLiteDatabaseQueue() {
+    if (pendingCount() == 0) return;
+    // The last chance for writes refused earlier (the app's end, a sign-out).
+    std::lock_guard<std::mutex> lock(mutex_);
+    ActiveScope scope(this);
+    followReplacedFile();
+    if (!writePending(*db_))
+        QLOG_ERROR("Database: " + std::to_string(pendingCount()) + " refused write(s) on " + path_ +
+                   " given up as the file closes");
+}
+
+namespace {
+bool hasMoved(SQLiteDatabase& db) {
+    int moved = 0;
+    return sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
+}
+}  // namespace
+
+void SQLiteDatabaseQueue::followReplacedFile() {
+    if (!hasMoved(*db_) || !NSFileManager::defaultManager().fileExistsAtPath(path_)) return;
+    auto fresh = SQLiteDatabase::open(path_);
+    if (!fresh) return;  // logged; the old connection stays
+    QLOG_WARN("Database: " + path_ + " was replaced under its open connection; the new file is used");
+    db_ = std::move(fresh);
+}
+
+bool SQLiteDatabaseQueue::fileWasRemoved() {
+    auto check = [this] {
+        return hasMoved(*db_) && !NSFileManager::defaultManager().fileExistsAtPath(path_);
+    };
+    if (isCurrent()) return check();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return check();
+}
+
+void SQLiteDatabaseQueue::keepPending(const std::string& key, Write write) {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    auto kept =
+        std::find_if(pending_.begin(), pending_.end(), [&](const auto& entry) { return entry.first == key; });
+    if (kept != pending_.end())
+        kept->second = std::move(write);
+    else
+        pending_.emplace_back(key, std::move(write));
+}
+
+void SQLiteDatabaseQueue::dropPending(const std::string& key) {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                  [&](const auto& entry) { return entry.first == key; }),
+                   pending_.end());
+}
+
+std::size_t SQLiteDatabaseQueue::pendingCount() const {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    return pending_.size();
+}
+
+bool SQLiteDatabaseQueue::writePending(SQLiteDatabase& db) {
+    std::vector<std::pair<std::string, Write>> writes;
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex_);
+        writes.swap(pending_);
+    }
+    if (writes.empty()) return true;
+    std::vector<std::pair<std::string, Write>> refused;
+    for (auto& entry : writes) {
+        if (db.beginTransaction() && entry.second(db) && db.commit()) continue;
+        const std::string reason = db.lastErrorMessage();
+        if (db.inTransaction()) db.rollback();
+        // Still refused (the disk still full): said once when it was first refused, a warning now.
+        QLOG_WARN("Database: the kept write " + entry.first + " on " + path_ +
+                  " is refused again: " + reason);
+        refused.push_back(std::move(entry));
+    }
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    // The refused ones go first, as they were kept before what came meanwhile; one kept meanwhile under
+    // the same key is newer and replaces it.
+    std::vector<std::pair<std::string, Write>> merged;
+    for (auto& entry : refused) {
+        const bool superseded = std::any_of(pending_.begin(), pending_.end(),
+                                            [&](const auto& kept) { return kept.first == entry.first; });
+        if (!superseded) merged.push_back(std::move(entry));
+    }
+    for (auto& entry : pending_) merged.push_back(std::move(entry));
+    pending_.swap(merged);
+    return pending_.empty();
+}
 
 bool SQLiteDatabaseQueue::isCurrent() const {
     return std::find(activeQueues.begin(), activeQueues.end(), this) != activeQueues.end();
@@ -37,6 +126,7 @@ bool SQLiteDatabaseQueue::inDatabase(const std::function<void(SQLiteDatabase&)>&
     }
     std::lock_guard<std::mutex> lock(mutex_);
     ActiveScope scope(this);
+    followReplacedFile();
     block(*db_);
     return true;
 }

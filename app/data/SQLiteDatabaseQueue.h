@@ -7,11 +7,23 @@
 // A block that starts another block on the same queue (nested use) would wait for itself: the nested
 // call is refused, logged as an error, and answers false; its block does not run.
 //
+// The file the queue opened can be replaced under it (another copy of the app removed it and made a new one
+// under the same name); SQLite then refuses every write through the old connection. Each block therefore
+// first checks that the open file is still the one at the path, and when a new database stands there, the
+// queue opens it and the block runs on it. While no file stands at the path, nothing is made in its place
+// (an empty file would have no tables): the block runs on the old connection and `fileWasRemoved` tells why
+// its writes are refused.
+//
+// A write the file refused can be kept on the queue (`keepPending`) to be done at the next chance: a
+// caller's block runs `writePending` before its own writes, and the queue tries once more as it closes.
+//
 // Threading: safe from any thread. Releasing the last reference closes the file.
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SQLiteDatabase.h"
 
@@ -33,11 +45,30 @@ public:
     // True when the calling thread is inside a block of this queue.
     bool isCurrent() const;
 
+    // Whether the open file was removed from its path and no database stands there in its place (checked
+    // now).
+    bool fileWasRemoved();
+
+    using Write = std::function<bool(SQLiteDatabase&)>;
+    // Keeps a write the file refused, to be done later with what it captured. A write kept under a key
+    // replaces the one kept before under the same key, in its place in the order.
+    void keepPending(const std::string& key, Write write);
+    // From inside a block of this queue: does the kept writes in the order they were kept, each in a
+    // transaction of its own; those that commit are dropped, the others kept. True when none is left.
+    bool writePending(SQLiteDatabase& db);
+    // Drops the write kept under the key (a later one under it was written).
+    void dropPending(const std::string& key);
+    std::size_t pendingCount() const;
+
 private:
     SQLiteDatabaseQueue(std::string path, std::unique_ptr<SQLiteDatabase> db);
     bool transaction(bool exclusive, const std::function<void(SQLiteDatabase&, bool&)>& block);
+    // With the lock held: opens the database now at the path when the open file was replaced there.
+    void followReplacedFile();
 
     std::string path_;
     std::unique_ptr<SQLiteDatabase> db_;
     std::mutex mutex_;
+    mutable std::mutex pendingMutex_;
+    std::vector<std::pair<std::string, Write>> pending_;
 };

@@ -10,10 +10,28 @@
 #include "Log.h"
 #include "ModelObject.h"
 #include "NSFileManager.h"
+#include "NSNotificationCenter.h"
 #include "NSString+MD5.h"
 #include "PropertyRegistry.h"
 #include "SQLiteDatabaseQueue.h"
+#include "UIApplication.h"
 #include "UIKitResources.h"
+
+ZBDatabaseManager::ZBDatabaseManager() {
+    NSNotificationCenter::defaultCenter().addObserver(this, UIApplicationWillTerminateNotification,
+                                                      [this](const NSNotification&) { writePending(); });
+}
+
+ZBDatabaseManager::~ZBDatabaseManager() {
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void ZBDatabaseManager::writePending() {
+    for (const auto& [key, queue] : connectionPool()) {
+        if (queue->pendingCount() == 0) continue;
+        queue->inDatabase([&queue = queue](SQLiteDatabase& db) { queue->writePending(db); });
+    }
+}
 
 ZBDatabaseManager& ZBDatabaseManager::sharedManager() {
     static ZBDatabaseManager manager;

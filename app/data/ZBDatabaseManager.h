@@ -15,7 +15,11 @@ class SQLiteDatabaseQueue;
 
 class ZBDatabaseManager {
 public:
-    ZBDatabaseManager() = default;
+    // It does the kept writes of its files at the app's end (the terminate notice).
+    ZBDatabaseManager();
+    ~ZBDatabaseManager();
+    ZBDatabaseManager(const ZBDatabaseManager&) = delete;
+    ZBDatabaseManager& operator=(const ZBDatabaseManager&) = delete;
     static ZBDatabaseManager& sharedManager();
 
     // Registers the named classes with the file's queue (opening the file when needed) and creates each
@@ -54,6 +58,9 @@ public:
     // a handle kept on a deleted file refuses every later write, and a journal left behind would be played
     // into the next file made under the name. False (logged) when a file could not be deleted.
     bool removeDatabaseFile(const std::string& path);
+
+    // Does the writes each open file refused earlier and keeps (SQLiteDatabaseQueue::keepPending).
+    void writePending();
 
     // Copies each named file from one folder to another when the target does not exist yet.
     void copyFiles(const std::vector<std::string>& names, const std::string& fromDirectory,

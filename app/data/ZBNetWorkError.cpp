@@ -10,6 +10,7 @@
 const std::string ZBNetWorkError::networkHintText = "请检查网络";
 const std::string ZBNetWorkError::serverBusyText = "服务器吓cry了！呆会儿试试吧";
 const std::string ZBNetWorkError::storageFailureText = "存储空间不足或不可写，请检查后重试";
+const std::string ZBNetWorkError::storageFileRemovedText = "本机的账号数据已被移除，请重新登录";
 const std::string ZBNetWorkError::requestErrorDomain = "ZBRequestErrorDomian";
 const std::string ZBNetWorkError::networkErrorDomain = "ZBNetworkErrorDomain";
 const std::string ZBNetWorkError::storageErrorDomain = "ZBStorageErrorDomain";
@@ -72,6 +73,11 @@ ZBNetWorkError ZBNetWorkError::storageFailure(const std::string& reason) {
                           Value::dictionary({{NSLocalizedFailureReasonErrorKey, Value(reason)}}));
 }
 
+ZBNetWorkError ZBNetWorkError::storageFileRemoved(const std::string& reason) {
+    return ZBNetWorkError(storageErrorDomain, storageFileRemovedCode,
+                          Value::dictionary({{NSLocalizedFailureReasonErrorKey, Value(reason)}}));
+}
+
 bool ZBNetWorkError::isStorageFailure() const {
     return !hasErrorCode() && error_.domain == storageErrorDomain;
 }
@@ -91,7 +97,8 @@ std::string ZBNetWorkError::description() const {
 
 std::string ZBNetWorkError::localizedDescription() const {
     if (!hasErrorCode()) {
-        if (isStorageFailure()) return storageFailureText;
+        if (isStorageFailure())
+            return error_.code == storageFileRemovedCode ? storageFileRemovedText : storageFailureText;
         if (serverAnswered_) return serverBusyText;
         long state = ZBNetworkUtil::session()->networkState();
         return state == 0 || state == -1 ? networkHintText : serverBusyText;

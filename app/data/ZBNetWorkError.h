@@ -60,6 +60,9 @@ public:
     // -2, the store's reason under NSLocalizedFailureReasonErrorKey. It shows the storage text whatever
     // the network state.
     static ZBNetWorkError storageFailure(const std::string& reason);
+    // The same for a file removed from under the open connection with none in its place (another copy of
+    // the app removed the account): code -3, it shows its own text.
+    static ZBNetWorkError storageFileRemoved(const std::string& reason);
     bool isStorageFailure() const;
 
     // The code sets of the envelope checks. Membership is by number: a code sent as text is in none.
@@ -77,10 +80,11 @@ public:
     static bool codeIsIn(const Value& code, const std::set<long long>& codes);
 
     // The fixed texts.
-    static const std::string networkHintText;     // "请检查网络"
-    static const std::string serverBusyText;      // "服务器吓cry了！呆会儿试试吧"
-    static const std::string storageFailureText;  // "存储空间不足或不可写，请检查后重试"
-    static const std::string requestErrorDomain;  // "ZBRequestErrorDomian"
+    static const std::string networkHintText;         // "请检查网络"
+    static const std::string serverBusyText;          // "服务器吓cry了！呆会儿试试吧"
+    static const std::string storageFailureText;      // "存储空间不足或不可写，请检查后重试"
+    static const std::string storageFileRemovedText;  // "本机的账号数据已被移除，请重新登录"
+    static const std::string requestErrorDomain;      // "ZBRequestErrorDomian"
     // The request layer's own failure, when neither an envelope nor a transport error tells more: domain
     // "ZBNetworkErrorDomain", code -1, no user information.
     static const std::string networkErrorDomain;  // "ZBNetworkErrorDomain"
@@ -88,6 +92,7 @@ public:
     static NSError noAnswerError() { return NSError::errorWithDomain(networkErrorDomain, noAnswerCode); }
     static const std::string storageErrorDomain;  // "ZBStorageErrorDomain"
     static constexpr long storageFailureCode = -2;
+    static constexpr long storageFileRemovedCode = -3;
 
     // Where the hint table is read from: <resources>/ZBErrors.plist.
     static std::string hintTablePath();

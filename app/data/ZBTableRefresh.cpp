@@ -90,11 +90,19 @@ ZBTableRefresh& ZBTableRefresh::step(std::function<bool(SQLiteDatabase&)> block)
 
 bool ZBTableRefresh::run() {
     failureReason_.clear();
+    fileRemoved_ = false;
     bool committed = false;
-    if (auto queue = ModelObject::queueFor(cls_); !queue) {
+    auto queue = ModelObject::queueFor(cls_);
+    if (!queue) {
         failureReason_ = "no database is open for " + cls_.name();
-    } else if (!queue->inDatabase([&](SQLiteDatabase& db) { committed = runSteps(db); })) {
+    } else if (!queue->inDatabase([&](SQLiteDatabase& db) {
+                   queue->writePending(db);
+                   committed = runSteps(db);
+               })) {
         failureReason_ = "the database is in use by the caller itself";
+    } else if (!committed && queue->fileWasRemoved()) {
+        fileRemoved_ = true;
+        failureReason_ = "the database file was removed under the open connection (" + failureReason_ + ")";
     }
     if (committed) {
         for (auto& [record, id] : written_) record->setId(id);
@@ -103,6 +111,21 @@ bool ZBTableRefresh::run() {
     QLOG_ERROR("Database: writing " + cls_.name() + " failed: " + failureReason_ +
                "; the stored rows are kept");
     return false;
+}
+
+std::optional<ZBNetWorkError> ZBTableRefresh::writeOrKeep(const ClassInfo& cls, const std::string& key,
+                                                          std::function<bool(SQLiteDatabase&)> write) {
+    ZBTableRefresh refresh(cls);
+    refresh.step(write);
+    const bool written = refresh.run();
+    auto queue = ModelObject::queueFor(cls);
+    if (written) {
+        // An older write of the same thing, still refused by the pass before this one, must not follow it.
+        if (queue) queue->dropPending(key);
+        return std::nullopt;
+    }
+    if (queue) queue->keepPending(key, std::move(write));
+    return refresh.storageError();
 }
 
 bool ZBTableRefresh::runSteps(SQLiteDatabase& db) {

@@ -7,10 +7,16 @@
 // full file) and keeps it for `storageError`. A record's `Id` is set only once the whole refresh committed.
 // Table and column names come from the record classes; scope values are always bound.
 //
+// Before its own steps a refresh does the writes an earlier refusal left kept on the file's queue
+// (`writeOrKeep`), so that what the person did reaches the file at the next write once there is room again.
+// A write refused because the file was removed from under the open connection, with no new one in its
+// place, is told as such (`ZBNetWorkError::storageFileRemoved`), not as a full or read-only container.
+//
 // Threading: `run` blocks its caller until the steps have run on the database's serial queue, like the
 // store operations; it must not be called from inside a block of that queue.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,10 +52,19 @@ public:
 
     // Whether every step ran and the transaction committed. False also when the class has no database.
     bool run();
+    // One write of the caller's own, run alone; refused, it is kept on the file's queue under `key` (a
+    // later one under the same key replaces it) and done before the next refresh on that file, or as the
+    // file closes. It must capture what it writes (a copy), as it may run later on another thread. The
+    // refusal's storage error; none when written.
+    static std::optional<ZBNetWorkError> writeOrKeep(const ClassInfo& cls, const std::string& key,
+                                                     std::function<bool(SQLiteDatabase&)> write);
     // Why the last `run` failed ("" after one that succeeded).
     const std::string& failureReason() const { return failureReason_; }
     // The error a request reports when its answer could not be stored: a storage failure with the reason.
-    ZBNetWorkError storageError() const { return ZBNetWorkError::storageFailure(failureReason_); }
+    ZBNetWorkError storageError() const {
+        return fileRemoved_ ? ZBNetWorkError::storageFileRemoved(failureReason_)
+                            : ZBNetWorkError::storageFailure(failureReason_);
+    }
 
 private:
     using Step = std::function<bool(SQLiteDatabase&)>;
@@ -59,4 +74,5 @@ private:
     std::vector<Step> steps_;
     std::vector<std::pair<std::shared_ptr<ZBModel>, long long>> written_;
     std::string failureReason_;
+    bool fileRemoved_ = false;
 };

@@ -481,33 +481,59 @@ ZBPracticeProblemAnswerModel::List ZBPracticeService::fetchStoredAnswersOfPracti
     return ZBPracticeProblemAnswerModel::answersOfPractice(practiceId);
 }
 
+namespace {
+// Writes a copy of the record as it is now; refused, the copy stays kept on the file under the key and is
+// written at the next write there (see ZBTableRefresh::writeOrKeep). The record takes the row's `Id`.
+template <class Record>
+std::optional<ZBNetWorkError> writeCopyOrKeep(Record& record, std::shared_ptr<Record> copy,
+                                              const std::string& key) {
+    auto error = ZBTableRefresh::writeOrKeep(
+        Record::cls(), key, [copy](SQLiteDatabase& db) { return copy->insertOrReplace(db); });
+    if (!error) record.setId(copy->Id());
+    return error;
+}
+
+template <class Record>
+std::optional<ZBNetWorkError> writePhase(Record& record, const std::optional<std::string>& id) {
+    return writeCopyOrKeep(record, std::make_shared<Record>(record),
+                           std::string(Record::cls().name()) + " " + id.value_or(""));
+}
+}  // namespace
+
 std::optional<ZBNetWorkError> ZBPracticeService::saveAnswer(
     const std::shared_ptr<ZBPracticeProblemAnswerModel>& answer) {
     if (!answer) return std::nullopt;
     answer->updateAnswerStrings();
-    ZBTableRefresh refresh(ZBPracticeProblemAnswerModel::cls());
-    if (!refresh.write(answer).run()) return refresh.storageError();
-    return std::nullopt;
+    // The screens keep changing the record and its items (an upload fills in a photo's address), so a
+    // kept write holds its own copy of both.
+    auto copy = std::make_shared<ZBPracticeProblemAnswerModel>(*answer);
+    std::vector<std::shared_ptr<ZBPracticeProblemAnswerItem>> items;
+    for (const auto& item : answer->answers())
+        items.push_back(item ? std::make_shared<ZBPracticeProblemAnswerItem>(*item) : nullptr);
+    copy->setAnswers(std::move(items));
+    return writeCopyOrKeep(*answer, std::move(copy),
+                           "ZBPracticeProblemAnswerModel " + answer->practiceId().value_or("") + " " +
+                               answer->problemId().value_or(""));
 }
 
-void ZBPracticeService::markStarted(ZBPracticeModel& practice) {
-    if (practice.phase() != ZBPracticeModel::PhaseNew) return;
+std::optional<ZBNetWorkError> ZBPracticeService::markStarted(ZBPracticeModel& practice) {
+    if (practice.phase() != ZBPracticeModel::PhaseNew) return std::nullopt;
     practice.setPhase(ZBPracticeModel::PhaseStarted);
-    practice.insertOrReplace();
+    return writePhase(practice, practice.practiceId());
 }
 
-void ZBPracticeService::markStarted(ZBTutorModel& tutor) {
-    if (tutor.phase() != ZBTutorModel::PhaseNew) return;
+std::optional<ZBNetWorkError> ZBPracticeService::markStarted(ZBTutorModel& tutor) {
+    if (tutor.phase() != ZBTutorModel::PhaseNew) return std::nullopt;
     tutor.setPhase(ZBTutorModel::PhaseStarted);
-    tutor.insertOrReplace();
+    return writePhase(tutor, tutor.tutorId());
 }
 
-void ZBPracticeService::markSubmitted(ZBPracticeModel& practice) {
+std::optional<ZBNetWorkError> ZBPracticeService::markSubmitted(ZBPracticeModel& practice) {
     practice.setPhase(ZBPracticeModel::PhaseSubmitted);
-    practice.insertOrReplace();
+    return writePhase(practice, practice.practiceId());
 }
 
-void ZBPracticeService::markSubmitted(ZBTutorModel& tutor) {
+std::optional<ZBNetWorkError> ZBPracticeService::markSubmitted(ZBTutorModel& tutor) {
     tutor.setPhase(ZBTutorModel::PhaseSubmitted);
-    tutor.insertOrReplace();
+    return writePhase(tutor, tutor.tutorId());
 }

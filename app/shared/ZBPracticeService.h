@@ -113,17 +113,19 @@ public:
     static long long knowledgePointCount();
 
     // The answering screen's rows: the stored answers of a practice (or tutoring) in row order, the write
-    // of one answer (its row replaced; a write the store refuses is logged with the database's reason and
-    // answers the storage error, the record itself untouched), and the move of a practice or tutoring shown
-    // for the first time from phase 1 to 2 (written; any other phase is left as it is), and the move of one
-    // whose answers the service took to phase 3 (written).
+    // of one answer (its row replaced), and the move of a practice or tutoring shown for the first time
+    // from phase 1 to 2 (written; any other phase is left as it is), and the move of one whose answers the
+    // service took to phase 3 (written). A write the store refuses is logged with the database's reason
+    // and answers the storage error; a copy of the record as it was then stays kept and is written at the
+    // next write to the account's file (the next answer, leaving the practice, a submission), or as the file
+    // closes, so nothing answered is lost once there is room again.
     static ZBPracticeProblemAnswerModel::List fetchStoredAnswersOfPractice(const std::string& practiceId);
     static std::optional<ZBNetWorkError> saveAnswer(
         const std::shared_ptr<ZBPracticeProblemAnswerModel>& answer);
-    static void markStarted(ZBPracticeModel& practice);
-    static void markStarted(ZBTutorModel& tutor);
-    static void markSubmitted(ZBPracticeModel& practice);
-    static void markSubmitted(ZBTutorModel& tutor);
+    static std::optional<ZBNetWorkError> markStarted(ZBPracticeModel& practice);
+    static std::optional<ZBNetWorkError> markStarted(ZBTutorModel& tutor);
+    static std::optional<ZBNetWorkError> markSubmitted(ZBPracticeModel& practice);
+    static std::optional<ZBNetWorkError> markSubmitted(ZBTutorModel& tutor);
 
     // The steps of the list answer: the practices of `data` mapped, phased and merged into `list`; the
     // error to report (nothing stored) when `data` is no array of objects.

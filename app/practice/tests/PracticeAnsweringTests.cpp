@@ -2,8 +2,8 @@
 // bar along a practice, the single-choice auto-advance (a quick second tap advances once), time per
 // problem in the stored rows, continuing after leaving and after a restart (new screen, new view model,
 // same database), the background notice, free answers entered and deleted, a composite problem answered
-// and restored, the navigator's grids and its jump back, the commit alert, the tutoring submission, and an
-// answer the store refuses.
+// and restored, the navigator's grids and its jump back, the commit alert, the tutoring submission, and
+// answers and phase moves the store refuses (kept and written at the next chance).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -278,6 +278,115 @@ TEST_F(PracticeAnsweringTest, AnAnswerTheStoreRefusesIsToldAndKept) {
     auto row = storedRow(Demo::openPracticeId, 1);
     ASSERT_TRUE(row);
     EXPECT_EQ(itemsOf(*row), (Items{{"choice", "C"}}));
+}
+
+// The store refuses problem 2's answer (as a full disk does; the read-only refusal stands in for it, as a
+// row this small still fits a page at the page limit) while the student goes on to problem 3; once it takes
+// writes again, leaving the practice writes it with problem 3's row, so the reopened practice has it.
+TEST_F(PracticeAnsweringTest, ARefusedAnswerIsWrittenAtTheNextChance) {
+    auto screen = open(openPractice());
+    screen->selectionView()->tapRowAtIndex(0);  // problem 1, a single choice: stored, then on to 2
+    advance(1);
+    ASSERT_EQ(screen->itemIndex(), 1);
+    {
+        UnwritableStore store(ZBPracticeProblemAnswerModel::cls());
+        screen->selectionView()->tapRowAtIndex(0);
+        screen->selectionView()->tapRowAtIndex(2);
+        settle();
+        EXPECT_TRUE(driver_.findViewContainingText(ZBNetWorkError::storageFailureText));
+        EXPECT_GE(store.reasonsLogged(), 1);
+        EXPECT_EQ(screen->selectionView()->selections(), (std::vector<bool>{true, false, true, false}));
+        screen->setItemIndex(2);  // problem 2 is stored again on the way: still refused
+        EXPECT_FALSE(storedRow(Demo::openPracticeId, 1));
+    }
+    advance(2);
+    navigation_->popViewControllerAnimated(false);
+    settle();
+    auto row = storedRow(Demo::openPracticeId, 1);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(itemsOf(*row), (Items{{"choice", "A"}, {"choice", "C"}}));
+
+    auto again = open(openPractice());
+    EXPECT_EQ(itemsOf(*again->viewModel()->answerArr()[0]), (Items{{"choice", "A"}}));
+    EXPECT_EQ(itemsOf(*again->viewModel()->answerArr()[1]), (Items{{"choice", "A"}, {"choice", "C"}}));
+    again->setItemIndex(1);
+    EXPECT_EQ(again->selectionView()->selections(), (std::vector<bool>{true, false, true, false}));
+}
+
+// The phase moves the store refuses are kept as well and written with the next answer.
+TEST_F(PracticeAnsweringTest, APhaseMoveTheStoreRefusesIsWrittenWithTheNextAnswer) {
+    auto practice = [] {
+        auto record = std::make_shared<ZBPracticeModel>();
+        record->setPracticeId(std::string("kept-practice"));
+        record->setSubject(std::string("数学"));
+        record->setPhase(ZBPracticeModel::PhaseNew);
+        return record;
+    };
+    auto tutor = [] {
+        auto record = std::make_shared<ZBTutorModel>();
+        record->setTutorId(std::string("kept-tutor"));
+        record->setSubject(std::string("数学"));
+        record->setPhase(ZBTutorModel::PhaseNew);
+        return record;
+    };
+    auto storedPracticePhase = [] {
+        auto rows =
+            ZBPracticeModel::excuteQueryWithCriteria("where practiceId = ?", {Value("kept-practice")});
+        return rows.empty() ? -1LL : static_cast<long long>(rows.front()->phase());
+    };
+    auto storedTutorPhase = [] {
+        auto rows = ZBTutorModel::excuteQueryWithCriteria("where tutorId = ?", {Value("kept-tutor")});
+        return rows.empty() ? -1LL : static_cast<long long>(rows.front()->phase());
+    };
+    struct Case {
+        const char* what;
+        const ClassInfo& cls;
+        // The move of a record not stored yet, while its table refuses writes.
+        std::function<void(const UnwritableStore&)> move;
+        std::function<long long()> storedPhase;
+        long long phase;
+    };
+    const std::vector<Case> cases = {
+        {"practice started", ZBPracticeModel::cls(),
+         [&](const UnwritableStore& store) {
+             auto record = practice();
+             store.expectToldAsStorage(ZBPracticeService::markStarted(*record));
+         },
+         storedPracticePhase, ZBPracticeModel::PhaseStarted},
+        {"tutoring started", ZBTutorModel::cls(),
+         [&](const UnwritableStore& store) {
+             auto record = tutor();
+             store.expectToldAsStorage(ZBPracticeService::markStarted(*record));
+         },
+         storedTutorPhase, ZBTutorModel::PhaseStarted},
+        {"practice submitted", ZBPracticeModel::cls(),
+         [&](const UnwritableStore& store) {
+             auto record = practice();
+             store.expectToldAsStorage(ZBPracticeService::markSubmitted(*record));
+         },
+         storedPracticePhase, ZBPracticeModel::PhaseSubmitted},
+        {"tutoring submitted", ZBTutorModel::cls(),
+         [&](const UnwritableStore& store) {
+             auto record = tutor();
+             store.expectToldAsStorage(ZBPracticeService::markSubmitted(*record));
+         },
+         storedTutorPhase, ZBTutorModel::PhaseSubmitted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZBPracticeModel::removeAll();
+        ZBTutorModel::removeAll();
+        {
+            UnwritableStore store(c.cls);
+            c.move(store);
+        }
+        EXPECT_EQ(c.storedPhase(), -1);
+        auto answer = std::make_shared<ZBPracticeProblemAnswerModel>();
+        answer->setPracticeId(std::string("kept-practice"));
+        answer->setProblemId(std::string("p1"));
+        EXPECT_FALSE(ZBPracticeService::saveAnswer(answer));
+        EXPECT_EQ(c.storedPhase(), c.phase);
+    }
 }
 
 TEST_F(PracticeAnsweringTest, FreeAnswerEnteredRestoredExactlyAndDeleted) {
