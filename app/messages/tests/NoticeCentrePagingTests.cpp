@@ -37,7 +37,7 @@ protected:
             QueryMsgData m;
             m.msgId = "n" + std::to_string(i);
             m.version = std::to_string(100 + i);
-            const int time = 1768000000 + (i % 5 == 1 ? i - 1 : i);
+            const int time = 1768000000 + (i % 5 == 3 ? i - 1 : i);
             m.msgContent = R"({"body":"通知)" + std::to_string(i) + R"(","time_stamp":")" +
                            std::to_string(time) + R"(","mode":"0","data":"http://127.0.0.1/p"})";
             messages.push_back(std::move(m));
@@ -73,10 +73,11 @@ TEST_F(NoticeCentrePagingTest, OpensWithTheNewestPageAndScrollingBringsTheRestOn
     std::set<std::string> ids;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         ids.insert(rows[i]->noticeId().value_or(""));
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(std::stoll(rows[i - 1]->timestamp().value_or("0")),
                       std::stoll(rows[i]->timestamp().value_or("0")))
                 << "row " << i;
+        }
     }
     EXPECT_EQ(ids.size(), rows.size()) << "a notice listed twice";
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), count);
