@@ -561,11 +561,21 @@ protected:
 
 TEST_F(NoticeOverRefusedTLSTest, StoredNoticesShowAndTheLogNamesTheRefusedCertificate) {
     ASSERT_TRUE(server_.valid() && other_.valid());
-    trust(server_);
-    signInAndSync();
-    ASSERT_EQ(ZBNoticeService::unreadNoticeCenterCount(), DemoMessageBox::seededGeneralNotices);
-
     trust(other_);
+    delegate_ = launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    driver_.settle();
+    ZBAppController::defaultController().guideView()->close();
+    // Notices an earlier run stored.
+    for (int i = 0; i < DemoMessageBox::seededGeneralNotices; ++i) {
+        auto notice = std::make_shared<ZBNotice>();
+        notice->setNoticeId("stored-" + std::to_string(i));
+        notice->setMode("0");
+        notice->setTitle(i == 0 ? std::string(DemoMessageBox::newestGeneralNotice)
+                                : "较早的通知" + std::to_string(i));
+        notice->setTimestamp(std::to_string(1465952400 - i));
+        ASSERT_TRUE(notice->insertOrReplace());
+    }
     std::vector<std::string> warnings;
     Log::setCapture([&](LogLevel level, const std::string& line) {
         if (level >= LogLevel::Warning) warnings.push_back(line);
