@@ -68,6 +68,9 @@ std::string freshStore(const char* name) {
         "CREATE INDEX IF NOT EXISTS ZBNoticeModeReadIndex ON ZBNotice (mode, isRead)");
     ZBNotice::excuteUpdateWithSql(
         "CREATE INDEX IF NOT EXISTS ZBNoticeVersionIndex ON ZBNotice (CAST(version AS INTEGER))");
+    ZBNotice::excuteUpdateWithSql(
+        "CREATE INDEX IF NOT EXISTS ZBNoticeCentreIndex ON ZBNotice (mode, "
+        "CAST(timestamp AS INTEGER) DESC, Id DESC)");
     return path;
 }
 
