@@ -1,4 +1,4 @@
-// links: AppMessages AppShell SQLiteDeps UIKit Foundation Dispatch
+// links: AppMessages AppShell SQLiteDeps UIKit Foundation Dispatch UIKitHostDeps
 // The notice store against plain baselines in the same program, rounds interleaved, medians reported:
 // - the filter storing a sync of 10,000 notices, versus parsing the same contents with the JSON library
 //   and writing them with one prepared "insert or replace" in one transaction on the same file (goal ≤ 1.5);
@@ -7,22 +7,35 @@
 //   each under 1 ms at 10,000);
 // - the notice centre's list query and row heights for 1,000 notices (and 10,000 and 100,000), versus the
 //   same rows read on a raw connection through a statement prepared once and the same texts measured
-//   directly (goal ≤ 1.5; the time per row flat within 1.5× across the sizes).
+//   directly (goal ≤ 1.5; the time per row flat within 1.5× across the sizes);
+// - the notice centre opened to its first drawn frame (the screen made, laid out in a window of the phone's
+//   size and rendered at scale 2) over 20,000 stored notices against the same over 100, rounds interleaved:
+//   "backlog_to_small" is the first's median over the second's (goal ≤ 3). Each side's store is bound
+//   before it, untimed; after each side the main queue runs, untimed, what the opening left for later (the
+//   end of the history pull, which fails at once without the message link, and the list read again).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "BenchFrames.h"
 #include "BenchSupport.h"
+#include "Dispatch.h"
+#include "Log.h"
 #include "NSAttributedString.h"
+#include "ScreenRenderer.h"
+#include "UIColor.h"
 #include "UIFont.h"
 #include "UIScreen.h"
+#include "UIWindow.h"
 #include "ZBDatabaseManager.h"
 #include "ZBIMService.h"
 #include "ZBNotice.h"
 #include "ZBNoticeCenterTableViewCell.h"
+#include "ZBNoticeCenterViewController.h"
 #include "ZBNoticeService.h"
 
 namespace {
@@ -55,6 +68,9 @@ std::string freshStore(const char* name) {
         "CREATE INDEX IF NOT EXISTS ZBNoticeModeReadIndex ON ZBNotice (mode, isRead)");
     ZBNotice::excuteUpdateWithSql(
         "CREATE INDEX IF NOT EXISTS ZBNoticeVersionIndex ON ZBNotice (CAST(version AS INTEGER))");
+    ZBNotice::excuteUpdateWithSql(
+        "CREATE INDEX IF NOT EXISTS ZBNoticeCentreIndex ON ZBNotice (mode, "
+        "CAST(timestamp AS INTEGER) DESC, Id DESC)");
     return path;
 }
 
@@ -226,6 +242,63 @@ BENCHMARK(BM_NoticeCentreRowsVsDirectMeasure)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Binds the notice class to a store of `notices` general notices made once (a file per size).
+void bindStoreOf(int notices) {
+    static std::map<int, std::string> made;
+    auto found = made.find(notices);
+    if (found == made.end()) {
+        const std::string path = freshStore(("backlog-" + std::to_string(notices) + ".sqlite").c_str());
+        auto messages = sync(notices * 4 / 3 + 1);
+        ZBIMService::filterMessageWithArray(messages);
+        ZBNotice::excuteUpdateWithSql("delete from ZBNotice where mode = '5'");
+        found = made.emplace(notices, path).first;
+    }
+    ZBDatabaseManager::sharedManager().registerClasses({"ZBNotice"}, found->second);
+}
+
+void BM_NoticeCentreOpenBacklog(benchmark::State& state) {
+    constexpr int kBacklog = 20000, kSmall = 100, kOpenings = 15;
+    // The pull's "link is down" warning would be printed at every opening.
+    Log::setCapture([](LogLevel, const std::string&) {});
+    auto window = UIWindow::create(CGRectMake(0, 0, 375, 667));
+    window->setBackgroundColor(UIColor::whiteColor());
+    window->makeKeyAndVisible();
+    long rows = 0;
+    auto open = [&](int notices) {
+        bindStoreOf(notices);
+        std::shared_ptr<ZBNoticeCenterViewController> screen;
+        const double ms = milliseconds([&] {
+            screen = std::make_shared<ZBNoticeCenterViewController>();
+            window->setRootViewController(screen);
+            window->layoutIfNeeded();
+            benchmark::DoNotOptimize(ScreenRenderer::renderWindows({window}, 2));
+        });
+        RunLoop::main().runUntil([&] { return screen->clearButton()->isEnabled(); }, 30);
+        if (notices == kBacklog) rows = static_cast<long>(screen->dataSource().size());
+        window->setRootViewController(nullptr);
+        RunLoop::main().runUntilIdle();
+        return ms;
+    };
+    open(kBacklog);  // warm-up: the stores made, fonts, pictures and text shaping caches
+    open(kSmall);
+    for (auto _ : state) {
+        std::vector<double> backlog, small;
+        for (int round = 0; round < kOpenings; ++round) {
+            const auto [a, b] = inTurn(
+                round, [&] { return open(kBacklog); }, [&] { return open(kSmall); });
+            backlog.push_back(a);
+            small.push_back(b);
+        }
+        state.SetIterationTime(median(backlog) / 1e3);
+        state.counters["backlog_ms"] = median(backlog);
+        state.counters["small_ms"] = median(small);
+        state.counters["backlog_to_small"] = median(backlog) / median(small);
+    }
+    state.counters["backlog_rows_listed"] = static_cast<double>(rows);
+    Log::setCapture(nullptr);
+}
+BENCHMARK(BM_NoticeCentreOpenBacklog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -128,6 +128,10 @@ void createLookupIndexes() {
         {"ZBNotice", "CREATE INDEX IF NOT EXISTS ZBNoticeModeReadIndex ON ZBNotice (mode, isRead)"},
         {"ZBNotice",
          "CREATE INDEX IF NOT EXISTS ZBNoticeVersionIndex ON ZBNotice (CAST(version AS INTEGER))"},
+        // The notice centre's pages, newest first: a page reads its rows only, whatever the backlog.
+        {"ZBNotice",
+         "CREATE INDEX IF NOT EXISTS ZBNoticeCentreIndex ON ZBNotice (mode, CAST(timestamp AS "
+         "INTEGER) DESC, Id DESC)"},
     };
     for (const auto& index : indexes) {
         if (const ClassInfo* cls = ClassRegistry::shared().classNamed(index.table))

@@ -2,18 +2,31 @@
 
 #include <atomic>
 
+#include "AuthorizationCenter.h"
+#include "IMLinkOutcome.h"
+#include "IMMessageBox.h"
 #include "IMMessageBoxCodec.h"
 #include "IMServerCommunicator.h"
 #include "Log.h"
 #include "MsgRequest.h"
+#include "NSUserDefaults.h"
 #include "Value.h"
 #include "ZBAPNSManager.h"
+#include "ZBDatabaseManager.h"
 #include "ZBEnvManager.h"
 #include "ZBNotice.h"
 #include "ZBTableRefresh.h"
 
 namespace {
 std::atomic<bool> reportedMissingCredential{false};
+
+// The box only knows the link is down; the link knows why it did not come up (a refused certificate, a
+// refused port), and that is what the person reading the log needs.
+std::string pullFailure(const std::string& why) {
+    if (why != IMBoxOutcome::networkLost) return why;
+    const std::string cause = IMServerCommunicator::sharedInstance().lastConnectFailure();
+    return cause.empty() ? why : why + " (the message link did not come up: " + cause + ")";
+}
 }  // namespace
 
 void ZBIMService::imConnect() {
@@ -29,9 +42,24 @@ void ZBIMService::imConnect(std::function<void()> connected) {
                 "the link stays down");
         return;
     }
+    syncFromTheStartWhenNoNoticeIsStored();
     IMServerCommunicator::sharedInstance().connect(ZBAPNSManager::sharedInstance().currentToken(), credential,
                                                    connectQos, std::move(connected),
                                                    [](long, const std::string&) {});
+}
+
+void ZBIMService::syncFromTheStartWhenNoNoticeIsStored() {
+    // The box's version on the device says which messages the store already got. An account file that
+    // holds no notice and was never cleared (made anew: the account removed from the login list, or its
+    // damaged file replaced) got none of them, so the sync starts from the beginning, as the history pull
+    // does for it; otherwise the notices waiting in the box would never count on the badges.
+    auto& link = IMServerCommunicator::sharedInstance();
+    const std::string userId = link.userId();
+    if (userId.empty() || !ZBDatabaseManager::sharedManager().connectionWithClassName("ZBNotice")) return;
+    if (AuthorizationCenter::defaultCenter().noticeLatestVersion().value_or("") != "") return;
+    if (ZBNotice::count() != 0) return;
+    NSUserDefaults::standardUserDefaults().removeObjectForKey(IMMessageBox::versionKey(userId));
+    link.messageBox().forgetVersion();
 }
 
 void ZBIMService::disconnectIM() {
@@ -72,7 +100,9 @@ void ZBIMService::pullHistoryMessageWithSuccessBlock(const std::function<void()>
                 filterMessageWithArray({messages.rbegin(), messages.rend()}, &refused);
                 if (!refused) next = IMMessageBoxCodec::versionAfter(request.fromVersion, messages);
             },
-            [](const std::string& why) { QLOG_WARN("Notices: the history pull stopped: " + why); });
+            [](const std::string& why) {
+                QLOG_WARN("Notices: the history pull stopped: " + pullFailure(why));
+            });
         if (!next || next == request.fromVersion) break;
         request.fromVersion = next;
     }

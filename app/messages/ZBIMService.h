@@ -8,7 +8,8 @@
 // The connect carries the push token (ZBAPNSManager's currentToken, "" when none is known), the
 // deployment's connect credential (ZBEnvManager's clients settings, "messageLinkCredential"; never
 // logged) and QoS 2; its result is not used. Without a credential the app does not connect and says so
-// once in the log.
+// once in the log. An account whose notice table is empty and was never cleared syncs the box from its
+// start (the version the device kept belonged to a file that is gone).
 //
 // Threading: imConnect, disconnectIM and isConnectedWithCurrentToken are safe from any thread and return
 // at once. The history pull blocks its caller for the whole exchange (never call it on the main thread) and
@@ -62,4 +63,9 @@ public:
     // Whether the message's extension lets it through: empty, or JSON whose "accept_device" is not the
     // number 1 (an extension that is not an object, or whose value is not a number, counts as empty).
     static bool acceptsExtension(const std::string& extend);
+
+private:
+    // Before a connect: forgets the box version kept for the link's user when the account's notice
+    // table holds no notice and was never cleared, so that the sync brings the box's notices again.
+    static void syncFromTheStartWhenNoNoticeIsStored();
 };

@@ -1,7 +1,9 @@
 #include "ZBNoticeCenterViewController.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <set>
 
 #include "ConstraintMaker.h"
 #include "Dispatch.h"
@@ -94,8 +96,40 @@ void ZBNoticeCenterViewController::loadData() {
 }
 
 void ZBNoticeCenterViewController::showStoredNotices() {
-    dataSource_ = ZBNoticeService::noticeCenterNotices();
+    const long wanted = std::max(pageSize, static_cast<long>(dataSource_.size()));
+    dataSource_ = ZBNoticeService::noticeCenterNotices(0, wanted);
+    mayHaveMore_ = static_cast<long>(dataSource_.size()) == wanted;
     tableView()->reloadData();
+}
+
+void ZBNoticeCenterViewController::loadMoreNotices() {
+    if (!mayHaveMore_) return;
+    auto page = ZBNoticeService::noticeCenterNotices(static_cast<long>(dataSource_.size()), pageSize);
+    mayHaveMore_ = static_cast<long>(page.size()) == pageSize;
+    // Notices stored meanwhile push older rows down a place: one already listed is not listed twice.
+    std::set<long long> listed;
+    for (const auto& notice : dataSource_) listed.insert(notice->Id());
+    bool added = false;
+    for (auto& notice : page)
+        if (listed.insert(notice->Id()).second) {
+            dataSource_.push_back(std::move(notice));
+            added = true;
+        }
+    if (added) tableView()->reloadData();
+}
+
+void ZBNoticeCenterViewController::willDisplayCell(UITableView&, const std::shared_ptr<UITableViewCell>&,
+                                                   const NSIndexPath& indexPath) {
+    if (!mayHaveMore_ || morePosted_ || indexPath.row + 1 < static_cast<long>(dataSource_.size())) return;
+    // After the layout that shows the row: the reload would rebuild the cells it is placing.
+    morePosted_ = true;
+    auto weakSelf = weakSelfOf(this);
+    DispatchQueue::main()->async([weakSelf] {
+        if (auto self = weakSelf.lock()) {
+            self->morePosted_ = false;
+            self->loadMoreNotices();
+        }
+    });
 }
 
 void ZBNoticeCenterViewController::pullFinished() {

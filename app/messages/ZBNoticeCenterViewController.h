@@ -8,7 +8,9 @@
 // Its rows come from the notice store (ZBNoticeService). When the view loads it shows the stored notices
 // and pulls the notice history once (ZBIMService) off the main thread, with the loading view shown
 // meanwhile; when the pull has ended, well or not, it lists the store again. Offline the stored notices
-// stay listed; with none, the toast "您还没有历史消息哦".
+// stay listed; with none, the toast "您还没有历史消息哦". The store is read a page at a time (the newest
+// `pageSize` first, the next page when the list's last row comes into view), so a backlog of thousands
+// opens as fast as a few.
 //
 // Threading: main thread only.
 #include <memory>
@@ -28,6 +30,8 @@ public:
     static constexpr const char* noticeDetailTitle = "通知详情";
     static constexpr const char* clearConfirmation = "确定要清空所有消息吗？";
     static constexpr const char* noHistoryToast = "您还没有历史消息哦";
+    // Rows read from the store at a time: more than a screen holds.
+    static constexpr long pageSize = 40;
 
     void viewDidLoad() override;
     // The history pull, then the stored list.
@@ -45,13 +49,20 @@ public:
                                                            const NSIndexPath& indexPath) override;
     CGFloat heightForRowAtIndexPath(UITableView&, const NSIndexPath& indexPath) override;
     void didSelectRowAtIndexPath(UITableView& tableView, const NSIndexPath& indexPath) override;
+    void willDisplayCell(UITableView& tableView, const std::shared_ptr<UITableViewCell>& cell,
+                         const NSIndexPath& indexPath) override;
 
 private:
+    // The newest rows again, as many as are listed (at least a page).
     void showStoredNotices();
+    // The next page after the listed rows, when the store may hold more.
+    void loadMoreNotices();
     void pullFinished();
     void clearConfirmed();
 
     std::vector<std::shared_ptr<ZBNotice>> dataSource_;
+    bool mayHaveMore_ = false;  // the last read filled its page
+    bool morePosted_ = false;   // a read of the next page waits on the main queue
     std::shared_ptr<ZBTableView> tableView_;
     std::shared_ptr<UIButton> clearButton_;
 };

@@ -16,9 +16,20 @@ long ZBNoticeService::unreadTutoringCount() {
     return ZBNotice::countWithCriteria("where mode = '5' and isRead = 0");
 }
 
+namespace {
+// Times by value, so that a time of fewer digits never sorts above a newer one.
+constexpr const char* noticeCenterCriteria = "where mode = '0' order by CAST(timestamp AS INTEGER) desc";
+}  // namespace
+
 std::vector<std::shared_ptr<ZBNotice>> ZBNoticeService::noticeCenterNotices() {
-    // Times by value, so that a time of fewer digits never sorts above a newer one.
-    return ZBNotice::excuteQueryWithCriteria("where mode = '0' order by CAST(timestamp AS INTEGER) desc");
+    return ZBNotice::excuteQueryWithCriteria(noticeCenterCriteria);
+}
+
+std::vector<std::shared_ptr<ZBNotice>> ZBNoticeService::noticeCenterNotices(long offset, long limit) {
+    if (limit <= 0) return {};
+    return ZBNotice::excuteQueryWithCriteria(
+        std::string(noticeCenterCriteria) + ", Id desc limit ? offset ?",
+        {Value(static_cast<long long>(limit)), Value(static_cast<long long>(offset < 0 ? 0 : offset))});
 }
 
 void ZBNoticeService::markRead(ZBNotice& notice) {

@@ -21,6 +21,9 @@ public:
 
     // The notice centre's rows: general notices, newest first.
     static std::vector<std::shared_ptr<ZBNotice>> noticeCenterNotices();
+    // A page of the same list: at most `limit` rows from the `offset`-th on (ties in time newest row
+    // first, so that pages neither repeat nor skip a row of an unchanged table).
+    static std::vector<std::shared_ptr<ZBNotice>> noticeCenterNotices(long offset, long limit);
     // Marks the notice read and writes its row back.
     static void markRead(ZBNotice& notice);
     // Marks every unread tutoring notice read (the tutor list on opening; clears the improve tab's badge).

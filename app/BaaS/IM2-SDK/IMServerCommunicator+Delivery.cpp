@@ -66,6 +66,7 @@ void IMServerCommunicator::connectCompleted(const Record& record) {
     {
         std::lock_guard lock(mutex_);
         success = connectSuccessBlock_;
+        lastConnectFailure_.clear();
     }
     if (success) success();
     // The ping speaks for the user of this link.

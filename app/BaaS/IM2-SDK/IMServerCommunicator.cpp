@@ -83,8 +83,22 @@ void IMServerCommunicator::reportConnectFailure(const IMLinkFailure& outcome) {
     {
         std::lock_guard lock(mutex_);
         failure = connectFailureBlock_;
+        if (!connectFailureNoted_) lastConnectFailure_ = outcome.text;
+        connectFailureNoted_ = false;
     }
     outcome.report(failure);
+}
+
+void IMServerCommunicator::noteConnectFailure(const NSError& error) {
+    QLOG_WARN("Message link: cannot connect: " + error.description());
+    std::lock_guard lock(mutex_);
+    lastConnectFailure_ = error.description();
+    connectFailureNoted_ = true;
+}
+
+std::string IMServerCommunicator::lastConnectFailure() const {
+    std::lock_guard lock(mutex_);
+    return lastConnectFailure_;
 }
 
 void IMServerCommunicator::runConnectProcedure() {
@@ -118,7 +132,7 @@ void IMServerCommunicator::runConnectProcedure() {
         self->reading_ = false;
         NSError error;
         if (self->socket_->connectToHost(address.first, address.second, timeout, &error)) return;
-        QLOG_WARN("Message link: cannot connect: " + error.description());
+        self->noteConnectFailure(error);
         self->connectState_ = IMConnectStateIdle;
         self->nameService_->forgetUrls(true);
         self->reportConnectFailure(IMLinkOutcome::linkServerUnreachable);
@@ -319,7 +333,7 @@ void IMServerCommunicator::linkSocketDidDisconnect(const NSError* error) {
     if (error && !wasConnected) {
         // Why a link did not come up (a refused port, a failed handshake, a TLS library that cannot be
         // opened) is said once per attempt; the blocks only hear that it did not.
-        QLOG_WARN("Message link: cannot connect: " + error->description());
+        noteConnectFailure(*error);
         reportConnectFailure(IMLinkOutcome::serverUnreachable);
     }
     // A link that ends without being asked to is said in the log, with why when the socket knows.

@@ -105,6 +105,9 @@ public:
     std::int64_t connectState() const { return connectState_.load(); }
     // The device token the connect message of the current (or last) link carried; empty before any.
     std::string connectedToken() const;
+    // Why the last connect did not bring the link up (the socket's error when it had one, a refused
+    // certificate among them); empty before any attempt failed and once a link is up.
+    std::string lastConnectFailure() const;
 
     // --- Content
     // YES when the message was built and handed to the link; NO after calling failure with
@@ -150,6 +153,8 @@ private:
     // Connect procedure (global queue).
     void runConnectProcedure();
     void reportConnectFailure(const IMLinkFailure& outcome);
+    // Keeps why the connect failed (lastConnectFailure) and says it in the log.
+    void noteConnectFailure(const NSError& error);
 
     // Socket queue.
     void writeMessage(const IMMessage& message);
@@ -241,6 +246,8 @@ private:
     mutable std::mutex mutex_;
     std::string userName_, userId_, deviceId_, iOSToken_, cookie_;
     std::string sentToken_;  // what the last connect message carried
+    std::string lastConnectFailure_;
+    bool connectFailureNoted_ = false;  // the socket said why this attempt failed
     int connectQos_ = 2;
     SuccessBlock connectSuccessBlock_;
     FailureBlock connectFailureBlock_;

@@ -156,8 +156,8 @@ TEST_F(NoticeStoreTest, PullStartsAfterTheGreatestVersionByValue) {
         "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'ZBNotice' ORDER BY name");
     std::vector<std::string> names;
     for (const auto& row : indexes) names.push_back(row.at("name").stringValue());
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"ZBNoticeIndex", "ZBNoticeModeReadIndex", "ZBNoticeVersionIndex"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"ZBNoticeCentreIndex", "ZBNoticeIndex",
+                                               "ZBNoticeModeReadIndex", "ZBNoticeVersionIndex"}));
 }
 
 // A sync the store cannot take (a read-only container, a full disk) stores none of its notices, so the next

@@ -67,7 +67,7 @@ const std::set<std::string> kIndexesAt240 = {
     "ZBQASingleReportDetailModelIndex", "ZBQASingleReportStatusModelIndex", "ZBPracticeModelIndex",
     "ZBKnowledgePointModelIndex", "ZBTutorModelIndex", "ZBPracticeAnswerModelIndex", "ZBPracticeId",
     // plain lookup indexes, made at every set-up
-    "ZBNoticeModeReadIndex", "ZBNoticeVersionIndex"};
+    "ZBNoticeModeReadIndex", "ZBNoticeVersionIndex", "ZBNoticeCentreIndex"};
 
 // Columns each step adds (table → columns), as a file of an older version lacks them.
 const std::map<int, std::map<std::string, std::vector<std::string>>> kAddedColumns = {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "BadgeView.h"
+#include "DemoCertificates.h"
 #include "DemoMessageBox.h"
 #include "DemoMessageServer.h"
 #include "IMServerCommunicator.h"
@@ -15,6 +17,7 @@
 #include "ShellTestSupport.h"
 #include "ZBAlertView.h"
 #include "ZBAppController.h"
+#include "ZBDatabaseManager.h"
 #include "ZBEnvManager.h"
 #include "ZBGuideView.h"
 #include "ZBIMService.h"
@@ -108,6 +111,45 @@ protected:
                 bodies.push_back(body);
             }
         return bodies;
+    }
+
+    // The me tab, selected, with its notice row's badge text ("" when it shows none).
+    std::string meRowBadge() {
+        driver_.tapTab(2);
+        auto me = std::dynamic_pointer_cast<ZBMeViewController>(selectedStack()->viewControllers().front());
+        if (!me) return "<no me tab>";
+        me->tableView()->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<ZBMeTableViewCell>(
+            me->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 1)));
+        if (!cell) return "<no row>";
+        auto badge = BadgeView::badgeOfView(*cell->commonDetailLabel());
+        return badge && !badge->isHidden() ? badge->value() : "";
+    }
+    // Opens the notice centre from its row on the me tab, as a person does, and waits for its pull.
+    std::shared_ptr<ZBNoticeCenterViewController> openNoticeCentreFromMeTab() {
+        driver_.tapTab(2);
+        if (!driver_.tapText("通知中心")) return nullptr;
+        driver_.pass(1);
+        auto screen = std::dynamic_pointer_cast<ZBNoticeCenterViewController>(
+            selectedStack()->viewControllers().back());
+        if (!screen) return nullptr;
+        EXPECT_TRUE(waitFor([&] {
+            driver_.settle();
+            return screen->clearButton()->isEnabled() ||
+                   driver_.findViewWithText(ZBNoticeCenterViewController::noHistoryToast) != nullptr;
+        }));
+        driver_.settle();
+        return screen;
+    }
+    // Ends the app as the end of its process does (the account database closed too) and starts it again.
+    void restart() {
+        UIApplication::sharedApplication().terminate();
+        resetApp();
+        ZBDatabaseManager::sharedManager().unRegisteAll();
+        delegate_ = launch();
+        driver_.settle();
+        if (auto guide = ZBAppController::defaultController().guideView()) guide->close();
+        driver_.settle();
     }
 
     std::shared_ptr<AppDelegate> delegate_;
@@ -427,6 +469,130 @@ TEST_F(NoticeTest, StoredNoticesStayListedWhenThePullFailsOrIsSlow) {
         driver_.settle();
         demo().clearFaults();
     }
+}
+
+// The student removed from the login screen's list (database and all) signs in again: the notices that
+// come in again count, on the tab bar, the me tab's notice row and the app icon, at once and after a
+// restart, as at the first sign-in.
+TEST_F(NoticeTest, AnAccountRemovedAndSignedInAgainShowsItsNoticeBadges) {
+    signInAndSync();
+    AuthorizationCenter::defaultCenter().logout();
+    ZBApplicationContext::sharedInstance().setIsManuallyLogInSuccess(false);
+    NSNotificationCenter::defaultCenter().post(ZBShowLoginPageNotification);
+    driver_.settle();
+    ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("pullButton")));
+    driver_.pass(0.4);
+    ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("removeAccount_0")));
+    driver_.settle();
+    ASSERT_FALSE(
+        NSFileManager::defaultManager().fileExistsAtPath(AppConfig::documentPath() + "/10001.sqlite"));
+
+    ASSERT_TRUE(signInOnLoginScreen());
+    driver_.settle();
+    ZBAppController::defaultController().guideView()->close();
+    driver_.settle();
+    // What the store holds after the sign-in's sync (the last piece of it, once the link is up again).
+    ASSERT_TRUE(waitForLinkWithToken());
+    EXPECT_TRUE(waitFor([] { return ZBNoticeService::unreadNoticeCount() == seededUnread; }));
+    driver_.settle();
+    EXPECT_EQ(tabBar()->badgeView()->alpha(), 1);
+    EXPECT_EQ(UIApplication::sharedApplication().applicationIconBadgeNumber(), seededUnread);
+    EXPECT_EQ(meRowBadge(), std::to_string(DemoMessageBox::seededGeneralNotices));
+
+    // The notice centre lists them unread; back on the me tab its row still counts them.
+    auto screen = openNoticeCentreFromMeTab();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(titles(*screen).size(), static_cast<std::size_t>(DemoMessageBox::seededGeneralNotices));
+    for (const auto& notice : screen->dataSource()) EXPECT_FALSE(notice->isRead());
+    ASSERT_TRUE(driver_.tapBack());
+    EXPECT_EQ(meRowBadge(), std::to_string(DemoMessageBox::seededGeneralNotices));
+    EXPECT_EQ(tabBar()->badgeView()->alpha(), 1);
+
+    restart();
+    EXPECT_EQ(tabBar()->badgeView()->alpha(), 1);
+    EXPECT_EQ(meRowBadge(), std::to_string(DemoMessageBox::seededGeneralNotices));
+}
+
+// Started again without the service (its port refused), the notice centre, opened from the me tab, lists
+// the notices the account's file holds.
+TEST_F(NoticeTest, AfterARestartWithoutTheServiceTheCentreListsTheStoredNotices) {
+    signInAndSync();
+    demo().stop();
+    restart();
+    ASSERT_TRUE(AuthorizationCenter::defaultCenter().account());
+    auto screen = openNoticeCentreFromMeTab();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(titles(*screen).size(), static_cast<std::size_t>(DemoMessageBox::seededGeneralNotices));
+    EXPECT_TRUE(driver_.findViewWithText(DemoMessageBox::newestGeneralNotice));
+    EXPECT_FALSE(driver_.findViewWithText("暂无数据"));
+}
+
+// The message link over TLS whose certificate the app refuses (as when the app's clock is far from the
+// service's: the link's check rightly fails): the notice centre lists the stored notices all the same, and
+// the log says the history pull failed because the certificate was refused, not only that the network is
+// lost.
+class NoticeOverRefusedTLSTest : public NoticeTest {
+protected:
+    NoticeOverRefusedTLSTest() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillon-notice-tls-XXXXXX").string();
+        if (mkdtemp(pattern.data())) folder_ = pattern;
+    }
+    ~NoticeOverRefusedTLSTest() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    DemoServer::Options demoOptions() override {
+        auto options = NoticeTest::demoOptions();
+        server_ = DemoCertificates::make(folder_);
+        other_ = DemoCertificates::make(folder_, "IP:127.0.0.1", "other-");
+        options.messageTLS = true;
+        options.messageCertificateFile = server_.certificateFile;
+        options.messageKeyFile = server_.privateKeyFile;
+        return options;
+    }
+    void trust(const DemoCertificates& authority) {
+        ZBEnvManager::sharedInstance().applySettings(
+            Value::dictionary({{"production", Value::dictionary({{"messageLinkTLS", true}})}}));
+        ZBEnvManager::sharedInstance().setMessageLinkCAFile(authority.authorityFile);
+    }
+    std::string folder_;
+    DemoCertificates server_, other_;
+};
+
+TEST_F(NoticeOverRefusedTLSTest, StoredNoticesShowAndTheLogNamesTheRefusedCertificate) {
+    ASSERT_TRUE(server_.valid() && other_.valid());
+    trust(other_);
+    delegate_ = launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    driver_.settle();
+    ZBAppController::defaultController().guideView()->close();
+    // Notices an earlier run stored.
+    for (int i = 0; i < DemoMessageBox::seededGeneralNotices; ++i) {
+        auto notice = std::make_shared<ZBNotice>();
+        notice->setNoticeId("stored-" + std::to_string(i));
+        notice->setMode("0");
+        notice->setTitle(i == 0 ? std::string(DemoMessageBox::newestGeneralNotice)
+                                : "较早的通知" + std::to_string(i));
+        notice->setTimestamp(std::to_string(1465952400 - i));
+        ASSERT_TRUE(notice->insertOrReplace());
+    }
+    std::vector<std::string> warnings;
+    Log::setCapture([&](LogLevel level, const std::string& line) {
+        if (level >= LogLevel::Warning) warnings.push_back(line);
+    });
+    restart();
+    auto screen = openNoticeCentreFromMeTab();
+    Log::setCapture(nullptr);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(titles(*screen).size(), static_cast<std::size_t>(DemoMessageBox::seededGeneralNotices));
+    EXPECT_TRUE(driver_.findViewWithText(DemoMessageBox::newestGeneralNotice));
+    EXPECT_FALSE(driver_.findViewWithText("暂无数据"));
+    std::string pull;
+    for (const auto& line : warnings)
+        if (line.find("history pull stopped") != std::string::npos) pull = line;
+    ASSERT_FALSE(pull.empty());
+    EXPECT_NE(pull.find("TLS"), std::string::npos) << pull;
+    EXPECT_NE(pull.find("certificate"), std::string::npos) << pull;
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+// The notice centre over a large store: it opens with the newest page of notices only, and scrolling to
+// the end of the list brings the older ones page by page, each notice once, newest first, until the last.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AppTest.h"
+#include "UIWindow.h"
+#include "ZBDataBaseUtility.h"
+#include "ZBIMService.h"
+#include "ZBNavigationController.h"
+#include "ZBNotice.h"
+#include "ZBNoticeCenterViewController.h"
+
+namespace {
+
+class NoticeCentrePagingTest : public AppTest {
+protected:
+    NoticeCentrePagingTest() : AppTest({.manualClock = true, .keyWindow = true}) {}
+    void SetUp() override {
+        AppTest::SetUp();
+        signInLocally(DemoAccounts::student.userId);
+        ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(DemoAccounts::student.userId, false));
+    }
+    void TearDown() override {
+        window_->setRootViewController(nullptr);
+        settle();
+        AppTest::TearDown();
+    }
+    // `count` general notices, the i-th "通知<i>" at time 1768000000 + i (so the last is the newest), and
+    // every fifth pair sharing a time, as notices sent together do.
+    static void store(int count) {
+        std::vector<QueryMsgData> messages;
+        for (int i = 0; i < count; ++i) {
+            QueryMsgData m;
+            m.msgId = "n" + std::to_string(i);
+            m.version = std::to_string(100 + i);
+            const int time = 1768000000 + (i % 5 == 3 ? i - 1 : i);
+            m.msgContent = R"({"body":"通知)" + std::to_string(i) + R"(","time_stamp":")" +
+                           std::to_string(time) + R"(","mode":"0","data":"http://127.0.0.1/p"})";
+            messages.push_back(std::move(m));
+        }
+        ZBIMService::filterMessageWithArray(messages);
+    }
+    std::shared_ptr<ZBNoticeCenterViewController> open() {
+        auto screen = std::make_shared<ZBNoticeCenterViewController>();
+        window_->setRootViewController(
+            UINavigationController::createWithRoot<ZBNavigationController>(screen));
+        settle();
+        // The history pull fails at once without the message link; the list is read again after it.
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            return screen->clearButton()->isEnabled();
+        }));
+        settle();
+        return screen;
+    }
+};
+
+TEST_F(NoticeCentrePagingTest, OpensWithTheNewestPageAndScrollingBringsTheRestOnce) {
+    const int count = static_cast<int>(ZBNoticeCenterViewController::pageSize) * 2 + 7;
+    store(count);
+    auto screen = open();
+    ASSERT_EQ(screen->dataSource().size(), static_cast<std::size_t>(ZBNoticeCenterViewController::pageSize));
+    EXPECT_EQ(screen->dataSource().front()->title(), "通知" + std::to_string(count - 1));
+
+    // A person scrolls down until the oldest notice shows.
+    ASSERT_TRUE(driver_.scrollToText("通知0"));
+    const auto& rows = screen->dataSource();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(count));
+    std::set<std::string> ids;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ids.insert(rows[i]->noticeId().value_or(""));
+        if (i > 0) {
+            EXPECT_GE(std::stoll(rows[i - 1]->timestamp().value_or("0")),
+                      std::stoll(rows[i]->timestamp().value_or("0")))
+                << "row " << i;
+        }
+    }
+    EXPECT_EQ(ids.size(), rows.size()) << "a notice listed twice";
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), count);
+}
+
+// A list shorter than a page reads no more at its end, and one of exactly a page reads once more and stops.
+TEST_F(NoticeCentrePagingTest, ShortListsEndWhereTheStoreDoes) {
+    for (const long count : {3L, ZBNoticeCenterViewController::pageSize}) {
+        SCOPED_TRACE(count);
+        ZBNotice::removeAll();
+        store(static_cast<int>(count));
+        auto screen = open();
+        ASSERT_EQ(screen->dataSource().size(), static_cast<std::size_t>(count));
+        ASSERT_TRUE(driver_.scrollToText("通知0"));
+        settle();
+        EXPECT_EQ(screen->dataSource().size(), static_cast<std::size_t>(count));
+    }
+}
+
+}  // namespace
