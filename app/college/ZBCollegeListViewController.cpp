@@ -76,8 +76,15 @@ void ZBCollegeListViewController::getTargetColleges() {
             self->targetTableViewArray_ = colleges;
             self->targetTableView()->reloadData();
         },
-        [weakSelf](const ZBNetWorkError&) {
-            if (auto self = weakSelf.lock()) self->hideLoadingView();
+        [weakSelf](const CollegeList& answered, const ZBNetWorkError& error) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            self->hideLoadingView();
+            // An answer the store refused is shown as it came, and the storage failure is told.
+            if (!error.isStorageFailure()) return;
+            self->targetTableViewArray_ = answered;
+            self->targetTableView()->reloadData();
+            ZBToast::showInfo(error.localizedDescription());
         });
 }
 

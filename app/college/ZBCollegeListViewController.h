@@ -4,7 +4,8 @@
 // by region and college type and loaded a page of twenty at a time as the student scrolls to the end,
 // and "目标大学", the colleges the student follows. A row's button sets or cancels the college as a
 // target; tapping a row opens the college's page. Everything comes from the college service; the screen
-// keeps nothing beyond its own lists, and a failed load leaves them as they are.
+// keeps nothing beyond its own lists, and a failed load leaves them as they are (targets the store refused
+// to keep are shown as answered, with the storage toast).
 //
 // Each appearance loads the list of the selected page again (the all list from its first page). Pages of
 // the all list are appended in the order their answers arrive. A follow or unfollow answer updates the

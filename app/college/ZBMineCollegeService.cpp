@@ -25,21 +25,28 @@ Block succeededWith(std::function<void()> success) {
 }
 
 // The colleges of the answer's "data", after `keep` (which may change and store them, and answers the error
-// of a store that refused them); a malformed answer fails with a plain error and stores nothing.
+// of a store that refused them, handing over the colleges); a malformed answer fails with a plain error and
+// stores nothing.
 Block collegesAnswer(
-    ZBMineCollegeService::CollegesBlock success, ZBMineCollegeService::FailureBlock failure,
+    ZBMineCollegeService::CollegesBlock success, ZBMineCollegeService::AnsweredFailureBlock failure,
     std::function<std::optional<ZBNetWorkError>(ZBMineCollegeService::CollegeList&)> keep = nullptr) {
     return [success, failure, keep](const std::shared_ptr<PLXFirework>& answered) {
         auto colleges = ZBMineCollegeService::collegesFromData(answered->responseJSONObject()["data"]);
         if (!colleges) {
-            if (failure) failure(ZBNetWorkError());
+            if (failure) failure({}, ZBNetWorkError());
             return;
         }
         if (auto refused = keep ? keep(*colleges) : std::nullopt) {
-            if (failure) failure(*refused);
+            if (failure) failure(*colleges, *refused);
             return;
         }
         if (success) success(*colleges);
+    };
+}
+
+ZBMineCollegeService::AnsweredFailureBlock withoutAnswered(ZBMineCollegeService::FailureBlock failure) {
+    return [failure](const ZBMineCollegeService::CollegeList&, const ZBNetWorkError& error) {
+        if (failure) failure(error);
     };
 }
 
@@ -63,6 +70,10 @@ std::optional<ZBMineCollegeService::CollegeList> ZBMineCollegeService::collegesF
 }
 
 void ZBMineCollegeService::getTargetCollegeSuccess(CollegesBlock success, FailureBlock failure) {
+    getTargetCollegeSuccess(std::move(success), withoutAnswered(std::move(failure)));
+}
+
+void ZBMineCollegeService::getTargetCollegeSuccess(CollegesBlock success, AnsweredFailureBlock failure) {
     auto firework =
         PLXFirework::create(targetPath, Value{{"region", accountRegionCode()}}, PLXRequestMethodGET);
     firework->setSuccessBlock(collegesAnswer(success, failure,
@@ -80,7 +91,9 @@ void ZBMineCollegeService::getTargetCollegeSuccess(CollegesBlock success, Failur
                                                  if (!refresh.run()) return refresh.storageError();
                                                  return std::nullopt;
                                              }),
-                              failureWith(failure));
+                              failureWith([failure](const ZBNetWorkError& error) {
+                                  if (failure) failure({}, error);
+                              }));
     firework->resume();
 }
 
@@ -111,7 +124,7 @@ void ZBMineCollegeService::getCollegeWithRegion(const std::optional<std::string>
                                                 CollegesBlock success, FailureBlock failure) {
     auto firework =
         PLXFirework::create(collegePath, collegeListParameters(region, type, page), PLXRequestMethodGET);
-    firework->setSuccessBlock(collegesAnswer(success, failure), failureWith(failure));
+    firework->setSuccessBlock(collegesAnswer(success, withoutAnswered(failure)), failureWith(failure));
     firework->resume();
 }
 

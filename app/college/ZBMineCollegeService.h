@@ -24,6 +24,8 @@ public:
     using ExamList = std::vector<std::shared_ptr<ZBExamModel>>;
     using CollegesBlock = std::function<void(const CollegeList&)>;
     using FailureBlock = std::function<void(const ZBNetWorkError&)>;
+    // A failure that also hands over the answered colleges when the store refused them (empty otherwise).
+    using AnsweredFailureBlock = std::function<void(const CollegeList& answered, const ZBNetWorkError&)>;
 
     static constexpr const char* targetPath = "/mapi/v1/college/target";
     static constexpr const char* collegePath = "/mapi/v1/college";
@@ -32,8 +34,10 @@ public:
     // GET the targets for the account's region (the default region when it has none). On success the
     // stored rows are replaced by the answer, every college marked as a target and given percent "0" when
     // it has none. An answer whose `data` is there but is not an array fails and keeps the stored rows; one
-    // the store refuses to write keeps them too and fails with the storage error.
+    // the store refuses to write keeps them too and fails with the storage error (handing over the
+    // answered colleges, as the success would have had them, to a failure that takes them).
     static void getTargetCollegeSuccess(CollegesBlock success, FailureBlock failure);
+    static void getTargetCollegeSuccess(CollegesBlock success, AnsweredFailureBlock failure);
     // The stored targets, in the order they were fetched.
     static CollegeList fetchTargetCollegeFromDB();
     // The stored exams oldest first (the newest last); `failure` when none is stored. Synchronous.

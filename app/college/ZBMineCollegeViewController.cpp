@@ -143,9 +143,16 @@ void ZBMineCollegeViewController::tryToFetchTargetCollege() {
         [weakSelf](const ZBMineCollegeService::CollegeList& colleges) {
             if (auto self = weakSelf.lock()) self->showTargetColleges(colleges);
         },
-        [weakSelf](const ZBNetWorkError&) {
-            if (auto self = weakSelf.lock())
-                self->showTargetColleges(ZBMineCollegeService::fetchTargetCollegeFromDB());
+        [weakSelf](const ZBMineCollegeService::CollegeList& answered, const ZBNetWorkError& error) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            // An answer the store refused is shown as it came, and the storage failure is told.
+            if (error.isStorageFailure()) {
+                self->showTargetColleges(answered);
+                ZBToast::showInfo(error.localizedDescription());
+                return;
+            }
+            self->showTargetColleges(ZBMineCollegeService::fetchTargetCollegeFromDB());
         });
 }
 

@@ -4,7 +4,8 @@
 // score or from a goal typed in the goal alert ("测分"), and chooses the exam region; below it the table
 // opens the college list and shows up to three target colleges, each opening its college page.
 // Exams come from the account database; target colleges from the service, else the stored list of the
-// last successful fetch (offline), with a toast when there is none. Every appearance reloads both.
+// last successful fetch (offline), with a toast when there is none; an answer the store refused is shown
+// as it came, with the storage toast. Every appearance reloads both.
 //
 // Threading: main thread only.
 #include <memory>

@@ -28,7 +28,7 @@ void ZBImproveImportantViewController::viewDidDisappear(bool animated) {
 
 void ZBImproveImportantViewController::setUpModel() {
     showLoadingView();
-    viewModel_ = ZBImproveImportantViewModel::storedViewModel();
+    viewModel_ = ZBImproveImportantViewModel::storedViewModel(unstoredPoints_ ? &*unstoredPoints_ : nullptr);
     hideLoadingView();
 }
 

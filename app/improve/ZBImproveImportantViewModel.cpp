@@ -1,5 +1,6 @@
 #include "ZBImproveImportantViewModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "AuthorizationCenter.h"
@@ -95,7 +96,8 @@ void ZBImproveImportantViewModel::setUpKnowledgeSubjects(std::vector<std::string
     }
 }
 
-std::shared_ptr<ZBImproveImportantViewModel> ZBImproveImportantViewModel::storedViewModel() {
+std::shared_ptr<ZBImproveImportantViewModel> ZBImproveImportantViewModel::storedViewModel(
+    const ZBKnowledgePointModel::List* unstoredPoints) {
     const auto exams = ZBScoreRankService::fetchTotalScoreInfos();
     std::shared_ptr<ZBExamModel> latest, previous;
     if (!exams.empty() && exams.back())
@@ -106,7 +108,15 @@ std::shared_ptr<ZBImproveImportantViewModel> ZBImproveImportantViewModel::stored
     auto model = viewModelWithExamModel(latest, previous);
     std::vector<std::string> names;
     KnowledgeLists lists;
-    if (auto account = AuthorizationCenter::defaultCenter().account()) {
+    if (unstoredPoints) {
+        // The answer's subjects in the order they came, as the account would have kept them.
+        for (const auto& point : ZBKnowledgePointModel::asStored(*unstoredPoints)) {
+            const std::string subject = point->subject().value_or("");
+            if (subject.empty() || std::find(names.begin(), names.end(), subject) != names.end()) continue;
+            names.push_back(subject);
+            lists.push_back(ZBKnowledgePointModel::pointsOfSubject(*unstoredPoints, subject));
+        }
+    } else if (auto account = AuthorizationCenter::defaultCenter().account()) {
         const Value& subjects = account->weakKnowledgePointSubjects();
         if (subjects.isArray()) {
             for (const Value& name : subjects.array()) {

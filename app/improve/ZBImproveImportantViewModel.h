@@ -49,7 +49,9 @@ public:
     // Stores both lists (one list of points per subject name) and derives the score lines and names.
     void setUpKnowledgeSubjects(std::vector<std::string> subjects, KnowledgeLists knowledges);
     // The plan of the stored records: the newest exam, the one before it, the account's weak subjects.
-    static std::shared_ptr<ZBImproveImportantViewModel> storedViewModel();
+    // With `unstoredPoints` (an answer the store refused) the subjects and their points are those instead.
+    static std::shared_ptr<ZBImproveImportantViewModel> storedViewModel(
+        const ZBKnowledgePointModel::List* unstoredPoints = nullptr);
 
     const std::shared_ptr<ZBExamModel>& examModel() const { return examModel_; }
     const std::shared_ptr<ZBExamModel>& previousExamModel() const { return previousExamModel_; }

@@ -28,9 +28,11 @@
 
 namespace {
 
-// The practice feature's list, opened by its registered name.
-std::shared_ptr<UIViewController> practiceList() {
-    return ZBScreenRegistry::make("ZBPracticeListViewController", ZBScreenArguments());
+// The practice feature's list, opened by its registered name, with the points the store refused.
+std::shared_ptr<UIViewController> practiceList(const ZBKnowledgePointModel::List* unstoredPoints) {
+    ZBScreenArguments arguments;
+    if (unstoredPoints) arguments.set("weakKnowledgePoints", *unstoredPoints);
+    return ZBScreenRegistry::make("ZBPracticeListViewController", arguments);
 }
 
 }  // namespace
@@ -39,7 +41,8 @@ ZBImproveViewController::~ZBImproveViewController() {
     NSNotificationCenter::defaultCenter().removeObserver(this);
 }
 
-Value ZBImproveViewController::tabDictionary(std::shared_ptr<ZBExamModel>* newestExam) {
+Value ZBImproveViewController::tabDictionary(std::shared_ptr<ZBExamModel>* newestExam,
+                                             const ZBKnowledgePointModel::List* unstoredPoints) {
     Value dic = Value::emptyDictionary();
     const auto exams = ZBScoreRankService::fetchTotalScoreInfos();
     if (!exams.empty() && exams.back()) {
@@ -53,7 +56,8 @@ Value ZBImproveViewController::tabDictionary(std::shared_ptr<ZBExamModel>* newes
         dic.set("rankChange", 0);
         dic.set("hasMoreExam", 1);
     }
-    const auto totals = ZBKnowledgePointModel::totals();
+    const auto totals =
+        unstoredPoints ? ZBKnowledgePointModel::totals(*unstoredPoints) : ZBKnowledgePointModel::totals();
     dic.set("score", totals.score);
     dic.set("knowledgeCount", totals.count);
     return dic;
@@ -112,8 +116,12 @@ const std::shared_ptr<ZBImproveView>& ZBImproveViewController::improveView() {
 }
 
 void ZBImproveViewController::getLocalData() {
+    render();
+}
+
+void ZBImproveViewController::render() {
     std::shared_ptr<ZBExamModel> newest;
-    const Value dic = tabDictionary(&newest);
+    const Value dic = tabDictionary(&newest, unstoredPoints());
     if (newest) examModel_ = newest;
     improveView()->renderViewWithDic(dic);
 }
@@ -125,16 +133,19 @@ void ZBImproveViewController::getRemoteData() {
         [weakSelf] {
             auto self = weakSelf.lock();
             if (!self) return;
-            std::shared_ptr<ZBExamModel> newest;
-            const Value dic = tabDictionary(&newest);
-            if (newest) self->examModel_ = newest;
+            self->unstoredPoints_.reset();
             self->hideLoadingView();
-            self->improveView()->renderViewWithDic(dic);
+            self->render();
         },
-        [weakSelf](const ZBNetWorkError& error) {
+        [weakSelf](const ZBKnowledgePointModel::List& answered, const ZBNetWorkError& error) {
             auto self = weakSelf.lock();
             if (!self) return;
             self->hideLoadingView();
+            // What the service answered is shown even when the store refused it; the toast says why.
+            if (error.isStorageFailure()) {
+                self->unstoredPoints_ = answered;
+                self->render();
+            }
             if (error.hasErrorCode(ZBNetWorkError::noDataCode)) return;
             ZBToast::showInfo(error.localizedDescription());
         });
@@ -170,7 +181,8 @@ void ZBImproveViewController::showGuideAction() {
 
 void ZBImproveViewController::guideViewTapAction() {
     if (navigationController())
-        if (auto list = practiceList()) navigationController()->pushViewController(list, false);
+        if (auto list = practiceList(unstoredPoints()))
+            navigationController()->pushViewController(list, false);
 }
 
 void ZBImproveViewController::improveTableViewDidSelect() {
@@ -179,8 +191,8 @@ void ZBImproveViewController::improveTableViewDidSelect() {
         return;
     }
     if (navigationController())
-        navigationController()->pushViewController(std::make_shared<ZBImproveImportantViewController>(),
-                                                   true);
+        navigationController()->pushViewController(
+            std::make_shared<ZBImproveImportantViewController>(unstoredPoints_), true);
 }
 
 void ZBImproveViewController::practiceTableViewDidSelectWithIndexPath(const NSIndexPath& indexPath) {
@@ -193,6 +205,6 @@ void ZBImproveViewController::practiceTableViewDidSelectWithIndexPath(const NSIn
     if (indexPath.row == 0)
         screen = std::make_shared<ZBTutorListViewController>();
     else
-        screen = practiceList();
+        screen = practiceList(unstoredPoints());
     if (screen && navigationController()) navigationController()->pushViewController(screen, true);
 }

@@ -74,10 +74,14 @@ void ZBTutorListViewController::setUpModel() {
             self->hideLoadingView();
             self->render(std::make_shared<ZBTutorListViewModel>(list.tutors, list.content, now()));
         },
-        [weakSelf](const ZBNetWorkError& error) {
+        [weakSelf](const ZBPracticeService::TutorList& answered, const ZBNetWorkError& error) {
             auto self = weakSelf.lock();
             if (!self) return;
             self->hideLoadingView();
+            // An answer the store refused is shown as it came, with the storage toast.
+            if (error.isStorageFailure())
+                self->render(
+                    std::make_shared<ZBTutorListViewModel>(answered.tutors, answered.content, now()));
             if (!error.hasErrorCode(ZBNetWorkError::noDataCode)) {
                 ZBToast::showInfo(error.localizedDescription());
                 return;

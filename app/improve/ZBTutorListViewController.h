@@ -2,10 +2,11 @@
 // ZBTutorListViewController: "老师辅导", the practices teachers assigned, by day. Every appearance marks the
 // tutoring notices read and loads the list from the practice service; when the service answers code 1
 // the stored practices are shown with rotating content lines, any other failure toasts and keeps the
-// list. A row starts or continues the practice, previews it (with the points lost in the subject's
-// latest exam when there is a stored score) or opens its report once marked; the banner opens the sample
-// report. Opened by a jump (a notice, the splash), it also refreshes the exam scores. The class keeps
-// its name: the submission road returns to it by name.
+// list, except an answer the store refused, which is shown as it came (with the storage toast). A row starts
+// or continues the practice, previews it (with the points lost in the subject's latest exam when there is a
+// stored score) or opens its report once marked; the banner opens the sample report. Opened by a jump (a
+// notice, the splash), it also refreshes the exam scores. The class keeps its name: the submission road
+// returns to it by name.
 //
 // Threading: main thread only.
 #include <functional>

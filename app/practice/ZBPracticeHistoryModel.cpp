@@ -10,6 +10,16 @@ const ClassInfo& ZBPracticeHistoryModel::staticClassInfo() {
 
 namespace {
 const ClassRegistration registration(ZBPracticeHistoryModel::staticClassInfo());
+
+// Rows come newest first: a month first appears with its newest row.
+void addToItsMonth(std::vector<ZBPracticeHistoryModel::List>& months,
+                   std::shared_ptr<ZBPracticeHistoryModel> row) {
+    auto group = std::find_if(months.begin(), months.end(), [&](const ZBPracticeHistoryModel::List& rows) {
+        return rows.front()->month() == row->month();
+    });
+    if (group == months.end()) group = months.emplace(months.end());
+    group->push_back(std::move(row));
+}
 }  // namespace
 
 std::optional<std::vector<ZBPracticeHistoryModel::List>> ZBPracticeHistoryModel::listAllByMonth() {
@@ -21,13 +31,17 @@ std::optional<std::vector<ZBPracticeHistoryModel::List>> ZBPracticeHistoryModel:
     ModelObject::excuteQueryWithColumns(
         cls(), allColumbs(), "order by timeStamp DESC", {}, [&result](std::shared_ptr<ModelObject> object) {
             // The store makes records of this class only.
-            auto row = std::static_pointer_cast<ZBPracticeHistoryModel>(std::move(object));
-            auto group = std::find_if(result.begin(), result.end(), [&](const List& rows) {
-                return rows.front()->month() == row->month();
-            });
-            if (group == result.end()) group = result.emplace(result.end());
-            group->push_back(std::move(row));
+            addToItsMonth(result, std::static_pointer_cast<ZBPracticeHistoryModel>(std::move(object)));
         });
     if (result.empty()) return std::nullopt;
+    return result;
+}
+
+std::vector<ZBPracticeHistoryModel::List> ZBPracticeHistoryModel::byMonth(List rows) {
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a->timeStamp() > b->timeStamp(); });
+    std::vector<List> result;
+    for (auto& row : rows)
+        if (row) addToItsMonth(result, std::move(row));
     return result;
 }

@@ -32,6 +32,9 @@ public:
     // when the table is empty. One month key holds the rows of that month of every year. The records carry
     // every stored property and their row id.
     static std::optional<std::vector<List>> listAllByMonth();
+    // The same grouping of records not read from the store (an answer the store refused, with the stored
+    // rows it would have replaced left out by the caller).
+    static std::vector<List> byMonth(List rows);
 
     ZB_RECORD_ACCESSORS(ZB_PRACTICE_HISTORY_MODEL_FIELDS)
 

@@ -95,27 +95,38 @@ void ZBPracticeListViewController::loadList() {
             if (!self) return;
             auto viewModel = std::make_shared<ZBPracticeListViewModel>(
                 list.practices, packagesOf(list.subjectPackage), list.content);
-            decorateViewModel(*viewModel, true);
+            decorateViewModel(*viewModel, true, self->unstoredPoints());
             self->showViewModel(viewModel);
         },
-        [weakSelf](const ValueArray& packages, const ZBNetWorkError& error) {
+        [weakSelf](const ZBPracticeService::PracticeList& answered, const ZBNetWorkError& error) {
             auto self = weakSelf.lock();
             if (!self) return;
-            // Whatever kept the refresh from coming in (code 1, the service away, a store that refused the
-            // answer), the stored practices stand in rather than an empty page; only code 1 goes untold.
-            auto viewModel = std::make_shared<ZBPracticeListViewModel>(
-                ZBPracticeService::fetchStoredPractices(),
-                packages.empty() ? ValueArray{} : packagesOf(packages.front()), std::vector<std::string>{});
-            decorateViewModel(*viewModel, false);
+            // Whatever kept the refresh from coming in (code 1, the service away), the stored practices
+            // stand in rather than an empty page; only code 1 goes untold. An answer the store refused is
+            // shown as it came.
+            std::shared_ptr<ZBPracticeListViewModel> viewModel;
+            if (error.isStorageFailure()) {
+                viewModel = std::make_shared<ZBPracticeListViewModel>(
+                    answered.practices, packagesOf(answered.subjectPackage), answered.content);
+            } else {
+                viewModel = std::make_shared<ZBPracticeListViewModel>(
+                    ZBPracticeService::fetchStoredPractices(), packagesOf(answered.subjectPackage),
+                    std::vector<std::string>{});
+            }
+            decorateViewModel(*viewModel, error.isStorageFailure(), self->unstoredPoints());
             self->showViewModel(viewModel);
             if (error.errorCode().longLongValue() != 1) ZBToast::showInfo(error.localizedDescription());
         });
 }
 
-void ZBPracticeListViewController::decorateViewModel(ZBPracticeListViewModel& viewModel, bool newestExam) {
+void ZBPracticeListViewController::decorateViewModel(ZBPracticeListViewModel& viewModel, bool newestExam,
+                                                     const ZBKnowledgePointModel::List* unstoredPoints) {
     std::vector<long> counts;
     for (const auto& subject : viewModel.subjectArr())
-        counts.push_back(ZBPracticeService::knowledgePointCountWithSubject(subject));
+        counts.push_back(
+            unstoredPoints
+                ? static_cast<long>(ZBKnowledgePointModel::pointsOfSubject(*unstoredPoints, subject).size())
+                : ZBPracticeService::knowledgePointCountWithSubject(subject));
     viewModel.setKnowledgeArr(std::move(counts));
     const auto exams = ZBScoreRankService::fetchTotalScoreInfos();
     if (exams.empty()) {
@@ -146,7 +157,10 @@ void ZBPracticeListViewController::pushPreview(const std::shared_ptr<ZBPracticeV
 void ZBPracticeListViewController::whiteButtonDidPressWithIndex(long index) {
     event("click_qv_set_exercises");
     const auto exams = ZBScoreRankService::fetchTotalScoreInfos();
-    if (exams.empty() && ZBPracticeService::knowledgePointCount() <= 0) {
+    const long long points =
+        unstoredPoints_ ? static_cast<long long>(ZBKnowledgePointModel::totals(*unstoredPoints_).count)
+                        : ZBPracticeService::knowledgePointCount();
+    if (exams.empty() && points <= 0) {
         auto alert = ZBAlertView::create(1, true);
         alert->titleLabel()->setText("温馨提示");
         alert->contentLabel()->setText(noDataMessage);

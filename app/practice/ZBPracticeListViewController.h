@@ -3,7 +3,9 @@
 // At the top one item per subject with its weak-point count and a button that starts a new practice;
 // under it, while nothing was submitted, a banner to the sample report; then every practice by day, each
 // continued or opened as its report. The list comes from ZBPracticeService on every appearance; when the
-// refresh fails the stored practices stand in (with the error's toast, except for code 1). A screen opened by
+// refresh fails the stored practices stand in (with the error's toast, except for code 1), unless the
+// store refused the answer: then the answered practices show, with the storage toast. Weak points the
+// store refused, handed over by the opener, are counted instead of the stored ones. A screen opened by
 // a jump (`initForJump`) also refreshes the student's scores. Starting a practice opens its preview,
 // continuing it the answering screen; preview and report are reached through ZBPracticeScreenLinks.
 //
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "NSIndexPath.h"
+#include "ZBKnowledgePointModel.h"
 #include "ZBPracticeListView.h"
 #include "ZBViewController.h"
 
@@ -52,12 +55,20 @@ public:
                                                  "性化练习。需要学校进行考试考试，或者Veltrasco了解"
                                                  "你的知识弱项才可使用，请耐心等待~";
 
-    // The weak-point counts per subject and the tags of the chosen stored exam (the newest one after a
-    // load, the oldest in the offline fallback).
-    static void decorateViewModel(ZBPracticeListViewModel& viewModel, bool newestExam);
+    // The weak-point counts per subject (of `unstoredPoints` when given, else of the stored points) and
+    // the tags of the chosen stored exam (the newest one after a load, the oldest in the offline fallback).
+    static void decorateViewModel(ZBPracticeListViewModel& viewModel, bool newestExam,
+                                  const ZBKnowledgePointModel::List* unstoredPoints = nullptr);
+    // The weak points an opener had answered but could not store.
+    void setUnstoredKnowledgePoints(std::optional<ZBKnowledgePointModel::List> points) {
+        unstoredPoints_ = std::move(points);
+    }
 
 private:
     void loadList();
+    const ZBKnowledgePointModel::List* unstoredPoints() const {
+        return unstoredPoints_ ? &*unstoredPoints_ : nullptr;
+    }
     void showGuide();
     void showViewModel(std::shared_ptr<ZBPracticeListViewModel> viewModel);
     void pushPreview(const std::shared_ptr<ZBPracticeViewModel>& viewModel,
@@ -65,4 +76,5 @@ private:
     void push(const std::shared_ptr<UIViewController>& controller);
     std::shared_ptr<ZBPracticeListView> listView_;
     std::shared_ptr<ZBPracticeListViewModel> viewModel_;
+    std::optional<ZBKnowledgePointModel::List> unstoredPoints_;
 };

@@ -17,10 +17,17 @@ void ZBPracticeScreens::registerScreens() {
             screen->setViewModel(arguments.get<std::shared_ptr<ZBPracticeViewModel>>("viewModel"));
             return screen;
         });
-    // The web bridge's "aimPractice"; among the makers with arguments, which the blind openings skip.
+    // The web bridge's "aimPractice"; among the makers with arguments, which the blind openings skip. The
+    // improve tab hands over weak points the store refused ("weakKnowledgePoints":
+    // ZBKnowledgePointModel::List).
     ZBScreenRegistry::registerScreenWithArguments(
         "ZBPracticeListViewController", [](const ZBScreenArguments& arguments) {
-            return practiceList(arguments.get<bool>("forJump", false));
+            auto list = practiceList(arguments.get<bool>("forJump", false));
+            if (arguments.has("weakKnowledgePoints"))
+                if (auto screen = std::dynamic_pointer_cast<ZBPracticeListViewController>(list))
+                    screen->setUnstoredKnowledgePoints(
+                        arguments.get<ZBKnowledgePointModel::List>("weakKnowledgePoints"));
+            return list;
         });
 }
 

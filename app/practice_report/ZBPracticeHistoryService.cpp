@@ -1,5 +1,7 @@
 #include "ZBPracticeHistoryService.h"
 
+#include <algorithm>
+
 #include "Dispatch.h"
 #include "NSDate+Extention.h"
 #include "ZBPracticeService.h"
@@ -49,38 +51,66 @@ ZBPracticeHistoryService::Months ZBPracticeHistoryService::storedMonths() {
 
 void ZBPracticeHistoryService::refreshWithCompletion(std::function<void(const Months&)> completion) {
     auto group = DispatchGroup::create();
+    // Records the store refused; shown with the stored ones, in place of a stored record of the same id.
+    auto unstored = std::make_shared<ZBPracticeHistoryModel::List>();
     // The records in one transaction; one the store refuses is logged there and the stored months stay.
-    auto store = [](const ZBPracticeHistoryModel::List& records) {
+    auto store = [unstored](const ZBPracticeHistoryModel::List& records) {
         if (records.empty()) return;
         ZBTableRefresh refresh(ZBPracticeHistoryModel::cls());
         for (const auto& made : records) refresh.write(made);
-        refresh.run();
+        if (!refresh.run()) unstored->insert(unstored->end(), records.begin(), records.end());
     };
+    auto storePractices = [store](const ZBPracticeModel::List& practices) {
+        ZBPracticeHistoryModel::List records;
+        for (const auto& practice : practices)
+            if (practice)
+                if (auto made = recordOfPractice(*practice)) records.push_back(made);
+        store(records);
+    };
+    auto storeTutors = [store](const ZBTutorModel::List& tutors) {
+        ZBPracticeHistoryModel::List records;
+        for (const auto& tutor : tutors)
+            if (tutor)
+                if (auto made = recordOfTutor(*tutor)) records.push_back(made);
+        store(records);
+    };
+    // A list the store refused still gives its records.
     group->enter();
     ZBPracticeService::getPracticeListWithSuccess(
-        [group, store](const ZBPracticeService::PracticeList& list) {
-            ZBPracticeHistoryModel::List records;
-            for (const auto& practice : list.practices)
-                if (practice)
-                    if (auto made = recordOfPractice(*practice)) records.push_back(made);
-            store(records);
+        [group, storePractices](const ZBPracticeService::PracticeList& list) {
+            storePractices(list.practices);
             group->leave();
         },
-        [group](const ValueArray&, const ZBNetWorkError&) { group->leave(); });
+        [group, storePractices](const ZBPracticeService::PracticeList& answered, const ZBNetWorkError&) {
+            storePractices(answered.practices);
+            group->leave();
+        });
     group->enter();
     ZBPracticeService::getTutorListWithSuccess(
-        [group, store](const ZBPracticeService::TutorList& list) {
-            ZBPracticeHistoryModel::List records;
-            for (const auto& tutor : list.tutors)
-                if (tutor)
-                    if (auto made = recordOfTutor(*tutor)) records.push_back(made);
-            store(records);
+        [group, storeTutors](const ZBPracticeService::TutorList& list) {
+            storeTutors(list.tutors);
             group->leave();
         },
-        [group](const ZBNetWorkError&) { group->leave(); });
-    group->notify(DispatchQueue::main(), [completion] {
-        if (completion) completion(storedMonths());
+        [group, storeTutors](const ZBPracticeService::TutorList& answered, const ZBNetWorkError&) {
+            storeTutors(answered.tutors);
+            group->leave();
+        });
+    group->notify(DispatchQueue::main(), [completion, unstored] {
+        if (completion) completion(unstored->empty() ? storedMonths() : monthsWith(*unstored));
     });
+}
+
+ZBPracticeHistoryService::Months ZBPracticeHistoryService::monthsWith(
+    const ZBPracticeHistoryModel::List& unstored) {
+    ZBPracticeHistoryModel::List rows = unstored;
+    for (const auto& month : storedMonths())
+        for (const auto& row : month) {
+            const bool replaced = std::any_of(unstored.begin(), unstored.end(), [&](const auto& record) {
+                return record->practiceId() && record->practiceId() == row->practiceId();
+            });
+            if (!replaced) rows.push_back(row);
+        }
+    return ZBPracticeHistoryModel::byMonth(std::move(rows));
 }
 
 void ZBPracticeHistoryService::openRecord(const ZBPracticeHistoryModel& record,

@@ -3,8 +3,9 @@
 // submitted self practice and every corrected tutoring into a record (kind, subject, the date in the
 // device's time zone, its month key without the year, the counts) and stores each list's records in one
 // transaction, replacing the record of the same id; a list that fails stores nothing and says nothing.
-// Once both have answered, the completion reads every stored record back, by month. Opening a record
-// fetches its problems and its analyses (with the submitted answers) into a view model.
+// Once both have answered, the completion reads every stored record back, by month, with the records the
+// store refused (of a list or of the records themselves) in place of stored ones of the same id. Opening a
+// record fetches its problems and its analyses (with the submitted answers) into a view model.
 //
 // Threading: main thread only; the service calls back on the main queue.
 #include <functional>
@@ -24,6 +25,8 @@ struct ZBPracticeHistoryService {
 
     static void refreshWithCompletion(std::function<void(const Months&)> completion);
     static Months storedMonths();
+    // The stored records with `unstored` added (replacing those of the same id), by month.
+    static Months monthsWith(const ZBPracticeHistoryModel::List& unstored);
 
     // The record of a submitted self practice or a corrected tutoring; none for any other.
     static std::shared_ptr<ZBPracticeHistoryModel> recordOfPractice(const ZBPracticeModel& practice);

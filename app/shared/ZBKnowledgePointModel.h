@@ -1,8 +1,8 @@
 #pragma once
 // ZBKnowledgePointModel: one weak knowledge point of the student.
 // A stored record of the account database (table "ZBKnowledgePointModel"); the practice service writes
-// the rows, the improve tab and plan read them here. Subject names come from the server, so every read by
-// subject binds the name as a parameter.
+// the rows, the improve tab and plan read them here (or from a list the store refused). Subject names come
+// from the server, so every read by subject binds the name as a parameter.
 //
 // Threading: a plain value object; not synchronised.
 #include <map>
@@ -40,6 +40,12 @@ public:
         long long count = 0;
     };
     static Totals totals();
+
+    // The same reads over points that were answered but could not be stored, kept as the table would keep
+    // them (a later point with the same `knowledgeId` and `subject` replaces the earlier one).
+    static List asStored(const List& points);
+    static List pointsOfSubject(const List& points, const std::string& subject);
+    static Totals totals(const List& points);
 
     ZB_RECORD_ACCESSORS(ZB_KNOWLEDGE_POINT_MODEL_FIELDS)
 

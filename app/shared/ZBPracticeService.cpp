@@ -173,47 +173,65 @@ std::optional<std::string> ZBPracticeService::pathWithId(const std::string& pref
 }
 
 void ZBPracticeService::getWeakKnowledgesWithSuccess(Done success, Failure failure) {
+    getWeakKnowledgesWithSuccess(std::move(success),
+                                 [failure](const ZBKnowledgePointModel::List&, const ZBNetWorkError& error) {
+                                     if (failure) failure(error);
+                                 });
+}
+
+void ZBPracticeService::getWeakKnowledgesWithSuccess(Done success, WeakKnowledgeFailure failure) {
     request(
         weakKnowledgesPath, Value(), PLXRequestMethodGET,
         [success, failure](const Value* data) {
             auto subjects = objectsOfData(data);
             if (!subjects) {
-                if (failure) failure(ZBFireworkAnswer::malformedAnswer());
+                if (failure) failure({}, ZBFireworkAnswer::malformedAnswer());
                 return;
             }
             // The points are replaced in one transaction: a write the store refuses keeps the old ones.
             ZBTableRefresh refresh(ZBKnowledgePointModel::cls());
             if (!subjects->empty()) refresh.removeAll(ZBKnowledgePointModel::cls());
             ValueArray names;
+            ZBKnowledgePointModel::List points;
             for (const Value* subject : *subjects) {
                 const Value& name = (*subject)["subject"];
                 if (name.isString() && !name.string().empty()) names.push_back(name);
                 for (const Value* knowledge : ZBPracticeJSON::objects((*subject)["knowledges"])) {
                     auto point = ZBKnowledgePointModel::initWithDictionary(knowledge->dictionary());
                     point->setSubject(ZBPracticeJSON::text(name));
-                    refresh.write(std::move(point));
+                    refresh.write(point);
+                    points.push_back(std::move(point));
                 }
             }
             if (!subjects->empty() && !refresh.run()) {
-                if (failure) failure(refresh.storageError());
+                if (failure) failure(points, refresh.storageError());
                 return;
             }
             if (auto account = AuthorizationCenter::defaultCenter().account())
                 account->setWeakKnowledgePointSubjects(Value(std::move(names)));
             if (success) success();
         },
-        withoutBody(failure))
+        [failure](const ValueArray&, const ZBNetWorkError& error) {
+            if (failure) failure({}, error);
+        })
         ->resume();
 }
 
 void ZBPracticeService::getTutorListWithSuccess(std::function<void(const TutorList&)> success,
                                                 Failure failure) {
+    getTutorListWithSuccess(std::move(success), [failure](const TutorList&, const ZBNetWorkError& error) {
+        if (failure) failure(error);
+    });
+}
+
+void ZBPracticeService::getTutorListWithSuccess(std::function<void(const TutorList&)> success,
+                                                TutorListFailure failure) {
     request(
         tutorListPath, Value(), PLXRequestMethodGET,
         [success, failure](const Value* data) {
             auto objects = objectsOfData(data);
             if (!objects) {
-                if (failure) failure(ZBFireworkAnswer::malformedAnswer());
+                if (failure) failure({}, ZBFireworkAnswer::malformedAnswer());
                 return;
             }
             TutorList list;
@@ -227,12 +245,14 @@ void ZBPracticeService::getTutorListWithSuccess(std::function<void(const TutorLi
                 list.tutors.push_back(std::move(tutor));
             }
             if (auto error = mergeTutors(list.tutors)) {
-                if (failure) failure(*error);
+                if (failure) failure(list, *error);
                 return;
             }
             if (success) success(list);
         },
-        withoutBody(failure))
+        [failure](const ValueArray&, const ZBNetWorkError& error) {
+            if (failure) failure({}, error);
+        })
         ->resume();
 }
 
@@ -259,9 +279,19 @@ void ZBPracticeService::postTutorAnswerWithTutorId(const std::string& tutorId, c
 
 void ZBPracticeService::getPracticeListWithSuccess(std::function<void(const PracticeList&)> success,
                                                    ListFailure failure) {
+    getPracticeListWithSuccess(std::move(success),
+                               [failure](const PracticeList& answered, const ZBNetWorkError& error) {
+                                   if (failure) failure(ValueArray{answered.subjectPackage}, error);
+                               });
+}
+
+void ZBPracticeService::getPracticeListWithSuccess(std::function<void(const PracticeList&)> success,
+                                                   PracticeListFailure failure) {
     auto packages = std::make_shared<Value>(Value::emptyArray());
     auto failWithPackages = [packages, failure](const ValueArray&, const ZBNetWorkError& error) {
-        if (failure) failure(ValueArray{*packages}, error);
+        PracticeList none;
+        none.subjectPackage = *packages;
+        if (failure) failure(none, error);
     };
     auto packageRequest = request(
         packageStatusPath, Value(), PLXRequestMethodGET,
@@ -271,11 +301,12 @@ void ZBPracticeService::getPracticeListWithSuccess(std::function<void(const Prac
         failWithPackages);
     auto listRequest = request(
         practiceListPath, Value(), PLXRequestMethodGET,
-        [packages, success, failWithPackages](const Value* data) {
+        [packages, success, failure](const Value* data) {
             PracticeList list;
             list.subjectPackage = *packages;
             if (auto error = practiceListFromData(data, list)) {
-                failWithPackages({}, *error);
+                // A malformed answer leaves `list` without practices; a refused write with the answered ones.
+                if (failure) failure(list, *error);
                 return;
             }
             if (success) success(list);

@@ -14,7 +14,9 @@
 // Ids go into the paths as one percent-encoded segment and only as plain tokens (letters, digits, "-",
 // "_", "."); any other id fails the call without sending it. An answer whose `data` has the wrong shape
 // stores nothing and fails with the server-busy text. An answer the store refuses to write (a read-only or
-// full file) keeps the stored rows, is logged with the database's reason and fails with the storage error.
+// full file) keeps the stored rows, is logged with the database's reason and fails with the storage error;
+// the lists and the weak points hand that failure the answered records too, which a screen shows instead
+// of the stored rows it would otherwise read back.
 //
 // Threading: start on the main thread; every block runs on the main queue, after the table writes, which
 // run there synchronously.
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "Value.h"
+#include "ZBKnowledgePointModel.h"
 #include "ZBNetWorkError.h"
 #include "ZBPracticeModel.h"
 #include "ZBPracticeProblemAnalysisModel.h"
@@ -51,6 +54,13 @@ public:
         ZBPracticeModel::List practices;
         std::vector<std::string> content;  // index-parallel to `practices`
     };
+    // Failures that also hand over what the service answered: the records as the success would have had
+    // them when the store refused to write them (the storage error), so that a screen can still show them;
+    // empty for any other failure. The list's `subjectPackage` is the packages as for ListFailure.
+    using WeakKnowledgeFailure =
+        std::function<void(const ZBKnowledgePointModel::List& answered, const ZBNetWorkError&)>;
+    using TutorListFailure = std::function<void(const TutorList& answered, const ZBNetWorkError&)>;
+    using PracticeListFailure = std::function<void(const PracticeList& answered, const ZBNetWorkError&)>;
     struct StartedPractice {
         std::shared_ptr<ZBPracticeModel> practiceModel;
         ZBPracticeProblemModel::List problemModelArr;
@@ -72,7 +82,10 @@ public:
     static constexpr const char* noStoredScoreMessage = "自己定义的容错处理";
 
     static void getWeakKnowledgesWithSuccess(Done success, Failure failure);
+    static void getWeakKnowledgesWithSuccess(Done success, WeakKnowledgeFailure failure);
     static void getTutorListWithSuccess(std::function<void(const TutorList&)> success, Failure failure);
+    static void getTutorListWithSuccess(std::function<void(const TutorList&)> success,
+                                        TutorListFailure failure);
     static void getTutorProblemWithTutorId(const std::string& tutorId,
                                            std::function<void(const ZBPracticeProblemModel::List&)> success,
                                            ProblemFailure failure);
@@ -83,6 +96,8 @@ public:
                                            Failure failure);
     static void getPracticeListWithSuccess(std::function<void(const PracticeList&)> success,
                                            ListFailure failure);
+    static void getPracticeListWithSuccess(std::function<void(const PracticeList&)> success,
+                                           PracticeListFailure failure);
     static void startPracticeProblemWithSubject(const std::string& subject,
                                                 std::function<void(const StartedPractice&)> success,
                                                 Failure failure);

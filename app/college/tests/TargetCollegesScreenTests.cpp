@@ -10,6 +10,7 @@
 #include "NSHTTPCookieStorage.h"
 #include "UIActionSheet.h"
 #include "UITextField.h"
+#include "UnwritableStore.h"
 #include "ZBCollegeListViewController.h"
 #include "ZBEnvManager.h"
 #include "ZBMineCollegeDetailCollegeWebViewController.h"
@@ -271,6 +272,19 @@ TEST_F(TargetCollegesScreenTest, RowsComeFromTheServerOrTheStoredListWithAToastW
     EXPECT_TRUE(std::dynamic_pointer_cast<ZBCollegeListViewController>(navigation_->topViewController()));
     ASSERT_EQ(AnalyticsClient::sharedInstance().events().size(), 1u);
     EXPECT_EQ(AnalyticsClient::sharedInstance().events()[0].name, "click_university_all");
+}
+
+// A store that refuses the targets hides none of them: the answered colleges show, with the storage toast,
+// and nothing is stored.
+TEST_F(TargetCollegesScreenTest, TargetsTheStoreRefusedAreShownAsAnswered) {
+    ASSERT_TRUE(signInToDemo(DemoAccounts::freeChoiceStudent));
+    UnwritableStore refusing(ZBMineCollegeTargetCollege::cls());
+    show();
+    EXPECT_EQ(screen_->targetCollegeArr().size(), 5u);
+    EXPECT_EQ(driver_.findViewsOfClass<ZBMineCollegeTableViewCell>().size(), 3u);
+    EXPECT_TRUE(driver_.findViewWithText(ZBNetWorkError::storageFailureText));
+    EXPECT_FALSE(driver_.findViewWithText(ZBMineCollegeViewController::noCollegeToast));
+    EXPECT_TRUE(ZBMineCollegeService::fetchTargetCollegeFromDB().empty());
 }
 
 TEST_F(TargetCollegesScreenTest, RegionChoiceUpdatesTheProfileAndOnSuccessTheAccountAndCookie) {

@@ -107,4 +107,38 @@ TEST_F(TableRefreshTest, AStepFailingWithoutAStoreErrorRollsTheRefreshBack) {
     }
 }
 
+// A refresh that also writes rows only when absent (a report with its question statistics) stores all of
+// it or nothing: a row the database refuses fails the whole refresh, as any refused write does.
+TEST_F(TableRefreshTest, ARowRefusedByWriteIfAbsentFailsTheRefresh) {
+    const ClassInfo& cls = RefreshedItem::staticClassInfo();
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;  // written if absent, before the record
+        const char* refused;            // the row name the database turns away
+    };
+    const std::vector<Case> cases = {
+        {"the only row", {"refused"}, "refused"},
+        {"the last of several", {"a", "b", "refused"}, "refused"},
+        {"the first of several", {"refused", "a", "b"}, "refused"},
+    };
+    queue_->inDatabase([](SQLiteDatabase& db) {
+        ASSERT_TRUE(db.executeUpdate(
+            "create trigger refuseRow before insert on RefreshedItem when new.name = 'refused' "
+            "begin select raise(abort, 'row refused'); end"));
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::shared_ptr<RefreshedItem>> rows;
+        for (const auto& name : c.rows) rows.push_back(RefreshedItem::named(name));
+        auto report = RefreshedItem::named("report");
+        ZBTableRefresh refresh(cls);
+        refresh.writeIfAbsent(rows).write(report);
+        EXPECT_FALSE(refresh.run()) << "the refresh committed without its refused row";
+        EXPECT_NE(refresh.failureReason().find("row refused"), std::string::npos) << refresh.failureReason();
+        EXPECT_EQ(names(), std::vector<std::string>{});
+        EXPECT_EQ(report->Id(), 0);
+        EXPECT_FALSE(transactionOpen());
+    }
+}
+
 }  // namespace

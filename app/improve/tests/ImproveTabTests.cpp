@@ -10,6 +10,7 @@
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "UIWindow.h"
+#include "UnwritableStore.h"
 #include "WindowInputCommands.h"
 #include "ZBAccountPerferenceSetting.h"
 #include "ZBApplicationContext.h"
@@ -17,6 +18,7 @@
 #include "ZBGuideView.h"
 #include "ZBImportantCell.h"
 #include "ZBImproveImportantViewController.h"
+#include "ZBImproveImportantViewModel.h"
 #include "ZBImproveViewController.h"
 #include "ZBKnowledgePointModel.h"
 #include "ZBNotice.h"
@@ -252,6 +254,76 @@ TEST_F(ImproveTabTest, AGuideClosedWithEscapeStaysClosed) {
     tab->view()->setNeedsLayout();
     settle();
     EXPECT_FALSE(guideShown()) << "at the next layout";
+}
+
+// A store that refuses the weak points does not hide them: the tab counts what the service answered (with
+// the storage toast), keeps it over its next appearance, and hands it to the plan and the self-practice
+// list it opens; once an answer is stored the tab reads the store again.
+TEST_F(ImproveTabTest, WeakPointsTheStoreRefusedAreShownAndHandedOn) {
+    bool examsStored = false;
+    ZBScoreRankService::getExamInfosSyncWithSuccess(
+        [&](const ZBScoreRankService::ExamList&, bool) { examsStored = true; },
+        [&](const ZBNetWorkError& error) { ADD_FAILURE() << error.localizedDescription(); });
+    ASSERT_TRUE(
+        waitFor([&] { return examsStored && ZBScoreRankService::fetchTotalScoreInfos().size() >= 2; }));
+    UnwritableStore refusing(ZBKnowledgePointModel::cls());
+
+    auto tab = openTab();
+    auto figures = [&] {
+        auto cells = driver_.findViewsOfClass<ZBImportantCell>();
+        return cells.size() == 1
+                   ? cells[0]->leftTitleLabel()->text() + " " + cells[0]->leftContentLabel()->text()
+                   : std::string("no figures");
+    };
+    EXPECT_EQ(figures(), "薄弱知识点16个 中/高考占237分");
+    EXPECT_TRUE(driver_.findViewWithText(ZBNetWorkError::storageFailureText));
+    EXPECT_EQ(ZBKnowledgePointModel::count(), 0);
+    driver_.pass(1.5);  // the toast takes the touches while it shows
+
+    tab->getLocalData();  // what every appearance does
+    settle();
+    EXPECT_EQ(figures(), "薄弱知识点16个 中/高考占237分");
+
+    ASSERT_TRUE(driver_.tapText("自主练习"));
+    auto list = std::dynamic_pointer_cast<ScreenStandIn>(driver_.topViewController());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->arguments().get<ZBKnowledgePointModel::List>("weakKnowledgePoints").size(), 16u);
+    navigation_->popViewControllerAnimated(false);
+    settle();
+
+    // The plan's subjects with their point counts, as the plan opened from the tab shows them.
+    auto planOfTab = [&] {
+        std::vector<std::string> lines;
+        if (!driver_.tapText("详情")) return lines;
+        auto plan = std::dynamic_pointer_cast<ZBImproveImportantViewController>(driver_.topViewController());
+        if (plan && plan->viewModel()) {
+            const auto& subjects = plan->viewModel()->knowledgeSubjects();
+            const auto& points = plan->viewModel()->knowledges();
+            for (std::size_t i = 0; i < subjects.size() && i < points.size(); ++i)
+                lines.push_back(subjects[i] + " " + std::to_string(points[i].size()));
+        }
+        navigation_->popViewControllerAnimated(false);
+        settle();
+        return lines;
+    };
+    const auto refusedPlan = planOfTab();
+    std::size_t planned = 0;
+    for (const auto& line : refusedPlan) planned += std::stoul(line.substr(line.rfind(' ') + 1));
+    EXPECT_EQ(planned, 16u);
+
+    // Stored at the next refresh: the tab counts the stored points and hands nothing on.
+    refusing.release();
+    tab->getRemoteData();
+    ASSERT_TRUE(waitFor([] { return ZBKnowledgePointModel::count() == 16; }));
+    waitUntilNothingInFlight();
+    settle();
+    driver_.pass(1.5);
+    EXPECT_EQ(figures(), "薄弱知识点16个 中/高考占237分");
+    EXPECT_EQ(planOfTab(), refusedPlan);
+    ASSERT_TRUE(driver_.tapText("自主练习"));
+    list = std::dynamic_pointer_cast<ScreenStandIn>(driver_.topViewController());
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(list->arguments().has("weakKnowledgePoints"));
 }
 
 }  // namespace

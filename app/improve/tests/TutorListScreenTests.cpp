@@ -11,6 +11,7 @@
 #include "UIButton.h"
 #include "UIImageView.h"
 #include "UILabel.h"
+#include "UnwritableStore.h"
 #include "ZBPracticeScreenLinks.h"
 #include "ZBPracticeViewModel.h"
 #include "ZBTableItem.h"
@@ -197,6 +198,21 @@ TEST_F(TutorListScreenTest, AJumpOpeningRefreshesTheScores) {
     EXPECT_EQ(requestsTo(ZBScoreRankService::fullScorePath), 1u);
     openList();
     EXPECT_EQ(requestsTo(ZBScoreRankService::fullScorePath), 1u);
+}
+
+// A store that refuses the list hides none of it: the answered practices show by day, with the storage
+// toast, and nothing is stored.
+TEST_F(TutorListScreenTest, AListTheStoreRefusedIsShownAsAnswered) {
+    UnwritableStore refusing(ZBTutorModel::cls());
+    auto list = openList();
+    EXPECT_TRUE(driver_.findViewWithText(ZBNetWorkError::storageFailureText));
+    EXPECT_EQ(ZBTutorModel::count(), 0);
+    ASSERT_TRUE(list->viewModel());
+    EXPECT_EQ(list->viewModel()->dateArr(), (std::vector<std::string>{"2017-03-06", "2017-01-26"}));
+    auto start = rowWithAction("立即练习");
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->titleLabel()->text(), "赵老师  数学");
+    EXPECT_TRUE(rowWithAction("查看报告"));
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ TEST_F(PracticeListScreenTest, AStartTheServiceRefusesOpensNothing) {
     EXPECT_EQ(navigation_->viewControllers().size(), 1u);
 }
 
-// A refresh that fails, whatever the cause, shows the stored practices (newest first, without content
+// A refresh that fails for want of an answer shows the stored practices (newest first, without content
 // texts) with the stored weak-point counts, on a screen that had shown nothing yet; only code 1 is untold.
 TEST_F(PracticeListScreenTest, AFailedRefreshShowsTheStoredPractices) {
     guideDone();
@@ -165,7 +165,6 @@ TEST_F(PracticeListScreenTest, AFailedRefreshShowsTheStoredPractices) {
     const auto stored = ZBPracticeService::fetchStoredPractices();
     ASSERT_EQ(stored.size(), 2u);
     const std::string listPath = ZBPracticeService::practiceListPath;
-    std::unique_ptr<UnwritableStore> refusing;
     struct Failure {
         const char* what;
         std::function<void()> fail;
@@ -174,15 +173,11 @@ TEST_F(PracticeListScreenTest, AFailedRefreshShowsTheStoredPractices) {
     const Failure failures[] = {
         {"code 1", [&] { failEnvelope(listPath, 1); }, ""},
         {"code 2", [&] { failEnvelope(listPath, 2); }, ""},
-        {"store refusing the answer",
-         [&] { refusing = std::make_unique<UnwritableStore>(ZBPracticeModel::cls()); },
-         ZBNetWorkError::storageFailureText},
         {"service down", [&] { demo().stop(); }, ""},
     };
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.what);
         demo().clearFaults();
-        refusing.reset();
         failure.fail();
         auto list = openList();
         ASSERT_TRUE(list->viewModel());
@@ -240,4 +235,84 @@ TEST_F(PracticeListScreenTest, OtherFeaturesOpenAPracticeAndTheListByName) {
     ASSERT_TRUE(practice);
     EXPECT_EQ(practice->viewModel(), model);
     EXPECT_TRUE(std::dynamic_pointer_cast<ZBPracticeListViewController>(list));
+}
+
+// A store that refuses what the service answered (a read-only container with nothing stored yet) hides
+// none of it: the list shows the answered practices with their texts and, handed over by the improve tab,
+// the answered weak points per subject; the storage toast says why nothing was kept.
+TEST_F(PracticeListScreenTest, AnAnswerTheStoreRefusedIsShownAsAnswered) {
+    guideDone();
+    ZBKnowledgePointModel::removeAll();
+    ZBExamModel::removeAll();
+    UnwritableStore refusing(ZBPracticeModel::cls());
+    ZBKnowledgePointModel::List answeredPoints;
+    bool done = false;
+    ZBPracticeService::getWeakKnowledgesWithSuccess(
+        [&] { done = true; },
+        [&](const ZBKnowledgePointModel::List& answered, const ZBNetWorkError& error) {
+            EXPECT_TRUE(error.isStorageFailure()) << error.localizedDescription();
+            answeredPoints = answered;
+            done = true;
+        });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    ASSERT_EQ(answeredPoints.size(), 16u);
+    passTime(1.5);
+
+    ZBPracticeScreens::registerScreens();
+    auto opened = std::dynamic_pointer_cast<ZBPracticeListViewController>(ZBScreenRegistry::make(
+        "ZBPracticeListViewController", ZBScreenArguments().set("weakKnowledgePoints", answeredPoints)));
+    ZBScreenRegistry::unregisterScreen("ZBPracticeListViewController");
+    ZBScreenRegistry::unregisterScreen("ZBPracticeViewController");
+    ASSERT_TRUE(opened);
+    list_ = opened;
+    navigation_ = ZBNavigationController::create(list_);
+    window_->setRootViewController(navigation_);
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return list_->viewModel() != nullptr;
+    }));
+    settle();
+
+    EXPECT_TRUE(driver_.findViewWithText(ZBNetWorkError::storageFailureText));
+    EXPECT_EQ(ZBPracticeModel::count(), 0);
+    const auto& model = *list_->viewModel();
+    // 王小明's two practices, with the texts the service sent.
+    ASSERT_EQ(model.originalPracticeArr().size(), 2u);
+    std::size_t rows = 0, texts = 0;
+    for (const auto& section : list_->listView()->dataSource())
+        for (const auto& row : section) {
+            ++rows;
+            texts += !row->detailText().empty();
+        }
+    EXPECT_EQ(rows, 2u);
+    EXPECT_GT(texts, 0u);
+    EXPECT_EQ(list_->listView()->emptyDataLabel()->alpha(), 0);
+    // Each subject counts its answered points.
+    ASSERT_EQ(model.knowledgeArr().size(), model.subjectArr().size());
+    long points = 0;
+    const auto& items = list_->listView()->headerView()->items();
+    ASSERT_EQ(items.size(), model.subjectArr().size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const long expected = static_cast<long>(
+            ZBKnowledgePointModel::pointsOfSubject(answeredPoints, model.subjectArr()[i]).size());
+        EXPECT_EQ(model.knowledgeArr()[i], expected) << model.subjectArr()[i];
+        EXPECT_EQ(items[i]->contentLabel()->text(), ZBPracticeListStackView::knowledgeText(expected));
+        points += model.knowledgeArr()[i];
+    }
+    EXPECT_GT(points, 0);
+    passTime(1.5);
+
+    // With no exam stored, the answered points still let a practice start: no "nothing to practise" alert.
+    const long physics = indexOf("物理");
+    ASSERT_GE(physics, 0);
+    demo().clearRequests();
+    list_->whiteButtonDidPressWithIndex(physics);
+    settle();
+    EXPECT_FALSE(driver_.findViewWithText("温馨提示"));
+    EXPECT_TRUE(waitFor([&] {
+        settle();
+        return startRequests() == 1;
+    }));
+    waitUntilNothingInFlight();
+    settle();
 }

@@ -6,6 +6,7 @@
 #include "NSTimeZone.h"
 #include "PracticeReportFixtures.h"
 #include "PracticeReportScreenTestSupport.h"
+#include "UnwritableStore.h"
 #include "ZBCorrectResultView.h"
 #include "ZBPracticeAnalysisViewController.h"
 #include "ZBPracticeHistoryCell.h"
@@ -110,6 +111,21 @@ TEST_F(PracticeHistoryScreenTest, BothListsFailingShowTheStoredRecordsOrTheEmpty
     ZBPracticeHistoryService::recordOfPractice(practiceAt(1488700800000, 1))->insertOrReplace();
     auto stored = openRecords();
     EXPECT_EQ(shown(*stored), (std::vector<std::string>{"3月", "自主练习|数学，2017-03-05，共10道，对7道"}));
+}
+
+// A store that refuses the lists and the records hides none of them: the records of the answered lists
+// show by month, beside a stored record of another practice, and nothing new is stored.
+TEST_F(PracticeHistoryScreenTest, RecordsTheStoreRefusedAreShownWithTheStoredOnes) {
+    ZBPracticeHistoryService::recordOfPractice(practiceAt(1488700800000, 1))->insertOrReplace();
+    UnwritableStore refusing(ZBPracticeHistoryModel::cls());
+    auto records = openRecords();
+    const std::vector<std::string> expected{"3月", "自主练习|数学，2017-03-05，共10道，对7道",
+                                            "2月", "自主练习|物理，2017-02-20，共",
+                                            "1月", "老师辅导|化学，2017-01-26，共"};
+    const auto lines = shown(*records);
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(expected[i], 0), 0u) << lines[i];
+    EXPECT_EQ(ZBPracticeHistoryModel::count(), 1);
 }
 
 TEST_F(PracticeHistoryScreenTest, OpeningARecordShowsItsCorrectionCardAndItsAnalyses) {
