@@ -513,12 +513,17 @@ protected:
         driver_.pass(0.5);
         ASSERT_TRUE(loginScreen());
     }
-    // Removes the first account of the login screen's list (its stored data with it).
+    // Removes the first account of the login screen's list (its stored data with it), then folds the
+    // list of the accounts left.
     void removeFirstListedAccount() {
         ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("pullButton")));
         driver_.pass(0.4);
         ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("removeAccount_0")));
         driver_.settle();
+        if (auto pull = driver_.findViewWithAccessibilityIdentifier("pullButton")) {
+            ASSERT_TRUE(driver_.tap(pull));
+            driver_.pass(0.4);
+        }
     }
 };
 
