@@ -545,6 +545,14 @@ TEST_F(GuideByTapsTest, EveryStepPassesByTapsAtEverySignInOfTheRun) {
              removeFirstListedAccount();
          },
          DemoAccounts::freeChoiceStudent},
+        {"after the improve tab was left at its root",
+         [&] {
+             ASSERT_TRUE(driver_.tapTab(1));
+             while (driver_.tapBack()) driver_.pass(0.5);
+             signOutInSettings();
+             removeFirstListedAccount();
+         },
+         DemoAccounts::freeChoiceStudent},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sign_in);
