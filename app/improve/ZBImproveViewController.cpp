@@ -99,6 +99,9 @@ void ZBImproveViewController::viewWillAppear(bool animated) {
 void ZBImproveViewController::viewDidAppear(bool animated) {
     ZBViewController::viewDidAppear(animated);
     lightStatusBar();
+    // A tab selected again keeps its size, so nothing would lay it out: the guide's step shows at the
+    // next layout pass, as on the tab's first showing.
+    view()->setNeedsLayout();
 }
 
 void ZBImproveViewController::viewDidLayoutSubviews() {

@@ -17,6 +17,8 @@ namespace feedback_screen {
 
 inline constexpr CGFloat kBarHeight = 44;
 inline constexpr CGFloat kEditBarHeight = 88;
+// The contact header above the list; its texts stay inside it.
+inline constexpr CGFloat kContactHeaderHeight = 40;
 inline constexpr double kMaximumRecording = 60;
 inline const char* const kContactKeys[] = {"qq", "phone", "email", "plain"};
 inline const char* const kContactChoices[] = {"QQ", "Phone", "Email", "Other"};

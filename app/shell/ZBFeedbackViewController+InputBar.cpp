@@ -168,10 +168,12 @@ void ZBFeedbackViewController::updateContactLine() {
         line.replace(at, 2, contactCopy_["contact"][key].stringValue());
     }
     infoLabel()->setText(line);
-    // Both lines show: the label is at least as high as its wrapped text.
+    // Both lines show: the label is at least as high as its wrapped text, but never reaches past the
+    // header onto the list; a longer contact is cut with an ellipsis at the header's bottom.
     CGRect frame = infoLabel()->frame();
-    frame.size.height =
-        std::max<CGFloat>(30, std::ceil(infoLabel()->sizeThatFits({frame.size.width, 1000}).height));
+    const CGFloat room = kContactHeaderHeight - frame.origin.y;
+    frame.size.height = std::min(
+        room, std::max<CGFloat>(30, std::ceil(infoLabel()->sizeThatFits({frame.size.width, 1000}).height)));
     infoLabel()->setFrame(frame);
     // A failed upload shows in the accent colour, a delivered one in the body colour.
     infoLabel()->setTextColor(contactCopy_["is_failed"].boolValue() ? accent() : ZBPalette::textTitle());

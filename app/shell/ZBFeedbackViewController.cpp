@@ -184,7 +184,8 @@ void ZBFeedbackViewController::refreshData() {
 
 const std::shared_ptr<UIView>& ZBFeedbackViewController::infoView() {
     if (!infoView_) {
-        infoView_ = UIView::create(CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, 40));
+        infoView_ = UIView::create(
+            CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kContactHeaderHeight));
         infoView_->setBackgroundColor(ZBPalette::infoGrey());
         infoView_->addSubview(infoLabel());
         infoView_->addSubview(infoButton());

@@ -11,6 +11,7 @@
 #include "UIPasteboard.h"
 #include "UIResponder+WeakSelf.h"
 #include "UIScreen.h"
+#include "UITabBarController.h"
 #include "ZBAboutViewController.h"
 #include "ZBApplicationContext.h"
 #include "ZBClearCacheViewController.h"
@@ -216,6 +217,16 @@ void ZBSettingViewController::logoutActin() {
     context.setIsAutoLogInSuccess(false);
     context.setIsRegisterSuccess(false);
     context.setIsManuallyLogInSuccess(false);
-    if (auto navigation = navigationController()) navigation->popToRootViewControllerAnimated(false);
+    // Every tab goes back to its root, not only this one: the next account to sign in starts there, and
+    // the first-use guide finds its screens (a stack left on a practice hides the improve tab's step).
+    auto navigation = navigationController();
+    auto tabBar = navigation ? navigation->tabBarController() : nullptr;
+    if (tabBar) {
+        for (const auto& tab : tabBar->viewControllers())
+            if (auto stack = std::dynamic_pointer_cast<UINavigationController>(tab))
+                stack->popToRootViewControllerAnimated(false);
+    } else if (navigation) {
+        navigation->popToRootViewControllerAnimated(false);
+    }
     NSNotificationCenter::defaultCenter().post(ZBShowLoginPageNotification, shared_from_this());
 }

@@ -424,6 +424,47 @@ TEST_F(FeedbackScreenTest, ContactHeaderShowsBothLines) {
     EXPECT_LE(CGRectGetMaxY(shown), CGRectGetMaxY(band));
 }
 
+// A contact saved through the header's editor, however long, is drawn inside the header: a short one on
+// both its lines, a 500-character "other" cut at the header's bottom instead of over the messages below.
+TEST_F(FeedbackScreenTest, ContactHeaderTextsStayInsideTheHeaderWhateverTheContact) {
+    typeAndSend("第一条");
+    std::string longOther;
+    for (int i = 0; i < 500; ++i) longOther += "长";
+    struct {
+        const char* name;
+        std::string other;
+        bool whole;  // the text fits: every line shows
+    } cases[] = {
+        {"short", "微信 wx123", true},
+        {"500 characters", longOther, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen_->sectionTapped();
+        screen_->setContactChoice(3);
+        screen_->inputTextField()->setText(c.other);
+        screen_->sendButtonPressed();
+        driver_.settle();
+        ASSERT_EQ(client_->userInfo()["contact"]["plain"].string(), c.other);
+
+        auto label = screen_->infoLabel();
+        ASSERT_TRUE(label->superview());
+        const CGRect shown = label->convertRectToScreen(label->bounds());
+        const CGRect header = label->superview()->convertRectToScreen(label->superview()->bounds());
+        EXPECT_EQ(header.size.height, 40);
+        EXPECT_GE(CGRectGetMinY(shown), CGRectGetMinY(header));
+        EXPECT_LE(CGRectGetMaxY(shown), CGRectGetMaxY(header));
+        const CGFloat needed = std::ceil(label->sizeThatFits({shown.size.width, 1000}).height);
+        EXPECT_EQ(shown.size.height >= needed, c.whole)
+            << "label " << shown.size.height << ", text " << needed;
+        // Nothing of it lies over the first message, and the lint finds nothing on the screen.
+        auto message = driver_.findViewWithText("第一条");
+        ASSERT_TRUE(message);
+        EXPECT_LE(CGRectGetMaxY(shown), CGRectGetMinY(message->convertRectToScreen(message->bounds())));
+        for (const auto& finding : lintKeyWindow()) ADD_FAILURE() << finding.text();
+    }
+}
+
 // Every state of the recording overlay reads on the lines it is written in: none wraps inside the overlay.
 TEST_F(FeedbackScreenTest, RecordingOverlayTextsFitOnTheirLines) {
     const std::function<void()> states[] = {

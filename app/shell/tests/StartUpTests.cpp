@@ -1,14 +1,17 @@
 // Start-up, automatic sign-in, the sign-in hooks and the application's life-cycle events against the demo
 // service.
 #include <algorithm>
+#include <functional>
 
 #include "AFNetworkReachabilityManager.h"
 #include "ShellTestSupport.h"
+#include "UIButton.h"
 #include "UIDevice.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UIWindow.h"
 #include "WindowInputCommands.h"
+#include "ZBAccountPerferenceSetting.h"
 #include "ZBDatabaseManager.h"
 #include "ZBDebugViewController.h"
 #include "ZBGuideView.h"
@@ -459,6 +462,115 @@ TEST_F(StartUpTest, AScoreGuideClosedWithEscapeStaysClosedAfterSigningOutAndIn) 
     driver_.pass(1);
     EXPECT_FALSE(ZBAppController::defaultController().loginWindow());
     EXPECT_FALSE(guideShown());
+}
+
+}  // namespace
+
+namespace {
+
+// The first-use guide as a person with a finger meets it, at every sign-in of one run.
+class GuideByTapsTest : public StartUpTest {
+protected:
+    static std::shared_ptr<UIWindow> guideWindow() {
+        for (const auto& window : UIWindow::visibleWindows())
+            if (window->tag() == ZBGuideView::kWindowTag) return window;
+        return nullptr;
+    }
+    // Taps the middle of each step's highlighted box, waiting for what a tap starts, until the overlay is
+    // gone. The boxes tapped, in screen coordinates; the overlay still shows after five taps when stuck.
+    std::vector<CGRect> passGuideByTaps() {
+        std::vector<CGRect> boxes;
+        for (int taps = 0; taps < 5 && guideWindow(); ++taps) {
+            std::shared_ptr<UIView> target;
+            for (const auto& view : ZBAppController::defaultController().guideView()->mainView()->subviews())
+                if (std::dynamic_pointer_cast<UIButton>(view)) target = view;
+            if (!target) break;
+            const CGRect box = target->convertRectToScreen(target->bounds());
+            boxes.push_back(box);
+            EXPECT_TRUE(driver_.tapPoint(CGPointMake(CGRectGetMidX(box), CGRectGetMidY(box))));
+            waitUntilNothingInFlight();
+            driver_.pass(1);
+            waitUntilNothingInFlight();
+            driver_.settle();
+        }
+        return boxes;
+    }
+    // Signs the account in on the login screen on show, its fields emptied first, and waits for the guide.
+    void signInAndMeetTheGuide(const DemoAccount& account) {
+        auto screen = loginScreen();
+        ASSERT_TRUE(screen);
+        screen->loginNameTextField()->setText("");
+        screen->passwordTextField()->setText("");
+        ASSERT_TRUE(signInOnLoginScreen(account.login, account.password)) << account.login;
+        ASSERT_TRUE(waitFor([] { return guideWindow() != nullptr; })) << account.login;
+    }
+    // Signs out on the settings screen of the me tab, as a person does.
+    void signOutInSettings() {
+        ASSERT_TRUE(driver_.tapTab(2));
+        ASSERT_TRUE(driver_.tapText("设置"));
+        driver_.pass(0.5);
+        ASSERT_TRUE(driver_.tapText("退出"));
+        driver_.pass(0.5);
+        ASSERT_TRUE(loginScreen());
+    }
+    // Removes the first account of the login screen's list (its stored data with it), then folds the
+    // list of the accounts left.
+    void removeFirstListedAccount() {
+        ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("pullButton")));
+        driver_.pass(0.4);
+        ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("removeAccount_0")));
+        driver_.settle();
+        if (auto pull = driver_.findViewWithAccessibilityIdentifier("pullButton")) {
+            ASSERT_TRUE(driver_.tap(pull));
+            driver_.pass(0.4);
+        }
+    }
+};
+
+// Each step of the guide passes with one tap on its box (score tab, improve tab, self-practice list),
+// for the first sign-in of the run and for the ones after a sign-out: another student, and the same one
+// again once removed from the list.
+TEST_F(GuideByTapsTest, EveryStepPassesByTapsAtEverySignInOfTheRun) {
+    auto delegate = launch();
+    struct {
+        const char* sign_in;
+        std::function<void()> before;
+        DemoAccount account;
+    } cases[] = {
+        {"first of the run", [] {}, DemoAccounts::student},
+        {"another student after signing out", [&] { signOutInSettings(); }, DemoAccounts::freeChoiceStudent},
+        {"the same student again, removed from the list",
+         [&] {
+             signOutInSettings();
+             removeFirstListedAccount();
+         },
+         DemoAccounts::freeChoiceStudent},
+        {"after the improve tab was left at its root",
+         [&] {
+             ASSERT_TRUE(driver_.tapTab(1));
+             while (driver_.tapBack()) driver_.pass(0.5);
+             signOutInSettings();
+             removeFirstListedAccount();
+         },
+         DemoAccounts::freeChoiceStudent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sign_in);
+        ASSERT_NO_FATAL_FAILURE(c.before());
+        ASSERT_NO_FATAL_FAILURE(signInAndMeetTheGuide(c.account));
+        auto tabBar = delegate->tabBarController();
+        EXPECT_EQ(tabBar->selectedIndex(), 0);
+        const auto boxes = passGuideByTaps();
+        EXPECT_FALSE(guideWindow()) << "still up after " << boxes.size() << " taps";
+        ASSERT_EQ(boxes.size(), 3u);
+        // One box per step: the middle tab, then the self-practice row, then the list's first subject.
+        EXPECT_FALSE(CGRectEqualToRect(boxes[0], boxes[1]));
+        EXPECT_FALSE(CGRectEqualToRect(boxes[1], boxes[2]));
+        EXPECT_EQ(tabBar->selectedIndex(), 1);
+        auto setting = AuthorizationCenter::defaultCenter().accountPerferenceSetting();
+        ASSERT_TRUE(setting);
+        EXPECT_TRUE(setting->userKeyValue().contains(ZBImproveViewController::guideKey));
+    }
 }
 
 }  // namespace
