@@ -69,5 +69,3 @@ public:
     // window; only the tour waits for the sign-in before its first picture.
     static int launchAndRun(const Options& options, const WindowRunner& runWindow);
 };
-}
-;
