@@ -332,18 +332,21 @@ TEST_F(StartUpTest, AWindowStartWithALoginOpensAtOnceAndSignsInInTheOpenWindow) 
         seen.shown = true;
         seen.loginScreen = loginScreen() != nullptr;
         seen.sentBeforeFirstFrame = requestsTo(path);
-        seen.sent = waitFor([&] { return requestsTo(path) == 1; });
+        // The window's rounds go on, time passing as they do (the driver moves the manual clock).
+        seen.sent = driver_.waitFor([&] { return requestsTo(path) == 1; }, 10);
         auto screen = loginScreen();
         seen.typedInWindow = screen && screen->loginNameTextField()->text() == DemoAccounts::student.login;
         seen.awaitedInWindow = ZBAppController::defaultController().loginWindow() &&
                                !AuthorizationCenter::defaultCenter().account();
         demo().clearFaults();
         EXPECT_TRUE(releaseHeldRequests(path));
-        seen.signedIn = waitFor([] {
-            return !ZBAppController::defaultController().loginWindow() &&
-                   AuthorizationCenter::defaultCenter().account() &&
-                   ZBApplicationContext::sharedInstance().isManuallyLogInSuccess();
-        });
+        seen.signedIn = driver_.waitFor(
+            [] {
+                return !ZBAppController::defaultController().loginWindow() &&
+                       AuthorizationCenter::defaultCenter().account() &&
+                       ZBApplicationContext::sharedInstance().isManuallyLogInSuccess();
+            },
+            10);
         return 0;
     });
     EXPECT_EQ(status, 0);
@@ -393,7 +396,7 @@ TEST_F(StartUpTest, ARefusedSignInOfAWindowStartShowsItsMessageInTheOpenWindow) 
         options.login = DemoAccounts::student.login;
         options.password = c.password;
         AppLauncher::launchAndRun(options, [&](int) {
-            shown = waitFor([&] { return c.messageShown(driver_); });
+            shown = driver_.waitFor([&] { return c.messageShown(driver_); }, 10);
             stillOnLogin = loginScreen() != nullptr;
             return 0;
         });
