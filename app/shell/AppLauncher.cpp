@@ -96,6 +96,50 @@ void waitBeforePicture(ScreenDriver& driver, const std::string& name) {
         std::cerr << "quillon: " << name << " is pictured unsettled (" << ScreenSettling::unsettled(driver)
                   << ")\n";
 }
+
+// A --login sign-in in the desktop window: typed and tapped in the open window on the main loop's timers,
+// its answer awaited without holding the loop. Stops its timers when destroyed.
+class WindowSignIn {
+public:
+    WindowSignIn(std::string login, std::string password, double timeout);
+    ~WindowSignIn();
+    WindowSignIn(const WindowSignIn&) = delete;
+    WindowSignIn& operator=(const WindowSignIn&) = delete;
+
+private:
+    void type();
+    std::string login_, password_;
+    double timeout_;
+    std::shared_ptr<NSTimer> typing_, limit_;
+};
+
+WindowSignIn::WindowSignIn(std::string login, std::string password, double timeout)
+    : login_(std::move(login)), password_(std::move(password)), timeout_(timeout) {
+    // The intro pages are passed over as at a headless start; the typing follows a moment later, once the
+    // window shows the login screen, and its answer is awaited on a timer, not by holding the main loop:
+    // the window keeps drawing, and what a refusal shows (an alert or a toast) is seen in it.
+    auto& coordinator = ZBAppController::defaultController();
+    if (auto intro = coordinator.introView(); intro && !intro->isFinished())
+        intro->hideWithFadeOutDuration(0);
+    typing_ = NSTimer::scheduledTimerWithTimeInterval(0.1, false, [this](NSTimer&) { type(); });
+}
+
+WindowSignIn::~WindowSignIn() {
+    if (typing_) typing_->invalidate();
+    if (limit_) limit_->invalidate();
+}
+
+void WindowSignIn::type() {
+    if (!AppLauncher::typeSignInOnLoginScreen(login_, password_)) {
+        std::cerr << "quillon: no login screen to sign in as " << login_ << " on\n";
+        return;
+    }
+    limit_ = NSTimer::scheduledTimerWithTimeInterval(timeout_, false, [this](NSTimer&) {
+        if (ZBAppController::defaultController().loginWindow())
+            std::cerr << "quillon: signing in as " << login_ << " did not finish\n";
+    });
+}
+
 }  // namespace
 
 std::string AppLauncher::usage() {
@@ -251,6 +295,15 @@ bool AppLauncher::signInThroughLoginScreen(const std::string& login, const std::
     if (auto intro = coordinator.introView(); intro && !intro->isFinished())
         intro->hideWithFadeOutDuration(0);
     driver.pass(0.1);
+    if (!typeSignInOnLoginScreen(login, password)) return false;
+    bool hidden = driver.waitFor([&] { return !coordinator.loginWindow(); }, timeout);
+    driver.settle();
+    return hidden;
+}
+
+bool AppLauncher::typeSignInOnLoginScreen(const std::string& login, const std::string& password) {
+    if (!ZBAppController::defaultController().loginWindow()) return false;
+    ScreenDriver driver;
     auto name = driver.findViewWithAccessibilityIdentifier("loginNameTextField");
     auto secret = driver.findViewWithAccessibilityIdentifier("passwordTextField");
     if (!name || !secret) return false;
@@ -262,10 +315,7 @@ bool AppLauncher::signInThroughLoginScreen(const std::string& login, const std::
     if (!driver.tap(secret)) return false;
     if (secretField) secretField->setText("");
     driver.typeText(password);
-    if (!driver.tapText("登录")) return false;
-    bool hidden = driver.waitFor([&] { return !coordinator.loginWindow(); }, timeout);
-    driver.settle();
-    return hidden;
+    return driver.tapText("登录");
 }
 
 bool AppLauncher::waitForAutomaticSignIn(double timeout) {
@@ -435,11 +485,15 @@ int AppLauncher::launchAndRun(const Options& options, const WindowRunner& runWin
     }
     const bool loginShown = coordinator.loginWindow() != nullptr;
     const bool scriptedSignIn = loginShown && !options.login.empty();
-    if (options.window && !scriptedSignIn) {
-        // The window opens at once with what the app shows at launch; the automatic sign-in finishes in
-        // it. What the launch left on the main queue (a notice such as the rebuilt database's) runs in the
-        // window's first round, right before its first frame, so the person sees it for its whole time.
+    if (options.window) {
+        // The window opens at once with what the app shows at launch; the automatic sign-in, or the one
+        // --login types into the login screen, finishes in it. What the launch left on the main queue (a
+        // notice such as the rebuilt database's) runs in the window's first round, right before its first
+        // frame, so the person sees it for its whole time.
+        std::optional<WindowSignIn> signIn;
+        if (scriptedSignIn) signIn.emplace(options.login, options.password, kScriptedSignInTimeout);
         const int status = runWindow(options.scale);
+        signIn.reset();
         UIApplication::sharedApplication().terminate();
         return status;
     }
@@ -452,7 +506,7 @@ int AppLauncher::launchAndRun(const Options& options, const WindowRunner& runWin
         driver.pass(0.1);
     }
     if (scriptedSignIn) {
-        if (!signInThroughLoginScreen(options.login, options.password, 15))
+        if (!signInThroughLoginScreen(options.login, options.password, kScriptedSignInTimeout))
             std::cerr << "quillon: signing in as " << options.login << " did not finish\n";
     } else if (!loginShown && !options.tourDirectory.empty()) {
         // The tour pictures the signed-in screens as the sign-in left them.

@@ -47,6 +47,10 @@ public:
     // seconds) until the tab bar is uncovered. False when no login screen shows or the sign-in failed.
     static bool signInThroughLoginScreen(const std::string& login, const std::string& password,
                                          double timeout);
+    // Only the typing and the tap, without waiting for the answer. False when no login screen shows.
+    static bool typeSignInOnLoginScreen(const std::string& login, const std::string& password);
+    // How long a --login sign-in may take before the launcher says it did not finish.
+    static constexpr double kScriptedSignInTimeout = 15;
     // Waits until the automatic sign-in has answered (or `timeout` seconds passed).
     static bool waitForAutomaticSignIn(double timeout);
     // Walks the screens, writing "<dir>/<nn>-<name>.png"; answers the paths written. `missed`, when
@@ -61,6 +65,7 @@ public:
     using WindowRunner = std::function<int(int scale)>;
     // The part of `run` after the container, settings and service are set up: launches the app and runs
     // the front end the options choose. The desktop window opens right after the launch, without waiting
-    // for the automatic sign-in (unless --login signs in on the login screen first).
+    // for the automatic sign-in or the --login one, which is typed into the login screen in the open
+    // window; only the tour waits for the sign-in before its first picture.
     static int launchAndRun(const Options& options, const WindowRunner& runWindow);
 };

@@ -60,22 +60,43 @@ TEST_F(EnvironmentTest, SettingsFileReplacesDefaultsAndTheTestSetNeedsADevelopme
 }
 
 // The avatar store is a deployment address like the hosts: named by the settings file, else on the API
-// base; hosts handed in by the launcher (the demo service) take it along with them.
+// base; hosts handed in by the launcher (the demo service) take it along with them, in the production set
+// and in the test set of a development build alike.
 TEST_F(EnvironmentTest, TheAvatarStoreComesFromTheSettingsOrTheAPIBase) {
-    auto& env = ZBEnvManager::sharedInstance();
-    env.setEnvironmentParams();
-    EXPECT_EQ(env.avatarBaseURL(), env.baseURL() + "/avatar");
+    struct Case {
+        const char* set;
+        bool development;  // a development build with the switch on: the test set in force
+        void (ZBEnvManager::*setHosts)(ZBEnvManager::Hosts);
+    };
+    const Case cases[] = {{"production", false, &ZBEnvManager::setProductionHosts},
+                          {"test", true, &ZBEnvManager::setTestHosts}};
+    const std::string profile = container_ + "/embedded.mobileprovision";
+    NSFileManager::defaultManager().writeAtomically(profile,
+                                                    std::string("<key>get-task-allow</key>\n  <true/>"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        auto& env = ZBEnvManager::sharedInstance();
+        env.resetToDefaults();
+        ZVEnv::checkDevelopmentEnv(c.development ? profile : container_ + "/none.mobileprovision");
+        setIsDevelopment(c.development);
+        env.setEnvironmentParams();
+        ASSERT_EQ(env.usesTestValues(), c.development);
+        EXPECT_EQ(env.avatarBaseURL(), env.baseURL() + "/avatar");
 
-    std::string settings = R"({"production": {"baseURL": "http://api.example",
-                                              "avatarBaseURL": "http://cdn.example/avatar"}})";
-    ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(ZBEnvManager::settingsPath(), settings));
-    ASSERT_TRUE(env.loadSettingsFile(ZBEnvManager::settingsPath()));
-    env.setEnvironmentParams();
-    EXPECT_EQ(env.avatarBaseURL(), "http://cdn.example/avatar");
+        const std::string settings = std::string(R"({")") + c.set + R"(": {"baseURL": "http://api.example",
+                                          "avatarBaseURL": "http://cdn.example/avatar"}})";
+        ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(ZBEnvManager::settingsPath(), settings));
+        ASSERT_TRUE(env.loadSettingsFile(ZBEnvManager::settingsPath()));
+        env.setEnvironmentParams();
+        EXPECT_EQ(env.avatarBaseURL(), "http://cdn.example/avatar");
 
-    env.setProductionHosts({"http://127.0.0.1:4321", "http://127.0.0.1:4321/fe", "http://127.0.0.1:4321"});
-    env.setEnvironmentParams();
-    EXPECT_EQ(env.avatarBaseURL(), "http://127.0.0.1:4321/avatar");
+        (env.*c.setHosts)({"http://127.0.0.1:4321", "http://127.0.0.1:4321/fe", "http://127.0.0.1:4321"});
+        env.setEnvironmentParams();
+        EXPECT_EQ(env.baseURL(), "http://127.0.0.1:4321");
+        EXPECT_EQ(env.avatarBaseURL(), "http://127.0.0.1:4321/avatar");
+    }
+    ZVEnv::checkDevelopmentEnv(container_ + "/none.mobileprovision");
+    setIsDevelopment(false);
 }
 
 TEST_F(EnvironmentTest, AppInformation) {

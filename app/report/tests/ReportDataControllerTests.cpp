@@ -98,9 +98,11 @@ protected:
 TEST_F(ReportDataControllerTest, SingleReportFromStoredRowsHasTheHistoryOfStoredExamsOldestFirst) {
     auto v = single();
     ASSERT_TRUE(v->subjectScoreModel());
+    ASSERT_TRUE(v->examModel());
     EXPECT_EQ(v->examModel()->examId(), "E3");
     EXPECT_EQ(v->name(), "E3考试数学成绩分析");
     EXPECT_EQ(v->subjectHistoryTime(), (std::vector<std::string>{"2016-04-20", "2016-06-10", "2016-07-05"}));
+    ASSERT_EQ(v->subjectHistoryCompetence().size(), 3u);
     EXPECT_EQ(v->subjectHistoryCompetence().back(), "0.99%");
     // 0.5, 0.65, 0.99: the highest, a rise of more than 0.15 and two rises in a row.
     ASSERT_TRUE(v->competenceJudge());
@@ -118,6 +120,7 @@ TEST_F(ReportDataControllerTest, StatisticsAreStoredOnceAndServeAFailedFetch) {
     ASSERT_EQ(fetched->questionNames().size(), 15u);
     EXPECT_EQ(fetched->questionNames().front(), "第15题");  // the last served question first
     EXPECT_EQ(fetched->allQuestionQuestionAndLostPointDic(), (ZBQAPointTexts{"150分", "142分", "8分"}));
+    ASSERT_TRUE(fetched->model());
     const long details = ZBQASingleReportDetailModel::count(),
                statuses = ZBQASingleReportStatusModel::count();
     EXPECT_EQ(details, 3);
@@ -136,9 +139,11 @@ TEST_F(ReportDataControllerTest, StatisticsAreStoredOnceAndServeAFailedFetch) {
     failHTTP(ZBAnalysisReportService::questionStatPath);
     auto offline = single();
     ASSERT_EQ(addStatistics(offline), 1);
+    ASSERT_TRUE(offline->model());
     EXPECT_EQ(offline->questionGetAndLostPointDic(), fetched->questionGetAndLostPointDic());
     EXPECT_EQ(offline->model()->simpleLostPoint(), fetched->model()->simpleLostPoint());
     EXPECT_EQ(offline->model()->hardLostPoint(), fetched->model()->hardLostPoint());
+    ASSERT_EQ(offline->questionNames().size(), 15u);
     EXPECT_EQ(offline->questionNames().front(), "第1题");
     failMalformed(ZBAnalysisReportService::questionStatPath);
     ASSERT_EQ(addStatistics(single()), 1);
@@ -151,6 +156,7 @@ TEST_F(ReportDataControllerTest, NothingStoredAndNoNetworkStillCallsBackOnce) {
     ASSERT_EQ(addStatistics(v), 1);
     EXPECT_TRUE(v->questionGetAndLostPointDic().empty());
     EXPECT_EQ(v->allQuestionQuestionAndLostPointDic(), (ZBQAPointTexts{"0分", "0分", "0分"}));
+    ASSERT_TRUE(v->model());
     EXPECT_FALSE(v->model()->lostPointAnalyticJudge());
     EXPECT_EQ(ZBQASingleReportDetailModel::count(), 0);
 }
@@ -173,6 +179,7 @@ TEST_F(ReportDataControllerTest, DeepReportAndSchoolFlagsAreStoredAndServeAFaile
     ASSERT_TRUE(DemoReportRoutes::setSchoolConfig(demo(), R"({"userId":"10001","classRank":false})"));
     auto v = Controller::updateViewModel(ZBQAAllReportViewModel::viewModelWithExamId("E3"));
     ASSERT_EQ(addDeepReport(v), 1);
+    ASSERT_TRUE(v->model());
     const auto& record = *v->model();
     EXPECT_EQ(record.examId(), "E3");
     EXPECT_TRUE(record.groupsStudentNumStr());
@@ -184,12 +191,14 @@ TEST_F(ReportDataControllerTest, DeepReportAndSchoolFlagsAreStoredAndServeAFaile
     failHTTP(ZBAnalysisReportService::deepReportPath);
     auto later = Controller::updateViewModel(ZBQAAllReportViewModel::viewModelWithExamId("E3"));
     ASSERT_EQ(addDeepReport(later), 1);
+    ASSERT_TRUE(later->model());
     EXPECT_EQ(later->model()->examJudge(), record.examJudge());
     EXPECT_EQ(later->model()->isShowClassRank(), Value(false));
 
     // No stored record: every value shown.
     auto other = Controller::updateViewModel(ZBQAAllReportViewModel::viewModelWithExamId("E2"));
     ASSERT_EQ(addDeepReport(other), 1);
+    ASSERT_TRUE(other->model());
     EXPECT_EQ(other->model()->isShowGradeRank(), Value(1));
     EXPECT_FALSE(other->model()->groupsStudentNumStr());
     EXPECT_EQ(ZBQAAllReportModel::count(), 1);
@@ -199,6 +208,7 @@ TEST_F(ReportDataControllerTest, DeepReportAndSchoolFlagsAreStoredAndServeAFaile
     failHTTP(ZBAnalysisReportService::schoolConfigPath);
     auto unconfigured = Controller::updateViewModel(ZBQAAllReportViewModel::viewModelWithExamId("E2"));
     ASSERT_EQ(addDeepReport(unconfigured), 1);
+    ASSERT_TRUE(unconfigured->model());
     EXPECT_TRUE(unconfigured->model()->isShowClassAvg().isNull());
     auto saved = ZBQAAllReportModel::excuteQueryWithCriteria("where examId = ?", {Value("E2")});
     ASSERT_EQ(saved.size(), 1u);
@@ -226,6 +236,7 @@ TEST_F(ReportDataControllerTest, AStoreRefusingTheFetchedRowsKeepsItsRowsAndSays
         UnwritableStore store(ZBQAAllReportModel::cls());
         auto v = Controller::updateViewModel(ZBQAAllReportViewModel::viewModelWithExamId("E3"));
         ASSERT_EQ(addDeepReport(v), 1);
+        ASSERT_TRUE(v->model());
         EXPECT_TRUE(v->model()->groupsStudentNumStr());
         EXPECT_EQ(store.reasonsLogged(), 2);
     }

@@ -12,10 +12,12 @@
 #include "UIWindow.h"
 #include "WindowInputCommands.h"
 #include "ZBAccountPerferenceSetting.h"
+#include "ZBAlertView.h"
 #include "ZBDatabaseManager.h"
 #include "ZBDebugViewController.h"
 #include "ZBGuideView.h"
 #include "ZBImproveViewController.h"
+#include "ZBNetWorkError.h"
 #include "ZBNotice.h"
 #include "ZBQQGroup.h"
 #include "ZBTabBarController.h"
@@ -308,6 +310,102 @@ TEST_F(StartUpTest, TheWindowOpensBeforeTheAutomaticSignInAnswersAndShowsTheRebu
     EXPECT_TRUE(first.tabBar);
     EXPECT_TRUE(first.notice);
     EXPECT_TRUE(signedIn);
+}
+
+// `make run` opens the window with --login: the window comes up at once on the login screen, before
+// anything is sent; the sign-in is typed and tapped in the open window, whose loop goes on while the
+// answer is held; the answer then signs the student in there.
+TEST_F(StartUpTest, AWindowStartWithALoginOpensAtOnceAndSignsInInTheOpenWindow) {
+    const std::string path = "/v1/user/user-session";
+    DemoServer::Fault heldLogin;
+    heldLogin.heldUntilReleased = true;
+    demo().setFault(path, heldLogin);
+
+    struct Seen {
+        bool shown = false, loginScreen = false;
+        std::size_t sentBeforeFirstFrame = 0;
+        bool sent = false, typedInWindow = false, awaitedInWindow = false, signedIn = false;
+    } seen;
+    AppLauncher::Options options;
+    options.window = true;
+    options.login = DemoAccounts::student.login;
+    options.password = DemoAccounts::student.password;
+    const int status = AppLauncher::launchAndRun(options, [&](int) {
+        RunLoop::main().runUntilIdle();
+        seen.shown = true;
+        seen.loginScreen = loginScreen() != nullptr;
+        seen.sentBeforeFirstFrame = requestsTo(path);
+        // The window's rounds go on, time passing as they do (the driver moves the manual clock).
+        seen.sent = driver_.waitFor([&] { return requestsTo(path) == 1; }, 10);
+        auto screen = loginScreen();
+        seen.typedInWindow = screen && screen->loginNameTextField()->text() == DemoAccounts::student.login;
+        seen.awaitedInWindow = ZBAppController::defaultController().loginWindow() &&
+                               !AuthorizationCenter::defaultCenter().account();
+        demo().clearFaults();
+        EXPECT_TRUE(releaseHeldRequests(path));
+        seen.signedIn = driver_.waitFor(
+            [] {
+                return !ZBAppController::defaultController().loginWindow() &&
+                       AuthorizationCenter::defaultCenter().account() &&
+                       ZBApplicationContext::sharedInstance().isManuallyLogInSuccess();
+            },
+            10);
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.loginScreen);
+    EXPECT_EQ(seen.sentBeforeFirstFrame, 0u) << "the window waited for the sign-in";
+    EXPECT_TRUE(seen.sent) << "the sign-in was not made in the window";
+    EXPECT_TRUE(seen.typedInWindow);
+    EXPECT_TRUE(seen.awaitedInWindow);
+    EXPECT_TRUE(seen.signedIn);
+}
+
+// A refused sign-in of such a start leaves its message in the open window, over the login screen it
+// stays on: the wrong password's alert and a failing service's toast alike.
+TEST_F(StartUpTest, ARefusedSignInOfAWindowStartShowsItsMessageInTheOpenWindow) {
+    struct Case {
+        const char* what;
+        std::string password;
+        int httpStatus;  // of the sign-in's answer; 0: as the service answers
+        std::function<bool(ScreenDriver&)> messageShown;
+    };
+    const std::vector<Case> cases = {
+        {"a wrong password: an alert", "wrong-password", 0,
+         [](ScreenDriver& driver) {
+             for (const auto& alert : driver.findViewsOfClass<ZBAlertView>())
+                 if (!alert->contentLabel()->text().empty()) return true;
+             return false;
+         }},
+        {"the service failing: a toast", DemoAccounts::student.password, 503,
+         [](ScreenDriver& driver) {
+             return driver.findViewWithText(ZBNetWorkError::serverBusyText) != nullptr;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetApp();
+        demo().clearFaults();
+        demo().clearRequests();
+        if (c.httpStatus) {
+            DemoServer::Fault failing;
+            failing.httpStatus = c.httpStatus;
+            demo().setFault("/v1/user/user-session", failing);
+        }
+        bool shown = false, stillOnLogin = false;
+        AppLauncher::Options options;
+        options.window = true;
+        options.login = DemoAccounts::student.login;
+        options.password = c.password;
+        AppLauncher::launchAndRun(options, [&](int) {
+            shown = driver_.waitFor([&] { return c.messageShown(driver_); }, 10);
+            stillOnLogin = loginScreen() != nullptr;
+            return 0;
+        });
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(stillOnLogin);
+    }
 }
 
 TEST_F(StartUpTest, ARecentAccountWithoutItsStoredLoginShowsTheLoginWindow) {

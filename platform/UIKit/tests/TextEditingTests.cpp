@@ -398,6 +398,32 @@ TEST(TextEditing, APadFieldTakesOnlyWhatItsPadTypes) {
     EXPECT_EQ(field->text(), "abc");
 }
 
+// Every digit is on every pad: each one, typed and pasted, goes in whole on the number, decimal and phone
+// pads (a filter off by one at either end of the digits would drop the 0 or the 9).
+TEST(TextEditing, EveryDigitGoesIntoEveryPadTypedAndPasted) {
+    const struct {
+        const char* pad;
+        UIKeyboardType keyboard;
+    } pads[] = {{"number", UIKeyboardType::NumberPad},
+                {"decimal", UIKeyboardType::DecimalPad},
+                {"phone", UIKeyboardType::PhonePad}};
+    Stage stage;
+    auto field = UITextField::create(CGRectMake(20, 100, 300, 40));
+    stage.window->addSubview(field);
+    for (const auto& pad : pads) {
+        field->setKeyboardType(pad.keyboard);
+        for (const char* way : {"type", "paste"}) {
+            for (char digit = '0'; digit <= '9'; ++digit) {
+                SCOPED_TRACE(std::string(pad.pad) + " pad, " + way + " " + digit);
+                field->setText("");
+                ASSERT_TRUE(field->becomeFirstResponder());
+                run(stage.driver, {std::string(way) + " " + digit});
+                EXPECT_EQ(field->text(), std::string(1, digit));
+            }
+        }
+    }
+}
+
 // ---- Pictures -------------------------------------------------------------------------------------
 
 std::array<int, 4> pixel(const UIImage& image, int x, int y) {
