@@ -54,6 +54,10 @@ public:
     // a handle kept on a deleted file refuses every later write, and a journal left behind would be played
     // into the next file made under the name. False (logged) when a file could not be deleted.
     bool removeDatabaseFile(const std::string& path);
+    // Unbinds every class and closes every file the registry holds open (the pool's and the one opened
+    // ahead), as the end of the process does: a restart in the same process then starts from no account
+    // database. Files stay on disk.
+    void closeAll();
 
     // Copies each named file from one folder to another when the target does not exist yet.
     void copyFiles(const std::vector<std::string>& names, const std::string& fromDirectory,
