@@ -13,6 +13,7 @@
 #include "ZBAdvertisementService.h"
 #include "ZBAppController.h"
 #include "ZBApplicationContext.h"
+#include "ZBDatabaseManager.h"
 
 void AppReset::resetApp() {
     for (auto& window : UIWindow::windows()) window->setHidden(true);
@@ -21,6 +22,13 @@ void AppReset::resetApp() {
     // Screens below the shell reach it through the context, as after launch.
     ZBAppController::installAsShellNavigator();
     ZBApplicationContext::sharedInstance().resetFlagsForTesting();
+    // The account database closes as at the end of the process, once the database queue has run what was
+    // handed to it (an opening ahead), so a relaunch binds it again as a real start does.
+    ZBApplicationContext::sharedInstance()
+        .interactiveQueuePool()
+        ->uniqueQueueWithQueueName("zbdatabase_queue")
+        ->sync([] {});
+    ZBDatabaseManager::sharedManager().closeAll();
     ZBAdvertisementService::resetOnceForTesting();
     auto& center = AuthorizationCenter::defaultCenter();
     center.setDelegate(nullptr);

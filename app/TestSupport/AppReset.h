@@ -1,8 +1,9 @@
 #pragma once
 // AppReset: puts every app-wide object a test can touch back to its state at process start — the
 // application (not launched, no scheduled notifications), the start-up coordinator and its windows, the
-// app context's flags, the splash's once-a-run check, the session centre (no account, settings or
-// delegate), the outside-client stand-ins and the reported version — with what the launch hands the lower
+// app context's flags, the splash's once-a-run check, the account database (no class bound, no file open),
+// the session centre (no account, settings or delegate), the outside-client stand-ins and the reported
+// version — with what the launch hands the lower
 // layers in place, and hides every window, so nothing of one test catches the next one's taps. The
 // environment values stay: a test may relaunch the app against the same service.
 //

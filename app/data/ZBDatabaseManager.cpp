@@ -218,6 +218,19 @@ bool ZBDatabaseManager::removeDatabaseFile(const std::string& path) {
     return removed;
 }
 
+void ZBDatabaseManager::closeAll() {
+    // Released outside the lock: a queue closes its file when its last holder lets go.
+    std::map<std::string, std::shared_ptr<SQLiteDatabaseQueue>> pool;
+    std::shared_ptr<SQLiteDatabaseQueue> ahead;
+    {
+        std::unique_lock lock(mutex_);
+        dbRegistry_.clear();
+        pool.swap(connectionPool_);
+        aheadPath_.clear();
+        ahead = std::exchange(ahead_, nullptr);
+    }
+}
+
 void ZBDatabaseManager::copyFiles(const std::vector<std::string>& names, const std::string& fromDirectory,
                                   const std::string& toDirectory) {
     for (const std::string& name : names) {

@@ -58,6 +58,10 @@ public:
     // a handle kept on a deleted file refuses every later write, and a journal left behind would be played
     // into the next file made under the name. False (logged) when a file could not be deleted.
     bool removeDatabaseFile(const std::string& path);
+    // Unbinds every class and closes every file the registry holds open (the pool's and the one opened
+    // ahead), as the end of the process does: a restart in the same process then starts from no account
+    // database. Files stay on disk.
+    void closeAll();
 
     // Does the writes each open file refused earlier and keeps (SQLiteDatabaseQueue::keepPending).
     void writePending();

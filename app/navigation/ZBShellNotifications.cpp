@@ -14,3 +14,4 @@ const std::string ZBPhoneBoundNotification = "刚绑定完手机";
 const std::string ZBBindingFinishedReloadNotification = "考分模块进入绑定，通知拉取数据";
 const std::string ZBScoreQueryFetchedNotification =
     "成绩查询页面拿到了网络数据，首页成绩图标更新一下本地数据";
+const std::string ZBAccountDatabaseReadyNotification = "账号的本地数据库已打开，可以读本地数据了";

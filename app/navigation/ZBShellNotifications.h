@@ -19,3 +19,7 @@ extern const std::string ZBPhoneBoundNotification;              // "刚绑定完
 extern const std::string ZBBindingFinishedReloadNotification;  // "考分模块进入绑定，通知拉取数据"
 // "成绩查询页面拿到了网络数据，首页成绩图标更新一下本地数据"
 extern const std::string ZBScoreQueryFetchedNotification;
+// "账号的本地数据库已打开，可以读本地数据了": posted on the main queue (object nil) once a sign-in has
+// set up the account's database; screens built before it (the first tab, at launch) read their stored
+// rows again on it.
+extern const std::string ZBAccountDatabaseReadyNotification;

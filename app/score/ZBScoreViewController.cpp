@@ -110,6 +110,8 @@ void ZBScoreViewController::observeNotifications() {
     on(ZBReloginFinishedNotification, &ZBScoreViewController::didChangeAccount);
     on(ZBDidReturnToForegroundNotification, &ZBScoreViewController::setUpModel);
     on(ZBScoreQueryFetchedNotification, &ZBScoreViewController::getLocalData);
+    // The tab loads with the tab bar, before the automatic sign-in has bound the account's database.
+    on(ZBAccountDatabaseReadyNotification, &ZBScoreViewController::getLocalData);
     on(ZBPhoneBoundNotification, &ZBScoreViewController::setUpModel);
     on(ZBStudentBoundNotification, &ZBScoreViewController::setUpModel);
     on(ZBRegisterSkippedBindingNotification, &ZBScoreViewController::setUpEmptyModel);

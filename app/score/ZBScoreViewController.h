@@ -4,12 +4,12 @@
 // buttons, the "分析报告" button and the trend graph of every stored exam's grade defeat share; below it the
 // product banner and three shortcuts (成绩查询, 错题复习, 试题解析).
 //
-// Data: the stored exams from ZBScoreRankService when it loads and when the score query list has fetched;
-// the synchronous full-score refresh at sign-in, on return to the foreground and after a binding. A refresh
-// is drawn only when the newest exam changed, or when the panel shows no exams yet (the tab loads before
-// the account's database is open, so an unchanged first refresh must still be drawn). Failures show no
-// message: codes 10 and 11 show the empty state and keep the rows, code 1 empties the tables, anything else
-// shows the stored exams. Offline the stored exams stay on screen.
+// Data: the stored exams from ZBScoreRankService when it loads, when a sign-in has set up the account's
+// database (the tab loads with the tab bar, before the automatic sign-in binds it) and when the score query
+// list has fetched; the synchronous full-score refresh at sign-in, on return to the foreground and after a
+// binding. A refresh is drawn only when the newest exam changed, or when the panel shows no exams yet.
+// Failures show no message: codes 10 and 11 show the empty state and keep the rows, code 1 empties the
+// tables, anything else shows the stored exams. Offline the stored exams stay on screen.
 //
 // The exam list behind panel and graph holds the exams oldest first with the oldest repeated at the front
 // and the newest at the end (n + 2 entries for n exams; empty stays empty); the copies are never chosen.

@@ -136,6 +136,11 @@ void AppDelegate::setUpDatabaseForAccount(const ZBAccount& account) {
     std::string damagedMovedTo;
     queue->sync([&] { opened = ZBDataBaseUtility::setUpDataBaseWithAccount(userId, test, &damagedMovedTo); });
     databaseKey_ = opened ? std::optional<std::string>(key) : std::nullopt;
+    // The tab bar is built before the automatic sign-in binds the file: its screens read their stored rows
+    // again now, after the hook has run (the signed-in account and its settings in place).
+    if (opened)
+        DispatchQueue::main()->async(
+            [] { NSNotificationCenter::defaultCenter().post(ZBAccountDatabaseReadyNotification); });
     // The person learns why their stored lists start empty; they fill again from the service.
     if (!damagedMovedTo.empty())
         DispatchQueue::main()->async([] { ZBToast::showInfo(databaseRebuiltToast); });
