@@ -16,25 +16,32 @@ bool allOf(const std::string& text, const char* characters, std::size_t maximum)
 
 void ZBQQGroupService::getQQGroupWithSuccess(SuccessBlock success,
                                              std::function<void(const ZBNetWorkError&)> failure) {
+    getQQGroupWithSuccess(std::move(success), [failure](const GroupList&, const ZBNetWorkError& error) {
+        if (failure) failure(error);
+    });
+}
+
+void ZBQQGroupService::getQQGroupWithSuccess(
+    SuccessBlock success, std::function<void(const GroupList& answered, const ZBNetWorkError&)> failure) {
     auto firework = PLXFirework::create(qqGroupPath, Value{{"deviceType", 2}}, PLXRequestMethodGET);
     firework->setSuccessBlock(
         [success, failure](const std::shared_ptr<PLXFirework>& answered) {
             const Value& data = answered->responseJSONObject()["data"];
             if (!data.isDictionary()) {
-                if (failure) failure(ZBNetWorkError());
+                if (failure) failure({}, ZBNetWorkError());
                 return;
             }
             auto group = ZBQQGroup::initWithDictionary(data.dictionary());
             // Replaced in one transaction: a store that refuses keeps the stored group.
             ZBTableRefresh refresh(ZBQQGroup::cls());
             if (!refresh.removeAll(ZBQQGroup::cls()).write(group).run()) {
-                if (failure) failure(refresh.storageError());
+                if (failure) failure({group}, refresh.storageError());
                 return;
             }
             if (success) success({group}, false);
         },
         [failure](const std::shared_ptr<PLXFirework>& answered) {
-            if (failure) failure(ZBNetworkUtil::filtedErrorWithOriginalResponse(answered));
+            if (failure) failure({}, ZBNetworkUtil::filtedErrorWithOriginalResponse(answered));
         });
     firework->resume();
 }

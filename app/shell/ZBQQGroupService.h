@@ -27,8 +27,12 @@ public:
     // GET the group (deviceType 2). On success the stored groups are replaced by the fetched one. An
     // answer without a usable group (no `data` object) takes the failure path, so that the caller falls
     // back to the stored or configured group.
+    // A group the store refuses to keep fails with the storage error; a failure that takes the answered
+    // groups gets that group with it (empty for any other failure), to use all the same.
     static void getQQGroupWithSuccess(SuccessBlock success,
                                       std::function<void(const ZBNetWorkError&)> failure);
+    static void getQQGroupWithSuccess(
+        SuccessBlock success, std::function<void(const GroupList& answered, const ZBNetWorkError&)> failure);
     // The stored groups (synchronously); the failure block runs when there is none.
     static void fetchQQGroupWithSuccess(SuccessBlock success, std::function<void()> failure);
 

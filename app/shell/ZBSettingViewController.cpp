@@ -71,9 +71,14 @@ void ZBSettingViewController::getQQGroup() {
         [weakSelf](const ZBQQGroupService::GroupList& groups, bool) {
             if (auto self = weakSelf.lock(); self && !groups.empty()) self->qqGroup_ = groups.front();
         },
-        [weakSelf](const ZBNetWorkError&) {
+        [weakSelf](const ZBQQGroupService::GroupList& answered, const ZBNetWorkError&) {
             auto self = weakSelf.lock();
             if (!self) return;
+            // A group the store refused is used as answered.
+            if (!answered.empty()) {
+                self->qqGroup_ = answered.front();
+                return;
+            }
             ZBQQGroupService::fetchQQGroupWithSuccess(
                 [self](const ZBQQGroupService::GroupList& groups, bool) { self->qqGroup_ = groups.front(); },
                 [self] { self->qqGroup_ = ZBQQGroupService::builtInGroup(); });

@@ -96,21 +96,14 @@ int main(int argc, char** argv) {
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (argument == "--help") {
             return usage(argv[0], std::cout, 0);
-        } else if (argument == "--port") {
+        } else if (argument == "--port" || argument == "--port-if-free") {
             const char* value = next();
             if (!value) return usage(argv[0]);
             char* end = nullptr;
             long port = std::strtol(value, &end, 10);
             if (*end != '\0' || port < 0 || port > 65535) return usage(argv[0]);
             options.httpPort = static_cast<int>(port);
-        } else if (argument == "--port-if-free") {
-            const char* value = next();
-            if (!value) return usage(argv[0]);
-            char* end = nullptr;
-            long port = std::strtol(value, &end, 10);
-            if (*end != '\0' || port < 0 || port > 65535) return usage(argv[0]);
-            options.httpPort = static_cast<int>(port);
-            options.freePortWhenTaken = true;
+            options.freePortWhenTaken = argument == "--port-if-free";
         } else if (argument == "--data") {
             const char* value = next();
             if (!value) return usage(argv[0]);

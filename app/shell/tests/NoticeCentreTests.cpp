@@ -80,6 +80,15 @@ protected:
     std::size_t rowsWithId(const std::string& id) {
         return ZBNotice::findObjectsByProperty("noticeId", Value(id)).size();
     }
+    // Done when the list is confirmed (the button enabled) or found empty (the toast).
+    void waitForTheList(ZBNoticeCenterViewController& screen) {
+        EXPECT_TRUE(waitFor([&] {
+            driver_.settle();
+            return screen.clearButton()->isEnabled() ||
+                   driver_.findViewWithText(ZBNoticeCenterViewController::noHistoryToast) != nullptr;
+        }));
+        driver_.settle();
+    }
     // Opens the notice centre on the first tab, as a tapped push does, and waits for its pull. (On the me
     // tab, its row's recount of the tab bar would move the icon badge as well.)
     std::shared_ptr<ZBNoticeCenterViewController> openNoticeCentre() {
@@ -87,13 +96,7 @@ protected:
         auto screen = std::make_shared<ZBNoticeCenterViewController>();
         selectedStack()->pushViewController(screen, false);
         driver_.settle();
-        // Done when the list is confirmed (the button enabled) or found empty (the toast).
-        EXPECT_TRUE(waitFor([&] {
-            driver_.settle();
-            return screen->clearButton()->isEnabled() ||
-                   driver_.findViewWithText(ZBNoticeCenterViewController::noHistoryToast) != nullptr;
-        }));
-        driver_.settle();
+        waitForTheList(*screen);
         return screen;
     }
     static std::vector<std::string> titles(const ZBNoticeCenterViewController& screen) {
@@ -133,12 +136,7 @@ protected:
         auto screen = std::dynamic_pointer_cast<ZBNoticeCenterViewController>(
             selectedStack()->viewControllers().back());
         if (!screen) return nullptr;
-        EXPECT_TRUE(waitFor([&] {
-            driver_.settle();
-            return screen->clearButton()->isEnabled() ||
-                   driver_.findViewWithText(ZBNoticeCenterViewController::noHistoryToast) != nullptr;
-        }));
-        driver_.settle();
+        waitForTheList(*screen);
         return screen;
     }
     // Ends the app as the end of its process does (the account database closed too) and starts it again.
@@ -476,14 +474,7 @@ TEST_F(NoticeTest, StoredNoticesStayListedWhenThePullFailsOrIsSlow) {
 // restart, as at the first sign-in.
 TEST_F(NoticeTest, AnAccountRemovedAndSignedInAgainShowsItsNoticeBadges) {
     signInAndSync();
-    AuthorizationCenter::defaultCenter().logout();
-    ZBApplicationContext::sharedInstance().setIsManuallyLogInSuccess(false);
-    NSNotificationCenter::defaultCenter().post(ZBShowLoginPageNotification);
-    driver_.settle();
-    ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("pullButton")));
-    driver_.pass(0.4);
-    ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("removeAccount_0")));
-    driver_.settle();
+    ASSERT_TRUE(signOutAndRemoveSavedAccount());
     ASSERT_FALSE(
         NSFileManager::defaultManager().fileExistsAtPath(AppConfig::documentPath() + "/10001.sqlite"));
 

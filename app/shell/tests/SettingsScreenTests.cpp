@@ -361,4 +361,25 @@ TEST_F(SettingsServiceTest, InvitationJoinsTheServiceGroup) {
               joinURL(DemoSettingRoutes::groupNumber, DemoSettingRoutes::groupKey));
 }
 
+// A group the store refuses is still the one joined: the answered group, not the stored one.
+TEST_F(SettingsServiceTest, AGroupTheStoreRefusedIsTheOneJoined) {
+    ASSERT_TRUE(signInToDemo());
+    storeGroup(kStoredNumber, kStoredKey);
+    UnwritableStore refusing(ZBQQGroup::cls());
+    UIApplication::sharedApplication().registerInstalledScheme("mqqapi");
+    auto navigation = showRoot(std::make_shared<ZBViewController>());
+    auto settings = std::make_shared<ZBSettingViewController>();
+    navigation->pushViewController(settings, false);
+    driver_.settle();
+    ASSERT_TRUE(waitFor([&] { return refusing.reasonsLogged() > 0 && settings->qqGroup() != nullptr; }));
+    waitUntilNothingInFlight();
+    driver_.settle();
+    ASSERT_TRUE(driver_.tapText("用户反馈"));
+    ASSERT_TRUE(driver_.answerAlert("一键加群"));
+    ASSERT_EQ(UIApplication::sharedApplication().openedURLs().size(), 1u);
+    EXPECT_EQ(UIApplication::sharedApplication().openedURLs().back(),
+              joinURL(DemoSettingRoutes::groupNumber, DemoSettingRoutes::groupKey));
+    EXPECT_EQ(ZBQQGroup::listAllObjects().front()->groupNumber().value_or(""), kStoredNumber);
+}
+
 }  // namespace

@@ -72,6 +72,19 @@ protected:
         driver_.pass(0.4);
         return !coordinator.loginWindow();
     }
+    // Signs the account out to the login screen and removes it from the saved list there (× on its row),
+    // which deletes its database file. False when a step could not be taken.
+    bool signOutAndRemoveSavedAccount() {
+        AuthorizationCenter::defaultCenter().logout();
+        ZBApplicationContext::sharedInstance().setIsManuallyLogInSuccess(false);
+        NSNotificationCenter::defaultCenter().post(ZBShowLoginPageNotification);
+        driver_.settle();
+        if (!driver_.tap(driver_.findViewWithAccessibilityIdentifier("pullButton"))) return false;
+        driver_.pass(0.4);
+        if (!driver_.tap(driver_.findViewWithAccessibilityIdentifier("removeAccount_0"))) return false;
+        driver_.settle();
+        return true;
+    }
     std::shared_ptr<ZBLoginViewController> loginScreen() {
         auto window = ZBAppController::defaultController().loginWindow();
         if (!window) return nullptr;

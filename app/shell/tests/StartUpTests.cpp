@@ -245,14 +245,7 @@ TEST_F(StartUpTest, AnAccountRemovedAndSignedInAgainKeepsWhatItStores) {
     }));
     ASSERT_TRUE(WindowInputCommands::goBack());
     const std::string path = AppConfig::documentPath() + "/10001.sqlite";
-    AuthorizationCenter::defaultCenter().logout();
-    ZBApplicationContext::sharedInstance().setIsManuallyLogInSuccess(false);
-    NSNotificationCenter::defaultCenter().post(ZBShowLoginPageNotification);
-    driver_.settle();
-    ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("pullButton")));
-    driver_.pass(0.4);
-    ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("removeAccount_0")));
-    driver_.settle();
+    ASSERT_TRUE(signOutAndRemoveSavedAccount());
     ASSERT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(path));
 
     ASSERT_TRUE(signInOnLoginScreen());

@@ -10,33 +10,15 @@
 #include "DemoPasswords.h"
 #include "DemoServer.h"
 #include "DemoServiceFixture.h"
+#include "SignedInDemoFixture.h"
 
 namespace {
 
 using nlohmann::json;
 
-class DemoObjectStoreTest : public DemoServiceFixture {
+// The store's signatures are handed to signed-in users only.
+class DemoObjectStoreTest : public SignedInDemoFixture {
 protected:
-    // The store's signatures are handed to signed-in users only.
-    void SetUp() override {
-        DemoServiceFixture::SetUp();
-        auto signIn =
-            client().Post("/v1/user/user-session", httplib::Params{{"account", "13800000001"},
-                                                                   {"pass", DemoPasswords::md5Hex("123456")},
-                                                                   {"deviceType", "2"}});
-        ASSERT_TRUE(signIn);
-        const std::string setCookie = signIn->get_header_value("Set-Cookie");
-        cookie_ = setCookie.substr(0, setCookie.find(';'));
-        ASSERT_FALSE(cookie_.empty());
-    }
-
-    httplib::Client client() {
-        httplib::Client client("127.0.0.1", demo().httpPort());
-        client.set_connection_timeout(clientTimeoutSeconds);
-        client.set_read_timeout(clientTimeoutSeconds);
-        return client;
-    }
-
     json lookUp(const std::string& query) {
         auto result =
             client().Get("/nameservice/getAddrByName?" + query, httplib::Headers{{"Cookie", cookie_}});
@@ -59,8 +41,6 @@ protected:
     httplib::Result put(const std::string& key, const std::string& body, const httplib::Headers& headers) {
         return client().Put("/objectstore/" + key, headers, body, "application/octet-stream");
     }
-
-    std::string cookie_;
 };
 
 TEST_F(DemoObjectStoreTest, UploadSignatureLetsThePutThroughAndTheImageAddressServesTheBytes) {

@@ -14,6 +14,7 @@
 #include "DemoPictureAddress.h"
 #include "DemoServer.h"
 #include "DemoServiceFixture.h"
+#include "SignedInDemoFixture.h"
 
 namespace {
 
@@ -58,27 +59,8 @@ TEST(DemoPictureAddress, OnlyTheServicesOwnPicturesOnALoopbackHostAreRewritten) 
     }
 }
 
-class DemoPicturesAcrossRunsTest : public DemoServiceFixture {
+class DemoPicturesAcrossRunsTest : public SignedInDemoFixture {
 protected:
-    void SetUp() override {
-        DemoServiceFixture::SetUp();
-        auto signIn =
-            client().Post("/v1/user/user-session", httplib::Params{{"account", "13800000001"},
-                                                                   {"pass", DemoPasswords::md5Hex("123456")},
-                                                                   {"deviceType", "2"}});
-        ASSERT_TRUE(signIn);
-        const std::string setCookie = signIn->get_header_value("Set-Cookie");
-        cookie_ = setCookie.substr(0, setCookie.find(';'));
-        ASSERT_FALSE(cookie_.empty());
-    }
-
-    httplib::Client client() {
-        httplib::Client client("127.0.0.1", demo().httpPort());
-        client.set_connection_timeout(clientTimeoutSeconds);
-        client.set_read_timeout(clientTimeoutSeconds);
-        return client;
-    }
-
     json get(const std::string& path, const httplib::Params& params = {}) {
         auto result = client().Get(path, params, httplib::Headers{{"Cookie", cookie_}});
         EXPECT_TRUE(result) << path;
@@ -145,8 +127,6 @@ protected:
         EXPECT_EQ(result->status, 200) << address;
         return result->body;
     }
-
-    std::string cookie_;
 };
 
 TEST_F(DemoPicturesAcrossRunsTest, AnAvatarAndANotePictureStoredInOneRunLoadInTheNext) {
