@@ -137,7 +137,9 @@ ZBTeacherMarks ZBTeacherMarks::forPicture(std::size_t index) const {
         for (const auto& mark : newMarks) {
             if (!mark) continue;
             const double i = ZBReportNumbers::real(mark->i());
-            if (std::isfinite(i) && i >= 0 && static_cast<std::size_t>(i) == index)
+            // Compared as a whole number in floating point: a page number past what an index can hold
+            // (1e308) names no picture, where a conversion of it would be undefined.
+            if (std::isfinite(i) && i >= 0 && std::floor(i) == static_cast<double>(index))
                 result.newMarks.push_back(mark);
         }
         return result;

@@ -200,3 +200,19 @@ TEST(TeacherMarksTest, MarkedSheetsAreKeptUnderTheMarksDigest) {
     EXPECT_NE(marked, ZBCombinedPicture::keyFor(urls, ZBTeacherMarks::digestOfQuestion(changed.get())));
     EXPECT_EQ(ZBTeacherMarks::digestOfQuestion(question("", "").get()), "");
 }
+
+TEST(TeacherMarksTest, APageNumberNoPictureHasNamesNoPicture) {
+    // Past what an index holds, negative or not a number: on no picture. A fraction counts by its whole part.
+    auto model = question("", R"([
+        {"type":2,"i":1e308,"x":1,"y":1,"content":"far"},
+        {"type":2,"i":-1,"x":1,"y":1,"content":"negative"},
+        {"type":2,"i":"x","x":1,"y":1,"content":"text"},
+        {"type":2,"i":1.5,"x":1,"y":1,"content":"half"},
+        {"type":2,"i":1,"x":1,"y":1,"content":"one"}])");
+    auto pictures = perPicture(*model, 3);
+    ASSERT_EQ(pictures.size(), 3u);
+    ASSERT_EQ(pictures[1].newMarks.size(), 2u);
+    EXPECT_EQ(pictures[1].newMarks[0]->content(), "half");
+    EXPECT_EQ(pictures[1].newMarks[1]->content(), "one");
+    EXPECT_TRUE(pictures[2].newMarks.empty());
+}
