@@ -60,19 +60,19 @@ void ZBPracticeHistoryService::refreshWithCompletion(std::function<void(const Mo
         for (const auto& made : records) refresh.write(made);
         if (!refresh.run()) unstored->insert(unstored->end(), records.begin(), records.end());
     };
-    auto storePractices = [store](const ZBPracticeModel::List& practices) {
+    // The records made of a list's items (a practice's or a tutoring's maker), stored together.
+    auto storeMadeOf = [store](const auto& items, auto make) {
         ZBPracticeHistoryModel::List records;
-        for (const auto& practice : practices)
-            if (practice)
-                if (auto made = recordOfPractice(*practice)) records.push_back(made);
+        for (const auto& item : items)
+            if (item)
+                if (auto made = make(*item)) records.push_back(made);
         store(records);
     };
-    auto storeTutors = [store](const ZBTutorModel::List& tutors) {
-        ZBPracticeHistoryModel::List records;
-        for (const auto& tutor : tutors)
-            if (tutor)
-                if (auto made = recordOfTutor(*tutor)) records.push_back(made);
-        store(records);
+    auto storePractices = [storeMadeOf](const ZBPracticeModel::List& practices) {
+        storeMadeOf(practices, [](const ZBPracticeModel& practice) { return recordOfPractice(practice); });
+    };
+    auto storeTutors = [storeMadeOf](const ZBTutorModel::List& tutors) {
+        storeMadeOf(tutors, [](const ZBTutorModel& tutor) { return recordOfTutor(tutor); });
     };
     // A list the store refused still gives its records.
     group->enter();
