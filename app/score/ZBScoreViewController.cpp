@@ -242,9 +242,11 @@ void ZBScoreViewController::getRemoteDataWithArr(const ExamList& examsOldestFirs
         setUpEmptyModel();
         return;
     }
-    // An unchanged newest exam leaves the panel and the graph as they are, unless they show no exams: the
-    // stored rows may not have been readable when the tab loaded (the account's database opens at sign-in).
-    if (!needRefreshChart_ && isShowingExams_) return;
+    // An unchanged newest exam leaves the panel and the graph as they are, unless they show another one or
+    // none. The changed flag compares the answer with the stored newest exam, and what the tab shows may be
+    // older than the store: it drew the stored rows after a failed refresh, another screen's refresh rewrote
+    // them meanwhile, or they were not readable yet when the tab loaded (the database opens at sign-in).
+    if (!needRefreshChart_ && drawnNewest_ && *drawnNewest_ == *dataSource_.back()) return;
     needRefreshChart_ = false;
     updateViews();
 }
@@ -258,11 +260,12 @@ void ZBScoreViewController::setUpEmptyModel() {
 void ZBScoreViewController::updateViews() {
     sizeGraph();
     showExamViews(true);
+    drawnNewest_ = dataSource_.back();
     showSummaryOfExam(*dataSource_.back());
 }
 
 void ZBScoreViewController::showExamViews(bool shown) {
-    isShowingExams_ = shown;
+    if (!shown) drawnNewest_.reset();
     const double alpha = shown ? 1 : 0;
     scoreLabel()->setAlpha(alpha);
     scoreTimeLabel()->setAlpha(alpha);

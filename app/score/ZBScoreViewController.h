@@ -124,7 +124,8 @@ private:
     ExamList dataSource_;
     std::optional<int> selectedIndex_;
     bool needRefreshChart_ = false;
-    bool isShowingExams_ = false;  // the panel shows a drawn list (not the initial or empty state)
+    // The newest exam of the list the panel and the graph show; null in the initial and the empty state.
+    std::shared_ptr<ZBExamModel> drawnNewest_;
     bool isPushing_ = false;
 
     std::shared_ptr<UIView> scoreAllView_;

@@ -1,8 +1,10 @@
 // A restart while the service is away: the score tab shows what the account's file holds.
+#include "DemoScoreRoutes.h"
 #include "ShellTestSupport.h"
 #include "UILabel.h"
 #include "WindowInputCommands.h"
 #include "ZBGuideView.h"
+#include "ZBScoreRankService.h"
 #include "ZBScoreViewController.h"
 #include "ZBTabBarController.h"
 
@@ -94,6 +96,38 @@ TEST_F(StoredDataAfterRestartTest, TheScoreTabShowsTheStoredExamsWithTheServiceR
 
 TEST_F(StoredDataAfterRestartTest, TheScoreTabShowsTheStoredExamsWithTheServiceHung) {
     checkRestartWith(Away::hung);
+}
+
+// Restarted with the service refused, the tab shows the stored exams. Once the service answers again with
+// a newer exam, coming back to the app shows it, even when another screen's refresh (the practice list's,
+// the rank tools') stored that exam first.
+TEST_F(StoredDataAfterRestartTest, TheServiceBackBringsTheNewExamsWithoutASignOut) {
+    ASSERT_NO_FATAL_FAILURE(signInLoadExamsAndQuit());
+    ASSERT_NO_FATAL_FAILURE(relaunchWith(Away::refused));
+    ASSERT_TRUE(waitFor([&] { return shownTotal() == storedTotal; })) << "shows: " << shownTotal();
+
+    ASSERT_TRUE(
+        DemoScoreRoutes::setAnswer(demo(), DemoAccounts::student.userId, DemoScoreRoutes::generatedExams(4)));
+    useService(demo().baseURL());
+    ZBEnvManager::sharedInstance().setEnvironmentParams();
+
+    bool answered = false;
+    ZBScoreRankService::getExamInfosSyncWithSuccess(
+        [&](const ZBScoreRankService::ExamList&, bool) { answered = true; },
+        [&](const ZBNetWorkError&) { answered = true; });
+    ASSERT_TRUE(waitFor([&] {
+        auto newest = ZBScoreRankService::fetchNewestExamInfo();
+        return answered && newest && newest->examId() == std::optional<std::string>("G4");
+    })) << "another screen's refresh stores the newer exam";
+    EXPECT_EQ(shownTotal(), storedTotal) << "the tab has not refreshed yet";
+
+    UIApplication::sharedApplication().enterBackground();
+    UIApplication::sharedApplication().enterForeground();
+    auto newest = ZBScoreRankService::fetchNewestExamInfo();
+    ASSERT_TRUE(newest);
+    const std::string newTotal = ZBScoreViewController::scoreText(newest->realScore());
+    ASSERT_NE(newTotal, storedTotal);
+    EXPECT_TRUE(waitFor([&] { return shownTotal() == newTotal; })) << "shows: " << shownTotal();
 }
 
 }  // namespace
