@@ -1,7 +1,7 @@
 // The desktop window's event handling, fed synthetic SDL events: the wheel scrolls the innermost scroll
 // view under the pointer that can still move its way, Escape goes back as a cancel would, Tab moves
-// through the text fields in reading order, typed and pasted text reaches the first responder, and a
-// window at 2× maps its pixels back to points.
+// through the text fields in reading order, typed and pasted text reaches the first responder, a list
+// dragged past its end with the mouse settles back, and a window at 2× maps its pixels back to points.
 #include <gtest/gtest.h>
 
 #ifdef QUILLON_HAVE_SDL2
@@ -23,6 +23,8 @@
 #include "UIPasteboard.h"
 #include "UIScreen.h"
 #include "UIScrollView.h"
+#include "UITableView.h"
+#include "UITableViewCell.h"
 #include "UITextField.h"
 #include "UIViewController.h"
 #include "UIWindow.h"
@@ -752,6 +754,89 @@ TEST(WindowFrontEndEvents, AtTwiceTheSizePixelsMapBackToPointsForTapsAndDrags) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_FALSE(frontEnd.handleEvent(quit));
+}
+
+namespace {
+
+// A 20-row list under the navigation bar whose drag past its end asks for another page, as a load-more
+// footer does; the page (no new rows) arrives on the main queue and reloads the list, which takes the
+// touched row out of the window.
+class PagedRows : public UITableViewDataSource, public UITableViewDelegate {
+public:
+    std::vector<std::string> log;
+    long selected = 0;
+
+    long numberOfRowsInSection(UITableView&, long) override { return 20; }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table, const NSIndexPath&) override {
+        auto cell = table.dequeueReusableCellWithIdentifier("row");
+        return cell ? cell : UITableViewCell::create(UITableViewCellStyle::Default, "row");
+    }
+    CGFloat heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return 44; }
+    void didSelectRowAtIndexPath(UITableView&, const NSIndexPath&) override { ++selected; }
+    void scrollViewWillBeginDragging(UIScrollView&) override { log.push_back("begin dragging"); }
+    void scrollViewDidEndDragging(UIScrollView&, bool) override { log.push_back("end dragging"); }
+    void scrollViewDidEndDecelerating(UIScrollView&) override { log.push_back("end decelerating"); }
+};
+
+}  // namespace
+
+TEST(WindowFrontEndEvents, AListDraggedPastItsEndWithTheMouseSettlesBackWhereverItIsLetGo) {
+    struct Case {
+        const char* what;
+        int lastY;    // where the pointer goes last, in window pixels (above 0 is outside the window)
+        double rest;  // seconds the button is held still before it is let go
+    };
+    const Case cases[] = {
+        {"drag up, rest while a page arrives, let go", 200, 1},
+        {"drag up out of the window, rest, let go outside it", -150, 1},
+        {"drag up and let go at once", 200, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedManualClock clock;
+        auto window = UIWindow::create(UIScreen::mainScreen().bounds());
+        window->makeKeyAndVisible();
+        auto rows = std::make_shared<PagedRows>();
+        auto table = UITableView::create(CGRectMake(0, 64, 375, 603));
+        window->addSubview(table);
+        table->setDataSource(rows);
+        table->setDelegate(rows);
+        table->reloadData();
+        table->setContentOffset(table->maximumContentOffset());
+        int pagesAsked = 0;
+        table->addScrollListener([&](UIScrollView& scroll, UIScrollViewEvent event) {
+            if (event != UIScrollViewEvent::DidScroll || !scroll.isDragging() || pagesAsked > 0) return;
+            if (scroll.contentOffset().y < scroll.maximumContentOffset().y + 44) return;
+            ++pagesAsked;
+            std::weak_ptr<UITableView> weak = table;
+            DispatchQueue::main()->async([weak] {
+                if (auto list = weak.lock()) list->reloadData();
+            });
+        });
+        window->layoutIfNeeded();
+
+        WindowFrontEnd frontEnd;
+        ASSERT_TRUE(frontEnd.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 180, 640)));  // on the last row
+        for (int y = 620; y >= c.lastY; y -= 20) {
+            ASSERT_TRUE(frontEnd.handleEvent(mouse(SDL_MOUSEMOTION, 180, y)));
+            RunLoop::main().runUntilIdle();  // the window's loop runs between events
+        }
+        ASSERT_TRUE(frontEnd.handleEvent(mouse(SDL_MOUSEMOTION, 180, c.lastY)));
+        EXPECT_GT(table->contentOffset().y, table->maximumContentOffset().y + 100);
+        clock.advance(c.rest);
+        RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(frontEnd.handleEvent(mouse(SDL_MOUSEBUTTONUP, 180, c.lastY)));
+        RunLoop::main().runUntilIdle();
+
+        EXPECT_EQ(pagesAsked, 1);
+        EXPECT_EQ(table->contentOffset().y, table->maximumContentOffset().y);
+        EXPECT_FALSE(table->isDragging());
+        EXPECT_FALSE(window->isTracking());
+        EXPECT_EQ(rows->selected, 0);
+        EXPECT_EQ(rows->log,
+                  (std::vector<std::string>{"begin dragging", "end dragging", "end decelerating"}));
+        window->setHidden(true);
+    }
 }
 
 TEST(WindowFrontEndEvents, AResizedWindowSnapsToAWholeScale) {
