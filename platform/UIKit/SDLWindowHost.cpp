@@ -14,6 +14,7 @@
 #include "Dispatch.h"
 #include "Log.h"
 #include "ScreenRenderer.h"
+#include "UIApplication.h"
 #include "UIImage.h"
 #include "UIPasteboard.h"
 #include "UIResponder.h"
@@ -328,8 +329,24 @@ bool WindowFrontEnd::handleEvent(const SDL_Event& event) {
             break;
         }
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                windowResized(event.window.data1, event.window.data2);
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    windowResized(event.window.data1, event.window.data2);
+                    break;
+                // A window put away (minimized, or unmapped where no window manager minimizes) is an app
+                // sent to the background; brought back, it returns to the foreground, so that what the app
+                // does then (refreshing its screens, reconnecting its message link) happens on the desktop
+                // too. Focus alone changes nothing: a window beside another is still in use.
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    UIApplication::sharedApplication().enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    UIApplication::sharedApplication().enterForeground();
+                    break;
+                default:
+                    break;
             }
             break;
         default:

@@ -1,7 +1,8 @@
 // The desktop window's event handling, fed synthetic SDL events: the wheel scrolls the innermost scroll
 // view under the pointer that can still move its way, Escape goes back as a cancel would, Tab moves
 // through the text fields in reading order, typed and pasted text reaches the first responder, a list
-// dragged past its end with the mouse settles back, and a window at 2× maps its pixels back to points.
+// dragged past its end with the mouse settles back, a window minimized and restored sends the app to the
+// background and back, and a window at 2× maps its pixels back to points.
 #include <gtest/gtest.h>
 
 #ifdef QUILLON_HAVE_SDL2
@@ -18,6 +19,7 @@
 #include "ScreenDriver.h"
 #include "UIActionSheet.h"
 #include "UIAlertController.h"
+#include "UIApplication.h"
 #include "UIButton.h"
 #include "UINavigationController.h"
 #include "UIPasteboard.h"
@@ -837,6 +839,69 @@ TEST(WindowFrontEndEvents, AListDraggedPastItsEndWithTheMouseSettlesBackWherever
                   (std::vector<std::string>{"begin dragging", "end dragging", "end decelerating"}));
         window->setHidden(true);
     }
+}
+
+namespace {
+
+class LifeCycle : public UIApplicationDelegate {
+public:
+    std::vector<std::string> calls;
+    void applicationDidBecomeActive(UIApplication&) override { calls.push_back("active"); }
+    void applicationWillResignActive(UIApplication&) override { calls.push_back("resign"); }
+    void applicationDidEnterBackground(UIApplication&) override { calls.push_back("background"); }
+    void applicationWillEnterForeground(UIApplication&) override { calls.push_back("foreground"); }
+};
+
+SDL_Event windowEvent(SDL_WindowEventID what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    return event;
+}
+
+}  // namespace
+
+TEST(WindowFrontEndEvents, AWindowPutAwayAndBroughtBackSendsTheAppToTheBackgroundAndBack) {
+    const std::vector<std::string> away{"resign", "background"}, back{"foreground", "active"}, none{};
+    struct Step {
+        SDL_WindowEventID event;
+        std::vector<std::string> heard;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"minimized and restored", {{SDL_WINDOWEVENT_MINIMIZED, away}, {SDL_WINDOWEVENT_RESTORED, back}}},
+        {"unmapped and mapped, as without a window manager",
+         {{SDL_WINDOWEVENT_HIDDEN, away}, {SDL_WINDOWEVENT_SHOWN, back}}},
+        {"each said twice, as a window manager may",
+         {{SDL_WINDOWEVENT_MINIMIZED, away},
+          {SDL_WINDOWEVENT_HIDDEN, none},
+          {SDL_WINDOWEVENT_SHOWN, back},
+          {SDL_WINDOWEVENT_RESTORED, none}}},
+        {"shown, restored from a maximized size, focus lost and gained: still in use",
+         {{SDL_WINDOWEVENT_SHOWN, none},
+          {SDL_WINDOWEVENT_RESTORED, none},
+          {SDL_WINDOWEVENT_FOCUS_LOST, none},
+          {SDL_WINDOWEVENT_FOCUS_GAINED, none}}},
+    };
+    auto& app = UIApplication::sharedApplication();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.resetForTesting();
+        auto delegate = std::make_shared<LifeCycle>();
+        app.setDelegate(delegate);
+        app.becomeActive();
+        delegate->calls.clear();
+        WindowFrontEnd frontEnd;
+        for (const auto& step : c.steps) {
+            EXPECT_TRUE(frontEnd.handleEvent(windowEvent(step.event)));
+            EXPECT_EQ(delegate->calls, step.heard) << "after window event " << int(step.event);
+            delegate->calls.clear();
+        }
+        EXPECT_EQ(app.applicationState(), UIApplicationState::Active);
+    }
+    app.resetForTesting();
 }
 
 TEST(WindowFrontEndEvents, AResizedWindowSnapsToAWholeScale) {
