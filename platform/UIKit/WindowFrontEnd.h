@@ -5,9 +5,10 @@
 // screen, the mouse acting as a finger, the wheel scrolling the scroll view under the pointer and the
 // keyboard typing into the first responder (Escape cancels the overlay on top or else goes back, Tab and
 // Shift+Tab move between text fields, Ctrl+V pastes, the arrows, Home, End, Delete and Ctrl+A edit),
-// redrawing whenever the tree changes, and running the main run loop until the window is closed. What the
-// wheel and the keys do is WindowInputCommands; this class turns SDL's events into it, with window pixels
-// mapped back to points.
+// redrawing whenever the tree changes, sending the app to the background while the window is minimized (or
+// unmapped) and back to the foreground when it is restored, and running the main run loop until the
+// window is closed. What the wheel and the keys do is WindowInputCommands; this class turns SDL's events
+// into it, with window pixels mapped back to points.
 //
 // Threading: call on the main thread; it runs the main run loop itself.
 #include <cstdint>
