@@ -1,9 +1,27 @@
-// A restart while the service is away: the score tab shows what the account's file holds.
+// A restart while the service is away: the score tab and every other screen that reads stored data (the
+// improve tab and its plan, self practice, the wrong-question book, the notice centre, the target colleges,
+// the practice records), reached as a person reaches them, show what the account's file holds; once the
+// service answers again, the next refresh brings its new data without a sign-out.
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "DemoDatabase.h"
+#include "DemoMessageBox.h"
+#include "DemoMessageServer.h"
 #include "DemoScoreRoutes.h"
 #include "ShellTestSupport.h"
 #include "UILabel.h"
 #include "WindowInputCommands.h"
 #include "ZBGuideView.h"
+#include "ZBIMService.h"
+#include "ZBImproveViewController.h"
+#include "ZBNoticeService.h"
+#include "ZBPracticeListCell.h"
+#include "ZBPracticeListStackView.h"
+#include "ZBPracticeService.h"
 #include "ZBScoreRankService.h"
 #include "ZBScoreViewController.h"
 #include "ZBTabBarController.h"
@@ -16,7 +34,7 @@ enum class Away {
     hung,     // it takes the requests and does not answer
 };
 
-class StoredDataAfterRestartTest : public ShellFixture {
+class StoredDataAfterRestartTest : public LinkedShellFixture {
 protected:
     static constexpr const char* storedTotal = "602.5";  // the newest seeded exam's total
 
@@ -40,6 +58,10 @@ protected:
     // Signs the student in with the service up, waits for the exams on the score tab, then ends the app
     // as a person quits it.
     void signInLoadExamsAndQuit() {
+        signInLoadExamsAndQuitAfter([] {});
+    }
+    // The same, doing `visit` before the quit.
+    void signInLoadExamsAndQuitAfter(const std::function<void()>& visit) {
         delegate_ = launch();
         ASSERT_TRUE(signInOnLoginScreen());
         ASSERT_TRUE(waitFor([&] { return shownTotal() == storedTotal; })) << "shows: " << shownTotal();
@@ -51,23 +73,27 @@ protected:
         }));
         ASSERT_TRUE(WindowInputCommands::goBack());
         waitUntilNothingInFlight();
+        visit();
+        if (HasFatalFailure()) return;
         UIApplication::sharedApplication().terminate();
         resetApp();
         delegate_.reset();
     }
 
-    // Starts the app again with the service away.
-    void relaunchWith(Away away) {
+    // Starts the app again with the service away. `paths` are those the app asks for; refused, they answer
+    // 503 too, for addresses the app keeps from the name service (the message box's).
+    void relaunchWith(Away away, const std::set<std::string>& paths = {"/v1/user/user-session",
+                                                                       "/mapi/v1/score/full-score"}) {
+        DemoServer::Fault fault;
         if (away == Away::refused) {
             // Port 1 of the loopback: nobody listens there.
             useService("http://127.0.0.1:1");
             ZBEnvManager::sharedInstance().setEnvironmentParams();
+            fault.httpStatus = 503;
         } else {
-            DemoServer::Fault held;
-            held.heldUntilReleased = true;
-            for (const char* path : {"/v1/user/user-session", "/mapi/v1/score/full-score"})
-                demo().setFault(path, held);
+            fault.heldUntilReleased = true;
         }
+        for (const auto& path : paths) demo().setFault(path, fault);
         demo().clearRequests();
         delegate_ = launch();
         ASSERT_TRUE(AuthorizationCenter::defaultCenter().account()) << "the stored account signs in";
@@ -90,6 +116,142 @@ protected:
     std::shared_ptr<AppDelegate> delegate_;
 };
 
+// A screen that shows what the account's file holds, as a person reaches it: a tab, then a text on it.
+struct StoredScreen {
+    const char* name;
+    long tab;
+    const char* tap;        // on the tab's root; none for the root itself
+    const char* emptyText;  // what the screen says when it holds nothing; none when it has no such text
+    // Whether the stored rows show while the service holds the refresh. Self practice, the target colleges
+    // and the practice records show them once the refresh has failed (a hung request fails at its time
+    // limit); the improve tab's loading indicator covers its 详情 until its refresh ends.
+    bool whileHung;
+    // What of the screen must be the same after the restart; every text it shows when none.
+    std::function<std::string(ScreenDriver&)> kept = nullptr;
+};
+
+// Self practice: its practices, and each subject item with the stored count of its weak points. Without
+// the service the items are the four offered without subject packages, so they are not compared.
+std::string practicesAndCounts(ScreenDriver& driver) {
+    std::string kept;
+    for (const auto& row : driver.findViewsOfClass<ZBPracticeListCell>())
+        if (driver.isVisible(*row)) kept += row->titleLabel()->text() + "|";
+    long shown = 0;
+    for (const auto& item : driver.findViewsOfClass<ZBPracticeListStackView>()) {
+        const std::string subject = item->titleLabel()->text();
+        const long stored = ZBPracticeService::knowledgePointCountWithSubject(subject);
+        shown += stored;
+        if (item->contentLabel()->text() != ZBPracticeListStackView::knowledgeText(stored))
+            kept += subject + " shows " + item->contentLabel()->text() + "|";
+    }
+    return kept + (shown > 0 ? "weak points shown" : "no weak points shown");
+}
+
+const StoredScreen storedScreens[] = {
+    {"the improve tab", 1, nullptr, "薄弱知识点暂无", true},
+    {"the improve plan", 1, "详情", nullptr, false},
+    {"self practice", 1, "自主练习", "您还没有任何练习记录", false, practicesAndCounts},
+    {"the wrong-question book", 0, "错题复习", "无错题信息", true},
+    {"the notice centre", 2, "通知中心", "暂无数据", true},
+    {"the target colleges", 2, "目标大学", nullptr, false},
+    {"the practice records", 2, "练习记录", "暂无数据", false},
+};
+
+class StoredScreensAfterRestartTest : public StoredDataAfterRestartTest {
+protected:
+    static constexpr double toastTime = 1.5;  // a toast's time on screen and its fade
+
+    std::string kept(const StoredScreen& screen) {
+        driver_.settle();
+        return screen.kept ? screen.kept(driver_) : shownTexts();
+    }
+    // The texts the top screen shows, in their order on screen.
+    std::string shownTexts() {
+        driver_.settle();
+        auto top = driver_.topViewController();
+        if (!top) return "<no screen>";
+        std::string shown;
+        for (const auto& text : driver_.visibleTexts())
+            if (text.view->isDescendantOfView(top->view().get())) shown += text.text + "|";
+        return shown;
+    }
+    // Taps as a person does, once the toasts a screen shows on the way have gone.
+    bool reach(const StoredScreen& screen) {
+        if (!driver_.tapTab(screen.tab)) return false;
+        passTime(toastTime);
+        if (screen.tap && !driver_.tapText(screen.tap)) return false;
+        passTime(toastTime);
+        return true;
+    }
+    bool showsEmpty(const StoredScreen& screen) {
+        return screen.emptyText && driver_.findViewContainingText(screen.emptyText) != nullptr;
+    }
+    // Back to the tab's root.
+    void backToTheTabs() {
+        while (driver_.tapBack()) {
+        }
+        driver_.settle();
+    }
+    // Marks the first-use guide done, as a person who passed it once, and closes one that shows.
+    void passTheGuide() {
+        auto setting = AuthorizationCenter::defaultCenter().accountPerferenceSetting();
+        if (setting)
+            setting->setUserKeyValue(Value::dictionary({{ZBImproveViewController::guideKey, Value(1)}}));
+        if (auto guide = ZBAppController::defaultController().guideView()) guide->close();
+        driver_.settle();
+    }
+
+    // Every path the app has asked the service for.
+    std::set<std::string> pathsAsked() {
+        std::set<std::string> paths;
+        for (const auto& request : demo().requests()) paths.insert(request.path);
+        return paths;
+    }
+    // Visits every screen until it has shown what the service answered (stored by then), noting what it
+    // shows.
+    void visitEveryScreen() {
+        passTheGuide();
+        ASSERT_TRUE(waitFor([] { return ZBNoticeService::unreadNoticeCount() > 0; }));
+        for (const auto& screen : storedScreens) {
+            SCOPED_TRACE(screen.name);
+            ASSERT_TRUE(reach(screen));
+            waitUntilNothingInFlight();
+            before_[screen.name] = kept(screen);
+            EXPECT_FALSE(showsEmpty(screen)) << before_[screen.name];
+            backToTheTabs();
+        }
+    }
+
+    // Signs in, visits every screen until it shows what the service answered, quits, starts again with
+    // the service away, and visits them again: each shows what it showed before.
+    void checkScreensAfterRestartWith(Away away) {
+        ASSERT_NO_FATAL_FAILURE(signInLoadExamsAndQuitAfter([&] { visitEveryScreen(); }));
+        ASSERT_NO_FATAL_FAILURE(relaunchWith(away, pathsAsked()));
+        passTheGuide();
+        for (const auto& screen : storedScreens) {
+            if (away == Away::hung && !screen.whileHung) continue;
+            SCOPED_TRACE(screen.name);
+            ASSERT_TRUE(reach(screen));
+            EXPECT_TRUE(waitFor([&] { return kept(screen) == before_[screen.name]; }))
+                << "before: " << before_[screen.name] << "\nnow:    " << kept(screen);
+            EXPECT_FALSE(showsEmpty(screen));
+            backToTheTabs();
+        }
+        demo().clearFaults();
+        demo().releaseHeld();
+    }
+
+    std::map<std::string, std::string> before_;
+};
+
+TEST_F(StoredScreensAfterRestartTest, EveryScreenShowsWhatTheFileHoldsWithTheServiceRefused) {
+    checkScreensAfterRestartWith(Away::refused);
+}
+
+TEST_F(StoredScreensAfterRestartTest, EveryScreenShowsWhatTheFileHoldsWithTheServiceHung) {
+    checkScreensAfterRestartWith(Away::hung);
+}
+
 TEST_F(StoredDataAfterRestartTest, TheScoreTabShowsTheStoredExamsWithTheServiceRefused) {
     checkRestartWith(Away::refused);
 }
@@ -108,6 +270,7 @@ TEST_F(StoredDataAfterRestartTest, TheServiceBackBringsTheNewExamsWithoutASignOu
 
     ASSERT_TRUE(
         DemoScoreRoutes::setAnswer(demo(), DemoAccounts::student.userId, DemoScoreRoutes::generatedExams(4)));
+    demo().clearFaults();
     useService(demo().baseURL());
     ZBEnvManager::sharedInstance().setEnvironmentParams();
 
@@ -128,6 +291,108 @@ TEST_F(StoredDataAfterRestartTest, TheServiceBackBringsTheNewExamsWithoutASignOu
     const std::string newTotal = ZBScoreViewController::scoreText(newest->realScore());
     ASSERT_NE(newTotal, storedTotal);
     EXPECT_TRUE(waitFor([&] { return shownTotal() == newTotal; })) << "shows: " << shownTotal();
+}
+
+// What the service answers anew once it is back, and what the screen then shows.
+struct ChangedAnswer {
+    const char* screen;  // a row of storedScreens
+    std::function<void(DemoServer&)> change;
+    const char* newText;             // shown once the screen has refreshed
+    const char* goneText = nullptr;  // no longer shown then
+};
+
+constexpr const char* student = DemoMessageBox::seededOwner;
+// 2017-04-01, 12:00 UTC: the same day in every zone the tests run in.
+constexpr long long newPracticeTime = 1491048000000;
+
+void addSubmittedPractice(DemoServer& demo) {
+    demo.database().execute(
+        "INSERT INTO practice (id, account_id, kind, subject, time, content, weak_count, submit_status) "
+        "VALUES ('restart-new', ?, 'specific', 5, ?, '本次练习针对服务回来后的知识点', 1, 1)",
+        {std::string(student), long(newPracticeTime)});
+}
+
+const ChangedAnswer changedAnswers[] = {
+    {"the improve tab",
+     [](DemoServer& demo) {
+         demo.database().execute("DELETE FROM practice_weak WHERE account_id = ? AND subject != '数学'",
+                                 {std::string(student)});
+     },
+     "薄弱知识点2个", "薄弱知识点16个"},
+    {"the improve plan", nullptr, "数学：2个", "英语：3个"},
+    {"self practice", addSubmittedPractice, "本次练习针对服务回来后的知识点"},
+    {"the wrong-question book",
+     [](DemoServer& demo) {
+         DemoServer::Fault fault;
+         fault.body = R"({"code":0,"msg":"success","data":[{"subject":"生物","noReview":3,)"
+                      R"("semesterList":[{"name":"高二上学期","wrongNum":3}]}]})";
+         demo.setFault("/mapi/v1/wrong-info", fault);
+     },
+     "生物"},
+    {"the notice centre",
+     [](DemoServer& demo) {
+         demo.messageServer().pushNotice(
+             student,
+             R"({"body":"服务回来后的通知","time_stamp":"1491048000","mode":"0","data":"http://127.0.0.1/p"})");
+     },
+     "服务回来后的通知"},
+    {"the target colleges",
+     [](DemoServer& demo) {
+         demo.database().execute(
+             "INSERT INTO college_target (account_id, college_id, percent) SELECT ?, id, '12.5' FROM college "
+             "WHERE region_code = '001011' AND id NOT IN (SELECT college_id FROM college_target WHERE "
+             "account_id = ?) ORDER BY id LIMIT 1",
+             {std::string(student), std::string(student)});
+     },
+     "目标全省12.5%"},
+    // The practice added for self practice, submitted.
+    {"the practice records", nullptr, "2017-04-01"},
+};
+
+// Started again with the service refused, each screen shows what the file holds; once the service
+// answers again with changed data, coming back to the app and opening the screen again shows the new
+// data, without a sign-out.
+TEST_F(StoredScreensAfterRestartTest, TheServiceBackBringsEachScreensNewDataWithoutASignOut) {
+    ASSERT_NO_FATAL_FAILURE(signInLoadExamsAndQuitAfter([&] { visitEveryScreen(); }));
+    ASSERT_NO_FATAL_FAILURE(relaunchWith(Away::refused, pathsAsked()));
+    passTheGuide();
+    for (const auto& screen : storedScreens) {
+        SCOPED_TRACE(screen.name);
+        ASSERT_TRUE(reach(screen));
+        EXPECT_FALSE(showsEmpty(screen));
+        backToTheTabs();
+    }
+
+    // The service answers again where the app looks for it (a real service keeps its address), with
+    // changed data.
+    demo().clearFaults();
+    pointAppAtDemo();
+    for (const auto& answer : changedAnswers)
+        if (answer.change) answer.change(demo());
+    // The person comes back to the app after a while away: the message link, closed meanwhile, comes up
+    // again, and the notice centre's pull goes over it.
+    UIApplication::sharedApplication().enterBackground();
+    ASSERT_TRUE(waitFor([] { return link().connectState() == IMConnectStateIdle; }));
+    UIApplication::sharedApplication().enterForeground();
+    waitUntilNothingInFlight();
+    EXPECT_TRUE(waitFor([] { return ZBIMService::isConnectedWithCurrentToken(); }, 30));
+
+    for (const auto& answer : changedAnswers) {
+        SCOPED_TRACE(answer.screen);
+        const auto screen =
+            std::find_if(std::begin(storedScreens), std::end(storedScreens),
+                         [&](const StoredScreen& s) { return s.name == std::string(answer.screen); });
+        ASSERT_NE(screen, std::end(storedScreens));
+        ASSERT_TRUE(reach(*screen));
+        EXPECT_TRUE(waitFor([&] {
+            waitUntilNothingInFlight();
+            driver_.settle();
+            return driver_.findViewContainingText(answer.newText) &&
+                   !(answer.goneText && driver_.findViewContainingText(answer.goneText));
+        })) << "shows: "
+            << shownTexts();
+        backToTheTabs();
+    }
 }
 
 }  // namespace
