@@ -4,6 +4,7 @@
 #include "AppConfig.h"
 #include "AppDelegate.h"
 #include "AuthorizationCenter.h"
+#include "IMServerCommunicator.h"
 #include "PushServiceClient.h"
 #include "SocialShareClient.h"
 #include "UIApplication.h"
@@ -34,6 +35,9 @@ void AppReset::resetApp() {
     center.setDelegate(nullptr);
     center.setAccount(nullptr);
     center.setAccountPerferenceSetting(nullptr);
+    // The message link outlives a launch in a test program; its observers (the ended launch's delegate, and
+    // through it the tab bar and every screen) go with the process in the app.
+    IMServerCommunicator::sharedInstance().clearObservers();
     PushServiceClient::sharedInstance().reset();
     AnalyticsClient::sharedInstance().reset();
     SocialShareClient::sharedInstance().reset();

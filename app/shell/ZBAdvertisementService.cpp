@@ -30,9 +30,8 @@ std::optional<Value> storedArchive(const std::string& key) {
 }
 }  // namespace
 
-const std::string& ZBAdvertisementService::filePath() {
-    static const std::string path = AppConfig::documentPath() + "/kZBAdvertisementPath";
-    return path;
+std::string ZBAdvertisementService::filePath() {
+    return AppConfig::documentPath() + "/kZBAdvertisementPath";
 }
 
 void ZBAdvertisementService::resetOnceForTesting() {

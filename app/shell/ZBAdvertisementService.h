@@ -39,7 +39,8 @@ public:
     static std::shared_ptr<UIViewController> advertisememtTapAction();
     static void saveJumpModeWithDic(const Value& data);
     static std::shared_ptr<UIImage> getAdvertisementImage();
-    static const std::string& filePath();
+    // In the container of now (a test program's containers change between tests).
+    static std::string filePath();
 
     bool isTapped() const { return isTapped_; }
     unsigned long timerCountBackCount() const { return timerCountBackCount_; }
