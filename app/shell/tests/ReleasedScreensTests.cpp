@@ -43,22 +43,10 @@ protected:
             driver_.settle();
             return !driver_.findViewWithText("暂无考试数据") && driver_.isVisible(*score->scoreLabel());
         }));
-        ASSERT_TRUE(waitFor([] {
-            for (const auto& window : UIWindow::visibleWindows())
-                if (window->tag() == ZBGuideView::kWindowTag) return true;
-            return false;
-        }));
-        ASSERT_TRUE(WindowInputCommands::goBack());
+        ASSERT_TRUE(closeFirstUseGuide());
         finishTransitions();
     }
-    std::shared_ptr<ZBScoreViewController> scoreTab() {
-        auto bar = tabBar();
-        if (!bar || bar->viewControllers().empty()) return nullptr;
-        auto navigation = std::dynamic_pointer_cast<UINavigationController>(bar->viewControllers().front());
-        return navigation
-                   ? std::dynamic_pointer_cast<ZBScoreViewController>(navigation->viewControllers().front())
-                   : nullptr;
-    }
+    std::shared_ptr<ZBScoreViewController> scoreTab() { return ShellFixture::scoreTab(delegate_); }
     // Lets a transition end and what it started (the screen's requests, their answers) run out.
     void finishTransitions() {
         advance(1);

@@ -26,12 +26,16 @@
 #include "UINavigationController.h"
 #include "UIWindow.h"
 #include "WeChatLinkClient.h"
+#include "WindowInputCommands.h"
 #include "ZBAdvertisementService.h"
 #include "ZBAppController.h"
 #include "ZBApplicationContext.h"
 #include "ZBEnvManager.h"
+#include "ZBGuideView.h"
 #include "ZBLoginViewController.h"
+#include "ZBScoreViewController.h"
 #include "ZBShellNotifications.h"
+#include "ZBTabBarController.h"
 
 class ShellFixture : public AppTest {
 protected:
@@ -71,6 +75,25 @@ protected:
             return false;
         driver_.pass(0.4);
         return !coordinator.loginWindow();
+    }
+    // The score tab's first screen of a launch, null before its tab bar is built.
+    static std::shared_ptr<ZBScoreViewController> scoreTab(const std::shared_ptr<AppDelegate>& delegate) {
+        auto bar = delegate ? delegate->tabBarController() : nullptr;
+        if (!bar || bar->viewControllers().empty()) return nullptr;
+        auto navigation = std::dynamic_pointer_cast<UINavigationController>(bar->viewControllers().front());
+        return navigation
+                   ? std::dynamic_pointer_cast<ZBScoreViewController>(navigation->viewControllers().front())
+                   : nullptr;
+    }
+    // The first-use guide's window while it shows.
+    static std::shared_ptr<UIWindow> guideWindow() {
+        for (const auto& window : UIWindow::visibleWindows())
+            if (window->tag() == ZBGuideView::kWindowTag) return window;
+        return nullptr;
+    }
+    // Waits for the first-use guide over the tabs and closes it with Escape, as a person who knows it does.
+    bool closeFirstUseGuide() {
+        return waitFor([] { return guideWindow() != nullptr; }) && WindowInputCommands::goBack();
     }
     // Signs the account out to the login screen and removes it from the saved list there (× on its row),
     // which deletes its database file. False when a step could not be taken.

@@ -238,12 +238,7 @@ TEST_F(StartUpTest, AnAccountRemovedAndSignedInAgainKeepsWhatItStores) {
     launch();
     ASSERT_TRUE(signInOnLoginScreen());
     // The first-use guide over the tabs is closed first, as a person does.
-    ASSERT_TRUE(waitFor([] {
-        for (const auto& window : UIWindow::visibleWindows())
-            if (window->tag() == ZBGuideView::kWindowTag) return true;
-        return false;
-    }));
-    ASSERT_TRUE(WindowInputCommands::goBack());
+    ASSERT_TRUE(closeFirstUseGuide());
     const std::string path = AppConfig::documentPath() + "/10001.sqlite";
     ASSERT_TRUE(signOutAndRemoveSavedAccount());
     ASSERT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(path));
@@ -532,11 +527,7 @@ TEST_F(StartUpTest, AfterSignInTheScoreTabGuidesToTheSecondTab) {
 TEST_F(StartUpTest, AScoreGuideClosedWithEscapeStaysClosedAfterSigningOutAndIn) {
     auto delegate = launch();
     ASSERT_TRUE(signInOnLoginScreen());
-    auto guideShown = [] {
-        for (const auto& window : UIWindow::visibleWindows())
-            if (window->tag() == ZBGuideView::kWindowTag) return true;
-        return false;
-    };
+    auto guideShown = [] { return guideWindow() != nullptr; };
     ASSERT_TRUE(waitFor(guideShown));
     EXPECT_TRUE(WindowInputCommands::goBack());
     driver_.settle();
@@ -562,11 +553,6 @@ namespace {
 // The first-use guide as a person with a finger meets it, at every sign-in of one run.
 class GuideByTapsTest : public StartUpTest {
 protected:
-    static std::shared_ptr<UIWindow> guideWindow() {
-        for (const auto& window : UIWindow::visibleWindows())
-            if (window->tag() == ZBGuideView::kWindowTag) return window;
-        return nullptr;
-    }
     // Taps the middle of each step's highlighted box, waiting for what a tap starts, until the overlay is
     // gone. The boxes tapped, in screen coordinates; the overlay still shows after five taps when stuck.
     std::vector<CGRect> passGuideByTaps() {

@@ -38,15 +38,7 @@ class StoredDataAfterRestartTest : public LinkedShellFixture {
 protected:
     static constexpr const char* storedTotal = "602.5";  // the newest seeded exam's total
 
-    std::shared_ptr<ZBScoreViewController> scoreTab() {
-        auto tabBar = delegate_ ? delegate_->tabBarController() : nullptr;
-        if (!tabBar || tabBar->viewControllers().empty()) return nullptr;
-        auto navigation =
-            std::dynamic_pointer_cast<UINavigationController>(tabBar->viewControllers().front());
-        return navigation
-                   ? std::dynamic_pointer_cast<ZBScoreViewController>(navigation->viewControllers().front())
-                   : nullptr;
-    }
+    std::shared_ptr<ZBScoreViewController> scoreTab() { return ShellFixture::scoreTab(delegate_); }
     // The total the score panel shows, as a person sees it; "" while it shows "暂无考试数据".
     std::string shownTotal() {
         driver_.settle();
@@ -66,12 +58,7 @@ protected:
         ASSERT_TRUE(signInOnLoginScreen());
         ASSERT_TRUE(waitFor([&] { return shownTotal() == storedTotal; })) << "shows: " << shownTotal();
         // The first-use guide over the tabs is closed, as a person does.
-        ASSERT_TRUE(waitFor([] {
-            for (const auto& window : UIWindow::visibleWindows())
-                if (window->tag() == ZBGuideView::kWindowTag) return true;
-            return false;
-        }));
-        ASSERT_TRUE(WindowInputCommands::goBack());
+        ASSERT_TRUE(closeFirstUseGuide());
         waitUntilNothingInFlight();
         visit();
         if (HasFatalFailure()) return;
