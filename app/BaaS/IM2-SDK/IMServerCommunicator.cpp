@@ -1,6 +1,7 @@
 #include "IMServerCommunicator.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Dispatch.h"
 #include "IMGCDLinkSocket.h"
@@ -70,12 +71,48 @@ void IMServerCommunicator::connect(const std::string& iOSToken, const std::strin
         connectSuccessBlock_ = std::move(success);
         connectFailureBlock_ = std::move(failure);
     }
-    std::int64_t idle = IMConnectStateIdle;
-    if (!connectState_.compare_exchange_strong(idle, IMConnectStateConnecting)) return;
+    if (startAttempt()) return;
+    // Whether a close of ours is under way is known on the socket queue, behind the close itself.
     std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
-    DispatchQueue::global()->async([weakSelf] {
-        if (auto self = weakSelf.lock()) self->runConnectProcedure();
+    socketQueue_->async([weakSelf] {
+        if (auto self = weakSelf.lock()) self->connectAskedWhileBusy();
     });
+}
+
+bool IMServerCommunicator::startAttempt() {
+    std::uint64_t attempt;
+    {
+        // The id is taken with the state, so a disconnectSocket sees either the attempt or the idle link.
+        std::lock_guard lock(mutex_);
+        std::int64_t idle = IMConnectStateIdle;
+        if (!connectState_.compare_exchange_strong(idle, IMConnectStateConnecting)) return false;
+        attempt = ++attempt_;
+    }
+    std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
+    DispatchQueue::global()->async([weakSelf, attempt] {
+        if (auto self = weakSelf.lock()) self->runConnectProcedure(attempt);
+    });
+    return true;
+}
+
+void IMServerCommunicator::connectAskedWhileBusy() {
+    // The close ended (or the attempt failed) since the call: the link is idle now.
+    if (startAttempt()) return;
+    std::uint64_t current;
+    {
+        std::lock_guard lock(mutex_);
+        current = attempt_;
+    }
+    // A live link or attempt that nobody asked to drop keeps going; the call only replaced what it stores.
+    if (droppedAttempt_ != current) return;
+    if (openedAttempt_ == current) {
+        // Its connection is closing: connect again once the close has ended.
+        reconnectAfterClose_ = true;
+        return;
+    }
+    // Dropped while still in its lookups, before any connection: nothing was closed, the attempt goes on.
+    droppedAttempt_ = 0;
+    isActiveDisconnect_ = false;
 }
 
 void IMServerCommunicator::reportConnectFailure(const IMLinkFailure& outcome) {
@@ -101,7 +138,7 @@ std::string IMServerCommunicator::lastConnectFailure() const {
     return lastConnectFailure_;
 }
 
-void IMServerCommunicator::runConnectProcedure() {
+void IMServerCommunicator::runConnectProcedure(std::uint64_t attempt) {
     IMNameService& names = *nameService_;
     names.followEnvironment();
     names.loadCachedUrls();
@@ -125,18 +162,32 @@ void IMServerCommunicator::runConnectProcedure() {
     }
     const double timeout = ZBEnvManager::sharedInstance().TCP_CONN_TIMEOUT();
     std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
-    socketQueue_->async([weakSelf, address = *address, timeout] {
-        auto self = weakSelf.lock();
-        if (!self) return;
-        self->pbDecoder_.clear();
-        self->reading_ = false;
-        NSError error;
-        if (self->socket_->connectToHost(address.first, address.second, timeout, &error)) return;
-        self->noteConnectFailure(error);
-        self->connectState_ = IMConnectStateIdle;
-        self->nameService_->forgetUrls(true);
-        self->reportConnectFailure(IMLinkOutcome::linkServerUnreachable);
+    socketQueue_->async([weakSelf, attempt, address = *address, timeout] {
+        if (auto self = weakSelf.lock()) self->openConnection(attempt, address, timeout);
     });
+}
+
+void IMServerCommunicator::openConnection(std::uint64_t attempt,
+                                          const std::pair<std::string, std::uint16_t>& address,
+                                          double timeout) {
+    if (droppedAttempt_ == attempt) {
+        // The app left while the attempt was in its lookups: no link is opened in the background. With
+        // no connection there is no close to wait for, so the attempt ends here as a close would (a
+        // connect asked for since then has already taken the drop back).
+        refreshAttributes();
+        return;
+    }
+    // A disconnectSocket asked for before this attempt closed nothing of it.
+    isActiveDisconnect_ = false;
+    pbDecoder_.clear();
+    reading_ = false;
+    openedAttempt_ = attempt;
+    NSError error;
+    if (socket_->connectToHost(address.first, address.second, timeout, &error)) return;
+    noteConnectFailure(error);
+    connectState_ = IMConnectStateIdle;
+    nameService_->forgetUrls(true);
+    reportConnectFailure(IMLinkOutcome::linkServerUnreachable);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -329,8 +380,10 @@ void IMServerCommunicator::linkSocketDidDisconnect(const NSError* error) {
     for (const auto* entry : waiting) lostContent.push_back(entry->second->sendMsgFailureBlock);
     const bool activeDisconnect = isActiveDisconnect_;
     const bool kickOff = isKickOff_;
+    // The blocks of a connect asked for during the close belong to the attempt that follows it.
+    const bool reconnect = std::exchange(reconnectAfterClose_, false);
 
-    if (error && !wasConnected) {
+    if (error && !wasConnected && !reconnect) {
         // Why a link did not come up (a refused port, a failed handshake, a TLS library that cannot be
         // opened) is said once per attempt; the blocks only hear that it did not.
         noteConnectFailure(*error);
@@ -340,7 +393,7 @@ void IMServerCommunicator::linkSocketDidDisconnect(const NSError* error) {
     if (wasConnected && !activeDisconnect && !kickOff)
         QLOG_WARN("Message link: the connection ended" +
                   (error ? ": " + error->description() : std::string()));
-    refreshAttributes();
+    refreshAttributes(reconnect);
     if (error) {
         if (wasConnected) informUser(IM2_DISCONNECT_NOTIFICATION);
     } else if (activeDisconnect) {
@@ -351,9 +404,10 @@ void IMServerCommunicator::linkSocketDidDisconnect(const NSError* error) {
         informUser(IM2_DISCONNECT_NOTIFICATION);
     }
     for (const auto& failure : lostContent) IMLinkOutcome::networkLost.report(failure);
+    if (reconnect) startAttempt();
 }
 
-void IMServerCommunicator::refreshAttributes() {
+void IMServerCommunicator::refreshAttributes(bool keepForReconnect) {
     invalidateAllTimers();
     messageBox_->forgetVersion();
     nameService_->forgetUrls();
@@ -361,16 +415,20 @@ void IMServerCommunicator::refreshAttributes() {
         std::lock_guard lock(mutex_);
         cmslaveUrl_.clear();
         cmslavePort_ = 0;
-        connectSuccessBlock_ = nullptr;
-        connectFailureBlock_ = nullptr;
+        if (!keepForReconnect) {
+            connectSuccessBlock_ = nullptr;
+            connectFailureBlock_ = nullptr;
+            observerArray_.clear();
+        }
         disconnectSuccessBlock_ = nullptr;
         disconnectFailureBlock_ = nullptr;
-        observerArray_.clear();
         random_.seed(static_cast<std::uint_fast32_t>(Clock::current().wallNow() * 1000));
     }
     connectState_ = IMConnectStateIdle;
     isActiveDisconnect_ = false;
     isKickOff_ = false;
+    droppedAttempt_ = 0;
+    reconnectAfterClose_ = false;
     msgTravelDict_.clear();
     pbDecoder_.clear();
     reading_ = false;
