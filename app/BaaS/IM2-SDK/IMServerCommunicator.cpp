@@ -71,21 +71,25 @@ void IMServerCommunicator::connect(const std::string& iOSToken, const std::strin
         connectSuccessBlock_ = std::move(success);
         connectFailureBlock_ = std::move(failure);
     }
-    if (startAttempt()) return;
-    // Whether a close of ours is under way is known on the socket queue, behind the close itself.
+    std::uint64_t busy = 0;
+    if (startAttempt(&busy)) return;
+    // Whether a drop of ours is under way is known on the socket queue, behind the drop itself.
     std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
-    socketQueue_->async([weakSelf] {
-        if (auto self = weakSelf.lock()) self->connectAskedWhileBusy();
+    socketQueue_->async([weakSelf, busy] {
+        if (auto self = weakSelf.lock()) self->connectAskedWhileBusy(busy);
     });
 }
 
-bool IMServerCommunicator::startAttempt() {
+bool IMServerCommunicator::startAttempt(std::uint64_t* busy) {
     std::uint64_t attempt;
     {
         // The id is taken with the state, so a disconnectSocket sees either the attempt or the idle link.
         std::lock_guard lock(mutex_);
         std::int64_t idle = IMConnectStateIdle;
-        if (!connectState_.compare_exchange_strong(idle, IMConnectStateConnecting)) return false;
+        if (!connectState_.compare_exchange_strong(idle, IMConnectStateConnecting)) {
+            if (busy) *busy = attempt_;
+            return false;
+        }
         attempt = ++attempt_;
     }
     std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
@@ -95,17 +99,15 @@ bool IMServerCommunicator::startAttempt() {
     return true;
 }
 
-void IMServerCommunicator::connectAskedWhileBusy() {
-    // The close ended (or the attempt failed) since the call: the link is idle now.
-    if (startAttempt()) return;
-    std::uint64_t current;
-    {
-        std::lock_guard lock(mutex_);
-        current = attempt_;
-    }
-    // A live link or attempt that nobody asked to drop keeps going; the call only replaced what it stores.
-    if (droppedAttempt_ != current) return;
-    if (openedAttempt_ == current) {
+void IMServerCommunicator::connectAskedWhileBusy(std::uint64_t busy) {
+    // A live link or attempt that nobody dropped, or an orderly close, keeps going: the call only
+    // replaced what it stores.
+    if (droppedAttempt_ != busy) return;
+    // The close has ended since the call: connect now.
+    std::uint64_t current = 0;
+    if (startAttempt(&current)) return;
+    if (current != busy) return;  // another call has started an attempt since
+    if (openedAttempt_ == busy) {
         // Its connection is closing: connect again once the close has ended.
         reconnectAfterClose_ = true;
         return;
@@ -427,7 +429,6 @@ void IMServerCommunicator::refreshAttributes(bool keepForReconnect) {
     connectState_ = IMConnectStateIdle;
     isActiveDisconnect_ = false;
     isKickOff_ = false;
-    droppedAttempt_ = 0;
     reconnectAfterClose_ = false;
     msgTravelDict_.clear();
     pbDecoder_.clear();

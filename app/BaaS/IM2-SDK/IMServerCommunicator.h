@@ -154,10 +154,11 @@ private:
     using Record = std::shared_ptr<TravelMessage>;
     using TimerTable = std::map<std::pair<double, std::uint64_t>, Record>;
 
-    // Starts an attempt when the link is idle (false when it is not).
-    bool startAttempt();
-    // Socket queue: a connect asked for while the link was not idle.
-    void connectAskedWhileBusy();
+    // Starts an attempt when the link is idle; otherwise false, with the id of the attempt (or link) in
+    // `busy`.
+    bool startAttempt(std::uint64_t* busy = nullptr);
+    // Socket queue: a connect asked for while attempt `busy` was under way or its link up.
+    void connectAskedWhileBusy(std::uint64_t busy);
     // Connect procedure (global queue).
     void runConnectProcedure(std::uint64_t attempt);
     // Socket queue: opens the attempt's connection, unless a disconnectSocket gave the attempt up.
@@ -285,7 +286,7 @@ private:
     const Clock* timerClock_ = nullptr;  // the clock the due times are on
     bool isActiveDisconnect_ = false;
     bool isKickOff_ = false;
-    std::uint64_t droppedAttempt_ = 0;  // the attempt a disconnectSocket was asked for last (0: none)
+    std::uint64_t droppedAttempt_ = 0;  // the attempt a disconnectSocket was last asked during (0: none)
     std::uint64_t openedAttempt_ = 0;   // the attempt whose connection the socket was last asked to open
     bool reconnectAfterClose_ = false;  // a connect asked for while a disconnectSocket was under way
     bool reading_ = false;
