@@ -93,8 +93,9 @@ public:
     // Stores the token, credential, QoS and blocks (replacing an earlier call's), then, when the link is
     // idle, connects on a global queue. Failures: IMLinkOutcome's connecting ones. While a
     // disconnectSocket is under way (the app left and came straight back) the connect is not dropped:
-    // it is made once that close has ended, with the blocks and observers given meanwhile; an attempt
-    // that had not opened its connection yet simply goes on. A disconnectSocket asked after it cancels it.
+    // it is made once that close has ended, which then keeps the blocks and the registered observers
+    // for it; an attempt that had not opened its connection yet simply goes on. A disconnectSocket asked
+    // after it cancels it.
     void connect(const std::string& iOSToken, const std::string& cookie, int qos, SuccessBlock success,
                  FailureBlock failure);
     // Orderly close with a disconnect message. QoS 0 closes at once; 1 and 2 close on the answer, or
@@ -184,8 +185,8 @@ private:
     void closeAsked();
     void treatServerAsBroken();
     void syncAndNotifyObservers();
-    // `keepForReconnect`: a connect asked for during the close follows it, with the blocks and the
-    // observers given for it.
+    // `keepForReconnect`: a connect asked for during the close follows it; the connect blocks and the
+    // observers stay for the link it brings up.
     void refreshAttributes(bool keepForReconnect = false);
 
     void informServerAboutDisconnect(int qos);
