@@ -425,11 +425,19 @@ void IMServerCommunicator::informServerAboutDisconnect(int qos) {
 
 void IMServerCommunicator::disconnectSocket() {
     sealSends();
+    std::uint64_t attempt;
+    {
+        std::lock_guard lock(mutex_);
+        attempt = attempt_;
+    }
     std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
-    socketQueue_->async([weakSelf] {
+    socketQueue_->async([weakSelf, attempt] {
         auto self = weakSelf.lock();
         if (!self) return;
         self->isActiveDisconnect_ = true;
+        // Leaving again cancels a return asked for while the last close was under way.
+        self->droppedAttempt_ = attempt;
+        self->reconnectAfterClose_ = false;
         self->invalidateAllTimers();
         self->closeSocket();
     });

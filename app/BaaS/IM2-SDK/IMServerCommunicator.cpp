@@ -1,6 +1,7 @@
 #include "IMServerCommunicator.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Dispatch.h"
 #include "IMGCDLinkSocket.h"
@@ -70,12 +71,50 @@ void IMServerCommunicator::connect(const std::string& iOSToken, const std::strin
         connectSuccessBlock_ = std::move(success);
         connectFailureBlock_ = std::move(failure);
     }
-    std::int64_t idle = IMConnectStateIdle;
-    if (!connectState_.compare_exchange_strong(idle, IMConnectStateConnecting)) return;
+    std::uint64_t busy = 0;
+    if (startAttempt(&busy)) return;
+    // Whether a drop of ours is under way is known on the socket queue, behind the drop itself.
     std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
-    DispatchQueue::global()->async([weakSelf] {
-        if (auto self = weakSelf.lock()) self->runConnectProcedure();
+    socketQueue_->async([weakSelf, busy] {
+        if (auto self = weakSelf.lock()) self->connectAskedWhileBusy(busy);
     });
+}
+
+bool IMServerCommunicator::startAttempt(std::uint64_t* busy) {
+    std::uint64_t attempt;
+    {
+        // The id is taken with the state, so a disconnectSocket sees either the attempt or the idle link.
+        std::lock_guard lock(mutex_);
+        std::int64_t idle = IMConnectStateIdle;
+        if (!connectState_.compare_exchange_strong(idle, IMConnectStateConnecting)) {
+            if (busy) *busy = attempt_;
+            return false;
+        }
+        attempt = ++attempt_;
+    }
+    std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
+    DispatchQueue::global()->async([weakSelf, attempt] {
+        if (auto self = weakSelf.lock()) self->runConnectProcedure(attempt);
+    });
+    return true;
+}
+
+void IMServerCommunicator::connectAskedWhileBusy(std::uint64_t busy) {
+    // A live link or attempt that nobody dropped, or an orderly close, keeps going: the call only
+    // replaced what it stores.
+    if (droppedAttempt_ != busy) return;
+    // The close has ended since the call: connect now.
+    std::uint64_t current = 0;
+    if (startAttempt(&current)) return;
+    if (current != busy) return;  // another call has started an attempt since
+    if (openedAttempt_ == busy) {
+        // Its connection is closing: connect again once the close has ended.
+        reconnectAfterClose_ = true;
+        return;
+    }
+    // Dropped while still in its lookups, before any connection: nothing was closed, the attempt goes on.
+    droppedAttempt_ = 0;
+    isActiveDisconnect_ = false;
 }
 
 void IMServerCommunicator::reportConnectFailure(const IMLinkFailure& outcome) {
@@ -101,7 +140,7 @@ std::string IMServerCommunicator::lastConnectFailure() const {
     return lastConnectFailure_;
 }
 
-void IMServerCommunicator::runConnectProcedure() {
+void IMServerCommunicator::runConnectProcedure(std::uint64_t attempt) {
     IMNameService& names = *nameService_;
     names.followEnvironment();
     names.loadCachedUrls();
@@ -125,18 +164,32 @@ void IMServerCommunicator::runConnectProcedure() {
     }
     const double timeout = ZBEnvManager::sharedInstance().TCP_CONN_TIMEOUT();
     std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
-    socketQueue_->async([weakSelf, address = *address, timeout] {
-        auto self = weakSelf.lock();
-        if (!self) return;
-        self->pbDecoder_.clear();
-        self->reading_ = false;
-        NSError error;
-        if (self->socket_->connectToHost(address.first, address.second, timeout, &error)) return;
-        self->noteConnectFailure(error);
-        self->connectState_ = IMConnectStateIdle;
-        self->nameService_->forgetUrls(true);
-        self->reportConnectFailure(IMLinkOutcome::linkServerUnreachable);
+    socketQueue_->async([weakSelf, attempt, address = *address, timeout] {
+        if (auto self = weakSelf.lock()) self->openConnection(attempt, address, timeout);
     });
+}
+
+void IMServerCommunicator::openConnection(std::uint64_t attempt,
+                                          const std::pair<std::string, std::uint16_t>& address,
+                                          double timeout) {
+    if (droppedAttempt_ == attempt) {
+        // The app left while the attempt was in its lookups: no link is opened in the background. With
+        // no connection there is no close to wait for, so the attempt ends here as a close would (a
+        // connect asked for since then has already taken the drop back).
+        refreshAttributes();
+        return;
+    }
+    // A disconnectSocket asked for before this attempt closed nothing of it.
+    isActiveDisconnect_ = false;
+    pbDecoder_.clear();
+    reading_ = false;
+    openedAttempt_ = attempt;
+    NSError error;
+    if (socket_->connectToHost(address.first, address.second, timeout, &error)) return;
+    noteConnectFailure(error);
+    connectState_ = IMConnectStateIdle;
+    nameService_->forgetUrls(true);
+    reportConnectFailure(IMLinkOutcome::linkServerUnreachable);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -329,8 +382,10 @@ void IMServerCommunicator::linkSocketDidDisconnect(const NSError* error) {
     for (const auto* entry : waiting) lostContent.push_back(entry->second->sendMsgFailureBlock);
     const bool activeDisconnect = isActiveDisconnect_;
     const bool kickOff = isKickOff_;
+    // The blocks of a connect asked for during the close belong to the attempt that follows it.
+    const bool reconnect = std::exchange(reconnectAfterClose_, false);
 
-    if (error && !wasConnected) {
+    if (error && !wasConnected && !reconnect) {
         // Why a link did not come up (a refused port, a failed handshake, a TLS library that cannot be
         // opened) is said once per attempt; the blocks only hear that it did not.
         noteConnectFailure(*error);
@@ -340,7 +395,7 @@ void IMServerCommunicator::linkSocketDidDisconnect(const NSError* error) {
     if (wasConnected && !activeDisconnect && !kickOff)
         QLOG_WARN("Message link: the connection ended" +
                   (error ? ": " + error->description() : std::string()));
-    refreshAttributes();
+    refreshAttributes(reconnect);
     if (error) {
         if (wasConnected) informUser(IM2_DISCONNECT_NOTIFICATION);
     } else if (activeDisconnect) {
@@ -351,9 +406,10 @@ void IMServerCommunicator::linkSocketDidDisconnect(const NSError* error) {
         informUser(IM2_DISCONNECT_NOTIFICATION);
     }
     for (const auto& failure : lostContent) IMLinkOutcome::networkLost.report(failure);
+    if (reconnect) startAttempt();
 }
 
-void IMServerCommunicator::refreshAttributes() {
+void IMServerCommunicator::refreshAttributes(bool keepForReconnect) {
     invalidateAllTimers();
     messageBox_->forgetVersion();
     nameService_->forgetUrls();
@@ -361,16 +417,19 @@ void IMServerCommunicator::refreshAttributes() {
         std::lock_guard lock(mutex_);
         cmslaveUrl_.clear();
         cmslavePort_ = 0;
-        connectSuccessBlock_ = nullptr;
-        connectFailureBlock_ = nullptr;
+        if (!keepForReconnect) {
+            connectSuccessBlock_ = nullptr;
+            connectFailureBlock_ = nullptr;
+            observerArray_.clear();
+        }
         disconnectSuccessBlock_ = nullptr;
         disconnectFailureBlock_ = nullptr;
-        observerArray_.clear();
         random_.seed(static_cast<std::uint_fast32_t>(Clock::current().wallNow() * 1000));
     }
     connectState_ = IMConnectStateIdle;
     isActiveDisconnect_ = false;
     isKickOff_ = false;
+    reconnectAfterClose_ = false;
     msgTravelDict_.clear();
     pbDecoder_.clear();
     reading_ = false;

@@ -91,14 +91,19 @@ public:
     // --- Connection
     void setUser(const std::string& userName, const std::string& userId, const std::string& deviceId);
     // Stores the token, credential, QoS and blocks (replacing an earlier call's), then, when the link is
-    // idle, connects on a global queue. Failures: IMLinkOutcome's connecting ones.
+    // idle, connects on a global queue. Failures: IMLinkOutcome's connecting ones. While a
+    // disconnectSocket is under way (the app left and came straight back) the connect is not dropped:
+    // it is made once that close has ended, which then keeps the blocks and the registered observers
+    // for it; an attempt that had not opened its connection yet simply goes on. A disconnectSocket asked
+    // after it cancels it.
     void connect(const std::string& iOSToken, const std::string& cookie, int qos, SuccessBlock success,
                  FailureBlock failure);
     // Orderly close with a disconnect message. QoS 0 closes at once; 1 and 2 close on the answer, or
     // at the answer timer. The success block runs when the socket has closed. On an idle link there
     // is nothing to close: the success block runs at once.
     void disconnect(int qos, SuccessBlock success, FailureBlock failure);
-    // Closes the TCP connection without telling the server; no block is called.
+    // Closes the TCP connection without telling the server; no block is called. An attempt still in its
+    // name-service lookups is given up before it opens a connection (the link ends idle, reset).
     void disconnectSocket();
     bool isServerConnected() const override;
     std::string userId() const override;
@@ -150,8 +155,16 @@ private:
     using Record = std::shared_ptr<TravelMessage>;
     using TimerTable = std::map<std::pair<double, std::uint64_t>, Record>;
 
+    // Starts an attempt when the link is idle; otherwise false, with the id of the attempt (or link) in
+    // `busy`.
+    bool startAttempt(std::uint64_t* busy = nullptr);
+    // Socket queue: a connect asked for while attempt `busy` was under way or its link up.
+    void connectAskedWhileBusy(std::uint64_t busy);
     // Connect procedure (global queue).
-    void runConnectProcedure();
+    void runConnectProcedure(std::uint64_t attempt);
+    // Socket queue: opens the attempt's connection, unless a disconnectSocket gave the attempt up.
+    void openConnection(std::uint64_t attempt, const std::pair<std::string, std::uint16_t>& address,
+                        double timeout);
     void reportConnectFailure(const IMLinkFailure& outcome);
     // Keeps why the connect failed (lastConnectFailure) and says it in the log.
     void noteConnectFailure(const NSError& error);
@@ -172,7 +185,9 @@ private:
     void closeAsked();
     void treatServerAsBroken();
     void syncAndNotifyObservers();
-    void refreshAttributes();
+    // `keepForReconnect`: a connect asked for during the close follows it; the connect blocks and the
+    // observers stay for the link it brings up.
+    void refreshAttributes(bool keepForReconnect = false);
 
     void informServerAboutDisconnect(int qos);
     struct PendingSend {
@@ -248,6 +263,7 @@ private:
     std::string sentToken_;  // what the last connect message carried
     std::string lastConnectFailure_;
     bool connectFailureNoted_ = false;  // the socket said why this attempt failed
+    std::uint64_t attempt_ = 0;         // the latest attempt's id (ids only grow)
     int connectQos_ = 2;
     SuccessBlock connectSuccessBlock_;
     FailureBlock connectFailureBlock_;
@@ -271,6 +287,9 @@ private:
     const Clock* timerClock_ = nullptr;  // the clock the due times are on
     bool isActiveDisconnect_ = false;
     bool isKickOff_ = false;
+    std::uint64_t droppedAttempt_ = 0;  // the attempt a disconnectSocket was last asked during (0: none)
+    std::uint64_t openedAttempt_ = 0;   // the attempt whose connection the socket was last asked to open
+    bool reconnectAfterClose_ = false;  // a connect asked for while a disconnectSocket was under way
     bool reading_ = false;
     PbDecoder pbDecoder_;
     int batchDepth_ = 0;

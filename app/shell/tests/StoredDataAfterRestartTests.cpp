@@ -359,7 +359,6 @@ TEST_F(StoredScreensAfterRestartTest, TheServiceBackBringsEachScreensNewDataWith
     // The person comes back to the app after a while away: the message link, closed meanwhile, comes up
     // again, and the notice centre's pull goes over it.
     UIApplication::sharedApplication().enterBackground();
-    ASSERT_TRUE(waitFor([] { return link().connectState() == IMConnectStateIdle; }));
     UIApplication::sharedApplication().enterForeground();
     waitUntilNothingInFlight();
     EXPECT_TRUE(waitFor([] { return ZBIMService::isConnectedWithCurrentToken(); }, 30));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -843,6 +844,133 @@ TEST_F(LinkClockTest, ObserversAreCalledOnceAndDroppedAtClose) {
     client_->disconnectSocket();
     drain();
     EXPECT_TRUE(client_->getObserverArray().empty());
+}
+
+// Holds the socket queue until the returned promise is kept: what is asked for meanwhile finds the
+// link as it was, whatever the machine's speed.
+std::promise<void> holdQueue(const std::shared_ptr<DispatchQueue>& queue) {
+    std::promise<void> gate;
+    queue->async([held = gate.get_future().share()] { held.wait(); });
+    return gate;
+}
+
+// The app leaves (the socket is dropped) and comes straight back before the close has ended.
+TEST_F(LinkClockTest, AReturnBeforeTheCloseHasEndedConnectsAgainOnceItHas) {
+    struct Case {
+        const char* name;
+        bool orderlyClose;  // closed with a disconnect message rather than dropped
+        bool leaveAgain;    // dropped once more before the close has ended
+        bool endsConnected;
+    };
+    const Case cases[] = {
+        {"dropped, back", false, false, true},
+        {"dropped, back, gone again", false, true, false},
+        // The orderly close keeps its own rule: a connect meanwhile does nothing; its success block is
+        // where a caller connects again.
+        {"orderly close, connect", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newClient();
+        linkUp();
+        const int opened = socket_->connectCalls();
+        auto observer = std::make_shared<RecordingObserver>();
+        BlockLog back;
+        {
+            std::promise<void> gate = holdQueue(client_->socketQueue());
+            if (c.orderlyClose) {
+                client_->disconnect(0, nullptr, nullptr);
+            } else {
+                client_->disconnectSocket();
+            }
+            client_->addObserver(observer);
+            client_->connect("token-2", "credential-1", 2, back.success(), back.failure());
+            if (c.leaveAgain) client_->disconnectSocket();
+            gate.set_value();
+        }
+        drain();
+        if (!c.endsConnected) {
+            EXPECT_EQ(client_->connectState(), IMConnectStateIdle);
+            EXPECT_EQ(socket_->connectCalls(), opened);
+            EXPECT_TRUE(client_->getObserverArray().empty());
+            continue;
+        }
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return socket_->connectCalls() > opened; }, 20));
+        client_->socketQueue()->sync([this] { client_->linkSocketDidConnect(); });
+        drain();
+        const auto connects = socket_->writtenOfType(IMMsgTypeConnect);
+        ASSERT_EQ(connects.size(), 1u);
+        EXPECT_EQ(connects[0].iostoken(), "token-2");
+        serverSends(IMMsgTypeRec, connects[0].msgid());
+        serverSends(IMMsgTypeComp, connects[0].msgid());
+        EXPECT_TRUE(client_->isServerConnected());
+        EXPECT_EQ(client_->connectedToken(), "token-2");
+        EXPECT_EQ(back.successCount(), 1);
+        // The observer added on the way back hears the sync after the link-up and the next pushed hint.
+        EXPECT_EQ(observer->syncs().size(), 1u);
+        serverSends(IMMsgTypeActive, "");
+        EXPECT_EQ(observer->syncs().size(), 2u);
+    }
+}
+
+// The opposite order: the app leaves while a connect is still asking the name service.
+TEST_F(LinkClockTest, LeavingDuringTheLookupsOpensNoLinkAndComingBackLetsTheAttemptGoOn) {
+    const std::string lookup = "/nameservice/getAddrByName";
+    auto askedNames = [&] {
+        std::size_t count = 0;
+        for (const auto& request : demo().requests()) count += request.path == lookup;
+        return count;
+    };
+    // Starts a connect and holds it in its first lookup; answers whether it got there.
+    auto connectHeldInLookup = [&](const std::string& token) {
+        DemoServer::Fault held;
+        held.heldUntilReleased = true;
+        held.times = 1;
+        demo().setFault(lookup, held);
+        const std::size_t before = askedNames();
+        client_->connect(token, "credential-1", 2, log_->success(), log_->failure());
+        return RunLoop::main().runUntil([&] { return askedNames() > before; }, 20);
+    };
+
+    auto observer = std::make_shared<RecordingObserver>();
+    client_->addObserver(observer);
+    ASSERT_TRUE(connectHeldInLookup("token-1"));
+    client_->disconnectSocket();
+    drain();
+    demo().releaseHeld();
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return client_->connectState() == IMConnectStateIdle; }, 20));
+    drain();
+    EXPECT_EQ(socket_->connectCalls(), 0) << "no link opened in the background";
+    EXPECT_EQ(client_->connectState(), IMConnectStateIdle);
+    EXPECT_TRUE(client_->getObserverArray().empty());
+    EXPECT_EQ(log_->successCount(), 0);
+    EXPECT_TRUE(log_->failureList().empty());
+
+    // Back before the lookups have ended: the same attempt goes on, with the token given on the way back.
+    ASSERT_TRUE(connectHeldInLookup("token-2"));
+    client_->disconnectSocket();
+    client_->addObserver(observer);
+    client_->connect("token-3", "credential-1", 2, log_->success(), log_->failure());
+    drain();
+    demo().releaseHeld();
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return socket_->connectCalls() == 1; }, 20));
+    client_->socketQueue()->sync([this] { client_->linkSocketDidConnect(); });
+    drain();
+    const auto connects = socket_->writtenOfType(IMMsgTypeConnect);
+    ASSERT_EQ(connects.size(), 1u);
+    EXPECT_EQ(connects[0].iostoken(), "token-3");
+    serverSends(IMMsgTypeRec, connects[0].msgid());
+    serverSends(IMMsgTypeComp, connects[0].msgid());
+    EXPECT_TRUE(client_->isServerConnected());
+    EXPECT_EQ(log_->successCount(), 1);
+    EXPECT_EQ(observer->syncs().size(), 1u);
+
+    // The drop taken back leaves nothing behind: a close the server makes is told as a lost link.
+    LinkNotificationCounter notifications;
+    socket_->closeFromServer();
+    drain();
+    EXPECT_EQ(client_->connectState(), IMConnectStateIdle);
+    EXPECT_EQ(notifications.disconnects.load(), 1);
 }
 
 }  // namespace

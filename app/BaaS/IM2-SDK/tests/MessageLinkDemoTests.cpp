@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "DemoCertificates.h"
@@ -173,6 +174,37 @@ TEST_F(LinkDemoTest, ANoticePushedWhileTheLinkIsDownArrivesOnceAtTheNextConnect)
     EXPECT_EQ(observer->syncs()[3][0].msgId, second);
     EXPECT_EQ(NSUserDefaults::standardUserDefaults().stringForKey(IMMessageBox::versionKey(student)),
               observer->syncs()[3][0].version);
+}
+
+// The app leaves and comes straight back, before the dropped connection has closed: the link comes up
+// again with the token given on the way back, and a notice pushed then reaches the observer added then.
+TEST_F(LinkDemoTest, AReturnRightAfterLeavingBringsTheLinkBackForTheNextNotice) {
+    // The first link's own sync is over before the app leaves: what the observer below hears is the
+    // second link's.
+    auto before = std::make_shared<RecordingObserver>();
+    client_->addObserver(before);
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(waitFor([&] { return before->syncs().size() == 1; }));
+    auto observer = std::make_shared<RecordingObserver>();
+    BlockLog back;
+    {
+        // The socket queue waits until both calls are made, so the return finds the close under way.
+        std::promise<void> gate;
+        client_->socketQueue()->async([held = gate.get_future().share()] { held.wait(); });
+        client_->disconnectSocket();
+        client_->addObserver(observer);
+        client_->connect("token-2", credential, 2, back.success(), back.failure());
+        gate.set_value();
+    }
+    ASSERT_TRUE(waitFor([&] { return back.successCount() == 1; }));
+    EXPECT_TRUE(back.failureList().empty());
+    EXPECT_TRUE(client_->isServerConnected());
+    EXPECT_EQ(client_->connectedToken(), "token-2");
+    ASSERT_TRUE(waitFor([&] { return observer->syncs().size() == 1; }));
+    const std::string noticeId = server().pushNotice(student, R"({"body":"周日返校","mode":"0"})");
+    ASSERT_TRUE(waitFor([&] { return observer->syncs().size() == 2; }));
+    ASSERT_EQ(observer->syncs()[1].size(), 1u);
+    EXPECT_EQ(observer->syncs()[1][0].msgId, noticeId);
 }
 
 TEST_F(LinkDemoTest, KickOffRefusedCredentialAndADropMidFrame) {
