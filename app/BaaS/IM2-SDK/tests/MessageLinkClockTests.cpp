@@ -101,6 +101,19 @@ protected:
         drain();
     }
 
+    // The socket an attempt opened connects and the server accepts the connect message, which must be the
+    // only one written and carry `token`.
+    void acceptConnectCarrying(const std::string& token) {
+        client_->socketQueue()->sync([this] { client_->linkSocketDidConnect(); });
+        drain();
+        const auto connects = socket_->writtenOfType(IMMsgTypeConnect);
+        ASSERT_EQ(connects.size(), 1u);
+        EXPECT_EQ(connects[0].iostoken(), token);
+        serverSends(IMMsgTypeRec, connects[0].msgid());
+        serverSends(IMMsgTypeComp, connects[0].msgid());
+        EXPECT_TRUE(client_->isServerConnected());
+    }
+
     void linkUp() {
         std::string id = startConnect();
         serverSends(IMMsgTypeRec, id);
@@ -896,14 +909,7 @@ TEST_F(LinkClockTest, AReturnBeforeTheCloseHasEndedConnectsAgainOnceItHas) {
             continue;
         }
         ASSERT_TRUE(RunLoop::main().runUntil([&] { return socket_->connectCalls() > opened; }, 20));
-        client_->socketQueue()->sync([this] { client_->linkSocketDidConnect(); });
-        drain();
-        const auto connects = socket_->writtenOfType(IMMsgTypeConnect);
-        ASSERT_EQ(connects.size(), 1u);
-        EXPECT_EQ(connects[0].iostoken(), "token-2");
-        serverSends(IMMsgTypeRec, connects[0].msgid());
-        serverSends(IMMsgTypeComp, connects[0].msgid());
-        EXPECT_TRUE(client_->isServerConnected());
+        ASSERT_NO_FATAL_FAILURE(acceptConnectCarrying("token-2"));
         EXPECT_EQ(client_->connectedToken(), "token-2");
         EXPECT_EQ(back.successCount(), 1);
         // The observer added on the way back hears the sync after the link-up and the next pushed hint.
@@ -954,14 +960,7 @@ TEST_F(LinkClockTest, LeavingDuringTheLookupsOpensNoLinkAndComingBackLetsTheAtte
     drain();
     demo().releaseHeld();
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return socket_->connectCalls() == 1; }, 20));
-    client_->socketQueue()->sync([this] { client_->linkSocketDidConnect(); });
-    drain();
-    const auto connects = socket_->writtenOfType(IMMsgTypeConnect);
-    ASSERT_EQ(connects.size(), 1u);
-    EXPECT_EQ(connects[0].iostoken(), "token-3");
-    serverSends(IMMsgTypeRec, connects[0].msgid());
-    serverSends(IMMsgTypeComp, connects[0].msgid());
-    EXPECT_TRUE(client_->isServerConnected());
+    ASSERT_NO_FATAL_FAILURE(acceptConnectCarrying("token-3"));
     EXPECT_EQ(log_->successCount(), 1);
     EXPECT_EQ(observer->syncs().size(), 1u);
 
