@@ -270,15 +270,15 @@ void AppDelegate::relinkWithCurrentToken(const ZBAccount& account) {
             [](long, const std::string&) {});
         return;
     }
-    if (link.connectState() == IMConnectStateConnecting) {
-        // The connect under way takes the new token if its message has not gone out yet; either way it is
-        // looked at again once answered.
-        connectMessageLink(account, [onMain] {
-            onMain([](AppDelegate& self, const ZBAccount& now) { self.relinkWithCurrentToken(now); });
-        });
-        return;
-    }
-    connectMessageLink(account);
+    // A connect under way takes the new token if its message has not gone out yet; either way it is
+    // looked at again once answered. A link that is down connects with it.
+    connectMessageLink(account, [onMain] {
+        onMain([](AppDelegate& self, const ZBAccount& now) { self.relinkWithCurrentToken(now); });
+    });
+    // The connect under way may have been answered between the looks above and the call just made, and
+    // then took the earlier callback: look again once that answer is through.
+    if (link.isServerConnected())
+        onMain([](AppDelegate& self, const ZBAccount& now) { self.relinkWithCurrentToken(now); });
 }
 
 void AppDelegate::handleReceiveRemoteNotification(UIApplication&, const Value& userInfo) {

@@ -7,6 +7,7 @@
 #include "ImPbmsg.pb.h"
 #include "ShellTestSupport.h"
 #include "ZBAPNSManager.h"
+#include "ZBIMService.h"
 
 namespace {
 
@@ -112,6 +113,31 @@ TEST_F(MessageLinkHookTest, ATokenArrivingWhileTheConnectIsUnansweredIsCarriedOn
     EXPECT_NE(sentFirst, expected);
     EXPECT_EQ(orderlyClosesOfLinksCarrying(sentFirst), 1);
     EXPECT_EQ(link().getObserverArray().size(), 1u);
+
+    AuthorizationCenter::defaultCenter().logout();
+    ASSERT_TRUE(waitFor([&] { return link().connectState() == IMConnectStateIdle; }));
+}
+
+// Two new tokens in a row while the link carries the old one: the old link is closed in order, and one
+// link follows that carries the newest token.
+TEST_F(MessageLinkHookTest, TwoTokensInARowCloseTheOldLinkOnceAndLinkWithTheNewest) {
+    auto delegate = launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    ASSERT_TRUE(waitFor([&] { return link().isServerConnected() && !connects().empty(); }));
+    const std::string old = link().connectedToken();
+    const std::size_t before = connects().size();
+
+    auto& application = UIApplication::sharedApplication();
+    const Bytes second(32, 0x21), third(32, 0x22);
+    delegate->didRegisterForRemoteNotificationsWithDeviceToken(application, second);
+    delegate->didRegisterForRemoteNotificationsWithDeviceToken(application, third);
+    const std::string expected = ZBAPNSManager::formatDeviceToken(third);
+    ASSERT_TRUE(waitFor([&] { return link().isServerConnected() && link().connectedToken() == expected; }));
+    waitUntilNothingInFlight();
+    EXPECT_GE(orderlyClosesOfLinksCarrying(old), 1);
+    EXPECT_EQ(connects().size(), before + 1);
+    EXPECT_EQ(connects().back().iostoken(), expected);
+    EXPECT_TRUE(ZBIMService::isConnectedWithCurrentToken());
 
     AuthorizationCenter::defaultCenter().logout();
     ASSERT_TRUE(waitFor([&] { return link().connectState() == IMConnectStateIdle; }));
