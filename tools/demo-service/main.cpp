@@ -55,7 +55,8 @@ int usage(const char* program, std::ostream& out = std::cerr, int status = 2) {
            "  --port-if-free N    port N when it is free, else a free one (as --port 0)\n"
            "  --data FILE         the SQLite data file (default quillon-demo-service.sqlite)\n"
            "  --reset             re-seed the data file\n"
-           "  --port-file FILE    write the chosen port there once ready\n"
+           "  --port-file FILE    write the chosen port there once ready; removed at the end (SIGINT,\n"
+           "                      SIGTERM) while it still names that port\n"
            "  --production-cookie name the session cookie \"vlt-session-id\" (default: the test name)\n"
            "  --test-switches     keep a request log and take fault switches under /__demo/ (tests only)\n"
            "  --message-port N    the message server's TCP port (0, the default, chooses a free one)\n"
@@ -80,6 +81,18 @@ bool writePortFile(const std::string& path, int port) {
     std::error_code error;
     std::filesystem::rename(temporary, path, error);
     return !error;
+}
+
+// At the end the port file goes with the service, so that nothing started later takes a port nobody serves
+// (or another program's) for it; a file that names another port by then is another run's and stays.
+void removePortFile(const std::string& path, int port) {
+    int named = 0;
+    {
+        std::ifstream in(path);
+        if (!(in >> named) || named != port) return;
+    }
+    std::error_code error;
+    std::filesystem::remove(path, error);
 }
 
 }  // namespace
@@ -176,6 +189,7 @@ int main(int argc, char** argv) {
 
     int received = 0;
     sigwait(&signals, &received);
+    if (!portFile.empty()) removePortFile(portFile, server.httpPort());
     server.stop();
     return 0;
 }

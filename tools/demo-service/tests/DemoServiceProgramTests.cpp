@@ -1,4 +1,4 @@
-// The quillon-demo-service program: options, readiness line, port file, clean stop on SIGTERM.
+// The quillon-demo-service program: options, readiness line, port file, clean stop on SIGTERM and SIGINT.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -68,9 +68,9 @@ public:
         }
     }
 
-    // Sends SIGTERM and waits for the program to end; its wait status.
-    std::optional<int> terminate() {
-        if (kill(pid_, SIGTERM) != 0) return {};
+    // Sends `signal` (SIGTERM unless given) and waits for the program to end; its wait status.
+    std::optional<int> terminate(int signal = SIGTERM) {
+        if (kill(pid_, signal) != 0) return {};
         int status = 0;
         if (waitpid(pid_, &status, 0) != pid_) return {};
         pid_ = 0;
@@ -120,6 +120,46 @@ TEST(DemoServiceProgram, WritesItsPortServesAndStopsOnSigterm) {
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_FALSE(std::filesystem::exists(portFile)) << "the port file outlived the service";
+}
+
+// The port file goes with the service however it is asked to end, so that an app started later never
+// sends its sign-in to whatever holds that port then; a port file that another run has written over since
+// names that run's service and is kept.
+TEST(DemoServiceProgram, ItsPortFileGoesWithItAtTheEndUnlessAnotherRunWroteIt) {
+    struct Case {
+        const char* name;
+        int signal;
+        const char* writtenOver;  // the text another run writes into the port file meanwhile; null: none
+        bool kept;
+    };
+    const Case cases[] = {
+        {"SIGTERM", SIGTERM, nullptr, false},
+        {"SIGINT (Ctrl-C)", SIGINT, nullptr, false},
+        {"written over by another run", SIGTERM, "1\n", true},
+    };
+    for (const auto& c : cases) {
+        TemporaryFolder folder;
+        ASSERT_FALSE(folder.path.empty());
+        const std::string portFile = folder.path + "/port";
+        SpawnedProgram program({QUILLON_DEMO_SERVICE_PROGRAM, "--port", "0", "--data",
+                                folder.path + "/data.sqlite", "--reset", "--port-file", portFile});
+        ASSERT_TRUE(program.started()) << c.name;
+        ASSERT_TRUE(program.readLine(std::chrono::seconds(300))) << c.name << ": no readiness line";
+        ASSERT_TRUE(std::filesystem::exists(portFile)) << c.name;
+        if (c.writtenOver) std::ofstream(portFile, std::ios::trunc) << c.writtenOver;
+
+        const auto status = program.terminate(c.signal);
+        ASSERT_TRUE(status) << c.name;
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << c.name;
+        EXPECT_EQ(std::filesystem::exists(portFile), c.kept) << c.name;
+        if (c.kept) {
+            std::ifstream in(portFile);
+            std::string text;
+            std::getline(in, text);
+            EXPECT_EQ(text, "1") << c.name;
+        }
+    }
 }
 
 }  // namespace
