@@ -33,6 +33,12 @@ TEST(DemoPictureAddress, OnlyTheServicesOwnPicturesOnALoopbackHostAreRewritten) 
         {"http://localhost:8/avatar/9F1C@base@tag=imgScale&w=100",
          "http://127.0.0.1:5000/avatar/9F1C@base@tag=imgScale&w=100"},
         {"http://127.0.0.1/avatar/9F1C", "http://127.0.0.1:5000/avatar/9F1C"},
+        // Ports with the first and the last digit: every digit 0 to 9 is one of a port's.
+        {"http://127.0.0.1:49152/avatar/9F1C", "http://127.0.0.1:5000/avatar/9F1C"},
+        {"http://localhost:9/pic/note/1.png", "http://127.0.0.1:5000/pic/note/1.png"},
+        {"http://127.0.0.1:30000/avatar/9F1C", "http://127.0.0.1:5000/avatar/9F1C"},
+        {"http://127.0.0.1:65535/nameservice/downloadImage?attachmentId=A1",
+         "http://127.0.0.1:5000/nameservice/downloadImage?attachmentId=A1"},
         {"http://127.0.0.1:41234/nameservice/downloadImage?attachmentId=A1",
          "http://127.0.0.1:5000/nameservice/downloadImage?attachmentId=A1"},
         {"http://127.0.0.1:41234/pic/note/1.png", "http://127.0.0.1:5000/pic/note/1.png"},
