@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "AppContainerLock.h"
 #include "AppDelegate.h"
 #include "AuthorizationCenter.h"
 #include "Dispatch.h"
@@ -140,6 +141,27 @@ void WindowSignIn::type() {
     });
 }
 
+// Takes the container for this run; false when another copy holds it, said on standard error. A container
+// where no lock file can be made (one that cannot be written) is used all the same, with a warning: what
+// the app does there does not hang on the lock.
+bool holdContainer(AppContainerLock& lock) {
+    switch (lock.acquire()) {
+        case AppContainerLock::Outcome::held:
+            return true;
+        case AppContainerLock::Outcome::inUse: {
+            const std::string holder = lock.holder() > 0 ? "process " + std::to_string(lock.holder())
+                                                         : "a process that did not say its id";
+            std::cerr << "quillon: the container " << lock.root() << " is in use by another copy of quillon ("
+                      << holder << "); a container is used by one copy at a time\n";
+            return false;
+        }
+        case AppContainerLock::Outcome::unavailable:
+            std::cerr << "quillon: " << lock.error() << "; another copy on this container is not kept out\n";
+            return true;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string AppLauncher::usage() {
@@ -180,7 +202,12 @@ std::string AppLauncher::usage() {
            "empty\n"
            "                       window\" and exit (the timing baseline)\n"
            "                       (both print \"main at: <monotonic ns>\" first: when main was entered)\n"
-           "Settings: <home>/Library/AppSettings.json (hosts, timings, client registrations).\n";
+           "Settings: <home>/Library/AppSettings.json (hosts, timings, client registrations).\n"
+           "A container is used by one copy at a time: while one runs on it, another started there ends at\n"
+           "once, naming the process that holds it (<home>/.lock).\n"
+           "Exit status: 0 done; 1 the run failed (e.g. a tour that missed screens or found layout faults);\n"
+           "2 a wrong command line or file; " +
+           std::to_string(kContainerInUseStatus) + " the container is in use by another copy.\n";
 }
 
 bool AppLauncher::parseArguments(int argc, char** argv, Options& options, std::string& error) {
@@ -433,7 +460,10 @@ int AppLauncher::run(const Options& options, int argc, char** argv) {
         window->setHidden(true);
         return frame ? 0 : 1;
     }
-    AppContainer::setRootFromArguments(argc, argv);
+    const std::string home = AppContainer::rootFromArguments(argc, argv);
+    AppContainerLock containerLock(home);
+    if (!holdContainer(containerLock)) return kContainerInUseStatus;
+    AppContainer::setRoot(home);
     ZBEnvManager::sharedInstance().loadSettingsFile(ZBEnvManager::settingsPath());
     std::string url, error;
     if (!resolveServiceURL(options, url, error)) {

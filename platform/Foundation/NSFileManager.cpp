@@ -80,7 +80,7 @@ void setRoot(const std::string& root) {
     makeDirectories(temporaryPath());
 }
 
-void setRootFromArguments(int argc, char** argv) {
+std::string rootFromArguments(int argc, char** argv) {
     std::string chosen;
     for (int i = 1; i < argc && argv[i]; ++i) {
         std::string_view argument = argv[i];
@@ -93,7 +93,11 @@ void setRootFromArguments(int argc, char** argv) {
             break;
         }
     }
-    setRoot(chosen.empty() ? defaultRoot() : chosen);
+    return chosen.empty() ? defaultRoot() : chosen;
+}
+
+void setRootFromArguments(int argc, char** argv) {
+    setRoot(rootFromArguments(argc, argv));
 }
 
 const std::string& root() {

@@ -16,6 +16,9 @@
 namespace AppContainer {
 // Sets the root (creating the folders). Call before anything reads a path.
 void setRoot(const std::string& root);
+// The root the arguments and the environment choose, as described above, without setting it (the
+// launcher locks it first: AppContainerLock).
+std::string rootFromArguments(int argc, char** argv);
 // Resolves the root from arguments and the environment as described above, and sets it.
 void setRootFromArguments(int argc, char** argv);
 const std::string& root();
