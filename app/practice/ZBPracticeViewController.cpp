@@ -30,7 +30,6 @@
 #include "ZBPracticeViewUtil.h"
 #include "ZBPublishView.h"
 #include "ZBPublishViewController.h"
-#include "ZBToast.h"
 
 namespace {
 
@@ -115,7 +114,7 @@ void ZBPracticeViewController::loadLocalAnswerData() {
 void ZBPracticeViewController::storeAnswer(const std::shared_ptr<ZBPracticeProblemAnswerModel>& record) {
     // A refused write leaves the answer in the record, where the submission takes it from; the student
     // learns that it is not kept on the device.
-    if (auto error = ZBPracticeService::saveAnswer(record)) ZBToast::showInfo(error->localizedDescription());
+    refusals_.tell(ZBPracticeService::saveAnswer(record));
 }
 
 void ZBPracticeViewController::viewDidLoad() {
@@ -140,6 +139,8 @@ void ZBPracticeViewController::viewWillAppear(bool animated) {
 void ZBPracticeViewController::viewWillDisappear(bool animated) {
     ZBViewController::viewWillDisappear(animated);
     saveLocalAnswerData();
+    // The save on the way out still belongs to this visit; what is written while covered, to the next.
+    refusals_.endVisit();
 }
 
 void ZBPracticeViewController::setupUI() {
@@ -583,9 +584,10 @@ void ZBPracticeViewController::saveLocalAnswerData() {
 void ZBPracticeViewController::updatePhase() {
     if (!viewModel_ || itemTotalNum_ == 0) return;
     if (practiceType_ == ZBPracticeViewModel::PracticeTypeSelf) {
-        if (auto practice = viewModel_->focusPracticeModel()) ZBPracticeService::markStarted(*practice);
+        if (auto practice = viewModel_->focusPracticeModel())
+            refusals_.tell(ZBPracticeService::markStarted(*practice));
     } else if (practiceType_ == ZBPracticeViewModel::PracticeTypeTutor) {
-        if (auto tutor = viewModel_->tutorModel()) ZBPracticeService::markStarted(*tutor);
+        if (auto tutor = viewModel_->tutorModel()) refusals_.tell(ZBPracticeService::markStarted(*tutor));
     }
 }
 

@@ -5,8 +5,9 @@
 // navigator, which also submits. Every answer goes into the view model's own answer records and is stored
 // (with the time spent on the problem) on every change, on every problem change, when the screen goes
 // away and when the app goes to the background or ends, so a practice is continued where it was left,
-// timing included (the first-shown time and the summed duration carry over). A store that refuses the
-// write shows the storage text; the answer stays in the record for the submission. The screen never talks to
+// timing included (the first-shown time and the summed duration carry over). A store that refuses a write
+// (an answer, or the practice's move to started) shows the storage text, once per visit of the screen (from
+// appearing to disappearing); the answer stays in the record for the submission. The screen never talks to
 // the network. A practice without problems shows an empty page with the bar's buttons off and stores
 // nothing.
 //
@@ -31,6 +32,7 @@
 #include "ZBPracticeTopTitleView.h"
 #include "ZBProblemNavViewController.h"
 #include "ZBProblemSubjectiveItemView.h"
+#include "ZBStorageRefusalToast.h"
 #include "ZBViewController.h"
 
 class KVDImagesAlbumView;
@@ -101,7 +103,7 @@ private:
     void setProblemType(long long type);
     void showStoredAnswer();
     void loadLocalAnswerData();
-    // Stores the record; a refusal shows the storage text.
+    // Stores the record; a refusal shows the storage text (once per visit).
     void storeAnswer(const std::shared_ptr<ZBPracticeProblemAnswerModel>& record);
     void updatePhase();
     void updateLayout();
@@ -129,6 +131,7 @@ private:
     double multiItemHeight_ = 251;
     std::uint64_t advanceGeneration_ = 0;
     bool observing_ = false;
+    ZBStorageRefusalToast refusals_;
 
     std::shared_ptr<UIScrollView> contentScrollView_;
     std::shared_ptr<UIView> scrollContent_;

@@ -274,7 +274,7 @@ void ZBProblemNavViewController::commitTutoring() {
                             self->submitting_ = false;
                             self->hideLoadingView();
                             if (auto tutor = viewModel->tutorModel())
-                                ZBPracticeService::markSubmitted(*tutor);
+                                self->refusals_.tell(ZBPracticeService::markSubmitted(*tutor));
                             self->showSuccessPage();
                         },
                         [self](const ZBNetWorkError&) { self->tutoringFailed("上传答案失败"); });

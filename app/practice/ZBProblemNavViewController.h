@@ -4,7 +4,8 @@
 // student back to that problem (until the navigator first disappears). The commit button ends the
 // practice: a self practice fetches the analyses and opens the self-evaluation; a tutoring is submitted
 // from here (analyses, free answers scored −1, photos uploaded, answers posted, phase 3 stored) and a
-// success page replaces the practice's screens, over the tutor list when it is in the stack. A failing
+// success page replaces the practice's screens, over the tutor list when it is in the stack (phase 3 refused
+// by the store is told with the storage text, the submission stands). A failing
 // step hides the HUD, toasts and changes no phase; the student can commit again. While a submission runs
 // a second commit is ignored.
 //
@@ -16,6 +17,7 @@
 #include "UILabel.h"
 #include "ZBButton.h"
 #include "ZBProblemCollectionView.h"
+#include "ZBStorageRefusalToast.h"
 #include "ZBTableItem.h"
 #include "ZBViewController.h"
 
@@ -75,4 +77,6 @@ private:
     std::shared_ptr<ZBButton> commitButton_;
     bool listening_ = false;
     bool submitting_ = false;
+    // Phase 3 is written once, after the one successful post.
+    ZBStorageRefusalToast refusals_;
 };

@@ -629,7 +629,7 @@ void ZBPracticeAnalysisViewController::postAnswers() {
             self->posted_ = true;
             self->hideLoadingView();
             if (const auto& practice = self->viewModel_->focusPracticeModel())
-                ZBPracticeService::markSubmitted(*practice);
+                self->refusals_.tell(ZBPracticeService::markSubmitted(*practice));
             self->fetchLevelsAndOpenReport();
         },
         [weakSelf](const ZBNetWorkError&) {

@@ -11,7 +11,8 @@
 // The screen shares the view model with its opener; grades land on its answer records.
 //
 // Failures: each hides the HUD and toasts ("上传图片失败", "上传答案失败", the error's text); nothing else
-// changes and phase 3 is stored only after a successful post. A post that succeeded is not sent again: a
+// changes and phase 3 is stored only after a successful post (a store that refuses it is told with the
+// storage text; the report opens all the same). A post that succeeded is not sent again: a
 // retry after a failed analysis fetch only fetches and opens the report. Without free answers the
 // submission starts at once and, when it fails, a "重新提交" button retries it; back always works. The
 // wrong-only mode with no wrong problem shows no page.
@@ -27,6 +28,7 @@
 #include "RichTextLabel.h"
 #include "UIButton.h"
 #include "ZBPracticeProblemItem.h"
+#include "ZBStorageRefusalToast.h"
 #include "ZBViewController.h"
 
 class KVDImagesAlbumView;
@@ -140,6 +142,8 @@ private:
     long long problemType_ = 0;
     bool posted_ = false;      // the answers went out: a retry only fetches
     bool submitting_ = false;  // a chain is running: a second start is ignored
+    // Phase 3 is written once, after the one successful post.
+    ZBStorageRefusalToast refusals_;
 
     std::shared_ptr<ZBPracticeCardScrollView> contentScrollView_;
     std::shared_ptr<ZBPracticeBottomNavView> bottomNavView_;

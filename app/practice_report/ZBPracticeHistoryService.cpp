@@ -49,16 +49,23 @@ ZBPracticeHistoryService::Months ZBPracticeHistoryService::storedMonths() {
     return ZBPracticeHistoryModel::listAllByMonth().value_or(Months{});
 }
 
-void ZBPracticeHistoryService::refreshWithCompletion(std::function<void(const Months&)> completion) {
+void ZBPracticeHistoryService::refreshWithCompletion(Completion completion) {
     auto group = DispatchGroup::create();
     // Records the store refused; shown with the stored ones, in place of a stored record of the same id.
     auto unstored = std::make_shared<ZBPracticeHistoryModel::List>();
+    // The first refusal of a list's rows or of the records, for the screen to tell.
+    auto refusal = std::make_shared<std::optional<ZBNetWorkError>>();
+    auto refused = [refusal](const ZBNetWorkError& error) {
+        if (error.isStorageFailure() && !*refusal) *refusal = error;
+    };
     // The records in one transaction; one the store refuses is logged there and the stored months stay.
-    auto store = [unstored](const ZBPracticeHistoryModel::List& records) {
+    auto store = [unstored, refused](const ZBPracticeHistoryModel::List& records) {
         if (records.empty()) return;
         ZBTableRefresh refresh(ZBPracticeHistoryModel::cls());
         for (const auto& made : records) refresh.write(made);
-        if (!refresh.run()) unstored->insert(unstored->end(), records.begin(), records.end());
+        if (refresh.run()) return;
+        unstored->insert(unstored->end(), records.begin(), records.end());
+        refused(refresh.storageError());
     };
     // The records made of a list's items (a practice's or a tutoring's maker), stored together.
     auto storeMadeOf = [store](const auto& items, auto make) {
@@ -74,14 +81,16 @@ void ZBPracticeHistoryService::refreshWithCompletion(std::function<void(const Mo
     auto storeTutors = [storeMadeOf](const ZBTutorModel::List& tutors) {
         storeMadeOf(tutors, [](const ZBTutorModel& tutor) { return recordOfTutor(tutor); });
     };
-    // A list the store refused still gives its records.
+    // A list the store refused still gives its records; any other failure of a list goes untold.
     group->enter();
     ZBPracticeService::getPracticeListWithSuccess(
         [group, storePractices](const ZBPracticeService::PracticeList& list) {
             storePractices(list.practices);
             group->leave();
         },
-        [group, storePractices](const ZBPracticeService::PracticeList& answered, const ZBNetWorkError&) {
+        [group, storePractices, refused](const ZBPracticeService::PracticeList& answered,
+                                         const ZBNetWorkError& error) {
+            refused(error);
             storePractices(answered.practices);
             group->leave();
         });
@@ -91,12 +100,14 @@ void ZBPracticeHistoryService::refreshWithCompletion(std::function<void(const Mo
             storeTutors(list.tutors);
             group->leave();
         },
-        [group, storeTutors](const ZBPracticeService::TutorList& answered, const ZBNetWorkError&) {
+        [group, storeTutors, refused](const ZBPracticeService::TutorList& answered,
+                                      const ZBNetWorkError& error) {
+            refused(error);
             storeTutors(answered.tutors);
             group->leave();
         });
-    group->notify(DispatchQueue::main(), [completion, unstored] {
-        if (completion) completion(unstored->empty() ? storedMonths() : monthsWith(*unstored));
+    group->notify(DispatchQueue::main(), [completion, unstored, refusal] {
+        if (completion) completion(unstored->empty() ? storedMonths() : monthsWith(*unstored), *refusal);
     });
 }
 

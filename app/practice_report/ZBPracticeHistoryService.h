@@ -4,8 +4,9 @@
 // device's time zone, its month key without the year, the counts) and stores each list's records in one
 // transaction, replacing the record of the same id; a list that fails stores nothing and says nothing.
 // Once both have answered, the completion reads every stored record back, by month, with the records the
-// store refused (of a list or of the records themselves) in place of stored ones of the same id. Opening a
-// record fetches its problems and its analyses (with the submitted answers) into a view model.
+// store refused (of a list or of the records themselves) in place of stored ones of the same id, and the
+// first storage refusal met on the way (none when everything answered was stored, or nothing was answered).
+// Opening a record fetches its problems and its analyses (with the submitted answers) into a view model.
 //
 // Threading: main thread only; the service calls back on the main queue.
 #include <functional>
@@ -22,8 +23,9 @@ class ZBPracticeViewModel;
 
 struct ZBPracticeHistoryService {
     using Months = std::vector<ZBPracticeHistoryModel::List>;
+    using Completion = std::function<void(const Months&, const std::optional<ZBNetWorkError>& refusal)>;
 
-    static void refreshWithCompletion(std::function<void(const Months&)> completion);
+    static void refreshWithCompletion(Completion completion);
     static Months storedMonths();
     // The stored records with `unstored` added (replacing those of the same id), by month.
     static Months monthsWith(const ZBPracticeHistoryModel::List& unstored);

@@ -41,13 +41,20 @@ const std::shared_ptr<ZBTableView>& ZBPracticeHistoryViewController::tableView()
 void ZBPracticeHistoryViewController::getRemoteData() {
     showLoadingView();
     auto weakSelf = weakSelfOf(this);
-    ZBPracticeHistoryService::refreshWithCompletion(
-        [weakSelf](const ZBPracticeHistoryService::Months& months) {
-            if (auto self = weakSelf.lock()) {
-                self->hideLoadingView();
-                self->showMonths(months);
-            }
-        });
+    ZBPracticeHistoryService::refreshWithCompletion([weakSelf](const ZBPracticeHistoryService::Months& months,
+                                                               const std::optional<ZBNetWorkError>& refusal) {
+        if (auto self = weakSelf.lock()) {
+            self->hideLoadingView();
+            self->showMonths(months);
+            // The records show all the same; the person learns that they are not kept.
+            self->refusals_.tell(refusal);
+        }
+    });
+}
+
+void ZBPracticeHistoryViewController::viewWillDisappear(bool animated) {
+    ZBViewController::viewWillDisappear(animated);
+    refusals_.endVisit();
 }
 
 void ZBPracticeHistoryViewController::showMonths(std::vector<ZBPracticeHistoryModel::List> months) {

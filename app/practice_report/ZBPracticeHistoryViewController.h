@@ -3,8 +3,9 @@
 // self practice and corrected tutoring in one table, a section per month (the month without the year),
 // newest first. Each opening refreshes the records from both practice lists (ZBPracticeHistoryService) and
 // then shows everything stored, so earlier records stay when a list cannot be fetched; with none stored the
-// table shows its empty state. A tapped record loads its problems and analyses and opens the record screen;
-// a failure toasts the error's text and opens nothing.
+// table shows its empty state. Records the store refused are shown too, and the refusal is told with the
+// storage text (a list that cannot be fetched goes untold). A tapped record loads its problems and analyses
+// and opens the record screen; a failure toasts the error's text and opens nothing.
 //
 // Threading: main thread only.
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "UITableView.h"
 #include "ZBPracticeHistoryModel.h"
+#include "ZBStorageRefusalToast.h"
 #include "ZBTableView.h"
 #include "ZBViewController.h"
 
@@ -22,6 +24,7 @@ public:
     static constexpr const char* cellIdentifier = "ZBExerciseHistoryCellIdentifier";
 
     void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
     void getRemoteData();
 
     const std::shared_ptr<ZBTableView>& tableView();
@@ -42,4 +45,5 @@ private:
 
     std::shared_ptr<ZBTableView> tableView_;
     std::vector<ZBPracticeHistoryModel::List> months_;
+    ZBStorageRefusalToast refusals_;
 };

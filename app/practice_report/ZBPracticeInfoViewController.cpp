@@ -188,9 +188,10 @@ void ZBPracticeInfoViewController::updatePhase() {
     if (!infoViewModel_) return;
     if (practiceType_ == ZBPracticeViewModel::PracticeTypeSelf) {
         if (const auto& practice = infoViewModel_->focusPracticeModel())
-            ZBPracticeService::markStarted(*practice);
+            refusals_.tell(ZBPracticeService::markStarted(*practice));
     } else if (practiceType_ == ZBPracticeViewModel::PracticeTypeTutor) {
-        if (const auto& tutor = infoViewModel_->tutorModel()) ZBPracticeService::markStarted(*tutor);
+        if (const auto& tutor = infoViewModel_->tutorModel())
+            refusals_.tell(ZBPracticeService::markStarted(*tutor));
     }
 }
 

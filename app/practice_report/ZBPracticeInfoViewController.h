@@ -2,7 +2,8 @@
 // ZBPracticeInfoViewController: the preview of a practice before it is answered: a self practice
 // ("自主练习预览-subject", start button at the bottom) or a tutoring ("老师辅导-练习预览", a teacher row with
 // its own start button, off when titled "已提交"), then the outline, knowledge-point and difficulty cards.
-// The first showing of a new practice marks it started (phase 2, stored); later showings change nothing.
+// The first showing of a new practice marks it started (phase 2, stored; a refusal is told with the storage
+// text); later showings change nothing.
 // The start button pushes the answering screen on the same view model. A teacher avatar is loaded only from
 // a web address; otherwise the row shows the subject's icon.
 //
@@ -14,6 +15,7 @@
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "ZBButton.h"
+#include "ZBStorageRefusalToast.h"
 #include "ZBViewController.h"
 
 class ZBDifficultDegreeView;
@@ -58,6 +60,8 @@ private:
     void applyType();
 
     std::shared_ptr<ZBPracticeViewModel> infoViewModel_;
+    // The phase is written once per practice (a refused move stays kept), so one telling per screen.
+    ZBStorageRefusalToast refusals_;
     std::optional<std::string> practiceTitle_;
     long long practiceType_ = 1;
     std::shared_ptr<ZBPracticeCardScrollView> contentScorllView_;

@@ -280,6 +280,41 @@ TEST_F(PracticeAnsweringTest, AnAnswerTheStoreRefusesIsToldAndKept) {
     EXPECT_EQ(itemsOf(*row), (Items{{"choice", "C"}}));
 }
 
+// A plain question change whose answer the store refuses (nothing answered, only the time spent) is told
+// with the storage text once in a visit of the screen: not again at the next change while the screen stays,
+// again once it has been covered by the composer and shown anew.
+TEST_F(PracticeAnsweringTest, ARefusedQuestionChangeIsToldOncePerVisit) {
+    auto screen = open(openPractice());
+    auto toasts = [&] {
+        long shown = 0;
+        for (const auto& text : driver_.visibleTexts())
+            shown += text.text == ZBNetWorkError::storageFailureText;
+        return shown;
+    };
+    UnwritableStore store(ZBPracticeProblemAnswerModel::cls());
+    ASSERT_TRUE(driver_.tapText("下一题"));
+    EXPECT_EQ(screen->bottomNavView()->indexLabel()->text(), "2/12");
+    EXPECT_EQ(toasts(), 1);
+    advance(2);  // the toast has gone
+    EXPECT_EQ(toasts(), 0);
+    ASSERT_TRUE(driver_.tapText("下一题"));
+    EXPECT_EQ(screen->bottomNavView()->indexLabel()->text(), "3/12");
+    EXPECT_EQ(toasts(), 0);
+    EXPECT_EQ(store.reasonsLogged(), 2);
+
+    // Problem 3 takes a free answer: its composer covers the screen, and leaving it shows the screen anew.
+    ASSERT_TRUE(driver_.tap(screen->subjectiveItemView()->inputAnswerButton()));
+    advance(0.5);
+    ASSERT_TRUE(std::dynamic_pointer_cast<ZBPublishViewController>(navigation_->topViewController()));
+    ASSERT_TRUE(driver_.tapBack());
+    ASSERT_EQ(navigation_->topViewController(), screen);
+    advance(2);
+    EXPECT_EQ(toasts(), 0);
+    ASSERT_TRUE(driver_.tapText("下一题"));
+    EXPECT_EQ(screen->bottomNavView()->indexLabel()->text(), "4/12");
+    EXPECT_EQ(toasts(), 1);
+}
+
 // The store refuses problem 2's answer (as a full disk does; the read-only refusal stands in for it, as a
 // row this small still fits a page at the page limit) while the student goes on to problem 3; once it takes
 // writes again, leaving the practice writes it with problem 3's row, so the reopened practice has it.

@@ -107,6 +107,8 @@ TEST_F(PracticeHistoryScreenTest, BothListsFailingShowTheStoredRecordsOrTheEmpty
     auto empty = openRecords();
     EXPECT_EQ(empty->numberOfSectionsInTableView(*empty->tableView()), 0);
     EXPECT_TRUE(empty->tableView()->emptyDataSet().isVisible());
+    // A list that cannot be fetched goes untold.
+    EXPECT_FALSE(driver_.findViewContainingText(ZBNetWorkError::storageFailureText));
 
     ZBPracticeHistoryService::recordOfPractice(practiceAt(1488700800000, 1))->insertOrReplace();
     auto stored = openRecords();
@@ -114,8 +116,9 @@ TEST_F(PracticeHistoryScreenTest, BothListsFailingShowTheStoredRecordsOrTheEmpty
 }
 
 // A store that refuses the lists and the records hides none of them: the records of the answered lists
-// show by month, beside a stored record of another practice, and nothing new is stored.
-TEST_F(PracticeHistoryScreenTest, RecordsTheStoreRefusedAreShownWithTheStoredOnes) {
+// show by month, beside a stored record of another practice, and nothing new is stored; the storage text
+// says why, once.
+TEST_F(PracticeHistoryScreenTest, RecordsTheStoreRefusedAreShownWithTheStoredOnesAndTold) {
     ZBPracticeHistoryService::recordOfPractice(practiceAt(1488700800000, 1))->insertOrReplace();
     UnwritableStore refusing(ZBPracticeHistoryModel::cls());
     auto records = openRecords();
@@ -126,6 +129,9 @@ TEST_F(PracticeHistoryScreenTest, RecordsTheStoreRefusedAreShownWithTheStoredOne
     ASSERT_EQ(lines.size(), expected.size());
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(expected[i], 0), 0u) << lines[i];
     EXPECT_EQ(ZBPracticeHistoryModel::count(), 1);
+    long toasts = 0;
+    for (const auto& text : driver_.visibleTexts()) toasts += text.text == ZBNetWorkError::storageFailureText;
+    EXPECT_EQ(toasts, 1);
 }
 
 TEST_F(PracticeHistoryScreenTest, OpeningARecordShowsItsCorrectionCardAndItsAnalyses) {

@@ -1,10 +1,11 @@
 // The practice preview and its outline card: titles and start buttons per kind, the started phase stored on
-// the first showing only, the teacher row, and the outline bar's split.
+// the first showing only (told when the store refuses it), the teacher row, and the outline bar's split.
 #include <gtest/gtest.h>
 
 #include "PracticeReportFixtures.h"
 #include "PracticeReportScreenTestSupport.h"
 #include "UIImage.h"
+#include "UnwritableStore.h"
 #include "ZBPracticeCardScrollView.h"
 #include "ZBPracticeInfoViewController.h"
 #include "ZBPracticeOutlineView.h"
@@ -102,6 +103,35 @@ TEST_F(PracticeReportScreenTest, PreviewStoresTheStartedPhaseOnTheFirstShowingOn
         EXPECT_EQ(stored(), 3);
         navigation_->popViewControllerAnimated(false);
         advance(0.5);
+    }
+}
+
+// A store that refuses the started phase: the preview tells it with the storage text, once; the answering
+// screen opened from it has no phase left to write and tells nothing more.
+TEST_F(PracticeReportScreenTest, PreviewTellsAStartedPhaseTheStoreRefuses) {
+    auto toasts = [&] {
+        long shown = 0;
+        for (const auto& text : driver_.visibleTexts())
+            shown += text.text == ZBNetWorkError::storageFailureText;
+        return shown;
+    };
+    for (const long long type :
+         {ZBPracticeViewModel::PracticeTypeSelf, ZBPracticeViewModel::PracticeTypeTutor}) {
+        SCOPED_TRACE(type);
+        const bool self = type == ZBPracticeViewModel::PracticeTypeSelf;
+        auto viewModel = practice({{}, {}}, {}, type);
+        UnwritableStore store(ZBPracticeModel::cls());
+        auto screen = push(preview(viewModel, std::nullopt));
+        EXPECT_EQ(toasts(), 1);
+        EXPECT_EQ(store.reasonsLogged(), 1);
+        advance(2);
+        ASSERT_TRUE(driver_.tap(self ? screen->focusPracticeButton() : screen->practiceButton()));
+        advance(0.5);
+        EXPECT_TRUE(std::dynamic_pointer_cast<ZBPracticeViewController>(top()));
+        EXPECT_EQ(toasts(), 0);
+        navigation_->popViewControllerAnimated(false);
+        navigation_->popViewControllerAnimated(false);
+        advance(2);
     }
 }
 
