@@ -143,18 +143,26 @@ void AppDelegate::setUpDatabaseForAccount(const ZBAccount& account) {
         DispatchQueue::main()->async(
             [] { NSNotificationCenter::defaultCenter().post(ZBAccountDatabaseReadyNotification); });
     // The person learns why their stored lists start empty; they fill again from the service.
-    if (!setUp.movedAside.empty())
-        DispatchQueue::main()->async([] { ZBToast::showInfo(databaseRebuiltToast); });
+    if (!setUp.movedAside.empty()) tellAboutAccountDatabase(databaseRebuiltToast);
     // Screens show what the service answers, but nothing of it stays once the app ends.
-    if (setUp.inMemory) DispatchQueue::main()->async([] { ZBToast::showInfo(storageUnavailableToast); });
+    if (setUp.inMemory) tellAboutAccountDatabase(storageUnavailableToast);
+}
+
+void AppDelegate::tellAboutAccountDatabase(const char* text) {
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    DispatchQueue::main()->async([weakSelf, text] {
+        auto self = weakSelf.lock();
+        // On the main window, not the key one: a sign-in on the login screen closes that window at once,
+        // and the message with it.
+        if (self && self->window()) ZBToast::showInfo(text, self->window(), accountDatabaseToastDelay);
+    });
 }
 
 void AppDelegate::observeAccountFileSetAside() {
+    // Posted on the thread whose store operation met the file.
     NSNotificationCenter::defaultCenter().addObserver(
-        this, ZBDataBaseUtility::accountFileSetAsideNotification, [](const NSNotification&) {
-            // Posted on the thread whose store operation met the file.
-            DispatchQueue::main()->async([] { ZBToast::showInfo(databaseRebuiltToast); });
-        });
+        this, ZBDataBaseUtility::accountFileSetAsideNotification,
+        [this](const NSNotification&) { tellAboutAccountDatabase(databaseRebuiltToast); });
 }
 
 AppDelegate::~AppDelegate() {

@@ -83,6 +83,10 @@ private:
     // A file replaced under the account's open database by another account's is moved aside for a new
     // one (ZBDataBaseUtility): the person is told as of a damaged file.
     void observeAccountFileSetAside();
+    // Shows the text on the main window, from any thread.
+    void tellAboutAccountDatabase(const char* text);
+    // Longer than a plain toast: a sentence the person needs to read, shown as the sign-in's window closes.
+    static constexpr float accountDatabaseToastDelay = 2.5f;
     void openRecentAccountDatabaseAhead();
     // A tapped review reminder: a new wrong-question book on the first tab (nothing when signed out).
     void openBookFromReminder();

@@ -68,6 +68,14 @@ protected:
                 kept.push_back(container_.documentsFile(name));
         return kept;
     }
+    // Closes the files and removes everything from the container's Documents.
+    void emptyDocuments() {
+        ZBDatabaseManager::sharedManager().closeAll();
+        for (const auto& name :
+             NSFileManager::defaultManager().contentsOfDirectoryAtPath(container_.documents()))
+            NSFileManager::defaultManager().removeItemAtPath(container_.documentsFile(name));
+        told_.clear();
+    }
     // Both students' files, as two sign-ins on this device leave them, closed. Answers the other's bytes.
     std::string twoStudentsFiles() {
         storeExam(li, "li-exam");
@@ -146,24 +154,20 @@ TEST_F(AccountFileOwnerTest, AFileReplacedUnderTheOpenConnectionIsTakenOnlyWhenI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TemporaryContainer container;
-        told_.clear();
+        emptyDocuments();
         const std::string theirs = twoStudentsFiles();
-        const std::string wangPath = container.documentsFile(std::string(wang) + ".sqlite");
-        std::string replacement = bytes(container.documentsFile(std::string(c.from) + ".sqlite"));
+        std::string replacement = bytes(fileOf(c.from));
         if (!c.withRecord) {
-            const std::string old = container.documentsFile("old.sqlite");
+            const std::string old = container_.documentsFile("old.sqlite");
             ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(old, replacement));
             rowsOf(old, "drop table ZBAccountFileOwner");
             replacement = bytes(old);
+            ASSERT_TRUE(NSFileManager::defaultManager().removeItemAtPath(old));
         }
         ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(wang, false));
         ASSERT_EQ(storedExamIds(), std::vector<std::string>{"wang-exam"});
 
-        const std::string staged = container.documentsFile("staged.tmp");
-        ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(staged, replacement));
-        ASSERT_EQ(::rename(staged.c_str(), wangPath.c_str()), 0);
-
+        putInPlace(fileOf(wang), replacement);
         // A practice answer, written as the practice writes it.
         auto answer = ZBPracticeProblemAnswerModel::object();
         answer->setPracticeId("p1");
@@ -171,15 +175,10 @@ TEST_F(AccountFileOwnerTest, AFileReplacedUnderTheOpenConnectionIsTakenOnlyWhenI
         answer->setAnswersValuesString("A");
         EXPECT_TRUE(answer->insertOrReplace());
         EXPECT_EQ(storedExamIds(), c.read);
-        EXPECT_EQ(rowsOf(wangPath, "select problemId from ZBPracticeProblemAnswerModel").size(), 1u);
-        EXPECT_EQ(ownerOf(wangPath), wang);
+        EXPECT_EQ(rowsOf(fileOf(wang), "select problemId from ZBPracticeProblemAnswerModel").size(), 1u);
+        EXPECT_EQ(ownerOf(fileOf(wang)), wang);
 
-        const std::string prefix = wangPath + ".damaged-";
-        std::vector<std::string> aside;
-        for (const auto& name :
-             NSFileManager::defaultManager().contentsOfDirectoryAtPath(container.documents()))
-            if (name.rfind(std::string(wang) + ".sqlite.damaged-", 0) == 0)
-                aside.push_back(container.documentsFile(name));
+        const auto aside = keptAside(wang);
         if (c.keptAside) {
             ASSERT_EQ(aside.size(), 1u);
             EXPECT_EQ(bytes(aside[0]), theirs);  // the answer did not land in it
@@ -189,8 +188,7 @@ TEST_F(AccountFileOwnerTest, AFileReplacedUnderTheOpenConnectionIsTakenOnlyWhenI
             EXPECT_TRUE(told_.empty());
         }
         // The other student's own file is untouched.
-        EXPECT_EQ(bytes(container.documentsFile(std::string(li) + ".sqlite")), theirs);
-        ZBDatabaseManager::sharedManager().closeAll();
+        EXPECT_EQ(bytes(fileOf(li)), theirs);
     }
 }
 

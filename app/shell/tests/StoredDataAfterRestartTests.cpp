@@ -22,6 +22,7 @@
 #include "ZBNoticeService.h"
 #include "ZBPracticeListCell.h"
 #include "ZBPracticeListStackView.h"
+#include "ZBPracticeProblemAnswerItem.h"
 #include "ZBPracticeProblemAnswerModel.h"
 #include "ZBPracticeService.h"
 #include "ZBScoreRankService.h"
@@ -116,8 +117,11 @@ protected:
         NSNotificationCenter::defaultCenter().post(ZBShowLoginPageNotification);
         driver_.settle();
         // The login screen offers the last account: cleared, as a person does to type another.
-        ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("nameClearButton")));
-        ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier("passwordClearButton")));
+        for (const char* field : {"loginNameTextField", "passwordTextField"}) {
+            ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier(field)));
+            ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier(
+                field == std::string("loginNameTextField") ? "nameClearButton" : "passwordClearButton")));
+        }
         ASSERT_TRUE(signInOnLoginScreen());
         ASSERT_TRUE(waitFor([&] { return shownTotal() == storedTotal; })) << "shows: " << shownTotal();
         waitUntilNothingInFlight();
@@ -342,7 +346,10 @@ TEST_F(AnotherStudentsFileTest, PutInPlaceWhileTheAppRunsItTakesNoAnswerOfTheStu
     auto answer = ZBPracticeProblemAnswerModel::object();
     answer->setPracticeId("after-the-copy");
     answer->setProblemId("1");
-    answer->setAnswersValuesString("A");
+    auto choice = ZBPracticeProblemAnswerItem::object();
+    choice->setType("0");
+    choice->setValue("A");
+    answer->setAnswers({choice});
     EXPECT_FALSE(ZBPracticeService::saveAnswer(answer));
     EXPECT_EQ(toastsShown(AppDelegate::databaseRebuiltToast, 3), 1);
 
