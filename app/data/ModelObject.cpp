@@ -519,12 +519,17 @@ bool ModelObject::drop(const ClassInfo& cls) {
     return runUpdate(cls, "drop table if exists " + quoted(cls.name()), {});
 }
 
-bool ModelObject::dropIndex(const ClassInfo& cls, const std::string& indexName) {
+std::optional<std::string> ModelObject::dropIndexSql(const std::string& indexName) {
     if (!isIdentifier(indexName)) {
         rejected("index name", indexName);
-        return false;
+        return std::nullopt;
     }
-    return excuteUpdateWithSql(cls, "DROP INDEX IF EXISTS " + quoted(indexName));
+    return "DROP INDEX IF EXISTS " + quoted(indexName);
+}
+
+bool ModelObject::dropIndex(const ClassInfo& cls, const std::string& indexName) {
+    const auto sql = dropIndexSql(indexName);
+    return sql && excuteUpdateWithSql(cls, *sql);
 }
 
 void ModelObject::inDatabase(const ClassInfo& cls, const DatabaseBlock& block) {
@@ -591,20 +596,26 @@ bool ModelObject::setIndexIdSequence(const ClassInfo& cls, int value) {
     return runUpdate(cls, "UPDATE sqlite_sequence SET seq=? where name=?", {Value(value), Value(cls.name())});
 }
 
-bool ModelObject::addUniqueIndex(const ClassInfo& cls, const std::string& indexName,
-                                 const std::vector<std::string>& columns) {
+std::optional<std::string> ModelObject::uniqueIndexSql(const ClassInfo& cls, const std::string& indexName,
+                                                       const std::vector<std::string>& columns) {
     if (!isIdentifier(indexName) || columns.empty()) {
         rejected("index", indexName);
-        return false;
+        return std::nullopt;
     }
     for (const std::string& column : columns) {
         if (!isStoredColumn(cls, column)) {
             rejected("index column", column);
-            return false;
+            return std::nullopt;
         }
     }
-    return excuteUpdateWithSql(cls, "CREATE UNIQUE INDEX " + quoted(indexName) + " ON " + quoted(cls.name()) +
-                                        " (" + joined(columns, ",", quoted) + ")");
+    return "CREATE UNIQUE INDEX " + quoted(indexName) + " ON " + quoted(cls.name()) + " (" +
+           joined(columns, ",", quoted) + ")";
+}
+
+bool ModelObject::addUniqueIndex(const ClassInfo& cls, const std::string& indexName,
+                                 const std::vector<std::string>& columns) {
+    const auto sql = uniqueIndexSql(cls, indexName, columns);
+    return sql && excuteUpdateWithSql(cls, *sql);
 }
 
 std::vector<std::string> ModelObject::allColumbs(const ClassInfo& cls) {
@@ -627,14 +638,19 @@ bool ModelObject::addColumb(const ClassInfo& cls, const std::string& column) {
     return parts.size() == 1 ? addColumb(cls, parts[0], std::string()) : addColumb(cls, parts[0], parts[1]);
 }
 
-bool ModelObject::addColumb(const ClassInfo& cls, const std::string& name, const std::string& type) {
+std::optional<std::string> ModelObject::addColumbSql(const ClassInfo& cls, const std::string& name,
+                                                     const std::string& type) {
     // A migration may add a column that no property reads, so any plain identifier is accepted.
     if (!isIdentifier(name) || (!type.empty() && !isIdentifier(type))) {
         rejected("column", name + " " + type);
-        return false;
+        return std::nullopt;
     }
-    return excuteUpdateWithSql(
-        cls, "alter table " + quoted(cls.name()) + " add " + quoted(name) + (type.empty() ? "" : " " + type));
+    return "alter table " + quoted(cls.name()) + " add " + quoted(name) + (type.empty() ? "" : " " + type);
+}
+
+bool ModelObject::addColumb(const ClassInfo& cls, const std::string& name, const std::string& type) {
+    const auto sql = addColumbSql(cls, name, type);
+    return sql && excuteUpdateWithSql(cls, *sql);
 }
 
 bool ModelObject::addColumb(const ClassInfo& cls, const std::string& name, const std::string& type,

@@ -116,6 +116,13 @@ public:
     // False when the index exists already or the rows break its uniqueness.
     static bool addUniqueIndex(const ClassInfo& cls, const std::string& indexName,
                                const std::vector<std::string>& columns);
+    // The statements of addUniqueIndex, addColumb (name and optional type) and dropIndex, for a caller that
+    // runs them on a database in hand; nullopt (logged) for a name they refuse.
+    static std::optional<std::string> uniqueIndexSql(const ClassInfo& cls, const std::string& indexName,
+                                                     const std::vector<std::string>& columns);
+    static std::optional<std::string> addColumbSql(const ClassInfo& cls, const std::string& name,
+                                                   const std::string& type = {});
+    static std::optional<std::string> dropIndexSql(const std::string& indexName);
     static std::vector<std::string> allColumbs(const ClassInfo& cls);
     static std::vector<std::string> runtimeProperties(const ClassInfo& cls, bool recursive,
                                                       const std::string& baseClass);

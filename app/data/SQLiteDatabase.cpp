@@ -100,6 +100,17 @@ std::unique_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::string& path) {
     return std::unique_ptr<SQLiteDatabase>(new SQLiteDatabase(db, path));
 }
 
+std::unique_ptr<SQLiteDatabase> SQLiteDatabase::openInMemory(const std::string& name) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        QLOG_ERROR("Database: cannot make a database in memory for " + name + ": " + sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return std::unique_ptr<SQLiteDatabase>(new SQLiteDatabase(db, name));
+}
+
 SQLiteDatabase::~SQLiteDatabase() {
     clearStatements();
     sqlite3_close_v2(db_);

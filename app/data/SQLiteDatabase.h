@@ -25,6 +25,9 @@ public:
     // owner-only when missing, and an existing one is closed to others too. nullptr, with the reason
     // logged, when it is not a database.
     static std::unique_ptr<SQLiteDatabase> open(const std::string& path);
+    // A database of its own in memory, gone when closed; `name` stands for its path (in logs). nullptr
+    // (logged) when SQLite cannot make one.
+    static std::unique_ptr<SQLiteDatabase> openInMemory(const std::string& name);
     ~SQLiteDatabase();
     SQLiteDatabase(const SQLiteDatabase&) = delete;
     SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;

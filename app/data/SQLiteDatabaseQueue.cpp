@@ -24,8 +24,23 @@ std::shared_ptr<SQLiteDatabaseQueue> SQLiteDatabaseQueue::databaseQueueWithPath(
     return std::shared_ptr<SQLiteDatabaseQueue>(new SQLiteDatabaseQueue(path, std::move(db)));
 }
 
-SQLiteDatabaseQueue::SQLiteDatabaseQueue(std::string path, std::unique_ptr<SQLiteDatabase> db)
-    : path_(std::move(path)), db_(std::move(db)) {}
+std::shared_ptr<SQLiteDatabaseQueue> SQLiteDatabaseQueue::databaseQueueInMemory(const std::string& path) {
+    auto db = SQLiteDatabase::openInMemory(path + " (in memory)");
+    if (!db) return nullptr;
+    return std::shared_ptr<SQLiteDatabaseQueue>(new SQLiteDatabaseQueue(path, std::move(db), true));
+}
+
+SQLiteDatabaseQueue::SQLiteDatabaseQueue(std::string path, std::unique_ptr<SQLiteDatabase> db, bool inMemory)
+    : path_(std::move(path)), db_(std::move(db)), inMemory_(inMemory) {}
+
+void SQLiteDatabaseQueue::setReplacedFileOpener(ReplacedFileOpener opener) {
+    if (isCurrent()) {
+        replacedFileOpener_ = std::move(opener);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    replacedFileOpener_ = std::move(opener);
+}
 
 SQLiteDatabaseQueue::~SQLiteDatabaseQueue() {
     if (pendingCount() == 0) return;
@@ -46,8 +61,8 @@ bool hasMoved(SQLiteDatabase& db) {
 }  // namespace
 
 void SQLiteDatabaseQueue::followReplacedFile() {
-    if (!hasMoved(*db_) || !NSFileManager::defaultManager().fileExistsAtPath(path_)) return;
-    auto fresh = SQLiteDatabase::open(path_);
+    if (inMemory_ || !hasMoved(*db_) || !NSFileManager::defaultManager().fileExistsAtPath(path_)) return;
+    auto fresh = replacedFileOpener_ ? replacedFileOpener_(path_) : SQLiteDatabase::open(path_);
     if (!fresh) return;  // logged; the old connection stays
     QLOG_WARN("Database: " + path_ + " was replaced under its open connection; the new file is used");
     db_ = std::move(fresh);
@@ -55,7 +70,7 @@ void SQLiteDatabaseQueue::followReplacedFile() {
 
 bool SQLiteDatabaseQueue::fileWasRemoved() {
     auto check = [this] {
-        return hasMoved(*db_) && !NSFileManager::defaultManager().fileExistsAtPath(path_);
+        return !inMemory_ && hasMoved(*db_) && !NSFileManager::defaultManager().fileExistsAtPath(path_);
     };
     if (isCurrent()) return check();
     std::lock_guard<std::mutex> lock(mutex_);

@@ -12,7 +12,11 @@
 // first checks that the open file is still the one at the path, and when a new database stands there, the
 // queue opens it and the block runs on it. While no file stands at the path, nothing is made in its place
 // (an empty file would have no tables): the block runs on the old connection and `fileWasRemoved` tells why
-// its writes are refused.
+// its writes are refused. The owner of the queue may decide how such a file is taken
+// (`setReplacedFileOpener`): the account database looks first whose file it is.
+//
+// A queue in memory (`databaseQueueInMemory`) stands in for a file that cannot be made: it has no file to
+// follow, and what it holds is gone when it closes.
 //
 // A write the file refused can be kept on the queue (`keepPending`) to be done at the next chance: a
 // caller's block runs `writePending` before its own writes, and the queue tries once more as it closes.
@@ -31,9 +35,18 @@ class SQLiteDatabaseQueue {
 public:
     // nullptr when the file cannot be opened or is not a database (logged).
     static std::shared_ptr<SQLiteDatabaseQueue> databaseQueueWithPath(const std::string& path);
+    // A database in memory in place of the file at `path`; nullptr (logged) when none can be made.
+    static std::shared_ptr<SQLiteDatabaseQueue> databaseQueueInMemory(const std::string& path);
     ~SQLiteDatabaseQueue();
 
     const std::string& path() const { return path_; }
+    bool isInMemory() const { return inMemory_; }
+
+    // Opens the database found at the path in place of the open one, with the queue's lock held (so it
+    // must not use this queue); the queue goes on with what it answers, and keeps the old connection when
+    // it answers nullptr. Without one, SQLiteDatabase::open.
+    using ReplacedFileOpener = std::function<std::unique_ptr<SQLiteDatabase>(const std::string& path)>;
+    void setReplacedFileOpener(ReplacedFileOpener opener);
 
     // Runs the block and waits for it; false when refused (nested use).
     bool inDatabase(const std::function<void(SQLiteDatabase&)>& block);
@@ -61,13 +74,15 @@ public:
     std::size_t pendingCount() const;
 
 private:
-    SQLiteDatabaseQueue(std::string path, std::unique_ptr<SQLiteDatabase> db);
+    SQLiteDatabaseQueue(std::string path, std::unique_ptr<SQLiteDatabase> db, bool inMemory = false);
     bool transaction(bool exclusive, const std::function<void(SQLiteDatabase&, bool&)>& block);
     // With the lock held: opens the database now at the path when the open file was replaced there.
     void followReplacedFile();
 
     std::string path_;
     std::unique_ptr<SQLiteDatabase> db_;
+    const bool inMemory_;
+    ReplacedFileOpener replacedFileOpener_;  // guarded by mutex_
     std::mutex mutex_;
     mutable std::mutex pendingMutex_;
     std::vector<std::pair<std::string, Write>> pending_;

@@ -5,8 +5,10 @@
 #include "Log.h"
 #include "ModelObject.h"
 #include "NSFileManager.h"
+#include "NSNotificationCenter.h"
 #include "NSString+MD5.h"
 #include "PropertyRegistry.h"
+#include "SQLiteDatabaseQueue.h"
 #include "ZBDatabaseManager.h"
 #include "ZBSession.h"
 
@@ -101,42 +103,124 @@ const std::vector<MigrationStep>& migrationSteps() {
 }
 
 // Every action ignores its outcome: an existing column or index leaves the file as it was.
-void runAction(const MigrationAction& action) {
+void runAction(SQLiteDatabase& db, const MigrationAction& action) {
     const ClassInfo* cls = ClassRegistry::shared().classNamed(action.table);
     if (!cls) return;
     switch (action.kind) {
         case MigrationAction::Kind::AddColumns:
-            for (const std::string& column : action.columns) ModelObject::addColumb(*cls, column);
+            for (const std::string& column : action.columns) {
+                if (auto sql = ModelObject::addColumbSql(*cls, column)) db.executeUpdate(*sql);
+            }
             break;
         case MigrationAction::Kind::UniqueIndex:
-            ModelObject::addUniqueIndex(*cls, action.index, action.columns);
+            if (auto sql = ModelObject::uniqueIndexSql(*cls, action.index, action.columns))
+                db.executeUpdate(*sql);
             break;
         case MigrationAction::Kind::DropIndex:
-            ModelObject::dropIndex(*cls, action.index);
+            if (auto sql = ModelObject::dropIndexSql(action.index)) db.executeUpdate(*sql);
             break;
+    }
+}
+
+void migrate(SQLiteDatabase& db, int version) {
+    const auto& steps = migrationSteps();
+    auto entry = std::find_if(steps.begin(), steps.end(),
+                              [&](const MigrationStep& step) { return step.version == version; });
+    for (auto step = entry; step != steps.end(); ++step) {
+        for (const MigrationAction& action : step->actions) runAction(db, action);
     }
 }
 
 // Plain indexes behind the frequent counts and orders, made on every set-up when missing, so files of
 // any schema version get them without a version step.
-void createLookupIndexes() {
-    struct LookupIndex {
-        const char* table;
-        const char* sql;
-    };
-    static const LookupIndex indexes[] = {
-        {"ZBNotice", "CREATE INDEX IF NOT EXISTS ZBNoticeModeReadIndex ON ZBNotice (mode, isRead)"},
-        {"ZBNotice",
-         "CREATE INDEX IF NOT EXISTS ZBNoticeVersionIndex ON ZBNotice (CAST(version AS INTEGER))"},
+void createLookupIndexes(SQLiteDatabase& db) {
+    static const char* const indexes[] = {
+        "CREATE INDEX IF NOT EXISTS ZBNoticeModeReadIndex ON ZBNotice (mode, isRead)",
+        "CREATE INDEX IF NOT EXISTS ZBNoticeVersionIndex ON ZBNotice (CAST(version AS INTEGER))",
         // The notice centre's pages, newest first: a page reads its rows only, whatever the backlog.
-        {"ZBNotice",
-         "CREATE INDEX IF NOT EXISTS ZBNoticeCentreIndex ON ZBNotice (mode, CAST(timestamp AS "
-         "INTEGER) DESC, Id DESC)"},
+        "CREATE INDEX IF NOT EXISTS ZBNoticeCentreIndex ON ZBNotice (mode, CAST(timestamp AS INTEGER) DESC, "
+        "Id DESC)",
     };
-    for (const auto& index : indexes) {
-        if (const ClassInfo* cls = ClassRegistry::shared().classNamed(index.table))
-            ModelObject::excuteUpdateWithSql(*cls, index.sql);
+    for (const char* sql : indexes) db.executeUpdate(sql);
+}
+
+// The record classes of the account database (QueryMsgData, no record class, is left out).
+std::vector<const ClassInfo*> recordClasses() {
+    std::vector<const ClassInfo*> classes;
+    for (const std::string& name : ZBDataBaseUtility::registeredClassNames()) {
+        const ClassInfo* cls = ClassRegistry::shared().classNamed(name);
+        if (cls && cls->isKindOf(ModelObject::staticClassInfo())) classes.push_back(cls);
     }
+    return classes;
+}
+
+bool hasTable(SQLiteDatabase& db, const ClassInfo& cls) {
+    return db.executeQuery("select 1 from " + ModelObject::quoted(cls.name())) != nullptr;
+}
+
+int userVersionOf(SQLiteDatabase& db) {
+    auto rows = db.executeQuery("pragma user_version");
+    return rows && rows->next() ? static_cast<int>(rows->valueForColumnIndex(0).longLongValue()) : 0;
+}
+
+// Whose the file is: one row naming the account. Kept in a table of its own (not a pragma: the file's
+// header has room for a number, and a user id is text), which an earlier version of the app leaves alone.
+constexpr const char* ownerTable = "ZBAccountFileOwner";
+
+std::optional<std::string> ownerOf(SQLiteDatabase& db) {
+    auto rows = db.executeQuery(std::string("select userId from ") + ownerTable + " limit 1");
+    if (!rows || !rows->next()) return std::nullopt;
+    const Value owner = rows->valueForColumnIndex(0);
+    return owner.isString() ? std::optional<std::string>(owner.string()) : std::nullopt;
+}
+
+// Whether the file at `path` (closed) records another account as its owner. A file without the record
+// (made by an earlier version) is nobody else's.
+bool belongsToAnother(const std::string& path, const std::string& userId) {
+    const auto owner =
+        ZBDatabaseManager::peekText(path, std::string("select userId from ") + ownerTable + " limit 1");
+    return owner && *owner != userId;
+}
+
+// Brings the open account file to the current schema and records its owner: missing tables made, the
+// migration chain from the file's version, the lookup indexes, the version stamp. True when every record
+// table is there (a file that refuses writes but holds its tables serves; one that got none does not).
+bool prepareAccountFile(SQLiteDatabase& db, const std::string& userId) {
+    const std::vector<const ClassInfo*> classes = recordClasses();
+    for (const ClassInfo* cls : classes) {
+        if (!hasTable(db, *cls)) db.executeUpdate(ModelObject::tableSql(*cls));
+    }
+    const int version = userVersionOf(db);
+    migrate(db, version);
+    createLookupIndexes(db);
+    if (version != ZBDataBaseUtility::databaseUserVersion)
+        db.executeUpdate("pragma user_version=" + std::to_string(ZBDataBaseUtility::databaseUserVersion));
+    if (!ownerOf(db)) {
+        db.executeUpdate(std::string("create table if not exists ") + ownerTable + " (userId TEXT NOT NULL)");
+        db.executeUpdate(std::string("insert into ") + ownerTable + " (userId) values (?)", {Value(userId)});
+    }
+    return std::all_of(classes.begin(), classes.end(),
+                       [&](const ClassInfo* cls) { return hasTable(db, *cls); });
+}
+
+// How the account's queue takes a file found at its path in place of the open one: as at the set-up, a
+// damaged file or another account's is moved aside and a new one made (and the shell hears of it); the
+// file taken is brought to the current schema.
+std::unique_ptr<SQLiteDatabase> openReplacedAccountFile(const std::string& path, const std::string& userId) {
+    std::string aside;
+    if (ZBDatabaseManager::isDamagedDatabase(path) || belongsToAnother(path, userId)) {
+        aside = ZBDatabaseManager::moveAside(path);
+        // Not moved: the old connection stays, which refuses every write; nothing goes into that file.
+        if (aside.empty()) return nullptr;
+        QLOG_WARN("Database: the file put in place of " + path + " is not this account's; kept as " + aside +
+                  ", a new one made in its place");
+    }
+    auto db = SQLiteDatabase::open(path);
+    if (db) prepareAccountFile(*db, userId);
+    if (!aside.empty())
+        NSNotificationCenter::defaultCenter().post(ZBDataBaseUtility::accountFileSetAsideNotification,
+                                                   nullptr, Value::dictionary({{"movedTo", Value(aside)}}));
+    return db;
 }
 
 }  // namespace
@@ -178,50 +262,72 @@ std::optional<std::string> ZBDataBaseUtility::databasePath(const std::string& us
 
 bool ZBDataBaseUtility::isSetUpForAccount(const std::string& userId, bool isDevelopment) {
     const std::optional<std::string> path = databasePath(userId, isDevelopment);
-    if (!path || !NSFileManager::defaultManager().fileExistsAtPath(*path)) return false;
+    if (!path) return false;
     const ZBDatabaseManager& manager = ZBDatabaseManager::sharedManager();
     const auto pool = manager.connectionPool();
     const auto open = pool.find(MD5(*path));
-    return open != pool.end() && manager.connectionWithClassName("ModelObject") == open->second;
+    if (open == pool.end() || manager.connectionWithClassName("ModelObject") != open->second) return false;
+    return open->second->isInMemory() || NSFileManager::defaultManager().fileExistsAtPath(*path);
+}
+
+bool ZBDataBaseUtility::isInMemory() {
+    const auto queue = ZBDatabaseManager::sharedManager().connectionWithClassName("ModelObject");
+    return queue && queue->isInMemory();
 }
 
 void ZBDataBaseUtility::migrateFromVersion(int version) {
-    const auto& steps = migrationSteps();
-    auto entry = std::find_if(steps.begin(), steps.end(),
-                              [&](const MigrationStep& step) { return step.version == version; });
-    for (auto step = entry; step != steps.end(); ++step) {
-        for (const MigrationAction& action : step->actions) runAction(action);
-    }
+    const auto queue = ModelObject::queueFor(ModelObject::staticClassInfo());
+    if (queue) queue->inDatabase([&](SQLiteDatabase& db) { migrate(db, version); });
 }
 
 bool ZBDataBaseUtility::setUpDataBaseWithAccount(const std::string& userId, bool isDevelopment,
                                                  std::string* damagedMovedTo) {
-    if (damagedMovedTo) damagedMovedTo->clear();
+    const SetUp setUp = setUpAccountDatabase(userId, isDevelopment);
+    if (damagedMovedTo) *damagedMovedTo = setUp.movedAside;
+    return setUp.bound;
+}
+
+ZBDataBaseUtility::SetUp ZBDataBaseUtility::setUpAccountDatabase(const std::string& userId,
+                                                                 bool isDevelopment) {
+    SetUp setUp;
     ZBDatabaseManager& manager = ZBDatabaseManager::sharedManager();
     const std::optional<std::string> path = databasePath(userId, isDevelopment);
     if (!path) {
         QLOG_ERROR("Database: user id unfit for a file name; the account database is not opened");
         manager.unRegisteAll();
-        return false;
+        return setUp;
     }
     manager.disConnectDatabase(*path);
-    const ZBDatabaseManager::Opened opened = manager.connectionReplacingDamagedFile(*path);
-    if (damagedMovedTo) *damagedMovedTo = opened.movedTo;
-    if (!opened.queue) {
-        // Keep the previous account's file from receiving this account's records.
-        manager.unRegisteAll();
-        return false;
+    const ZBDatabaseManager::Opened opened = manager.connectionReplacingDamagedFile(
+        *path, [&](const std::string& file) { return belongsToAnother(file, userId); });
+    setUp.movedAside = opened.movedTo;
+    std::shared_ptr<SQLiteDatabaseQueue> queue = opened.queue;
+    bool prepared = false;
+    if (queue) queue->inDatabase([&](SQLiteDatabase& db) { prepared = prepareAccountFile(db, userId); });
+    if (prepared) {
+        queue->setReplacedFileOpener(
+            [userId](const std::string& file) { return openReplacedAccountFile(file, userId); });
+    } else {
+        // The file cannot be made or opened, or holds no table (a read-only container, a full disk): the
+        // session runs on a database in memory, so that what the service answers shows as with a file.
+        QLOG_ERROR("Database: the account database " + *path +
+                   " cannot be made or opened; this session keeps its records in memory");
+        manager.disConnectDatabase(*path);
+        queue = manager.connectionInMemory(*path);
+        if (queue) queue->inDatabase([&](SQLiteDatabase& db) { prepared = prepareAccountFile(db, userId); });
+        if (!queue || !prepared) {
+            // Keep the previous account's file from receiving this account's records.
+            manager.disConnectDatabase(*path);
+            manager.unRegisteAll();
+            return setUp;
+        }
+        setUp.inMemory = true;
     }
-    manager.registerClasses(registeredClassNames(), *path);
+    manager.registerClasses(registeredClassNames(), queue);
     for (const std::string& name : registeredClassNames()) {
         const ClassInfo* cls = ClassRegistry::shared().classNamed(name);
         if (!cls && name != "QueryMsgData") QLOG_WARN("Database: record class " + name + " is not linked in");
     }
-
-    const ClassInfo& base = ModelObject::staticClassInfo();
-    const int version = ModelObject::userVersion(base);
-    migrateFromVersion(version);
-    createLookupIndexes();
-    if (version != databaseUserVersion) ModelObject::setUserVersion(base, databaseUserVersion);
-    return true;
+    setUp.bound = true;
+    return setUp;
 }

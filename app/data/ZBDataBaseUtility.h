@@ -4,13 +4,22 @@
 // missing tables and brings an older file up to the current schema by the chain of migration steps keyed
 // by the file's user_version, then stamps the current version.
 //
-// A user id becomes part of a file name only when it is 1 to 64 of [A-Za-z0-9_-]; otherwise, and when
-// the file cannot be opened or is not a database, nothing is opened or deleted, the failure is logged,
-// and every record class is left unbound (its store operations answer their defaults) rather than
-// writing into the previous account's file.
+// The file records whose it is (a one-row table naming the user id). A file that names another account
+// (copied over this one's) is never read or written as this account's: at the set-up, and when the file is
+// replaced under the open connection, it is moved aside and kept as a damaged file is
+// (ZBDatabaseManager::moveAside) and a new one made; the replacement is told by
+// `accountFileSetAsideNotification`. A file without the record (an earlier version's) is taken and given it.
+//
+// When the file cannot be made or opened, or gets no tables (a read-only container, a full disk), the
+// session runs on a database in memory: every record class is bound, and nothing is kept past it; the next
+// set-up tries the file again. A user id becomes part of a file name only when it is 1 to 64 of
+// [A-Za-z0-9_-]; otherwise nothing is opened or deleted, the failure is logged, and every record class is
+// left unbound (its store operations answer their defaults) rather than writing into the previous
+// account's file.
 //
 // Threading: runs synchronously on the caller's thread (the sign-in path); each statement waits on the
-// database's serial queue, so it must not be called from inside a block of that queue.
+// database's serial queue, so it must not be called from inside a block of that queue. The notification
+// is posted on the thread whose store operation met the replaced file.
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,14 +31,29 @@ public:
 
     // The database file of a user; nullopt when the user id is not fit for a file name.
     static std::optional<std::string> databasePath(const std::string& userId, bool isDevelopment);
-    // Opens, registers and migrates the account's database. False when it could not be set up. A file
-    // that is no database any more is moved aside and a new one made (ZBDatabaseManager's
-    // connectionReplacingDamagedFile); `damagedMovedTo`, when given, names where it went ("" otherwise).
+    // Posted (userInfo "movedTo": where the file went) when a file put in place of the open account file
+    // was another account's or damaged, and was moved aside for a new one.
+    static constexpr const char* accountFileSetAsideNotification =
+        "账号的本地数据库文件被换掉，已移开并重新建立";
+
+    // How a set-up went, for the person to be told.
+    struct SetUp {
+        bool bound = false;      // the record classes are bound (to the file, or to memory)
+        bool inMemory = false;   // the file could not serve: nothing of this session is kept
+        std::string movedAside;  // where a damaged or another account's file went; "" when none was
+    };
+    // Opens, registers and migrates the account's database. A file that is no database any more, or is
+    // another account's, is moved aside and a new one made (ZBDatabaseManager's
+    // connectionReplacingDamagedFile).
+    static SetUp setUpAccountDatabase(const std::string& userId, bool isDevelopment);
+    // The same, answering `bound`; `damagedMovedTo`, when given, names where a file moved aside went.
     static bool setUpDataBaseWithAccount(const std::string& userId, bool isDevelopment,
                                          std::string* damagedMovedTo = nullptr);
-    // Whether the account's database is set up now: its file is on disk and the record classes are bound
-    // to the registry's queue of that file.
+    // Whether the account's database is set up now: the record classes are bound to the registry's queue
+    // of its path, and that is the file on disk or the database in memory standing in for it.
     static bool isSetUpForAccount(const std::string& userId, bool isDevelopment);
+    // Whether the record classes are bound to a database in memory.
+    static bool isInMemory();
     // The names registered with the account database, in registration order (tables are created in it).
     static const std::vector<std::string>& registeredClassNames();
     // Runs the migration chain from `version` on the registered database (exposed for tests).

@@ -103,11 +103,10 @@ std::string localTimeStamp() {
 }
 }  // namespace
 
-bool ZBDatabaseManager::isDamagedDatabase(const std::string& path) {
-    bool isDirectory = false;
-    if (!NSFileManager::defaultManager().fileExistsAtPath(path, &isDirectory) || isDirectory) return false;
-    // The file alone is judged: opened as immutable, SQLite neither locks it nor looks at a journal beside it
-    // (which it could not roll back read-only).
+namespace {
+// The file opened read-only as immutable: SQLite neither locks it nor looks at a journal beside it
+// (which it could not roll back read-only), so the file alone is judged and nothing of it changes.
+sqlite3* openImmutable(const std::string& path, int* rc) {
     std::string uri = "file:";
     for (char c : path) {
         if (c == '%' || c == '?' || c == '#') {
@@ -121,40 +120,99 @@ bool ZBDatabaseManager::isDamagedDatabase(const std::string& path) {
     }
     uri += "?immutable=1";
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    *rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    return db;
+}
+
+bool isPlainFile(const std::string& path) {
+    bool isDirectory = false;
+    return NSFileManager::defaultManager().fileExistsAtPath(path, &isDirectory) && !isDirectory;
+}
+}  // namespace
+
+bool ZBDatabaseManager::isDamagedDatabase(const std::string& path) {
+    if (!isPlainFile(path)) return false;
+    int rc = SQLITE_OK;
+    sqlite3* db = openImmutable(path, &rc);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db);
     return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
 }
 
-ZBDatabaseManager::Opened ZBDatabaseManager::connectionReplacingDamagedFile(const std::string& path) {
-    // Judged before SQLite opens it for writing, which would take up a journal or log lying beside it.
-    Opened opened;
-    if (!isDamagedDatabase(path)) {
-        opened.queue = connectionWithDatabasePath(path);
-        return opened;
+std::optional<std::string> ZBDatabaseManager::peekText(const std::string& path, const std::string& sql) {
+    if (!isPlainFile(path)) return std::nullopt;
+    int rc = SQLITE_OK;
+    sqlite3* db = openImmutable(path, &rc);
+    std::optional<std::string> text;
+    sqlite3_stmt* statement = nullptr;
+    if (rc == SQLITE_OK && sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        if (const unsigned char* first = sqlite3_column_text(statement, 0))
+            text = reinterpret_cast<const char*>(first);
     }
-    disConnectDatabase(path);
+    sqlite3_finalize(statement);
+    sqlite3_close_v2(db);
+    return text;
+}
+
+std::string ZBDatabaseManager::moveAside(const std::string& path) {
     NSFileManager& files = NSFileManager::defaultManager();
     std::string aside = path + ".damaged-" + localTimeStamp();
     for (int n = 2; files.fileExistsAtPath(aside); ++n)
         aside = path + ".damaged-" + localTimeStamp() + "-" + std::to_string(n);
     if (!files.moveItemAtPath(path, aside)) {
-        QLOG_ERROR("Database: cannot move the damaged " + path + " aside; the account database stays closed");
-        return opened;
+        QLOG_ERROR("Database: cannot move " + path + " aside");
+        return "";
     }
     files.makeOwnerOnly(aside);
-    // A journal left by the damaged file belongs to it: next to the new file it would be played into it.
+    // A journal left by the file belongs to it: next to the new file it would be played into it.
     for (const char* sidecar : {"-journal", "-wal", "-shm"}) {
         if (!files.fileExistsAtPath(path + sidecar)) continue;
         files.moveItemAtPath(path + sidecar, aside + sidecar);
         files.makeOwnerOnly(aside + sidecar);
     }
-    QLOG_WARN("Database: " + path + " was damaged; kept as " + aside + ", a new one made in its place");
+    return aside;
+}
+
+ZBDatabaseManager::Opened ZBDatabaseManager::connectionReplacingDamagedFile(const std::string& path,
+                                                                            const FileCheck& setAside) {
+    // Judged before SQLite opens it for writing, which would take up a journal or log lying beside it.
+    Opened opened;
+    const bool damaged = isDamagedDatabase(path);
+    if (!damaged && !(setAside && isPlainFile(path) && setAside(path))) {
+        opened.queue = connectionWithDatabasePath(path);
+        return opened;
+    }
+    disConnectDatabase(path);
+    std::shared_ptr<SQLiteDatabaseQueue> ahead;  // closed outside the lock, before the file moves
+    {
+        std::unique_lock lock(mutex_);
+        if (ahead_ && aheadPath_ == path) {
+            aheadPath_.clear();
+            ahead = std::exchange(ahead_, nullptr);
+        }
+    }
+    ahead.reset();
+    const std::string aside = moveAside(path);
+    if (aside.empty()) {
+        QLOG_ERROR("Database: the account database " + path + " stays closed");
+        return opened;
+    }
+    QLOG_WARN("Database: " + path + (damaged ? " was damaged" : " is not this account's") + "; kept as " +
+              aside + ", a new one made in its place");
     opened.movedTo = aside;
     opened.queue = connectionWithDatabasePath(path);
     return opened;
+}
+
+std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::connectionInMemory(const std::string& path) {
+    auto queue = SQLiteDatabaseQueue::databaseQueueInMemory(path);
+    if (!queue) return nullptr;
+    std::shared_ptr<SQLiteDatabaseQueue> replaced;  // closed outside the lock
+    std::unique_lock lock(mutex_);
+    replaced = std::exchange(connectionPool_[MD5(path)], queue);
+    return queue;
 }
 
 std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::openAhead(const std::string& path) {

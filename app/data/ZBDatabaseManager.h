@@ -5,8 +5,10 @@
 //
 // Threading: safe from any thread; both maps are guarded by one reader-writer lock, so store operations
 // may read the registry while the setup at sign-in rebinds the classes.
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <vector>
@@ -34,17 +36,31 @@ public:
     // the file cannot be opened.
     std::shared_ptr<SQLiteDatabaseQueue> connectionWithDatabasePath(const std::string& path);
     // As connectionWithDatabasePath, and when the file is there but is no database any more (cut short,
-    // overwritten), it is moved aside, with whatever journal it left, to "<path>.damaged-<YYYYmmdd-HHMMSS>"
-    // (local time; owner-only; nothing of it deleted) and a new empty database is made in its place. The
-    // answer's `movedTo` names where the damaged file went (empty when nothing was moved).
+    // overwritten), or `setAside` judges it not to be used (another account's), it is moved aside
+    // (moveAside) and a new empty database is made in its place. The answer's `movedTo` names where the
+    // file went (empty when nothing was moved).
     struct Opened {
         std::shared_ptr<SQLiteDatabaseQueue> queue;
         std::string movedTo;
     };
-    Opened connectionReplacingDamagedFile(const std::string& path);
+    using FileCheck = std::function<bool(const std::string& path)>;
+    Opened connectionReplacingDamagedFile(const std::string& path, const FileCheck& setAside = nullptr);
     // Whether the file exists and SQLite finds it no database, or a damaged one (not: missing, or
     // locked, or unreadable for its permissions).
     static bool isDamagedDatabase(const std::string& path);
+    // Moves the file, with whatever journal it left, to "<path>.damaged-<YYYYmmdd-HHMMSS>" (local time;
+    // owner-only; nothing of it deleted): kept for whoever wants it back, out of the way of a new file.
+    // Answers where it went; "" (logged) when it could not be moved. What holds the file open must have
+    // let it go (disConnectDatabase).
+    static std::string moveAside(const std::string& path);
+    // The first column of the first row of `sql` run on the file alone, untouched (no lock taken, no
+    // journal looked at); nullopt when there is none, the query fails (no such table) or the file cannot
+    // be read.
+    static std::optional<std::string> peekText(const std::string& path, const std::string& sql);
+    // A database in memory standing in for the file at `path`, which cannot be made or opened: it takes
+    // the file's place in the pool (replacing what was there), so that the next set-up of the path drops
+    // it and tries the file again. nullptr when none can be made.
+    std::shared_ptr<SQLiteDatabaseQueue> connectionInMemory(const std::string& path);
     // Opens the file's queue ahead of its first use, outside the pool: nothing is bound to it and no store
     // operation sees it. The next connectionWithDatabasePath for the path takes it instead of opening the
     // file again; the next openAhead of another file closes it if it was not taken. Answers the queue (the

@@ -77,6 +77,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
         std::static_pointer_cast<AuthorizationCenterDelegate>(shared_from_this()));
     AuthorizationCenter::defaultCenter().setMessageLinkDisconnector(&ZBIMService::disconnectIM);
     launchTrace_.push_back("sessionDelegate");
+    observeAccountFileSetAside();
     openRecentAccountDatabaseAhead();
     tabBarController_ = coordinator.setupTabBarController(window());
     launchTrace_.push_back("setupTabBarController");
@@ -127,23 +128,45 @@ void AppDelegate::setUpDatabaseForAccount(const ZBAccount& account) {
     const bool test = AuthorizationCenter::defaultCenter().isDevelopmentInEffect();
     const std::string key = account.userId() + (test ? "|test" : "|production");
     const std::string userId = account.userId();
-    // Kept only while the classes are still bound to the account's file on disk: a file deleted meanwhile
-    // (the account removed from the login screen's list) is made again.
+    // Kept only while the classes are still bound to the account's file on disk (or to the database in
+    // memory of this sign-in): a file deleted meanwhile (the account removed from the login screen's
+    // list) is made again.
     if (databaseKey_ == key && ZBDataBaseUtility::isSetUpForAccount(userId, test)) return;
-    bool opened = false;
     auto queue = ZBApplicationContext::sharedInstance().interactiveQueuePool()->uniqueQueueWithQueueName(
         "zbdatabase_queue");
-    std::string damagedMovedTo;
-    queue->sync([&] { opened = ZBDataBaseUtility::setUpDataBaseWithAccount(userId, test, &damagedMovedTo); });
-    databaseKey_ = opened ? std::optional<std::string>(key) : std::nullopt;
+    ZBDataBaseUtility::SetUp setUp;
+    queue->sync([&] { setUp = ZBDataBaseUtility::setUpAccountDatabase(userId, test); });
+    databaseKey_ = setUp.bound ? std::optional<std::string>(key) : std::nullopt;
     // The tab bar is built before the automatic sign-in binds the file: its screens read their stored rows
     // again now, after the hook has run (the signed-in account and its settings in place).
-    if (opened)
+    if (setUp.bound)
         DispatchQueue::main()->async(
             [] { NSNotificationCenter::defaultCenter().post(ZBAccountDatabaseReadyNotification); });
     // The person learns why their stored lists start empty; they fill again from the service.
-    if (!damagedMovedTo.empty())
-        DispatchQueue::main()->async([] { ZBToast::showInfo(databaseRebuiltToast); });
+    if (!setUp.movedAside.empty()) tellAboutAccountDatabase(databaseRebuiltToast);
+    // Screens show what the service answers, but nothing of it stays once the app ends.
+    if (setUp.inMemory) tellAboutAccountDatabase(storageUnavailableToast);
+}
+
+void AppDelegate::tellAboutAccountDatabase(const char* text) {
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    DispatchQueue::main()->async([weakSelf, text] {
+        auto self = weakSelf.lock();
+        // On the main window, not the key one: a sign-in on the login screen closes that window at once,
+        // and the message with it.
+        if (self && self->window()) ZBToast::showInfo(text, self->window(), accountDatabaseToastDelay);
+    });
+}
+
+void AppDelegate::observeAccountFileSetAside() {
+    // Posted on the thread whose store operation met the file.
+    NSNotificationCenter::defaultCenter().addObserver(
+        this, ZBDataBaseUtility::accountFileSetAsideNotification,
+        [this](const NSNotification&) { tellAboutAccountDatabase(databaseRebuiltToast); });
+}
+
+AppDelegate::~AppDelegate() {
+    NSNotificationCenter::defaultCenter().removeObserver(this);
 }
 
 void AppDelegate::accountDidSignedIn(const std::shared_ptr<ZBAccount>& account) {
@@ -181,6 +204,8 @@ void AppDelegate::onSyncMessageRecv(const std::vector<QueryMsgData>& messages) {
 }
 
 void AppDelegate::accountDidSignedOut(const std::shared_ptr<ZBAccount>& account) {
+    // A session in memory ends with the sign-out: the next sign-in tries the account's file again.
+    if (ZBDataBaseUtility::isInMemory()) databaseKey_.reset();
     // Every local notification of the app, not only the review reminder.
     UIApplication::sharedApplication().cancelAllLocalNotifications();
     if (account) PushServiceClient::sharedInstance().unbindAlias(account->userId());

@@ -12,7 +12,7 @@
 // The account database is set up once per user and environment: a second sign-in of the same account
 // (the automatic sign-in's second hook) keeps the open database while its file is still there and bound,
 // and the set-up runs on the "zbdatabase_queue", so no database work of the first hook runs on a closed
-// file.
+// file. A session whose file could not serve runs in memory until its sign-out; the person is told once.
 //
 // Threading: main thread only (every platform event and session-centre hook arrives there).
 #include <memory>
@@ -33,6 +33,7 @@ class AppDelegate : public UIApplicationDelegate,
                     public std::enable_shared_from_this<AppDelegate> {
 public:
     static std::shared_ptr<AppDelegate> create() { return std::make_shared<AppDelegate>(); }
+    ~AppDelegate() override;
     // What the layers below the features are handed at launch: the message link's object store, through
     // which the image service uploads.
     static void handInLowerLayerServices();
@@ -59,8 +60,12 @@ public:
     void performFetchWithCompletionHandler(UIApplication& application,
                                            std::function<void(UIBackgroundFetchResult)> completion) override;
 
-    // What a person is told when the account's database was damaged and a new one made at sign-in.
+    // What a person is told when the account's database was damaged, or was another account's, and a new
+    // one made (at sign-in, or when the file was replaced while the app ran).
     static constexpr const char* databaseRebuiltToast = "本地数据已损坏，已重新建立";
+    // What a person is told at sign-in when the account's database cannot be kept on this device (the
+    // container cannot be written): the session runs in memory.
+    static constexpr const char* storageUnavailableToast = "本机存储不可用，数据不会保存在本设备";
 
     void accountDidSignedIn(const std::shared_ptr<ZBAccount>& account) override;
     void accountDidSignedOut(const std::shared_ptr<ZBAccount>& account) override;
@@ -75,6 +80,13 @@ public:
 private:
     void handleReceiveRemoteNotification(UIApplication& application, const Value& userInfo);
     void setUpDatabaseForAccount(const ZBAccount& account);
+    // A file replaced under the account's open database by another account's is moved aside for a new
+    // one (ZBDataBaseUtility): the person is told as of a damaged file.
+    void observeAccountFileSetAside();
+    // Shows the text on the main window, from any thread.
+    void tellAboutAccountDatabase(const char* text);
+    // Longer than a plain toast: a sentence the person needs to read, shown as the sign-in's window closes.
+    static constexpr float accountDatabaseToastDelay = 2.5f;
     void openRecentAccountDatabaseAhead();
     // A tapped review reminder: a new wrong-question book on the first tab (nothing when signed out).
     void openBookFromReminder();

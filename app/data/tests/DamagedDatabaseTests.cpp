@@ -141,4 +141,46 @@ TEST(DamagedDatabase, FilesThatAreNotDamagedStayWhereTheyAre) {
     EXPECT_TRUE(damagedFilesIn(AppContainer::documentsPath()).empty());
 }
 
+// A healthy file the caller does not take (another account's) goes aside the same way; a queue opened ahead
+// on it is let go first, so that nothing goes on reading the file moved aside.
+TEST(DamagedDatabase, AFileTheCallerRefusesIsKeptAsideAsADamagedOneIs) {
+    TemporaryContainer container;
+    const std::string healthy = healthyDatabaseBytes(container);
+    ZBDatabaseManager manager;
+    const std::string path = container.documentsFile("someone-else.sqlite");
+    write(path, healthy);
+    const auto ahead = manager.openAhead(path);
+    ASSERT_TRUE(ahead);
+
+    std::vector<std::string> asked;
+    const auto opened = manager.connectionReplacingDamagedFile(path, [&](const std::string& file) {
+        asked.push_back(file);
+        return true;
+    });
+    EXPECT_EQ(asked, std::vector<std::string>{path});
+    ASSERT_TRUE(opened.queue);
+    EXPECT_NE(opened.queue, ahead);
+    const std::string prefix = path + ".damaged-";
+    ASSERT_EQ(opened.movedTo.substr(0, prefix.size()), prefix);
+    EXPECT_TRUE(works(opened.queue));
+    EXPECT_TRUE(rowsOf(path, "select name from sqlite_master where name = 'kept'").empty());
+    EXPECT_EQ(read(opened.movedTo), healthy);
+
+    // A file the caller takes, and no file at all, stay as they are.
+    const std::string taken = container.documentsFile("taken.sqlite");
+    write(taken, healthy);
+    EXPECT_EQ(manager.connectionReplacingDamagedFile(taken, [](const std::string&) { return false; }).movedTo,
+              "");
+    EXPECT_EQ(rowsOf(taken, "select name from kept").size(), 1u);
+    asked.clear();
+    const auto missing = manager.connectionReplacingDamagedFile(container.documentsFile("missing.sqlite"),
+                                                                [&](const std::string& file) {
+                                                                    asked.push_back(file);
+                                                                    return true;
+                                                                });
+    EXPECT_TRUE(missing.queue);
+    EXPECT_EQ(missing.movedTo, "");
+    EXPECT_TRUE(asked.empty());
+}
+
 }  // namespace

@@ -221,7 +221,7 @@ TEST_F(AccountDatabaseTest, ANewFileHasEveryTableAndUniqueIndexAtVersion240) {
     // The step-150 column that no property reads.
     const auto columns = columnsOf(path, "ZBWQQuestionModel");
     EXPECT_NE(std::find(columns.begin(), columns.end(), "cellHeight"), columns.end());
-    EXPECT_EQ(namesOf(path, "table").size(), 22u);  // 21 records and ModelObject
+    EXPECT_EQ(namesOf(path, "table").size(), 23u);  // 21 records, ModelObject and the owner record
 }
 
 TEST_F(AccountDatabaseTest, TheDevelopmentSwitchGivesASeparateFile) {

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "DatabaseFileReaders.h"
 #include "DemoDatabase.h"
 #include "DemoMessageBox.h"
 #include "DemoMessageServer.h"
@@ -21,6 +22,8 @@
 #include "ZBNoticeService.h"
 #include "ZBPracticeListCell.h"
 #include "ZBPracticeListStackView.h"
+#include "ZBPracticeProblemAnswerItem.h"
+#include "ZBPracticeProblemAnswerModel.h"
 #include "ZBPracticeService.h"
 #include "ZBScoreRankService.h"
 #include "ZBScoreViewController.h"
@@ -99,6 +102,65 @@ protected:
         demo().clearFaults();
         demo().releaseHeld();
     }
+
+    // 李华 signs in on this device and signs out, then the demo student signs in: both students' files are
+    // in the container, and the student's is the one the next start signs in with. Ends the app.
+    void twoStudentsSignInAndQuit() {
+        delegate_ = launch();
+        ASSERT_TRUE(signInOnLoginScreen(DemoAccounts::freeChoiceStudent.login,
+                                        DemoAccounts::freeChoiceStudent.password));
+        ASSERT_TRUE(waitFor([&] { return shownTotal() == otherStudentsTotal; })) << "shows: " << shownTotal();
+        ASSERT_TRUE(closeFirstUseGuide());
+        waitUntilNothingInFlight();
+        AuthorizationCenter::defaultCenter().logout();
+        ZBApplicationContext::sharedInstance().setIsManuallyLogInSuccess(false);
+        NSNotificationCenter::defaultCenter().post(ZBShowLoginPageNotification);
+        driver_.settle();
+        // The login screen offers the last account: cleared, as a person does to type another.
+        for (const char* field : {"loginNameTextField", "passwordTextField"}) {
+            ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier(field)));
+            ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier(
+                field == std::string("loginNameTextField") ? "nameClearButton" : "passwordClearButton")));
+        }
+        ASSERT_TRUE(signInOnLoginScreen());
+        ASSERT_TRUE(waitFor([&] { return shownTotal() == storedTotal; })) << "shows: " << shownTotal();
+        waitUntilNothingInFlight();
+        UIApplication::sharedApplication().terminate();
+        resetApp();
+        delegate_.reset();
+    }
+    static std::string fileOf(const DemoAccount& account) {
+        return AppConfig::documentPath() + "/" + account.userId + ".sqlite";
+    }
+    static std::string bytesOf(const std::string& path) {
+        auto contents = NSFileManager::defaultManager().contentsAtPath(path);
+        return contents ? std::string(contents->begin(), contents->end()) : "<missing>";
+    }
+    // The files kept aside for the student's file.
+    static std::vector<std::string> keptAside() {
+        std::vector<std::string> kept;
+        const std::string prefix = std::string(DemoAccounts::student.userId) + ".sqlite.damaged-";
+        for (const auto& name :
+             NSFileManager::defaultManager().contentsOfDirectoryAtPath(AppConfig::documentPath()))
+            if (name.rfind(prefix, 0) == 0) kept.push_back(AppConfig::documentPath() + "/" + name);
+        return kept;
+    }
+    // Runs the app for `seconds` and answers how many toasts with the text it showed.
+    long toastsShown(const std::string& text, double seconds) {
+        std::vector<std::shared_ptr<UIView>> seen;
+        for (double passed = 0; passed < seconds; passed += 0.1) {
+            driver_.settle();
+            for (const auto& view : driver_.findViews([&](UIView& view) {
+                     auto label = dynamic_cast<UILabel*>(&view);
+                     return label && label->text() == text;
+                 }))
+                if (std::find(seen.begin(), seen.end(), view) == seen.end()) seen.push_back(view);
+            passTime(0.1);
+        }
+        return static_cast<long>(seen.size());
+    }
+
+    static constexpr const char* otherStudentsTotal = "843.5";  // 李华's newest exam's total
 
     std::shared_ptr<AppDelegate> delegate_;
 };
@@ -239,6 +301,74 @@ TEST_F(StoredScreensAfterRestartTest, EveryScreenShowsWhatTheFileHoldsWithTheSer
     checkScreensAfterRestartWith(Away::hung);
 }
 
+// 李华's file copied over the student's while the app is ended. Started again with the service away, the
+// app keeps that file aside, shows none of 李华's exams as the student's, and says why nothing is stored.
+class AnotherStudentsFileTest : public StoredDataAfterRestartTest {
+protected:
+    void checkRestartWith(Away away) {
+        ASSERT_NO_FATAL_FAILURE(twoStudentsSignInAndQuit());
+        const std::string theirs = bytesOf(fileOf(DemoAccounts::freeChoiceStudent));
+        ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(fileOf(DemoAccounts::student), theirs));
+
+        ASSERT_NO_FATAL_FAILURE(relaunchWith(away));
+        EXPECT_EQ(toastsShown(AppDelegate::databaseRebuiltToast, 3), 1);
+        EXPECT_NE(shownTotal(), otherStudentsTotal);
+        EXPECT_EQ(shownTotal(), "");
+        const auto aside = keptAside();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(bytesOf(aside[0]), theirs);
+        EXPECT_EQ(bytesOf(fileOf(DemoAccounts::freeChoiceStudent)), theirs);
+
+        demo().clearFaults();
+        demo().releaseHeld();
+    }
+};
+
+TEST_F(AnotherStudentsFileTest, CopiedOverWhileEndedItIsKeptAsideAtTheRestartWithTheServiceRefused) {
+    checkRestartWith(Away::refused);
+}
+
+TEST_F(AnotherStudentsFileTest, CopiedOverWhileEndedItIsKeptAsideAtTheRestartWithTheServiceHung) {
+    checkRestartWith(Away::hung);
+}
+
+// 李华's file put in the student's place while the app runs: the next practice answer goes into a new file
+// of the student's, not into 李华's, which is kept aside as it was; the person is told.
+TEST_F(AnotherStudentsFileTest, PutInPlaceWhileTheAppRunsItTakesNoAnswerOfTheStudent) {
+    ASSERT_NO_FATAL_FAILURE(twoStudentsSignInAndQuit());
+    delegate_ = launch();
+    ASSERT_TRUE(AuthorizationCenter::defaultCenter().account());
+    ASSERT_TRUE(waitFor([&] { return shownTotal() == storedTotal; })) << "shows: " << shownTotal();
+    waitUntilNothingInFlight();
+
+    const std::string theirs = bytesOf(fileOf(DemoAccounts::freeChoiceStudent));
+    ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(fileOf(DemoAccounts::student), theirs));
+    auto answer = ZBPracticeProblemAnswerModel::object();
+    answer->setPracticeId("after-the-copy");
+    answer->setProblemId("1");
+    auto choice = ZBPracticeProblemAnswerItem::object();
+    choice->setType("0");
+    choice->setValue("A");
+    answer->setAnswers({choice});
+    EXPECT_FALSE(ZBPracticeService::saveAnswer(answer));
+    EXPECT_EQ(toastsShown(AppDelegate::databaseRebuiltToast, 3), 1);
+
+    const auto aside = keptAside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(bytesOf(aside[0]), theirs);
+    EXPECT_EQ(bytesOf(fileOf(DemoAccounts::freeChoiceStudent)), theirs);
+    const auto stored = ZBPracticeService::fetchStoredAnswersOfPractice("after-the-copy");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->answersValuesString(), "A");
+    EXPECT_EQ(rowsOf(fileOf(DemoAccounts::student),
+                     "select answersValuesString from ZBPracticeProblemAnswerModel where practiceId = ?",
+                     {Value("after-the-copy")})
+                  .size(),
+              1u);
+    // 李华's exams are nowhere the student's screens read them.
+    EXPECT_NE(shownTotal(), otherStudentsTotal);
+}
+
 TEST_F(StoredDataAfterRestartTest, TheScoreTabShowsTheStoredExamsWithTheServiceRefused) {
     checkRestartWith(Away::refused);
 }
@@ -278,6 +408,50 @@ TEST_F(StoredDataAfterRestartTest, TheServiceBackBringsTheNewExamsWithoutASignOu
     const std::string newTotal = ZBScoreViewController::scoreText(newest->realScore());
     ASSERT_NE(newTotal, storedTotal);
     EXPECT_TRUE(waitFor([&] { return shownTotal() == newTotal; })) << "shows: " << shownTotal();
+}
+
+// A container where the account's file cannot be made (a folder stands in its place, which holds whoever runs
+// the app): the session runs on a database in memory, so the improve tab and the target colleges show
+// what the service answers, and the person is told once, at the sign-in, that nothing is kept here. The
+// next start tries the file again, and tells again.
+TEST_F(StoredScreensAfterRestartTest, WithNowhereToStoreEveryScreenShowsWhatTheServiceAnswers) {
+    ASSERT_TRUE(NSFileManager::defaultManager().createDirectoryAtPath(fileOf(DemoAccounts::student)));
+    delegate_ = launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    EXPECT_EQ(toastsShown(AppDelegate::storageUnavailableToast, 3), 1);
+    ASSERT_TRUE(waitFor([&] { return shownTotal() == storedTotal; })) << "shows: " << shownTotal();
+    passTheGuide();
+
+    const auto improveTab =
+        std::find_if(std::begin(storedScreens), std::end(storedScreens),
+                     [](const StoredScreen& s) { return s.name == std::string("the improve tab"); });
+    const auto colleges =
+        std::find_if(std::begin(storedScreens), std::end(storedScreens),
+                     [](const StoredScreen& s) { return s.name == std::string("the target colleges"); });
+    ASSERT_TRUE(reach(*improveTab));
+    EXPECT_TRUE(waitFor([&] {
+        waitUntilNothingInFlight();
+        driver_.settle();
+        return driver_.findViewContainingText("薄弱知识点") && !showsEmpty(*improveTab);
+    })) << shownTexts();
+    backToTheTabs();
+    ASSERT_TRUE(reach(*colleges));
+    waitUntilNothingInFlight();
+    EXPECT_FALSE(driver_.findViewContainingText("发布成绩后即可使用预测")) << shownTexts();
+    EXPECT_TRUE(driver_.findViewContainingText("目标全省")) << shownTexts();
+    backToTheTabs();
+    EXPECT_EQ(toastsShown(AppDelegate::storageUnavailableToast, 2), 0) << "told once";
+
+    // Started again: the automatic sign-in (both its hooks) tries the file again and tells once.
+    UIApplication::sharedApplication().terminate();
+    resetApp();
+    delegate_ = launch();
+    ASSERT_TRUE(AuthorizationCenter::defaultCenter().account());
+    EXPECT_EQ(toastsShown(AppDelegate::storageUnavailableToast, 5), 1);
+    bool isDirectory = false;
+    EXPECT_TRUE(
+        NSFileManager::defaultManager().fileExistsAtPath(fileOf(DemoAccounts::student), &isDirectory) &&
+        isDirectory);
 }
 
 // What the service answers anew once it is back, and what the screen then shows.
