@@ -55,6 +55,11 @@ void ZBNoticeCenterViewController::viewDidLoad() {
     table->reloadData();
 }
 
+void ZBNoticeCenterViewController::viewWillDisappear(bool animated) {
+    ZBViewController::viewWillDisappear(animated);
+    refusals_.endVisit();
+}
+
 const std::shared_ptr<ZBTableView>& ZBNoticeCenterViewController::tableView() {
     if (!tableView_) {
         tableView_ = ZBTableView::create();
@@ -170,7 +175,7 @@ void ZBNoticeCenterViewController::didSelectRowAtIndexPath(UITableView& tableVie
     if (indexPath.row >= static_cast<long>(dataSource_.size())) return;
     auto notice = dataSource_[indexPath.row];
     const bool wasRead = notice->isRead();
-    ZBNoticeService::markRead(*notice);
+    refusals_.tell(ZBNoticeService::markRead(*notice));
     tableView.reloadRowsAtIndexPaths({indexPath}, UITableViewRowAnimation::Automatic);
     auto web = ZBWebViewController::create(notice->url().value_or(""));
     web->setNavTitle(noticeDetailTitle);
@@ -194,7 +199,7 @@ void ZBNoticeCenterViewController::clearNotification() {
 void ZBNoticeCenterViewController::clearConfirmed() {
     dataSource_.clear();
     tableView()->reloadData();
-    ZBNoticeService::clearAll();
+    refusals_.tell(ZBNoticeService::clearAll());
     NSNotificationCenter::defaultCenter().post(ZBRefreshBadgeNotification, sharedSelfOf(this));
     clearButton()->setEnabled(false);
     if (auto window = UIWindow::keyWindow())

@@ -3,7 +3,9 @@
 // received, newest first, each with its unread dot and relative time. Opening one marks it read, lowers
 // the app-icon badge when it was unread, posts ZBRefreshBadgeNotification and shows its page in the web
 // screen ("通知详情"); "清空" asks, then clears every notice (keeping the version for the next pull) and
-// zeroes the badges.
+// zeroes the badges. A store that refuses the read mark or the clearing (a read-only or full container)
+// says so with the storage text, once per visit of the screen (until it disappears, behind a notice's page
+// or for good); the notice's page opens all the same, and refused notices show again next time.
 //
 // Its rows come from the notice store (ZBNoticeService). When the view loads it shows the stored notices
 // and pulls the notice history once (ZBIMService) off the main thread, with the loading view shown
@@ -18,6 +20,7 @@
 
 #include "UIButton.h"
 #include "UITableView.h"
+#include "ZBStorageRefusalToast.h"
 #include "ZBTableView.h"
 #include "ZBViewController.h"
 
@@ -34,6 +37,7 @@ public:
     static constexpr long pageSize = 40;
 
     void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
     // The history pull, then the stored list.
     void loadData();
     // The clear button's action: asks, then clears.
@@ -65,4 +69,5 @@ private:
     bool morePosted_ = false;   // a read of the next page waits on the main queue
     std::shared_ptr<ZBTableView> tableView_;
     std::shared_ptr<UIButton> clearButton_;
+    ZBStorageRefusalToast refusals_;
 };

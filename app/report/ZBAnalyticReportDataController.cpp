@@ -28,9 +28,18 @@ ValueArray rowsOf(std::vector<ValueDictionary> rows) {
     return result;
 }
 
-// Writes the report record by content; a refusal keeps the stored row and is logged with its reason.
-void storeReport(const std::shared_ptr<ZBModel>& report) {
-    if (report) ZBTableRefresh(report->classInfo()).write(report).run();
+// Runs the refresh; a refusal keeps the stored rows, is logged with its reason and goes to `refused`.
+void runRefresh(ZBTableRefresh& refresh, const ZBAnalyticReportDataController::RefusalCallBack& refused) {
+    if (!refresh.run() && refused) refused(refresh.storageError());
+}
+
+// Writes the report record by content.
+void storeReport(const std::shared_ptr<ZBModel>& report,
+                 const ZBAnalyticReportDataController::RefusalCallBack& refused) {
+    if (!report) return;
+    ZBTableRefresh refresh(report->classInfo());
+    refresh.write(report);
+    runRefresh(refresh, refused);
 }
 
 }  // namespace
@@ -84,10 +93,11 @@ std::shared_ptr<ZBQASingleReportViewModel> ZBAnalyticReportDataController::updat
 }
 
 void ZBAnalyticReportDataController::addModelToSingleViewModel(
-    const std::shared_ptr<ZBQASingleReportViewModel>& viewModel, SingleCallBack callBack) {
+    const std::shared_ptr<ZBQASingleReportViewModel>& viewModel, SingleCallBack callBack,
+    RefusalCallBack refused) {
     ZBAnalysisReportService::getAnalysisReportWithPaperId(
         viewModel->paperId(),
-        [viewModel, callBack](const Value* data) {
+        [viewModel, callBack, refused](const Value* data) {
             auto& v = *viewModel;
             const Value empty;
             const Value& d = data ? *data : empty;
@@ -112,12 +122,12 @@ void ZBAnalyticReportDataController::addModelToSingleViewModel(
                         row->setPaperId(v.paperId());
                         statusRows.push_back(row);
                     }
-                    // One transaction: a refusal keeps every stored row and is logged with its reason.
+                    // One transaction: a refusal keeps every stored row.
                     ZBTableRefresh refresh(ZBQASingleReportDetailModel::cls());
                     // The rows of a paper's first fetch stay; later fetches add new keys only.
                     refresh.writeIfAbsent(detailRows).writeIfAbsent(statusRows);
                     if (v.model()) refresh.write(v.model());
-                    refresh.run();
+                    runRefresh(refresh, refused);
                 }
             }
             if (callBack) callBack(viewModel);
@@ -143,13 +153,13 @@ std::shared_ptr<ZBQAAllReportViewModel> ZBAnalyticReportDataController::updateVi
 }
 
 void ZBAnalyticReportDataController::addModelToAllViewModel(
-    const std::shared_ptr<ZBQAAllReportViewModel>& viewModel, AllCallBack callBack) {
+    const std::shared_ptr<ZBQAAllReportViewModel>& viewModel, AllCallBack callBack, RefusalCallBack refused) {
     ZBAnalysisReportService::getDeepAnalysisReportChainWithConfigirationWithExamId(
         viewModel->examId(),
-        [viewModel](const Value* data) {
+        [viewModel, refused](const Value* data) {
             if (!data || data->isNull()) return;  // a missing report changes nothing
             ZBQAAllReportViewModel::setUpNetworkContentWithDic(*data, *viewModel);
-            storeReport(viewModel->model());
+            storeReport(viewModel->model(), refused);
         },
         [viewModel](const ZBNetWorkError&) {
             auto stored =
@@ -165,14 +175,14 @@ void ZBAnalyticReportDataController::addModelToAllViewModel(
             record.setIsShowGradeAvg(1);
             record.setIsShowGradeRank(1);
         },
-        [viewModel](const Value* data) {
+        [viewModel, refused](const Value* data) {
             const Value config = data ? *data : Value();
             auto& record = *viewModel->model();
             record.setIsShowClassAvg(config["classAvg"]);
             record.setIsShowClassRank(config["classRank"]);
             record.setIsShowGradeAvg(config["gradeAvg"]);
             record.setIsShowGradeRank(config["gradeRank"]);
-            storeReport(viewModel->model());
+            storeReport(viewModel->model(), refused);
         },
         [viewModel, callBack] {
             if (callBack) callBack(viewModel);

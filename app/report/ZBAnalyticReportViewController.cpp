@@ -71,6 +71,11 @@ void ZBAnalyticReportViewController::viewWillAppear(bool animated) {
     AnalyticsClient::sharedInstance().beginLogPageView(pageName);
 }
 
+void ZBAnalyticReportViewController::viewWillDisappear(bool animated) {
+    ZBViewController::viewWillDisappear(animated);
+    refusals_.endVisit();
+}
+
 void ZBAnalyticReportViewController::viewDidDisappear(bool animated) {
     ZBViewController::viewDidDisappear(animated);
     AnalyticsClient::sharedInstance().endLogPageView(pageName);
@@ -198,6 +203,9 @@ void ZBAnalyticReportViewController::updateSingleReportViewModel(
             self->setUpLeftShiftAndRightShiftGuideWithSelectionModel(*selection);
             self->singleReportView()->updateWithViewModel(*filled);
             self->hideLoadingView();
+        },
+        [weak](const ZBNetWorkError& refusal) {
+            if (auto self = weak.lock()) self->refusals_.tell(refusal);
         });
 }
 
@@ -206,7 +214,8 @@ void ZBAnalyticReportViewController::updateAllReportViewModel(
     auto weak = weakSelf();
     std::weak_ptr<ZBReportSelectionModel> weakSelection = selection;
     ZBAnalyticReportDataController::addModelToAllViewModel(
-        selection->allReport(), [weak, weakSelection](const std::shared_ptr<ZBQAAllReportViewModel>& filled) {
+        selection->allReport(),
+        [weak, weakSelection](const std::shared_ptr<ZBQAAllReportViewModel>& filled) {
             auto self = weak.lock();
             auto selection = weakSelection.lock();
             if (!self || !selection) return;
@@ -215,6 +224,9 @@ void ZBAnalyticReportViewController::updateAllReportViewModel(
             if (!self->isSelected(*selection)) return;
             self->allReportView()->updateWithViewModel(*filled);
             self->hideLoadingView();
+        },
+        [weak](const ZBNetWorkError& refusal) {
+            if (auto self = weak.lock()) self->refusals_.tell(refusal);
         });
 }
 

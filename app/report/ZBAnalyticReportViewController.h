@@ -4,10 +4,11 @@
 // fills the rest of the screen. Each segment makes its view model on its first show, draws it from the
 // stored rows at once, fetches the server's part and keeps the result for later visits (a revisit fetches
 // nothing). An answer that arrives after its segment was left is kept in its segment but does not redraw
-// the view of the segment shown now. From the reports the screen opens the question list of a paper, the
-// rank tools of the exam, the medal explanations, a share picture of the whole report and, when the
-// server's product configuration points at it, the custom-teacher page (an alert on the first visit of an
-// account, a button afterwards).
+// the view of the segment shown now. A report the store refuses to keep (a read-only or full container) is
+// shown all the same and told with the storage text, once per visit of the screen. From the reports the
+// screen opens the question list of a paper, the rank tools of the exam, the medal explanations, a share
+// picture of the whole report and, when the server's product configuration points at it, the custom-teacher
+// page (an alert on the first visit of an account, a button afterwards).
 //
 // Opened with an exam, or for a jump (a tapped notice, the splash advertisement): then it refreshes the
 // scores and reports on the newest exam of the answer; without any exam only the title shows.
@@ -19,6 +20,7 @@
 
 #include "ZBQAAllReportView.h"
 #include "ZBQASingleReportView.h"
+#include "ZBStorageRefusalToast.h"
 #include "ZBViewController.h"
 #include "ZBViewControllerShareUtil.h"
 
@@ -53,6 +55,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
     void setUpModel();
@@ -116,4 +119,5 @@ private:
     long currentDotX_ = 0;
     long selectedIndex_ = 0;
     bool showDaoliuButton_ = false;
+    ZBStorageRefusalToast refusals_;
 };

@@ -32,12 +32,14 @@ std::vector<std::shared_ptr<ZBNotice>> ZBNoticeService::noticeCenterNotices(long
         {Value(static_cast<long long>(limit)), Value(static_cast<long long>(offset < 0 ? 0 : offset))});
 }
 
-void ZBNoticeService::markRead(ZBNotice& notice) {
+std::optional<ZBNetWorkError> ZBNoticeService::markRead(ZBNotice& notice) {
     notice.setIsRead(true);
-    if (notice.Id() <= 0) return;  // no row to mark
+    if (notice.Id() <= 0) return std::nullopt;  // no row to mark
     // Only the flag is written: a row replaced meanwhile by a newer delivery (under another id) is left
     // alone rather than refused. A refusal is logged with the database's reason.
-    ZBTableRefresh(ZBNotice::cls()).updateColumn(notice, "isRead", Value(1)).run();
+    ZBTableRefresh refresh(ZBNotice::cls());
+    if (refresh.updateColumn(notice, "isRead", Value(1)).run()) return std::nullopt;
+    return refresh.storageError();
 }
 
 void ZBNoticeService::markTutoringNoticesRead() {
@@ -45,10 +47,12 @@ void ZBNoticeService::markTutoringNoticesRead() {
         if (notice) markRead(*notice);
 }
 
-void ZBNoticeService::clearAll() {
+std::optional<ZBNetWorkError> ZBNoticeService::clearAll() {
     // An empty table keeps the version of the last clearing, so the pull does not start over.
     const std::string latest = ZBNotice::latestVersion();
     if (!latest.empty()) AuthorizationCenter::defaultCenter().setNoticeLatestVersion(latest);
     // A refusal keeps the notices (they show again next time) and is logged with the database's reason.
-    ZBTableRefresh(ZBNotice::cls()).removeAll(ZBNotice::cls()).run();
+    ZBTableRefresh refresh(ZBNotice::cls());
+    if (refresh.removeAll(ZBNotice::cls()).run()) return std::nullopt;
+    return refresh.storageError();
 }

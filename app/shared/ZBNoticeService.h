@@ -6,7 +6,10 @@
 // Threading: any thread; each call blocks the caller on the account database's queue. Without an account
 // database or notice table, the counts are 0 and the list is empty.
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "ZBNetWorkError.h"
 
 class ZBNotice;
 
@@ -24,11 +27,13 @@ public:
     // A page of the same list: at most `limit` rows from the `offset`-th on (ties in time newest row
     // first, so that pages neither repeat nor skip a row of an unchanged table).
     static std::vector<std::shared_ptr<ZBNotice>> noticeCenterNotices(long offset, long limit);
-    // Marks the notice read and writes its row back.
-    static void markRead(ZBNotice& notice);
+    // Marks the notice read and writes its row back; the store's refusal (the row stays unread) is
+    // returned for the screen to tell, and logged.
+    static std::optional<ZBNetWorkError> markRead(ZBNotice& notice);
     // Marks every unread tutoring notice read (the tutor list on opening; clears the improve tab's badge).
     static void markTutoringNoticesRead();
     // Deletes every notice (all modes), first keeping the greatest stored version for the account, so
-    // that later history pulls start after the cleared notices.
-    static void clearAll();
+    // that later history pulls start after the cleared notices. The store's refusal (the notices stay and
+    // show again next time) is returned for the screen to tell, and logged.
+    static std::optional<ZBNetWorkError> clearAll();
 };

@@ -190,7 +190,8 @@ TEST_F(NoticeStoreTest, ASyncTheStoreRefusesStoresNoneOfItAndKeepsWhereThePullSt
 }
 
 // Marking a notice read and clearing them all on a store that refuses the change (a read-only container):
-// the rows stay as they were and each refusal is logged once with the database's reason.
+// the rows stay as they were, each refusal is logged once with the database's reason and comes back as the
+// storage failure for the screen to tell.
 TEST_F(NoticeStoreTest, MarkingReadAndClearingTheStoreRefusesKeepTheRowsAndAreLogged) {
     ASSERT_TRUE(ZBIMService::filterMessageWithArray(
         {message("s1", generalNotice("已存"), "", "5"), message("s2", generalNotice("也存"), "", "6")}));
@@ -199,16 +200,17 @@ TEST_F(NoticeStoreTest, MarkingReadAndClearingTheStoreRefusesKeepTheRowsAndAreLo
     ASSERT_TRUE(notice);
     {
         UnwritableStore store(ZBNotice::cls());
-        ZBNoticeService::markRead(*notice);
-        EXPECT_EQ(store.reasonsLogged(), 1);
-        ZBNoticeService::clearAll();
+        store.expectToldAsStorage(ZBNoticeService::markRead(*notice));
+        const auto cleared = ZBNoticeService::clearAll();
+        ASSERT_TRUE(cleared);
+        EXPECT_EQ(cleared->localizedDescription(), "存储空间不足或不可写，请检查后重试");
         EXPECT_EQ(store.reasonsLogged(), 2);
     }
     EXPECT_EQ(UnwritableStore::rowsOf(ZBNotice::cls(), {ZBNotice::tableName()}), before);
-    ZBNoticeService::markRead(*notice);
+    EXPECT_FALSE(ZBNoticeService::markRead(*notice));
     EXPECT_TRUE(stored("s1")->isRead());
     EXPECT_FALSE(stored("s2")->isRead());
-    ZBNoticeService::clearAll();
+    EXPECT_FALSE(ZBNoticeService::clearAll());
     EXPECT_EQ(ZBNotice::count(), 0);
 }
 

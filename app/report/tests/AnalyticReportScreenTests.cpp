@@ -13,6 +13,7 @@
 #include "UIImage.h"
 #include "UIScrollView.h"
 #include "UISegmentedControl.h"
+#include "UnwritableStore.h"
 #include "ZBAlertView.h"
 #include "ZBAnalysisReportService.h"
 #include "ZBAnalyticReportViewController.h"
@@ -549,6 +550,46 @@ TEST_F(AnalyticReportTest, MedalsQuestionListRankToolsPageAndEvents) {
         if (mark.page == Screen::pageName) reportMarks.push_back(mark.begin);
     ASSERT_FALSE(reportMarks.empty());
     EXPECT_FALSE(reportMarks.back());
+}
+
+// ---- A store that refuses the report ----
+
+// The account's file refuses every write (a read-only container): the reports still show what arrived, and
+// the refusal is told with the storage text once while the screen stays (the whole exam's report and its
+// configuration, then a subject's rows), again in the next visit, after the question list covered it.
+TEST_F(AnalyticReportTest, AReportTheStoreRefusesIsShownAndToldOncePerVisit) {
+    storeExams();
+    auto storageToasts = [&] {
+        long shown = 0;
+        for (const auto& text : driver_.visibleTexts())
+            shown += text.text == "存储空间不足或不可写，请检查后重试";
+        return shown;
+    };
+    UnwritableStore store(ZBSubjectScoreModel::cls());
+    auto screen = openReport();
+    EXPECT_EQ(screen->allReportView()->subjectInfoView()->dataSource().size(), 6u);
+    EXPECT_EQ(storageToasts(), 1);
+    EXPECT_EQ(store.reasonsLogged(), 2);
+    driver_.pass(3);  // the toast has gone
+    ASSERT_EQ(storageToasts(), 0);
+
+    tapSegment(*screen, 2);
+    ASSERT_TRUE(settleUntil([&] { return loaded(*screen, 2); }));
+    EXPECT_FALSE(screen->singleReportView()->getAndLostPointView()->dataSource().empty());
+    EXPECT_EQ(store.reasonsLogged(), 3);
+    EXPECT_EQ(storageToasts(), 0);
+
+    ASSERT_TRUE(driver_.scrollToText("查看试题解析"));
+    ASSERT_TRUE(driver_.tapText("查看试题解析"));
+    driver_.pass(0.5);
+    ASSERT_TRUE(std::dynamic_pointer_cast<ScreenStandIn>(driver_.topViewController()));
+    ASSERT_TRUE(driver_.tapBack());
+    driver_.pass(3);
+    ASSERT_EQ(storageToasts(), 0);
+    tapSegment(*screen, 3);
+    ASSERT_TRUE(settleUntil([&] { return loaded(*screen, 3); }));
+    EXPECT_EQ(store.reasonsLogged(), 4);
+    EXPECT_EQ(storageToasts(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+// The notice centre on an account file that refuses writes (a read-only container): opening a notice and
+// clearing them all still do what the person asked on the screen, and the person is told with the storage
+// text that it is not kept, once, instead of finding the notices unread or back next time without a word.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppTest.h"
+#include "UIWindow.h"
+#include "UnwritableStore.h"
+#include "ZBDataBaseUtility.h"
+#include "ZBIMService.h"
+#include "ZBNavigationController.h"
+#include "ZBNotice.h"
+#include "ZBNoticeCenterViewController.h"
+#include "ZBWebViewController.h"
+
+namespace {
+
+class NoticeCentreRefusalTest : public AppTest {
+protected:
+    NoticeCentreRefusalTest() : AppTest({.manualClock = true, .keyWindow = true}) {}
+    void SetUp() override {
+        AppTest::SetUp();
+        signInLocally(DemoAccounts::student.userId);
+        ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(DemoAccounts::student.userId, false));
+        // Three unread general notices, "通知2" the newest.
+        std::vector<QueryMsgData> messages;
+        for (int i = 0; i < 3; ++i) {
+            QueryMsgData m;
+            m.msgId = "n" + std::to_string(i);
+            m.version = std::to_string(100 + i);
+            m.msgContent = R"({"body":"通知)" + std::to_string(i) + R"(","time_stamp":")" +
+                           std::to_string(1768000000 + i) + R"(","mode":"0","data":"http://127.0.0.1/p"})";
+            messages.push_back(std::move(m));
+        }
+        ASSERT_TRUE(ZBIMService::filterMessageWithArray(messages));
+    }
+    void TearDown() override {
+        window_->setRootViewController(nullptr);
+        settle();
+        AppTest::TearDown();
+    }
+    std::shared_ptr<ZBNoticeCenterViewController> open() {
+        auto screen = std::make_shared<ZBNoticeCenterViewController>();
+        navigation_ = UINavigationController::createWithRoot<ZBNavigationController>(screen);
+        window_->setRootViewController(navigation_);
+        settle();
+        // The history pull fails at once without the message link; the list is read again after it.
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            return screen->clearButton()->isEnabled();
+        }));
+        settle();
+        return screen;
+    }
+    long storageToasts() {
+        long shown = 0;
+        for (const auto& text : driver_.visibleTexts())
+            shown += text.text == "存储空间不足或不可写，请检查后重试";
+        return shown;
+    }
+    static bool storedAsRead(const std::string& noticeId) {
+        auto rows = ZBNotice::findObjectsByProperty("noticeId", Value(noticeId));
+        return !rows.empty() && rows.front()->isRead();
+    }
+
+    std::shared_ptr<UINavigationController> navigation_;
+};
+
+// A tapped notice whose read mark the store refuses opens its page all the same and tells the refusal once;
+// the next notice tapped, in the next visit of the centre, tells it again. Nothing was marked in the store.
+TEST_F(NoticeCentreRefusalTest, ANoticeOpenedWhileTheStoreRefusesItsMarkIsTold) {
+    auto screen = open();
+    ASSERT_EQ(storageToasts(), 0);
+    UnwritableStore store(ZBNotice::cls());
+    for (const char* title : {"通知2", "通知0"}) {
+        SCOPED_TRACE(title);
+        ASSERT_TRUE(driver_.tapText(title));
+        advance(0.5);
+        ASSERT_TRUE(std::dynamic_pointer_cast<ZBWebViewController>(navigation_->topViewController()));
+        EXPECT_EQ(storageToasts(), 1);
+        advance(3);  // the toast has gone
+        EXPECT_EQ(storageToasts(), 0);
+        ASSERT_TRUE(driver_.tapBack());
+        advance(1);
+        ASSERT_EQ(navigation_->topViewController(), screen);
+        EXPECT_EQ(storageToasts(), 0);
+    }
+    EXPECT_EQ(store.reasonsLogged(), 2);
+    store.release();
+    EXPECT_FALSE(storedAsRead("n2"));
+    EXPECT_FALSE(storedAsRead("n0"));
+}
+
+// 清空 confirmed while the store refuses it: the list empties on the screen and the refusal is told once;
+// the notices are still stored and come back at the next visit.
+TEST_F(NoticeCentreRefusalTest, AClearingTheStoreRefusesIsTold) {
+    auto screen = open();
+    {
+        UnwritableStore store(ZBNotice::cls());
+        ASSERT_TRUE(driver_.tapText("清空"));
+        settle();
+        ASSERT_TRUE(driver_.tapText("确定"));
+        advance(0.5);
+        EXPECT_TRUE(screen->dataSource().empty());
+        EXPECT_EQ(storageToasts(), 1);
+        advance(3);
+        EXPECT_EQ(storageToasts(), 0);
+    }
+    EXPECT_EQ(ZBNotice::count(), 3);
+    window_->setRootViewController(nullptr);
+    settle();
+    auto again = open();
+    EXPECT_EQ(again->dataSource().size(), 3u);
+    EXPECT_EQ(storageToasts(), 0);
+}
+
+}  // namespace
