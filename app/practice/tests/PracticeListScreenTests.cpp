@@ -20,6 +20,7 @@
 #include "ZBExamModel.h"
 #include "ZBKnowledgePointModel.h"
 #include "ZBNavigationController.h"
+#include "ZBPracticeListStackView.h"
 #include "ZBPracticeListViewController.h"
 #include "ZBPracticeListViewModel.h"
 #include "ZBPracticeScreens.h"
@@ -357,18 +358,24 @@ TEST_F(PracticeListScreenTest, ARefusedListCountsEachSubjectsPointsAndTagsTheNew
     if (HasFatalFailure()) return;
     EXPECT_TRUE(driver_.findViewWithText(ZBNetWorkError::storageFailureText));
 
-    const auto advantage = UIImage::imageNamed("against_title_advantage");
-    const auto disadvantage = UIImage::imageNamed("against_title_disadvantage");
+    // The tag an item shows, by the picture it draws.
+    auto tagOf = [](const ZBPracticeListStackView& item) -> std::string {
+        const auto& image = item.tagImageview()->image();
+        if (!image) return "";
+        if (image == UIImage::imageNamed("against_title_advantage")) return "优势";
+        if (image == UIImage::imageNamed("against_title_disadvantage")) return "劣势";
+        return "another picture";
+    };
     struct Item {
         const char* subject;
         const char* points;
-        std::shared_ptr<UIImage> tag;
+        const char* tag;
     };
     const Item expected[] = {
-        {"数学", "共1个薄弱知识点", nullptr},
-        {"英语", "共2个薄弱知识点", advantage},
-        {"物理", "共1个薄弱知识点", disadvantage},
-        {"化学", "暂无薄弱知识点", nullptr},
+        {"数学", "共1个薄弱知识点", ""},
+        {"英语", "共2个薄弱知识点", "优势"},
+        {"物理", "共1个薄弱知识点", "劣势"},
+        {"化学", "暂无薄弱知识点", ""},
     };
     const auto& items = list_->listView()->headerView()->items();
     ASSERT_EQ(items.size(), std::size(expected));
@@ -376,7 +383,7 @@ TEST_F(PracticeListScreenTest, ARefusedListCountsEachSubjectsPointsAndTagsTheNew
         SCOPED_TRACE(expected[i].subject);
         EXPECT_EQ(items[i]->titleLabel()->text(), expected[i].subject);
         EXPECT_EQ(items[i]->contentLabel()->text(), expected[i].points);
-        EXPECT_EQ(items[i]->tagImageview()->image(), expected[i].tag);
+        EXPECT_EQ(tagOf(*items[i]), expected[i].tag);
     }
     passTime(1.5);
 }
