@@ -320,12 +320,13 @@ TEST_F(PracticeAnsweringTest, RefusedAnswersToTwoProblemsAreBothWrittenOnceThere
     {
         UnwritableStore store(ZBPracticeProblemAnswerModel::cls());
         screen->selectionView()->tapRowAtIndex(1);  // problem 1, a single choice: on to 2
+        settle();
+        EXPECT_TRUE(driver_.findViewContainingText(ZBNetWorkError::storageFailureText));
         advance(1);
         ASSERT_EQ(screen->itemIndex(), 1);
         screen->selectionView()->tapRowAtIndex(0);  // problem 2, a multiple choice
         screen->selectionView()->tapRowAtIndex(3);
         settle();
-        EXPECT_TRUE(driver_.findViewContainingText(ZBNetWorkError::storageFailureText));
         EXPECT_FALSE(storedRow(Demo::openPracticeId, 0));
         EXPECT_FALSE(storedRow(Demo::openPracticeId, 1));
     }
