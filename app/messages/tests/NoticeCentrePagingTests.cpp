@@ -1,5 +1,6 @@
 // The notice centre over a large store: it opens with the newest page of notices only, and scrolling to
-// the end of the list brings the older ones page by page, each notice once, newest first, until the last.
+// the end of the list brings the older ones page by page, each notice once, newest first, until the last;
+// a history pull that ends while the reader is down there keeps every row listed.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,14 +8,34 @@
 #include <vector>
 
 #include "AppTest.h"
+#include "AuthorizationCenter.h"
+#include "IMServerCommunicator.h"
 #include "UIWindow.h"
+#include "ZBAccount.h"
 #include "ZBDataBaseUtility.h"
+#include "ZBEnvManager.h"
 #include "ZBIMService.h"
 #include "ZBNavigationController.h"
 #include "ZBNotice.h"
 #include "ZBNoticeCenterViewController.h"
 
 namespace {
+
+// `count` general notices, the i-th "通知<i>" at time 1768000000 + i (so the last is the newest) with the
+// version firstVersion + i, and every fifth pair sharing a time, as notices sent together do.
+void storeNotices(int count, long long firstVersion) {
+    std::vector<QueryMsgData> messages;
+    for (int i = 0; i < count; ++i) {
+        QueryMsgData m;
+        m.msgId = "n" + std::to_string(i);
+        m.version = std::to_string(firstVersion + i);
+        const int time = 1768000000 + (i % 5 == 3 ? i - 1 : i);
+        m.msgContent = R"({"body":"通知)" + std::to_string(i) + R"(","time_stamp":")" + std::to_string(time) +
+                       R"(","mode":"0","data":"http://127.0.0.1/p"})";
+        messages.push_back(std::move(m));
+    }
+    ZBIMService::filterMessageWithArray(messages);
+}
 
 class NoticeCentrePagingTest : public AppTest {
 protected:
@@ -29,21 +50,7 @@ protected:
         settle();
         AppTest::TearDown();
     }
-    // `count` general notices, the i-th "通知<i>" at time 1768000000 + i (so the last is the newest), and
-    // every fifth pair sharing a time, as notices sent together do.
-    static void store(int count) {
-        std::vector<QueryMsgData> messages;
-        for (int i = 0; i < count; ++i) {
-            QueryMsgData m;
-            m.msgId = "n" + std::to_string(i);
-            m.version = std::to_string(100 + i);
-            const int time = 1768000000 + (i % 5 == 3 ? i - 1 : i);
-            m.msgContent = R"({"body":"通知)" + std::to_string(i) + R"(","time_stamp":")" +
-                           std::to_string(time) + R"(","mode":"0","data":"http://127.0.0.1/p"})";
-            messages.push_back(std::move(m));
-        }
-        ZBIMService::filterMessageWithArray(messages);
-    }
+    static void store(int count) { storeNotices(count, 100); }
     std::shared_ptr<ZBNoticeCenterViewController> open() {
         auto screen = std::make_shared<ZBNoticeCenterViewController>();
         window_->setRootViewController(
@@ -95,6 +102,73 @@ TEST_F(NoticeCentrePagingTest, ShortListsEndWhereTheStoreDoes) {
         settle();
         EXPECT_EQ(screen->dataSource().size(), static_cast<std::size_t>(count));
     }
+}
+
+constexpr const char* credential = "notice-centre-credential";
+constexpr const char* queryPath = "/msg_box/queryBoxPb";
+
+// The centre over the live message link of the demo service, whose history pull the test holds.
+class NoticeCentreHeldPullTest : public AppTest {
+protected:
+    NoticeCentreHeldPullTest() : AppTest({.demoService = true, .keyWindow = true}) {}
+    DemoServer::Options demoOptions() override {
+        DemoServer::Options options;
+        options.messageCredential = credential;
+        return options;
+    }
+    void SetUp() override {
+        AppTest::SetUp();
+        ZBEnvManager::sharedInstance().applySettings(
+            Value::dictionary({{"clients", Value::dictionary({{"messageLinkCredential", credential}})},
+                               {"production", Value::dictionary({{"messageLinkTLS", false}})}}));
+        pointAppAtDemo();
+        ASSERT_TRUE(signInToDemo());
+        auto account = AuthorizationCenter::defaultCenter().account();
+        ASSERT_TRUE(account);
+        ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(account->userId(), false));
+        link().setUser(account->bindingStudentName(), account->userId(), "device-1");
+        ZBIMService::imConnect();
+        ASSERT_TRUE(waitFor([] { return ZBIMService::isConnectedWithCurrentToken(); }, 30));
+    }
+    void TearDown() override {
+        window_->setRootViewController(nullptr);
+        settle();
+        demo().clearFaults();
+        demo().releaseHeld();
+        link().disconnectSocket();
+        waitFor([] { return link().connectState() == IMConnectStateIdle; });
+        AppTest::TearDown();
+    }
+    static IMServerCommunicator& link() { return IMServerCommunicator::sharedInstance(); }
+};
+
+// A reader scrolled down to the oldest notice while the pull was out stays there when it ends: the list is
+// read again as long as it was, not cut back to its first page.
+TEST_F(NoticeCentreHeldPullTest, APullEndingWhileOlderPagesAreListedKeepsThem) {
+    // Stored by an earlier pull, with versions above any the box has given, so this pull brings nothing new.
+    const int count = static_cast<int>(ZBNoticeCenterViewController::pageSize) * 2 + 7;
+    storeNotices(count, 9000000000000);
+    DemoServer::Fault hold;
+    hold.heldUntilReleased = true;
+    demo().setFault(queryPath, hold);
+
+    auto screen = std::make_shared<ZBNoticeCenterViewController>();
+    window_->setRootViewController(UINavigationController::createWithRoot<ZBNavigationController>(screen));
+    settle();
+    ASSERT_FALSE(screen->clearButton()->isEnabled());  // the pull is out
+    ASSERT_TRUE(driver_.scrollToText("通知0"));
+    ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), count);
+
+    demo().clearFaults();
+    ASSERT_TRUE(releaseHeldRequests(queryPath, 1));
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return screen->clearButton()->isEnabled();
+    }));
+    settle();
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), count);
+    EXPECT_TRUE(driver_.findViewWithText("通知0"));
+    EXPECT_TRUE(driver_.findViewWithText("通知1"));
 }
 
 }  // namespace

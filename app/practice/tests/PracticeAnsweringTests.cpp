@@ -348,6 +348,39 @@ TEST_F(PracticeAnsweringTest, ARefusedAnswerIsWrittenAtTheNextChance) {
     EXPECT_EQ(again->selectionView()->selections(), (std::vector<bool>{true, false, true, false}));
 }
 
+// Answers to two problems refused in a row (the read-only refusal standing in for a full disk, as above)
+// are kept apart, one per problem: once the store takes writes again, leaving the practice writes both.
+TEST_F(PracticeAnsweringTest, RefusedAnswersToTwoProblemsAreBothWrittenOnceThereIsRoom) {
+    auto screen = open(openPractice());
+    {
+        UnwritableStore store(ZBPracticeProblemAnswerModel::cls());
+        screen->selectionView()->tapRowAtIndex(1);  // problem 1, a single choice: on to 2
+        settle();
+        EXPECT_TRUE(driver_.findViewContainingText(ZBNetWorkError::storageFailureText));
+        advance(1);
+        ASSERT_EQ(screen->itemIndex(), 1);
+        screen->selectionView()->tapRowAtIndex(0);  // problem 2, a multiple choice
+        screen->selectionView()->tapRowAtIndex(3);
+        settle();
+        EXPECT_FALSE(storedRow(Demo::openPracticeId, 0));
+        EXPECT_FALSE(storedRow(Demo::openPracticeId, 1));
+    }
+    advance(2);
+    navigation_->popViewControllerAnimated(false);
+    settle();
+    auto first = storedRow(Demo::openPracticeId, 0);
+    ASSERT_TRUE(first) << "the first refused answer was lost";
+    EXPECT_EQ(itemsOf(*first), (Items{{"choice", "B"}}));
+    auto second = storedRow(Demo::openPracticeId, 1);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(itemsOf(*second), (Items{{"choice", "A"}, {"choice", "D"}}));
+
+    auto again = open(openPractice());
+    EXPECT_EQ(again->selectionView()->selections(), (std::vector<bool>{false, true, false, false}));
+    again->setItemIndex(1);
+    EXPECT_EQ(again->selectionView()->selections(), (std::vector<bool>{true, false, false, true}));
+}
+
 // The phase moves the store refuses are kept as well and written with the next answer.
 TEST_F(PracticeAnsweringTest, APhaseMoveTheStoreRefusesIsWrittenWithTheNextAnswer) {
     auto practice = [] {

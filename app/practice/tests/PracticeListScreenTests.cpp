@@ -1,14 +1,18 @@
 // The practice list screen against the in-process demo: the loaded list (subjects, weak-point texts, day
 // sections, banner), the start checks in order with nothing sent when one stops, a start the service
-// refuses, the stored practices standing in for a failed refresh, and the first-use guide's step and
+// refuses, the stored practices standing in for a failed refresh, what the service answered shown when the
+// store refuses it (weak points per subject, the newest exam's tags), and the first-use guide's step and
 // stored key.
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 #include "../../shared/tests/AnalysisTestSupport.h"
 #include "AnalyticsClient.h"
 #include "AuthorizationCenter.h"
 #include "DemoPracticeRoutes.h"
 #include "Log.h"
+#include "UIImage.h"
 #include "UIWindow.h"
 #include "UnwritableStore.h"
 #include "ZBAccount.h"
@@ -16,6 +20,7 @@
 #include "ZBExamModel.h"
 #include "ZBKnowledgePointModel.h"
 #include "ZBNavigationController.h"
+#include "ZBPracticeListStackView.h"
 #include "ZBPracticeListViewController.h"
 #include "ZBPracticeListViewModel.h"
 #include "ZBPracticeScreens.h"
@@ -66,6 +71,24 @@ protected:
         const auto& subjects = list_->viewModel()->subjectArr();
         auto found = std::find(subjects.begin(), subjects.end(), subject);
         return found == subjects.end() ? -1 : static_cast<long>(found - subjects.begin());
+    }
+    // The list opened by name, as the improve tab opens it with weak points it was answered but could not
+    // store; waits for the list's load.
+    void openHandedPoints(const ZBKnowledgePointModel::List& points) {
+        ZBPracticeScreens::registerScreens();
+        auto opened = std::dynamic_pointer_cast<ZBPracticeListViewController>(ZBScreenRegistry::make(
+            "ZBPracticeListViewController", ZBScreenArguments().set("weakKnowledgePoints", points)));
+        ZBScreenRegistry::unregisterScreen("ZBPracticeListViewController");
+        ZBScreenRegistry::unregisterScreen("ZBPracticeViewController");
+        ASSERT_TRUE(opened);
+        list_ = opened;
+        navigation_ = ZBNavigationController::create(list_);
+        window_->setRootViewController(navigation_);
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return list_->viewModel() != nullptr;
+        }));
+        settle();
     }
     std::size_t events(const std::string& id) {
         std::size_t n = 0;
@@ -258,20 +281,8 @@ TEST_F(PracticeListScreenTest, AnAnswerTheStoreRefusedIsShownAsAnswered) {
     ASSERT_EQ(answeredPoints.size(), 16u);
     passTime(1.5);
 
-    ZBPracticeScreens::registerScreens();
-    auto opened = std::dynamic_pointer_cast<ZBPracticeListViewController>(ZBScreenRegistry::make(
-        "ZBPracticeListViewController", ZBScreenArguments().set("weakKnowledgePoints", answeredPoints)));
-    ZBScreenRegistry::unregisterScreen("ZBPracticeListViewController");
-    ZBScreenRegistry::unregisterScreen("ZBPracticeViewController");
-    ASSERT_TRUE(opened);
-    list_ = opened;
-    navigation_ = ZBNavigationController::create(list_);
-    window_->setRootViewController(navigation_);
-    ASSERT_TRUE(waitFor([&] {
-        settle();
-        return list_->viewModel() != nullptr;
-    }));
-    settle();
+    openHandedPoints(answeredPoints);
+    if (HasFatalFailure()) return;
 
     EXPECT_TRUE(driver_.findViewWithText(ZBNetWorkError::storageFailureText));
     EXPECT_EQ(ZBPracticeModel::count(), 0);
@@ -287,19 +298,19 @@ TEST_F(PracticeListScreenTest, AnAnswerTheStoreRefusedIsShownAsAnswered) {
     EXPECT_EQ(rows, 2u);
     EXPECT_GT(texts, 0u);
     EXPECT_EQ(list_->listView()->emptyDataLabel()->alpha(), 0);
-    // Each subject counts its answered points.
-    ASSERT_EQ(model.knowledgeArr().size(), model.subjectArr().size());
-    long points = 0;
+    // Each subject counts its answered points: 王小明's weak points of the newest exam.
+    const std::pair<const char*, const char*> expected[] = {
+        {"数学", "共2个薄弱知识点"},
+        {"英语", "共3个薄弱知识点"},
+        {"物理", "共4个薄弱知识点"},
+        {"化学", "共3个薄弱知识点"},
+    };
     const auto& items = list_->listView()->headerView()->items();
-    ASSERT_EQ(items.size(), model.subjectArr().size());
+    ASSERT_EQ(items.size(), std::size(expected));
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const long expected = static_cast<long>(
-            ZBKnowledgePointModel::pointsOfSubject(answeredPoints, model.subjectArr()[i]).size());
-        EXPECT_EQ(model.knowledgeArr()[i], expected) << model.subjectArr()[i];
-        EXPECT_EQ(items[i]->contentLabel()->text(), ZBPracticeListStackView::knowledgeText(expected));
-        points += model.knowledgeArr()[i];
+        EXPECT_EQ(items[i]->titleLabel()->text(), expected[i].first);
+        EXPECT_EQ(items[i]->contentLabel()->text(), expected[i].second) << expected[i].first;
     }
-    EXPECT_GT(points, 0);
     passTime(1.5);
 
     // With no exam stored, the answered points still let a practice start: no "nothing to practise" alert.
@@ -315,4 +326,64 @@ TEST_F(PracticeListScreenTest, AnAnswerTheStoreRefusedIsShownAsAnswered) {
     }));
     waitUntilNothingInFlight();
     settle();
+}
+
+// With the store refusing, the header is what a load the service answered shows: each subject counts the
+// handed points the table would keep (one per id and subject, so subjects sharing an id each count theirs),
+// and the 优势/劣势 tags are the newest stored exam's.
+TEST_F(PracticeListScreenTest, ARefusedListCountsEachSubjectsPointsAndTagsTheNewestExam) {
+    guideDone();
+    auto exam = [](const char* id, const char* strong, const char* weak) {
+        auto record = std::make_shared<ZBExamModel>();
+        record->setExamId(std::string(id));
+        record->setAdvantageSubject(std::string(strong));
+        record->setDisAdvantageSubject(std::string(weak));
+        return record;
+    };
+    // Stored newest first, as the score service stores them; the two swap their strong and weak subject.
+    ZBExamModel::removeAll();
+    ZBExamModel::saveModalObjectsInArray({exam("newest", "英语", "物理"), exam("oldest", "物理", "英语")});
+    auto point = [](const char* id, const char* subject) {
+        auto record = std::make_shared<ZBKnowledgePointModel>();
+        record->setKnowledgeId(std::string(id));
+        record->setSubject(std::string(subject));
+        record->setScore(Value(3));
+        return record;
+    };
+    // K1 in three subjects, and 英语's K1 answered twice.
+    const ZBKnowledgePointModel::List points{point("K1", "数学"), point("K1", "英语"), point("K2", "英语"),
+                                             point("K1", "物理"), point("K1", "英语")};
+    UnwritableStore refusing(ZBPracticeModel::cls());
+    openHandedPoints(points);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(driver_.findViewWithText(ZBNetWorkError::storageFailureText));
+
+    // The tag an item shows, by the picture it draws.
+    auto tagOf = [](const ZBPracticeListStackView& item) -> std::string {
+        const auto& image = item.tagImageview()->image();
+        if (!image) return "";
+        if (image == UIImage::imageNamed("against_title_advantage")) return "优势";
+        if (image == UIImage::imageNamed("against_title_disadvantage")) return "劣势";
+        return "another picture";
+    };
+    struct Item {
+        const char* subject;
+        const char* points;
+        const char* tag;
+    };
+    const Item expected[] = {
+        {"数学", "共1个薄弱知识点", ""},
+        {"英语", "共2个薄弱知识点", "优势"},
+        {"物理", "共1个薄弱知识点", "劣势"},
+        {"化学", "暂无薄弱知识点", ""},
+    };
+    const auto& items = list_->listView()->headerView()->items();
+    ASSERT_EQ(items.size(), std::size(expected));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(expected[i].subject);
+        EXPECT_EQ(items[i]->titleLabel()->text(), expected[i].subject);
+        EXPECT_EQ(items[i]->contentLabel()->text(), expected[i].points);
+        EXPECT_EQ(tagOf(*items[i]), expected[i].tag);
+    }
+    passTime(1.5);
 }
