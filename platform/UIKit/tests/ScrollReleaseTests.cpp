@@ -1,10 +1,12 @@
 // A list dragged past its end and let go settles back into its content, with the delegate's end calls,
 // whatever happened under the finger meanwhile: a reload while the finger rests (a page of rows arriving)
-// may take the very row that was touched out of the window.
+// may take the very row that was touched out of the window. A list whose content shrinks under its
+// offset while nobody drags it moves back within its content at once.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,9 +46,10 @@ struct List {
     std::shared_ptr<Rows> rows = std::make_shared<Rows>();
     std::shared_ptr<UITableView> table = UITableView::create(CGRectMake(0, 0, 375, 440));
 
-    List() {
+    explicit List(UIEdgeInsets insets = {}) {
         window->makeKeyAndVisible();
         window->addSubview(table);
+        table->setContentInset(insets);
         table->setDataSource(rows);
         table->setDelegate(rows);
         table->reloadData();
@@ -110,4 +113,96 @@ TEST(ScrollRelease, AListLetGoPastItsEndSettlesIntoItsContent) {
                       : std::vector<std::string>{};
         EXPECT_EQ(list.rows->log, heard);
     }
+}
+
+TEST(ScrollRelease, AListWhoseContentShrinksUnderItsOffsetMovesBackWithinIt) {
+    struct Case {
+        const char* what;
+        UIEdgeInsets insets;
+        std::optional<CGFloat> from;  // the offset before the reload; none: the list's end
+        long rowsAfter;
+        CGFloat offset;          // after the reload
+        long firstRow, lastRow;  // the rows shown then
+    };
+    const Case cases[] = {
+        {"fewer rows: the last ones fill the list", {}, std::nullopt, 12, 88, 2, 11},
+        {"fewer rows than the list holds: back at the top", {}, std::nullopt, 6, 0, 0, 5},
+        {"no rows left", {}, std::nullopt, 0, 0, -1, -1},
+        {"with insets: the end lies past the bottom inset", {15, 0, 40, 0}, std::nullopt, 12, 128, 2, 11},
+        {"with insets: a short list rests below the top inset", {15, 0, 40, 0}, std::nullopt, 6, -15, 0, 5},
+        {"fewer rows that still reach past the list: it stays", {}, 100, 14, 100, 2, 12},
+        {"more rows: it stays", {}, std::nullopt, 30, 440, 10, 19},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedManualClock clock;
+        List list(c.insets);
+        if (c.from) list.table->setContentOffset({0, *c.from});
+        list.rows->rows = c.rowsAfter;
+        list.table->reloadData();
+        RunLoop::main().runUntilIdle();
+
+        EXPECT_EQ(list.table->contentOffset(), CGPointMake(0, c.offset));
+        const auto shown = list.table->indexPathsForVisibleRows();
+        if (c.firstRow < 0) {
+            EXPECT_TRUE(shown.empty());
+        } else {
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.front().row, c.firstRow);
+            EXPECT_EQ(shown.back().row, c.lastRow);
+        }
+        EXPECT_TRUE(list.rows->log.empty()) << "no drag was heard";
+    }
+}
+
+// A content size set smaller in code, along either axis, and a finger resting on the list (not yet
+// dragging) when its rows shrink: the content moves back at once and the finger drags on from there.
+TEST(ScrollRelease, ContentSetSmallerOrShrunkUnderARestingFingerMovesBackWithinIt) {
+    auto scroll = UIScrollView::create(CGRectMake(0, 0, 375, 440));
+    scroll->setContentSize({1000, 1000});
+    scroll->setContentOffset({625, 560});
+    scroll->setContentSize({500, 600});
+    EXPECT_EQ(scroll->contentOffset(), CGPointMake(125, 160));
+    scroll->setContentSize({300, 300});
+    EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 0));
+
+    ScopedManualClock clock;
+    List list;
+    const CGPoint finger{180, 200};
+    list.window->touchBegan(finger, 1);
+    clock.advance(1);
+    list.rows->rows = 12;
+    list.table->reloadData();
+    EXPECT_EQ(list.table->contentOffset(), CGPointMake(0, 88));
+    // Pulled down 50 points: the content follows the finger from where it now stands.
+    for (int i = 1; i <= 5; ++i) list.window->touchMoved({finger.x, finger.y + 10 * i}, 1 + i * 0.016);
+    EXPECT_EQ(list.table->contentOffset(), CGPointMake(0, 38));
+    list.window->touchEnded({finger.x, finger.y + 50}, 2);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(list.table->contentOffset(), CGPointMake(0, 38));
+    EXPECT_TRUE(list.rows->selected.empty());
+    EXPECT_EQ(list.rows->log,
+              (std::vector<std::string>{"begin dragging", "end dragging", "end decelerating"}));
+}
+
+// A list whose rows shrink as a drag ends (its end asks for the rows again, and fewer come at once):
+// the settling lands within what is left, not where the longer content ended.
+TEST(ScrollRelease, RowsThatShrinkAsADragEndsSettleWithinWhatIsLeft) {
+    ScopedManualClock clock;
+    List list;
+    list.table->addScrollListener([&list](UIScrollView&, UIScrollViewEvent event) {
+        if (event != UIScrollViewEvent::DidEndDragging) return;
+        list.rows->rows = 12;
+        list.table->reloadData();
+    });
+    const CGPoint finger{180, 420};
+    list.window->touchBegan(finger, 1);
+    for (int i = 1; i <= 10; ++i) list.window->touchMoved({finger.x, finger.y - 15 * i}, 1 + i * 0.016);
+    list.window->touchEnded({finger.x, finger.y - 150}, 2);
+    RunLoop::main().runUntilIdle();
+
+    EXPECT_EQ(list.table->contentOffset(), CGPointMake(0, 88));
+    EXPECT_EQ(list.table->indexPathsForVisibleRows().back().row, 11);
+    EXPECT_EQ(list.rows->log,
+              (std::vector<std::string>{"begin dragging", "end dragging", "end decelerating"}));
 }
