@@ -287,7 +287,8 @@ void UIScrollView::touchesEnded(const UITouchSet& touches, UIEvent* event) {
 }
 
 void UIScrollView::touchesCancelled(const UITouchSet& touches, UIEvent* event) {
-    touchesEnded(touches, event);
+    // The drag ends as after a lift, but not through a subclass's end: a cancelled touch chooses no row.
+    UIScrollView::touchesEnded(touches, event);
 }
 
 std::vector<std::pair<std::string, std::string>> UIScrollView::inspectionAttributes() const {

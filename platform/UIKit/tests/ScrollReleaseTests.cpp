@@ -1,7 +1,7 @@
 // A list dragged past its end and let go settles back into its content, with the delegate's end calls,
 // whatever happened under the finger meanwhile: a reload while the finger rests (a page of rows arriving)
-// may take the very row that was touched out of the window. A list whose content shrinks under its
-// offset while nobody drags it moves back within its content at once.
+// may take the very row that was touched out of the window, or free it, and then no row is chosen. A list
+// whose content shrinks under its offset while nobody drags it moves back within its content at once.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,18 +22,20 @@ namespace {
 class Rows : public UITableViewDataSource, public UITableViewDelegate {
 public:
     long rows = 20;
+    CGFloat rowHeight = 44;
+    bool reuseCells = true;  // false: every reload builds new cells, and the old ones are freed
     std::vector<std::string> log;
     std::vector<long> selected;
 
     long numberOfRowsInSection(UITableView&, long) override { return rows; }
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table,
                                                            const NSIndexPath& ip) override {
-        auto cell = table.dequeueReusableCellWithIdentifier("row");
-        if (!cell) cell = UITableViewCell::create(UITableViewCellStyle::Default, "row");
+        auto cell = reuseCells ? table.dequeueReusableCellWithIdentifier("row") : nullptr;
+        if (!cell) cell = UITableViewCell::create(UITableViewCellStyle::Default, reuseCells ? "row" : "");
         cell->textLabel()->setText("row " + std::to_string(ip.row));
         return cell;
     }
-    CGFloat heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return 44; }
+    CGFloat heightForRowAtIndexPath(UITableView&, const NSIndexPath&) override { return rowHeight; }
     void didSelectRowAtIndexPath(UITableView&, const NSIndexPath& ip) override { selected.push_back(ip.row); }
     void scrollViewWillBeginDragging(UIScrollView&) override { log.push_back("begin dragging"); }
     void scrollViewDidEndDragging(UIScrollView&, bool) override { log.push_back("end dragging"); }
@@ -46,7 +48,8 @@ struct List {
     std::shared_ptr<Rows> rows = std::make_shared<Rows>();
     std::shared_ptr<UITableView> table = UITableView::create(CGRectMake(0, 0, 375, 440));
 
-    explicit List(UIEdgeInsets insets = {}) {
+    explicit List(UIEdgeInsets insets = {}, bool reuseCells = true) {
+        rows->reuseCells = reuseCells;
         window->makeKeyAndVisible();
         window->addSubview(table);
         table->setContentInset(insets);
@@ -67,6 +70,7 @@ TEST(ScrollRelease, AListLetGoPastItsEndSettlesIntoItsContent) {
         CGFloat fingerMoves;               // upwards, points
         std::function<void(List&)> pause;  // while the finger rests
         bool dragged;                      // whether the touch was a drag
+        bool reuseCells = true;
     };
     const Case cases[] = {
         {"drag past the end, rest, let go", 150, nullptr, true},
@@ -83,11 +87,13 @@ TEST(ScrollRelease, AListLetGoPastItsEndSettlesIntoItsContent) {
              l.table->reloadData();
          },
          false},
+        {"the rows rebuilt while the finger rests: the touched row's cell is freed", 150,
+         [](List& l) { l.table->reloadData(); }, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScopedManualClock clock;
-        List list;
+        List list({}, c.reuseCells);
         const CGPoint start{180, 420};  // on the last row
         ASSERT_TRUE(list.table->indexPathForRowAtPoint(list.table->convertPointFromView(start, list.window)));
         list.window->touchBegan(start, 1);
@@ -112,6 +118,56 @@ TEST(ScrollRelease, AListLetGoPastItsEndSettlesIntoItsContent) {
             c.dragged ? std::vector<std::string>{"begin dragging", "end dragging", "end decelerating"}
                       : std::vector<std::string>{};
         EXPECT_EQ(list.rows->log, heard);
+    }
+}
+
+// A finger that rests on a row and lifts without moving chooses it, unless the row's cell left the
+// window meanwhile (a reload, kept for reuse or freed): other content may lie under the finger by then.
+TEST(ScrollRelease, AFingerLiftedFromARowAReloadTookOutOfTheWindowChoosesNoRow) {
+    struct Case {
+        const char* what;
+        CGPoint finger;
+        std::function<void(List&)> pause;  // while the finger rests
+        std::vector<long> chosen;
+        bool reuseCells = true;
+    };
+    const Case cases[] = {
+        {"nothing reloaded: the row is chosen", {180, 20}, nullptr, {10}},
+        {"taller rows came: the touched row's cell waits for reuse, another row lies under the finger",
+         {180, 20},
+         [](List& l) {
+             l.rows->rowHeight = 88;
+             l.table->reloadData();
+         },
+         {}},
+        {"the same rows rebuilt: the touched row's cell is freed",
+         {180, 420},
+         [](List& l) { l.table->reloadData(); },
+         {},
+         false},
+        {"a page of newer rows arrived in new cells: the touched row's cell is freed",
+         {180, 420},
+         [](List& l) {
+             l.rows->rows = 30;
+             l.table->reloadData();
+         },
+         {},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedManualClock clock;
+        List list({}, c.reuseCells);
+        list.window->touchBegan(c.finger, 1);
+        clock.advance(1);
+        if (c.pause) c.pause(list);
+        clock.advance(1);
+        list.window->touchEnded(c.finger, 3);
+        RunLoop::main().runUntilIdle();
+
+        EXPECT_EQ(list.rows->selected, c.chosen);
+        EXPECT_FALSE(list.window->isTracking());
+        EXPECT_TRUE(list.rows->log.empty());
     }
 }
 
