@@ -49,8 +49,26 @@ void UIScrollView::notifyListeners(UIScrollViewEvent event) {
 void UIScrollView::setContentSize(const CGSize& size) {
     const bool changed = !(contentSize_ == size);
     contentSize_ = size;
-    contentOffsetDidChange();
+    // Content that shrank under the offset (a reload with fewer rows) would leave blank space until the
+    // next drag: the view moves back within it, as the platform does at layout. A drag, a settling or a
+    // zoom under way is left alone; it settles within the content when it ends.
+    if (changed && !isMovingByItself() && !(clampedOffset(contentOffset()) == contentOffset()))
+        settleWithinContent();
+    else
+        contentOffsetDidChange();
     if (changed) notifyListeners(UIScrollViewEvent::DidChangeContentSize);
+}
+
+bool UIScrollView::isMovingByItself() const {
+    return touchDragging_ || dragging_ || decelerating_ || zooming_;
+}
+
+void UIScrollView::settleWithinContent() {
+    const CGPoint within = clampedOffset(contentOffset());
+    if (within == contentOffset()) return;
+    setContentOffset(within);
+    // A finger resting on the view (not yet a drag) drags on from where the content now stands.
+    offsetAtTouchStart_ = within;
 }
 
 void UIScrollView::setContentOffset(const CGPoint& offset, bool animated) {
@@ -141,6 +159,8 @@ void UIScrollView::endDrag() {
     decelerating_ = true;
     if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
     setContentOffset(settled);
+    // The content may have shrunk under the calls above (a reload): what is left holds the offset.
+    settleWithinContent();
     decelerating_ = false;
     if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
 }
@@ -267,7 +287,8 @@ void UIScrollView::touchesEnded(const UITouchSet& touches, UIEvent* event) {
 }
 
 void UIScrollView::touchesCancelled(const UITouchSet& touches, UIEvent* event) {
-    touchesEnded(touches, event);
+    // The drag ends as after a lift, but not through a subclass's end: a cancelled touch chooses no row.
+    UIScrollView::touchesEnded(touches, event);
 }
 
 std::vector<std::pair<std::string, std::string>> UIScrollView::inspectionAttributes() const {

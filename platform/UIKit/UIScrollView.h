@@ -1,7 +1,10 @@
 #pragma once
 // A scrolling viewport: the content offset is the bounds origin, so subviews move as it changes.
 // Content size and insets bound the offset; paging snaps it to whole pages; zooming scales the view the
-// delegate names. Drags come from touches (the window front end) or from the screen driver
+// delegate names. Content that shrinks under the offset (a table reloaded with fewer rows) moves the
+// offset back within it at once, unless a drag, its settling or a pinch is under way: that one settles
+// within the content when it ends. An offset set in code is taken as it is. Drags come from touches (the
+// window front end) or from the screen driver
 // (`dragBy`), and report to the delegate in the platform's order: will begin dragging, did scroll,
 // did end dragging, will begin / did end decelerating. Animated offset and zoom changes apply at once
 // and report their end after the animation time on the run-loop clock.
@@ -140,6 +143,10 @@ protected:
 
 private:
     void endDrag();
+    // A drag, its settling or a pinch is moving the offset: a content size change leaves it to them.
+    bool isMovingByItself() const;
+    // Moves the offset into the range the content allows, when it lies outside it.
+    void settleWithinContent();
     // Takes over a touch drag that began at `start` (window coordinates) in a scroll view inside this one.
     void adoptTouchDrag(const CGPoint& start);
     void notifyDidScroll();

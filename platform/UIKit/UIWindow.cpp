@@ -337,11 +337,12 @@ void UIWindow::sendEvent(UIEvent& event) {
                 cancelView = true;
         }
         auto view = touch->view();
-        // A view that left the window while touched (a row a reload removed under a dragging finger)
-        // would leave the drag of the list around it unfinished: the rest of the touch goes to its
-        // nearest former ancestor still in the window, its end as a cancel, so that no tap comes of it.
+        // A view that left the window while touched (a row a reload removed under a dragging finger),
+        // or was freed with it (a row that is not reused), would leave the drag of the list around it
+        // unfinished: the rest of the touch goes to its nearest former ancestor still in the window, its
+        // end as a cancel, so that no tap comes of it.
         bool rerouted = false;
-        if (view && touch->phase() != UITouchPhase::Began && !isInWindow(*view)) {
+        if (touch->phase() != UITouchPhase::Began && (!view || !isInWindow(*view))) {
             view.reset();
             for (const auto& weak : touch->ancestors_)
                 if (auto ancestor = weak.lock(); ancestor && isInWindow(*ancestor)) {

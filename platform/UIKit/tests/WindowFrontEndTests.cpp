@@ -709,6 +709,32 @@ TEST(WindowFrontEndEvents, AFieldThatGaveUpTheFocusForASheetOrAPickerGetsItBack)
              };
          },
          true},
+        {"a sheet that presents a picker as it goes, the picker closed in the same turn",
+         [](Screen& s) -> std::function<void()> {
+             s.home->view()->endEditing(true);
+             auto sheet = showInputAlert(s, true);
+             auto picker = std::make_shared<ModalScreen>();
+             sheet->window()->setHidden(true);
+             s.navigation->presentViewController(picker, true);
+             s.navigation->dismissViewControllerAnimated(true);
+             return [] { ScreenDriver().pass(kUIViewControllerTransitionDuration); };
+         },
+         true},
+        {"a sheet and the picker it opened over the screen, closed in one turn",
+         [](Screen& s) -> std::function<void()> {
+             s.home->view()->endEditing(true);
+             auto sheet = showInputAlert(s, true);
+             auto picker = std::make_shared<ModalScreen>();
+             s.navigation->presentViewController(picker, true);
+             ScreenDriver().pass(kUIViewControllerTransitionDuration);
+             return [&s, sheet] {
+                 sheet->window()->setHidden(true);
+                 s.navigation->dismissViewControllerAnimated(true);
+                 ScreenDriver().settle();
+                 ScreenDriver().pass(kUIViewControllerTransitionDuration);
+             };
+         },
+         true},
         {"a resign, then a sheet a turn later",
          [](Screen& s) -> std::function<void()> {
              s.home->view()->endEditing(true);
