@@ -71,8 +71,7 @@ void ZBWrongQuestionNoteView::renderWithAnswerText(const std::string& text,
     cleanButton()->setHidden(false);
     inputAnswerButton()->setHidden(true);
     cardView()->renderWithAnswerText(text, imageUrls);
-    setNeedsUpdateConstraints();
-    setNeedsLayout();
+    faceChanged();
 }
 
 void ZBWrongQuestionNoteView::cleanAllAnswer() {
@@ -80,8 +79,15 @@ void ZBWrongQuestionNoteView::cleanAllAnswer() {
     cleanButton()->setHidden(true);
     inputAnswerButton()->setHidden(false);
     titleLable()->setText("添加笔记");
+    faceChanged();
+}
+
+void ZBWrongQuestionNoteView::faceChanged() {
     setNeedsUpdateConstraints();
     setNeedsLayout();
+    // The block is as tall as its face: the page holding it measures itself again (a page kept at its
+    // former height would squeeze or stretch the views above the block).
+    if (auto parent = superview()) parent->setNeedsLayout();
 }
 
 void ZBWrongQuestionNoteView::updateConstraints() {

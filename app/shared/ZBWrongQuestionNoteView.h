@@ -32,6 +32,7 @@ public:
 
 private:
     void setupUI();
+    void faceChanged();
     std::shared_ptr<UILabel> titleLable_;
     std::shared_ptr<UIButton> inputAnswerButton_, cleanButton_;
     std::shared_ptr<ZBProblemSubjectiveCardView> cardView_;

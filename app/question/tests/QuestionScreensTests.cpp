@@ -11,6 +11,7 @@
 #include "DemoAnalysisData.h"
 #include "DemoPaperPictureRoutes.h"
 #include "KVDImagesAlbumView.h"
+#include "LayoutLint.h"
 #include "MBProgressHUD.h"
 #include "NSArray+Json.h"
 #include "NSNotificationCenter.h"
@@ -743,4 +744,58 @@ TEST_F(QuestionScreenTest, EverySeededPictureDecodesAndNothingElseIsServed) {
         ASSERT_TRUE(waitFor([&] { return done; }));
         EXPECT_FALSE(image) << bad;
     }
+}
+
+// The page follows its note: a long note sent (a paste of 10,000 characters, cut to its 200) makes the
+// page taller rather than squeezing the question's heading to nothing, and the note deleted after the
+// page was shown with it makes it short again rather than stretching the heading.
+TEST_F(QuestionScreenTest, ThePageGrowsWithANoteSentAndShrinksWithItDeleted) {
+    auto pager = openPager(0);
+    auto findings = [&] {
+        std::string text;
+        for (const auto& finding : lintLayout(*window_)) text += finding.text() + "\n";
+        return text;
+    };
+    auto heading = driver_.findViewWithText("题目");
+    ASSERT_TRUE(heading);
+    const CGFloat headingHeight = heading->bounds().size.height;
+    EXPECT_GT(headingHeight, 10);
+    EXPECT_EQ(findings(), "");
+
+    driver_.scrollToView(pager->noteView()->inputAnswerButton());
+    ASSERT_TRUE(driver_.tap(pager->noteView()->inputAnswerButton()));
+    passTime(0.6);
+    auto composer = top<ZBPublishViewController>();
+    ASSERT_TRUE(composer);
+    ASSERT_TRUE(driver_.tap(composer->publishView()->textView()));
+    std::string paste, kept;
+    for (int i = 0; i < 10000; ++i) paste += "测";
+    for (int i = 0; i < 200; ++i) kept += "测";
+    ASSERT_TRUE(driver_.typeText(paste));
+    passTime(3);  // the limit's toast goes
+    ASSERT_TRUE(driver_.tap(composer->rightBarButton()));
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return navigation_->topViewController() == pager;
+    }));
+    EXPECT_EQ(findings(), "");
+    EXPECT_TRUE(driver_.isVisible(*heading));
+    EXPECT_EQ(heading->bounds().size.height, headingHeight);
+    EXPECT_TRUE(driver_.scrollToText(kept));
+
+    // Shown with the note from the start, then the note deleted.
+    const auto& bar = pager->bottomNavView();
+    ASSERT_TRUE(driver_.tap(bar->rightButton()));
+    waitUntilNothingInFlight();
+    settle();
+    ASSERT_TRUE(driver_.tap(bar->leftButton()));
+    waitUntilNothingInFlight();
+    settle();
+    ASSERT_TRUE(driver_.scrollToText(kept));
+    ASSERT_TRUE(driver_.scrollToView(pager->noteView()->cleanButton()));
+    driver_.tap(pager->noteView()->cleanButton());
+    ASSERT_TRUE(waitForText("添加笔记"));
+    settle();
+    EXPECT_EQ(findings(), "");
+    EXPECT_EQ(heading->bounds().size.height, headingHeight);
 }
