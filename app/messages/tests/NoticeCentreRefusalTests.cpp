@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AppTest.h"
+#include "NoticeCentreTestSupport.h"
 #include "UIWindow.h"
 #include "UnwritableStore.h"
 #include "ZBDataBaseUtility.h"
@@ -18,42 +18,11 @@
 
 namespace {
 
-class NoticeCentreRefusalTest : public AppTest {
+class NoticeCentreRefusalTest : public NoticeCentreScreenTest {
 protected:
-    NoticeCentreRefusalTest() : AppTest({.manualClock = true, .keyWindow = true}) {}
     void SetUp() override {
-        AppTest::SetUp();
-        signInLocally(DemoAccounts::student.userId);
-        ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(DemoAccounts::student.userId, false));
-        // Three unread general notices, "通知2" the newest.
-        std::vector<QueryMsgData> messages;
-        for (int i = 0; i < 3; ++i) {
-            QueryMsgData m;
-            m.msgId = "n" + std::to_string(i);
-            m.version = std::to_string(100 + i);
-            m.msgContent = R"({"body":"通知)" + std::to_string(i) + R"(","time_stamp":")" +
-                           std::to_string(1768000000 + i) + R"(","mode":"0","data":"http://127.0.0.1/p"})";
-            messages.push_back(std::move(m));
-        }
-        ASSERT_TRUE(ZBIMService::filterMessageWithArray(messages));
-    }
-    void TearDown() override {
-        window_->setRootViewController(nullptr);
-        settle();
-        AppTest::TearDown();
-    }
-    std::shared_ptr<ZBNoticeCenterViewController> open() {
-        auto screen = std::make_shared<ZBNoticeCenterViewController>();
-        navigation_ = UINavigationController::createWithRoot<ZBNavigationController>(screen);
-        window_->setRootViewController(navigation_);
-        settle();
-        // The history pull fails at once without the message link; the list is read again after it.
-        EXPECT_TRUE(waitFor([&] {
-            settle();
-            return screen->clearButton()->isEnabled();
-        }));
-        settle();
-        return screen;
+        NoticeCentreScreenTest::SetUp();
+        storeNotices(3, 100);  // three unread general notices, "通知2" the newest
     }
     long storageToasts() {
         long shown = 0;
@@ -65,8 +34,6 @@ protected:
         auto rows = ZBNotice::findObjectsByProperty("noticeId", Value(noticeId));
         return !rows.empty() && rows.front()->isRead();
     }
-
-    std::shared_ptr<UINavigationController> navigation_;
 };
 
 // A tapped notice whose read mark the store refuses opens its page all the same and tells the refusal once;
