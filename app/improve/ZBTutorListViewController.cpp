@@ -54,6 +54,11 @@ void ZBTutorListViewController::viewWillAppear(bool animated) {
     setUpModel();
 }
 
+void ZBTutorListViewController::viewWillDisappear(bool animated) {
+    ZBViewController::viewWillDisappear(animated);
+    refusals_.endVisit();
+}
+
 const std::shared_ptr<ZBTutorView>& ZBTutorListViewController::tutorView() {
     if (!tutorView_) {
         const CGSize screen = UIScreen::mainScreen().bounds().size;
@@ -65,7 +70,7 @@ const std::shared_ptr<ZBTutorView>& ZBTutorListViewController::tutorView() {
 
 void ZBTutorListViewController::setUpModel() {
     showLoadingView();
-    ZBNoticeService::markTutoringNoticesRead();
+    refusals_.tell(ZBNoticeService::markTutoringNoticesRead());
     auto weakSelf = weakSelfOf(this);
     ZBPracticeService::getTutorListWithSuccess(
         [weakSelf](const ZBPracticeService::TutorList& list) {
@@ -83,7 +88,7 @@ void ZBTutorListViewController::setUpModel() {
                 self->render(
                     std::make_shared<ZBTutorListViewModel>(answered.tutors, answered.content, now()));
             if (!error.hasErrorCode(ZBNetWorkError::noDataCode)) {
-                ZBToast::showInfo(error.localizedDescription());
+                if (!self->refusals_.tell(error)) ZBToast::showInfo(error.localizedDescription());
                 return;
             }
             auto stored = ZBPracticeService::fetchStoredTutors();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "ZBStorageRefusalToast.h"
 #include "ZBTutorView.h"
 #include "ZBViewController.h"
 
@@ -28,6 +29,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
     const std::shared_ptr<ZBTutorView>& tutorView();
     const std::shared_ptr<ZBTutorListViewModel>& viewModel() const { return viewModel_; }
@@ -48,4 +50,6 @@ private:
 
     std::shared_ptr<ZBTutorView> tutorView_;
     std::shared_ptr<ZBTutorListViewModel> viewModel_;
+    // The refused read marks of the tutoring notices and the refused list, told once a visit.
+    ZBStorageRefusalToast refusals_;
 };

@@ -42,9 +42,14 @@ std::optional<ZBNetWorkError> ZBNoticeService::markRead(ZBNotice& notice) {
     return refresh.storageError();
 }
 
-void ZBNoticeService::markTutoringNoticesRead() {
-    for (const auto& notice : ZBNotice::excuteQueryWithCriteria("where mode = '5' and isRead = 0"))
-        if (notice) markRead(*notice);
+std::optional<ZBNetWorkError> ZBNoticeService::markTutoringNoticesRead() {
+    std::optional<ZBNetWorkError> refused;
+    for (const auto& notice : ZBNotice::excuteQueryWithCriteria("where mode = '5' and isRead = 0")) {
+        if (!notice) continue;
+        auto error = markRead(*notice);
+        if (error && !refused) refused = std::move(error);
+    }
+    return refused;
 }
 
 std::optional<ZBNetWorkError> ZBNoticeService::clearAll() {

@@ -31,7 +31,8 @@ public:
     // returned for the screen to tell, and logged.
     static std::optional<ZBNetWorkError> markRead(ZBNotice& notice);
     // Marks every unread tutoring notice read (the tutor list on opening; clears the improve tab's badge).
-    static void markTutoringNoticesRead();
+    // The store's first refusal (those notices stay unread) is returned for the screen to tell.
+    static std::optional<ZBNetWorkError> markTutoringNoticesRead();
     // Deletes every notice (all modes), first keeping the greatest stored version for the account, so
     // that later history pulls start after the cleared notices. The store's refusal (the notices stay and
     // show again next time) is returned for the screen to tell, and logged.

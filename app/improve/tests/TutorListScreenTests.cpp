@@ -12,6 +12,7 @@
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "UnwritableStore.h"
+#include "ZBNotice.h"
 #include "ZBPracticeScreenLinks.h"
 #include "ZBPracticeViewModel.h"
 #include "ZBTableItem.h"
@@ -213,6 +214,40 @@ TEST_F(TutorListScreenTest, AListTheStoreRefusedIsShownAsAnswered) {
     ASSERT_TRUE(start);
     EXPECT_EQ(start->titleLabel()->text(), "赵老师  数学");
     EXPECT_TRUE(rowWithAction("查看报告"));
+}
+
+// Opening the list marks the tutoring notices read; a store that refuses the marks is told with the
+// storage text once a visit (the list itself answered code 1, so it writes nothing), and the notice stays
+// unread. The next visit tells it again.
+TEST_F(TutorListScreenTest, RefusedReadMarksOfTheTutoringNoticesAreToldOnceAVisit) {
+    auto notice = std::make_shared<ZBNotice>();
+    notice->setNoticeId("tutoring-1");
+    notice->setMode("5");
+    notice->setIsRead(false);
+    ASSERT_TRUE(notice->insertOrReplace());
+    auto storageToasts = [&] {
+        long shown = 0;
+        for (const auto& text : driver_.visibleTexts())
+            shown += text.text == ZBNetWorkError::storageFailureText;
+        return shown;
+    };
+    failEnvelope(ZBPracticeService::tutorListPath, 1);
+    {
+        UnwritableStore refusing(ZBNotice::cls());
+        for (int visit = 1; visit <= 2; ++visit) {
+            SCOPED_TRACE(visit);
+            openList();
+            EXPECT_EQ(storageToasts(), 1);
+            navigation_->popViewControllerAnimated(false);
+            EXPECT_TRUE(waitFor([&] {
+                settle();
+                return storageToasts() == 0;
+            }));
+        }
+    }
+    auto rows = ZBNotice::findObjectsByProperty("noticeId", Value("tutoring-1"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_FALSE(rows.front()->isRead());
 }
 
 }  // namespace
