@@ -128,6 +128,12 @@ std::optional<ZBNetWorkError> ZBTableRefresh::writeOrKeep(const ClassInfo& cls, 
     return refresh.storageError();
 }
 
+std::optional<ZBNetWorkError> ZBTableRefresh::keptWritesStillRefused(const ClassInfo& cls) {
+    auto queue = ModelObject::queueFor(cls);
+    if (!queue || queue->pendingCount() == 0) return std::nullopt;
+    return ZBNetWorkError::storageFailure("writes kept earlier on " + queue->path() + " are still refused");
+}
+
 bool ZBTableRefresh::runSteps(SQLiteDatabase& db) {
     // The database's message is read before the rollback, which runs a statement of its own.
     auto fail = [&](const char* otherwise) {

@@ -58,6 +58,10 @@ public:
     // refusal's storage error; none when written.
     static std::optional<ZBNetWorkError> writeOrKeep(const ClassInfo& cls, const std::string& key,
                                                      std::function<bool(SQLiteDatabase&)> write);
+    // After a write of the caller's own went through: the storage error when writes kept earlier on the
+    // class's file are still refused (a nearly full disk takes a small row, not the larger one kept before),
+    // so that the person hears that what they did then is not stored yet; none when nothing is kept.
+    static std::optional<ZBNetWorkError> keptWritesStillRefused(const ClassInfo& cls);
     // Why the last `run` failed ("" after one that succeeded).
     const std::string& failureReason() const { return failureReason_; }
     // The error a request reports when its answer could not be stored: a storage failure with the reason.

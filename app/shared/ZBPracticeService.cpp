@@ -515,13 +515,15 @@ ZBPracticeProblemAnswerModel::List ZBPracticeService::fetchStoredAnswersOfPracti
 namespace {
 // Writes a copy of the record as it is now; refused, the copy stays kept on the file under the key and is
 // written at the next write there (see ZBTableRefresh::writeOrKeep). The record takes the row's `Id`.
+// Written while an earlier kept write is refused again, the error tells that one is still not stored.
 template <class Record>
 std::optional<ZBNetWorkError> writeCopyOrKeep(Record& record, std::shared_ptr<Record> copy,
                                               const std::string& key) {
     auto error = ZBTableRefresh::writeOrKeep(
         Record::cls(), key, [copy](SQLiteDatabase& db) { return copy->insertOrReplace(db); });
-    if (!error) record.setId(copy->Id());
-    return error;
+    if (error) return error;
+    record.setId(copy->Id());
+    return ZBTableRefresh::keptWritesStillRefused(Record::cls());
 }
 
 template <class Record>

@@ -348,6 +348,54 @@ TEST_F(PracticeAnsweringTest, ARefusedAnswerIsWrittenAtTheNextChance) {
     EXPECT_EQ(again->selectionView()->selections(), (std::vector<bool>{true, false, true, false}));
 }
 
+// A nearly full disk takes the small row of a problem shown but not the long free answer kept from an
+// earlier visit: the student is told in the new visit too that it is still not stored (once), and it is
+// written once there is room.
+TEST_F(PracticeAnsweringTest, AFreeAnswerAFullDiskStillRefusesIsToldInTheNextVisit) {
+    auto toasts = [&] {
+        long shown = 0;
+        for (const auto& text : driver_.visibleTexts())
+            shown += text.text == ZBNetWorkError::storageFailureText;
+        return shown;
+    };
+    const std::string essay(200000, 'x');
+    auto first = openPractice();  // the problems are fetched and stored first
+    {
+        UnwritableStore store(ZBPracticeProblemAnswerModel::cls(), UnwritableStore::Kind::Full);
+        auto screen = open(first);
+        screen->setItemIndex(2);  // problem 3 takes a free answer
+        advance(2);
+        auto item = std::make_shared<ZBPracticeProblemAnswerItem>();
+        item->setType(std::string("text"));
+        item->setValue(essay);
+        screen->viewModel()->answerArr()[2]->setAnswers({item});
+        ASSERT_TRUE(driver_.tapText("下一题"));
+        EXPECT_EQ(toasts(), 1);
+        EXPECT_GE(store.reasonsLogged(), 1);
+        advance(2);
+        navigation_->popViewControllerAnimated(false);
+        settle();
+
+        // The screen stores the problem it opens on: that small row fits, the kept answer still does not.
+        auto again = open(openPractice());
+        EXPECT_EQ(toasts(), 1) << "the kept answer is still not stored";
+        EXPECT_TRUE(storedRow(Demo::openPracticeId, 0));
+        EXPECT_FALSE(storedRow(Demo::openPracticeId, 2));
+        advance(2);
+        ASSERT_TRUE(driver_.tapText("下一题"));
+        EXPECT_EQ(again->bottomNavView()->indexLabel()->text(), "2/12");
+        EXPECT_EQ(toasts(), 0) << "told once in the visit";
+        advance(2);
+        navigation_->popViewControllerAnimated(false);
+        settle();
+    }
+    auto again = open(openPractice());
+    ASSERT_TRUE(driver_.tapText("下一题"));
+    auto row = storedRow(Demo::openPracticeId, 2);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(itemsOf(*row), (Items{{"text", essay}}));
+}
+
 // Answers to two problems refused in a row (the read-only refusal standing in for a full disk, as above)
 // are kept apart, one per problem: once the store takes writes again, leaving the practice writes both.
 TEST_F(PracticeAnsweringTest, RefusedAnswersToTwoProblemsAreBothWrittenOnceThereIsRoom) {

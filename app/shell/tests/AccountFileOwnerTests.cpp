@@ -205,8 +205,9 @@ TEST_F(AccountFileOwnerTest, AFileThatCannotBeMadeLeavesTheSessionInMemory) {
     // Every record class has its table: what the service answers is kept for the session.
     for (const std::string& name : ZBDataBaseUtility::registeredClassNames()) {
         const ClassInfo* cls = ClassRegistry::shared().classNamed(name);
-        if (cls && cls->isKindOf(ModelObject::staticClassInfo()))
+        if (cls && cls->isKindOf(ModelObject::staticClassInfo())) {
             EXPECT_TRUE(ModelObject::isTableExists(*cls)) << name;
+        }
     }
     ASSERT_TRUE(ZBExamModel::initWithDictionary({{"examId", Value("session")}})->insertOrReplace());
     EXPECT_EQ(storedExamIds(), std::vector<std::string>{"session"});
