@@ -40,12 +40,17 @@ void ZBTutorListViewController::viewDidLoad() {
     setTitle("老师辅导");
     contentView()->addSubview(tutorView());
     if (shouldGetNewScore()) {
+        auto weak = weakSelfOf(this);
+        auto refused = [weak](const ZBNetWorkError& refusal) {
+            if (auto self = weak.lock()) self->refusals_.tell(refusal);
+        };
         ZBScoreRankService::getExamInfosSyncWithSuccess(
             [](const ZBScoreRankService::ExamList&, bool) {},
-            [](const ZBNetWorkError& error) {
+            [refused](const ZBNetWorkError& error) {
                 if (error.hasErrorCode() && error.code() == ZBScoreRankService::noExamsCode)
-                    ZBScoreRankService::removeAllExamInfos();
-            });
+                    ZBScoreRankService::removeAllExamInfos(refused);
+            },
+            refused);
     }
 }
 

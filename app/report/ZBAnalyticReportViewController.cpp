@@ -85,6 +85,9 @@ void ZBAnalyticReportViewController::loadNewestExam() {
     selectionModelArr_.clear();
     showLoadingView();
     auto weak = weakSelf();
+    auto refused = [weak](const ZBNetWorkError& refusal) {
+        if (auto self = weak.lock()) self->refusals_.tell(refusal);
+    };
     ZBScoreRankService::getExamInfosSyncWithSuccess(
         [weak](const ZBScoreRankService::ExamList& examsOldestFirst, bool) {
             auto self = weak.lock();
@@ -96,13 +99,14 @@ void ZBAnalyticReportViewController::loadNewestExam() {
             self->examModel_ = examsOldestFirst.back();
             self->setUpModel();
         },
-        [weak](const ZBNetWorkError& error) {
+        [weak, refused](const ZBNetWorkError& error) {
             auto self = weak.lock();
             if (!self) return;
             self->hideLoadingView();
             if (error.hasErrorCode() && error.code() == ZBScoreRankService::noExamsCode)
-                ZBScoreRankService::removeAllExamInfos();
-        });
+                ZBScoreRankService::removeAllExamInfos(refused);
+        },
+        refused);
 }
 
 void ZBAnalyticReportViewController::setUpModel() {

@@ -140,6 +140,7 @@ void ZBScoreViewController::viewDidAppear(bool animated) {
 void ZBScoreViewController::viewWillDisappear(bool animated) {
     ZBViewController::viewWillDisappear(animated);
     isPushing_ = false;
+    refusals_.endVisit();
 }
 
 void ZBScoreViewController::initSubViews() {
@@ -215,7 +216,15 @@ void ZBScoreViewController::setUpModel() {
         },
         [weak](const ZBNetWorkError& error) {
             if (auto self = weak.lock()) self->handleRefreshFailure(error);
-        });
+        },
+        refusalTeller());
+}
+
+std::function<void(const ZBNetWorkError&)> ZBScoreViewController::refusalTeller() {
+    auto weak = weakSelfOf(this);
+    return [weak](const ZBNetWorkError& refusal) {
+        if (auto self = weak.lock()) self->refusals_.tell(refusal);
+    };
 }
 
 void ZBScoreViewController::handleRefreshFailure(const ZBNetWorkError& error) {
@@ -224,7 +233,7 @@ void ZBScoreViewController::handleRefreshFailure(const ZBNetWorkError& error) {
         setUpEmptyModel();
     } else if (error.hasErrorCode() && code == ZBScoreRankService::noExamsCode) {
         setUpEmptyModel();
-        ZBScoreRankService::removeAllExamInfos();
+        ZBScoreRankService::removeAllExamInfos(refusalTeller());
     } else {
         getLocalData();
     }

@@ -18,6 +18,7 @@
 // ZBScoreScreenLinks; while nobody has registered them a tap opens nothing.
 //
 // Threading: main thread only.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@
 #include "Value.h"
 #include "ZBExamModel.h"
 #include "ZBNetWorkError.h"
+#include "ZBStorageRefusalToast.h"
 #include "ZBViewController.h"
 
 class UIButton;
@@ -111,6 +113,8 @@ protected:
 private:
     void observeNotifications();
     void handleRefreshFailure(const ZBNetWorkError& error);
+    // Hands a rewrite of the stored exams that the store refused to this visit's storage message.
+    std::function<void(const ZBNetWorkError&)> refusalTeller();
     void showExamViews(bool shown);
     void showSummaryOfExam(const ZBExamModel& exam);
     void sizeGraph();
@@ -127,6 +131,7 @@ private:
     // The newest exam of the list the panel and the graph show; null in the initial and the empty state.
     std::shared_ptr<ZBExamModel> drawnNewest_;
     bool isPushing_ = false;
+    ZBStorageRefusalToast refusals_;
 
     std::shared_ptr<UIView> scoreAllView_;
     std::shared_ptr<UILabel> scoreTimeLabel_;

@@ -90,10 +90,18 @@ void ZBScoreRankService::getExamInfosAsyncWithSuccess(std::function<void()> succ
     });
 }
 
-void ZBScoreRankService::getExamInfosSyncWithSuccess(SyncSuccess success, Failure failure) {
+namespace {
+// A refusal of a rewrite behind an answer, to the screen that asked for it on the main thread.
+void tellRefusal(const std::optional<ZBNetWorkError>& refusal, const ZBScoreRankService::Failure& refused) {
+    if (!refusal || !refused) return;
+    DispatchQueue::main()->async([error = *refusal, refused] { refused(error); });
+}
+}  // namespace
+
+void ZBScoreRankService::getExamInfosSyncWithSuccess(SyncSuccess success, Failure failure, Failure refused) {
     ZBHttpUtility::GET(
         fullScorePath, Value(),
-        [success, failure](const Value& response) {
+        [success, failure, refused](const Value& response) {
             auto exams = ZBScoreRefresh::examObjects(response["data"]);
             if (!exams) {
                 failure(malformedAnswer());
@@ -104,10 +112,9 @@ void ZBScoreRankService::getExamInfosSyncWithSuccess(SyncSuccess success, Failur
                 newestFirst.empty() || ZBScoreRefresh::newestExamChanged(*newestFirst.front());
             ExamList toWrite;
             for (const auto& exam : newestFirst) toWrite.push_back(std::make_shared<ZBExamModel>(*exam));
-            // The screens show the answer itself; a rewrite the store refuses is logged and keeps the
-            // stored exams.
-            databaseQueue()->async([exams = std::move(*exams), toWrite = std::move(toWrite)] {
-                ZBScoreRefresh::storeDerivedExams(exams, toWrite);
+            // The screens show the answer itself; a rewrite the store refuses keeps the stored exams.
+            databaseQueue()->async([exams = std::move(*exams), toWrite = std::move(toWrite), refused] {
+                tellRefusal(ZBScoreRefresh::storeDerivedExams(exams, toWrite), refused);
             });
             success(ExamList(newestFirst.rbegin(), newestFirst.rend()), changed);
         },
@@ -123,13 +130,12 @@ bool ZBScoreRankService::storeExamInfos(const Value& data) {
     return true;
 }
 
-void ZBScoreRankService::removeAllExamInfos() {
-    databaseQueue()->async([] {
+void ZBScoreRankService::removeAllExamInfos(Failure refused) {
+    databaseQueue()->async([refused] {
         if (!ModelObject::queueFor(ZBExamModel::cls())) return;  // signed out: nothing is stored
-        ZBTableRefresh(ZBExamModel::cls())
-            .removeAll(ZBExamModel::cls())
-            .removeAll(ZBSubjectScoreModel::cls())
-            .run();
+        ZBTableRefresh refresh(ZBExamModel::cls());
+        refresh.removeAll(ZBExamModel::cls()).removeAll(ZBSubjectScoreModel::cls());
+        if (!refresh.run()) tellRefusal(refresh.storageError(), refused);
     });
 }
 

@@ -50,14 +50,17 @@ public:
 
     // ---- The full-score refresh.
     static void getExamInfosAsyncWithSuccess(std::function<void()> success, Failure failure);
-    static void getExamInfosSyncWithSuccess(SyncSuccess success, Failure failure);
+    // The answer goes to `success` at once and the tables are rewritten behind it; a rewrite the store
+    // refuses keeps the stored exams and reaches `refused` (on the main thread) with the storage error.
+    static void getExamInfosSyncWithSuccess(SyncSuccess success, Failure failure, Failure refused = nullptr);
     // The asynchronous form's work on an answer's `data`, without the request: writes the tables and
     // updates the comment flags. False (nothing written) for a malformed `data` or a write the store
     // refused (logged). Runs on the caller's
     // thread; call it on the main thread (the flags live there).
     static bool storeExamInfos(const Value& data);
-    // Empties the exam and subject tables, queued behind any rewrite on "zbdatabase_queue".
-    static void removeAllExamInfos();
+    // Empties the exam and subject tables, queued behind any rewrite on "zbdatabase_queue"; refused by the
+    // store, the tables stay and `refused` hears it on the main thread.
+    static void removeAllExamInfos(Failure refused = nullptr);
 
     // ---- The medal rules.
     static long long calculateScoreMedalWithGradeRankPersent(const Value& gradeRankPersent);

@@ -250,4 +250,18 @@ TEST_F(TutorListScreenTest, RefusedReadMarksOfTheTutoringNoticesAreToldOnceAVisi
     EXPECT_FALSE(rows.front()->isRead());
 }
 
+// A jump opening refreshes the scores; a store that refuses their rewrite is told with the storage text
+// (the list itself answered code 1, so it writes nothing), and the stored exams stay.
+TEST_F(TutorListScreenTest, AJumpOpeningTellsAScoreRewriteTheStoreRefuses) {
+    failEnvelope(ZBPracticeService::tutorListPath, 1);
+    UnwritableStore refusing(ZBExamModel::cls());
+    openList(std::make_shared<ZBTutorListViewController>(initForJump));
+    EXPECT_TRUE(waitFor([&] {
+        settle();
+        return driver_.findViewWithText(ZBNetWorkError::storageFailureText) != nullptr;
+    }));
+    EXPECT_EQ(refusing.reasonsLogged(), 1);
+    EXPECT_EQ(ZBExamModel::count(), 0);
+}
+
 }  // namespace

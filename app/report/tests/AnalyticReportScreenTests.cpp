@@ -592,4 +592,22 @@ TEST_F(AnalyticReportTest, AReportTheStoreRefusesIsShownAndToldOncePerVisit) {
     EXPECT_EQ(storageToasts(), 1);
 }
 
+// A jump opening whose refresh answers code 1 empties the stored exams; a store that refuses that is told
+// with the storage text, and the stored exams stay.
+TEST_F(AnalyticReportTest, AJumpOpeningTellsAnEmptyingTheStoreRefuses) {
+    storeExams();
+    DemoServer::Fault fault;
+    fault.envelopeCode = 1;
+    demo().setFault(ZBScoreRankService::fullScorePath, fault);
+    UnwritableStore store(ZBExamModel::cls());
+    auto screen = push(std::make_shared<Screen>(initForJump));
+    EXPECT_TRUE(waitFor([&] {
+        settle();
+        return driver_.findViewWithText(ZBNetWorkError::storageFailureText) != nullptr;
+    }));
+    EXPECT_EQ(store.reasonsLogged(), 1);
+    EXPECT_EQ(screen->selectionModelArr().size(), 0u);
+    EXPECT_GT(ZBExamModel::count(), 0);
+}
+
 }  // namespace

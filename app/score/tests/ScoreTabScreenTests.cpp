@@ -15,6 +15,7 @@
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "UIScrollView.h"
+#include "UnwritableStore.h"
 #include "ZBApplicationContext.h"
 #include "ZBEnvManager.h"
 #include "ZBGridBackGroundView.h"
@@ -270,6 +271,46 @@ TEST_F(ScoreTabTest, RefreshFailuresByCode) {
         EXPECT_EQ(shows(newestSummary), !c.emptyState) << c.answer;
         EXPECT_EQ(ZBExamModel::count(), c.examsLeft) << c.answer;
         EXPECT_EQ(ZBSubjectScoreModel::count() > 0, c.examsLeft > 0) << c.answer;
+    }
+}
+
+// A store that refuses the rewrite behind an answer (a read-only container): the tab shows what the answer
+// says, the stored rows stay, and the refusal is told with the storage text once while the tab stays shown.
+TEST_F(ScoreTabTest, ARewriteTheStoreRefusesIsToldOnceWhileTheTabStays) {
+    struct Case {
+        const char* answer;  // "null": the fixture's three exams
+        bool emptyState;
+    };
+    const std::vector<Case> cases = {
+        {"null", false},
+        {R"({"code":1,"msg":"暂无成绩","data":null})", true},  // the emptying of both tables refused
+    };
+    auto storageToasts = [&] {
+        long shown = 0;
+        for (const auto& text : driver_.visibleTexts())
+            shown += text.text == ZBNetWorkError::storageFailureText;
+        return shown;
+    };
+    for (const auto& c : cases) {
+        serveFullScore(DemoAccounts::student, "null");
+        storeFixtureExams();
+        openTab();
+        advance(3);
+        serveFullScore(DemoAccounts::student, c.answer);
+        UnwritableStore store(ZBExamModel::cls());
+        postAndRefresh(ZBStudentBoundNotification);
+        drainDatabaseQueue();
+        EXPECT_EQ(shows("暂无考试数据"), c.emptyState) << c.answer;
+        EXPECT_EQ(shows(newestSummary), !c.emptyState) << c.answer;
+        EXPECT_EQ(storageToasts(), 1) << c.answer;
+        EXPECT_EQ(store.reasonsLogged(), 1) << c.answer;
+        EXPECT_EQ(ZBExamModel::count(), 3) << c.answer;
+
+        advance(3);  // the toast has gone
+        post(ZBStudentBoundNotification);
+        EXPECT_TRUE(settleUntil([&] { return store.reasonsLogged() == 2; })) << c.answer;
+        drainDatabaseQueue();
+        EXPECT_EQ(storageToasts(), 0) << c.answer;
     }
 }
 
