@@ -48,8 +48,12 @@ public:
     static bool completeQuestion(ZBWQQuestionModel& question);
     // The book's stored subjects in stored order.
     static SubjectList fetchStoredSubjects();
-    // Clears the subject's new-content mark in its stored row (the record itself keeps its mark).
-    static bool clearNewContentMark(ZBWQSubjectsModel& subject);
+    // Clears the subject's new-content mark in its stored row (the record itself keeps its mark). The
+    // store's refusal as a storage error; none when written.
+    static std::optional<ZBNetWorkError> clearNewContentMark(const ZBWQSubjectsModel& subject);
+    // Stores the subject's detail mode (1 practice, 0 review) in its stored row and on the record. The
+    // store's refusal as a storage error (the record still takes the mode); none when written.
+    static std::optional<ZBNetWorkError> storeMode(ZBWQSubjectsModel& subject, bool practice);
     // The subject's mastered questions in served order; none when there is none.
     static std::optional<QuestionList> fetchRecycleQuestionsWithSubject(const std::string& subject);
     // `master` 1 marks mastered, 0 takes back. On success the stored question takes the sent value, and

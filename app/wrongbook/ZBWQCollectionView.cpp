@@ -122,7 +122,8 @@ void ZBWQCollectionView::didSelectItemAtIndexPath(UICollectionView&, const NSInd
     auto subject = subjectAt(indexPath);
     if (!subject) return;
     // The shown record keeps its mark until the grid is rebuilt on the screen's next appearance.
-    ZBWrongQuestionService::clearNewContentMark(*subject);
+    if (auto refused = ZBWrongQuestionService::clearNewContentMark(*subject); refused && storageRefused_)
+        storageRefused_(*refused);
     auto list = std::make_shared<ZBWrongQuestionListViewController>(subject);
     for (auto responder = nextResponder(); responder; responder = responder->nextResponder()) {
         auto screen = std::dynamic_pointer_cast<UIViewController>(responder);

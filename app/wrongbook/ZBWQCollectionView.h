@@ -4,15 +4,18 @@
 // delegate. `setupContent` takes `subjectsArray` (stored row order) and `examCount`, fills the header
 // (exams, subjects, the sum of the not-reviewed counts) and reloads; with no subject the grid shows the text
 // "还没有参加过考试，无错题信息" under the header. A tapped folder clears the subject's new-content mark in
-// its stored row and opens the subject's list on the book screen's navigation controller.
+// its stored row (a clearing the store refuses goes to `storageRefused`, the book screen's to tell) and
+// opens the subject's list on the book screen's navigation controller.
 //
 // Threading: main thread only.
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "NSAttributedString.h"
 #include "UICollectionView.h"
 #include "UILabel.h"
+#include "ZBNetWorkError.h"
 #include "ZBWQCollectionHeaderView.h"
 #include "ZBWQSubjectsModel.h"
 
@@ -30,6 +33,10 @@ public:
     }
     // The stored exams the header counts.
     void setExamCount(long count) { examCount_ = count; }
+    // Given a write of the grid's that the store refused.
+    void setStorageRefused(std::function<void(const ZBNetWorkError&)> refused) {
+        storageRefused_ = std::move(refused);
+    }
     long sectionNum() const { return sectionNum_; }
     const std::shared_ptr<ZBWQCollectionHeaderView>& headerView();
     // The empty text's label; shown while the grid has no folder.
@@ -60,4 +67,5 @@ private:
     std::shared_ptr<UILabel> emptyLabel_;
     long sectionNum_ = 0;
     long examCount_ = 0;
+    std::function<void(const ZBNetWorkError&)> storageRefused_;
 };

@@ -40,6 +40,7 @@ void ZBWrongQuestionController::viewWillAppear(bool animated) {
 void ZBWrongQuestionController::viewWillDisappear(bool animated) {
     ZBViewController::viewWillDisappear(animated);
     isPushing_ = false;
+    refusals_.endVisit();
     AnalyticsClient::sharedInstance().endLogPageView(kPage);
 }
 
@@ -67,6 +68,10 @@ const std::shared_ptr<ZBWQCollectionView>& ZBWrongQuestionController::wqCollecti
         const CGSize screen = UIScreen::mainScreen().bounds().size;
         wqCollectionView_ =
             ZBWQCollectionView::create(CGRectMake(0, 0, screen.width, screen.height - 64), layout);
+        auto weakSelf = weakSelfOf(this);
+        wqCollectionView_->setStorageRefused([weakSelf](const ZBNetWorkError& refusal) {
+            if (auto self = weakSelf.lock()) self->refusals_.tell(refusal);
+        });
     }
     return wqCollectionView_;
 }

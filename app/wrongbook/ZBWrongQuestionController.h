@@ -5,12 +5,14 @@
 // after code 1) and toasts the error; code 11 opens the student binding, code 10 the phone binding, and the
 // book fetches again when the binding is done. While `isPushing` is set (from the first failure until the
 // screen is about to disappear) a failure opens nothing more. The settings button opens the reminder
-// settings.
+// settings. A write of the grid's that the store refuses (a folder's new-content mark) is told with the
+// storage text, once a visit.
 //
 // Threading: main thread only; the service's blocks hold the screen weakly.
 #include <memory>
 
 #include "ZBNetWorkError.h"
+#include "ZBStorageRefusalToast.h"
 #include "ZBViewController.h"
 #include "ZBWQCollectionView.h"
 
@@ -37,4 +39,5 @@ private:
     std::shared_ptr<ZBWQCollectionView> wqCollectionView_;
     bool isPushing_ = false;
     bool observesBinding_ = false;
+    ZBStorageRefusalToast refusals_;
 };

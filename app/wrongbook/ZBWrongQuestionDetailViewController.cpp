@@ -75,6 +75,11 @@ void ZBWrongQuestionDetailViewController::viewDidLoad() {
     reloadData();
 }
 
+void ZBWrongQuestionDetailViewController::viewWillDisappear(bool animated) {
+    ZBQuestionPagerViewController::viewWillDisappear(animated);
+    refusals_.endVisit();
+}
+
 void ZBWrongQuestionDetailViewController::setUpSubViews() {
     navigationBar()->addSubview(modelButton());
     addWeakTarget(titleView()->masterButton(), weakSelfOf(this),
@@ -245,9 +250,7 @@ void ZBWrongQuestionDetailViewController::selectQuestion() {
 
 void ZBWrongQuestionDetailViewController::setIsPractice(bool practice) {
     isPractice_ = practice;
-    const Value stored(practice ? 1 : 0);
-    subjectModel_->setIsPractice(stored);
-    subjectModel_->updateProperty("isPractice", stored);
+    refusals_.tell(ZBWrongQuestionService::storeMode(*subjectModel_, practice));
     if (modelButton_) modelButton_->setTitle(practice ? practiceTitle : reviewTitle, UIControlStateNormal);
 }
 

@@ -8,7 +8,8 @@
 //   shows the result sentence and the note; a written question shows "查看答案", which shows the answers and
 //   the note. Nothing of an attempt is sent or stored; showing the page again starts it afresh.
 // - review (and any question type other than 1 or 2): the answers and the note at once.
-// The mode button's menu switches the mode with a short overlay. Marking a question mastered (after a
+// The mode button's menu switches the mode with a short overlay. A mode the store refuses still holds on the
+// page and is told with the storage text, once a visit. Marking a question mastered (after a
 // confirmation) moves it to the recycle bin: the next question takes its place, the last one closes the
 // pager. Notes are written with the note composer and deleted at once; a posted note keeps the picked
 // photos' local addresses until the question is fetched again. A tap on a picture opens the album. A
@@ -24,6 +25,7 @@
 #include "UIButton.h"
 #include "UILabel.h"
 #include "ZBQuestionPagerViewController.h"
+#include "ZBStorageRefusalToast.h"
 #include "ZBWQQuestionModel.h"
 #include "ZBWQSubjectsModel.h"
 #include "ZBWrongQuestionDetailSelectionView.h"
@@ -47,6 +49,7 @@ public:
     static std::shared_ptr<NSAttributedString> switchText(bool practice);
 
     void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
 
     void reloadData();
     void setIsPractice(bool practice);
@@ -85,6 +88,8 @@ private:
     std::shared_ptr<ZBWQSubjectsModel> subjectModel_;
     bool isPractice_ = true;
     bool loaded_ = false;
+    // A mode the store refused, told once a visit.
+    ZBStorageRefusalToast refusals_;
 
     std::shared_ptr<ZBWrongQuestionDetailSelectionView> selectionView_;
     std::shared_ptr<UIView> submitView_;

@@ -8,6 +8,7 @@
 #include "Log.h"
 #include "MBProgressHUD.h"
 #include "NSNotificationCenter.h"
+#include "UnwritableStore.h"
 #include "WrongBookTestSupport.h"
 #include "ZBMineRegisterBindingStudentViewController.h"
 #include "ZBScoreRankService.h"
@@ -146,6 +147,23 @@ TEST_F(BookScreenTest, TheDotGoesOnceTheSubjectWasOpenedAndSettingsOpenFromTheBa
     ASSERT_TRUE(driver_.tap(book->rightBarButton()));
     passTime(0.5);
     EXPECT_TRUE(top<ZBWrongQuestionSettingViewController>());
+}
+
+// A folder's new-content mark the store refuses to clear is told with the storage text; the subject's list
+// opens all the same (its own refresh fails with a server error, so the storage text is the mark's) and the
+// stored row keeps its mark.
+TEST_F(BookScreenTest, AMarkTheStoreRefusesToClearIsToldAndTheListOpens) {
+    auto book = openBook(/*refreshFails=*/false);
+    auto math = folder("数学");
+    ASSERT_TRUE(math);
+    failHTTP(ZBWrongQuestionService::questionsPath);
+    UnwritableStore refusing(ZBWQSubjectsModel::cls());
+    ASSERT_TRUE(driver_.tap(math));
+    passTime(0.5);
+    EXPECT_TRUE(top<ZBWrongQuestionListViewController>());
+    EXPECT_TRUE(toastContains(ZBNetWorkError::storageFailureText));
+    refusing.release();
+    EXPECT_TRUE(subject("数学")->showFlag());
 }
 
 TEST_F(BookScreenTest, TwoNoStudentFailuresOpenOneBindingScreenAndTheBindingRefetches) {

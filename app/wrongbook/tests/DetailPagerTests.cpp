@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "KVDImagesAlbumView.h"
+#include "UnwritableStore.h"
 #include "WrongBookTestSupport.h"
 #include "ZBPublishView.h"
 #include "ZBPublishViewController.h"
@@ -170,6 +171,39 @@ TEST_F(DetailPagerTest, TheModeMenuSwitchesWithAnOverlayStoresPerSubjectAndPrese
                     ->tableView()
                     ->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0))
                     ->isSelected());
+}
+
+// A mode the store refuses holds on the page and is told with the storage text once a visit: the first
+// opening's practice mode and a switch from the menu make one tell, the next visit tells again, and the
+// subject's stored row keeps no mode.
+TEST_F(DetailPagerTest, AModeTheStoreRefusesHoldsOnThePageAndIsToldOnceAVisit) {
+    auto storageToasts = [&] {
+        long shown = 0;
+        for (const auto& text : driver_.visibleTexts())
+            shown += text.text == ZBNetWorkError::storageFailureText;
+        return shown;
+    };
+    UnwritableStore refusing(ZBWQSubjectsModel::cls());
+    auto pager = open(firstOfType(ZBWrongQuestionDetailViewController::choiceType));
+    EXPECT_EQ(storageToasts(), 1);
+    EXPECT_EQ(pager->modelButton()->titleForState(UIControlStateNormal), "练习模式");
+    passTime(3);  // the toast goes
+    ASSERT_EQ(storageToasts(), 0);
+    ASSERT_TRUE(driver_.tap(pager->modelButton()));
+    passTime(0.5);
+    ASSERT_TRUE(driver_.tap(
+        pager->pullSelectView()->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0))));
+    passTime(0.3);
+    EXPECT_EQ(pager->modelButton()->titleForState(UIControlStateNormal), "复习模式");
+    EXPECT_TRUE(visible(pager->myAnswerView()));
+    EXPECT_EQ(storageToasts(), 0);
+    back();
+    passTime(3);
+
+    open(semester_.front());
+    EXPECT_EQ(storageToasts(), 1);
+    refusing.release();
+    EXPECT_TRUE(subject("数学")->isPractice().isNull());
 }
 
 TEST_F(DetailPagerTest, MasteringTakesPagesAwayAndTheLastOneClosesThePager) {
