@@ -173,10 +173,16 @@ TEST_F(DetailPagerTest, TheModeMenuSwitchesWithAnOverlayStoresPerSubjectAndPrese
                     ->isSelected());
 }
 
+// Toasts on the manual clock: one stays until time is passed, however slow the machine.
+class DetailPagerToastTest : public DetailPagerTest {
+protected:
+    DetailPagerToastTest() { needs_.manualClock = true; }
+};
+
 // A mode the store refuses holds on the page and is told with the storage text once a visit: the first
 // opening's practice mode and a switch from the menu make one tell, the next visit tells again, and the
 // subject's stored row keeps no mode.
-TEST_F(DetailPagerTest, AModeTheStoreRefusesHoldsOnThePageAndIsToldOnceAVisit) {
+TEST_F(DetailPagerToastTest, AModeTheStoreRefusesHoldsOnThePageAndIsToldOnceAVisit) {
     auto storageToasts = [&] {
         long shown = 0;
         for (const auto& text : driver_.visibleTexts())
