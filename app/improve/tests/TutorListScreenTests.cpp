@@ -201,9 +201,15 @@ TEST_F(TutorListScreenTest, AJumpOpeningRefreshesTheScores) {
     EXPECT_EQ(requestsTo(ZBScoreRankService::fullScorePath), 1u);
 }
 
+// Toasts on the manual clock: one stays until time is passed, however slow the machine.
+class TutorListToastTest : public TutorListScreenTest {
+protected:
+    TutorListToastTest() { needs_.manualClock = true; }
+};
+
 // A store that refuses the list hides none of it: the answered practices show by day, with the storage
 // toast, and nothing is stored.
-TEST_F(TutorListScreenTest, AListTheStoreRefusedIsShownAsAnswered) {
+TEST_F(TutorListToastTest, AListTheStoreRefusedIsShownAsAnswered) {
     UnwritableStore refusing(ZBTutorModel::cls());
     auto list = openList();
     EXPECT_TRUE(driver_.findViewWithText(ZBNetWorkError::storageFailureText));
@@ -219,7 +225,7 @@ TEST_F(TutorListScreenTest, AListTheStoreRefusedIsShownAsAnswered) {
 // Opening the list marks the tutoring notices read; a store that refuses the marks is told with the
 // storage text once a visit (the list itself answered code 1, so it writes nothing), and the notice stays
 // unread. The next visit tells it again.
-TEST_F(TutorListScreenTest, RefusedReadMarksOfTheTutoringNoticesAreToldOnceAVisit) {
+TEST_F(TutorListToastTest, RefusedReadMarksOfTheTutoringNoticesAreToldOnceAVisit) {
     auto notice = std::make_shared<ZBNotice>();
     notice->setNoticeId("tutoring-1");
     notice->setMode("5");
@@ -239,10 +245,8 @@ TEST_F(TutorListScreenTest, RefusedReadMarksOfTheTutoringNoticesAreToldOnceAVisi
             openList();
             EXPECT_EQ(storageToasts(), 1);
             navigation_->popViewControllerAnimated(false);
-            EXPECT_TRUE(waitFor([&] {
-                settle();
-                return storageToasts() == 0;
-            }));
+            passTime(3);  // the toast goes
+            EXPECT_EQ(storageToasts(), 0);
         }
     }
     auto rows = ZBNotice::findObjectsByProperty("noticeId", Value("tutoring-1"));
@@ -252,7 +256,7 @@ TEST_F(TutorListScreenTest, RefusedReadMarksOfTheTutoringNoticesAreToldOnceAVisi
 
 // A jump opening refreshes the scores; a store that refuses their rewrite is told with the storage text
 // (the list itself answered code 1, so it writes nothing), and the stored exams stay.
-TEST_F(TutorListScreenTest, AJumpOpeningTellsAScoreRewriteTheStoreRefuses) {
+TEST_F(TutorListToastTest, AJumpOpeningTellsAScoreRewriteTheStoreRefuses) {
     failEnvelope(ZBPracticeService::tutorListPath, 1);
     UnwritableStore refusing(ZBExamModel::cls());
     openList(std::make_shared<ZBTutorListViewController>(initForJump));
