@@ -292,7 +292,8 @@ TEST(WindowOnXvfb, AResizedWindowIsSnappedAndKeptOnTheDisplay) {
         if (next >= std::size(cases)) return;
         const auto& c = cases[next];
         const auto now = std::chrono::steady_clock::now();
-        const bool late = now - started > std::chrono::seconds(10);
+        // A bound on the wait only, generous for a loaded machine (a step seen done moves on at once).
+        const bool late = now - started > std::chrono::seconds(30);
         if (windowId.empty()) {
             windowId = run("xdotool search --name '^Quillon$' | head -1");
             if (windowId.empty() && late) quit();
