@@ -68,6 +68,13 @@ ZBTableRefresh& ZBTableRefresh::updateColumn(const ModelObject& record, const st
     return *this;
 }
 
+std::optional<ZBNetWorkError> ZBTableRefresh::writeColumn(const ModelObject& record,
+                                                          const std::string& column, Value value) {
+    ZBTableRefresh refresh(record.classInfo());
+    if (refresh.updateColumn(record, column, std::move(value)).run()) return std::nullopt;
+    return refresh.storageError();
+}
+
 ZBTableRefresh& ZBTableRefresh::writeIfAbsent(std::vector<std::shared_ptr<ModelObject>> records) {
     steps_.push_back([records = std::move(records)](SQLiteDatabase& db) {
         if (records.empty()) return true;

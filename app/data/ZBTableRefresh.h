@@ -52,6 +52,10 @@ public:
 
     // Whether every step ran and the transaction committed. False also when the class has no database.
     bool run();
+    // One column of one record's row set alone (`updateColumn` as a refresh of its own): the refusal's
+    // storage error; none when written.
+    static std::optional<ZBNetWorkError> writeColumn(const ModelObject& record, const std::string& column,
+                                                     Value value);
     // One write of the caller's own, run alone; refused, it is kept on the file's queue under `key` (a
     // later one under the same key replaces it) and done before the next refresh on that file, or as the
     // file closes. It must capture what it writes (a copy), as it may run later on another thread. The

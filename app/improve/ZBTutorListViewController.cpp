@@ -40,10 +40,7 @@ void ZBTutorListViewController::viewDidLoad() {
     setTitle("老师辅导");
     contentView()->addSubview(tutorView());
     if (shouldGetNewScore()) {
-        auto weak = weakSelfOf(this);
-        auto refused = [weak](const ZBNetWorkError& refusal) {
-            if (auto self = weak.lock()) self->refusals_.tell(refusal);
-        };
+        auto refused = refusals_.teller();
         ZBScoreRankService::getExamInfosSyncWithSuccess(
             [](const ZBScoreRankService::ExamList&, bool) {},
             [refused](const ZBNetWorkError& error) {

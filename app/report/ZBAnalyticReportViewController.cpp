@@ -85,9 +85,7 @@ void ZBAnalyticReportViewController::loadNewestExam() {
     selectionModelArr_.clear();
     showLoadingView();
     auto weak = weakSelf();
-    auto refused = [weak](const ZBNetWorkError& refusal) {
-        if (auto self = weak.lock()) self->refusals_.tell(refusal);
-    };
+    auto refused = refusals_.teller();
     ZBScoreRankService::getExamInfosSyncWithSuccess(
         [weak](const ZBScoreRankService::ExamList& examsOldestFirst, bool) {
             auto self = weak.lock();
@@ -208,9 +206,7 @@ void ZBAnalyticReportViewController::updateSingleReportViewModel(
             self->singleReportView()->updateWithViewModel(*filled);
             self->hideLoadingView();
         },
-        [weak](const ZBNetWorkError& refusal) {
-            if (auto self = weak.lock()) self->refusals_.tell(refusal);
-        });
+        refusals_.teller());
 }
 
 void ZBAnalyticReportViewController::updateAllReportViewModel(
@@ -229,9 +225,7 @@ void ZBAnalyticReportViewController::updateAllReportViewModel(
             self->allReportView()->updateWithViewModel(*filled);
             self->hideLoadingView();
         },
-        [weak](const ZBNetWorkError& refusal) {
-            if (auto self = weak.lock()) self->refusals_.tell(refusal);
-        });
+        refusals_.teller());
 }
 
 bool ZBAnalyticReportViewController::isSelected(const ZBReportSelectionModel& selection) const {

@@ -217,14 +217,7 @@ void ZBScoreViewController::setUpModel() {
         [weak](const ZBNetWorkError& error) {
             if (auto self = weak.lock()) self->handleRefreshFailure(error);
         },
-        refusalTeller());
-}
-
-std::function<void(const ZBNetWorkError&)> ZBScoreViewController::refusalTeller() {
-    auto weak = weakSelfOf(this);
-    return [weak](const ZBNetWorkError& refusal) {
-        if (auto self = weak.lock()) self->refusals_.tell(refusal);
-    };
+        refusals_.teller());
 }
 
 void ZBScoreViewController::handleRefreshFailure(const ZBNetWorkError& error) {
@@ -233,7 +226,7 @@ void ZBScoreViewController::handleRefreshFailure(const ZBNetWorkError& error) {
         setUpEmptyModel();
     } else if (error.hasErrorCode() && code == ZBScoreRankService::noExamsCode) {
         setUpEmptyModel();
-        ZBScoreRankService::removeAllExamInfos(refusalTeller());
+        ZBScoreRankService::removeAllExamInfos(refusals_.teller());
     } else {
         getLocalData();
     }

@@ -18,7 +18,6 @@
 // ZBScoreScreenLinks; while nobody has registered them a tap opens nothing.
 //
 // Threading: main thread only.
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,8 +112,6 @@ protected:
 private:
     void observeNotifications();
     void handleRefreshFailure(const ZBNetWorkError& error);
-    // Hands a rewrite of the stored exams that the store refused to this visit's storage message.
-    std::function<void(const ZBNetWorkError&)> refusalTeller();
     void showExamViews(bool shown);
     void showSummaryOfExam(const ZBExamModel& exam);
     void sizeGraph();

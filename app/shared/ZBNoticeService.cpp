@@ -37,9 +37,7 @@ std::optional<ZBNetWorkError> ZBNoticeService::markRead(ZBNotice& notice) {
     if (notice.Id() <= 0) return std::nullopt;  // no row to mark
     // Only the flag is written: a row replaced meanwhile by a newer delivery (under another id) is left
     // alone rather than refused. A refusal is logged with the database's reason.
-    ZBTableRefresh refresh(ZBNotice::cls());
-    if (refresh.updateColumn(notice, "isRead", Value(1)).run()) return std::nullopt;
-    return refresh.storageError();
+    return ZBTableRefresh::writeColumn(notice, "isRead", Value(1));
 }
 
 std::optional<ZBNetWorkError> ZBNoticeService::markTutoringNoticesRead() {

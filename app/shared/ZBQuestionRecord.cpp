@@ -81,7 +81,7 @@ Statistics statistics(const ZBQuestionRecord& record) {
 
 void storeColumn(const ModelObject& question, const std::string& column, const Value& value) {
     if (question.Id() <= 0 || !ModelObject::isStoredColumn(question.classInfo(), column)) return;
-    ZBTableRefresh(question.classInfo()).updateColumn(question, column, value).run();
+    ZBTableRefresh::writeColumn(question, column, value);
 }
 
 }  // namespace ZBQuestionRecordFields

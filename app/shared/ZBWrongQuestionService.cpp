@@ -37,14 +37,6 @@ void finish(const std::optional<ZBNetWorkError>& error, const ZBWrongQuestionSer
     }
 }
 
-// One stored column of a subject's row, written alone.
-std::optional<ZBNetWorkError> storeSubjectColumn(const ZBWQSubjectsModel& subject, const std::string& column,
-                                                 Value value) {
-    ZBTableRefresh refresh(subject.classInfo());
-    if (!refresh.updateColumn(subject, column, std::move(value)).run()) return refresh.storageError();
-    return std::nullopt;
-}
-
 }  // namespace
 
 void ZBWrongQuestionService::getSubjectsListSuccess(Done success, Failure failure) {
@@ -265,11 +257,11 @@ ZBWrongQuestionService::SubjectList ZBWrongQuestionService::fetchStoredSubjects(
 }
 
 std::optional<ZBNetWorkError> ZBWrongQuestionService::clearNewContentMark(const ZBWQSubjectsModel& subject) {
-    return storeSubjectColumn(subject, "showFlag", Value(false));
+    return ZBTableRefresh::writeColumn(subject, "showFlag", Value(false));
 }
 
 std::optional<ZBNetWorkError> ZBWrongQuestionService::storeMode(ZBWQSubjectsModel& subject, bool practice) {
     const Value stored(practice ? 1 : 0);
     subject.setIsPractice(stored);
-    return storeSubjectColumn(subject, "isPractice", stored);
+    return ZBTableRefresh::writeColumn(subject, "isPractice", stored);
 }

@@ -68,10 +68,7 @@ const std::shared_ptr<ZBWQCollectionView>& ZBWrongQuestionController::wqCollecti
         const CGSize screen = UIScreen::mainScreen().bounds().size;
         wqCollectionView_ =
             ZBWQCollectionView::create(CGRectMake(0, 0, screen.width, screen.height - 64), layout);
-        auto weakSelf = weakSelfOf(this);
-        wqCollectionView_->setStorageRefused([weakSelf](const ZBNetWorkError& refusal) {
-            if (auto self = weakSelf.lock()) self->refusals_.tell(refusal);
-        });
+        wqCollectionView_->setStorageRefused(refusals_.teller());
     }
     return wqCollectionView_;
 }

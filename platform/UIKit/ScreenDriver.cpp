@@ -621,6 +621,12 @@ std::vector<ScreenDriver::VisibleText> ScreenDriver::visibleTexts() {
     return result;
 }
 
+long ScreenDriver::countVisibleText(const std::string& text) {
+    long count = 0;
+    for (const auto& shown : visibleTexts()) count += shown.text == text;
+    return count;
+}
+
 std::string ScreenDriver::dumpTree() {
     settle();
     std::ostringstream out;

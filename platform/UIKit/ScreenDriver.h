@@ -120,6 +120,8 @@ public:
 
     bool isVisible(const UIView& view) const;
     std::vector<VisibleText> visibleTexts();
+    // How many of the visible texts read exactly `text` (a message shown twice counts twice).
+    long countVisibleText(const std::string& text);
     std::string dumpTree();
     bool screenshot(const std::string& path);
 

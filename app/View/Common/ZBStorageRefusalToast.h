@@ -9,6 +9,8 @@
 // news and is told as well.
 //
 // Threading: main thread only.
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,9 +22,12 @@ public:
     // Shows the error's text when it is a storage failure not yet told in this visit. True for any
     // storage failure (told now or before), false for none or for another error, left to the caller.
     bool tell(const std::optional<ZBNetWorkError>& error);
+    // For a refusal that comes later, in an answer's block: told as `tell` does while the owner of this
+    // toast lives, dropped once it is gone.
+    std::function<void(const ZBNetWorkError&)> teller() const;
     // The screen is going away: the next refusal is told again.
-    void endVisit() { told_.clear(); }
+    void endVisit() { told_->clear(); }
 
 private:
-    std::set<std::string> told_;
+    std::shared_ptr<std::set<std::string>> told_ = std::make_shared<std::set<std::string>>();
 };

@@ -231,12 +231,7 @@ TEST_F(TutorListToastTest, RefusedReadMarksOfTheTutoringNoticesAreToldOnceAVisit
     notice->setMode("5");
     notice->setIsRead(false);
     ASSERT_TRUE(notice->insertOrReplace());
-    auto storageToasts = [&] {
-        long shown = 0;
-        for (const auto& text : driver_.visibleTexts())
-            shown += text.text == ZBNetWorkError::storageFailureText;
-        return shown;
-    };
+    auto storageToasts = [&] { return driver_.countVisibleText(ZBNetWorkError::storageFailureText); };
     failEnvelope(ZBPracticeService::tutorListPath, 1);
     {
         UnwritableStore refusing(ZBNotice::cls());

@@ -24,12 +24,7 @@ protected:
         NoticeCentreScreenTest::SetUp();
         storeNotices(3, 100);  // three unread general notices, "通知2" the newest
     }
-    long storageToasts() {
-        long shown = 0;
-        for (const auto& text : driver_.visibleTexts())
-            shown += text.text == "存储空间不足或不可写，请检查后重试";
-        return shown;
-    }
+    long storageToasts() { return driver_.countVisibleText("存储空间不足或不可写，请检查后重试"); }
     static bool storedAsRead(const std::string& noticeId) {
         auto rows = ZBNotice::findObjectsByProperty("noticeId", Value(noticeId));
         return !rows.empty() && rows.front()->isRead();

@@ -285,12 +285,7 @@ TEST_F(PracticeAnsweringTest, AnAnswerTheStoreRefusesIsToldAndKept) {
 // again once it has been covered by the composer and shown anew.
 TEST_F(PracticeAnsweringTest, ARefusedQuestionChangeIsToldOncePerVisit) {
     auto screen = open(openPractice());
-    auto toasts = [&] {
-        long shown = 0;
-        for (const auto& text : driver_.visibleTexts())
-            shown += text.text == ZBNetWorkError::storageFailureText;
-        return shown;
-    };
+    auto toasts = [&] { return driver_.countVisibleText(ZBNetWorkError::storageFailureText); };
     UnwritableStore store(ZBPracticeProblemAnswerModel::cls());
     ASSERT_TRUE(driver_.tapText("下一题"));
     EXPECT_EQ(screen->bottomNavView()->indexLabel()->text(), "2/12");
@@ -352,12 +347,7 @@ TEST_F(PracticeAnsweringTest, ARefusedAnswerIsWrittenAtTheNextChance) {
 // earlier visit: the student is told in the new visit too that it is still not stored (once), and it is
 // written once there is room.
 TEST_F(PracticeAnsweringTest, AFreeAnswerAFullDiskStillRefusesIsToldInTheNextVisit) {
-    auto toasts = [&] {
-        long shown = 0;
-        for (const auto& text : driver_.visibleTexts())
-            shown += text.text == ZBNetWorkError::storageFailureText;
-        return shown;
-    };
+    auto toasts = [&] { return driver_.countVisibleText(ZBNetWorkError::storageFailureText); };
     const std::string essay(200000, 'x');
     auto first = openPractice();  // the problems are fetched and stored first
     {

@@ -109,12 +109,7 @@ TEST_F(PracticeReportScreenTest, PreviewStoresTheStartedPhaseOnTheFirstShowingOn
 // A store that refuses the started phase: the preview tells it with the storage text, once; the answering
 // screen opened from it has no phase left to write and tells nothing more.
 TEST_F(PracticeReportScreenTest, PreviewTellsAStartedPhaseTheStoreRefuses) {
-    auto toasts = [&] {
-        long shown = 0;
-        for (const auto& text : driver_.visibleTexts())
-            shown += text.text == ZBNetWorkError::storageFailureText;
-        return shown;
-    };
+    auto toasts = [&] { return driver_.countVisibleText(ZBNetWorkError::storageFailureText); };
     for (const long long type :
          {ZBPracticeViewModel::PracticeTypeSelf, ZBPracticeViewModel::PracticeTypeTutor}) {
         SCOPED_TRACE(type);

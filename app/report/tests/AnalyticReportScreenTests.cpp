@@ -559,12 +559,7 @@ TEST_F(AnalyticReportTest, MedalsQuestionListRankToolsPageAndEvents) {
 // configuration, then a subject's rows), again in the next visit, after the question list covered it.
 TEST_F(AnalyticReportTest, AReportTheStoreRefusesIsShownAndToldOncePerVisit) {
     storeExams();
-    auto storageToasts = [&] {
-        long shown = 0;
-        for (const auto& text : driver_.visibleTexts())
-            shown += text.text == "存储空间不足或不可写，请检查后重试";
-        return shown;
-    };
+    auto storageToasts = [&] { return driver_.countVisibleText("存储空间不足或不可写，请检查后重试"); };
     UnwritableStore store(ZBSubjectScoreModel::cls());
     auto screen = openReport();
     EXPECT_EQ(screen->allReportView()->subjectInfoView()->dataSource().size(), 6u);

@@ -285,12 +285,7 @@ TEST_F(ScoreTabTest, ARewriteTheStoreRefusesIsToldOnceWhileTheTabStays) {
         {"null", false},
         {R"({"code":1,"msg":"暂无成绩","data":null})", true},  // the emptying of both tables refused
     };
-    auto storageToasts = [&] {
-        long shown = 0;
-        for (const auto& text : driver_.visibleTexts())
-            shown += text.text == ZBNetWorkError::storageFailureText;
-        return shown;
-    };
+    auto storageToasts = [&] { return driver_.countVisibleText(ZBNetWorkError::storageFailureText); };
     for (const auto& c : cases) {
         serveFullScore(DemoAccounts::student, "null");
         storeFixtureExams();

@@ -183,12 +183,7 @@ protected:
 // opening's practice mode and a switch from the menu make one tell, the next visit tells again, and the
 // subject's stored row keeps no mode.
 TEST_F(DetailPagerToastTest, AModeTheStoreRefusesHoldsOnThePageAndIsToldOnceAVisit) {
-    auto storageToasts = [&] {
-        long shown = 0;
-        for (const auto& text : driver_.visibleTexts())
-            shown += text.text == ZBNetWorkError::storageFailureText;
-        return shown;
-    };
+    auto storageToasts = [&] { return driver_.countVisibleText(ZBNetWorkError::storageFailureText); };
     UnwritableStore refusing(ZBWQSubjectsModel::cls());
     auto pager = open(firstOfType(ZBWrongQuestionDetailViewController::choiceType));
     EXPECT_EQ(storageToasts(), 1);
