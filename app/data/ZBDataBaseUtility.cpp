@@ -138,8 +138,8 @@ void createLookupIndexes(SQLiteDatabase& db) {
         "CREATE INDEX IF NOT EXISTS ZBNoticeModeReadIndex ON ZBNotice (mode, isRead)",
         "CREATE INDEX IF NOT EXISTS ZBNoticeVersionIndex ON ZBNotice (CAST(version AS INTEGER))",
         // The notice centre's pages, newest first: a page reads its rows only, whatever the backlog.
-        "CREATE INDEX IF NOT EXISTS ZBNoticeCentreIndex ON ZBNotice (mode, CAST(timestamp AS INTEGER) DESC, "
-        "Id DESC)",
+        ("CREATE INDEX IF NOT EXISTS ZBNoticeCentreIndex ON ZBNotice (mode, CAST(timestamp AS INTEGER) DESC, "
+         "Id DESC)"),
     };
     for (const char* sql : indexes) db.executeUpdate(sql);
 }
