@@ -660,6 +660,16 @@ void UITableView::placeSupplementary(long section, bool header, CGFloat visibleT
     }
 }
 
+std::shared_ptr<UIView> UITableView::sectionViewAt(const CGPoint& point) const {
+    for (const Section& sec : sections_)
+        for (const auto& view : {sec.headerView, sec.footerView}) {
+            if (!view || view->superviewPointer() != this || view->isHidden() || view->alpha() < 0.01 - 1e-6)
+                continue;
+            if (CGRectContainsPoint(view->frame(), point)) return view;
+        }
+    return nullptr;
+}
+
 // ---- Selection ----
 
 void UITableView::selectRowAtIndexPath(const std::optional<NSIndexPath>& ip, bool animated,
@@ -706,12 +716,25 @@ void UITableView::tapRowAtIndexPath(const NSIndexPath& ip) {
     if (d) d->didSelectRowAtIndexPath(*this, ip);
 }
 
+std::shared_ptr<UIView> UITableView::hitTest(const CGPoint& point, UIEvent* event) {
+    auto hit = UIScrollView::hitTest(point, event);
+    if (!hit || hit.get() == this) return hit;
+    // A row under a section view gives the touch to the table, which then chooses no row; what lies over
+    // the section view (the view itself, the delete button) keeps it.
+    const UIView* child = hit.get();
+    while (child->superviewPointer() && child->superviewPointer() != this) child = child->superviewPointer();
+    if (!dynamic_cast<const UITableViewCell*>(child) || !sectionViewAt(point)) return hit;
+    return shared();
+}
+
 void UITableView::touchesBegan(const UITouchSet& touches, UIEvent* event) {
     UIScrollView::touchesBegan(touches, event);
     touchRow_.reset();
     if (touches.empty()) return;
     auto self = std::static_pointer_cast<UIView>(shared_from_this());
-    touchRow_ = indexPathForRowAtPoint(touches.front()->locationInView(self));
+    const CGPoint point = touches.front()->locationInView(self);
+    if (sectionViewAt(point)) return;  // the header's (or footer's) own touch
+    touchRow_ = indexPathForRowAtPoint(point);
     if (touchRow_ && allowsSelection_ && !deleteRow_) {
         auto d = tableDelegate();
         if (!d || d->shouldHighlightRowAtIndexPath(*this, *touchRow_)) {

@@ -200,6 +200,9 @@ public:
     void setEditing(bool editing, bool animated = false);
 
     void layoutSubviews() override;
+    // A section header or footer lies over the rows and takes its own touches, even one without touch
+    // handling of its own (a label): a tap on it reaches no row beneath it.
+    std::shared_ptr<UIView> hitTest(const CGPoint& point, UIEvent* event) override;
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
     void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
@@ -244,6 +247,8 @@ private:
     void enqueue(const std::shared_ptr<UITableViewCell>& cell);
     void removeAllVisible();
     void placeSupplementary(long section, bool header, CGFloat visibleTop);
+    // The section header or footer shown over `point` (content coordinates), if any.
+    std::shared_ptr<UIView> sectionViewAt(const CGPoint& point) const;
     std::shared_ptr<UIView> makeTitleView(const std::string& title, bool header);
     void applyCellLook(UITableViewCell& cell, const NSIndexPath& indexPath);
     void checkCountsAfterUpdate(long expectedDelta, long section);

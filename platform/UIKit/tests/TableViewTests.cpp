@@ -8,8 +8,10 @@
 #include "UIButton.h"
 #include "UIFont.h"
 #include "UILabel.h"
+#include "UIScreen.h"
 #include "UITableView.h"
 #include "UITableViewCell.h"
+#include "UIWindow.h"
 
 namespace {
 class Source : public UITableViewDataSource, public UITableViewDelegate {
@@ -164,6 +166,71 @@ TEST(TableView, SelectionReachesTheDelegateAndCodeSelectionDoesNot) {
     f.table->setAllowsSelection(false);
     f.table->tapRowAtIndexPath({0, 5});
     EXPECT_EQ(f.source->selected.size(), 1u);
+}
+
+// A plain table scrolled so that its first section's header is pinned over a row. A tap on the header
+// chooses no row and presses nothing in the row, whether the header is the table's title view or a label
+// of the delegate's (a label takes no touches itself, so the row under it was hit); a tap below the
+// header chooses the row there, and a drag begun on the header still scrolls the list.
+TEST(TableView, APinnedHeaderTakesItsOwnTapsAndTheRowsBelowItTheirs) {
+    struct LabelHeaders : Source {
+        bool labelHeader = false;
+        std::vector<long> pressed;  // rows whose button (the row's right half) was pressed
+        std::shared_ptr<UIView> viewForHeaderInSection(UITableView&, long s) override {
+            if (!labelHeader) return nullptr;
+            auto label = std::make_shared<UILabel>();
+            label->setText("label " + std::to_string(s));
+            return label;
+        }
+        std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const NSIndexPath& ip) override {
+            auto cell = UITableViewCell::create(UITableViewCellStyle::Default, "");
+            auto button = UIButton::buttonWithType(UIButtonType::Custom);
+            button->setFrame(CGRectMake(200, 0, 175, 44));
+            button->addTarget([this, row = ip.row](UIControl&) { pressed.push_back(row); },
+                              UIControlEventTouchUpInside);
+            cell->contentView()->addSubview(button);
+            return cell;
+        }
+    };
+    for (const bool labelHeader : {false, true}) {
+        SCOPED_TRACE(labelHeader ? "a label of the delegate's" : "the table's title view");
+        auto window = UIWindow::create(UIScreen::mainScreen().bounds());
+        window->makeKeyAndVisible();
+        auto source = std::make_shared<LabelHeaders>();
+        source->labelHeader = labelHeader;
+        auto table = UITableView::create(CGRectMake(0, 0, 375, 440));
+        window->addSubview(table);
+        table->setDataSource(source);
+        table->setDelegate(source);
+        table->reloadData();
+        // Rows of 44 from y 30: the header pinned at 500..530 covers the end of row 10 and the start of
+        // row 11.
+        table->setContentOffset(CGPointMake(0, 500));
+        window->layoutIfNeeded();
+        ASSERT_EQ(table->headerViewForSection(0)->frame().origin.y, 500);
+
+        for (const CGFloat x : {100.0, 300.0}) {  // over the row's face and over its button
+            window->touchBegan({x, 15}, 1);
+            window->touchEnded({x, 15}, 1.1);
+        }
+        EXPECT_TRUE(source->selected.empty());
+        EXPECT_FALSE(table->indexPathForSelectedRow());
+        EXPECT_TRUE(source->pressed.empty());
+
+        window->touchBegan({100, 80}, 2);  // content y 580: row 12 (558..602)
+        window->touchEnded({100, 80}, 2.1);
+        EXPECT_EQ(source->selected, (std::vector<NSIndexPath>{{0, 12}}));
+        window->touchBegan({300, 80}, 2.5);
+        window->touchEnded({300, 80}, 2.6);
+        EXPECT_EQ(source->pressed, (std::vector<long>{12}));
+
+        window->touchBegan({100, 15}, 3);
+        for (int i = 1; i <= 10; ++i) window->touchMoved({100, 15.0 + 10 * i}, 3 + i * 0.016);
+        window->touchEnded({100, 115}, 3.5);
+        EXPECT_EQ(table->contentOffset().y, 400);
+        EXPECT_EQ(source->selected.size(), 1u);
+        window->setHidden(true);
+    }
 }
 
 TEST(TableView, BrokenUpdateIsLoggedNotFatalAndSwipeDeleteCommits) {
