@@ -1,7 +1,8 @@
 // A list dragged past its end and let go settles back into its content, with the delegate's end calls,
 // whatever happened under the finger meanwhile: a reload while the finger rests (a page of rows arriving)
 // may take the very row that was touched out of the window, or free it, and then no row is chosen. A list
-// whose content shrinks under its offset while nobody drags it moves back within its content at once.
+// whose content shrinks under its offset while nobody drags it moves back within its content at once; under
+// a dragging finger it stays where the finger holds it until the finger lifts.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -236,6 +237,33 @@ TEST(ScrollRelease, ContentSetSmallerOrShrunkUnderARestingFingerMovesBackWithinI
     list.window->touchEnded({finger.x, finger.y + 50}, 2);
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(list.table->contentOffset(), CGPointMake(0, 38));
+    EXPECT_TRUE(list.rows->selected.empty());
+    EXPECT_EQ(list.rows->log,
+              (std::vector<std::string>{"begin dragging", "end dragging", "end decelerating"}));
+}
+
+// A list whose rows shrink under a dragging finger (a reload with shorter rows) stays under the finger:
+// the offset is where the finger put it, the next move shifts it by the finger's travel, and only the
+// lift settles it within the shorter content.
+TEST(ScrollRelease, RowsThatShrinkDuringADragLeaveTheContentUnderTheFinger) {
+    ScopedManualClock clock;
+    List list;  // 880 pt of rows, resting at its end (440)
+    const CGPoint finger{180, 200};
+    list.window->touchBegan(finger, 1);
+    for (int i = 1; i <= 10; ++i) list.window->touchMoved({finger.x, finger.y + 10 * i}, 1 + i * 0.016);
+    ASSERT_EQ(list.table->contentOffset(), CGPointMake(0, 340));
+
+    list.rows->rowHeight = 30;  // 600 pt of rows: the end now lies at 160
+    list.table->reloadData();
+    EXPECT_EQ(list.table->contentOffset(), CGPointMake(0, 340));
+    list.window->touchMoved({finger.x, finger.y + 120}, 1.3);
+    EXPECT_EQ(list.table->contentOffset(), CGPointMake(0, 320));
+    EXPECT_TRUE(list.table->isDragging());
+
+    list.window->touchEnded({finger.x, finger.y + 120}, 1.4);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(list.table->contentOffset(), CGPointMake(0, 160));
+    EXPECT_EQ(list.table->indexPathsForVisibleRows().back().row, 19);
     EXPECT_TRUE(list.rows->selected.empty());
     EXPECT_EQ(list.rows->log,
               (std::vector<std::string>{"begin dragging", "end dragging", "end decelerating"}));
