@@ -192,6 +192,38 @@ TEST_F(ListAndBinTest, ARowOpensThePagerOnTheWholeQuestionThoughTheListReadOnlyI
               Value(question(semester[next]->questionId().value_or(""))->toJson()));
 }
 
+// Scrolled so that the newer semester's header is pinned over its rows, a tap on the header opens no
+// question (the row under it stays shut); a tap on a row below the header opens that row's question.
+TEST_F(ListAndBinTest, APinnedSemesterHeaderTakesItsTapAndTheRowsBelowItOpen) {
+    auto list = openList();
+    auto table = list->tableView();
+    ASSERT_GE(table->numberOfRowsInSection(0), 3);
+    const CGRect covered = table->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0));
+    table->setContentOffset({0, covered.origin.y + 5});
+    ASSERT_LE(table->contentOffset().y, table->maximumContentOffset().y);
+    settle();
+    auto header = table->headerViewForSection(0);
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(driver_.isVisible(*header));
+    const auto under = table->indexPathForRowAtPoint(header->center());
+    ASSERT_TRUE(under) << "the header lies over a row";
+    ASSERT_TRUE(showsText(std::string(DemoAnalysisData::secondSemester) + "  " +
+                          std::to_string(unmastered(DemoAnalysisData::secondSemester)) + "道错题"));
+
+    for (int tap = 0; tap < 2; ++tap) {
+        ASSERT_TRUE(driver_.tap(header));
+        passTime(0.5);
+        EXPECT_EQ(top<ZBWrongQuestionListViewController>(), list) << "tap " << tap;
+    }
+
+    const auto below = NSIndexPath::indexPathForRow(under->row + 1, 0);
+    ASSERT_TRUE(driver_.tap(table->cellForRowAtIndexPath(below)));
+    passTime(0.5);
+    auto pager = top<ZBWrongQuestionDetailViewController>();
+    ASSERT_TRUE(pager);
+    EXPECT_EQ(pager->currentQuestionModel(), list->dataSource()[0][below.row]);
+}
+
 TEST_F(ListAndBinTest, TheBinsHelpOpensOnceAnAccountAndAFailedRecoverKeepsTheRow) {
     auto bin = openBin(math_);
     EXPECT_EQ(bin->titleLabel()->text(), "数学错题回收站");
