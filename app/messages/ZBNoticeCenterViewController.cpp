@@ -197,9 +197,14 @@ void ZBNoticeCenterViewController::clearNotification() {
 }
 
 void ZBNoticeCenterViewController::clearConfirmed() {
+    if (auto refused = ZBNoticeService::clearAll()) {
+        // Nothing was cleared: the list, its dots and the badges go on showing what is stored.
+        refusals_.tell(refused);
+        showStoredNotices();
+        return;
+    }
     dataSource_.clear();
     tableView()->reloadData();
-    refusals_.tell(ZBNoticeService::clearAll());
     NSNotificationCenter::defaultCenter().post(ZBRefreshBadgeNotification, sharedSelfOf(this));
     clearButton()->setEnabled(false);
     if (auto window = UIWindow::keyWindow())

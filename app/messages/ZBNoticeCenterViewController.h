@@ -5,7 +5,8 @@
 // screen ("通知详情"); "清空" asks, then clears every notice (keeping the version for the next pull) and
 // zeroes the badges. A store that refuses the read mark or the clearing (a read-only or full container)
 // says so with the storage text, once per visit of the screen (until it disappears, behind a notice's page
-// or for good); the notice's page opens all the same, and refused notices show again next time.
+// or for good); the notice's page opens all the same (unread again next time), and a refused clearing
+// leaves the stored notices listed, with their dots, and the badges as they were.
 //
 // Its rows come from the notice store (ZBNoticeService). When the view loads it shows the stored notices
 // and pulls the notice history once (ZBIMService) off the main thread, with the loading view shown
