@@ -134,6 +134,24 @@ TEST_F(PracticeHistoryScreenTest, RecordsTheStoreRefusedAreShownWithTheStoredOne
     EXPECT_EQ(toasts, 1);
 }
 
+// A practice list whose own rows the store refuses, while the records go in: the records show as usual
+// and the storage text says the list was not kept, once.
+TEST_F(PracticeHistoryScreenTest, APracticeListTheStoreRefusedIsToldOnce) {
+    ASSERT_TRUE(
+        ZBPracticeModel::excuteUpdateWithSql("CREATE TRIGGER refuse_practices BEFORE INSERT ON "
+                                             "ZBPracticeModel BEGIN SELECT RAISE(ABORT, 'refused'); "
+                                             "END"));
+    auto records = openRecords();
+    const std::vector<std::string> expected{"2月", "自主练习|物理，2017-02-20，共", "1月",
+                                            "老师辅导|化学，2017-01-26，共"};
+    const auto lines = shown(*records);
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(expected[i], 0), 0u) << lines[i];
+    EXPECT_EQ(ZBPracticeModel::count(), 0);
+    EXPECT_EQ(ZBPracticeHistoryModel::count(), 2);
+    EXPECT_EQ(driver_.countVisibleText(ZBNetWorkError::storageFailureText), 1);
+}
+
 TEST_F(PracticeHistoryScreenTest, OpeningARecordShowsItsCorrectionCardAndItsAnalyses) {
     auto records = openRecords();
     records->didSelectRowAtIndexPath(*records->tableView(), NSIndexPath::indexPathForRow(0, 0));
