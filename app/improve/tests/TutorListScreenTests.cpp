@@ -127,28 +127,6 @@ TEST_F(TutorListScreenTest, AMarkedPracticeOpensItsReportAfterQuestionsAndAnalys
     EXPECT_EQ(events(), (std::vector<std::string>{"click_tt_read_report"}));
 }
 
-TEST_F(TutorListScreenTest, FailuresToastAndOpenNothing) {
-    auto list = openList();
-    failHTTP(std::string(ZBPracticeService::tutorPrefix) + Demo::correctedTutorId + "/analyses");
-    ASSERT_TRUE(driver_.tap(rowWithAction("查看报告")->redButton()));
-    waitUntilNothingInFlight();
-    settle();
-    EXPECT_EQ(driver_.topViewController(), list);
-
-    failHTTP(std::string(ZBPracticeService::tutorPrefix) + Demo::newTutorId + "/questions");
-    ASSERT_TRUE(driver_.tap(rowWithAction("立即练习")->redButton()));
-    waitUntilNothingInFlight();
-    settle();
-    EXPECT_EQ(driver_.topViewController(), list);
-
-    // A failed list keeps the rows shown.
-    failHTTP(ZBPracticeService::tutorListPath);
-    list->viewWillAppear(false);
-    waitUntilNothingInFlight();
-    settle();
-    EXPECT_TRUE(rowWithAction("查看报告"));
-}
-
 TEST_F(TutorListScreenTest, APreviewWithoutAStoredScoreStillOpens) {
     std::shared_ptr<ZBPracticeViewModel> previewed;
     std::optional<std::string> title;
@@ -207,12 +185,51 @@ protected:
     TutorListToastTest() { needs_.manualClock = true; }
 };
 
+// A failure of the service (a report's analyses, a practice's questions, the list when the person comes
+// back to it) toasts the app's failure text once and opens nothing; the failed list keeps its rows.
+TEST_F(TutorListToastTest, FailuresToastAndOpenNothing) {
+    auto list = openList();
+    auto failureToasts = [&] { return driver_.countVisibleText(ZBNetWorkError::serverBusyText); };
+    struct Case {
+        const char* what;
+        std::string failing;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"the report's analyses",
+         std::string(ZBPracticeService::tutorPrefix) + Demo::correctedTutorId + "/analyses",
+         [&] { ASSERT_TRUE(driver_.tap(rowWithAction("查看报告")->redButton())); }},
+        {"the practice's questions",
+         std::string(ZBPracticeService::tutorPrefix) + Demo::newTutorId + "/questions",
+         [&] { ASSERT_TRUE(driver_.tap(rowWithAction("立即练习")->redButton())); }},
+        {"the list, coming back to it", ZBPracticeService::tutorListPath,
+         [&] {
+             navigation_->pushViewController(std::make_shared<ZBViewController>(), false);
+             settle();
+             navigation_->popViewControllerAnimated(false);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        failHTTP(c.failing);
+        c.act();
+        waitUntilNothingInFlight();
+        settle();
+        EXPECT_EQ(failureToasts(), 1);
+        EXPECT_EQ(driver_.countVisibleText(ZBNetWorkError::storageFailureText), 0);
+        EXPECT_EQ(driver_.topViewController(), list);
+        EXPECT_TRUE(rowWithAction("查看报告"));
+        passTime(3);  // the toast goes
+        EXPECT_EQ(failureToasts(), 0);
+    }
+}
+
 // A store that refuses the list hides none of it: the answered practices show by day, with the storage
-// toast, and nothing is stored.
+// toast once (not the failure text too), and nothing is stored.
 TEST_F(TutorListToastTest, AListTheStoreRefusedIsShownAsAnswered) {
     UnwritableStore refusing(ZBTutorModel::cls());
     auto list = openList();
-    EXPECT_TRUE(driver_.findViewWithText(ZBNetWorkError::storageFailureText));
+    EXPECT_EQ(driver_.countVisibleText(ZBNetWorkError::storageFailureText), 1);
     EXPECT_EQ(ZBTutorModel::count(), 0);
     ASSERT_TRUE(list->viewModel());
     EXPECT_EQ(list->viewModel()->dateArr(), (std::vector<std::string>{"2017-03-06", "2017-01-26"}));
