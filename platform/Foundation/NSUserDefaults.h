@@ -20,7 +20,8 @@
 class NSUserDefaults {
 public:
     // The app's store (suite "standard"), in the current container: after AppContainer::setRoot moves the
-    // container (tests), the next call reloads from the new place.
+    // container (tests), the next call reloads from the new place. It lasts for the whole run and has no
+    // destructor to save it: the app's clean end synchronizes it, or the changes of the last second are lost.
     static NSUserDefaults& standardUserDefaults();
 
     // Seconds from the first unwritten change to the store's own write.
