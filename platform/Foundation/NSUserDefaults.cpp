@@ -1,8 +1,13 @@
 #include "NSUserDefaults.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 
 #include "Crypto.h"
+#include "Dispatch.h"
 #include "Log.h"
 #include "NSFileManager.h"
 
@@ -53,11 +58,48 @@ std::string standardPath() {
     return AppContainer::preferencesPath() + "/standard.json";
 }
 
+// A failing disk is not asked again every second: each retry waits twice as long, up to this.
+constexpr double longestRetryDelay = 60;
+
 }  // namespace
+
+struct NSUserDefaults::State {
+    // Held for a whole write and for a load, so files land in the order their contents were taken;
+    // `mutex` guards memory alone, so no reader waits for the disk. Taken before `mutex`.
+    std::mutex writeMutex;
+    mutable std::mutex mutex;
+    std::string path;
+    Value values = Value::emptyDictionary();
+    std::uint64_t changes = 0;       // changes made in memory so far
+    std::uint64_t written = 0;       // the changes the file holds; unwritten ones remain while they differ
+    std::uint64_t pendingWrite = 0;  // the scheduled write's number, 0 when none is scheduled
+    std::uint64_t writesScheduled = 0;
+    int failuresInARow = 0;
+
+    void load();         // with both mutexes held
+    bool writeLocked();  // with writeMutex held
+    // After a change (with `mutex` held by `lock`, which it releases): schedules a write if none is.
+    static void changed(const std::shared_ptr<State>& state, std::unique_lock<std::mutex>& lock);
+    static void schedule(const std::shared_ptr<State>& state, std::uint64_t number, double delay);
+    static void runScheduled(const std::shared_ptr<State>& state, std::uint64_t number);
+
+    // Travels with a scheduled write. A block dropped without running (a test's manual clock ending)
+    // frees the store to schedule again on its next change.
+    struct ScheduledWrite {
+        std::weak_ptr<State> state;
+        std::uint64_t number;
+        ~ScheduledWrite() {
+            if (auto alive = state.lock()) {
+                std::lock_guard<std::mutex> lock(alive->mutex);
+                if (alive->pendingWrite == number) alive->pendingWrite = 0;
+            }
+        }
+    };
+};
 
 NSUserDefaults& NSUserDefaults::standardUserDefaults() {
     static std::mutex mutex;
-    static NSUserDefaults* defaults = nullptr;  // kept for the whole run; synchronize() before exit
+    static NSUserDefaults* defaults = nullptr;  // kept for the whole run
     std::lock_guard<std::mutex> lock(mutex);
     std::string path = standardPath();
     if (!defaults) {
@@ -66,57 +108,64 @@ NSUserDefaults& NSUserDefaults::standardUserDefaults() {
         // The container moved (tests): save what is pending in the old place if it is still there, then
         // read the new one.
         defaults->synchronize();
-        std::lock_guard<std::mutex> inner(defaults->mutex_);
-        defaults->path_ = path;
-        defaults->load();
+        State& state = *defaults->state_;
+        std::scoped_lock inner(state.writeMutex, state.mutex);
+        state.path = path;
+        state.load();
     }
     return *defaults;
 }
 
-NSUserDefaults::NSUserDefaults(std::string path) : path_(std::move(path)) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    load();
+NSUserDefaults::NSUserDefaults(std::string path) : state_(std::make_shared<State>()) {
+    std::scoped_lock lock(state_->writeMutex, state_->mutex);
+    state_->path = std::move(path);
+    state_->load();
 }
 
 NSUserDefaults::~NSUserDefaults() {
     synchronize();
 }
 
-void NSUserDefaults::load() {
-    values_ = Value::emptyDictionary();
-    dirty_ = false;
+std::string NSUserDefaults::path() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->path;
+}
+
+void NSUserDefaults::State::load() {
+    values = Value::emptyDictionary();
+    written = changes;
     NSFileManager& fm = NSFileManager::defaultManager();
     // Temporary files of a write that never finished (a crash) are garbage: the rename never happened.
-    std::filesystem::path target(path_);
+    std::filesystem::path target(path);
     std::string prefix = target.filename().string() + ".tmp.";
     for (const std::string& name : fm.contentsOfDirectoryAtPath(target.parent_path().string())) {
         if (name.rfind(prefix, 0) == 0) fm.removeItemAtPath((target.parent_path() / name).string());
     }
-    std::optional<Bytes> bytes = fm.contentsAtPath(path_);
+    std::optional<Bytes> bytes = fm.contentsAtPath(path);
     if (!bytes) return;
     std::string error;
     std::optional<Value> parsed = Value::fromJSON(
         std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &error);
     if (!parsed || !parsed->isDictionary()) {
-        QLOG_WARN("user defaults: unreadable file " + path_ + " (" + error + "); starting empty");
+        QLOG_WARN("user defaults: unreadable file " + path + " (" + error + "); starting empty");
         return;
     }
-    values_ = decodeFromFile(*parsed);
+    values = decodeFromFile(*parsed);
 }
 
 void NSUserDefaults::reload() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    load();
+    std::scoped_lock lock(state_->writeMutex, state_->mutex);
+    state_->load();
 }
 
 Value NSUserDefaults::objectForKey(const std::string& key) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return values_[key];
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->values[key];
 }
 
 bool NSUserDefaults::containsKey(const std::string& key) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return values_.contains(key);
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->values.contains(key);
 }
 
 std::string NSUserDefaults::stringForKey(const std::string& key) const {
@@ -162,8 +211,8 @@ Value NSUserDefaults::dictionaryForKey(const std::string& key) const {
 }
 
 Value NSUserDefaults::dictionaryRepresentation() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return values_;
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->values;
 }
 
 void NSUserDefaults::setObject(const Value& value, const std::string& key) {
@@ -171,30 +220,82 @@ void NSUserDefaults::setObject(const Value& value, const std::string& key) {
         removeObjectForKey(key);
         return;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    values_.set(key, value);
-    dirty_ = true;
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    state_->values.set(key, value);
+    State::changed(state_, lock);
 }
 
 void NSUserDefaults::removeObjectForKey(const std::string& key) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (values_.erase(key)) dirty_ = true;
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    if (state_->values.erase(key)) State::changed(state_, lock);
 }
 
 bool NSUserDefaults::synchronize() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!dirty_) return true;
-    return writeLocked();
+    std::lock_guard<std::mutex> lock(state_->writeMutex);
+    return state_->writeLocked();
 }
 
-bool NSUserDefaults::writeLocked() {
+void NSUserDefaults::State::changed(const std::shared_ptr<State>& state, std::unique_lock<std::mutex>& lock) {
+    ++state->changes;
+    if (state->pendingWrite != 0) return;
+    std::uint64_t number = state->pendingWrite = ++state->writesScheduled;
+    // Scheduled outside the lock: the clock's queues have locks of their own.
+    lock.unlock();
+    schedule(state, number, writeDelay);
+}
+
+void NSUserDefaults::State::schedule(const std::shared_ptr<State>& state, std::uint64_t number,
+                                     double delay) {
+    // Made in place: a temporary's destructor would cancel the write it describes.
+    std::shared_ptr<ScheduledWrite> write(new ScheduledWrite{state, number});
+    DispatchQueue::global()->after(delay, [write] {
+        if (auto alive = write->state.lock()) runScheduled(alive, write->number);
+    });
+}
+
+void NSUserDefaults::State::runScheduled(const std::shared_ptr<State>& state, std::uint64_t number) {
+    std::lock_guard<std::mutex> writing(state->writeMutex);
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (state->pendingWrite != number) return;
+        // A change made from now on is not in this write: it schedules the next.
+        state->pendingWrite = 0;
+    }
+    if (state->writeLocked()) return;
+    std::uint64_t retry = 0;
+    double delay = writeDelay;
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (state->pendingWrite != 0) return;
+        retry = state->pendingWrite = ++state->writesScheduled;
+        for (int i = 0; i < state->failuresInARow && delay < longestRetryDelay; ++i) delay *= 2;
+    }
+    schedule(state, retry, std::min(delay, longestRetryDelay));
+}
+
+bool NSUserDefaults::State::writeLocked() {
+    Value contents;
+    std::string target;
+    std::uint64_t upTo = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (written == changes) return true;
+        contents = values;
+        target = path;
+        upTo = changes;
+    }
     // The folder is not created here: the container makes Library/Preferences, and a store whose
     // container went away (a test's) must not bring it back.
-    NSFileManager& fm = NSFileManager::defaultManager();
-    if (!fm.writeAtomically(path_, encodeForFile(values_).toJSON())) {
-        QLOG_ERROR("user defaults: could not write " + path_);
-        return false;
+    bool ok = NSFileManager::defaultManager().writeAtomically(target, encodeForFile(contents).toJSON());
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (ok) {
+            written = upTo;
+            failuresInARow = 0;
+        } else {
+            ++failuresInARow;
+        }
     }
-    dirty_ = false;
-    return true;
+    if (!ok) QLOG_ERROR("user defaults: could not write " + target);
+    return ok;
 }

@@ -1,13 +1,17 @@
 #pragma once
 // User defaults: a small typed key-value store kept as a JSON file in the app container
-// (Library/Preferences/<suite>.json). Setters change memory and mark the store dirty; synchronize()
-// writes the file atomically (temporary file, fsync, rename) and owner-only (0600), so a crash during a
-// write leaves the old file or the new one, never a partial one. The destructor synchronizes too.
+// (Library/Preferences/<suite>.json). Setters change memory; the store then writes the file by itself
+// `writeDelay` seconds after the first unwritten change, on a background queue and on the current clock
+// (Clock::current()), so every change made within that time costs one write and a process killed later
+// keeps it. synchronize() writes at once. A write is atomic (temporary file, fsync, rename) and
+// owner-only (0600), so a crash during a write leaves the old file or the new one, never a partial one.
+// A write that fails keeps the changes in memory and is tried again, each time after twice the wait
+// before (at most a minute); the destructor synchronizes what is left.
 //
 // Data values survive the JSON file as {"$data": "<Base64>"}; integers and reals keep their kinds.
 //
 // Threading: safe from any thread.
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,8 +20,12 @@
 class NSUserDefaults {
 public:
     // The app's store (suite "standard"), in the current container: after AppContainer::setRoot moves the
-    // container (tests), the next call reloads from the new place.
+    // container (tests), the next call reloads from the new place. It lasts for the whole run and has no
+    // destructor to save it: the app's clean end synchronizes it, or the changes of the last second are lost.
     static NSUserDefaults& standardUserDefaults();
+
+    // Seconds from the first unwritten change to the store's own write.
+    static constexpr double writeDelay = 1.0;
 
     // A store at an explicit file path, read at once.
     explicit NSUserDefaults(std::string path);
@@ -25,7 +33,7 @@ public:
     NSUserDefaults(const NSUserDefaults&) = delete;
     NSUserDefaults& operator=(const NSUserDefaults&) = delete;
 
-    const std::string& path() const { return path_; }
+    std::string path() const;
 
     // Readers: the stored value, or the zero value of the type when missing or of another kind
     // (numbers read leniently, as the platform does: "12" → 12, 1 → YES).
@@ -57,11 +65,7 @@ public:
     void reload();
 
 private:
-    void load();  // with mutex_ held
-    bool writeLocked();
-
-    mutable std::mutex mutex_;
-    std::string path_;
-    Value values_ = Value::emptyDictionary();
-    bool dirty_ = false;
+    struct State;
+    // Shared with the write the store has scheduled, which may run after the store is gone.
+    std::shared_ptr<State> state_;
 };

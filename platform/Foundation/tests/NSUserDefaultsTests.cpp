@@ -3,13 +3,158 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "Dispatch.h"
 #include "NSUserDefaults.h"
 #include "TestSupport.h"
 
 using NSUserDefaultsTest = TemporaryContainerTest;
+
+namespace {
+
+// What a relaunch would read from the file, or nothing when there is no file.
+std::optional<Value> onDisk(const std::string& path) {
+    auto bytes = NSFileManager::defaultManager().contentsAtPath(path);
+    if (!bytes) return std::nullopt;
+    return Value::fromJSON(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+// Each write attempt under an injected failure leaves one temporary file behind: they count the attempts.
+std::size_t attemptsLeftBehind(const std::string& path) {
+    std::string prefix = std::filesystem::path(path).filename().string() + ".tmp.";
+    std::size_t count = 0;
+    for (const auto& name : NSFileManager::defaultManager().contentsOfDirectoryAtPath(
+             std::filesystem::path(path).parent_path().string())) {
+        if (name.rfind(prefix, 0) == 0) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST_F(NSUserDefaultsTest, AChangeReachesTheFileASecondLaterWithoutSynchronize) {
+    ScopedManualClock clock;
+    std::string path = AppContainer::preferencesPath() + "/later.json";
+    NSUserDefaults defaults(path);
+    defaults.setString("3.2.0", "appVersion");
+    clock.advance(0.9);
+    EXPECT_FALSE(onDisk(path));
+    clock.advance(0.1);
+    ASSERT_TRUE(onDisk(path));
+    EXPECT_EQ((*onDisk(path))["appVersion"], Value("3.2.0"));
+
+    // A removal is a change like any other.
+    defaults.removeObjectForKey("appVersion");
+    clock.advance(1);
+    EXPECT_FALSE(onDisk(path)->contains("appVersion"));
+}
+
+TEST_F(NSUserDefaultsTest, ChangesWithinTheDelayMakeOneWrite) {
+    ScopedManualClock clock;
+    std::string path = AppContainer::preferencesPath() + "/burst.json";
+    NSUserDefaults defaults(path);
+    NSFileManager::setWriteFailureForTesting(0);
+    for (int i = 0; i < 10; ++i) {
+        defaults.setInteger(i, "key" + std::to_string(i));
+        clock.advance(0.05);
+    }
+    clock.advance(0.5);
+    EXPECT_EQ(attemptsLeftBehind(path), 1u);
+
+    // The same burst written for real: one file with every change, and nothing more while nothing changes.
+    NSFileManager::setWriteFailureForTesting(-1);
+    std::string written = AppContainer::preferencesPath() + "/written.json";
+    NSUserDefaults burst(written);
+    for (int i = 0; i < 10; ++i) {
+        burst.setInteger(i, "key" + std::to_string(i));
+        clock.advance(0.05);
+    }
+    clock.advance(0.5);
+    ASSERT_TRUE(onDisk(written));
+    EXPECT_EQ(onDisk(written)->size(), 10u);
+    std::filesystem::remove(written);
+    clock.advance(10);
+    EXPECT_FALSE(onDisk(written));
+}
+
+TEST_F(NSUserDefaultsTest, AFailedWriteIsTriedAgainLessAndLessOftenUntilItSucceeds) {
+    ScopedManualClock clock;
+    std::string path = AppContainer::preferencesPath() + "/full.json";
+    NSUserDefaults defaults(path);
+    NSFileManager::setWriteFailureForTesting(0);
+    defaults.setString("kept", "k");
+    clock.advance(10);
+    // Tried at 1, 3 and 7 seconds: the waits double instead of knocking on a full disk every second.
+    EXPECT_EQ(attemptsLeftBehind(path), 3u);
+    EXPECT_FALSE(onDisk(path));
+    EXPECT_EQ(defaults.stringForKey("k"), "kept");
+
+    NSFileManager::setWriteFailureForTesting(-1);
+    clock.advance(8);
+    ASSERT_TRUE(onDisk(path));
+    EXPECT_EQ((*onDisk(path))["k"], Value("kept"));
+    // Once it works again, the next change waits the one second again.
+    defaults.setString("next", "k");
+    clock.advance(1);
+    EXPECT_EQ((*onDisk(path))["k"], Value("next"));
+}
+
+TEST_F(NSUserDefaultsTest, ADroppedScheduledWriteDoesNotStopTheNextOne) {
+    std::string path = AppContainer::preferencesPath() + "/dropped.json";
+    NSUserDefaults defaults(path);
+    {
+        ScopedManualClock clock;  // ends before the write is due: the write goes with it
+        defaults.setString("a", "first");
+    }
+    ScopedManualClock clock;
+    defaults.setString("b", "second");
+    clock.advance(1);
+    ASSERT_TRUE(onDisk(path));
+    EXPECT_EQ((*onDisk(path))["first"], Value("a"));
+    EXPECT_EQ((*onDisk(path))["second"], Value("b"));
+}
+
+TEST_F(NSUserDefaultsTest, TheEndOfTheStoreWritesWhatIsLeftAndItsScheduledWriteThenDoesNothing) {
+    ScopedManualClock clock;
+    std::string path = AppContainer::preferencesPath() + "/end.json";
+    {
+        NSUserDefaults defaults(path);
+        defaults.setString("left", "k");
+    }
+    ASSERT_TRUE(onDisk(path));
+    EXPECT_EQ((*onDisk(path))["k"], Value("left"));
+    std::filesystem::remove(path);
+    clock.advance(2);
+    EXPECT_FALSE(onDisk(path));
+}
+
+// Changes from several threads while the scheduled writes run: the last write holds every one of them.
+TEST_F(NSUserDefaultsTest, ChangesFromManyThreadsDuringWritesAreAllWritten) {
+    ScopedManualClock clock;
+    std::string path = AppContainer::preferencesPath() + "/threads.json";
+    NSUserDefaults defaults(path);
+    std::atomic<int> running{4};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 300; ++i) defaults.setInteger(i, std::to_string(t) + "." + std::to_string(i));
+            --running;
+        });
+    }
+    while (running > 0) clock.advance(0.5);
+    for (auto& thread : threads) thread.join();
+    clock.advance(1);
+    ASSERT_TRUE(onDisk(path));
+    EXPECT_EQ(onDisk(path)->size(), 1200u);
+    EXPECT_EQ((*onDisk(path))["3.299"], Value(299));
+}
 
 TEST_F(NSUserDefaultsTest, ValuesSurviveAReload) {
     NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
