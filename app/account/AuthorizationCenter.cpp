@@ -1,6 +1,7 @@
 #include "AuthorizationCenter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Log.h"
 #include "NSKeyedArchiver.h"
@@ -81,8 +82,19 @@ std::shared_ptr<ZBAccountPerferenceSetting> AuthorizationCenter::accountPerferen
 }
 
 void AuthorizationCenter::setAccountPerferenceSetting(std::shared_ptr<ZBAccountPerferenceSetting> setting) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    accountPerferenceSetting_ = std::move(setting);
+    std::shared_ptr<ZBAccountPerferenceSetting> previous;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        previous = std::exchange(accountPerferenceSetting_, setting);
+    }
+    if (previous && previous != setting) previous->setChangeHandler(nullptr);
+    // A flag or reminder changed during the run is stored at once (the user defaults reach the file within
+    // a second), not only at the run's clean end: a killed run keeps what the person did.
+    if (setting) {
+        setting->setChangeHandler([this, record = setting.get()] {
+            if (accountPerferenceSetting().get() == record) storeAccountRecord();
+        });
+    }
 }
 
 std::shared_ptr<AuthorizationCenterDelegate> AuthorizationCenter::delegate() const {
@@ -214,15 +226,20 @@ void AuthorizationCenter::updateAccountLocalStore() {
         credentials.set(ZBAccountCredentialStore::userInputPasswordKey, Value(setting->userInputPassword()));
     }
     ZBAccountCredentialStore::setCredentials(credentials, userId);
+    storeAccountRecord();
+    NSUserDefaults::standardUserDefaults().synchronize();
+    updateAccountInStackWithAccountId(userId);
+}
 
+void AuthorizationCenter::storeAccountRecord() {
+    const std::shared_ptr<ZBAccount> current = account();
+    const std::shared_ptr<ZBAccountPerferenceSetting> setting = accountPerferenceSetting();
+    if (!current || !ZBAccount::isValidUserId(current->userId())) return;
     Value record = Value::emptyDictionary();
     record.set(accountEntry, Value(withoutSecrets(current->toJson(), {"password", "cookieProperty"})));
     if (setting) record.set(settingEntry, Value(withoutSecrets(setting->toJson(), {"userInputPassword"})));
-
-    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
-    defaults.setData(NSKeyedArchiver::archivedDataWithRootObject(record), accountLocalStoreKey(userId));
-    defaults.synchronize();
-    updateAccountInStackWithAccountId(userId);
+    NSUserDefaults::standardUserDefaults().setData(NSKeyedArchiver::archivedDataWithRootObject(record),
+                                                   accountLocalStoreKey(current->userId()));
 }
 
 void AuthorizationCenter::removeAccountWithAccountId(const std::string& accountId) {

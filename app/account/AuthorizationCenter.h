@@ -136,6 +136,8 @@ public:
 private:
     AuthorizationCenter() = default;
     void storeAccountStack(const std::vector<std::string>& stack);
+    // Puts the current account's record (secrets left out) into the user defaults, which write it soon.
+    void storeAccountRecord();
     // The stored record's dictionary of `entry` ("account" or "accountPerferenceSetting"), null when absent.
     Value storedEntry(const std::string& entry, const std::string& accountId) const;
 

@@ -146,3 +146,32 @@ TEST_F(AuthorizationCenterTest, IsTheRequestPolicysSession) {
 }
 
 }  // namespace
+
+// A flag or reminder the person changes during a run is in the settings file a second later, without a
+// sign-out or a clean end (a run that is killed keeps it); a record the centre no longer holds stores
+// nothing, even one that was the signed-in account's.
+TEST_F(AuthorizationCenterTest, APreferenceChangedDuringTheRunReachesTheFileWithoutACleanEnd) {
+    ScopedManualClock clock;
+    NSUserDefaults& defaults = NSUserDefaults::standardUserDefaults();
+    signIn("A", "a");
+    const auto setting = center().accountPerferenceSetting();
+    ASSERT_TRUE(setting);
+    setting->setUserKeyValue(Value::dictionary({{"new_version_2.4_guide", "YES"}}));
+    setting->setLocalNotificationHour("7");
+    clock.advance(1);
+    defaults.reload();  // what a start after a kill -9 reads
+    EXPECT_EQ(center().fetchAccountPerferenceSettingProperty("userKeyValue", "A"),
+              Value::dictionary({{"new_version_2.4_guide", "YES"}}));
+    EXPECT_EQ(center().fetchAccountPerferenceSettingProperty("localNotificationHour", "A"), Value("7"));
+
+    // Signed out, then B signed in: A's old record changing afterwards goes into nobody's stored record.
+    center().logout();
+    signIn("B", "b");
+    setting->setLocalNotificationHour("9");
+    const auto copy = std::make_shared<ZBAccountPerferenceSetting>(*center().accountPerferenceSetting());
+    copy->setLocalNotificationHour("11");
+    clock.advance(1);
+    defaults.reload();
+    EXPECT_EQ(center().fetchAccountPerferenceSettingProperty("localNotificationHour", "A"), Value("7"));
+    EXPECT_TRUE(center().fetchAccountPerferenceSettingProperty("localNotificationHour", "B").isNull());
+}
