@@ -1,12 +1,12 @@
 #include "SQLiteDatabaseQueue.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "Log.h"
-#include "NSFileManager.h"
 
 namespace {
 // The queues whose blocks the current thread is inside, innermost last.
@@ -31,7 +31,9 @@ std::shared_ptr<SQLiteDatabaseQueue> SQLiteDatabaseQueue::databaseQueueInMemory(
 }
 
 SQLiteDatabaseQueue::SQLiteDatabaseQueue(std::string path, std::unique_ptr<SQLiteDatabase> db, bool inMemory)
-    : path_(std::move(path)), db_(std::move(db)), inMemory_(inMemory) {}
+    : path_(std::move(path)), db_(std::move(db)), inMemory_(inMemory) {
+    if (!inMemory_) stamp_ = FileStamp::of(path_);
+}
 
 void SQLiteDatabaseQueue::setReplacedFileOpener(ReplacedFileOpener opener) {
     if (isCurrent()) {
@@ -47,31 +49,79 @@ SQLiteDatabaseQueue::~SQLiteDatabaseQueue() {
     // The last chance for writes refused earlier (the app's end, a sign-out).
     std::lock_guard<std::mutex> lock(mutex_);
     ActiveScope scope(this);
-    followReplacedFile();
+    followChangedFile();
     if (!writePending(*db_))
         QLOG_ERROR("Database: " + std::to_string(pendingCount()) + " refused write(s) on " + path_ +
                    " given up as the file closes");
 }
 
-namespace {
-bool hasMoved(SQLiteDatabase& db) {
-    int moved = 0;
-    return sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
+// Straight from the system, as SQLite looks at its files: the file manager answers no identity or change
+// time.
+SQLiteDatabaseQueue::FileStamp SQLiteDatabaseQueue::FileStamp::of(const std::string& path) {
+    struct stat status {};
+    FileStamp stamp;
+    if (::stat(path.c_str(), &status) != 0) return stamp;
+    auto nanoseconds = [](const timespec& at) { return at.tv_sec * 1000000000LL + at.tv_nsec; };
+    stamp.exists = true;
+    stamp.device = status.st_dev;
+    stamp.inode = status.st_ino;
+    stamp.size = status.st_size;
+    stamp.modified = nanoseconds(status.st_mtim);
+    // A writer can set the modification time back (a copy keeping its source's times); not this one.
+    stamp.changed = nanoseconds(status.st_ctim);
+    return stamp;
 }
-}  // namespace
 
-void SQLiteDatabaseQueue::followReplacedFile() {
-    if (inMemory_ || !hasMoved(*db_) || !NSFileManager::defaultManager().fileExistsAtPath(path_)) return;
+// The data version moves with each commit of the connection (and with a change it meets from another
+// writer); the row count also with a write rolled back, which may still have touched the file.
+SQLiteDatabaseQueue::Changes SQLiteDatabaseQueue::Changes::of(SQLiteDatabase& db) {
+    Changes changes;
+    sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_DATA_VERSION, &changes.dataVersion);
+    changes.rows = sqlite3_total_changes64(db.handle());
+    return changes;
+}
+
+void SQLiteDatabaseQueue::followChangedFile() {
+    if (inMemory_) return;
+    const FileStamp now = FileStamp::of(path_);
+    if (now == stamp_ && !onStandIn_) return;
+    // Removed, nothing in its place: the old connection stays, and refuses writes.
+    if (!now.exists) return;
+    const bool inPlace = onStandIn_ || now.isSameFile(stamp_);
+    if (inPlace && !onStandIn_) {
+        // The old connection holds pages of what the file held, and reads the new content as its own: it
+        // is let go before the file is looked at.
+        if (auto standIn = SQLiteDatabase::openInMemory(path_ + " (changed by another writer)")) {
+            db_ = std::move(standIn);
+            onStandIn_ = true;
+        }
+    }
     auto fresh = replacedFileOpener_ ? replacedFileOpener_(path_) : SQLiteDatabase::open(path_);
-    if (!fresh) return;  // logged; the old connection stays
-    QLOG_WARN("Database: " + path_ + " was replaced under its open connection; the new file is used");
+    if (!fresh) {
+        // Logged by the opener; tried again at the next block.
+        if (onStandIn_)
+            QLOG_ERROR(
+                "Database: " + path_ +
+                " was changed by another writer and cannot be taken; nothing is read or written there");
+        return;
+    }
+    QLOG_WARN("Database: " + path_ +
+              (inPlace ? " was changed by another writer; it is opened again"
+                       : " was replaced under its open connection; the new file is used"));
     db_ = std::move(fresh);
+    onStandIn_ = false;
+    stamp_ = FileStamp::of(path_);
+}
+
+void SQLiteDatabaseQueue::noteOwnChanges(const Changes& before) {
+    if (inMemory_ || onStandIn_ || Changes::of(*db_) == before) return;
+    // Only the connection's own file: a replaced file's old connection writes nothing.
+    const FileStamp now = FileStamp::of(path_);
+    if (now.isSameFile(stamp_)) stamp_ = now;
 }
 
 bool SQLiteDatabaseQueue::fileWasRemoved() {
-    auto check = [this] {
-        return !inMemory_ && hasMoved(*db_) && !NSFileManager::defaultManager().fileExistsAtPath(path_);
-    };
+    auto check = [this] { return !inMemory_ && !FileStamp::of(path_).exists; };
     if (isCurrent()) return check();
     std::lock_guard<std::mutex> lock(mutex_);
     return check();
@@ -141,8 +191,10 @@ bool SQLiteDatabaseQueue::inDatabase(const std::function<void(SQLiteDatabase&)>&
     }
     std::lock_guard<std::mutex> lock(mutex_);
     ActiveScope scope(this);
-    followReplacedFile();
+    followChangedFile();
+    const Changes before = Changes::of(*db_);
     block(*db_);
+    noteOwnChanges(before);
     return true;
 }
 

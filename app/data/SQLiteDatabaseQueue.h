@@ -7,13 +7,21 @@
 // A block that starts another block on the same queue (nested use) would wait for itself: the nested
 // call is refused, logged as an error, and answers false; its block does not run.
 //
-// The file the queue opened can be replaced under it (another copy of the app removed it and made a new one
-// under the same name); SQLite then refuses every write through the old connection. Each block therefore
-// first checks that the open file is still the one at the path, and when a new database stands there, the
-// queue opens it and the block runs on it. While no file stands at the path, nothing is made in its place
-// (an empty file would have no tables): the block runs on the old connection and `fileWasRemoved` tells why
-// its writes are refused. The owner of the queue may decide how such a file is taken
-// (`setReplacedFileOpener`): the account database looks first whose file it is.
+// The file the queue opened can change under it: another copy of the app removes it and makes a new one
+// under the same name, or a file is copied over it in place (the same file rewritten). SQLite then refuses
+// every write through the old connection (a new file), or answers from the pages it kept of the old content
+// (a rewrite whose header happens to match). Each block therefore first looks at the path: after each of
+// its own blocks that changed the file the queue notes which file stands there and when it last changed (one
+// stat), and a block that finds anything else there (another file, or the same one changed by another
+// writer) opens the file anew and runs on the new connection. While no file stands at the path, nothing is
+// made in its place (an empty file would have no tables): the block runs on the old connection and
+// `fileWasRemoved` tells why its writes are refused. The owner of the queue may decide how such a file is
+// taken (`setReplacedFileOpener`): the account database looks first whose file it is. A file the owner does
+// not take stays unread: a new file's old connection refuses writes and reads only what it held; a file
+// rewritten in place is not read through the old connection at all (the blocks run on an empty database
+// until a file is taken). Readers in this process leave the file as it is, so they are no other writer; a
+// write by another queue of the same file in this process is. Where the file system stamps changes only
+// to its clock's tick, a rewrite in the same tick as the queue's last write, to the same size, goes unseen.
 //
 // A queue in memory (`databaseQueueInMemory`) stands in for a file that cannot be made: it has no file to
 // follow, and what it holds is gone when it closes.
@@ -42,9 +50,10 @@ public:
     const std::string& path() const { return path_; }
     bool isInMemory() const { return inMemory_; }
 
-    // Opens the database found at the path in place of the open one, with the queue's lock held (so it
-    // must not use this queue); the queue goes on with what it answers, and keeps the old connection when
-    // it answers nullptr. Without one, SQLiteDatabase::open.
+    // Opens the database found at the path in place of the open one (a new file, or the open one changed
+    // by another writer), with the queue's lock held (so it must not use this queue); the queue goes on
+    // with what it answers, and tries again at the next block when it answers nullptr. Without one,
+    // SQLiteDatabase::open.
     using ReplacedFileOpener = std::function<std::unique_ptr<SQLiteDatabase>(const std::string& path)>;
     void setReplacedFileOpener(ReplacedFileOpener opener);
 
@@ -76,12 +85,35 @@ public:
 private:
     SQLiteDatabaseQueue(std::string path, std::unique_ptr<SQLiteDatabase> db, bool inMemory = false);
     bool transaction(bool exclusive, const std::function<void(SQLiteDatabase&, bool&)>& block);
-    // With the lock held: opens the database now at the path when the open file was replaced there.
-    void followReplacedFile();
+    // The file at the path as one stat sees it: which file it is and when it last changed.
+    struct FileStamp {
+        bool exists = false;
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, modified = 0, changed = 0;  // nanoseconds
+        static FileStamp of(const std::string& path);
+        bool isSameFile(const FileStamp& other) const {
+            return exists && other.exists && device == other.device && inode == other.inode;
+        }
+        bool operator==(const FileStamp&) const = default;
+    };
+    // What tells whether a block changed the database (its own writes, counted by SQLite).
+    struct Changes {
+        unsigned dataVersion = 0;
+        long long rows = 0;
+        static Changes of(SQLiteDatabase& db);
+        bool operator==(const Changes&) const = default;
+    };
+    // With the lock held: opens the database now at the path when another writer changed or replaced the
+    // file since the queue's last block.
+    void followChangedFile();
+    // With the lock held, after a block: notes the file as the block left it, when it changed it.
+    void noteOwnChanges(const Changes& before);
 
     std::string path_;
     std::unique_ptr<SQLiteDatabase> db_;
     const bool inMemory_;
+    FileStamp stamp_;         // the file db_ reads, as the queue's last change left it; guarded by mutex_
+    bool onStandIn_ = false;  // db_ is an empty database standing in for a file not taken; guarded by mutex_
     ReplacedFileOpener replacedFileOpener_;  // guarded by mutex_
     std::mutex mutex_;
     mutable std::mutex pendingMutex_;

@@ -203,23 +203,25 @@ bool prepareAccountFile(SQLiteDatabase& db, const std::string& userId) {
                        [&](const ClassInfo* cls) { return hasTable(db, *cls); });
 }
 
-// How the account's queue takes a file found at its path in place of the open one: as at the set-up, a
-// damaged file or another account's is moved aside and a new one made (and the shell hears of it); the
-// file taken is brought to the current schema.
+// How the account's queue takes a file found at its path in place of the open one, or the open one changed
+// by another writer: as at the set-up, a damaged file or another account's is moved aside and a new one made
+// (and the shell hears of it, and why); the file taken is brought to the current schema.
 std::unique_ptr<SQLiteDatabase> openReplacedAccountFile(const std::string& path, const std::string& userId) {
     std::string aside;
-    if (ZBDatabaseManager::isDamagedDatabase(path) || belongsToAnother(path, userId)) {
+    const bool damaged = ZBDatabaseManager::isDamagedDatabase(path);
+    if (damaged || belongsToAnother(path, userId)) {
         aside = ZBDatabaseManager::moveAside(path);
-        // Not moved: the old connection stays, which refuses every write; nothing goes into that file.
+        // Not moved: nothing is opened, and the queue reads and writes nothing of that file.
         if (aside.empty()) return nullptr;
-        QLOG_WARN("Database: the file put in place of " + path + " is not this account's; kept as " + aside +
-                  ", a new one made in its place");
+        QLOG_WARN("Database: the file now at " + path + (damaged ? " is damaged" : " is another account's") +
+                  "; kept as " + aside + ", a new one made in its place");
     }
     auto db = SQLiteDatabase::open(path);
     if (db) prepareAccountFile(*db, userId);
     if (!aside.empty())
-        NSNotificationCenter::defaultCenter().post(ZBDataBaseUtility::accountFileSetAsideNotification,
-                                                   nullptr, Value::dictionary({{"movedTo", Value(aside)}}));
+        NSNotificationCenter::defaultCenter().post(
+            ZBDataBaseUtility::accountFileSetAsideNotification, nullptr,
+            Value::dictionary({{"movedTo", Value(aside)}, {"anotherAccount", Value(!damaged)}}));
     return db;
 }
 
@@ -301,6 +303,7 @@ ZBDataBaseUtility::SetUp ZBDataBaseUtility::setUpAccountDatabase(const std::stri
     const ZBDatabaseManager::Opened opened = manager.connectionReplacingDamagedFile(
         *path, [&](const std::string& file) { return belongsToAnother(file, userId); });
     setUp.movedAside = opened.movedTo;
+    setUp.anotherAccounts = !opened.movedTo.empty() && !opened.damaged;
     std::shared_ptr<SQLiteDatabaseQueue> queue = opened.queue;
     bool prepared = false;
     if (queue) queue->inDatabase([&](SQLiteDatabase& db) { prepared = prepareAccountFile(db, userId); });

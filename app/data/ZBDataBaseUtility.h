@@ -5,10 +5,13 @@
 // by the file's user_version, then stamps the current version.
 //
 // The file records whose it is (a one-row table naming the user id). A file that names another account
-// (copied over this one's) is never read or written as this account's: at the set-up, and when the file is
-// replaced under the open connection, it is moved aside and kept as a damaged file is
-// (ZBDatabaseManager::moveAside) and a new one made; the replacement is told by
-// `accountFileSetAsideNotification`. A file without the record (an earlier version's) is taken and given it.
+// (copied over this one's) is never read or written as this account's: at the set-up, and when another writer
+// replaced or rewrote the file under the open connection (SQLiteDatabaseQueue looks before each block), it
+// is moved aside and kept as a damaged file is (ZBDatabaseManager::moveAside) and a new one made (under the
+// open connection, the store operation under way then runs in the new one); a file set aside under the open
+// connection is told by `accountFileSetAsideNotification`, and one set aside at the set-up by its answer. A
+// file without the record (an earlier version's) is taken and given it; this account's own file changed from
+// outside is taken as it now is, on a connection of its own.
 //
 // When the file cannot be made or opened, or gets no tables (a read-only container, a full disk), the
 // session runs on a database in memory: every record class is bound, and nothing is kept past it; the next
@@ -31,16 +34,18 @@ public:
 
     // The database file of a user; nullopt when the user id is not fit for a file name.
     static std::optional<std::string> databasePath(const std::string& userId, bool isDevelopment);
-    // Posted (userInfo "movedTo": where the file went) when a file put in place of the open account file
-    // was another account's or damaged, and was moved aside for a new one.
+    // Posted (userInfo "movedTo": where the file went; "anotherAccount": true when it named another account,
+    // false when it was damaged) when a file put in place of the open account file, or written over it, was
+    // another account's or damaged, and was moved aside for a new one.
     static constexpr const char* accountFileSetAsideNotification =
         "账号的本地数据库文件被换掉，已移开并重新建立";
 
     // How a set-up went, for the person to be told.
     struct SetUp {
-        bool bound = false;      // the record classes are bound (to the file, or to memory)
-        bool inMemory = false;   // the file could not serve: nothing of this session is kept
-        std::string movedAside;  // where a damaged or another account's file went; "" when none was
+        bool bound = false;            // the record classes are bound (to the file, or to memory)
+        bool inMemory = false;         // the file could not serve: nothing of this session is kept
+        std::string movedAside;        // where a damaged or another account's file went; "" when none was
+        bool anotherAccounts = false;  // the file moved aside named another account (else it was damaged)
     };
     // Opens, registers and migrates the account's database. A file that is no database any more, or is
     // another account's, is moved aside and a new one made (ZBDatabaseManager's

@@ -202,6 +202,7 @@ ZBDatabaseManager::Opened ZBDatabaseManager::connectionReplacingDamagedFile(cons
     QLOG_WARN("Database: " + path + (damaged ? " was damaged" : " is not this account's") + "; kept as " +
               aside + ", a new one made in its place");
     opened.movedTo = aside;
+    opened.damaged = damaged;
     opened.queue = connectionWithDatabasePath(path);
     return opened;
 }

@@ -38,10 +38,11 @@ public:
     // As connectionWithDatabasePath, and when the file is there but is no database any more (cut short,
     // overwritten), or `setAside` judges it not to be used (another account's), it is moved aside
     // (moveAside) and a new empty database is made in its place. The answer's `movedTo` names where the
-    // file went (empty when nothing was moved).
+    // file went (empty when nothing was moved), and `damaged` whether it went for being no database.
     struct Opened {
         std::shared_ptr<SQLiteDatabaseQueue> queue;
         std::string movedTo;
+        bool damaged = false;
     };
     using FileCheck = std::function<bool(const std::string& path)>;
     Opened connectionReplacingDamagedFile(const std::string& path, const FileCheck& setAside = nullptr);

@@ -143,7 +143,8 @@ void AppDelegate::setUpDatabaseForAccount(const ZBAccount& account) {
         DispatchQueue::main()->async(
             [] { NSNotificationCenter::defaultCenter().post(ZBAccountDatabaseReadyNotification); });
     // The person learns why their stored lists start empty; they fill again from the service.
-    if (!setUp.movedAside.empty()) tellAboutAccountDatabase(databaseRebuiltToast);
+    if (!setUp.movedAside.empty())
+        tellAboutAccountDatabase(setUp.anotherAccounts ? anotherAccountsFileToast : databaseRebuiltToast);
     // Screens show what the service answers, but nothing of it stays once the app ends.
     if (setUp.inMemory) tellAboutAccountDatabase(storageUnavailableToast);
 }
@@ -161,8 +162,11 @@ void AppDelegate::tellAboutAccountDatabase(const char* text) {
 void AppDelegate::observeAccountFileSetAside() {
     // Posted on the thread whose store operation met the file.
     NSNotificationCenter::defaultCenter().addObserver(
-        this, ZBDataBaseUtility::accountFileSetAsideNotification,
-        [this](const NSNotification&) { tellAboutAccountDatabase(databaseRebuiltToast); });
+        this, ZBDataBaseUtility::accountFileSetAsideNotification, [this](const NSNotification& notification) {
+            tellAboutAccountDatabase(notification.userInfo["anotherAccount"].boolValue()
+                                         ? anotherAccountsFileToast
+                                         : databaseRebuiltToast);
+        });
 }
 
 AppDelegate::~AppDelegate() {

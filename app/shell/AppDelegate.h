@@ -60,9 +60,12 @@ public:
     void performFetchWithCompletionHandler(UIApplication& application,
                                            std::function<void(UIBackgroundFetchResult)> completion) override;
 
-    // What a person is told when the account's database was damaged, or was another account's, and a new
-    // one made (at sign-in, or when the file was replaced while the app ran).
+    // What a person is told when the account's database was damaged and a new one made (at sign-in, or when
+    // the file was replaced while the app ran).
     static constexpr const char* databaseRebuiltToast = "本地数据已损坏，已重新建立";
+    // The same when the file found in the account's place was another account's: nothing is wrong with it,
+    // it is kept aside whole.
+    static constexpr const char* anotherAccountsFileToast = "本地数据属于其他账号，已另行保存并重新建立";
     // What a person is told at sign-in when the account's database cannot be kept on this device (the
     // container cannot be written): the session runs in memory.
     static constexpr const char* storageUnavailableToast = "本机存储不可用，数据不会保存在本设备";
@@ -80,8 +83,8 @@ public:
 private:
     void handleReceiveRemoteNotification(UIApplication& application, const Value& userInfo);
     void setUpDatabaseForAccount(const ZBAccount& account);
-    // A file replaced under the account's open database by another account's is moved aside for a new
-    // one (ZBDataBaseUtility): the person is told as of a damaged file.
+    // A file put in place of the account's open database, or written over it, that is damaged or another
+    // account's is moved aside for a new one (ZBDataBaseUtility): the person is told which it was.
     void observeAccountFileSetAside();
     // Shows the text on the main window, from any thread.
     void tellAboutAccountDatabase(const char* text);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include <filesystem>
+
 #include "DatabaseFileReaders.h"
 #include "NSNotificationCenter.h"
 #include "ZBDataBaseUtility.h"
@@ -27,8 +29,10 @@ protected:
         ZBNotice::cls();
         ZBPracticeProblemAnswerModel::cls();
         NSNotificationCenter::defaultCenter().addObserver(
-            this, ZBDataBaseUtility::accountFileSetAsideNotification,
-            [this](const NSNotification& n) { told_.push_back(n.userInfo["movedTo"].stringValue()); });
+            this, ZBDataBaseUtility::accountFileSetAsideNotification, [this](const NSNotification& n) {
+                told_.push_back(n.userInfo["movedTo"].stringValue());
+                toldAnotherAccount_.push_back(n.userInfo["anotherAccount"].boolValue());
+            });
     }
     void TearDown() override { NSNotificationCenter::defaultCenter().removeObserver(this); }
 
@@ -75,6 +79,7 @@ protected:
              NSFileManager::defaultManager().contentsOfDirectoryAtPath(container_.documents()))
             NSFileManager::defaultManager().removeItemAtPath(container_.documentsFile(name));
         told_.clear();
+        toldAnotherAccount_.clear();
     }
     // Both students' files, as two sign-ins on this device leave them, closed. Answers the other's bytes.
     std::string twoStudentsFiles() {
@@ -91,16 +96,28 @@ protected:
         ASSERT_EQ(::rename(staged.c_str(), path.c_str()), 0);
     }
 
+    // A copy of `bytes` written over the file at `path` in place, as `cp` does: the same file, rewritten.
+    static void copyOver(const std::string& path, const std::string& contents) {
+        const std::string staged = path + ".staged";
+        ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(staged, contents));
+        ASSERT_TRUE(
+            std::filesystem::copy_file(staged, path, std::filesystem::copy_options::overwrite_existing));
+        ASSERT_TRUE(NSFileManager::defaultManager().removeItemAtPath(staged));
+    }
+
     TemporaryContainer container_;
     std::vector<std::string> told_;
+    std::vector<bool> toldAnotherAccount_;  // beside each of told_: whether it was another account's file
 };
 
 TEST_F(AccountFileOwnerTest, AnotherStudentsFileFoundAtTheSignInIsKeptAsideAndANewOneMade) {
     const std::string theirs = twoStudentsFiles();
     putInPlace(fileOf(wang), theirs);
 
-    std::string movedTo;
-    ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(wang, false, &movedTo));
+    const ZBDataBaseUtility::SetUp setUp = ZBDataBaseUtility::setUpAccountDatabase(wang, false);
+    ASSERT_TRUE(setUp.bound);
+    EXPECT_TRUE(setUp.anotherAccounts) << "told as a damaged file";
+    std::string movedTo = setUp.movedAside;
     EXPECT_EQ(keptAside(wang), std::vector<std::string>{movedTo});
     EXPECT_EQ(bytes(movedTo), theirs);  // kept whole, nothing written into it
     EXPECT_TRUE(storedExamIds().empty()) << "the other student's exams read as this student's";
@@ -138,36 +155,57 @@ TEST_F(AccountFileOwnerTest, AFileOfAnEarlierVersionIsTakenWithItsRowsAndGivenTh
     EXPECT_TRUE(storedExamIds().empty());
 }
 
-// The file is replaced while the student's database is open; the next store operation meets it.
-TEST_F(AccountFileOwnerTest, AFileReplacedUnderTheOpenConnectionIsTakenOnlyWhenItIsNotAnotherStudents) {
+// The file is replaced, or written over in place, while the student's database is open; the next store
+// operation meets it.
+TEST_F(AccountFileOwnerTest, AFileChangedUnderTheOpenConnectionIsTakenOnlyWhenItIsNotAnotherStudents) {
+    enum class From { other, own, ownEarlierVersion, damaged };
     struct Case {
         const char* what;
-        const char* from;               // whose file is put in place
-        bool withRecord;                // false: as an earlier version left it
+        From from;                      // what is put in place
+        bool inPlace;                   // copied over the open file (else a new file moved over its name)
         bool keptAside;                 // the file put in place goes aside for a new one
         std::vector<std::string> read;  // the exams the store reads then
     };
     const Case cases[] = {
-        {"the other student's file", li, true, true, {}},
-        {"a copy of the student's own file", wang, true, false, {"wang-exam"}},
-        {"the student's own file of an earlier version", wang, false, false, {"wang-exam"}},
+        {"the other student's file, moved over", From::other, false, true, {}},
+        {"the other student's file, copied over in place", From::other, true, true, {}},
+        {"a copy of the student's own file, moved over", From::own, false, false, {"wang-exam"}},
+        {"a copy of the student's own file, copied over in place", From::own, true, false, {"wang-exam"}},
+        {"the student's own file of an earlier version",
+         From::ownEarlierVersion,
+         false,
+         false,
+         {"wang-exam"}},
+        {"the student's own file of an earlier version, copied over in place",
+         From::ownEarlierVersion,
+         true,
+         false,
+         {"wang-exam"}},
+        {"a damaged file, copied over in place", From::damaged, true, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         emptyDocuments();
         const std::string theirs = twoStudentsFiles();
-        std::string replacement = bytes(fileOf(c.from));
-        if (!c.withRecord) {
+        std::string replacement = bytes(fileOf(c.from == From::other ? li : wang));
+        if (c.from == From::ownEarlierVersion) {
             const std::string old = container_.documentsFile("old.sqlite");
             ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(old, replacement));
             rowsOf(old, "drop table ZBAccountFileOwner");
             replacement = bytes(old);
             ASSERT_TRUE(NSFileManager::defaultManager().removeItemAtPath(old));
+        } else if (c.from == From::damaged) {
+            replacement = std::string(replacement.size(), 'x');
         }
         ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(wang, false));
         ASSERT_EQ(storedExamIds(), std::vector<std::string>{"wang-exam"});
+        // Something of the file read first, as the app does, so SQLite holds pages of it.
+        ASSERT_EQ(storedExamIds(), std::vector<std::string>{"wang-exam"});
 
-        putInPlace(fileOf(wang), replacement);
+        if (c.inPlace)
+            copyOver(fileOf(wang), replacement);
+        else
+            putInPlace(fileOf(wang), replacement);
         // A practice answer, written as the practice writes it.
         auto answer = ZBPracticeProblemAnswerModel::object();
         answer->setPracticeId("p1");
@@ -181,8 +219,9 @@ TEST_F(AccountFileOwnerTest, AFileReplacedUnderTheOpenConnectionIsTakenOnlyWhenI
         const auto aside = keptAside(wang);
         if (c.keptAside) {
             ASSERT_EQ(aside.size(), 1u);
-            EXPECT_EQ(bytes(aside[0]), theirs);  // the answer did not land in it
+            EXPECT_EQ(bytes(aside[0]), replacement);  // the answer did not land in it
             EXPECT_EQ(told_, std::vector<std::string>{aside[0]});
+            EXPECT_EQ(toldAnotherAccount_, std::vector<bool>{c.from == From::other});
         } else {
             EXPECT_TRUE(aside.empty());
             EXPECT_TRUE(told_.empty());

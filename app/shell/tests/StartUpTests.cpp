@@ -223,6 +223,8 @@ TEST_F(StartUpTest, ADamagedAccountDatabaseIsMovedAsideAndMadeAgainWithAMessage)
         driver_.settle();
         return driver_.findViewWithText(AppDelegate::databaseRebuiltToast) != nullptr;
     }));
+    // Damaged, not another account's.
+    EXPECT_FALSE(driver_.findViewWithText(AppDelegate::anotherAccountsFileToast));
     std::vector<std::string> damaged;
     for (const auto& name : files.contentsOfDirectoryAtPath(AppConfig::documentPath()))
         if (name.rfind("10001.sqlite.damaged-", 0) == 0) damaged.push_back(name);

@@ -3,6 +3,7 @@
 // the practice records), reached as a person reaches them, show what the account's file holds; once the
 // service answers again, the next refresh brings its new data without a sign-out.
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -16,6 +17,8 @@
 #include "ShellTestSupport.h"
 #include "UILabel.h"
 #include "WindowInputCommands.h"
+#include "ZBDataBaseUtility.h"
+#include "ZBExamModel.h"
 #include "ZBGuideView.h"
 #include "ZBIMService.h"
 #include "ZBImproveViewController.h"
@@ -112,22 +115,26 @@ protected:
         ASSERT_TRUE(waitFor([&] { return shownTotal() == otherStudentsTotal; })) << "shows: " << shownTotal();
         ASSERT_TRUE(closeFirstUseGuide());
         waitUntilNothingInFlight();
-        AuthorizationCenter::defaultCenter().logout();
-        ZBApplicationContext::sharedInstance().setIsManuallyLogInSuccess(false);
-        NSNotificationCenter::defaultCenter().post(ZBShowLoginPageNotification);
-        driver_.settle();
-        // The login screen offers the last account: cleared, as a person does to type another.
-        for (const char* field : {"loginNameTextField", "passwordTextField"}) {
-            ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier(field)));
-            ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier(
-                field == std::string("loginNameTextField") ? "nameClearButton" : "passwordClearButton")));
-        }
+        ASSERT_NO_FATAL_FAILURE(signOutToTheLoginScreen());
         ASSERT_TRUE(signInOnLoginScreen());
         ASSERT_TRUE(waitFor([&] { return shownTotal() == storedTotal; })) << "shows: " << shownTotal();
         waitUntilNothingInFlight();
         UIApplication::sharedApplication().terminate();
         resetApp();
         delegate_.reset();
+    }
+    // Signs the account out to the login screen, its fields cleared as a person does to type an account.
+    void signOutToTheLoginScreen() {
+        AuthorizationCenter::defaultCenter().logout();
+        ZBApplicationContext::sharedInstance().setIsManuallyLogInSuccess(false);
+        NSNotificationCenter::defaultCenter().post(ZBShowLoginPageNotification);
+        driver_.settle();
+        // The login screen offers the last account.
+        for (const char* field : {"loginNameTextField", "passwordTextField"}) {
+            ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier(field)));
+            ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier(
+                field == std::string("loginNameTextField") ? "nameClearButton" : "passwordClearButton")));
+        }
     }
     static std::string fileOf(const DemoAccount& account) {
         return AppConfig::documentPath() + "/" + account.userId + ".sqlite";
@@ -146,18 +153,31 @@ protected:
         return kept;
     }
     // Runs the app for `seconds` and answers how many toasts with the text it showed.
-    long toastsShown(const std::string& text, double seconds) {
-        std::vector<std::shared_ptr<UIView>> seen;
+    long toastsShown(const std::string& text, double seconds) { return toastsShownOf({text}, seconds)[text]; }
+    // The same for each of the texts, watched over the same time.
+    std::map<std::string, long> toastsShownOf(const std::vector<std::string>& texts, double seconds) {
+        std::map<std::string, std::vector<std::shared_ptr<UIView>>> seen;
         for (double passed = 0; passed < seconds; passed += 0.1) {
             driver_.settle();
-            for (const auto& view : driver_.findViews([&](UIView& view) {
-                     auto label = dynamic_cast<UILabel*>(&view);
-                     return label && label->text() == text;
-                 }))
-                if (std::find(seen.begin(), seen.end(), view) == seen.end()) seen.push_back(view);
+            for (const auto& text : texts)
+                for (const auto& view : driver_.findViews([&](UIView& view) {
+                         auto label = dynamic_cast<UILabel*>(&view);
+                         return label && label->text() == text;
+                     }))
+                    if (std::find(seen[text].begin(), seen[text].end(), view) == seen[text].end())
+                        seen[text].push_back(view);
             passTime(0.1);
         }
-        return static_cast<long>(seen.size());
+        std::map<std::string, long> counts;
+        for (const auto& text : texts) counts[text] = static_cast<long>(seen[text].size());
+        return counts;
+    }
+    // How many times each of the two texts of a file set aside showed over `seconds`: another account's,
+    // then a damaged file's.
+    std::pair<long, long> setAsideToastsShown(double seconds) {
+        auto shown = toastsShownOf({AppDelegate::anotherAccountsFileToast, AppDelegate::databaseRebuiltToast},
+                                   seconds);
+        return {shown[AppDelegate::anotherAccountsFileToast], shown[AppDelegate::databaseRebuiltToast]};
     }
 
     static constexpr const char* otherStudentsTotal = "843.5";  // 李华's newest exam's total
@@ -311,7 +331,7 @@ protected:
         ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(fileOf(DemoAccounts::student), theirs));
 
         ASSERT_NO_FATAL_FAILURE(relaunchWith(away));
-        EXPECT_EQ(toastsShown(AppDelegate::databaseRebuiltToast, 3), 1);
+        EXPECT_EQ(setAsideToastsShown(3), std::make_pair(1L, 0L)) << "told once, as another account's file";
         EXPECT_NE(shownTotal(), otherStudentsTotal);
         EXPECT_EQ(shownTotal(), "");
         const auto aside = keptAside();
@@ -332,41 +352,102 @@ TEST_F(AnotherStudentsFileTest, CopiedOverWhileEndedItIsKeptAsideAtTheRestartWit
     checkRestartWith(Away::hung);
 }
 
-// 李华's file put in the student's place while the app runs: the next practice answer goes into a new file
-// of the student's, not into 李华's, which is kept aside as it was; the person is told.
-TEST_F(AnotherStudentsFileTest, PutInPlaceWhileTheAppRunsItTakesNoAnswerOfTheStudent) {
-    ASSERT_NO_FATAL_FAILURE(twoStudentsSignInAndQuit());
-    delegate_ = launch();
-    ASSERT_TRUE(AuthorizationCenter::defaultCenter().account());
-    ASSERT_TRUE(waitFor([&] { return shownTotal() == storedTotal; })) << "shows: " << shownTotal();
-    waitUntilNothingInFlight();
+// 李华's file put in the student's place while the app runs, as a new file moved over the name or copied over
+// the open one in place: the next practice answer goes into a new file of the student's, not into 李华's,
+// which is kept aside as it was; the person is told, and the store shows none of 李华's data. A damaged
+// file is told as such.
+class FileChangedWhileTheAppRunsTest : public AnotherStudentsFileTest {
+protected:
+    enum class Put { movedOver, copiedOver };
+    // The exams the store lists, with the totals.
+    static std::vector<std::string> storedExams() {
+        std::vector<std::string> exams;
+        for (const auto& exam : ZBExamModel::listAllObjects())
+            exams.push_back(exam->examId().value_or("") + " " + exam->realScore().stringValue());
+        return exams;
+    }
+    static std::vector<std::string> examsIn(const std::string& path) {
+        std::vector<std::string> exams;
+        for (const auto& row : rowsOf(path, "select examId, realScore from ZBExamModel order by Id"))
+            exams.push_back(row.at("examId").stringValue() + " " + row.at("realScore").stringValue());
+        return exams;
+    }
 
-    const std::string theirs = bytesOf(fileOf(DemoAccounts::freeChoiceStudent));
-    ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(fileOf(DemoAccounts::student), theirs));
-    auto answer = ZBPracticeProblemAnswerModel::object();
-    answer->setPracticeId("after-the-copy");
-    answer->setProblemId("1");
-    auto choice = ZBPracticeProblemAnswerItem::object();
-    choice->setType("0");
-    choice->setValue("A");
-    answer->setAnswers({choice});
-    EXPECT_FALSE(ZBPracticeService::saveAnswer(answer));
-    EXPECT_EQ(toastsShown(AppDelegate::databaseRebuiltToast, 3), 1);
+    // `contents` of the file put in place; `anotherAccounts`: the person is told of another account's file
+    // (else of a damaged one).
+    void checkPutWhileRunning(Put put, const std::function<std::string()>& contents, bool anotherAccounts) {
+        ASSERT_NO_FATAL_FAILURE(twoStudentsSignInAndQuit());
+        const std::string theirs = bytesOf(fileOf(DemoAccounts::freeChoiceStudent));
+        const std::vector<std::string> theirExams = examsIn(fileOf(DemoAccounts::freeChoiceStudent));
+        ASSERT_FALSE(theirExams.empty());
+        delegate_ = launch();
+        ASSERT_TRUE(AuthorizationCenter::defaultCenter().account());
+        ASSERT_TRUE(waitFor([&] { return shownTotal() == storedTotal; })) << "shows: " << shownTotal();
+        waitUntilNothingInFlight();
+        ASSERT_FALSE(storedExams().empty());
 
-    const auto aside = keptAside();
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(bytesOf(aside[0]), theirs);
-    EXPECT_EQ(bytesOf(fileOf(DemoAccounts::freeChoiceStudent)), theirs);
-    const auto stored = ZBPracticeService::fetchStoredAnswersOfPractice("after-the-copy");
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0]->answersValuesString(), "A");
-    EXPECT_EQ(rowsOf(fileOf(DemoAccounts::student),
-                     "select answersValuesString from ZBPracticeProblemAnswerModel where practiceId = ?",
-                     {Value("after-the-copy")})
-                  .size(),
-              1u);
-    // 李华's exams are nowhere the student's screens read them.
-    EXPECT_NE(shownTotal(), otherStudentsTotal);
+        const std::string putThere = contents();
+        const std::string path = fileOf(DemoAccounts::student);
+        if (put == Put::movedOver) {
+            ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(path, putThere));
+        } else {
+            const std::string staged = AppConfig::documentPath() + "/staged.tmp";
+            ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(staged, putThere));
+            ASSERT_TRUE(
+                std::filesystem::copy_file(staged, path, std::filesystem::copy_options::overwrite_existing));
+            ASSERT_TRUE(NSFileManager::defaultManager().removeItemAtPath(staged));
+        }
+        auto answer = ZBPracticeProblemAnswerModel::object();
+        answer->setPracticeId("after-the-copy");
+        answer->setProblemId("1");
+        auto choice = ZBPracticeProblemAnswerItem::object();
+        choice->setType("0");
+        choice->setValue("A");
+        answer->setAnswers({choice});
+        EXPECT_FALSE(ZBPracticeService::saveAnswer(answer));
+        EXPECT_EQ(setAsideToastsShown(3), anotherAccounts ? std::make_pair(1L, 0L) : std::make_pair(0L, 1L));
+
+        const auto aside = keptAside();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(bytesOf(aside[0]), putThere);
+        EXPECT_EQ(bytesOf(fileOf(DemoAccounts::freeChoiceStudent)), theirs);
+        const auto stored = ZBPracticeService::fetchStoredAnswersOfPractice("after-the-copy");
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0]->answersValuesString(), "A");
+        EXPECT_EQ(
+            rowsOf(path, "select answersValuesString from ZBPracticeProblemAnswerModel where practiceId = ?",
+                   {Value("after-the-copy")})
+                .size(),
+            1u);
+        // 李华's exams are nowhere the student's screens read them: the store lists what the student's
+        // new file holds.
+        EXPECT_EQ(storedExams(), examsIn(path));
+        for (const auto& exam : storedExams())
+            EXPECT_EQ(std::count(theirExams.begin(), theirExams.end(), exam), 0) << exam;
+        EXPECT_NE(shownTotal(), otherStudentsTotal);
+    }
+    std::function<std::string()> theOtherStudentsFile() const {
+        return [] { return bytesOf(fileOf(DemoAccounts::freeChoiceStudent)); };
+    }
+};
+
+TEST_F(FileChangedWhileTheAppRunsTest, AnotherStudentsFileMovedOverTakesNoAnswerOfTheStudent) {
+    checkPutWhileRunning(Put::movedOver, theOtherStudentsFile(), true);
+}
+
+TEST_F(FileChangedWhileTheAppRunsTest, AnotherStudentsFileCopiedOverInPlaceTakesNoAnswerOfTheStudent) {
+    checkPutWhileRunning(Put::copiedOver, theOtherStudentsFile(), true);
+}
+
+TEST_F(FileChangedWhileTheAppRunsTest, ADamagedFileCopiedOverInPlaceIsToldAsDamaged) {
+    checkPutWhileRunning(
+        Put::copiedOver,
+        [] {
+            std::string bytes = bytesOf(fileOf(DemoAccounts::student));
+            std::fill(bytes.begin(), bytes.begin() + 100, 'x');
+            return bytes;
+        },
+        false);
 }
 
 TEST_F(StoredDataAfterRestartTest, TheScoreTabShowsTheStoredExamsWithTheServiceRefused) {
@@ -452,6 +533,53 @@ TEST_F(StoredScreensAfterRestartTest, WithNowhereToStoreEveryScreenShowsWhatTheS
     EXPECT_TRUE(
         NSFileManager::defaultManager().fileExistsAtPath(fileOf(DemoAccounts::student), &isDirectory) &&
         isDirectory);
+}
+
+// A file that holds what the app reads but where one record table cannot be made (an index of another
+// table holds its name): the file cannot serve, so the session runs in memory, the service's answers show,
+// and the person is told once.
+TEST_F(StoredDataAfterRestartTest, AFileWhereOneRecordTableCannotBeMadeLeavesTheSessionInMemory) {
+    const std::string path = fileOf(DemoAccounts::student);
+    ASSERT_TRUE(NSFileManager::defaultManager().createDirectoryAtPath(AppConfig::documentPath()));
+    rowsOf(path, "create table Blocker (x)");
+    rowsOf(path, "create index ZBNotice on Blocker (x)");
+    ASSERT_EQ(namesOf(path, "index"), std::set<std::string>{"ZBNotice"});
+
+    delegate_ = launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    EXPECT_EQ(toastsShown(AppDelegate::storageUnavailableToast, 3), 1);
+    EXPECT_TRUE(ZBDataBaseUtility::isInMemory());
+    EXPECT_TRUE(ZBDataBaseUtility::isSetUpForAccount(DemoAccounts::student.userId, false));
+    EXPECT_TRUE(waitFor([&] { return shownTotal() == storedTotal; })) << "shows: " << shownTotal();
+    waitUntilNothingInFlight();
+    EXPECT_EQ(toastsShown(AppDelegate::storageUnavailableToast, 2), 0) << "told once";
+    EXPECT_TRUE(rowsOf(path, "select * from ZBExamModel").empty()) << "the session's rows went into the file";
+}
+
+// Signed in where the file cannot be made (a folder stands in its place), signed out, the place freed, and
+// signed in again in the same run: the file is made and used from then on.
+TEST_F(StoredDataAfterRestartTest, AfterASessionInMemoryTheNextSignInOfTheRunMakesTheFile) {
+    const std::string path = fileOf(DemoAccounts::student);
+    ASSERT_TRUE(NSFileManager::defaultManager().createDirectoryAtPath(path));
+    delegate_ = launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    ASSERT_TRUE(ZBDataBaseUtility::isInMemory());
+    ASSERT_EQ(toastsShown(AppDelegate::storageUnavailableToast, 3), 1);
+    ASSERT_TRUE(waitFor([&] { return shownTotal() == storedTotal; })) << "shows: " << shownTotal();
+    ASSERT_TRUE(closeFirstUseGuide());
+    waitUntilNothingInFlight();
+
+    ASSERT_NO_FATAL_FAILURE(signOutToTheLoginScreen());
+    ASSERT_TRUE(NSFileManager::defaultManager().removeItemAtPath(path));
+    ASSERT_TRUE(signInOnLoginScreen());
+    EXPECT_FALSE(ZBDataBaseUtility::isInMemory());
+    EXPECT_EQ(toastsShown(AppDelegate::storageUnavailableToast, 3), 0);
+    bool isDirectory = true;
+    EXPECT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(path, &isDirectory) && !isDirectory);
+    EXPECT_TRUE(waitFor([&] {
+        waitUntilNothingInFlight();
+        return !rowsOf(path, "select * from ZBExamModel").empty();
+    })) << "the service's exams are kept in the file";
 }
 
 // What the service answers anew once it is back, and what the screen then shows.

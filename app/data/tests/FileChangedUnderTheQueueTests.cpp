@@ -1,0 +1,228 @@
+// A database file changed by another writer under an open queue, rewritten in place as a copy over it does
+// (the same file, new content): the next block runs on a connection opened anew, never on pages kept of the
+// old content, and the owner's opener decides how the file is taken (an account's sets another's aside and
+// makes a new one, in which the block under way lands). What the queue's own blocks and this process's
+// readers do to the file is no other writer's change: the file is not opened again for them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "DatabaseFileReaders.h"
+
+namespace {
+
+class FileChangedUnderTheQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mine_ = container_.documentsFile("account.sqlite");
+        theirs_ = container_.documentsFile("other.sqlite");
+    }
+
+    // A file holding one row of `owner`, made by the same statements whatever the owner, so that two such
+    // files carry the same header (change counter, page count): SQLite alone takes one for the other.
+    static void makeFile(const std::string& path, const std::string& owner) {
+        auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(path);
+        ASSERT_TRUE(queue);
+        queue->inDatabase([&](SQLiteDatabase& db) {
+            ASSERT_TRUE(db.executeUpdate("create table Item (owner TEXT, name TEXT)"));
+            ASSERT_TRUE(db.executeUpdate("insert into Item (owner, name) values (?, ?)",
+                                         ValueArray{Value(owner), Value(owner + "-first")}));
+        });
+    }
+    static std::string bytes(const std::string& path) {
+        auto contents = NSFileManager::defaultManager().contentsAtPath(path);
+        return contents ? std::string(contents->begin(), contents->end()) : "<missing>";
+    }
+    // The names the queue reads.
+    static std::vector<std::string> namesThrough(SQLiteDatabaseQueue& queue) {
+        std::vector<std::string> names;
+        queue.inDatabase([&](SQLiteDatabase& db) {
+            auto rows = db.executeQuery("select name from Item order by rowid");
+            while (rows && rows->next()) names.push_back(rows->valueForColumnIndex(0).stringValue());
+        });
+        return names;
+    }
+    static std::vector<std::string> namesIn(const std::string& path) {
+        std::vector<std::string> names;
+        for (const auto& row : rowsOf(path, "select name from Item order by rowid"))
+            names.push_back(row.at("name").string());
+        return names;
+    }
+    // A write as the app's answer is written: in a transaction of the queue.
+    static bool writeName(SQLiteDatabaseQueue& queue, const std::string& name) {
+        bool written = false;
+        queue.inTransaction([&](SQLiteDatabase& db, bool&) {
+            written = db.executeUpdate("insert into Item (owner, name) values ('mine', ?)",
+                                       ValueArray{Value(name)});
+        });
+        return written;
+    }
+    // Copies the file over the open one in place, as `cp` does: the same file, truncated and written.
+    static void copyOver(const std::string& from, const std::string& to) {
+        struct stat before {
+        }, after{};
+        ASSERT_EQ(::stat(to.c_str(), &before), 0);
+        ASSERT_TRUE(std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing));
+        ASSERT_EQ(::stat(to.c_str(), &after), 0);
+        ASSERT_EQ(before.st_ino, after.st_ino) << "not rewritten in place";
+    }
+
+    TemporaryContainer container_;
+    std::string mine_, theirs_;
+};
+
+TEST_F(FileChangedUnderTheQueueTest, ACopyOverTheOpenFileIsReadAnewNotFromThePagesKeptOfTheOld) {
+    ASSERT_NO_FATAL_FAILURE(makeFile(mine_, "mine"));
+    ASSERT_NO_FATAL_FAILURE(makeFile(theirs_, "theirs"));
+    // The case SQLite alone misses: the header it compares is the same in both files.
+    ASSERT_EQ(bytes(mine_).substr(24, 16), bytes(theirs_).substr(24, 16));
+    auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(mine_);
+    ASSERT_TRUE(queue);
+    ASSERT_EQ(namesThrough(*queue), std::vector<std::string>{"mine-first"});
+
+    const std::string copied = bytes(theirs_);
+    copyOver(theirs_, mine_);
+    EXPECT_EQ(namesThrough(*queue), std::vector<std::string>{"theirs-first"});
+    // Writes go into the file as it now is, through the new connection.
+    EXPECT_TRUE(writeName(*queue, "after"));
+    EXPECT_EQ(namesIn(mine_), (std::vector<std::string>{"theirs-first", "after"}));
+    EXPECT_EQ(bytes(theirs_), copied);
+}
+
+// The owner's opener is what an account's queue has: another's file goes aside whole and a new one is made.
+TEST_F(FileChangedUnderTheQueueTest,
+       AnotherOwnersFileCopiedOverIsSetAsideAndTheWriteUnderWayLandsInTheNewFile) {
+    struct Case {
+        const char* what;
+        const char* copiedOwner;          // whose file is copied over the open one
+        bool setAside;                    // the opener keeps it aside for a new file
+        std::vector<std::string> stored;  // what the open file holds after the write
+    };
+    const Case cases[] = {
+        {"another owner's file", "theirs", true, {"after"}},
+        {"a copy of the owner's own file, written before", "mine", false, {"mine-first", "after"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& name :
+             NSFileManager::defaultManager().contentsOfDirectoryAtPath(container_.documents()))
+            NSFileManager::defaultManager().removeItemAtPath(container_.documentsFile(name));
+        ASSERT_NO_FATAL_FAILURE(makeFile(mine_, "mine"));
+        ASSERT_NO_FATAL_FAILURE(makeFile(theirs_, c.copiedOwner));
+        auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(mine_);
+        ASSERT_TRUE(queue);
+        std::vector<std::string> setAside;
+        int opened = 0;
+        queue->setReplacedFileOpener([&](const std::string& path) -> std::unique_ptr<SQLiteDatabase> {
+            ++opened;
+            if (ZBDatabaseManager::peekText(path, "select owner from Item") !=
+                std::optional<std::string>("mine")) {
+                const std::string aside = ZBDatabaseManager::moveAside(path);
+                if (aside.empty()) return nullptr;
+                setAside.push_back(aside);
+            }
+            auto db = SQLiteDatabase::open(path);
+            if (db) db->executeUpdate("create table if not exists Item (owner TEXT, name TEXT)");
+            return db;
+        });
+        ASSERT_TRUE(writeName(*queue, "second"));
+        const std::string copied = bytes(theirs_);
+        copyOver(theirs_, mine_);
+
+        EXPECT_TRUE(writeName(*queue, "after"));
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(namesIn(mine_), c.stored);
+        EXPECT_EQ(namesThrough(*queue), c.stored);
+        if (c.setAside) {
+            ASSERT_EQ(setAside.size(), 1u);
+            EXPECT_EQ(bytes(setAside[0]), copied) << "the write landed in the file set aside";
+        } else {
+            EXPECT_TRUE(setAside.empty());
+        }
+        // Taken once: the blocks after it run on the connection opened then.
+        EXPECT_TRUE(writeName(*queue, "later"));
+        EXPECT_EQ(opened, 1);
+    }
+}
+
+// The queue's own writes of every kind and this process's readers of the file are no other writer's change;
+// another queue of the file writing is.
+TEST_F(FileChangedUnderTheQueueTest, OnlyAnotherWritersChangeOpensTheFileAgain) {
+    ASSERT_NO_FATAL_FAILURE(makeFile(mine_, "mine"));
+    auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(mine_);
+    ASSERT_TRUE(queue);
+    int opened = 0;
+    queue->setReplacedFileOpener([&](const std::string& path) {
+        ++opened;
+        return SQLiteDatabase::open(path);
+    });
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"a write", [&] { ASSERT_TRUE(writeName(*queue, "own")); }},
+        {"a change of the schema",
+         [&] {
+             queue->inDatabase(
+                 [](SQLiteDatabase& db) { ASSERT_TRUE(db.executeUpdate("create table Other (x)")); });
+         }},
+        {"the version stamp",
+         [&] {
+             queue->inDatabase(
+                 [](SQLiteDatabase& db) { ASSERT_TRUE(db.executeUpdate("pragma user_version=7")); });
+         }},
+        // Big enough that SQLite writes pages into the file before the rollback puts them back.
+        {"a transaction rolled back",
+         [&] {
+             queue->inTransaction([](SQLiteDatabase& db, bool& rollback) {
+                 ASSERT_TRUE(db.executeUpdate("insert into Item (name) values (zeroblob(4000000))"));
+                 rollback = true;
+             });
+         }},
+        {"a read", [&] { namesThrough(*queue); }},
+        {"a reader of its own", [&] { ASSERT_FALSE(namesIn(mine_).empty()); }},
+        {"a look at the file alone",
+         [&] {
+             ASSERT_TRUE(ZBDatabaseManager::peekText(mine_, "select owner from Item"));
+             ASSERT_FALSE(ZBDatabaseManager::isDamagedDatabase(mine_));
+         }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        step();
+        namesThrough(*queue);
+        EXPECT_EQ(opened, 0);
+    }
+
+    // Another queue of the same file writes: the next block opens the file again, once.
+    auto other = SQLiteDatabaseQueue::databaseQueueWithPath(mine_);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(writeName(*other, "by another"));
+    EXPECT_EQ(namesThrough(*queue), (std::vector<std::string>{"mine-first", "own", "by another"}));
+    EXPECT_EQ(opened, 1);
+    namesThrough(*queue);
+    EXPECT_EQ(opened, 1);
+}
+
+// A file rewritten in place that the opener does not take (it cannot be moved aside) is not read through
+// the old connection, and nothing is written into it; once it can be taken, it is.
+TEST_F(FileChangedUnderTheQueueTest, ARewrittenFileNotTakenIsNeitherReadNorWritten) {
+    ASSERT_NO_FATAL_FAILURE(makeFile(mine_, "mine"));
+    ASSERT_NO_FATAL_FAILURE(makeFile(theirs_, "theirs"));
+    auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(mine_);
+    ASSERT_TRUE(queue);
+    bool take = false;
+    queue->setReplacedFileOpener(
+        [&](const std::string& path) { return take ? SQLiteDatabase::open(path) : nullptr; });
+    ASSERT_EQ(namesThrough(*queue), std::vector<std::string>{"mine-first"});
+    const std::string copied = bytes(theirs_);
+    copyOver(theirs_, mine_);
+
+    EXPECT_TRUE(namesThrough(*queue).empty());
+    EXPECT_FALSE(writeName(*queue, "refused"));
+    EXPECT_EQ(bytes(mine_), copied);
+
+    take = true;
+    EXPECT_EQ(namesThrough(*queue), std::vector<std::string>{"theirs-first"});
+}
+
+}  // namespace
