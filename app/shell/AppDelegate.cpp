@@ -235,11 +235,10 @@ void AppDelegate::applicationWillTerminate(UIApplication&) {
     auto& defaults = NSUserDefaults::standardUserDefaults();
     const std::string version = AppConfig::version();
     auto stored = defaults.optionalStringForKey("appVersion");
-    if (!stored || *stored != version) {
-        defaults.setString(version, "appVersion");
-        defaults.synchronize();
-    }
+    if (!stored || *stored != version) defaults.setString(version, "appVersion");
     AuthorizationCenter::defaultCenter().updateAccountLocalStore();
+    // What changed in the last second (the store writes a second after a change) goes now, signed in or not.
+    defaults.synchronize();
 }
 
 bool AppDelegate::openURL(UIApplication&, const std::string& url, const std::string&, const Value&) {

@@ -653,3 +653,21 @@ TEST_F(GuideByTapsTest, EveryStepPassesByTapsAtEverySignInOfTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clean end writes what the last second changed, signed in or not, even when the version was stored
+// before: the store's own write would come a second later, after the process is gone.
+TEST_F(StartUpTest, ACleanEndWritesTheLastChangesSignedOut) {
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setString(AppConfig::version(), "appVersion");
+    ASSERT_TRUE(defaults.synchronize());
+    launch();
+    ASSERT_TRUE(ZBAppController::defaultController().loginWindow());
+    defaults.setString("kept", "changedJustBeforeTheEnd");
+    UIApplication::sharedApplication().terminate();
+    NSUserDefaults onDisk(defaults.path());  // what the next start reads
+    EXPECT_EQ(onDisk.stringForKey("changedJustBeforeTheEnd"), "kept");
+}
+
+}  // namespace
