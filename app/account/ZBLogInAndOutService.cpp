@@ -76,7 +76,7 @@ std::optional<ZBNetWorkError> signInWithLoginAnswer(const Value& data, const std
 void loginInChain(const std::string& loginName, const std::string& passwordDigest,
                   ZBLogInAndOutService::Block loginSuccess, ZBLogInAndOutService::FailureBlock loginFailure,
                   ZBLogInAndOutService::Block accountInfoSuccess,
-                  ZBLogInAndOutService::FailureBlock accountInfoFailure) {
+                  ZBLogInAndOutService::FailureBlock accountInfoFailure, double answerTimeout) {
     const Value parameters = Value::dictionary(
         {{"account", loginName}, {"pass", passwordDigest}, {"deviceType", 2}, {"roleType", 1}});
     auto login = PLXFirework::create("/v1/user/user-session", parameters, PLXRequestMethodPOST);
@@ -109,6 +109,8 @@ void loginInChain(const std::string& loginName, const std::string& passwordDiges
         },
         accountInfoFailure);
 
+    login->setTimeoutInterval(answerTimeout);
+    accountInfo->setTimeoutInterval(answerTimeout);
     PLXChainFirework::create({login, accountInfo})->resume();
 }
 
@@ -116,16 +118,17 @@ void loginInChain(const std::string& loginName, const std::string& passwordDiges
 
 void ZBLogInAndOutService::loginAndGetAccountInfoInChainWithLoginName(
     const std::string& loginName, const std::string& password, Block loginSuccess, FailureBlock loginFailure,
-    Block accountInfoSuccess, FailureBlock accountInfoFailure) {
+    Block accountInfoSuccess, FailureBlock accountInfoFailure, double answerTimeout) {
     loginInChain(loginName, md5Hex(password), std::move(loginSuccess), std::move(loginFailure),
-                 std::move(accountInfoSuccess), std::move(accountInfoFailure));
+                 std::move(accountInfoSuccess), std::move(accountInfoFailure), answerTimeout);
 }
 
 void ZBLogInAndOutService::loginAndGetAccountInfoInChainWithLoginName(
     const std::string& loginName, const ZBPasswordDigest& password, Block loginSuccess,
-    FailureBlock loginFailure, Block accountInfoSuccess, FailureBlock accountInfoFailure) {
+    FailureBlock loginFailure, Block accountInfoSuccess, FailureBlock accountInfoFailure,
+    double answerTimeout) {
     loginInChain(loginName, password.md5, std::move(loginSuccess), std::move(loginFailure),
-                 std::move(accountInfoSuccess), std::move(accountInfoFailure));
+                 std::move(accountInfoSuccess), std::move(accountInfoFailure), answerTimeout);
 }
 
 std::string ZBLogInAndOutService::avatarWithScalingTag(const std::string& address) {

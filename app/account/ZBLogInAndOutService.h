@@ -35,19 +35,25 @@ public:
     // Whether a login failure is the refusal of a parent account.
     static bool isParentAccountRefusal(const ZBNetWorkError& error);
 
+    // How long each request of the chain waits without an answer before it fails as unanswered (seconds
+    // without progress): a person at the login screen is told within that time, not after a minute.
+    static constexpr double kAnswerTimeout = 15;
+
     // `password` as typed. Exactly one of the login blocks runs; the account-info blocks run only after
     // loginSuccess, and then exactly one of them.
     static void loginAndGetAccountInfoInChainWithLoginName(const std::string& loginName,
                                                            const std::string& password, Block loginSuccess,
                                                            FailureBlock loginFailure,
                                                            Block accountInfoSuccess,
-                                                           FailureBlock accountInfoFailure);
+                                                           FailureBlock accountInfoFailure,
+                                                           double answerTimeout = kAnswerTimeout);
     // The same with the remembered MD5 text of the password.
     static void loginAndGetAccountInfoInChainWithLoginName(const std::string& loginName,
                                                            const ZBPasswordDigest& password,
                                                            Block loginSuccess, FailureBlock loginFailure,
                                                            Block accountInfoSuccess,
-                                                           FailureBlock accountInfoFailure);
+                                                           FailureBlock accountInfoFailure,
+                                                           double answerTimeout = kAnswerTimeout);
 
     // Forgets a remembered account on this device: its records and credentials (AuthorizationCenter)
     // and its account database file.

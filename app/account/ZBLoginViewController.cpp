@@ -569,10 +569,11 @@ void ZBLoginViewController::loginAction() {
     };
     if (!storedDigest_.empty() && password == storedPasswordPlaceholder && name == storedDigestName_) {
         ZBLogInAndOutService::loginAndGetAccountInfoInChainWithLoginName(
-            name, ZBPasswordDigest{storedDigest_}, loginSuccess, loginFailure, infoSuccess, infoFailure);
+            name, ZBPasswordDigest{storedDigest_}, loginSuccess, loginFailure, infoSuccess, infoFailure,
+            answerTimeout_);
     } else {
         ZBLogInAndOutService::loginAndGetAccountInfoInChainWithLoginName(
-            name, password, loginSuccess, loginFailure, infoSuccess, infoFailure);
+            name, password, loginSuccess, loginFailure, infoSuccess, infoFailure, answerTimeout_);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "UITableView.h"
 #include "UITextField.h"
 #include "ZBInputLimit.h"
+#include "ZBLogInAndOutService.h"
 #include "ZBTableView.h"
 #include "ZBTextFieldWithLeftImage.h"
 #include "ZBViewController.h"
@@ -60,6 +61,9 @@ public:
     void selectRow(long row);
     void removeButtonAction(long row);
     void loginAction();
+    // How long the sign-in's requests wait for an answer before it fails as unanswered, with the toast of
+    // any other failure (ZBLogInAndOutService::kAnswerTimeout unless set).
+    void setAnswerTimeout(double seconds) { answerTimeout_ = seconds; }
     void registerButtonAction();
     void forgetPasswordButtonAction();
     void helpButtonAction();
@@ -124,4 +128,5 @@ private:
     ZBInputLimit loginNameLimit_{ZBInputLimit::kLoginName, "登录名"};
     ZBInputLimit passwordLimit_{ZBInputLimit::kPassword, "密码"};
     NSNotificationCenter::Token keyboardShowToken_ = 0, keyboardHideToken_ = 0;
+    double answerTimeout_ = ZBLogInAndOutService::kAnswerTimeout;
 };

@@ -274,7 +274,11 @@ bool AppLauncher::resolveServiceURL(const Options& options, std::string& url, st
         std::ifstream in(options.serviceFile);
         std::string text;
         if (!in || !std::getline(in, text)) {
-            error = "cannot read " + options.serviceFile;
+            // The demo service writes its port file while it runs and removes it when it ends.
+            error = "cannot read " + options.serviceFile +
+                    ": the demo service that writes it is not running; start it with `make run`, or with "
+                    "build/tools/demo-service/quillon-demo-service --port-file " +
+                    options.serviceFile;
             return false;
         }
         text = trim(text);
@@ -460,28 +464,32 @@ int AppLauncher::run(const Options& options, int argc, char** argv) {
         window->setHidden(true);
         return frame ? 0 : 1;
     }
-    const std::string home = AppContainer::rootFromArguments(argc, argv);
-    AppContainerLock containerLock(home);
-    if (!holdContainer(containerLock)) return kContainerInUseStatus;
-    AppContainer::setRoot(home);
-    ZBEnvManager::sharedInstance().loadSettingsFile(ZBEnvManager::settingsPath());
+    // The files the arguments name are read before the container is taken, so that a wrong one ends the
+    // run with nothing made.
     std::string url, error;
     if (!resolveServiceURL(options, url, error)) {
         std::cerr << "quillon: " << error << "\n";
         return 2;
     }
-    if (!url.empty()) useService(url);
+    std::string credential;
     if (!options.linkCredentialFile.empty()) {
         // From a file, so that the credential never shows in the process list; never logged.
         std::ifstream in(options.linkCredentialFile);
-        std::string credential;
         if (!std::getline(in, credential) || trim(credential).empty()) {
             std::cerr << "quillon: no credential in " << options.linkCredentialFile << "\n";
             return 2;
         }
-        ZBEnvManager::sharedInstance().applySettings(Value::dictionary(
-            {{"clients", Value::dictionary({{"messageLinkCredential", trim(credential)}})}}));
+        credential = trim(credential);
     }
+    const std::string home = AppContainer::rootFromArguments(argc, argv);
+    AppContainerLock containerLock(home);
+    if (!holdContainer(containerLock)) return kContainerInUseStatus;
+    AppContainer::setRoot(home);
+    ZBEnvManager::sharedInstance().loadSettingsFile(ZBEnvManager::settingsPath());
+    if (!url.empty()) useService(url);
+    if (!credential.empty())
+        ZBEnvManager::sharedInstance().applySettings(
+            Value::dictionary({{"clients", Value::dictionary({{"messageLinkCredential", credential}})}}));
     if (!options.linkCAFile.empty()) ZBEnvManager::sharedInstance().setMessageLinkCAFile(options.linkCAFile);
     return launchAndRun(options, [](int scale) {
         if (!windowFrontEndAvailable()) {

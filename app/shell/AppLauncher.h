@@ -62,8 +62,9 @@ public:
     // The status the program ends with, without touching the container, when another copy of it holds
     // that container (EX_TEMPFAIL: try again once that copy has ended). scripts/run knows it.
     static constexpr int kContainerInUseStatus = 75;
-    // The whole program after the arguments: takes the container (AppContainerLock) before anything in
-    // it is read or written, holding it until the run ends, then sets up and calls launchAndRun.
+    // The whole program after the arguments: reads the files they name (a missing one ends the run with
+    // status 2 and nothing made), takes the container (AppContainerLock) before anything in it is read or
+    // written, holding it until the run ends, then sets up and calls launchAndRun.
     static int run(const Options& options, int argc, char** argv);
     // What shows the app in the desktop window at a scale and runs the main loop until it closes: the
     // window front end; tests give their own.

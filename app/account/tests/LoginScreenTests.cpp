@@ -118,6 +118,47 @@ TEST_F(LoginScreenTest, FailuresAndAnEmptyName) {
     EXPECT_FALSE(center().account());
 }
 
+// A sign-in whose request gets no answer ends within the screen's bound as any other failure does: the
+// spinner goes, the toast of a request without an answer shows, the fields and the login window stay.
+// Either step of the chain may be the one left unanswered.
+TEST_F(LoginScreenTest, ASignInThatGetsNoAnswerIsToldInTheWindow) {
+    struct Case {
+        const char* unanswered;
+        bool signedInByTheLoginStep;
+    };
+    const Case cases[] = {
+        {"/v1/user/user-session", false},
+        {"/mapi/v1/user-center/account-info", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unanswered);
+        center().setAccount(nullptr);
+        demo().clearFaults();
+        DemoServer::Fault silent;
+        silent.neverAnswer = true;
+        demo().setFault(c.unanswered, silent);
+        auto screen = show();
+        screen->setAnswerTimeout(1);
+        ASSERT_TRUE(typeInto("loginNameTextField", "13800000001"));
+        ASSERT_TRUE(typeInto("passwordTextField", "123456"));
+        ASSERT_TRUE(driver_.tapText("登录"));
+        ASSERT_TRUE(MBProgressHUD::HUDForView(screen->contentView()));
+        // Real time: the bound is the requests' own, counted by the network layer. The text is the one for
+        // no answer: which of the two depends on what the device knows of its network.
+        EXPECT_TRUE(waitFor([&] {
+            driver_.settle();
+            return driver_.findViewContainingText("请检查网络") ||
+                   driver_.findViewContainingText("服务器吓cry了！呆会儿试试吧");
+        }));
+        driver_.pass(0.5);
+        EXPECT_FALSE(MBProgressHUD::HUDForView(screen->contentView()));
+        EXPECT_EQ(screen->loginNameTextField()->text(), "13800000001");
+        EXPECT_EQ(hidePosts_, 0);
+        EXPECT_EQ(center().account() != nullptr, c.signedInByTheLoginStep);
+        driver_.pass(2);  // the toast goes
+    }
+}
+
 TEST_F(LoginScreenTest, RecentAccountsFillTheNameAndAMaskedPasswordAndSignInWithTheStoredDigest) {
     remember("13800000002");
     remember("13800000001");

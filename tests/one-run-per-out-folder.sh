@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# scripts/run holds its out folder for its whole life: of two runs started together in one out folder, one
+# runs and the other ends at once with status 75, naming the run that holds it; a run of either kind (the
+# window's or the tour's) started beside a running one is refused the same way and changes nothing there
+# (the holder's port file, credential, tls/, remembered port and data stay as they were). The hold goes with
+# the run: a run killed outright (its service and app left running) does not keep the next one out.
+#   tests/one-run-per-out-folder.sh
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/quillon-one-run.XXXXXX")
+real_sleep=$(command -v sleep)
+runs=()
+cleanup() {
+  local pid file
+  for pid in "${runs[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+  # The stand-ins a killed run left behind.
+  for file in "$work"/pids/*; do
+    [ -e "$file" ] || continue
+    kill -9 "${file##*.}" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$work/pids"
+
+# Stand-ins for the two programs, each noting its process id in pids/. The service writes what the real
+# one writes in the out folder (port file, tls/, data) and runs until stopped; the app runs until stopped
+# when FAKE_APP is "wait", and ends at once otherwise.
+build="$work/build"
+mkdir -p "$build/tools/demo-service" "$build/app"
+cat >"$build/tools/demo-service/quillon-demo-service" <<STANDIN
+#!/usr/bin/env bash
+touch "$work/pids/service.\$\$"
+port_file="" tls="" data=""
+while [ \$# -gt 0 ]; do
+  case "\$1" in
+    --port-file) port_file=\$2 ;;
+    --message-tls) tls=\$2 ;;
+    --data) data=\$2 ;;
+  esac
+  shift
+done
+mkdir -p "\$tls"
+echo "authority \$\$" >"\$tls/ca.pem"
+echo "data \$\$" >"\$data"
+echo \$((41000 + \$\$ % 1000)) >"\$port_file"
+while true; do "$real_sleep" 0.05; done
+STANDIN
+cat >"$build/app/quillon" <<STANDIN
+#!/usr/bin/env bash
+touch "$work/pids/app.\$\$"
+[ "\${FAKE_APP:-}" = wait ] || exit 0
+while true; do "$real_sleep" 0.05; done
+STANDIN
+chmod +x "$build/tools/demo-service/quillon-demo-service" "$build/app/quillon"
+
+out="$work/out"
+mkdir -p "$out"
+in_use=75
+failures=0
+fail() {
+  echo "one-run-per-out-folder: $1" >&2
+  failures=$((failures + 1))
+}
+# Every file and folder of the out folder: name, inode, size, time and content, so that a file replaced by
+# an equal one shows too.
+snapshot() {
+  (cd "$out" && find . -printf '%p %i %s %T@\n' | sort && find . -type f -exec sha256sum {} + | sort)
+}
+count_started() {
+  find "$work/pids" -type f | wc -l
+}
+# Starts a run in the background: kind (headless or window), log name; its process id in $started.
+start_run() {
+  local kind=$1 name=$2 display=()
+  [ "$kind" = window ] && display=(DISPLAY=:99) || display=(-u DISPLAY)
+  env "${display[@]}" FAKE_APP=wait QUILLON_RUN_OUT="$out" "$root/scripts/run" "$build" \
+    >"$work/$name.log" 2>&1 &
+  started=$!
+  runs+=("$started")
+}
+count_apps() {
+  find "$work/pids" -name 'app.*' | wc -l
+}
+# Waits until the run's app has started (the run holds the out folder by then): more apps than $apps_before.
+wait_until_running() {
+  local pid=$1 deadline=$((SECONDS + 60))
+  until [ "$(count_apps)" -gt "$apps_before" ]; do
+    if ! kill -0 "$pid" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+      echo "one-run-per-out-folder: the holding run did not start its app" >&2
+      exit 1
+    fi
+    "$real_sleep" 0.05
+  done
+}
+# Runs one that should be refused beside the holder: kind, holder's process id.
+expect_refused() {
+  local kind=$1 holder=$2 status=0 before after display=()
+  before=$(snapshot)
+  local count
+  count=$(count_started)
+  [ "$kind" = window ] && display=(DISPLAY=:99) || display=(-u DISPLAY)
+  env "${display[@]}" QUILLON_RUN_OUT="$out" timeout 60 "$root/scripts/run" "$build" >"$work/refused.log" 2>&1 ||
+    status=$?
+  [ "$status" -eq "$in_use" ] || fail "a $kind run beside a running one: status $status (expected $in_use)"
+  grep -qF "run: the out folder $out is in use by another run (process $holder)" "$work/refused.log" ||
+    fail "a $kind run beside a running one said: $(cat "$work/refused.log")"
+  [ "$(count_started)" -eq "$count" ] || fail "a $kind run beside a running one started a program"
+  after=$(snapshot)
+  [ "$before" = "$after" ] || fail "a $kind run beside a running one changed the out folder:
+$(diff <(echo "$before") <(echo "$after") || true)"
+}
+stop_run() {
+  kill -TERM "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+# Two runs started together: one runs, the other is refused and names it.
+apps_before=$(count_apps)
+start_run headless first
+first=$started
+start_run headless second
+second=$started
+deadline=$((SECONDS + 60))
+while kill -0 "$first" 2>/dev/null && kill -0 "$second" 2>/dev/null; do
+  [ "$SECONDS" -lt "$deadline" ] || break
+  "$real_sleep" 0.05
+done
+if kill -0 "$first" 2>/dev/null; then
+  holder=$first refused=$second refused_log=second
+else
+  holder=$second refused=$first refused_log=first
+fi
+status=0
+wait "$refused" || status=$?
+[ "$status" -eq "$in_use" ] || fail "of two runs started together, the one that ended: status $status"
+grep -qF "run: the out folder $out is in use by another run (process $holder)" "$work/$refused_log.log" ||
+  fail "of two runs started together, the refused one said: $(cat "$work/$refused_log.log")"
+kill -0 "$holder" 2>/dev/null || fail "of two runs started together, neither runs"
+wait_until_running "$holder"
+[ "$(find "$work/pids" -name 'service.*' | wc -l)" -eq 1 ] ||
+  fail "two runs started together started $(find "$work/pids" -name 'service.*' | wc -l) services"
+stop_run "$holder"
+
+# Beside a running run of either kind, a run of either kind is refused and changes nothing.
+for holder_kind in headless window; do
+  apps_before=$(count_apps)
+  start_run "$holder_kind" holder
+  holder=$started
+  wait_until_running "$holder"
+  for kind in headless window; do
+    expect_refused "$kind" "$holder"
+  done
+  stop_run "$holder"
+done
+
+# A run killed outright leaves its service and app running, and does not keep the next run out.
+apps_before=$(count_apps)
+start_run headless killed
+killed=$started
+wait_until_running "$killed"
+kill -9 "$killed"
+wait "$killed" 2>/dev/null || true
+status=0
+env -u DISPLAY QUILLON_RUN_OUT="$out" timeout 60 "$root/scripts/run" "$build" >"$work/next.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "the run after a killed one: status $status: $(cat "$work/next.log")"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "one-run-per-out-folder: all cases passed"
