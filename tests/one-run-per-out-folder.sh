@@ -8,51 +8,16 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillon-one-run.XXXXXX")
-real_sleep=$(command -v sleep)
 runs=()
 cleanup() {
-  local pid file
+  local pid
   for pid in "${runs[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
-  # The stand-ins a killed run left behind.
-  for file in "$work"/pids/*; do
-    [ -e "$file" ] || continue
-    kill -9 "${file##*.}" 2>/dev/null || true
-  done
+  stop_stand_ins
   rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$work/pids"
-
-# Stand-ins for the two programs, each noting its process id in pids/. The service writes what the real
-# one writes in the out folder (port file, tls/, data) and runs until stopped; the app runs until stopped
-# when FAKE_APP is "wait", and ends at once otherwise.
-build="$work/build"
-mkdir -p "$build/tools/demo-service" "$build/app"
-cat >"$build/tools/demo-service/quillon-demo-service" <<STANDIN
-#!/usr/bin/env bash
-touch "$work/pids/service.\$\$"
-port_file="" tls="" data=""
-while [ \$# -gt 0 ]; do
-  case "\$1" in
-    --port-file) port_file=\$2 ;;
-    --message-tls) tls=\$2 ;;
-    --data) data=\$2 ;;
-  esac
-  shift
-done
-mkdir -p "\$tls"
-echo "authority \$\$" >"\$tls/ca.pem"
-echo "data \$\$" >"\$data"
-echo \$((41000 + \$\$ % 1000)) >"\$port_file"
-while true; do "$real_sleep" 0.05; done
-STANDIN
-cat >"$build/app/quillon" <<STANDIN
-#!/usr/bin/env bash
-touch "$work/pids/app.\$\$"
-[ "\${FAKE_APP:-}" = wait ] || exit 0
-while true; do "$real_sleep" 0.05; done
-STANDIN
-chmod +x "$build/tools/demo-service/quillon-demo-service" "$build/app/quillon"
+# shellcheck source=tests/run-stand-ins.sh
+. "$root/tests/run-stand-ins.sh"
 
 out="$work/out"
 mkdir -p "$out"

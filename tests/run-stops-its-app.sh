@@ -7,41 +7,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillon-run-stop.XXXXXX")
-real_sleep=$(command -v sleep)
 cleanup() {
-  local file
-  for file in "$work"/pids/*; do
-    [ -e "$file" ] || continue
-    kill -9 "${file##*.}" 2>/dev/null || true
-  done
+  stop_stand_ins
   rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$work/pids"
-
-# Stand-ins for the two programs, each noting its process id in pids/. The service writes its port file
-# (unless FAKE_SERVICE is "never") and runs until stopped; the app runs until stopped when FAKE_APP is
-# "wait", and ends at once otherwise.
-build="$work/build"
-mkdir -p "$build/tools/demo-service" "$build/app"
-cat >"$build/tools/demo-service/quillon-demo-service" <<STANDIN
-#!/usr/bin/env bash
-touch "$work/pids/service.\$\$"
-port_file=""
-while [ \$# -gt 0 ]; do
-  [ "\$1" = --port-file ] && port_file=\$2
-  shift
-done
-[ "\${FAKE_SERVICE:-}" = never ] || echo 41001 >"\$port_file"
-while true; do "$real_sleep" 0.05; done
-STANDIN
-cat >"$build/app/quillon" <<STANDIN
-#!/usr/bin/env bash
-touch "$work/pids/app.\$\$"
-[ "\${FAKE_APP:-}" = wait ] || exit 0
-while true; do "$real_sleep" 0.05; done
-STANDIN
-chmod +x "$build/tools/demo-service/quillon-demo-service" "$build/app/quillon"
+# shellcheck source=tests/run-stand-ins.sh
+. "$root/tests/run-stand-ins.sh"
 
 out="$work/out"
 failures=0
