@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# What a run sets is on disk while it runs, through the real program: a copy in its desktop window on a
-# virtual X server (Xvfb) is taken through the intro pages by xdotool, as a person's mouse would; the stored
-# version that keeps the intro from coming back reaches Library/Preferences/standard.json while the copy still
-# runs, and is there after the copy is killed (kill -9: no clean end to save it). Skipped (status 77) where
-# Xvfb or xdotool is missing.
+# What a run sets is on disk while it runs, through the real programs: a copy signed in to the demo service in
+# its desktop window on a virtual X server (Xvfb) is taken through the first-use guides by xdotool, as a
+# person's mouse would; the flag that keeps them from coming back, kept in the account's stored record,
+# reaches Library/Preferences/standard.json while the copy still runs, and is there after the copy is killed
+# (kill -9: no clean end to save it). Skipped (status 77) where Xvfb or xdotool is missing.
 #   tests/settings-survive-a-kill.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -27,8 +27,6 @@ cleanup() {
 trap cleanup EXIT
 home="$work/home"
 settings="$home/Library/Preferences/standard.json"
-# Nothing listens there: the app starts at its login screen, without a network.
-service=(--service http://127.0.0.1:1)
 fail() {
   echo "settings-survive-a-kill: $1" >&2
   [ -n "${2:-}" ] && cat "$work/$2.out" "$work/$2.err" >&2
@@ -36,13 +34,28 @@ fail() {
 }
 # Waits (a generous bound for a loaded machine) until the command succeeds.
 wait_for() {
-  local what=$1 deadline=$((SECONDS + 60))
+  local what=$1 deadline=$((SECONDS + 120))
   shift
   until "$@"; do
     [ "$SECONDS" -lt "$deadline" ] || fail "gave up waiting: $what" copy
     sleep 0.2
   done
 }
+# Whether the demo student's stored record (archived, in Base64) holds the text, as the file has it now.
+record_holds() {
+  local data
+  data=$(grep -o '"AccountLocalStore_AccountId:10001":{"\$data":"[^"]*"' "$settings" 2>/dev/null) || return 1
+  data=${data%\"}
+  base64 -d <<<"${data##*\"}" >"$work/record" 2>/dev/null || return 1
+  grep -aqF "$1" "$work/record"
+}
+signed_in() { record_holds 13800000001; }
+guides_passed() { record_holds new_version_2.4_guide; }
+
+"$build/tools/demo-service/quillon-demo-service" --data "$work/service.sqlite" --port-file "$work/port" \
+  >"$work/service.out" 2>"$work/service.err" &
+running+=("$!")
+wait_for "the demo service" test -s "$work/port"
 
 # A display of its own: Xvfb picks a free one and writes its number once it listens.
 mkfifo "$work/display"
@@ -51,7 +64,8 @@ running+=("$!")
 read -r -t 60 number <"$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$number"
 
-"$app" --window --scale 1 --home "$home" "${service[@]}" >"$work/copy.out" 2>"$work/copy.err" &
+QUILLON_PASSWORD=123456 "$app" --window --scale 1 --home "$home" --service-file "$work/port" --login 13800000001 \
+  >"$work/copy.out" 2>"$work/copy.err" &
 copy=$!
 running+=("$copy")
 window=""
@@ -66,27 +80,33 @@ find_window() {
   window=$(xdotool search --onlyvisible --name '^Quillon$' 2>/dev/null | head -1) && [ -n "$window" ]
 }
 wait_for "the window" find_window
-stored_version() { grep -qs '"appVersion"' "$settings"; }
-stored_version && fail "a new container already holds a version" copy
+wait_for "the sign-in" signed_in
+guides_passed && fail "a new sign-in already holds the guides' flag" copy
 
-# The intro pages, page by page: a drag from right to left turns one; past the last one the intro ends.
-eval "$(xdotool getwindowgeometry --shell "$window")"  # WIDTH, HEIGHT
-width=$WIDTH
-y=$((HEIGHT / 2))
-for _ in 1 2 3 4 5 6; do
-  xdotool mousemove --window "$window" $((width * 4 / 5)) "$y" mousedown 1
-  for step in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove --window "$window" $((width * 4 / 5 - width * step * 7 / 80)) "$y"
-    sleep 0.02
+# The guides as a person passes them: the score tab's points at 提分 (a tap there opens it), 提分's at 自主练习
+# (a tap opens the practice list) and the list's at a subject's card (a tap ends them). Each tap waits for
+# the screen before it to settle; a round that went astray on a slow machine (a tap before its screen came)
+# goes back to the score tab and is tried again.
+eval "$(xdotool getwindowgeometry --shell "$window")" # WIDTH, HEIGHT
+tap() {
+  sleep 3
+  xdotool mousemove --window "$window" $(($1 * WIDTH / 375)) $(($2 * HEIGHT / 667)) click 1
+}
+for _ in 1 2 3 4; do
+  tap 187 637
+  tap 187 490
+  tap 94 130
+  for _ in $(seq 50); do
+    guides_passed && break 2
+    sleep 0.2
   done
-  xdotool mouseup 1
-  sleep 0.5
-  stored_version && break
+  xdotool key --window "$window" Escape Escape Escape
+  tap 62 637
 done
-wait_for "the version stored while the copy runs" stored_version
+wait_for "the guides' flag stored while the copy runs" guides_passed
 
 kill -9 "$copy"
 wait "$copy" 2>/dev/null || true
-stored_version || fail "the version is gone after the kill"
+guides_passed || fail "the guides' flag is gone after the kill"
 
-echo "settings-survive-a-kill: the version stored while the copy ran outlived its kill"
+echo "settings-survive-a-kill: the guides' flag set while the copy ran outlived its kill"

@@ -257,9 +257,6 @@ void ZBAppController::showTutorialPages() {
 
 void ZBAppController::introDidFinish(IntroView&) {
     ZBApplicationContext::sharedInstance().setIsTutorialFinished(true);
-    // Stored now rather than at the end of the run, so a run that never ends cleanly (killed, crashed) does
-    // not show the intro again. This run's splash advertisement already read the old value at launch.
-    NSUserDefaults::standardUserDefaults().setString(AppConfig::version(), "appVersion");
 }
 
 const std::shared_ptr<ZBGuideView>& ZBAppController::guideView() {
