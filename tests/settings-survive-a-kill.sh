@@ -29,12 +29,17 @@ home="$work/home"
 settings="$home/Library/Preferences/standard.json"
 fail() {
   echo "settings-survive-a-kill: $1" >&2
-  [ -n "${2:-}" ] && cat "$work/$2.out" "$work/$2.err" >&2
+  if [ -n "${2:-}" ]; then
+    cat "$work/$2.out" "$work/$2.err" >&2
+    echo "settings: $(grep -o '"[A-Za-z_:0-9]*":' "$settings" 2>/dev/null | tr -d '\n')" >&2
+    tail -n 20 "$work/service.err" >&2
+  fi
   exit 1
 }
-# Waits (a generous bound for a loaded machine) until the command succeeds.
+# Waits (a generous bound for a loaded machine: a sanitizer build beside the other tests) until the command
+# succeeds.
 wait_for() {
-  local what=$1 deadline=$((SECONDS + 120))
+  local what=$1 deadline=$((SECONDS + 240))
   shift
   until "$@"; do
     [ "$SECONDS" -lt "$deadline" ] || fail "gave up waiting: $what" copy
@@ -64,7 +69,9 @@ running+=("$!")
 read -r -t 60 number <"$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$number"
 
-QUILLON_PASSWORD=123456 "$app" --window --scale 1 --home "$home" --service-file "$work/port" --login 13800000001 \
+# Drawn without OpenGL: under the address sanitizer, Mesa's software GL (whose shaders LLVM compiles) and the
+# sanitizer's unwinder deadlock inside libgcc; the software renderer draws the same window.
+SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 QUILLON_PASSWORD=123456 "$app" --window --scale 1 --home "$home" --service-file "$work/port" --login 13800000001 \
   >"$work/copy.out" 2>"$work/copy.err" &
 copy=$!
 running+=("$copy")
