@@ -8,17 +8,8 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 app="$build/app/quillon"
-work=$(mktemp -d "${TMPDIR:-/tmp}/quillon-one-copy.XXXXXX")
-running=()
-cleanup() {
-  local pid
-  for pid in "${running[@]}"; do
-    kill -9 "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/processes.sh
+. "$(dirname "$0")/processes.sh" one-copy
 home="$work/home"
 # Nothing listens there: the app starts at its login screen and waits, without a network.
 service=(--service http://127.0.0.1:1)

@@ -14,17 +14,8 @@ for program in Xvfb xdotool; do
     exit 77
   fi
 done
-work=$(mktemp -d "${TMPDIR:-/tmp}/quillon-settings-kill.XXXXXX")
-running=()
-cleanup() {
-  local pid
-  for pid in "${running[@]}"; do
-    kill -9 "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/processes.sh
+. "$(dirname "$0")/processes.sh" settings-kill
 home="$work/home"
 settings="$home/Library/Preferences/standard.json"
 fail() {
