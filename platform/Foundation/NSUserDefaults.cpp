@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "Dispatch.h"
 #include "Log.h"
 #include "NSFileManager.h"
+#include "NSNotificationCenter.h"
 
 namespace {
 
@@ -61,6 +63,21 @@ std::string standardPath() {
 // A failing disk is not asked again every second: each retry waits twice as long, up to this.
 constexpr double longestRetryDelay = 60;
 
+// "20261215-081300": when an unreadable file was moved aside, as a person reads it in the folder.
+std::string localTimeStamp() {
+    const auto now = static_cast<std::time_t>(Clock::current().wallNow());
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    return text;
+}
+
+void tellWriteFailed(const std::string& path) {
+    NSNotificationCenter::defaultCenter().post(NSUserDefaults::writeFailedNotification, nullptr,
+                                               Value::dictionary({{"path", Value(path)}}));
+}
+
 }  // namespace
 
 struct NSUserDefaults::State {
@@ -75,9 +92,15 @@ struct NSUserDefaults::State {
     std::uint64_t pendingWrite = 0;  // the scheduled write's number, 0 when none is scheduled
     std::uint64_t writesScheduled = 0;
     int failuresInARow = 0;
+    // News for takeFileTrouble, not yet taken.
+    bool resetUntold = false;
+    bool writeFailureUntold = false;
 
-    void load();         // with both mutexes held
-    bool writeLocked();  // with writeMutex held
+    void load();                 // with both mutexes held
+    void keepUnreadableAside();  // with both mutexes held
+    // With writeMutex held. `failureBegan`: set when this write failed after the last that worked (or the
+    // read), for the caller to post writeFailedNotification once it has let go of the locks.
+    bool writeLocked(bool* failureBegan);
     // After a change (with `mutex` held by `lock`, which it releases): schedules a write if none is.
     static void changed(const std::shared_ptr<State>& state, std::unique_lock<std::mutex>& lock);
     static void schedule(const std::shared_ptr<State>& state, std::uint64_t number, double delay);
@@ -134,6 +157,8 @@ std::string NSUserDefaults::path() const {
 void NSUserDefaults::State::load() {
     values = Value::emptyDictionary();
     written = changes;
+    failuresInARow = 0;
+    resetUntold = writeFailureUntold = false;
     NSFileManager& fm = NSFileManager::defaultManager();
     // Temporary files of a write that never finished (a crash) are garbage: the rename never happened.
     std::filesystem::path target(path);
@@ -141,16 +166,43 @@ void NSUserDefaults::State::load() {
     for (const std::string& name : fm.contentsOfDirectoryAtPath(target.parent_path().string())) {
         if (name.rfind(prefix, 0) == 0) fm.removeItemAtPath((target.parent_path() / name).string());
     }
-    std::optional<Bytes> bytes = fm.contentsAtPath(path);
-    if (!bytes) return;
-    std::string error;
-    std::optional<Value> parsed = Value::fromJSON(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &error);
-    if (!parsed || !parsed->isDictionary()) {
-        QLOG_WARN("user defaults: unreadable file " + path + " (" + error + "); starting empty");
-        return;
+    // Nothing there, or a folder (which no write can replace: the first write fails and says so).
+    bool isDirectory = false;
+    if (!fm.fileExistsAtPath(path, &isDirectory) || isDirectory) return;
+    std::string error = "it cannot be read";
+    if (std::optional<Bytes> bytes = fm.contentsAtPath(path)) {
+        std::optional<Value> parsed = Value::fromJSON(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &error);
+        if (parsed && parsed->isDictionary()) {
+            values = decodeFromFile(*parsed);
+            return;
+        }
+        if (parsed) error = "not a dictionary";
     }
-    values = decodeFromFile(*parsed);
+    // The person's settings may still be in it: kept whole, never written over.
+    QLOG_WARN("user defaults: unreadable file " + path + " (" + error + "); starting empty");
+    resetUntold = true;
+    keepUnreadableAside();
+}
+
+void NSUserDefaults::State::keepUnreadableAside() {
+    NSFileManager& fm = NSFileManager::defaultManager();
+    const std::string stamp = localTimeStamp();
+    std::string aside = path + ".unreadable-" + stamp;
+    for (int n = 2; fm.fileExistsAtPath(aside); ++n)
+        aside = path + ".unreadable-" + stamp + "-" + std::to_string(n);
+    // Where it cannot be moved, no write can replace it either (the temporary file goes beside it).
+    if (fm.moveItemAtPath(path, aside))
+        QLOG_WARN("user defaults: the unreadable file is kept as " + aside);
+    else
+        QLOG_ERROR("user defaults: cannot move the unreadable file " + path + " aside");
+}
+
+NSUserDefaults::FileTrouble NSUserDefaults::takeFileTrouble() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    FileTrouble trouble{state_->resetUntold, state_->writeFailureUntold};
+    state_->resetUntold = state_->writeFailureUntold = false;
+    return trouble;
 }
 
 void NSUserDefaults::reload() {
@@ -231,8 +283,16 @@ void NSUserDefaults::removeObjectForKey(const std::string& key) {
 }
 
 bool NSUserDefaults::synchronize() {
-    std::lock_guard<std::mutex> lock(state_->writeMutex);
-    return state_->writeLocked();
+    bool failureBegan = false;
+    bool ok = false;
+    std::string target;
+    {
+        std::lock_guard<std::mutex> lock(state_->writeMutex);
+        ok = state_->writeLocked(&failureBegan);
+        target = state_->path;
+    }
+    if (failureBegan) tellWriteFailed(target);
+    return ok;
 }
 
 void NSUserDefaults::State::changed(const std::shared_ptr<State>& state, std::unique_lock<std::mutex>& lock) {
@@ -254,26 +314,33 @@ void NSUserDefaults::State::schedule(const std::shared_ptr<State>& state, std::u
 }
 
 void NSUserDefaults::State::runScheduled(const std::shared_ptr<State>& state, std::uint64_t number) {
-    std::lock_guard<std::mutex> writing(state->writeMutex);
+    std::unique_lock<std::mutex> writing(state->writeMutex);
     {
         std::lock_guard<std::mutex> lock(state->mutex);
         if (state->pendingWrite != number) return;
         // A change made from now on is not in this write: it schedules the next.
         state->pendingWrite = 0;
     }
-    if (state->writeLocked()) return;
-    std::uint64_t retry = 0;
-    double delay = writeDelay;
-    {
-        std::lock_guard<std::mutex> lock(state->mutex);
-        if (state->pendingWrite != 0) return;
-        retry = state->pendingWrite = ++state->writesScheduled;
-        for (int i = 0; i < state->failuresInARow && delay < longestRetryDelay; ++i) delay *= 2;
+    bool failureBegan = false;
+    const bool ok = state->writeLocked(&failureBegan);
+    const std::string target = state->path;
+    if (!ok) {
+        std::uint64_t retry = 0;
+        double delay = writeDelay;
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            if (state->pendingWrite == 0) {
+                retry = state->pendingWrite = ++state->writesScheduled;
+                for (int i = 0; i < state->failuresInARow && delay < longestRetryDelay; ++i) delay *= 2;
+            }
+        }
+        if (retry != 0) schedule(state, retry, std::min(delay, longestRetryDelay));
     }
-    schedule(state, retry, std::min(delay, longestRetryDelay));
+    writing.unlock();
+    if (failureBegan) tellWriteFailed(target);
 }
 
-bool NSUserDefaults::State::writeLocked() {
+bool NSUserDefaults::State::writeLocked(bool* failureBegan) {
     Value contents;
     std::string target;
     std::uint64_t upTo = 0;
@@ -292,8 +359,9 @@ bool NSUserDefaults::State::writeLocked() {
         if (ok) {
             written = upTo;
             failuresInARow = 0;
-        } else {
-            ++failuresInARow;
+            writeFailureUntold = false;
+        } else if (++failuresInARow == 1) {
+            writeFailureUntold = *failureBegan = true;
         }
     }
     if (!ok) QLOG_ERROR("user defaults: could not write " + target);

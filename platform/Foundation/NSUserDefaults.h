@@ -8,6 +8,11 @@
 // A write that fails keeps the changes in memory and is tried again, each time after twice the wait
 // before (at most a minute); the destructor synchronizes what is left.
 //
+// A file that is not readable settings (not a JSON dictionary, or not readable at all) is never written
+// over: it is moved beside itself as "<name>.unreadable-<local time>" and the store starts empty. The store
+// keeps what went wrong for whoever tells the person (takeFileTrouble), and posts writeFailedNotification
+// when writes start failing.
+//
 // Data values survive the JSON file as {"$data": "<Base64>"}; integers and reals keep their kinds.
 //
 // Threading: safe from any thread.
@@ -63,6 +68,20 @@ public:
     bool synchronize();
     // Drops what is in memory and reads the file again (what a relaunch would see).
     void reload();
+
+    // Posted when a write fails after the file was read or after a write that worked: once for a spell of
+    // failures, however long the retries go on. Posted on the writing thread, outside the store's locks,
+    // with userInfo {"path": the file}. Observers take the news with takeFileTrouble.
+    static constexpr const char* writeFailedNotification = "NSUserDefaultsWriteFailedNotification";
+    // What went wrong with the file that nobody has been told of yet. Each piece of news is handed out
+    // once; a new read (reload, a container moved) starts afresh.
+    struct FileTrouble {
+        // The last read found an unreadable file: the store started empty (the file was kept aside).
+        bool reset = false;
+        // Writes have failed since the last one that worked: the changes since live in memory only.
+        bool cannotWrite = false;
+    };
+    FileTrouble takeFileTrouble();
 
 private:
     struct State;

@@ -6,12 +6,15 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Dispatch.h"
+#include "NSNotificationCenter.h"
 #include "NSUserDefaults.h"
 #include "TestSupport.h"
 
@@ -36,6 +39,36 @@ std::size_t attemptsLeftBehind(const std::string& path) {
     }
     return count;
 }
+
+// The files kept beside `path` as unreadable, by name, with what each holds.
+std::map<std::string, std::string> keptAside(const std::string& path) {
+    const std::filesystem::path target(path);
+    const std::string prefix = target.filename().string() + ".unreadable-";
+    std::map<std::string, std::string> kept;
+    NSFileManager& fm = NSFileManager::defaultManager();
+    for (const auto& name : fm.contentsOfDirectoryAtPath(target.parent_path().string())) {
+        if (name.rfind(prefix, 0) != 0) continue;
+        auto bytes = fm.contentsAtPath((target.parent_path() / name).string());
+        kept[name] = bytes ? std::string(bytes->begin(), bytes->end()) : "<not a file>";
+    }
+    return kept;
+}
+
+void putFile(const std::string& path, const std::string& contents) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
+}
+
+// Counts the store's write-failure notifications while it lives.
+struct WriteFailuresHeard {
+    std::vector<std::string> paths;
+    WriteFailuresHeard() {
+        NSNotificationCenter::defaultCenter().addObserver(
+            this, NSUserDefaults::writeFailedNotification, [this](const NSNotification& notification) {
+                paths.push_back(notification.userInfo["path"].string());
+            });
+    }
+    ~WriteFailuresHeard() { NSNotificationCenter::defaultCenter().removeObserver(this); }
+};
 
 }  // namespace
 
@@ -104,6 +137,131 @@ TEST_F(NSUserDefaultsTest, AFailedWriteIsTriedAgainLessAndLessOftenUntilItSuccee
     defaults.setString("next", "k");
     clock.advance(1);
     EXPECT_EQ((*onDisk(path))["k"], Value("next"));
+}
+
+// After a spell of failures, a write that works starts the count again: the next failure is retried after
+// two seconds, not after the long wait the spell had reached.
+TEST_F(NSUserDefaultsTest, AfterAWriteThatWorksTheNextFailureIsRetriedSoon) {
+    ScopedManualClock clock;
+    std::string path = AppContainer::preferencesPath() + "/spell.json";
+    NSUserDefaults defaults(path);
+    NSFileManager::setWriteFailureForTesting(0);
+    defaults.setString("first", "k");
+    clock.advance(7);  // failed at 1, 3 and 7 seconds
+    ASSERT_EQ(attemptsLeftBehind(path), 3u);
+    NSFileManager::setWriteFailureForTesting(-1);
+    clock.advance(8);  // the retry at 15 seconds works
+    ASSERT_TRUE(onDisk(path));
+    ASSERT_EQ((*onDisk(path))["k"], Value("first"));
+
+    NSFileManager::setWriteFailureForTesting(0);
+    defaults.setString("second", "k");
+    clock.advance(1);  // fails
+    NSFileManager::setWriteFailureForTesting(-1);
+    clock.advance(2);
+    EXPECT_EQ((*onDisk(path))["k"], Value("second")) << "tried again two seconds after the failure";
+}
+
+// A file that holds no readable settings is moved beside itself, whole, and the store starts empty; the
+// person is to be told once. What the store writes next goes into a new file; a later unreadable file is
+// kept beside the first, which stays as it was.
+TEST_F(NSUserDefaultsTest, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
+    ScopedManualClock clock;
+    const struct {
+        const char* name;
+        std::string contents;
+    } cases[] = {
+        {"cut short", R"({"AccountStack": {"$data": "YnBsaXN0)"},
+        {"not JSON", "garbage\n"},
+        {"a list", "[1, 2, 3]"},
+        {"empty", ""},
+        {"binary", std::string("\0\xff\xfe{", 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = AppContainer::preferencesPath() + "/" + c.name + ".json";
+        putFile(path, c.contents);
+        NSUserDefaults defaults(path);
+        EXPECT_TRUE(defaults.dictionaryRepresentation().empty());
+        const NSUserDefaults::FileTrouble trouble = defaults.takeFileTrouble();
+        EXPECT_TRUE(trouble.reset);
+        EXPECT_FALSE(trouble.cannotWrite);
+        EXPECT_FALSE(defaults.takeFileTrouble().reset) << "told once";
+        auto kept = keptAside(path);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept.begin()->second, c.contents);
+        EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(path));
+
+        defaults.setString("new", "k");
+        ASSERT_TRUE(defaults.synchronize());
+        EXPECT_EQ((*onDisk(path))["k"], Value("new"));
+        EXPECT_EQ(keptAside(path), kept);
+
+        // Damaged again within the same second: kept under a name of its own, the first one untouched.
+        putFile(path, "again");
+        defaults.reload();
+        EXPECT_TRUE(defaults.takeFileTrouble().reset);
+        auto both = keptAside(path);
+        ASSERT_EQ(both.size(), 2u);
+        EXPECT_EQ(both[kept.begin()->first], c.contents);
+        both.erase(kept.begin()->first);
+        EXPECT_EQ(both.begin()->second, "again");
+    }
+
+    // A readable file is no news.
+    const std::string readable = AppContainer::preferencesPath() + "/readable.json";
+    putFile(readable, R"({"k": "v"})");
+    NSUserDefaults defaults(readable);
+    EXPECT_EQ(defaults.stringForKey("k"), "v");
+    const NSUserDefaults::FileTrouble trouble = defaults.takeFileTrouble();
+    EXPECT_FALSE(trouble.reset || trouble.cannotWrite);
+    EXPECT_TRUE(keptAside(readable).empty());
+}
+
+// A folder where the file belongs takes no write: the changes stay in memory, the failure is heard once
+// however often the retries fail, and once the folder is gone the changes reach the file. A later spell of
+// failures is heard again.
+TEST_F(NSUserDefaultsTest, WritesThatCannotLandAreToldOncePerSpell) {
+    ScopedManualClock clock;
+    WriteFailuresHeard heard;
+    const std::string path = AppContainer::preferencesPath() + "/folder.json";
+    ASSERT_TRUE(NSFileManager::defaultManager().createDirectoryAtPath(path));
+    NSUserDefaults defaults(path);
+    EXPECT_FALSE(defaults.takeFileTrouble().reset) << "a folder holds no settings to lose";
+    defaults.setString("kept", "k");
+    clock.advance(1);
+    EXPECT_EQ(heard.paths, std::vector<std::string>{path});
+    EXPECT_TRUE(defaults.takeFileTrouble().cannotWrite);
+    EXPECT_FALSE(defaults.synchronize());
+    defaults.setString("later", "k2");
+    clock.advance(200);
+    EXPECT_EQ(heard.paths.size(), 1u);
+    EXPECT_FALSE(defaults.takeFileTrouble().cannotWrite) << "told once";
+    bool isDirectory = false;
+    EXPECT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(path, &isDirectory) && isDirectory);
+
+    std::filesystem::remove(path);
+    clock.advance(60);
+    ASSERT_TRUE(onDisk(path));
+    EXPECT_EQ((*onDisk(path))["k"], Value("kept"));
+    EXPECT_EQ((*onDisk(path))["k2"], Value("later"));
+
+    NSFileManager::setWriteFailureForTesting(0);
+    EXPECT_FALSE(defaults.takeFileTrouble().cannotWrite);
+    defaults.setString("again", "k");
+    clock.advance(1);
+    EXPECT_EQ(heard.paths.size(), 2u);
+    EXPECT_TRUE(defaults.takeFileTrouble().cannotWrite);
+
+    // A failure that a write mends before anyone asks is no news.
+    NSFileManager::setWriteFailureForTesting(-1);
+    clock.advance(2);
+    NSFileManager::setWriteFailureForTesting(0);
+    defaults.setString("once more", "k");
+    EXPECT_FALSE(defaults.synchronize());
+    NSFileManager::setWriteFailureForTesting(-1);
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_FALSE(defaults.takeFileTrouble().cannotWrite);
 }
 
 TEST_F(NSUserDefaultsTest, ADroppedScheduledWriteDoesNotStopTheNextOne) {
