@@ -78,6 +78,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
     AuthorizationCenter::defaultCenter().setMessageLinkDisconnector(&ZBIMService::disconnectIM);
     launchTrace_.push_back("sessionDelegate");
     observeAccountFileSetAside();
+    observeSettingsFile();
     openRecentAccountDatabaseAhead();
     tabBarController_ = coordinator.setupTabBarController(window());
     launchTrace_.push_back("setupTabBarController");
@@ -167,6 +168,31 @@ void AppDelegate::observeAccountFileSetAside() {
                                          ? anotherAccountsFileToast
                                          : databaseRebuiltToast);
         });
+}
+
+void AppDelegate::observeSettingsFile() {
+    // Posted on the writing thread.
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    NSNotificationCenter::defaultCenter().addObserver(this, NSUserDefaults::writeFailedNotification,
+                                                      [weakSelf](const NSNotification&) {
+                                                          if (auto self = weakSelf.lock())
+                                                              self->tellAboutSettingsFile();
+                                                      });
+    tellAboutSettingsFile();
+}
+
+void AppDelegate::tellAboutSettingsFile() {
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    DispatchQueue::main()->async([weakSelf] {
+        if (!weakSelf.lock()) return;
+        const NSUserDefaults::FileTrouble trouble = NSUserDefaults::standardUserDefaults().takeFileTrouble();
+        // On the window in front (after a reset, the login window), one message after the other.
+        if (trouble.reset) ZBToast::showInfo(settingsResetToast, nullptr, accountDatabaseToastDelay);
+        if (!trouble.cannotWrite) return;
+        DispatchQueue::main()->after(trouble.reset ? accountDatabaseToastDelay + 0.5 : 0, [] {
+            ZBToast::showInfo(settingsNotSavedToast, nullptr, accountDatabaseToastDelay);
+        });
+    });
 }
 
 AppDelegate::~AppDelegate() {

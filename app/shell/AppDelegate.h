@@ -69,6 +69,11 @@ public:
     // What a person is told at sign-in when the account's database cannot be kept on this device (the
     // container cannot be written): the session runs in memory.
     static constexpr const char* storageUnavailableToast = "本机存储不可用，数据不会保存在本设备";
+    // What a person is told at launch when the settings file could not be read: it is kept aside, and the
+    // app starts with none (signed out).
+    static constexpr const char* settingsResetToast = "本地设置已损坏，已另行保存并恢复默认";
+    // What a person is told when the settings cannot be written: what changes lasts until the app ends.
+    static constexpr const char* settingsNotSavedToast = "本地设置无法保存，退出后更改不会保留";
 
     void accountDidSignedIn(const std::shared_ptr<ZBAccount>& account) override;
     void accountDidSignedOut(const std::shared_ptr<ZBAccount>& account) override;
@@ -88,6 +93,10 @@ private:
     void observeAccountFileSetAside();
     // Shows the text on the main window, from any thread.
     void tellAboutAccountDatabase(const char* text);
+    // The settings file's troubles (NSUserDefaults::takeFileTrouble), each told once on the window in
+    // front: what the read before the launch found, and writes that start failing during the run.
+    void observeSettingsFile();
+    void tellAboutSettingsFile();
     // Longer than a plain toast: a sentence the person needs to read, shown as the sign-in's window closes.
     static constexpr float accountDatabaseToastDelay = 2.5f;
     void openRecentAccountDatabaseAhead();

@@ -175,3 +175,16 @@ TEST_F(AuthorizationCenterTest, APreferenceChangedDuringTheRunReachesTheFileWith
     EXPECT_EQ(center().fetchAccountPerferenceSettingProperty("localNotificationHour", "A"), Value("7"));
     EXPECT_TRUE(center().fetchAccountPerferenceSettingProperty("localNotificationHour", "B").isNull());
 }
+
+// A sign-in to the account already on top of the stack (the stack is left as it is, so nothing else writes
+// the file) puts the record into the file at once: a start after a kill a moment later reads it.
+TEST_F(AuthorizationCenterTest, ASignInToTheAccountOnTopIsInTheFileAtOnce) {
+    ScopedManualClock clock;  // never moves: the store's own write a second later never comes
+    signIn("A", "a");
+    signIn("A", "typed again");
+    ASSERT_EQ(center().listAllAccountId(), (Stack{"A"}));
+    NSUserDefaults::standardUserDefaults().reload();
+    EXPECT_EQ(center().fetchAccountPerferenceSettingProperty("userInputLoginName", "A"),
+              Value("typed again"));
+    EXPECT_EQ(center().fetchAccountProperty("userId", "A"), Value("A"));
+}

@@ -168,14 +168,14 @@ TEST(TableView, SelectionReachesTheDelegateAndCodeSelectionDoesNot) {
     EXPECT_EQ(f.source->selected.size(), 1u);
 }
 
-// A plain table scrolled so that its first section's header is pinned over a row. A tap on the header
-// chooses no row and presses nothing in the row, whether the header is the table's title view or a label
-// of the delegate's (a label takes no touches itself, so the row under it was hit); a tap below the
-// header chooses the row there, and a drag begun on the header still scrolls the list.
-TEST(TableView, APinnedHeaderTakesItsOwnTapsAndTheRowsBelowItTheirs) {
-    struct LabelHeaders : Source {
+namespace {
+// A plain table in a window, scrolled so that its first section's header is pinned over rows: rows of 44
+// from y 30, the header at 500..530 covers the end of row 10 and the start of row 11. The header is the
+// table's title view, or a label of the delegate's; each row has a button over its right half.
+struct PinnedHeaderTable {
+    struct Headers : Source {
         bool labelHeader = false;
-        std::vector<long> pressed;  // rows whose button (the row's right half) was pressed
+        std::vector<long> pressed;  // rows whose button was pressed
         std::shared_ptr<UIView> viewForHeaderInSection(UITableView&, long s) override {
             if (!labelHeader) return nullptr;
             auto label = std::make_shared<UILabel>();
@@ -192,44 +192,85 @@ TEST(TableView, APinnedHeaderTakesItsOwnTapsAndTheRowsBelowItTheirs) {
             return cell;
         }
     };
-    for (const bool labelHeader : {false, true}) {
-        SCOPED_TRACE(labelHeader ? "a label of the delegate's" : "the table's title view");
-        auto window = UIWindow::create(UIScreen::mainScreen().bounds());
+    std::shared_ptr<UIWindow> window = UIWindow::create(UIScreen::mainScreen().bounds());
+    std::shared_ptr<Headers> source = std::make_shared<Headers>();
+    std::shared_ptr<UITableView> table = UITableView::create(CGRectMake(0, 0, 375, 440));
+
+    explicit PinnedHeaderTable(bool labelHeader) {
         window->makeKeyAndVisible();
-        auto source = std::make_shared<LabelHeaders>();
         source->labelHeader = labelHeader;
-        auto table = UITableView::create(CGRectMake(0, 0, 375, 440));
         window->addSubview(table);
         table->setDataSource(source);
         table->setDelegate(source);
         table->reloadData();
-        // Rows of 44 from y 30: the header pinned at 500..530 covers the end of row 10 and the start of
-        // row 11.
         table->setContentOffset(CGPointMake(0, 500));
         window->layoutIfNeeded();
+    }
+    ~PinnedHeaderTable() { window->setHidden(true); }
+    void tap(CGFloat x, CGFloat y, double time) {
+        window->touchBegan({x, y}, time);
+        window->touchEnded({x, y}, time + 0.1);
+    }
+};
+}  // namespace
+
+// A tap on the pinned header chooses no row and presses nothing in the row, whether the header is the
+// table's title view or a label of the delegate's (a label takes no touches itself, so the row under it was
+// hit); a tap below the header chooses the row there, and a drag begun on the header still scrolls the list.
+TEST(TableView, APinnedHeaderTakesItsOwnTapsAndTheRowsBelowItTheirs) {
+    for (const bool labelHeader : {false, true}) {
+        SCOPED_TRACE(labelHeader ? "a label of the delegate's" : "the table's title view");
+        PinnedHeaderTable f(labelHeader);
+        auto& table = f.table;
+        auto& source = f.source;
         ASSERT_EQ(table->headerViewForSection(0)->frame().origin.y, 500);
 
-        for (const CGFloat x : {100.0, 300.0}) {  // over the row's face and over its button
-            window->touchBegan({x, 15}, 1);
-            window->touchEnded({x, 15}, 1.1);
-        }
+        for (const CGFloat x : {100.0, 300.0}) f.tap(x, 15, 1);  // over the row's face and over its button
         EXPECT_TRUE(source->selected.empty());
         EXPECT_FALSE(table->indexPathForSelectedRow());
         EXPECT_TRUE(source->pressed.empty());
 
-        window->touchBegan({100, 80}, 2);  // content y 580: row 12 (558..602)
-        window->touchEnded({100, 80}, 2.1);
+        f.tap(100, 80, 2);  // content y 580: row 12 (558..602)
         EXPECT_EQ(source->selected, (std::vector<NSIndexPath>{{0, 12}}));
-        window->touchBegan({300, 80}, 2.5);
-        window->touchEnded({300, 80}, 2.6);
+        f.tap(300, 80, 2.5);
         EXPECT_EQ(source->pressed, (std::vector<long>{12}));
 
-        window->touchBegan({100, 15}, 3);
-        for (int i = 1; i <= 10; ++i) window->touchMoved({100, 15.0 + 10 * i}, 3 + i * 0.016);
-        window->touchEnded({100, 115}, 3.5);
+        f.window->touchBegan({100, 15}, 3);
+        for (int i = 1; i <= 10; ++i) f.window->touchMoved({100, 15.0 + 10 * i}, 3 + i * 0.016);
+        f.window->touchEnded({100, 115}, 3.5);
         EXPECT_EQ(table->contentOffset().y, 400);
         EXPECT_EQ(source->selected.size(), 1u);
-        window->setHidden(true);
+    }
+}
+
+// The same header hidden, or fully clear, as a screen makes a header it has nothing to show in: it takes no
+// touch, so a tap where it lies chooses the row beneath and a tap on that row's button presses it.
+TEST(TableView, AHiddenOrClearPinnedHeaderLeavesItsTapsToTheRowBeneath) {
+    const struct {
+        const char* name;
+        void (*hide)(UIView&);
+    } cases[] = {
+        {"hidden", [](UIView& header) { header.setHidden(true); }},
+        {"alpha 0", [](UIView& header) { header.setAlpha(0); }},
+    };
+    for (const bool labelHeader : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(
+                std::string(labelHeader ? "a label of the delegate's, " : "the table's title view, ") +
+                c.name);
+            PinnedHeaderTable f(labelHeader);
+            auto header = f.table->headerViewForSection(0);
+            ASSERT_TRUE(header);
+            c.hide(*header);
+            f.window->layoutIfNeeded();
+            ASSERT_EQ(header->frame().origin.y, 500);
+
+            f.tap(100, 15, 1);  // content y 515: row 11 (514..558), under the header
+            EXPECT_EQ(f.source->selected, (std::vector<NSIndexPath>{{0, 11}}));
+            EXPECT_EQ(f.table->indexPathForSelectedRow(), std::optional<NSIndexPath>(NSIndexPath{0, 11}));
+            f.tap(300, 15, 2);
+            EXPECT_EQ(f.source->pressed, (std::vector<long>{11}));
+        }
     }
 }
 

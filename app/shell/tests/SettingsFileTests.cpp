@@ -1,0 +1,101 @@
+// The settings file as a start finds it and as a run writes it: a file that cannot be read is kept aside
+// and the person told once that the settings were reset; settings that cannot be written are told once.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ShellTestSupport.h"
+#include "UILabel.h"
+
+namespace {
+
+class SettingsFileTest : public ShellFixture {
+protected:
+    static std::string settingsPath() { return NSUserDefaults::standardUserDefaults().path(); }
+    // What the files kept beside the settings file as unreadable hold.
+    static std::vector<std::string> keptAside() {
+        const std::filesystem::path path(settingsPath());
+        const std::string prefix = path.filename().string() + ".unreadable-";
+        std::vector<std::string> kept;
+        auto& files = NSFileManager::defaultManager();
+        for (const auto& name : files.contentsOfDirectoryAtPath(path.parent_path().string())) {
+            if (name.rfind(prefix, 0) != 0) continue;
+            auto bytes = files.contentsAtPath((path.parent_path() / name).string());
+            kept.push_back(bytes ? std::string(bytes->begin(), bytes->end()) : "<not a file>");
+        }
+        return kept;
+    }
+    // How many toasts with the text showed over `seconds`, looked at every `step` (a toast shows for
+    // seconds; each one is a label of its own).
+    long toastsShown(const std::string& text, double seconds, double step = 0.1) {
+        std::vector<std::shared_ptr<UIView>> seen;
+        for (double passed = 0; passed < seconds; passed += step) {
+            driver_.settle();
+            for (const auto& view : driver_.findViews([&](UIView& view) {
+                     auto label = dynamic_cast<UILabel*>(&view);
+                     return label && label->text() == text;
+                 }))
+                if (std::find(seen.begin(), seen.end(), view) == seen.end()) seen.push_back(view);
+            passTime(step);
+        }
+        return static_cast<long>(seen.size());
+    }
+    void quit() {
+        UIApplication::sharedApplication().terminate();
+        resetApp();
+        delegate_.reset();
+    }
+    std::shared_ptr<AppDelegate> delegate_;
+};
+
+// Signed in and ended, then the settings file damaged (a copy cut short): the next start is signed out,
+// on the login window, and says once that the settings were reset. The damaged file is kept beside the
+// new one as it was; signed in again, the start after that signs in by itself and says nothing.
+TEST_F(SettingsFileTest, AnUnreadableFileIsKeptAsideAndTheResetIsToldOnce) {
+    delegate_ = launch();
+    ASSERT_TRUE(signInOnLoginScreen());
+    ASSERT_TRUE(closeFirstUseGuide());
+    quit();
+    const std::string damaged = R"({"AccountStack": {"$data": "YnBsaXN0MDCiAQJWRGV2aWNl)";
+    std::ofstream(settingsPath(), std::ios::binary | std::ios::trunc) << damaged;
+    NSUserDefaults::standardUserDefaults().reload();  // what the next start reads
+
+    delegate_ = launch();
+    EXPECT_FALSE(AuthorizationCenter::defaultCenter().account());
+    EXPECT_TRUE(ZBAppController::defaultController().loginWindow());
+    EXPECT_EQ(toastsShown(AppDelegate::settingsResetToast, 4), 1);
+    EXPECT_EQ(keptAside(), std::vector<std::string>{damaged});
+
+    ASSERT_TRUE(signInOnLoginScreen());
+    EXPECT_EQ(toastsShown(AppDelegate::settingsResetToast, 3), 0) << "told once";
+    EXPECT_EQ(toastsShown(AppDelegate::settingsNotSavedToast, 0.1), 0);
+    quit();
+    NSUserDefaults::standardUserDefaults().reload();
+    delegate_ = launch();
+    EXPECT_TRUE(AuthorizationCenter::defaultCenter().account()) << "the new file holds the sign-in";
+    EXPECT_EQ(toastsShown(AppDelegate::settingsResetToast, 3), 0);
+    EXPECT_EQ(keptAside(), std::vector<std::string>{damaged});
+}
+
+// A folder where the settings file belongs (which whoever runs the app holds): the run works from memory
+// and says once that the settings cannot be saved, however many changes and retries follow; the folder
+// stays as it was.
+TEST_F(SettingsFileTest, SettingsThatCannotBeWrittenAreToldOnce) {
+    ASSERT_TRUE(NSFileManager::defaultManager().createDirectoryAtPath(settingsPath()));
+    NSUserDefaults::standardUserDefaults().reload();
+    delegate_ = launch();
+    EXPECT_EQ(toastsShown(AppDelegate::settingsNotSavedToast, 4), 1);
+    EXPECT_EQ(toastsShown(AppDelegate::settingsResetToast, 0.1), 0) << "a folder held no settings";
+
+    ASSERT_TRUE(signInOnLoginScreen());
+    ASSERT_TRUE(closeFirstUseGuide());
+    EXPECT_TRUE(AuthorizationCenter::defaultCenter().account());
+    EXPECT_EQ(toastsShown(AppDelegate::settingsNotSavedToast, 130, 0.5), 0) << "told once";
+    bool isDirectory = false;
+    EXPECT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(settingsPath(), &isDirectory) &&
+                isDirectory);
+}
+
+}  // namespace
