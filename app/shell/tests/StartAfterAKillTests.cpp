@@ -69,8 +69,8 @@ protected:
         }
         return "";
     }
-    // What is scheduled, as a person would read it: "daily 20:00", "weekly 20:00 on day 7" (Saturday),
-    // "" for nothing, "several" for more than the one reminder.
+    // What is scheduled, as a person would read it: the review reminder "daily 20:00", "weekly 20:00 on
+    // day 7" (Saturday); "" for nothing, "several" for more than one notification.
     static std::string schedule() {
         const auto list = scheduled();
         if (list.empty()) return "";
@@ -79,11 +79,11 @@ protected:
         const auto local = NSCalendar(NSTimeZone::defaultTimeZone()).components(*reminder.absoluteFireDate());
         char time[16];
         std::snprintf(time, sizeof time, "%d:%02d", local.hour, local.minute);
-        std::string text = reminder.alertBody() + " ";
-        if (reminder.repeatInterval() == 16) return text + "daily " + time;
+        if (reminder.alertBody() != "复习时间到啦！") return "another notification";
+        if (reminder.repeatInterval() == 16) return std::string("daily ") + time;
         if (reminder.repeatInterval() == 256)
-            return text + "weekly " + time + " on day " + std::to_string(local.weekday);
-        return text + "once " + time;
+            return std::string("weekly ") + time + " on day " + std::to_string(local.weekday);
+        return std::string("once ") + time;
     }
     // A reminder as an earlier run scheduled it: at the local wall-clock time, repeating by `unit`
     // (16 every day, 256 every week), first on the coming Saturday.
@@ -114,13 +114,13 @@ TEST_F(StartAfterAKillTest, ACycleChosenJustBeforeAKillIsWhatTheNextStartShowsAn
         const char* chosen;
         const char* schedule;
     } cases[] = {
-        {"每天学霸模式", "复习时间到啦！ daily 20:00"},
+        {"每天学霸模式", "daily 20:00"},
         {"安静模式", ""},
-        {"每周高效模式", "复习时间到啦！ weekly 20:00 on day 7"},
+        {"每周高效模式", "weekly 20:00 on day 7"},
     };
     ASSERT_NO_FATAL_FAILURE(signInForTheFirstTime());
     // The first sign-in of the bound student gave the default: weekly at 20:00.
-    ASSERT_EQ(schedule(), "复习时间到啦！ weekly 20:00 on day 7");
+    ASSERT_EQ(schedule(), "weekly 20:00 on day 7");
     std::string before = "每周高效模式";
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(before) + " → " + c.chosen);
@@ -160,36 +160,24 @@ TEST_F(StartAfterAKillTest, AScheduleLeftApartFromTheStoredSettingsIsMadeAsTheSe
         const char* schedule;              // at the next start
         const char* shown;
     } cases[] = {
-        {"daily stored, weekly scheduled",
-         "1",
-         "20",
-         "0",
-         {256},
-         "复习时间到啦！ daily 20:00",
-         "每天学霸模式"},
+        {"daily stored, weekly scheduled", "1", "20", "0", {256}, "daily 20:00", "每天学霸模式"},
         {"quiet stored, weekly scheduled", "3", "20", "0", {256}, "", "安静模式"},
-        {"weekly stored, nothing scheduled",
-         "2",
-         "20",
-         "0",
-         {},
-         "复习时间到啦！ weekly 20:00 on day 7",
-         "每周高效模式"},
+        {"weekly stored, nothing scheduled", "2", "20", "0", {}, "weekly 20:00 on day 7", "每周高效模式"},
         {"weekly at 7:05 stored, weekly at 20:00 scheduled",
          "2",
          "7",
          "5",
          {256},
-         "复习时间到啦！ weekly 7:05 on day 7",
+         "weekly 7:05 on day 7",
          "每周高效模式"},
         {"weekly stored, weekly and daily scheduled",
          "2",
          "20",
          "0",
          {256, 16},
-         "复习时间到啦！ weekly 20:00 on day 7",
+         "weekly 20:00 on day 7",
          "每周高效模式"},
-        {"daily stored and scheduled", "1", "20", "0", {16}, "复习时间到啦！ daily 20:00", "每天学霸模式"},
+        {"daily stored and scheduled", "1", "20", "0", {16}, "daily 20:00", "每天学霸模式"},
     };
     ASSERT_NO_FATAL_FAILURE(signInForTheFirstTime());
     UIApplication::sharedApplication().terminate();
