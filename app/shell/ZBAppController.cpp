@@ -12,6 +12,7 @@
 #include "UIImage.h"
 #include "UIScreen.h"
 #include "ZBApplicationContext.h"
+#include "ZBClockCenter.h"
 #include "ZBDebugViewController.h"
 #include "ZBEnvManager.h"
 #include "ZBLogFormatter.h"
@@ -160,6 +161,9 @@ void ZBAppController::setupLocalAccountWithTabBarController(
         tabBarController->setSelectedIndex(0);
         NSNotificationCenter::defaultCenter().post(ZBShowLoginPageNotification);
     }
+    // A run killed between a change of the review reminder's settings and its schedule left the two apart:
+    // the settings, which the settings screen shows, win.
+    ZBClockCenter::defaultCenter().restoreLocalNotification();
     showTutorialPages();
 }
 

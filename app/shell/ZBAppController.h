@@ -2,7 +2,8 @@
 // ZBAppController: the start-up coordinator, one per process (defaultController). The application
 // delegate calls its steps in a fixed order at launch: environment, the tab bar with the splash
 // advertisement, the login window's observers, the automatic sign-in with the most recent account (or the
-// login window), the intro pages, logging. It owns the login window (a second window one level above the
+// login window) and the review reminder's schedule brought into step with its settings, the intro pages,
+// logging. It owns the login window (a second window one level above the
 // main one, shown on ZBShowLoginPageNotification and faded out on ZBHideLoginPageNotification) and the
 // app-wide guide overlay. It is what screens below the shell ask of it (ZBShellNavigator), installed in the
 // application context at launch.

@@ -6,6 +6,7 @@
 #include "AuthorizationCenter.h"
 #include "Dispatch.h"
 #include "NSCalendar.h"
+#include "NSUserDefaults.h"
 #include "UIApplication.h"
 
 namespace {
@@ -72,7 +73,23 @@ std::optional<double> ZBClockCenter::scheduleLocalNotification() const {
 }
 
 void ZBClockCenter::cancelLocalNotification() {
+    // Every change of the schedule begins here. The settings it follows go to disk first (the user
+    // defaults would write them a second later): a process killed in between leaves the stored settings
+    // ahead of the schedule, never behind it, and the next start schedules from them.
+    NSUserDefaults::standardUserDefaults().synchronize();
     UIApplication::sharedApplication().cancelAllLocalNotifications();
+}
+
+std::shared_ptr<UILocalNotification> ZBClockCenter::reminder() const {
+    const auto firstFire = scheduleLocalNotification();
+    if (!firstFire) return nullptr;
+    auto notification = std::make_shared<UILocalNotification>();
+    notification->setFireDate(firstFire);
+    notification->setTimeZone(NSTimeZone::GMT());
+    notification->setAlertBody(alertBody);
+    notification->setSoundName(localNotificationIsRing_ ? UILocalNotificationDefaultSoundName : "");
+    notification->setRepeatInterval(calendarUnit_);
+    return notification;
 }
 
 void ZBClockCenter::addLocalNotification() {
@@ -82,13 +99,39 @@ void ZBClockCenter::addLocalNotification() {
     cancelLocalNotification();
     auto& application = UIApplication::sharedApplication();
     application.registerUserNotificationSettings(UIUserNotificationTypeSound);
-    auto notification = std::make_shared<UILocalNotification>();
-    notification->setFireDate(scheduleLocalNotification());
-    notification->setTimeZone(NSTimeZone::GMT());
-    notification->setAlertBody(alertBody);
-    notification->setSoundName(localNotificationIsRing_ ? UILocalNotificationDefaultSoundName : "");
-    notification->setRepeatInterval(calendarUnit_);
-    application.scheduleLocalNotification(notification);
+    application.scheduleLocalNotification(reminder());
+}
+
+bool ZBClockCenter::isScheduledAsSet(const UILocalNotification& wanted) {
+    const auto scheduled = UIApplication::sharedApplication().scheduledLocalNotifications();
+    if (scheduled.size() != 1) return false;
+    const UILocalNotification& found = *scheduled.front();
+    if (found.alertBody() != wanted.alertBody() || found.soundName() != wanted.soundName() ||
+        found.repeatInterval() != wanted.repeatInterval() || !found.fireDate() || !found.timeZone() ||
+        found.timeZone()->secondsFromGMT() != wanted.timeZone()->secondsFromGMT())
+        return false;
+    // The platform moves a repeating reminder's date on as it fires: the same time of day (and day of the
+    // week for a weekly one) is the same reminder.
+    const auto calendar = floatingCalendar();
+    const auto have = calendar.components(*found.fireDate());
+    const auto want = calendar.components(*wanted.fireDate());
+    return have.hour == want.hour && have.minute == want.minute && have.second == want.second &&
+           (wanted.repeatInterval() != NSWeekCalendarUnit || have.weekday == want.weekday);
+}
+
+void ZBClockCenter::restoreLocalNotification() {
+    const auto setting = AuthorizationCenter::defaultCenter().accountPerferenceSetting();
+    const long mode = setting ? clockField(setting->localNotifiactionSelectedRow(), quietModeRow) : 0;
+    if (mode != dailyMode && mode != weeklyMode) {
+        // Quiet, no mode chosen yet, or nobody signed in: nothing is to remind.
+        if (!UIApplication::sharedApplication().scheduledLocalNotifications().empty())
+            cancelLocalNotification();
+        return;
+    }
+    getUserLocalNotificationSettings();
+    const auto wanted = reminder();
+    if (wanted && isScheduledAsSet(*wanted)) return;
+    addLocalNotification();
 }
 
 void ZBClockCenter::resetForTesting() {

@@ -11,7 +11,12 @@
 // Stored fields that are missing or not numbers read 0; an hour outside 0–23 or a minute outside 0–59
 // reads 0 too.
 //
+// Every change of the schedule writes the user defaults first, so the stored settings are never behind
+// what is scheduled; a start brings the schedule into step with them (restoreLocalNotification), so a
+// process killed between the two leaves no reminder other than the one the settings screen shows.
+//
 // Threading: main thread only; the shared instance is made once under a one-time guard.
+#include <memory>
 #include <optional>
 
 #include "UILocalNotification.h"
@@ -27,8 +32,13 @@ public:
     // Reads the settings; quiet cancels; otherwise, when a first fire date can be worked out, replaces
     // every scheduled local notification with the reminder.
     void addLocalNotification();
-    // Cancels every local notification the app has scheduled (the reminder is the only one).
+    // Cancels every local notification the app has scheduled (the reminder is the only one). The user
+    // defaults, which hold the settings the schedule follows, are written first.
     void cancelLocalNotification();
+    // At start: brings the schedule into step with the signed-in account's settings, which win. Daily or
+    // weekly: the one reminder they give, scheduled again unless it is what is scheduled already; quiet, no
+    // mode yet or nobody signed in: nothing scheduled.
+    void restoreLocalNotification();
     // Reads the signed-in account's record into the properties and works out `fireDate`.
     void getUserLocalNotificationSettings();
     // The first fire date for the current unit, or none for a unit other than day and week.
@@ -52,6 +62,11 @@ public:
 
 private:
     ZBClockCenter() = default;
+    // The reminder the properties give (none without a first fire date).
+    std::shared_ptr<UILocalNotification> reminder() const;
+    // Whether what is scheduled is that one reminder: the same body, sound, repetition and zone, at the
+    // same time of day (and day of the week for a weekly one).
+    static bool isScheduledAsSet(const UILocalNotification& wanted);
 
     long selectedRow_ = 0;
     NSCalendarUnit calendarUnit_ = 0;

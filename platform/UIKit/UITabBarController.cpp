@@ -1,5 +1,7 @@
 #include "UITabBarController.h"
 
+#include <algorithm>
+
 #include "UINavigationController.h"
 
 const std::shared_ptr<UITabBar>& UITabBarController::tabBar() {
@@ -66,7 +68,9 @@ void UITabBarController::select(long index) {
     const bool onScreen = isOnScreen();
     if (to) to->view();  // loads first, as the platform does
     if (onScreen && from) from->beginAppearanceTransition(false, false);
-    if (to) view()->addSubview(to->view());
+    // Beneath the tab bar, and beneath anything laid over the tabs from outside (intro pages): a tab
+    // switch never uncovers the tabs.
+    if (to) view()->insertSubviewBelow(to->view(), tabBar());
     if (onScreen && to) to->beginAppearanceTransition(true, false);
     if (from && from->isViewLoaded()) from->view()->removeFromSuperview();
     if (onScreen && from) from->endAppearanceTransition();
@@ -104,9 +108,21 @@ void UITabBarController::layoutSelected() {
     }
     tabBar_->setHidden(hidden);
     tabBar_->setFrame({{0, b.size.height - UITabBar::kHeight}, {b.size.width, UITabBar::kHeight}});
-    view()->bringSubviewToFront(tabBar_);
+    keepTabBarAboveSelectedView();
     if (auto selected = selectedViewController()) {
         const CGFloat height = hidden ? b.size.height : b.size.height - UITabBar::kHeight;
         selected->view()->setFrame({{0, 0}, {b.size.width, height}});
     }
+}
+
+void UITabBarController::keepTabBarAboveSelectedView() {
+    auto selected = selectedViewController();
+    if (!selected || !selected->isViewLoaded()) return;
+    const auto& content = selected->view();
+    const auto& views = view()->subviews();
+    const auto bar = std::find(views.begin(), views.end(), tabBar_);
+    const auto below = std::find(views.begin(), views.end(), content);
+    // Only the order of its own two views: a view laid over the controller's from outside stays on top.
+    if (bar != views.end() && below != views.end() && bar < below)
+        view()->insertSubviewAbove(tabBar_, content);
 }

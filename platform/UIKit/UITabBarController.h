@@ -1,6 +1,8 @@
 #pragma once
 // Tabs of controllers: the selected one's view fills the area above the 49-point tab bar (the whole
-// view when the tab bar is hidden because the selected navigation stack asks for it). A tap on a tab
+// view when the tab bar is hidden because the selected navigation stack asks for it). The tab bar lies
+// over the selected view and under whatever else is added to the controller's view later (intro pages):
+// neither a layout pass nor a tab switch brings the tabs above such a view. A tap on a tab
 // asks the delegate (should select), switches with the appearance calls, then tells it (did select).
 // Selecting from code tells the delegate nothing.
 //
@@ -51,6 +53,8 @@ protected:
 private:
     void select(long index);
     void layoutSelected();
+    // Puts the tab bar just above the selected view when it lies below it.
+    void keepTabBarAboveSelectedView();
 
     std::vector<std::shared_ptr<UIViewController>> tabs_;
     long selectedIndex_ = -1;

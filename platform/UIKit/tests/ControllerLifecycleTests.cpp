@@ -1,6 +1,9 @@
-// Appearance order of view controllers on push, pop, present, dismiss and tab switches.
+// Appearance order of view controllers on push, pop, present, dismiss and tab switches; the order of a
+// tab bar controller's views under a view laid over them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -230,4 +233,56 @@ TEST(ControllerLifecycle, StackSetBeforeTheViewLoadsShowsItsTopScreen) {
         EXPECT_TRUE(top->isVisible());
         setRootViewController(window, nullptr);
     }
+}
+
+// A view laid over the whole of a tab bar controller's view (intro pages) stays over its tabs and its
+// tab bar: through layout passes, a tab switch from code, a push that hides the tab bar and the pop that
+// shows it again. Touches where the tabs lie reach that view.
+TEST(ControllerLifecycle, AViewLaidOverTheTabsStaysOverThemAndTheirBar) {
+    ScopedManualClock clock;
+    Scene scene;
+    scene.window->layoutIfNeeded();
+    auto cover = UIView::create(scene.tabs->view()->bounds());
+    scene.tabs->view()->addSubview(cover);
+    const CGRect bar = scene.tabs->tabBar()->frame();
+    const CGPoint tabPoints[] = {{bar.size.width / 4, CGRectGetMidY(bar)},
+                                 {bar.size.width * 3 / 4, CGRectGetMidY(bar)},
+                                 {bar.size.width / 2, bar.origin.y / 2}};
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        long selected;
+    } steps[] = {
+        {"a layout pass", [] {}, 0},
+        {"a tab chosen from code", [&] { scene.tabs->setSelectedIndex(1); }, 1},
+        {"back to the first", [&] { scene.tabs->setSelectedIndex(0); }, 0},
+        {"a push hiding the tab bar",
+         [&] {
+             scene.b->setHidesBottomBarWhenPushed(true);
+             scene.nav->pushViewController(scene.b, false);
+         },
+         0},
+        {"the pop showing it again", [&] { scene.nav->popViewControllerAnimated(false); }, 0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        clock.advance(1);
+        scene.tabs->view()->setNeedsLayout();
+        scene.window->layoutIfNeeded();
+        EXPECT_TRUE(scene.tabs->view()->subviews().back() == cover) << "not on top of the tabs";
+        for (const CGPoint& point : tabPoints) {
+            auto hit =
+                scene.window->hitTest(scene.tabs->view()->convertPointToView(point, scene.window), nullptr);
+            EXPECT_TRUE(hit == cover) << "a touch at " << point.x << "," << point.y << " misses it";
+        }
+        EXPECT_EQ(scene.tabs->selectedIndex(), s.selected);
+        // The tabs' own order holds beneath it: the tab bar over the selected screen.
+        const auto& views = scene.tabs->view()->subviews();
+        const auto at = [&](const std::shared_ptr<UIView>& v) {
+            return std::find(views.begin(), views.end(), v);
+        };
+        EXPECT_LT(at(scene.tabs->selectedViewController()->view()), at(scene.tabs->tabBar()));
+    }
+    cover->removeFromSuperview();
 }
