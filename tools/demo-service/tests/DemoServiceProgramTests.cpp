@@ -205,8 +205,9 @@ TEST(DemoServiceProgram, ASecondServiceOnItsDataFileEndsAtOnceNamingTheFirst) {
 
     auto second = service(folder.path + "/second.port", folder.path + "/second.err");
     ASSERT_TRUE(second->started());
-    EXPECT_FALSE(second->readLine(std::chrono::seconds(300))) << "the second service got ready";
-    const auto status = second->wait();
+    const bool ready = second->readLine(std::chrono::seconds(300)).has_value();
+    EXPECT_FALSE(ready) << "the second service got ready";
+    const auto status = ready ? second->terminate() : second->wait();
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 75) << "wait status " << *status;
     const std::string said = contentOf(folder.path + "/second.err");
