@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The app reads the files its arguments name before it takes its container: a --service-file that is not
-# there (no demo service running) or a --link-credential-file that holds no credential ends the program
-# with status 2 and a message that says what to do, and nothing is made in --home.
+# there (no demo service running), one that is a folder or holds neither a port nor an address, or a
+# --link-credential-file that holds no credential ends the program with status 2 and a message that names
+# the file and says what is wrong or what to do, and nothing is made in --home.
 #   tests/app-checks-its-files-first.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -10,6 +11,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/quillon-files-first.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 echo 41001 >"$work/port"
 : >"$work/empty-credential"
+mkdir "$work/port-folder"
+echo "not yet" >"$work/garbage-port"
 failures=0
 # name, expected texts (a |-separated list), then the arguments
 check() {
@@ -30,6 +33,11 @@ check() {
 check "a missing service file" \
   "quillon: cannot read $work/missing|the demo service that writes it is not running|make run|quillon-demo-service --port-file $work/missing" \
   --service-file "$work/missing"
+check "a folder as the service file" "quillon: $work/port-folder is a folder, not a file holding" \
+  --service-file "$work/port-folder"
+check "a service file with neither a port nor an address" \
+  "quillon: $work/garbage-port holds neither a port from 1 to 65535 nor a service address|\"not yet\"" \
+  --service-file "$work/garbage-port"
 check "a credential file without a credential" "quillon: no credential in $work/empty-credential" \
   --service-file "$work/port" --link-credential-file "$work/empty-credential"
 [ "$failures" -eq 0 ] || exit 1

@@ -2,8 +2,9 @@
 # One copy of the app per container, through the real program: while one copy runs headless on a container,
 # a second started on it (by --home or $QUILLON_HOME) ends at once with status 75, naming the
 # container and the process that holds it, and puts nothing in a container it does not hold; once the first
-# copy is killed (kill -9: no chance to clean up), the next one starts on the same container. A container
-# where no lock file can be made is used all the same, with a warning.
+# copy is killed (kill -9: no chance to clean up), the next one starts on the same container, and holds it
+# even when its lock file is removed while it runs. A container where no lock file can be
+# made is held all the same, through its folder.
 #   tests/one-copy-per-container.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -69,6 +70,12 @@ wait "$first" 2>/dev/null || true
 start_copy next
 next=$started
 [ "$(cat "$home/.lock")" = "$next" ] || fail "the lock file does not name the copy that holds it"
+# The lock file removed while a copy runs (or made again by another hand): the container stays held, and
+# the holder named.
+rm "$home/.lock"
+expect_refused "a second copy after the lock file was removed" "process $next" -- --home "$home"
+echo "" >"$home/.lock"
+expect_refused "a second copy after the lock file was made again empty" "process $next" -- --home "$home"
 kill -TERM "$next"
 status=0
 wait "$next" || status=$?
@@ -89,20 +96,14 @@ expect_refused "a copy on a container held by a process that did not write its i
   "a process that did not say its id" -- --home "$home"
 [ "$(ls -A "$home")" = ".lock" ] || fail "the refused copy wrote into the container: $(ls -A "$home")"
 
-# A container where no lock file can be made (here its .lock is a folder) is used all the same: the copy
-# starts, warns that another copy there is not kept out, and does not end with the in-use status.
+# A container where no lock file can be made (here its .lock is a folder) is held through its folder: the
+# copy starts without a word about the lock, and a second one there is refused, naming it.
 home="$work/unlockable-home"
 mkdir -p "$home/.lock"
-status=0
-env -u DISPLAY timeout 120 "$app" --home "$home" "${service[@]}" --first-frame >"$work/unlockable.out" \
-  2>"$work/unlockable.err" || status=$?
-[ "$status" -ne "$in_use" ] || fail "a container without a lock file: refused with $in_use"
-[ "$status" -eq 0 ] || fail "a container without a lock file: status $status: $(cat "$work/unlockable.err")"
-grep -q "^first frame: " "$work/unlockable.out" || fail "a container without a lock file: the copy did not start"
-for text in "quillon: cannot open $home/.lock" "another copy on this container is not kept out"; do
-  grep -qF "$text" "$work/unlockable.err" ||
-    fail "a container without a lock file: no '$text' in: $(cat "$work/unlockable.err")"
-done
+start_copy unlockable
+unlockable=$started
+! grep -q "quillon: " "$work/unlockable.err" || fail "a container without a lock file: the copy said: $(cat "$work/unlockable.err")"
+expect_refused "a second copy on a container without a lock file" "process $unlockable" -- --home "$home"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "one-copy-per-container: all cases passed"

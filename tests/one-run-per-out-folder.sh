@@ -2,8 +2,10 @@
 # scripts/run holds its out folder for its whole life: of two runs started together in one out folder, one
 # runs and the other ends at once with status 75, naming the run that holds it; a run of either kind (the
 # window's or the tour's) started beside a running one is refused the same way and changes nothing there
-# (the holder's port file, credential, tls/, remembered port and data stay as they were). The hold goes with
-# the run: a run killed outright (its service and app left running) does not keep the next one out.
+# (the holder's port file, credential, tls/, remembered port and data stay as they were), also once
+# out/.run.lock is removed while the holder runs. The hold goes with the run: a run killed outright does not
+# keep the next one out itself, but the demo service it leaves running holds its data file, so the next run
+# is refused, naming that service, and changes nothing, until the service is ended.
 #   tests/one-run-per-out-folder.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,9 +30,13 @@ fail() {
   failures=$((failures + 1))
 }
 # Every file and folder of the out folder: name, inode, size, time and content, so that a file replaced by
-# an equal one shows too.
+# an equal one shows too; with "without-run-lock", all but out/.run.lock (written by a refused run that took
+# the out folder itself, no one else holding it).
 snapshot() {
-  (cd "$out" && find . -printf '%p %i %s %T@\n' | sort && find . -type f -exec sha256sum {} + | sort)
+  local skip=()
+  [ "${1:-}" != without-run-lock ] || skip=(-not -name .run.lock)
+  (cd "$out" && find . "${skip[@]}" -printf '%p %i %s %T@\n' | sort &&
+    find . -type f "${skip[@]}" -exec sha256sum {} + | sort)
 }
 count_started() {
   find "$work/pids" -type f | wc -l
@@ -58,21 +64,21 @@ wait_until_running() {
     "$real_sleep" 0.05
   done
 }
-# Runs one that should be refused beside the holder: kind, holder's process id.
+# Runs one that should be refused: kind, the expected message, what is beside it (for the failures), and
+# optionally how to compare the out folder (the snapshot's argument).
 expect_refused() {
-  local kind=$1 holder=$2 status=0 before after display=()
-  before=$(snapshot)
+  local kind=$1 said=$2 beside=$3 compare=${4:-} status=0 before after display=()
+  before=$(snapshot "$compare")
   local count
   count=$(count_started)
   [ "$kind" = window ] && display=(DISPLAY=:99) || display=(-u DISPLAY)
   env "${display[@]}" QUILLON_RUN_OUT="$out" timeout 60 "$root/scripts/run" "$build" >"$work/refused.log" 2>&1 ||
     status=$?
-  [ "$status" -eq "$in_use" ] || fail "a $kind run beside a running one: status $status (expected $in_use)"
-  grep -qF "run: the out folder $out is in use by another run (process $holder)" "$work/refused.log" ||
-    fail "a $kind run beside a running one said: $(cat "$work/refused.log")"
-  [ "$(count_started)" -eq "$count" ] || fail "a $kind run beside a running one started a program"
-  after=$(snapshot)
-  [ "$before" = "$after" ] || fail "a $kind run beside a running one changed the out folder:
+  [ "$status" -eq "$in_use" ] || fail "a $kind run beside $beside: status $status (expected $in_use)"
+  grep -qF "$said" "$work/refused.log" || fail "a $kind run beside $beside said: $(cat "$work/refused.log")"
+  [ "$(count_started)" -eq "$count" ] || fail "a $kind run beside $beside started a program"
+  after=$(snapshot "$compare")
+  [ "$before" = "$after" ] || fail "a $kind run beside $beside changed the out folder:
 $(diff <(echo "$before") <(echo "$after") || true)"
 }
 stop_run() {
@@ -114,21 +120,53 @@ for holder_kind in headless window; do
   holder=$started
   wait_until_running "$holder"
   for kind in headless window; do
-    expect_refused "$kind" "$holder"
+    expect_refused "$kind" "run: the out folder $out is in use by another run (process $holder)" "a running one"
   done
   stop_run "$holder"
 done
 
-# A run killed outright leaves its service and app running, and does not keep the next run out.
+# The lock file removed while a run holds the out folder: the folder stays held (the run's id went with
+# the file).
+apps_before=$(count_apps)
+start_run headless holder
+holder=$started
+wait_until_running "$holder"
+rm "$out/.run.lock"
+for kind in headless window; do
+  expect_refused "$kind" "run: the out folder $out is in use by another run (process unknown)" \
+    "a running one whose lock file was removed"
+done
+[ ! -e "$out/.run.lock" ] || fail "a refused run made the lock file again"
+stop_run "$holder"
+
+# A run killed outright leaves its service and app running. Its service holds the demo data: the next run
+# is refused, naming it, and changes nothing; once it is ended, the next run starts.
 apps_before=$(count_apps)
 start_run headless killed
 killed=$started
 wait_until_running "$killed"
 kill -9 "$killed"
 wait "$killed" 2>/dev/null || true
+left=""
+for file in "$work"/pids/service.*; do
+  if kill -0 "${file##*.}" 2>/dev/null; then left=${file##*.}; fi
+done
+[ -n "$left" ] || fail "the killed run's service is not running"
+for kind in headless window; do
+  expect_refused "$kind" "run: the demo data $out/demo-service.sqlite is in use by another demo service (process $left)" \
+    "the service of a run that was killed" without-run-lock
+done
+kill -9 "$left"
+# Its lock goes as it ends.
+deadline=$((SECONDS + 60))
+until flock -n "$out/demo-service.sqlite" true; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the killed run's service kept its data file after its end"
+  [ "$SECONDS" -lt "$deadline" ] || break
+  "$real_sleep" 0.05
+done
 status=0
 env -u DISPLAY QUILLON_RUN_OUT="$out" timeout 60 "$root/scripts/run" "$build" >"$work/next.log" 2>&1 || status=$?
-[ "$status" -eq 0 ] || fail "the run after a killed one: status $status: $(cat "$work/next.log")"
+[ "$status" -eq 0 ] || fail "the run after a killed one, its service ended: status $status: $(cat "$work/next.log")"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "one-run-per-out-folder: all cases passed"

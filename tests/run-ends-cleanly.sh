@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/run stops the demo service and removes its port file however the run ends (the app done, the app
 # failed, a service that never removes its file, as one that was killed); and when the container it would
-# use is held by another copy of the app, it says which process holds it and ends with the app's status
-# for that (75): before it starts anything when it sees the copy itself, after the app's refusal otherwise.
+# use is held by another copy of the app (its lock file there or removed), it says which process holds it
+# and ends with the app's status for that (75): before it starts anything when it sees the copy itself,
+# after the app's refusal otherwise.
 #   tests/run-ends-cleanly.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -92,6 +93,18 @@ kill "$holder_pid"
 wait "$holder_pid" 2>/dev/null || true
 holder_pid=""
 run_case "a copy that ended" "" 0 "app started" yes
+
+# A copy whose lock file was removed while it runs still holds the container's folder: the run ends as
+# before, naming it from the system's lock table. (flock -F: the holder is the process that took the lock.)
+mkdir -p "$out/tour-home"
+echo "an answer" >"$out/tour-home/kept"
+flock -F "$out/tour-home" "$real_sleep" 60 &
+holder_pid=$!
+while flock -n "$out/tour-home" true; do "$real_sleep" 0.05; done
+rm -f "$out/tour-home/.lock"
+run_case "a copy whose lock file was removed holds the container" "" 75 \
+  "run: the container $out/tour-home is in use by another copy of quillon (process $holder_pid)" no
+[ -e "$out/tour-home/kept" ] || fail "the held container was removed"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "run-ends-cleanly: all cases passed"

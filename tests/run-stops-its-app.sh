@@ -2,7 +2,8 @@
 # A run told to stop (SIGTERM as a process manager or a closed terminal sends, SIGHUP, SIGINT) stops its app
 # and waits for it, then stops the demo service and removes its port file, and ends as a signalled program
 # does (128 + the signal's number); the next run in its out folder is not kept out. Told to stop while it
-# still waits for the service, it stops the service the same way.
+# still waits for the service, it stops the service the same way. A run that does not end within a bound of
+# the test's own fails the case with a message.
 #   tests/run-stops-its-app.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,6 +17,8 @@ trap cleanup EXIT
 . "$root/tests/run-stand-ins.sh"
 
 out="$work/out"
+# How long a run told to stop may take to end: far above what it needs, far below ctest's time-out.
+stop_bound=${QUILLON_RUN_STOP_SECONDS:-60}
 failures=0
 fail() {
   echo "run-stops-its-app: $1" >&2
@@ -49,6 +52,18 @@ stop_case() {
     "$real_sleep" 0.05
   done
   kill -s "$signal" "$run"
+  # A run that does not stop fails the case, with what it said, rather than holding the test up.
+  deadline=$((SECONDS + stop_bound))
+  while kill -0 "$run" 2>/dev/null; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      fail "$name: the run did not end within $stop_bound s of its SIG$signal: $(cat "$work/run.log")"
+      kill -9 "$run" 2>/dev/null || true
+      wait "$run" 2>/dev/null || true
+      stop_stand_ins
+      return
+    fi
+    "$real_sleep" 0.05
+  done
   wait "$run" || status=$?
   [ "$status" -eq $((128 + number)) ] || fail "$name: status $status (expected $((128 + number)))"
   [ -z "$(running app)" ] || fail "$name: the app still runs"

@@ -1,13 +1,17 @@
 #include "AppLauncher.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -268,19 +272,70 @@ bool AppLauncher::parseArguments(int argc, char** argv, Options& options, std::s
     return true;
 }
 
+namespace {
+
+// The first line of a --service-file, or else what is wrong with the file, naming it.
+bool readServiceFile(const std::string& path, std::string& line, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        // The demo service writes its port file while it runs and removes it when it ends.
+        error = "cannot read " + path +
+                ": the demo service that writes it is not running; start it with `make run`, or with "
+                "build/tools/demo-service/quillon-demo-service --port-file " +
+                path;
+        return false;
+    }
+    if (fd < 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        ::close(fd);
+        error =
+            path +
+            " is a folder, not a file holding the demo service's port (its --port-file) or a service address";
+        return false;
+    }
+    // A port or an address is short: the first line is looked for in the file's start.
+    char start[4096];
+    ssize_t length;
+    do {
+        length = ::read(fd, start, sizeof start);
+    } while (length < 0 && errno == EINTR);
+    const int reason = errno;
+    ::close(fd);
+    if (length < 0) {
+        error = "cannot read " + path + ": " + std::strerror(reason);
+        return false;
+    }
+    line.assign(start, static_cast<std::size_t>(length));
+    line = line.substr(0, line.find('\n'));
+    return true;
+}
+
+// The first line of a service file that is no port and no address, as a message shows it: quoted when it
+// is text (cut short when long), said to be no text otherwise.
+std::string describeFirstLine(const std::string& line) {
+    if (line.empty()) return "its first line is empty";
+    const bool text = std::none_of(line.begin(), line.end(),
+                                   [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f; });
+    if (!text) return "its first line is not text";
+    constexpr std::size_t kShown = 40;
+    if (line.size() <= kShown) return "its first line is \"" + line + "\"";
+    std::size_t cut = kShown;
+    // Not inside a character of several bytes.
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+    return "its first line is \"" + line.substr(0, cut) + "…\"";
+}
+
+}  // namespace
+
 bool AppLauncher::resolveServiceURL(const Options& options, std::string& url, std::string& error) {
     url = options.serviceURL;
     if (!options.serviceFile.empty()) {
-        std::ifstream in(options.serviceFile);
         std::string text;
-        if (!in || !std::getline(in, text)) {
-            // The demo service writes its port file while it runs and removes it when it ends.
-            error = "cannot read " + options.serviceFile +
-                    ": the demo service that writes it is not running; start it with `make run`, or with "
-                    "build/tools/demo-service/quillon-demo-service --port-file " +
-                    options.serviceFile;
-            return false;
-        }
+        if (!readServiceFile(options.serviceFile, text, error)) return false;
         text = trim(text);
         if (!text.empty() &&
             std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
@@ -295,8 +350,13 @@ bool AppLauncher::resolveServiceURL(const Options& options, std::string& url, st
                 return false;
             }
             url = "http://127.0.0.1:" + std::to_string(port);
-        } else {
+        } else if (text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0) {
             url = text;
+        } else {
+            error = options.serviceFile +
+                    " holds neither a port from 1 to 65535 nor a service address (http:// or https://): " +
+                    describeFirstLine(text);
+            return false;
         }
     }
     while (!url.empty() && url.back() == '/') url.pop_back();

@@ -1,11 +1,16 @@
 #include "AppContainerLock.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 
 #include "NSFileManager.h"
@@ -24,6 +29,34 @@ long processIdIn(int fd) {
     return id;
 }
 
+bool isRunning(long id) {
+    return id > 0 && (::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM);
+}
+
+// The process the system's lock table names as holding a flock on the file `fd` is open on; 0 when none is
+// listed or the one listed has ended. The table names the process that took the lock: a lock taken by a
+// helper that passed it on (flock(1) run from a script) names the helper, which has ended by then.
+long flockHolderOf(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return 0;
+    std::FILE* table = std::fopen("/proc/locks", "re");
+    if (!table) return 0;
+    long holder = 0;
+    char line[256];
+    while (holder == 0 && std::fgets(line, sizeof line, table)) {
+        // "1: FLOCK  ADVISORY  WRITE 1234 fe:00:5678 0 EOF"; a waiter's line reads "1: -> FLOCK ...".
+        long id = 0;
+        unsigned int major = 0, minor = 0;
+        std::uintmax_t inode = 0;
+        if (std::sscanf(line, "%*d: FLOCK %*s %*s %ld %x:%x:%" SCNuMAX, &id, &major, &minor, &inode) == 4 &&
+            major == ::major(status.st_dev) && minor == ::minor(status.st_dev) && inode == status.st_ino &&
+            isRunning(id))
+            holder = id;
+    }
+    std::fclose(table);
+    return holder;
+}
+
 int openLockFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     // A container that cannot be written can still be held through a lock file that is there already.
@@ -32,51 +65,85 @@ int openLockFile(const std::string& path) {
     return fd;
 }
 
+// flock without waiting; 0, or the errno.
+int lockWithoutWaiting(int fd) {
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    return locked == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 AppContainerLock::AppContainerLock(std::string root) : root_(std::move(root)) {}
 
 AppContainerLock::~AppContainerLock() {
-    // Closing the only descriptor of the open file releases the flock.
-    if (fd_ >= 0) ::close(fd_);
+    // Closing the only descriptor of each open file releases its flock.
+    if (fileFd_ >= 0) ::close(fileFd_);
+    if (folderFd_ >= 0) ::close(folderFd_);
 }
 
 std::string AppContainerLock::path() const {
     return stringByAppendingPathComponent(root_, fileName);
 }
 
+// The holder named by the lock file, or else by the system's lock table (the lock file removed, or not
+// written by its holder).
+long AppContainerLock::holderOf(int lockedFd) const {
+    if (const int fd = ::open(path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); fd >= 0) {
+        const long named = processIdIn(fd);
+        ::close(fd);
+        if (isRunning(named)) return named;
+    }
+    return flockHolderOf(lockedFd);
+}
+
 AppContainerLock::Outcome AppContainerLock::acquire() {
-    if (fd_ >= 0) return Outcome::held;
+    if (folderFd_ >= 0) return Outcome::held;
     holder_ = 0;
     error_.clear();
     NSFileManager::defaultManager().createDirectoryAtPath(root_);
-    const int fd = openLockFile(path());
-    if (fd < 0) {
-        error_ = "cannot open " + path() + ": " + std::strerror(errno);
+    // The folder itself is held: a lock on it holds whatever is done to the files in it (the lock file
+    // removed while a copy runs, then made again by the next).
+    const int folder = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        error_ = "cannot open " + root_ + ": " + std::strerror(errno);
         return Outcome::unavailable;
     }
-    int locked;
-    do {
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-        const int reason = errno;
-        if (reason == EWOULDBLOCK) holder_ = processIdIn(fd);
-        ::close(fd);
+    if (const int reason = lockWithoutWaiting(folder); reason != 0) {
+        if (reason == EWOULDBLOCK) holder_ = holderOf(folder);
+        ::close(folder);
         if (reason == EWOULDBLOCK) return Outcome::inUse;
-        error_ = "cannot lock " + path() + ": " + std::strerror(reason);
+        error_ = "cannot lock " + root_ + ": " + std::strerror(reason);
         return Outcome::unavailable;
     }
-    fd_ = fd;
+    // The lock file names the holder, and is held too, as copies that hold only it (and tools that look at
+    // it alone) expect. A container where it cannot be made is held all the same, through its folder.
+    const int file = openLockFile(path());
+    if (file >= 0) {
+        if (const int reason = lockWithoutWaiting(file); reason == EWOULDBLOCK) {
+            holder_ = holderOf(file);
+            ::close(file);
+            ::close(folder);
+            return Outcome::inUse;
+        } else if (reason != 0) {
+            ::close(file);
+        } else {
+            fileFd_ = file;
+        }
+    }
+    folderFd_ = folder;
     recordHolder();
     return Outcome::held;
 }
 
 void AppContainerLock::recordHolder() {
+    if (fileFd_ < 0) return;
     // Emptied first: a reader in between finds no id rather than a mix of the old one and this one. A file
     // that cannot be written (a read-only container) keeps its text; the lock holds all the same.
     const std::string text = std::to_string(static_cast<long>(::getpid())) + "\n";
-    if (::ftruncate(fd_, 0) == 0) {
-        [[maybe_unused]] ssize_t written = ::pwrite(fd_, text.data(), text.size(), 0);
+    if (::ftruncate(fileFd_, 0) == 0) {
+        [[maybe_unused]] ssize_t written = ::pwrite(fileFd_, text.data(), text.size(), 0);
     }
 }

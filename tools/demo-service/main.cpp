@@ -14,11 +14,16 @@
 #include "DemoAccountCentreRoutes.h"
 #include "DemoCertificates.h"
 #include "DemoConnections.h"
+#include "DemoDataLock.h"
 #include "DemoMessageServer.h"
 #include "DemoRouter.h"
 #include "DemoServer.h"
 
 namespace {
+
+// The status with which a second service on a held data file ends (EX_TEMPFAIL, as the app's for a held
+// container).
+constexpr int kDataInUseStatus = 75;
 
 // What the service holds a client to, from the values in force.
 void limits(std::ostream& out) {
@@ -53,7 +58,8 @@ int usage(const char* program, std::ostream& out = std::cerr, int status = 2) {
            "       [--notice-push] [--message-tls DIR] [--help]\n"
            "  --port N            HTTP port on 127.0.0.1 (0, the default, chooses a free one)\n"
            "  --port-if-free N    port N when it is free, else a free one (as --port 0)\n"
-           "  --data FILE         the SQLite data file (default quillon-demo-service.sqlite)\n"
+           "  --data FILE         the SQLite data file (default quillon-demo-service.sqlite), served by one\n"
+           "                      service at a time: a second one on it ends at once with status 75\n"
            "  --reset             re-seed the data file\n"
            "  --port-file FILE    write the chosen port there once ready; removed at the end (SIGINT,\n"
            "                      SIGTERM) while it still names that port\n"
@@ -103,7 +109,7 @@ int main(int argc, char** argv) {
     mallopt(M_ARENA_MAX, 1);
     DemoServer::Options options;
     options.dataPath = "quillon-demo-service.sqlite";
-    std::string portFile;
+    std::string portFile, tlsFolder;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -146,17 +152,7 @@ int main(int argc, char** argv) {
         } else if (argument == "--message-tls") {
             const char* value = next();
             if (!value) return usage(argv[0]);
-            std::error_code error;
-            std::filesystem::create_directories(value, error);
-            std::filesystem::permissions(value, std::filesystem::perms::owner_all, error);
-            const DemoCertificates made = DemoCertificates::make(value);
-            if (!made.valid()) {
-                std::cerr << "quillon-demo-service: cannot make a certificate in " << value << "\n";
-                return 1;
-            }
-            options.messageTLS = true;
-            options.messageCertificateFile = made.certificateFile;
-            options.messageKeyFile = made.privateKeyFile;
+            tlsFolder = value;
         } else if (argument == "--production-cookie") {
             options.testEnvironment = false;
         } else if (argument == "--test-switches") {
@@ -166,6 +162,37 @@ int main(int argc, char** argv) {
         } else {
             return usage(argv[0]);
         }
+    }
+
+    // The data file is held before anything is made or written: a second service on it changes nothing of
+    // the first one's (its data, certificates, port file).
+    DemoDataLock dataLock(options.dataPath);
+    switch (dataLock.acquire()) {
+        case DemoDataLock::Outcome::held:
+            break;
+        case DemoDataLock::Outcome::inUse:
+            std::cerr << "quillon-demo-service: the data file " << options.dataPath
+                      << " is in use by another demo service ("
+                      << (dataLock.holder() > 0 ? "process " + std::to_string(dataLock.holder())
+                                                : std::string("a process the system does not name"))
+                      << "); a data file is served by one service at a time\n";
+            return kDataInUseStatus;
+        case DemoDataLock::Outcome::unavailable:
+            std::cerr << "quillon-demo-service: " << dataLock.error() << "\n";
+            return 1;
+    }
+    if (!tlsFolder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(tlsFolder, error);
+        std::filesystem::permissions(tlsFolder, std::filesystem::perms::owner_all, error);
+        const DemoCertificates made = DemoCertificates::make(tlsFolder);
+        if (!made.valid()) {
+            std::cerr << "quillon-demo-service: cannot make a certificate in " << tlsFolder << "\n";
+            return 1;
+        }
+        options.messageTLS = true;
+        options.messageCertificateFile = made.certificateFile;
+        options.messageKeyFile = made.privateKeyFile;
     }
 
     // Blocked before any thread starts, so the signals reach only the sigwait below.

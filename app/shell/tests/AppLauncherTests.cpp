@@ -110,4 +110,62 @@ TEST(AppLauncherTest, APortFileHoldsAPortFromOneTo65535) {
     std::filesystem::remove(path);
 }
 
+// A service file that cannot be used is named in the message, with what is wrong with it; only a missing one
+// is taken for a demo service that is not running.
+TEST(AppLauncherTest, AnUnusableServiceFileIsNamedWithWhatIsWrongWithIt) {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("quillon-service-file-" + std::to_string(getpid())))
+            .string();
+    std::filesystem::create_directories(folder + "/a-folder");
+    struct Case {
+        const char* what;
+        std::string name;
+        const char* content;  // null: nothing written (missing, or the folder)
+        std::vector<std::string> said;
+    };
+    const std::string notRunning = "the demo service that writes it is not running";
+    const std::vector<Case> cases = {
+        {"missing", "missing", nullptr, {"cannot read " + folder + "/missing: ", notRunning, "make run"}},
+        {"a folder", "a-folder", nullptr, {folder + "/a-folder is a folder, not a file holding"}},
+        {"empty", "empty", "", {folder + "/empty holds neither a port", "its first line is empty"}},
+        {"a blank line",
+         "blank",
+         "  \n8080\n",
+         {folder + "/blank holds neither a port", "its first line is empty"}},
+        {"words",
+         "words",
+         "listening soon\n",
+         {folder + "/words holds neither a port from 1 to 65535 nor a service address (http:// or https://)",
+          "its first line is \"listening soon\""}},
+        {"another scheme",
+         "ftp",
+         "ftp://127.0.0.1:21\n",
+         {folder + "/ftp holds neither", "\"ftp://127.0.0.1:21\""}},
+        {"a negative number", "negative", "-1\n", {folder + "/negative holds neither", "\"-1\""}},
+        {"binary",
+         "binary",
+         "\x7f"
+         "ELF\x02\x01\x01",
+         {folder + "/binary holds neither", "its first line is not text"}},
+        {"a long line cut short",
+         "long",
+         "端口号还没有写好端口号还没有写好端口号还没有写好\n",
+         {folder + "/long holds neither", "its first line is \"端口号还没有写好端口号还没…\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder + "/" + c.name;
+        if (c.content) std::ofstream(path, std::ios::trunc | std::ios::binary) << c.content;
+        AppLauncher::Options options;
+        options.serviceFile = path;
+        std::string url, error;
+        EXPECT_FALSE(AppLauncher::resolveServiceURL(options, url, error));
+        for (const auto& text : c.said) EXPECT_NE(error.find(text), std::string::npos) << error;
+        if (std::string(c.what) != "missing") {
+            EXPECT_EQ(error.find(notRunning), std::string::npos) << error;
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace

@@ -79,19 +79,42 @@ TEST_F(AppContainerLockTest, ANewContainerIsMadeOwnerOnlyWithTheLockFileAlone) {
     EXPECT_EQ(permissions, std::filesystem::perms::owner_all);
 }
 
-// Where no lock file can be made (the container's place is taken by a file), the caller is told why,
-// and a link in the lock file's place is not followed.
-TEST_F(AppContainerLockTest, WhereNoLockFileCanBeMadeTheReasonIsGiven) {
-    std::ofstream(folder_ + "/plain") << "a file";
-    AppContainerLock underAFile(folder_ + "/plain");
-    EXPECT_EQ(underAFile.acquire(), AppContainerLock::Outcome::unavailable);
-    EXPECT_NE(underAFile.error().find(folder_ + "/plain/.lock"), std::string::npos) << underAFile.error();
+// The hold is the folder's as much as the file's: a lock file removed (or never there) while a copy runs
+// does not let a second one in, and the refusal still names the holder, from the system's lock table.
+TEST_F(AppContainerLockTest, ALockFileRemovedWhileHeldKeepsTheNextOneOutAndNamed) {
+    AppContainerLock first(home_);
+    ASSERT_EQ(first.acquire(), AppContainerLock::Outcome::held) << first.error();
+    struct Case {
+        const char* what;
+        const char* madeAgainWith;  // the text of a lock file made again after the removal; null: none
+    };
+    for (const Case& c : {Case{"removed", nullptr}, Case{"made again empty", ""},
+                          Case{"made again naming no one running", "4194301\n"}}) {
+        std::filesystem::remove(home_ + "/.lock");
+        if (c.madeAgainWith) std::ofstream(home_ + "/.lock") << c.madeAgainWith;
+        AppContainerLock second(home_);
+        EXPECT_EQ(second.acquire(), AppContainerLock::Outcome::inUse) << c.what;
+        EXPECT_EQ(second.holder(), ::getpid()) << c.what;
+    }
+}
 
+// Where no lock file can be made (here its place is taken by a link, which is not followed), the folder
+// alone holds the container; where the folder cannot be made (a file in its place), the caller is told why.
+TEST_F(AppContainerLockTest, WhereNoLockFileCanBeMadeTheFolderHoldsIt) {
     ASSERT_TRUE(NSFileManager::defaultManager().createDirectoryAtPath(home_));
     std::filesystem::create_symlink(folder_ + "/elsewhere", home_ + "/.lock");
     AppContainerLock throughALink(home_);
-    EXPECT_EQ(throughALink.acquire(), AppContainerLock::Outcome::unavailable);
+    EXPECT_EQ(throughALink.acquire(), AppContainerLock::Outcome::held) << throughALink.error();
     EXPECT_FALSE(std::filesystem::exists(folder_ + "/elsewhere"));
+    AppContainerLock second(home_);
+    EXPECT_EQ(second.acquire(), AppContainerLock::Outcome::inUse);
+    EXPECT_EQ(second.holder(), ::getpid());
+
+    std::ofstream(folder_ + "/plain") << "a file";
+    AppContainerLock underAFile(folder_ + "/plain");
+    EXPECT_EQ(underAFile.acquire(), AppContainerLock::Outcome::unavailable);
+    EXPECT_NE(underAFile.error().find("cannot open " + folder_ + "/plain"), std::string::npos)
+        << underAFile.error();
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,11 +23,12 @@ extern char** environ;
 
 namespace {
 
-// The program with its standard output on a pipe. However the test ends, the program is stopped and
-// reaped and its folder removed, so a failed check never leaves a service running.
+// The program with its standard output on a pipe (its standard error in `errorFile` when one is named).
+// However the test ends, the program is stopped and reaped and its folder removed, so a failed check never
+// leaves a service running.
 class SpawnedProgram {
 public:
-    explicit SpawnedProgram(std::vector<std::string> arguments) {
+    explicit SpawnedProgram(std::vector<std::string> arguments, const std::string& errorFile = "") {
         std::vector<char*> argv;
         for (auto& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
@@ -34,6 +37,9 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+        if (!errorFile.empty())
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
         close(ends[1]);
@@ -50,6 +56,7 @@ public:
     }
 
     bool started() const { return pid_ > 0 && output_ >= 0; }
+    pid_t pid() const { return pid_; }
 
     // The next line the program writes, waiting for it up to `bound` (a watchdog for a program that
     // hangs, not a measure); none when the program ends or the bound passes first.
@@ -68,6 +75,14 @@ public:
         }
     }
 
+    // Waits for the program to end of itself; its wait status.
+    std::optional<int> wait() {
+        int status = 0;
+        if (waitpid(pid_, &status, 0) != pid_) return {};
+        pid_ = 0;
+        return status;
+    }
+
     // Sends `signal` (SIGTERM unless given) and waits for the program to end; its wait status.
     std::optional<int> terminate(int signal = SIGTERM) {
         if (kill(pid_, signal) != 0) return {};
@@ -81,6 +96,11 @@ private:
     pid_t pid_ = 0;
     int output_ = -1;
 };
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 struct TemporaryFolder {
     std::string path = "/tmp/quillon-demo-program-XXXXXX";
@@ -160,6 +180,61 @@ TEST(DemoServiceProgram, ItsPortFileGoesWithItAtTheEndUnlessAnotherRunWroteIt) {
             EXPECT_EQ(text, "1") << c.name;
         }
     }
+}
+
+// A data file is served by one service at a time: a second service started on it (as after a run that was
+// killed with its service left running) ends at once with status 75, naming the first, and makes or
+// writes nothing of its own (no port file, no certificates over the first one's, no re-seed). The hold
+// goes with the first however it ends: once it is killed, the next service starts on the file.
+TEST(DemoServiceProgram, ASecondServiceOnItsDataFileEndsAtOnceNamingTheFirst) {
+    TemporaryFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string data = folder.path + "/data.sqlite", tls = folder.path + "/tls";
+    auto service = [&](const std::string& portFile, const std::string& errorFile) {
+        return std::make_unique<SpawnedProgram>(
+            std::vector<std::string>{QUILLON_DEMO_SERVICE_PROGRAM, "--port", "0", "--data", data, "--reset",
+                                     "--port-file", portFile, "--message-tls", tls},
+            errorFile);
+    };
+    auto first = service(folder.path + "/first.port", "");
+    ASSERT_TRUE(first->started());
+    ASSERT_TRUE(first->readLine(std::chrono::seconds(300))) << "no readiness line";
+    const std::string authority = contentOf(tls + "/ca.pem");
+    ASSERT_FALSE(authority.empty());
+    const std::string stored = contentOf(data) + contentOf(data + "-wal");
+
+    auto second = service(folder.path + "/second.port", folder.path + "/second.err");
+    ASSERT_TRUE(second->started());
+    const bool ready = second->readLine(std::chrono::seconds(300)).has_value();
+    EXPECT_FALSE(ready) << "the second service got ready";
+    const auto status = ready ? second->terminate() : second->wait();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 75) << "wait status " << *status;
+    const std::string said = contentOf(folder.path + "/second.err");
+    EXPECT_NE(said.find("quillon-demo-service: the data file " + data +
+                        " is in use by another demo service "
+                        "(process " +
+                        std::to_string(first->pid()) + ")"),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(std::filesystem::exists(folder.path + "/second.port"));
+    EXPECT_EQ(contentOf(tls + "/ca.pem"), authority) << "the second service made certificates";
+    EXPECT_TRUE(contentOf(data) + contentOf(data + "-wal") == stored) << "the second service wrote the data";
+
+    // The first serves on, with its data as it was.
+    std::ifstream portIn(folder.path + "/first.port");
+    int port = 0;
+    ASSERT_TRUE(portIn >> port);
+    httplib::Client client("127.0.0.1", port);
+    auto answer = client.Get("/test/echo");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+
+    ASSERT_TRUE(first->terminate(SIGKILL));
+    auto next = service(folder.path + "/next.port", folder.path + "/next.err");
+    ASSERT_TRUE(next->started());
+    EXPECT_TRUE(next->readLine(std::chrono::seconds(300)))
+        << "the service after a killed one did not start: " << contentOf(folder.path + "/next.err");
 }
 
 }  // namespace
