@@ -81,6 +81,12 @@ void ZBImproveViewController::viewDidLoad() {
             if (auto self = weakSelf.lock()) self->getRemoteData();
         });
     }
+    // The rank change comes from the stored exams, which the score refresh writes behind its answer.
+    NSNotificationCenter::defaultCenter().addObserver(this, ZBScoreRankService::examsStoredNotification,
+                                                      [weakSelf](const NSNotification&) {
+                                                          if (auto self = weakSelf.lock())
+                                                              self->getLocalData();
+                                                      });
     getRemoteData();
 }
 

@@ -9,8 +9,10 @@ extern const std::string ZBShowLoginPageNotification;      // "显示登录页�
 extern const std::string ZBHideLoginPageNotification;      // "隐藏登录页面"
 extern const std::string ZBAutoLoginFinishedNotification;  // "自动登录，登录接口完成"
 extern const std::string ZBReloginFinishedNotification;  // "退出了账号，又登录了账号，登录接口完成"
-extern const std::string ZBRefreshBadgeNotification;           // "刷新tabbar和通知中心的badge"
-extern const std::string ZBDidReturnToForegroundNotification;  // "刚从后台返回前台"
+extern const std::string ZBRefreshBadgeNotification;  // "刷新tabbar和通知中心的badge"
+// "刚从后台返回前台": also posted (on the main queue) after the account's database file was set aside and a
+// new one made while the app ran, so that every screen asks the service again.
+extern const std::string ZBDidReturnToForegroundNotification;
 extern const std::string ZBProductConfigURLNotification;  // "从服务器端获得下发的首页产品广告页的地址"
 extern const std::string ZBGuideOverlayReadyNotification;       // "可以展示引导浮层了"
 extern const std::string ZBStudentBoundNotification;            // "在非注册流程，刚绑定完学生"

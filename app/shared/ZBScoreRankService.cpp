@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Dispatch.h"
+#include "NSNotificationCenter.h"
 #include "SQLiteDatabase.h"
 #include "ZBApplicationContext.h"
 #include "ZBHttpUtility.h"
@@ -50,6 +51,12 @@ std::shared_ptr<ZBExamModel> attachRankChanges(ZBExamModel& exam) {
     return previous;
 }
 
+// Tells, on the main queue, that the stored exams were written again.
+void tellExamsStored() {
+    DispatchQueue::main()->async(
+        [] { NSNotificationCenter::defaultCenter().post(ZBScoreRankService::examsStoredNotification); });
+}
+
 void countMedals(const std::string& sql, const std::string& column, std::vector<std::string>& slots) {
     for (const auto& row : ZBExamModel::excuteQueryWithSql(sql)) {
         auto medal = row.find(column);
@@ -82,6 +89,7 @@ void ZBScoreRankService::getExamInfosAsyncWithSuccess(std::function<void()> succ
                             return;
                         }
                         ZBScoreRefresh::applyCommentNotices(facts);
+                        NSNotificationCenter::defaultCenter().post(examsStoredNotification);
                         success();
                     });
                 });
@@ -114,7 +122,9 @@ void ZBScoreRankService::getExamInfosSyncWithSuccess(SyncSuccess success, Failur
             for (const auto& exam : newestFirst) toWrite.push_back(std::make_shared<ZBExamModel>(*exam));
             // The screens show the answer itself; a rewrite the store refuses keeps the stored exams.
             databaseQueue()->async([exams = std::move(*exams), toWrite = std::move(toWrite), refused] {
-                tellRefusal(ZBScoreRefresh::storeDerivedExams(exams, toWrite), refused);
+                const auto refusal = ZBScoreRefresh::storeDerivedExams(exams, toWrite);
+                if (!refusal) tellExamsStored();
+                tellRefusal(refusal, refused);
             });
             success(ExamList(newestFirst.rbegin(), newestFirst.rend()), changed);
         },
@@ -135,7 +145,11 @@ void ZBScoreRankService::removeAllExamInfos(Failure refused) {
         if (!ModelObject::queueFor(ZBExamModel::cls())) return;  // signed out: nothing is stored
         ZBTableRefresh refresh(ZBExamModel::cls());
         refresh.removeAll(ZBExamModel::cls()).removeAll(ZBSubjectScoreModel::cls());
-        if (!refresh.run()) tellRefusal(refresh.storageError(), refused);
+        if (!refresh.run()) {
+            tellRefusal(refresh.storageError(), refused);
+            return;
+        }
+        tellExamsStored();
     });
 }
 

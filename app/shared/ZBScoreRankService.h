@@ -47,6 +47,9 @@ public:
     static constexpr long long noExamsCode = 1;
     static constexpr long long noPhoneCode = 10;
     static constexpr long long noStudentCode = 11;
+    // Posted on the main queue (object nil) once a refresh or `removeAllExamInfos` has written the stored
+    // exams: the screens that read them (and show nothing of the answer itself) read them again.
+    static constexpr const char* examsStoredNotification = "考试成绩已写入本地";
 
     // ---- The full-score refresh.
     static void getExamInfosAsyncWithSuccess(std::function<void()> success, Failure failure);

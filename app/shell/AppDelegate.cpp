@@ -167,6 +167,12 @@ void AppDelegate::observeAccountFileSetAside() {
             tellAboutAccountDatabase(notification.userInfo["anotherAccount"].boolValue()
                                          ? anotherAccountsFileToast
                                          : databaseRebuiltToast);
+            // What the screens show came from the file now aside, and the new one holds nothing yet: they ask
+            // the service again, as when the app comes back to the foreground.
+            std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+            DispatchQueue::main()->async([weakSelf] {
+                if (auto self = weakSelf.lock()) self->refreshEveryScreen();
+            });
         });
 }
 
@@ -193,6 +199,11 @@ void AppDelegate::tellAboutSettingsFile() {
             ZBToast::showInfo(settingsNotSavedToast, nullptr, accountDatabaseToastDelay);
         });
     });
+}
+
+void AppDelegate::refreshEveryScreen() {
+    if (tabBarController_) tabBarController_->changeBadge();
+    NSNotificationCenter::defaultCenter().post(ZBDidReturnToForegroundNotification);
 }
 
 AppDelegate::~AppDelegate() {
@@ -244,9 +255,8 @@ void AppDelegate::accountDidSignedOut(const std::shared_ptr<ZBAccount>& account)
 void AppDelegate::applicationWillEnterForeground(UIApplication&) {
     IMServerCommunicator::sharedInstance().addObserver(
         std::static_pointer_cast<IMMessageDelegate>(shared_from_this()));
-    if (tabBarController_) tabBarController_->changeBadge();
     if (auto account = AuthorizationCenter::defaultCenter().account()) connectMessageLink(*account);
-    NSNotificationCenter::defaultCenter().post(ZBDidReturnToForegroundNotification);
+    refreshEveryScreen();
 }
 
 void AppDelegate::applicationDidEnterBackground(UIApplication&) {

@@ -89,8 +89,13 @@ private:
     void handleReceiveRemoteNotification(UIApplication& application, const Value& userInfo);
     void setUpDatabaseForAccount(const ZBAccount& account);
     // A file put in place of the account's open database, or written over it, that is damaged or another
-    // account's is moved aside for a new one (ZBDataBaseUtility): the person is told which it was.
+    // account's is moved aside for a new one (ZBDataBaseUtility): the person is told which it was, and every
+    // screen refreshes (refreshEveryScreen).
     void observeAccountFileSetAside();
+    // The tab bar recounts its badge and ZBDidReturnToForegroundNotification goes out, on which every screen
+    // that shows the service's data asks for it again: on the way back to the foreground, and after the
+    // account's file was set aside.
+    void refreshEveryScreen();
     // Shows the text on the main window, from any thread.
     void tellAboutAccountDatabase(const char* text);
     // The settings file's troubles (NSUserDefaults::takeFileTrouble), each told once on the window in

@@ -27,6 +27,13 @@ void ZBWrongQuestionController::viewDidLoad() {
     ZBViewController::viewDidLoad();
     setTitle("错题本");
     setupSubViews();
+    // The number of exams is the stored exams', which the score refresh writes.
+    auto weakSelf = weakSelfOf(this);
+    NSNotificationCenter::defaultCenter().addObserver(this, ZBScoreRankService::examsStoredNotification,
+                                                      [weakSelf](const NSNotification&) {
+                                                          if (auto self = weakSelf.lock())
+                                                              self->getLocalData();
+                                                      });
     getLocalData();
     getRemoteData();
 }

@@ -196,6 +196,27 @@ TEST_F(ImproveTabTest, DetailsOpenThePlanOnceAnExamIsStored) {
     EXPECT_TRUE(std::dynamic_pointer_cast<ZBImproveImportantViewController>(driver_.topViewController()));
 }
 
+// The tab shown before any exam is stored (a new account file): once another screen's score refresh has
+// written the exams behind its answer, the tab shows the rank change without appearing again.
+TEST_F(ImproveTabTest, TheRankChangeShowsOnceAScoreRefreshStoredTheExams) {
+    openTab();
+    // The figures' texts, count first, rank change last.
+    auto shown = [&] {
+        settle();
+        auto figures = driver_.findViewsOfClass<ZBImportantCell>();
+        if (figures.size() != 1) return std::string("<no figures>");
+        return figures[0]->leftTitleLabel()->text() + "|" + figures[0]->rightContentLabel()->text();
+    };
+    EXPECT_EQ(shown(), "薄弱知识点暂无|暂无");
+
+    bool answered = false;
+    ZBScoreRankService::getExamInfosSyncWithSuccess(
+        [&](const ZBScoreRankService::ExamList&, bool) { answered = true; },
+        [&](const ZBNetWorkError&) { answered = true; });
+    // The seeded weak points, and the final exam against the midterm: grade rank 90 → 41.
+    EXPECT_TRUE(waitFor([&] { return answered && shown() == "薄弱知识点16个|49名"; })) << shown();
+}
+
 TEST_F(ImproveTabTest, GuideStepTwoAtEachLayoutUntilTheListStoresTheFlag) {
     setGuideDone(false);
     auto tab = openTab();

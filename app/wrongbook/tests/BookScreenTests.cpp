@@ -85,6 +85,22 @@ TEST_F(BookScreenTest, FoldersFillRowsOfThreeAndTheHeaderCountsTheStoredRows) {
     }
 }
 
+// The book opened before any exam is stored (a new account file): a score refresh that writes the exams
+// behind its answer brings the count without the book appearing again.
+TEST_F(BookScreenTest, TheExamCountFollowsAScoreRefreshThatStoresTheExams) {
+    auto book = openBook(/*refreshFails=*/false);
+    auto header = book->wqCollectionView()->headerView();
+    EXPECT_EQ(header->examNumLabel()->text(), "0");
+
+    bool answered = false;
+    ZBScoreRankService::getExamInfosSyncWithSuccess(
+        [&](const ZBScoreRankService::ExamList&, bool) { answered = true; },
+        [&](const ZBNetWorkError&) { answered = true; });
+    // The seeded April, midterm and final exams.
+    EXPECT_TRUE(settleUntil([&] { return answered && header->examNumLabel()->text() == "3"; }))
+        << header->examNumLabel()->text();
+}
+
 TEST_F(BookScreenTest, CodeOneLeavesTheEmptyTextAndZeroCounts) {
     storeBook();
     failEnvelope(ZBWrongQuestionService::subjectsPath, 1);

@@ -1,0 +1,187 @@
+// What the screens show after the account's file was set aside while the app runs (another student's file,
+// or a damaged one, put in its place): nothing of the old file stays on them, and each asks the service
+// again. The improve tab shows the student's figures again, without a trip to the background, and the
+// wrong-question book counts the student's exams without the score query opened first.
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "DemoAccounts.h"
+#include "ShellTestSupport.h"
+#include "UILabel.h"
+#include "ZBDataBaseUtility.h"
+#include "ZBImproveViewController.h"
+#include "ZBWQCollectionHeaderView.h"
+#include "ZBWQCollectionView.h"
+#include "ZBWrongQuestionController.h"
+
+namespace {
+
+// The demo student's figures as the service's seed has them.
+constexpr const char* newestTotal = "602.5";         // the newest exam's total
+constexpr const char* otherStudentsTotal = "843.5";  // 李华's newest exam's total
+constexpr const char* examCount = "3";               // the April, midterm and final exams
+// The improve tab: the weak points the service names for the student, the points they carry, and the grade
+// rank of the final exam against the midterm's (90 → 41).
+const std::vector<std::string> improveFigures = {"薄弱知识点16个", "中/高考占237分", "49名"};
+// A toast about the account's file, read and faded.
+constexpr double toastTime = 3;
+
+enum class PutInPlace { anotherStudentsFile, aDamagedFile };
+
+struct SetAsideCase {
+    const char* name;
+    PutInPlace put;
+};
+void PrintTo(const SetAsideCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ScreensAfterASetAsideTest : public LinkedShellFixture,
+                                  public ::testing::WithParamInterface<SetAsideCase> {
+protected:
+    static std::string fileOf(const DemoAccount& account) {
+        return AppConfig::documentPath() + "/" + account.userId + ".sqlite";
+    }
+    static std::string bytesOf(const std::string& path) {
+        auto contents = NSFileManager::defaultManager().contentsAtPath(path);
+        return contents ? std::string(contents->begin(), contents->end()) : "<missing>";
+    }
+
+    std::string shownTotal() {
+        driver_.settle();
+        auto tab = scoreTab(delegate_);
+        if (!tab || driver_.findViewWithText("暂无考试数据")) return "";
+        return driver_.isVisible(*tab->scoreLabel()) ? tab->scoreLabel()->text() : "";
+    }
+    // Whether every one of the texts shows.
+    bool shows(const std::vector<std::string>& texts) {
+        driver_.settle();
+        for (const auto& text : texts) {
+            auto view = driver_.findViewWithText(text);
+            if (!view || !driver_.isVisible(*view)) return false;
+        }
+        return true;
+    }
+    // The texts the top screen shows, for a failure's message.
+    std::string shownTexts() {
+        driver_.settle();
+        auto top = driver_.topViewController();
+        if (!top) return "<no screen>";
+        std::string shown;
+        for (const auto& text : driver_.visibleTexts())
+            if (text.view->isDescendantOfView(top->view().get())) shown += text.text + "|";
+        return shown;
+    }
+    // The number of exams the wrong-question book's header shows.
+    std::string shownExamCount() {
+        driver_.settle();
+        auto book = std::dynamic_pointer_cast<ZBWrongQuestionController>(driver_.topViewController());
+        return book ? book->wqCollectionView()->headerView()->examNumLabel()->text() : "<not on top>";
+    }
+    void signOutToTheLoginScreen() {
+        AuthorizationCenter::defaultCenter().logout();
+        ZBApplicationContext::sharedInstance().setIsManuallyLogInSuccess(false);
+        NSNotificationCenter::defaultCenter().post(ZBShowLoginPageNotification);
+        driver_.settle();
+        for (const char* field : {"loginNameTextField", "passwordTextField"}) {
+            ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier(field)));
+            ASSERT_TRUE(driver_.tap(driver_.findViewWithAccessibilityIdentifier(
+                field == std::string("loginNameTextField") ? "nameClearButton" : "passwordClearButton")));
+        }
+    }
+    // 李华 signs in on this device and signs out, then the demo student signs in and passes the first-use
+    // guide: both students' files are in the container, the student's open.
+    void twoStudentsSignIn() {
+        delegate_ = launch();
+        ASSERT_TRUE(signInOnLoginScreen(DemoAccounts::freeChoiceStudent.login,
+                                        DemoAccounts::freeChoiceStudent.password));
+        ASSERT_TRUE(waitFor([&] { return shownTotal() == otherStudentsTotal; })) << "shows: " << shownTotal();
+        ASSERT_TRUE(closeFirstUseGuide());
+        waitUntilNothingInFlight();
+        ASSERT_NO_FATAL_FAILURE(signOutToTheLoginScreen());
+        ASSERT_TRUE(signInOnLoginScreen());
+        ASSERT_TRUE(waitFor([&] { return shownTotal() == newestTotal; })) << "shows: " << shownTotal();
+        waitUntilNothingInFlight();
+        auto setting = AuthorizationCenter::defaultCenter().accountPerferenceSetting();
+        ASSERT_TRUE(setting);
+        setting->setUserKeyValue(Value::dictionary({{ZBImproveViewController::guideKey, Value(1)}}));
+        if (auto guide = ZBAppController::defaultController().guideView()) guide->close();
+        driver_.settle();
+    }
+    // What is put in the student's file's place, as a new file moved over its name.
+    void putInPlace(PutInPlace put) {
+        std::string bytes = put == PutInPlace::anotherStudentsFile
+                                ? bytesOf(fileOf(DemoAccounts::freeChoiceStudent))
+                                : bytesOf(fileOf(DemoAccounts::student));
+        if (put == PutInPlace::aDamagedFile) std::fill(bytes.begin(), bytes.begin() + 100, 'x');
+        ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(fileOf(DemoAccounts::student), bytes));
+    }
+    // Waits until the file in place has been met and set aside.
+    bool waitForTheSetAside() {
+        return waitFor([&] { return setAside_ > 0; });
+    }
+
+    void SetUp() override {
+        LinkedShellFixture::SetUp();
+        NSNotificationCenter::defaultCenter().addObserver(this,
+                                                          ZBDataBaseUtility::accountFileSetAsideNotification,
+                                                          [this](const NSNotification&) { ++setAside_; });
+    }
+    void TearDown() override {
+        NSNotificationCenter::defaultCenter().removeObserver(this);
+        LinkedShellFixture::TearDown();
+    }
+
+    std::shared_ptr<AppDelegate> delegate_;
+    std::atomic<int> setAside_{0};
+};
+
+// The improve tab showed the student's figures; the file is put in place, and the tab met it when shown
+// again: once the set-aside is told, the tab shows the figures again, and switching tabs keeps them.
+TEST_P(ScreensAfterASetAsideTest, TheImproveTabShowsTheStudentsFiguresAgain) {
+    ASSERT_NO_FATAL_FAILURE(twoStudentsSignIn());
+    ASSERT_TRUE(driver_.tapTab(1));
+    ASSERT_TRUE(waitFor([&] { return shows(improveFigures); })) << shownTexts();
+
+    ASSERT_TRUE(driver_.tapTab(0));
+    ASSERT_NO_FATAL_FAILURE(putInPlace(GetParam().put));
+    ASSERT_TRUE(driver_.tapTab(1));
+    ASSERT_TRUE(waitForTheSetAside());
+    EXPECT_TRUE(waitFor([&] { return shows(improveFigures); })) << shownTexts();
+    waitUntilNothingInFlight();
+    for (long tab : {0L, 2L, 1L}) ASSERT_TRUE(driver_.tapTab(tab));
+    EXPECT_TRUE(shows(improveFigures)) << shownTexts();
+    EXPECT_NE(shownTotal(), otherStudentsTotal);
+}
+
+// The file is met on another tab; the book, opened from the score tab at once, counts the student's exams
+// without the score query opened first.
+TEST_P(ScreensAfterASetAsideTest, TheWrongQuestionBookCountsTheStudentsExams) {
+    ASSERT_NO_FATAL_FAILURE(twoStudentsSignIn());
+    ASSERT_TRUE(driver_.tapText("错题复习"));
+    ASSERT_TRUE(waitFor([&] { return shownExamCount() == examCount; })) << shownExamCount();
+    ASSERT_TRUE(driver_.tapBack());
+    passTime(1);
+
+    ASSERT_NO_FATAL_FAILURE(putInPlace(GetParam().put));
+    ASSERT_TRUE(driver_.tapTab(1));
+    ASSERT_TRUE(waitForTheSetAside());
+    passTime(toastTime);  // the person reads why nothing is stored
+    ASSERT_TRUE(driver_.tapTab(0));
+    ASSERT_TRUE(driver_.tapText("错题复习"));
+    EXPECT_TRUE(waitFor([&] { return shownExamCount() == examCount; })) << shownExamCount() << "\n"
+                                                                        << shownTexts();
+    ASSERT_TRUE(driver_.tapBack());
+    passTime(1);
+    EXPECT_TRUE(waitFor([&] { return shownTotal() == newestTotal; })) << "shows: " << shownTotal();
+}
+
+INSTANTIATE_TEST_SUITE_P(PutInPlace, ScreensAfterASetAsideTest,
+                         ::testing::Values(SetAsideCase{"AnotherStudentsFile",
+                                                        PutInPlace::anotherStudentsFile},
+                                           SetAsideCase{"ADamagedFile", PutInPlace::aDamagedFile}),
+                         [](const ::testing::TestParamInfo<SetAsideCase>& info) { return info.param.name; });
+
+}  // namespace
