@@ -133,7 +133,7 @@ int SQLiteDatabase::beforeCommit(void* self) {
     // with them): it is judged by its start alone.
     const int spills = db->spillCount();
     const bool wroteBefore = spills != std::exchange(db->spillsNoted_, spills);
-    if (!db->watch_ || wroteBefore || db->watch_->fileIsOwn()) {
+    if (!db->watch_ || db->watch_->commitMayGo(wroteBefore)) {
         db->committing_ = db->watch_ != nullptr;
         return 0;
     }

@@ -31,7 +31,12 @@ public:
     virtual ~SQLiteFileWatch() = default;
     // Whether the file is still as this connection's own last change left it.
     virtual bool fileIsOwn() = 0;
-    // A commit of this connection has just gone through.
+    // Before a commit of this connection: whether it may go on (the file still its own; `wroteBefore`: the
+    // transaction wrote pages into the file already, so that only its start could be judged). The watch
+    // may go on looking at the file until `ownCommit`.
+    virtual bool commitMayGo(bool wroteBefore) = 0;
+    // A commit of this connection has just gone through (or failed after `commitMayGo`), or a rollback put
+    // back what the transaction wrote.
     virtual void ownCommit() = 0;
 };
 

@@ -1,7 +1,9 @@
 #include "SQLiteDatabaseQueue.h"
 
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -41,10 +43,11 @@ SQLiteDatabaseQueue::SQLiteDatabaseQueue(std::string path, std::unique_ptr<SQLit
 
 void SQLiteDatabaseQueue::take(std::unique_ptr<SQLiteDatabase> db) {
     if (db_) db_->setFileWatch(nullptr);
+    anotherWriterClosedTheFile();
     db_ = std::move(db);
     db_->setFileWatch(this);
     onStandIn_ = false;
-    changedByAnother_ = false;
+    changedByAnother_ = mixed_ = false;
     stamp_ = FileStamp::of(path_);
     otherWriters_ = db_->otherWritersVersion();
 }
@@ -64,6 +67,7 @@ SQLiteDatabaseQueue::~SQLiteDatabaseQueue() {
         QLOG_ERROR("Database: " + std::to_string(pendingCount()) + " refused write(s) on " + path_ +
                    " given up as the file closes");
     if (db_) db_->setFileWatch(nullptr);
+    anotherWriterClosedTheFile();
 }
 
 bool SQLiteDatabaseQueue::writePendingNow() {
@@ -104,10 +108,49 @@ bool SQLiteDatabaseQueue::fileIsOwn() {
     return false;
 }
 
+bool SQLiteDatabaseQueue::commitMayGo(bool wroteBefore) {
+    // Watched before the stamp is looked at: a copy that ends after the look is heard of.
+    watchWritersOfTheFile();
+    if (wroteBefore || fileIsOwn()) return true;
+    anotherWriterClosedTheFile();
+    return false;
+}
+
 void SQLiteDatabaseQueue::ownCommit() {
+    if (anotherWriterClosedTheFile()) changedByAnother_ = mixed_ = true;
     // Only the connection's own file: a replaced file's old connection writes nothing.
     const FileStamp now = FileStamp::of(path_);
     if (!changedByAnother_ && now.isSameFile(stamp_)) stamp_ = now;
+}
+
+// The connection itself keeps the file open through its commits; a copy (`cp`, `: >`, `dd`) opens it for
+// writing and closes it. So does a reader of this process on a connection of its own, which at worst makes
+// the file be opened anew.
+void SQLiteDatabaseQueue::watchWritersOfTheFile() {
+    anotherWriterClosedTheFile();
+    writersWatch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (writersWatch_ >= 0 && ::inotify_add_watch(writersWatch_, path_.c_str(), IN_CLOSE_WRITE) < 0) {
+        ::close(writersWatch_);
+        writersWatch_ = -1;
+    }
+}
+
+bool SQLiteDatabaseQueue::anotherWriterClosedTheFile() {
+    if (writersWatch_ < 0) return false;
+    alignas(inotify_event) char events[4096];
+    bool closed = false;
+    for (;;) {
+        const ssize_t size = ::read(writersWatch_, events, sizeof events);
+        if (size <= 0) break;
+        for (ssize_t at = 0; at < size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->mask & IN_CLOSE_WRITE) closed = true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(writersWatch_);
+    writersWatch_ = -1;
+    return closed;
 }
 
 void SQLiteDatabaseQueue::followChangedFile(bool force) {
@@ -130,7 +173,7 @@ void SQLiteDatabaseQueue::followChangedFile(bool force) {
         QLOG_WARN("Database: " + path_ +
                   " was replaced under its open connection; the file now there is used");
     }
-    auto fresh = replacedFileOpener_ ? replacedFileOpener_(path_) : SQLiteDatabase::open(path_);
+    auto fresh = replacedFileOpener_ ? replacedFileOpener_(path_, mixed_) : SQLiteDatabase::open(path_);
     if (!fresh) {
         // Logged by the opener; tried again at the next block.
         if (onStandIn_)

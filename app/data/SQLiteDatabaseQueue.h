@@ -70,9 +70,11 @@ public:
 
     // Opens the database found at the path in place of the open one (a new file, or the open one changed
     // by another writer), with the queue's lock held (so it must not use this queue); the queue goes on
-    // with what it answers, and tries again at the next block when it answers nullptr. Without one,
-    // SQLiteDatabase::open.
-    using ReplacedFileOpener = std::function<std::unique_ptr<SQLiteDatabase>(const std::string& path)>;
+    // with what it answers, and tries again at the next block when it answers nullptr. `mixed`: another
+    // writer wrote the file while a commit of the queue wrote it too, so that it holds pages of both
+    // (whatever it looks like, it is neither's). Without one, SQLiteDatabase::open.
+    using ReplacedFileOpener =
+        std::function<std::unique_ptr<SQLiteDatabase>(const std::string& path, bool mixed)>;
     void setReplacedFileOpener(ReplacedFileOpener opener);
 
     // How many files found changed or in place of the open one the queue has taken (opened anew).
@@ -130,7 +132,13 @@ private:
     void take(std::unique_ptr<SQLiteDatabase> db);
     // SQLiteFileWatch, with the lock held.
     bool fileIsOwn() override;
+    bool commitMayGo(bool wroteBefore) override;
     void ownCommit() override;
+    // For the time of a commit: whether another process closes the file after writing it (a copy over it in
+    // place) while the commit writes, which the stamp taken after the commit would take for the queue's own.
+    void watchWritersOfTheFile();
+    // Ends that; true when one did.
+    bool anotherWriterClosedTheFile();
 
     std::string path_;
     std::unique_ptr<SQLiteDatabase> db_;
@@ -138,8 +146,10 @@ private:
     // Guarded by mutex_:
     FileStamp stamp_;                        // the file db_ reads, as the queue's own last change left it
     bool changedByAnother_ = false;          // a statement of the block under way found stamp_ gone
+    bool mixed_ = false;                     // another writer wrote the file during a commit of the queue
     std::optional<long long> otherWriters_;  // SQLite's count of other writers' changes, as last read
     bool onStandIn_ = false;                 // db_ is an empty database standing in for a file not taken
+    int writersWatch_ = -1;                  // the inotify watch of the file during a commit; -1 when none
     std::atomic<unsigned> filesTaken_{0};
     ReplacedFileOpener replacedFileOpener_;  // guarded by mutex_
     std::mutex mutex_;

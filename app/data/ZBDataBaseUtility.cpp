@@ -209,14 +209,16 @@ bool prepareAccountFile(SQLiteDatabase& db, const std::string& userId) {
 
 // Why a file found in place of the open account file, or the open one changed by another writer, is not
 // taken as this account's; none when it is.
-std::optional<ZBDatabaseManager::Aside> reasonToSetAside(const std::string& path, const std::string& userId) {
+std::optional<ZBDatabaseManager::Aside> reasonToSetAside(const std::string& path, const std::string& userId,
+                                                         bool mixed) {
     using Aside = ZBDatabaseManager::Aside;
     // The open file had its tables: one with nothing in it now was emptied (or cut to nothing) from outside.
     bool isDirectory = false;
     if (NSFileManager::defaultManager().fileExistsAtPath(path, &isDirectory) && !isDirectory &&
         NSFileManager::defaultManager().sizeAtPath(path) == 0)
         return Aside::emptied;
-    if (ZBDatabaseManager::isDamagedDatabase(path)) return Aside::damaged;
+    // Written by another writer and this app at once: pages of two files, neither's.
+    if (mixed || ZBDatabaseManager::isDamagedDatabase(path)) return Aside::damaged;
     if (belongsToAnother(path, userId)) return Aside::anotherAccount;
     return std::nullopt;
 }
@@ -237,9 +239,10 @@ const char* reasonText(ZBDatabaseManager::Aside why) {
 // by another writer: as at the set-up, a damaged file or another account's is moved aside and a new one made,
 // and so is one that was emptied (and the shell hears of it, and why); the file taken is brought to the
 // current schema.
-std::unique_ptr<SQLiteDatabase> openReplacedAccountFile(const std::string& path, const std::string& userId) {
+std::unique_ptr<SQLiteDatabase> openReplacedAccountFile(const std::string& path, const std::string& userId,
+                                                        bool mixed) {
     std::string aside;
-    const std::optional<ZBDatabaseManager::Aside> why = reasonToSetAside(path, userId);
+    const std::optional<ZBDatabaseManager::Aside> why = reasonToSetAside(path, userId, mixed);
     if (why) {
         aside = ZBDatabaseManager::moveAside(path, *why);
         // Not moved: nothing is opened, and the queue reads and writes nothing of that file.
@@ -346,8 +349,9 @@ ZBDataBaseUtility::SetUp ZBDataBaseUtility::setUpAccountDatabase(const std::stri
     bool prepared = false;
     if (queue) queue->inDatabase([&](SQLiteDatabase& db) { prepared = prepareAccountFile(db, userId); });
     if (prepared) {
-        queue->setReplacedFileOpener(
-            [userId](const std::string& file) { return openReplacedAccountFile(file, userId); });
+        queue->setReplacedFileOpener([userId](const std::string& file, bool mixed) {
+            return openReplacedAccountFile(file, userId, mixed);
+        });
     } else {
         // The file cannot be made or opened, or holds no table (a read-only container, a full disk): the
         // session runs on a database in memory, so that what the service answers shows as with a file.

@@ -141,7 +141,7 @@ TEST_F(FileChangedUnderTheQueueTest,
         ASSERT_TRUE(queue);
         std::vector<std::string> setAside;
         int opened = 0;
-        queue->setReplacedFileOpener([&](const std::string& path) -> std::unique_ptr<SQLiteDatabase> {
+        queue->setReplacedFileOpener([&](const std::string& path, bool) -> std::unique_ptr<SQLiteDatabase> {
             ++opened;
             if (ZBDatabaseManager::peekText(path, "select owner from Item") !=
                 std::optional<std::string>("mine")) {
@@ -180,7 +180,7 @@ TEST_F(FileChangedUnderTheQueueTest, OnlyAnotherWritersChangeOpensTheFileAgain) 
     auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(mine_);
     ASSERT_TRUE(queue);
     int opened = 0;
-    queue->setReplacedFileOpener([&](const std::string& path) {
+    queue->setReplacedFileOpener([&](const std::string& path, bool) {
         ++opened;
         return SQLiteDatabase::open(path);
     });
@@ -238,7 +238,7 @@ TEST_F(FileChangedUnderTheQueueTest, ARewrittenFileNotTakenIsNeitherReadNorWritt
     ASSERT_TRUE(queue);
     bool take = false;
     queue->setReplacedFileOpener(
-        [&](const std::string& path) { return take ? SQLiteDatabase::open(path) : nullptr; });
+        [&](const std::string& path, bool) { return take ? SQLiteDatabase::open(path) : nullptr; });
     ASSERT_EQ(namesThrough(*queue), std::vector<std::string>{"mine-first"});
     const std::string copied = bytes(theirs_);
     copyOver(theirs_, mine_);
@@ -257,7 +257,7 @@ struct SettingAsideOpener {
     int opened = 0;
     std::vector<std::string> setAside;
     SQLiteDatabaseQueue::ReplacedFileOpener opener() {
-        return [this](const std::string& path) -> std::unique_ptr<SQLiteDatabase> {
+        return [this](const std::string& path, bool) -> std::unique_ptr<SQLiteDatabase> {
             ++opened;
             if (ZBDatabaseManager::peekText(path, "select owner from Item") !=
                 std::optional<std::string>("mine")) {
