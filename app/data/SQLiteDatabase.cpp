@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "Log.h"
 #include "NSFileManager.h"
@@ -113,7 +114,70 @@ std::unique_ptr<SQLiteDatabase> SQLiteDatabase::openInMemory(const std::string& 
 
 SQLiteDatabase::~SQLiteDatabase() {
     clearStatements();
+    sqlite3_finalize(dataVersion_);
     sqlite3_close_v2(db_);
+}
+
+void SQLiteDatabase::setFileWatch(SQLiteFileWatch* watch) {
+    watch_ = watch;
+    committing_ = false;
+    spillsNoted_ = spillCount();
+    sqlite3_commit_hook(db_, watch ? &SQLiteDatabase::beforeCommit : nullptr, watch ? this : nullptr);
+}
+
+// SQLite asks before each commit of the connection (an explicit one, or a statement's own); non-zero turns it
+// into a rollback.
+int SQLiteDatabase::beforeCommit(void* self) {
+    auto* db = static_cast<SQLiteDatabase*>(self);
+    // A transaction whose pages did not fit the cache wrote some into the file already (the stamp moved
+    // with them): it is judged by its start alone.
+    const int spills = db->spillCount();
+    const bool wroteBefore = spills != std::exchange(db->spillsNoted_, spills);
+    if (!db->watch_ || db->watch_->commitMayGo(wroteBefore)) {
+        db->committing_ = db->watch_ != nullptr;
+        return 0;
+    }
+    db->refusedByWatch_ = true;
+    return 1;
+}
+
+bool SQLiteDatabase::mayStep() {
+    // Inside a transaction the commit is what is judged; a statement alone begins and commits its own.
+    if (!watch_ || !sqlite3_get_autocommit(db_) || watch_->fileIsOwn()) return true;
+    hadError_ = true;
+    lastError_ = changedByAnotherWriter;
+    return false;
+}
+
+int SQLiteDatabase::spillCount() const {
+    int current = 0, highest = 0;
+    sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_SPILL, &current, &highest, 0);
+    return current;
+}
+
+void SQLiteDatabase::afterStep() {
+    if (!committing_) return;
+    committing_ = false;
+    if (watch_) watch_->ownCommit();
+}
+
+std::optional<long long> SQLiteDatabase::otherWritersVersion() {
+    if (!dataVersion_ &&
+        sqlite3_prepare_v2(db_, "pragma data_version", -1, &dataVersion_, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(dataVersion_);
+        dataVersion_ = nullptr;
+        return std::nullopt;
+    }
+    std::optional<long long> version;
+    const int rc = sqlite3_step(dataVersion_);
+    if (rc == SQLITE_ROW) {
+        version = sqlite3_column_int64(dataVersion_, 0);
+    } else {
+        const int primary = sqlite3_errcode(db_) & 0xff;
+        if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) metDamagedFile_ = true;
+    }
+    sqlite3_reset(dataVersion_);
+    return version;
 }
 
 void SQLiteDatabase::clearStatements() {
@@ -152,7 +216,9 @@ std::shared_ptr<SQLiteCachedStatement> SQLiteDatabase::statementFor(const std::s
 
 void SQLiteDatabase::recordError() {
     hadError_ = true;
-    lastError_ = sqlite3_errmsg(db_);
+    const int primary = sqlite3_errcode(db_) & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) metDamagedFile_ = true;
+    lastError_ = std::exchange(refusedByWatch_, false) ? changedByAnotherWriter : sqlite3_errmsg(db_);
 }
 
 namespace {
@@ -174,10 +240,15 @@ bool changesSchema(const std::string& sql) {
 }  // namespace
 
 bool SQLiteDatabase::stepUpdate(SQLiteCachedStatement& statement, const std::string& sql) {
+    if (!mayStep()) {
+        SQLiteResultSet::release(statement);
+        return false;
+    }
     int rc = sqlite3_step(statement.statement);
     while (rc == SQLITE_ROW) rc = sqlite3_step(statement.statement);  // e.g. a pragma that answers a row
     const bool ok = rc == SQLITE_DONE;
     if (!ok) recordError();
+    afterStep();
     SQLiteResultSet::release(statement);
     if (ok && changesSchema(sql)) clearStatements();
     return ok;
@@ -216,6 +287,10 @@ std::unique_ptr<SQLiteResultSet> SQLiteDatabase::executeQuery(const std::string&
         lastError_ = "wrong number of arguments for: " + sql;
         return nullptr;
     }
+    if (!mayStep()) {
+        SQLiteResultSet::release(*statement);
+        return nullptr;
+    }
     return std::make_unique<SQLiteResultSet>(std::move(statement));
 }
 
@@ -242,5 +317,11 @@ bool SQLiteDatabase::commit() {
 bool SQLiteDatabase::rollback() {
     const bool ok = executeUpdate("rollback transaction");
     if (ok || sqlite3_get_autocommit(db_)) inTransaction_ = false;
+    // Pages a large transaction wrote into the file before are put back: the file is as this connection
+    // left it.
+    if (ok && watch_) {
+        spillsNoted_ = spillCount();
+        watch_->ownCommit();
+    }
     return ok;
 }

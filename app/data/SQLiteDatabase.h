@@ -8,8 +8,14 @@
 // query of the same text in an outer loop) gets a statement of its own for the time of its use. A batch
 // of writes holds one kept statement for its rows and binds them by position (SQLiteRepeatedUpdate).
 //
+// The owning queue may watch the file for another writer (`setFileWatch`): a statement that would begin a
+// transaction of its own on a file the watch no longer finds as this connection left it is refused, and so
+// is a commit (turned into a rollback, which leaves the file as it is unless the transaction wrote into it
+// before its commit); the watch hears of each commit of this connection as soon as it went through.
+//
 // Threading: not synchronised; only the block running on the owning queue touches it.
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -18,6 +24,21 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+// What tells a connection whether its file is still its own (SQLiteDatabaseQueue).
+class SQLiteFileWatch {
+public:
+    virtual ~SQLiteFileWatch() = default;
+    // Whether the file is still as this connection's own last change left it.
+    virtual bool fileIsOwn() = 0;
+    // Before a commit of this connection: whether it may go on (the file still its own; `wroteBefore`: the
+    // transaction wrote pages into the file already, so that only its start could be judged). The watch
+    // may go on looking at the file until `ownCommit`.
+    virtual bool commitMayGo(bool wroteBefore) = 0;
+    // A commit of this connection has just gone through (or failed after `commitMayGo`), or a rollback put
+    // back what the transaction wrote.
+    virtual void ownCommit() = 0;
+};
 
 class SQLiteDatabase {
 public:
@@ -51,11 +72,23 @@ public:
     bool inTransaction() const { return inTransaction_; }
 
     sqlite3* handle() const { return db_; }
+
+    // Watched from now on (nullptr: no longer); the watch must outlive the connection or be taken away first.
+    void setFileWatch(SQLiteFileWatch* watch);
+    // The text of a refusal because another writer changed the file.
+    static constexpr const char* changedByAnotherWriter = "the file was changed by another writer";
+    // Whether a statement met the file as no database, or a damaged one, since the last `clearFileFindings`.
+    bool metDamagedFile() const { return metDamagedFile_; }
+    void clearFileFindings() { metDamagedFile_ = false; }
+    // SQLite's count of the changes of other writers it found in the file (`pragma data_version`), read now;
+    // nullopt when it cannot be read (then `metDamagedFile` tells whether the file is no database).
+    std::optional<long long> otherWritersVersion();
     // How many prepared statements are kept (for tests of the cache).
     std::size_t cachedStatementCount() const { return statements_.size(); }
 
 private:
     friend class SQLiteRepeatedUpdate;
+    friend class SQLiteDatabaseQueue;
 
     SQLiteDatabase(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
     // The statement of `sql`, lent to the caller until SQLiteResultSet::release; nullptr (the error
@@ -64,6 +97,13 @@ private:
     bool stepUpdate(SQLiteCachedStatement& statement, const std::string& sql);
     void clearStatements();
     void recordError();
+    // Before a statement steps: false (the refusal recorded) when it would begin a transaction of its own on
+    // a file the watch finds changed.
+    bool mayStep();
+    // After a statement stepped: the watch hears of a commit it made.
+    void afterStep();
+    static int beforeCommit(void* self);
+    int spillCount() const;
 
     sqlite3* db_;
     std::string path_;
@@ -71,4 +111,10 @@ private:
     bool hadError_ = false;
     bool inTransaction_ = false;
     std::string lastError_;
+    SQLiteFileWatch* watch_ = nullptr;
+    bool committing_ = false;      // the watch let a commit go ahead; it is told once it went through
+    bool refusedByWatch_ = false;  // the last commit was turned back by the watch
+    bool metDamagedFile_ = false;
+    int spillsNoted_ = 0;  // SQLite's count of pages written before their commit, at the last commit
+    sqlite3_stmt* dataVersion_ = nullptr;  // "pragma data_version", kept while the connection is open
 };

@@ -1,7 +1,9 @@
 #include "SQLiteDatabaseQueue.h"
 
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -31,8 +33,23 @@ std::shared_ptr<SQLiteDatabaseQueue> SQLiteDatabaseQueue::databaseQueueInMemory(
 }
 
 SQLiteDatabaseQueue::SQLiteDatabaseQueue(std::string path, std::unique_ptr<SQLiteDatabase> db, bool inMemory)
-    : path_(std::move(path)), db_(std::move(db)), inMemory_(inMemory) {
-    if (!inMemory_) stamp_ = FileStamp::of(path_);
+    : path_(std::move(path)), inMemory_(inMemory) {
+    if (inMemory_) {
+        db_ = std::move(db);
+        return;
+    }
+    take(std::move(db));
+}
+
+void SQLiteDatabaseQueue::take(std::unique_ptr<SQLiteDatabase> db) {
+    if (db_) db_->setFileWatch(nullptr);
+    anotherWriterClosedTheFile();
+    db_ = std::move(db);
+    db_->setFileWatch(this);
+    onStandIn_ = false;
+    changedByAnother_ = mixed_ = false;
+    stamp_ = FileStamp::of(path_);
+    otherWriters_ = db_->otherWritersVersion();
 }
 
 void SQLiteDatabaseQueue::setReplacedFileOpener(ReplacedFileOpener opener) {
@@ -45,14 +62,23 @@ void SQLiteDatabaseQueue::setReplacedFileOpener(ReplacedFileOpener opener) {
 }
 
 SQLiteDatabaseQueue::~SQLiteDatabaseQueue() {
-    if (pendingCount() == 0) return;
     // The last chance for writes refused earlier (the app's end, a sign-out).
-    std::lock_guard<std::mutex> lock(mutex_);
-    ActiveScope scope(this);
-    followChangedFile();
-    if (!writePending(*db_))
+    if (pendingCount() != 0 && !writePendingNow())
         QLOG_ERROR("Database: " + std::to_string(pendingCount()) + " refused write(s) on " + path_ +
                    " given up as the file closes");
+    if (db_) db_->setFileWatch(nullptr);
+    anotherWriterClosedTheFile();
+}
+
+bool SQLiteDatabaseQueue::writePendingNow() {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const unsigned taken = filesTaken_;
+        bool done = false;
+        if (!inDatabase([&](SQLiteDatabase& db) { done = writePending(db); })) return false;
+        // Refused by a file found changed or damaged: once more in the file taken in its place.
+        if (done || filesTaken_ == taken) return done;
+    }
+    return pendingCount() == 0;
 }
 
 // Straight from the system, as SQLite looks at its files: the file manager answers no identity or change
@@ -72,31 +98,82 @@ SQLiteDatabaseQueue::FileStamp SQLiteDatabaseQueue::FileStamp::of(const std::str
     return stamp;
 }
 
-// The data version moves with each commit of the connection (and with a change it meets from another
-// writer); the row count also with a write rolled back, which may still have touched the file.
-SQLiteDatabaseQueue::Changes SQLiteDatabaseQueue::Changes::of(SQLiteDatabase& db) {
-    Changes changes;
-    sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_DATA_VERSION, &changes.dataVersion);
-    changes.rows = sqlite3_total_changes64(db.handle());
-    return changes;
+bool SQLiteDatabaseQueue::fileIsOwn() {
+    if (changedByAnother_) return false;
+    const FileStamp now = FileStamp::of(path_);
+    // Removed, or another file in its place: the connection still reads its own file, and SQLite refuses
+    // writes into it; the block after takes what stands there.
+    if (now == stamp_ || !now.isSameFile(stamp_)) return true;
+    changedByAnother_ = true;
+    return false;
 }
 
-void SQLiteDatabaseQueue::followChangedFile() {
+bool SQLiteDatabaseQueue::commitMayGo(bool wroteBefore) {
+    // Watched before the stamp is looked at: a copy that ends after the look is heard of.
+    watchWritersOfTheFile();
+    if (wroteBefore || fileIsOwn()) return true;
+    anotherWriterClosedTheFile();
+    return false;
+}
+
+void SQLiteDatabaseQueue::ownCommit() {
+    if (anotherWriterClosedTheFile()) changedByAnother_ = mixed_ = true;
+    // Only the connection's own file: a replaced file's old connection writes nothing.
+    const FileStamp now = FileStamp::of(path_);
+    if (!changedByAnother_ && now.isSameFile(stamp_)) stamp_ = now;
+}
+
+// The connection itself keeps the file open through its commits; a copy (`cp`, `: >`, `dd`) opens it for
+// writing and closes it. So does a reader of this process on a connection of its own, which at worst makes
+// the file be opened anew.
+void SQLiteDatabaseQueue::watchWritersOfTheFile() {
+    anotherWriterClosedTheFile();
+    writersWatch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (writersWatch_ >= 0 && ::inotify_add_watch(writersWatch_, path_.c_str(), IN_CLOSE_WRITE) < 0) {
+        ::close(writersWatch_);
+        writersWatch_ = -1;
+    }
+}
+
+bool SQLiteDatabaseQueue::anotherWriterClosedTheFile() {
+    if (writersWatch_ < 0) return false;
+    alignas(inotify_event) char events[4096];
+    bool closed = false;
+    for (;;) {
+        const ssize_t size = ::read(writersWatch_, events, sizeof events);
+        if (size <= 0) break;
+        for (ssize_t at = 0; at < size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->mask & IN_CLOSE_WRITE) closed = true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(writersWatch_);
+    writersWatch_ = -1;
+    return closed;
+}
+
+void SQLiteDatabaseQueue::followChangedFile(bool force) {
     if (inMemory_) return;
     const FileStamp now = FileStamp::of(path_);
-    if (now == stamp_ && !onStandIn_) return;
+    if (!force && now == stamp_ && !onStandIn_) return;
     // Removed, nothing in its place: the old connection stays, and refuses writes.
     if (!now.exists) return;
     const bool inPlace = onStandIn_ || now.isSameFile(stamp_);
     if (inPlace && !onStandIn_) {
+        QLOG_WARN("Database: " + path_ + " was changed by another writer; the file is looked at again");
         // The old connection holds pages of what the file held, and reads the new content as its own: it
         // is let go before the file is looked at.
         if (auto standIn = SQLiteDatabase::openInMemory(path_ + " (changed by another writer)")) {
+            db_->setFileWatch(nullptr);
             db_ = std::move(standIn);
             onStandIn_ = true;
         }
+    } else if (!inPlace) {
+        QLOG_WARN("Database: " + path_ +
+                  " was replaced under its open connection; the file now there is used");
     }
-    auto fresh = replacedFileOpener_ ? replacedFileOpener_(path_) : SQLiteDatabase::open(path_);
+    auto fresh = replacedFileOpener_ ? replacedFileOpener_(path_, mixed_) : SQLiteDatabase::open(path_);
     if (!fresh) {
         // Logged by the opener; tried again at the next block.
         if (onStandIn_)
@@ -105,19 +182,27 @@ void SQLiteDatabaseQueue::followChangedFile() {
                 " was changed by another writer and cannot be taken; nothing is read or written there");
         return;
     }
-    QLOG_WARN("Database: " + path_ +
-              (inPlace ? " was changed by another writer; it is opened again"
-                       : " was replaced under its open connection; the new file is used"));
-    db_ = std::move(fresh);
-    onStandIn_ = false;
-    stamp_ = FileStamp::of(path_);
+    take(std::move(fresh));
+    ++filesTaken_;
 }
 
-void SQLiteDatabaseQueue::noteOwnChanges(const Changes& before) {
-    if (inMemory_ || onStandIn_ || Changes::of(*db_) == before) return;
-    // Only the connection's own file: a replaced file's old connection writes nothing.
+void SQLiteDatabaseQueue::lookAfterBlock() {
+    if (inMemory_ || onStandIn_) return;
+    // A commit seen through a query's rows.
+    db_->afterStep();
+    bool changed = changedByAnother_ || db_->metDamagedFile();
     const FileStamp now = FileStamp::of(path_);
-    if (now.isSameFile(stamp_)) stamp_ = now;
+    if (!(now == stamp_)) changed = true;
+    // SQLite reads the file's header now: another writer's change moves it, even one the stamp misses.
+    if (const std::optional<long long> otherWriters = db_->otherWritersVersion()) {
+        if (otherWriters_ && *otherWriters != *otherWriters_) changed = true;
+        otherWriters_ = otherWriters;
+    }
+    if (db_->metDamagedFile()) changed = true;
+    if (!changed) return;
+    // Nothing stands at the path: as before each block, the old connection stays.
+    if (!now.exists) return;
+    followChangedFile(true);
 }
 
 bool SQLiteDatabaseQueue::fileWasRemoved() {
@@ -192,9 +277,9 @@ bool SQLiteDatabaseQueue::inDatabase(const std::function<void(SQLiteDatabase&)>&
     std::lock_guard<std::mutex> lock(mutex_);
     ActiveScope scope(this);
     followChangedFile();
-    const Changes before = Changes::of(*db_);
+    db_->clearFileFindings();
     block(*db_);
-    noteOwnChanges(before);
+    lookAfterBlock();
     return true;
 }
 

@@ -8,38 +8,56 @@
 // call is refused, logged as an error, and answers false; its block does not run.
 //
 // The file the queue opened can change under it: another copy of the app removes it and makes a new one
-// under the same name, or a file is copied over it in place (the same file rewritten). SQLite then refuses
-// every write through the old connection (a new file), or answers from the pages it kept of the old content
-// (a rewrite whose header happens to match). Each block therefore first looks at the path: after each of
-// its own blocks that changed the file the queue notes which file stands there and when it last changed (one
-// stat), and a block that finds anything else there (another file, or the same one changed by another
-// writer) opens the file anew and runs on the new connection. While no file stands at the path, nothing is
-// made in its place (an empty file would have no tables): the block runs on the old connection and
-// `fileWasRemoved` tells why its writes are refused. The owner of the queue may decide how such a file is
-// taken (`setReplacedFileOpener`): the account database looks first whose file it is. A file the owner does
-// not take stays unread: a new file's old connection refuses writes and reads only what it held; a file
+// under the same name, or a file is copied over it in place (the same file rewritten, emptied, or cut
+// short), at any moment, also while a block runs. SQLite then refuses every write through the old
+// connection (a new file), or reads the new content as its own, from pages it kept of the old one mixed
+// with new ones (a rewrite), and writes into it. The queue therefore keeps the file as its own last change
+// left it (which file stands at the path and when it last changed: one stat, the change time being the one
+// no writer can set back), and notes it again only right after a commit of its own connection, never for
+// what a read meets. Another writer's change is told from the queue's own by that stamp, and by what SQLite
+// itself sees of other writers (`pragma data_version`, moved by a changed file header, never by the
+// connection's own commits):
+// - found before a block: the block runs on the file opened anew;
+// - found by a statement of the block that begins a transaction of its own, or by a commit: that statement
+//   is refused ("the file was changed by another writer"), the commit turned into a rollback, so nothing
+//   more is read from the changed file or written into it;
+// - found after the block (a change that landed during it, also one only SQLite's header check sees, and a
+//   file SQLite finds no database or damaged): the file is opened anew at once, before the caller goes on,
+//   so a write refused meanwhile can be done again in what is taken (ZBTableRefresh does so once).
+// `filesTaken` counts the files taken so. While no file stands at the path, nothing is made in its place
+// (an empty file would have no tables): the block runs on the old connection and `fileWasRemoved` tells why
+// its writes are refused. The owner of the queue may decide how a changed file is taken
+// (`setReplacedFileOpener`): the account database looks first whose file it is. A file the owner does not
+// take stays unread: a new file's old connection refuses writes and reads only what it held; a file
 // rewritten in place is not read through the old connection at all (the blocks run on an empty database
 // until a file is taken). Readers in this process leave the file as it is, so they are no other writer; a
-// write by another queue of the same file in this process is. Where the file system stamps changes only
-// to its clock's tick, a rewrite in the same tick as the queue's last write, to the same size, goes unseen.
+// write by another queue of the same file in this process is. What stays unseen: a rewrite that lands
+// between a commit's check and the end of its writes (the file is then taken as the queue's own), a
+// transaction so large that SQLite writes into the file before its commit (judged by its start only), and,
+// where the file system stamps changes only to its clock's tick, a rewrite in the same tick as the queue's
+// last write, to the same size and with the same header.
 //
 // A queue in memory (`databaseQueueInMemory`) stands in for a file that cannot be made: it has no file to
 // follow, and what it holds is gone when it closes.
 //
 // A write the file refused can be kept on the queue (`keepPending`) to be done at the next chance: a
-// caller's block runs `writePending` before its own writes, and the queue tries once more as it closes.
+// caller's block runs `writePending` before its own writes, and the queue tries once more as it closes,
+// again in a new file when the one there is found changed or damaged by that try: a kept write is given up
+// only when no file it can go to is there.
 //
 // Threading: safe from any thread. Releasing the last reference closes the file.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "SQLiteDatabase.h"
 
-class SQLiteDatabaseQueue {
+class SQLiteDatabaseQueue : private SQLiteFileWatch {
 public:
     // nullptr when the file cannot be opened or is not a database (logged).
     static std::shared_ptr<SQLiteDatabaseQueue> databaseQueueWithPath(const std::string& path);
@@ -52,10 +70,15 @@ public:
 
     // Opens the database found at the path in place of the open one (a new file, or the open one changed
     // by another writer), with the queue's lock held (so it must not use this queue); the queue goes on
-    // with what it answers, and tries again at the next block when it answers nullptr. Without one,
-    // SQLiteDatabase::open.
-    using ReplacedFileOpener = std::function<std::unique_ptr<SQLiteDatabase>(const std::string& path)>;
+    // with what it answers, and tries again at the next block when it answers nullptr. `mixed`: another
+    // writer wrote the file while a commit of the queue wrote it too, so that it holds pages of both
+    // (whatever it looks like, it is neither's). Without one, SQLiteDatabase::open.
+    using ReplacedFileOpener =
+        std::function<std::unique_ptr<SQLiteDatabase>(const std::string& path, bool mixed)>;
     void setReplacedFileOpener(ReplacedFileOpener opener);
+
+    // How many files found changed or in place of the open one the queue has taken (opened anew).
+    unsigned filesTaken() const { return filesTaken_; }
 
     // Runs the block and waits for it; false when refused (nested use).
     bool inDatabase(const std::function<void(SQLiteDatabase&)>& block);
@@ -81,6 +104,9 @@ public:
     // Drops the write kept under the key (a later one under it was written).
     void dropPending(const std::string& key);
     std::size_t pendingCount() const;
+    // Runs a block doing the kept writes (again once in the file taken when that block found the open one
+    // changed or damaged). True when none is left.
+    bool writePendingNow();
 
 private:
     SQLiteDatabaseQueue(std::string path, std::unique_ptr<SQLiteDatabase> db, bool inMemory = false);
@@ -96,24 +122,35 @@ private:
         }
         bool operator==(const FileStamp&) const = default;
     };
-    // What tells whether a block changed the database (its own writes, counted by SQLite).
-    struct Changes {
-        unsigned dataVersion = 0;
-        long long rows = 0;
-        static Changes of(SQLiteDatabase& db);
-        bool operator==(const Changes&) const = default;
-    };
     // With the lock held: opens the database now at the path when another writer changed or replaced the
-    // file since the queue's last block.
-    void followChangedFile();
-    // With the lock held, after a block: notes the file as the block left it, when it changed it.
-    void noteOwnChanges(const Changes& before);
+    // file since the queue's last own change, or (`force`) whatever the stamp says.
+    void followChangedFile(bool force = false);
+    // With the lock held, after a block: follows at once a change that landed during it, or a file it found
+    // no database.
+    void lookAfterBlock();
+    // Takes `db` as the connection to the file (watched), with the file's stamp as it is now.
+    void take(std::unique_ptr<SQLiteDatabase> db);
+    // SQLiteFileWatch, with the lock held.
+    bool fileIsOwn() override;
+    bool commitMayGo(bool wroteBefore) override;
+    void ownCommit() override;
+    // For the time of a commit: whether another process closes the file after writing it (a copy over it in
+    // place) while the commit writes, which the stamp taken after the commit would take for the queue's own.
+    void watchWritersOfTheFile();
+    // Ends that; true when one did.
+    bool anotherWriterClosedTheFile();
 
     std::string path_;
     std::unique_ptr<SQLiteDatabase> db_;
     const bool inMemory_;
-    FileStamp stamp_;         // the file db_ reads, as the queue's last change left it; guarded by mutex_
-    bool onStandIn_ = false;  // db_ is an empty database standing in for a file not taken; guarded by mutex_
+    // Guarded by mutex_:
+    FileStamp stamp_;                        // the file db_ reads, as the queue's own last change left it
+    bool changedByAnother_ = false;          // a statement of the block under way found stamp_ gone
+    bool mixed_ = false;                     // another writer wrote the file during a commit of the queue
+    std::optional<long long> otherWriters_;  // SQLite's count of other writers' changes, as last read
+    bool onStandIn_ = false;                 // db_ is an empty database standing in for a file not taken
+    int writersWatch_ = -1;                  // the inotify watch of the file during a commit; -1 when none
+    std::atomic<unsigned> filesTaken_{0};
     ReplacedFileOpener replacedFileOpener_;  // guarded by mutex_
     std::mutex mutex_;
     mutable std::mutex pendingMutex_;

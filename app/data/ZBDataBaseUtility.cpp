@@ -183,10 +183,13 @@ bool belongsToAnother(const std::string& path, const std::string& userId) {
 }
 
 // Brings the open account file to the current schema and records its owner: missing tables made, the
-// migration chain from the file's version, the lookup indexes, the version stamp. True when every record
-// table is there (a file that refuses writes but holds its tables serves; one that got none does not).
+// migration chain from the file's version, the lookup indexes, the version stamp, all in one transaction (a
+// new file's some two hundred statements then cost one sync, not one each). True when every record table
+// is there (a file that refuses writes but holds its tables serves; one that got none does not).
 bool prepareAccountFile(SQLiteDatabase& db, const std::string& userId) {
     const std::vector<const ClassInfo*> classes = recordClasses();
+    // A file that cannot be written begins none: what it holds is looked at statement by statement.
+    const bool began = db.beginTransaction();
     for (const ClassInfo* cls : classes) {
         if (!hasTable(db, *cls)) db.executeUpdate(ModelObject::tableSql(*cls));
     }
@@ -199,29 +202,67 @@ bool prepareAccountFile(SQLiteDatabase& db, const std::string& userId) {
         db.executeUpdate(std::string("create table if not exists ") + ownerTable + " (userId TEXT NOT NULL)");
         db.executeUpdate(std::string("insert into ") + ownerTable + " (userId) values (?)", {Value(userId)});
     }
+    if (began && !db.commit()) db.rollback();
     return std::all_of(classes.begin(), classes.end(),
                        [&](const ClassInfo* cls) { return hasTable(db, *cls); });
 }
 
+// Why a file found in place of the open account file, or the open one changed by another writer, is not
+// taken as this account's; none when it is.
+std::optional<ZBDatabaseManager::Aside> reasonToSetAside(const std::string& path, const std::string& userId,
+                                                         bool mixed) {
+    using Aside = ZBDatabaseManager::Aside;
+    // The open file had its tables: one with nothing in it now was emptied (or cut to nothing) from outside.
+    bool isDirectory = false;
+    if (NSFileManager::defaultManager().fileExistsAtPath(path, &isDirectory) && !isDirectory &&
+        NSFileManager::defaultManager().sizeAtPath(path) == 0)
+        return Aside::emptied;
+    // Written by another writer and this app at once: pages of two files, neither's.
+    if (mixed || ZBDatabaseManager::isDamagedDatabase(path)) return Aside::damaged;
+    if (belongsToAnother(path, userId)) return Aside::anotherAccount;
+    return std::nullopt;
+}
+
+const char* reasonText(ZBDatabaseManager::Aside why) {
+    switch (why) {
+        case ZBDatabaseManager::Aside::anotherAccount:
+            return "anotherAccount";
+        case ZBDatabaseManager::Aside::emptied:
+            return "emptied";
+        case ZBDatabaseManager::Aside::damaged:
+            break;
+    }
+    return "damaged";
+}
+
 // How the account's queue takes a file found at its path in place of the open one, or the open one changed
-// by another writer: as at the set-up, a damaged file or another account's is moved aside and a new one made
-// (and the shell hears of it, and why); the file taken is brought to the current schema.
-std::unique_ptr<SQLiteDatabase> openReplacedAccountFile(const std::string& path, const std::string& userId) {
+// by another writer: as at the set-up, a damaged file or another account's is moved aside and a new one made,
+// and so is one that was emptied (and the shell hears of it, and why); the file taken is brought to the
+// current schema.
+std::unique_ptr<SQLiteDatabase> openReplacedAccountFile(const std::string& path, const std::string& userId,
+                                                        bool mixed) {
     std::string aside;
-    const bool damaged = ZBDatabaseManager::isDamagedDatabase(path);
-    if (damaged || belongsToAnother(path, userId)) {
-        aside = ZBDatabaseManager::moveAside(path);
+    const std::optional<ZBDatabaseManager::Aside> why = reasonToSetAside(path, userId, mixed);
+    if (why) {
+        aside = ZBDatabaseManager::moveAside(path, *why);
         // Not moved: nothing is opened, and the queue reads and writes nothing of that file.
         if (aside.empty()) return nullptr;
-        QLOG_WARN("Database: the file now at " + path + (damaged ? " is damaged" : " is another account's") +
+        QLOG_WARN("Database: the file now at " + path +
+                  (*why == ZBDatabaseManager::Aside::anotherAccount ? " is another account's"
+                   : *why == ZBDatabaseManager::Aside::emptied      ? " was emptied"
+                                                                    : " is damaged") +
                   "; kept as " + aside + ", a new one made in its place");
     }
     auto db = SQLiteDatabase::open(path);
     if (db) prepareAccountFile(*db, userId);
-    if (!aside.empty())
+    if (why) {
+        // An emptied file is told as a damaged one is: what it held is gone from this file.
         NSNotificationCenter::defaultCenter().post(
             ZBDataBaseUtility::accountFileSetAsideNotification, nullptr,
-            Value::dictionary({{"movedTo", Value(aside)}, {"anotherAccount", Value(!damaged)}}));
+            Value::dictionary({{"movedTo", Value(aside)},
+                               {"anotherAccount", Value(*why == ZBDatabaseManager::Aside::anotherAccount)},
+                               {"reason", Value(reasonText(*why))}}));
+    }
     return db;
 }
 
@@ -308,8 +349,9 @@ ZBDataBaseUtility::SetUp ZBDataBaseUtility::setUpAccountDatabase(const std::stri
     bool prepared = false;
     if (queue) queue->inDatabase([&](SQLiteDatabase& db) { prepared = prepareAccountFile(db, userId); });
     if (prepared) {
-        queue->setReplacedFileOpener(
-            [userId](const std::string& file) { return openReplacedAccountFile(file, userId); });
+        queue->setReplacedFileOpener([userId](const std::string& file, bool mixed) {
+            return openReplacedAccountFile(file, userId, mixed);
+        });
     } else {
         // The file cannot be made or opened, or holds no table (a read-only container, a full disk): the
         // session runs on a database in memory, so that what the service answers shows as with a file.

@@ -6,12 +6,18 @@
 //
 // The file records whose it is (a one-row table naming the user id). A file that names another account
 // (copied over this one's) is never read or written as this account's: at the set-up, and when another writer
-// replaced or rewrote the file under the open connection (SQLiteDatabaseQueue looks before each block), it
-// is moved aside and kept as a damaged file is (ZBDatabaseManager::moveAside) and a new one made (under the
-// open connection, the store operation under way then runs in the new one); a file set aside under the open
-// connection is told by `accountFileSetAsideNotification`, and one set aside at the set-up by its answer. A
-// file without the record (an earlier version's) is taken and given it; this account's own file changed from
-// outside is taken as it now is, on a connection of its own.
+// replaced, rewrote or emptied the file under the open connection (SQLiteDatabaseQueue looks before, during
+// and right after each block), it is moved aside, kept under a name telling why
+// (ZBDatabaseManager::moveAside:
+// ".another-account-", ".damaged-", ".emptied-"; one whose bytes are kept already is not kept twice), and a
+// new one made in one transaction (under the open connection, the store operation under way then runs in
+// the new one, or is refused and, as a refresh, done again there). A file found no database is set aside the
+// same way, and so is one that had content (the open file always has its tables) and was emptied or cut to
+// nothing, and one that another writer wrote while the app's own commit wrote it too (pages of both). A file set aside under the open connection is told by `accountFileSetAsideNotification`, and one
+// set aside at the set-up by its answer. A file without the record (an earlier version's) is taken and given
+// it; this account's own file changed from outside is taken as it now is, on a connection of its own. A file
+// that cannot be set aside (its folder cannot be written) is neither read nor written: the store operations
+// run on an empty database and their writes are refused until it can be.
 //
 // When the file cannot be made or opened, or gets no tables (a read-only container, a full disk), the
 // session runs on a database in memory: every record class is bound, and nothing is kept past it; the next
@@ -35,8 +41,9 @@ public:
     // The database file of a user; nullopt when the user id is not fit for a file name.
     static std::optional<std::string> databasePath(const std::string& userId, bool isDevelopment);
     // Posted (userInfo "movedTo": where the file went; "anotherAccount": true when it named another account,
-    // false when it was damaged) when a file put in place of the open account file, or written over it, was
-    // another account's or damaged, and was moved aside for a new one.
+    // false when it was damaged or emptied; "reason": "anotherAccount", "damaged" or "emptied") when a file
+    // put in place of the open account file, or written over it, was another account's, damaged or emptied,
+    // and was moved aside for a new one (the screens then show what the service answers).
     static constexpr const char* accountFileSetAsideNotification =
         "账号的本地数据库文件被换掉，已移开并重新建立";
 

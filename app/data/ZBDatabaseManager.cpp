@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <ctime>
 #include <mutex>
 #include <utility>
@@ -28,8 +29,7 @@ ZBDatabaseManager::~ZBDatabaseManager() {
 
 void ZBDatabaseManager::writePending() {
     for (const auto& [key, queue] : connectionPool()) {
-        if (queue->pendingCount() == 0) continue;
-        queue->inDatabase([&queue = queue](SQLiteDatabase& db) { queue->writePending(db); });
+        if (queue->pendingCount() != 0) queue->writePendingNow();
     }
 }
 
@@ -92,7 +92,7 @@ std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::connectionWithDatabasePa
 }
 
 namespace {
-// "20261215-081300": the moment a damaged file was moved aside, as a person reads it in the folder.
+// "20261215-081300": the moment a file was moved aside, as a person reads it in the folder.
 std::string localTimeStamp() {
     const auto now = static_cast<std::time_t>(Clock::current().wallNow());
     std::tm parts{};
@@ -156,18 +156,76 @@ std::optional<std::string> ZBDatabaseManager::peekText(const std::string& path, 
     return text;
 }
 
-std::string ZBDatabaseManager::moveAside(const std::string& path) {
+namespace {
+// The words a kept file's name gives for why it was set aside.
+const char* asideWord(ZBDatabaseManager::Aside why) {
+    switch (why) {
+        case ZBDatabaseManager::Aside::damaged:
+            return ".damaged-";
+        case ZBDatabaseManager::Aside::anotherAccount:
+            return ".another-account-";
+        case ZBDatabaseManager::Aside::emptied:
+            return ".emptied-";
+    }
+    return ".damaged-";
+}
+
+constexpr const char* sidecars[] = {"-journal", "-wal", "-shm"};
+
+bool hasSidecar(const std::string& path) {
+    const NSFileManager& files = NSFileManager::defaultManager();
+    return std::any_of(std::begin(sidecars), std::end(sidecars),
+                       [&](const char* sidecar) { return files.fileExistsAtPath(path + sidecar); });
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A file kept aside before for `path`, for any reason, whose bytes are those of the file, neither of the two
+// with a journal beside it; "" when there is none.
+std::string keptCopyOf(const std::string& path) {
+    if (hasSidecar(path)) return "";
+    const NSFileManager& files = NSFileManager::defaultManager();
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::uint64_t size = files.sizeAtPath(path);
+    std::optional<Bytes> bytes;
+    for (const std::string& entry : files.contentsOfDirectoryAtPath(directory)) {
+        const bool kept = std::any_of(
+            std::begin(ZBDatabaseManager::asideReasons), std::end(ZBDatabaseManager::asideReasons),
+            [&](ZBDatabaseManager::Aside why) { return entry.rfind(name + asideWord(why), 0) == 0; });
+        if (!kept || std::any_of(std::begin(sidecars), std::end(sidecars),
+                                 [&](const char* sidecar) { return endsWith(entry, sidecar); }))
+            continue;
+        const std::string keptPath = stringByAppendingPathComponent(directory, entry);
+        if (hasSidecar(keptPath) || files.sizeAtPath(keptPath) != size) continue;
+        if (!bytes) bytes = files.contentsAtPath(path);
+        if (bytes && files.contentsAtPath(keptPath) == bytes) return keptPath;
+    }
+    return "";
+}
+}  // namespace
+
+std::string ZBDatabaseManager::moveAside(const std::string& path, Aside why) {
     NSFileManager& files = NSFileManager::defaultManager();
-    std::string aside = path + ".damaged-" + localTimeStamp();
-    for (int n = 2; files.fileExistsAtPath(aside); ++n)
-        aside = path + ".damaged-" + localTimeStamp() + "-" + std::to_string(n);
+    // The same content kept already: the copy goes, the kept one stands for it.
+    if (const std::string kept = keptCopyOf(path); !kept.empty()) {
+        if (files.removeItemAtPath(path)) return kept;
+        QLOG_ERROR("Database: cannot remove " + path + ", a copy of " + kept);
+        return "";
+    }
+    const std::string stem = path + asideWord(why) + localTimeStamp();
+    std::string aside = stem;
+    for (int n = 2; files.fileExistsAtPath(aside); ++n) aside = stem + "-" + std::to_string(n);
     if (!files.moveItemAtPath(path, aside)) {
         QLOG_ERROR("Database: cannot move " + path + " aside");
         return "";
     }
     files.makeOwnerOnly(aside);
     // A journal left by the file belongs to it: next to the new file it would be played into it.
-    for (const char* sidecar : {"-journal", "-wal", "-shm"}) {
+    for (const char* sidecar : sidecars) {
         if (!files.fileExistsAtPath(path + sidecar)) continue;
         files.moveItemAtPath(path + sidecar, aside + sidecar);
         files.makeOwnerOnly(aside + sidecar);
@@ -194,7 +252,7 @@ ZBDatabaseManager::Opened ZBDatabaseManager::connectionReplacingDamagedFile(cons
         }
     }
     ahead.reset();
-    const std::string aside = moveAside(path);
+    const std::string aside = moveAside(path, damaged ? Aside::damaged : Aside::anotherAccount);
     if (aside.empty()) {
         QLOG_ERROR("Database: the account database " + path + " stays closed");
         return opened;

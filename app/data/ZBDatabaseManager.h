@@ -36,8 +36,8 @@ public:
     // the file cannot be opened.
     std::shared_ptr<SQLiteDatabaseQueue> connectionWithDatabasePath(const std::string& path);
     // As connectionWithDatabasePath, and when the file is there but is no database any more (cut short,
-    // overwritten), or `setAside` judges it not to be used (another account's), it is moved aside
-    // (moveAside) and a new empty database is made in its place. The answer's `movedTo` names where the
+    // overwritten), or `setAside` judges it another account's, it is moved aside (moveAside, named for
+    // which of the two) and a new empty database is made in its place. The answer's `movedTo` names where the
     // file went (empty when nothing was moved), and `damaged` whether it went for being no database.
     struct Opened {
         std::shared_ptr<SQLiteDatabaseQueue> queue;
@@ -49,11 +49,17 @@ public:
     // Whether the file exists and SQLite finds it no database, or a damaged one (not: missing, or
     // locked, or unreadable for its permissions).
     static bool isDamagedDatabase(const std::string& path);
-    // Moves the file, with whatever journal it left, to "<path>.damaged-<YYYYmmdd-HHMMSS>" (local time;
-    // owner-only; nothing of it deleted): kept for whoever wants it back, out of the way of a new file.
-    // Answers where it went; "" (logged) when it could not be moved. What holds the file open must have
-    // let it go (disConnectDatabase).
-    static std::string moveAside(const std::string& path);
+    // Why a file is set aside, which its kept name tells: ".damaged-" (no database, or a damaged one),
+    // ".another-account-" (it names another account), ".emptied-" (it had content and was emptied).
+    enum class Aside { damaged, anotherAccount, emptied };
+    static constexpr Aside asideReasons[] = {Aside::damaged, Aside::anotherAccount, Aside::emptied};
+    // Moves the file, with whatever journal it left, to "<path><why><YYYYmmdd-HHMMSS>" (local time;
+    // owner-only; nothing of it deleted): kept for whoever wants it back, out of the way of a new file. A
+    // file whose bytes are those of one kept aside before for the path (for any reason; neither with a
+    // journal) is not kept twice: it is removed, and the kept one answered. Answers where it went; ""
+    // (logged) when it could not be moved. What holds the file open must have let it go
+    // (disConnectDatabase).
+    static std::string moveAside(const std::string& path, Aside why = Aside::damaged);
     // The first column of the first row of `sql` run on the file alone, untouched (no lock taken, no
     // journal looked at); nullopt when there is none, the query fails (no such table) or the file cannot
     // be read.

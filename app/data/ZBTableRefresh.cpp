@@ -100,18 +100,28 @@ bool ZBTableRefresh::run() {
     fileRemoved_ = false;
     bool committed = false;
     auto queue = ModelObject::queueFor(cls_);
+    auto attempt = [&] {
+        return queue->inDatabase([&](SQLiteDatabase& db) {
+            queue->writePending(db);
+            committed = runSteps(db);
+        });
+    };
     if (!queue) {
         failureReason_ = "no database is open for " + cls_.name();
-    } else if (!queue->inDatabase([&](SQLiteDatabase& db) {
-                   queue->writePending(db);
-                   committed = runSteps(db);
-               })) {
+    } else if (const unsigned taken = queue->filesTaken(); !attempt()) {
         failureReason_ = "the database is in use by the caller itself";
-    } else if (!committed && queue->fileWasRemoved()) {
-        fileRemoved_ = true;
-        failureReason_ = "the database file was removed under the open connection (" + failureReason_ + ")";
+    } else {
+        // Refused by a file another writer changed, or found no database: done again, once, in the file the
+        // queue took in its place.
+        if (!committed && queue->filesTaken() != taken) attempt();
+        if (!committed && queue->fileWasRemoved()) {
+            fileRemoved_ = true;
+            failureReason_ =
+                "the database file was removed under the open connection (" + failureReason_ + ")";
+        }
     }
     if (committed) {
+        failureReason_.clear();
         for (auto& [record, id] : written_) record->setId(id);
         return true;
     }

@@ -11,6 +11,8 @@
 // (`writeOrKeep`), so that what the person did reaches the file at the next write once there is room again.
 // A write refused because the file was removed from under the open connection, with no new one in its
 // place, is told as such (`ZBNetWorkError::storageFileRemoved`), not as a full or read-only container.
+// A refresh refused because the queue found its file changed by another writer or no database (and took the
+// file now there, or a new one) runs once more, in that file.
 //
 // Threading: `run` blocks its caller until the steps have run on the database's serial queue, like the
 // store operations; it must not be called from inside a block of that queue.

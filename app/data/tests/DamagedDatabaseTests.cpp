@@ -141,8 +141,8 @@ TEST(DamagedDatabase, FilesThatAreNotDamagedStayWhereTheyAre) {
     EXPECT_TRUE(damagedFilesIn(AppContainer::documentsPath()).empty());
 }
 
-// A healthy file the caller does not take (another account's) goes aside the same way; a queue opened ahead
-// on it is let go first, so that nothing goes on reading the file moved aside.
+// A healthy file the caller does not take (another account's) goes aside the same way, named for why; a
+// queue opened ahead on it is let go first, so that nothing goes on reading the file moved aside.
 TEST(DamagedDatabase, AFileTheCallerRefusesIsKeptAsideAsADamagedOneIs) {
     TemporaryContainer container;
     const std::string healthy = healthyDatabaseBytes(container);
@@ -160,7 +160,7 @@ TEST(DamagedDatabase, AFileTheCallerRefusesIsKeptAsideAsADamagedOneIs) {
     EXPECT_EQ(asked, std::vector<std::string>{path});
     ASSERT_TRUE(opened.queue);
     EXPECT_NE(opened.queue, ahead);
-    const std::string prefix = path + ".damaged-";
+    const std::string prefix = path + ".another-account-";
     ASSERT_EQ(opened.movedTo.substr(0, prefix.size()), prefix);
     EXPECT_TRUE(works(opened.queue));
     EXPECT_TRUE(rowsOf(path, "select name from sqlite_master where name = 'kept'").empty());

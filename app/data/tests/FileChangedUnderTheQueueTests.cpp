@@ -3,6 +3,7 @@
 // old content, and the owner's opener decides how the file is taken (an account's sets another's aside and
 // makes a new one, in which the block under way lands). What the queue's own blocks and this process's
 // readers do to the file is no other writer's change: the file is not opened again for them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -59,10 +60,35 @@ protected:
         });
         return written;
     }
+    // The same, with two more writes of its own: another file header (change counter), the same size.
+    static void makeFileWithAnotherHeader(const std::string& path, const std::string& owner) {
+        ASSERT_NO_FATAL_FAILURE(makeFile(path, owner));
+        auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(path);
+        ASSERT_TRUE(queue);
+        queue->inDatabase([](SQLiteDatabase& db) {
+            ASSERT_TRUE(db.executeUpdate("insert into Item (owner, name) values ('gone', 'gone')"));
+            ASSERT_TRUE(db.executeUpdate("delete from Item where owner = 'gone'"));
+        });
+    }
+    // Waits until a change made now gets another change time than the file's last one, on a file system
+    // that stamps changes only to its clock's tick: the copies here must be told by their stamp.
+    static void passTheFileClocksTick(const std::string& path) {
+        struct stat file {
+        }, probe{};
+        ASSERT_EQ(::stat(path.c_str(), &file), 0);
+        const std::string scratch = path + ".tick";
+        do {
+            ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(scratch, "tick"));
+            ASSERT_EQ(::stat(scratch.c_str(), &probe), 0);
+        } while (probe.st_ctim.tv_sec == file.st_ctim.tv_sec &&
+                 probe.st_ctim.tv_nsec == file.st_ctim.tv_nsec);
+        NSFileManager::defaultManager().removeItemAtPath(scratch);
+    }
     // Copies the file over the open one in place, as `cp` does: the same file, truncated and written.
     static void copyOver(const std::string& from, const std::string& to) {
         struct stat before {
         }, after{};
+        ASSERT_NO_FATAL_FAILURE(passTheFileClocksTick(to));
         ASSERT_EQ(::stat(to.c_str(), &before), 0);
         ASSERT_TRUE(std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing));
         ASSERT_EQ(::stat(to.c_str(), &after), 0);
@@ -115,7 +141,7 @@ TEST_F(FileChangedUnderTheQueueTest,
         ASSERT_TRUE(queue);
         std::vector<std::string> setAside;
         int opened = 0;
-        queue->setReplacedFileOpener([&](const std::string& path) -> std::unique_ptr<SQLiteDatabase> {
+        queue->setReplacedFileOpener([&](const std::string& path, bool) -> std::unique_ptr<SQLiteDatabase> {
             ++opened;
             if (ZBDatabaseManager::peekText(path, "select owner from Item") !=
                 std::optional<std::string>("mine")) {
@@ -154,7 +180,7 @@ TEST_F(FileChangedUnderTheQueueTest, OnlyAnotherWritersChangeOpensTheFileAgain) 
     auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(mine_);
     ASSERT_TRUE(queue);
     int opened = 0;
-    queue->setReplacedFileOpener([&](const std::string& path) {
+    queue->setReplacedFileOpener([&](const std::string& path, bool) {
         ++opened;
         return SQLiteDatabase::open(path);
     });
@@ -212,7 +238,7 @@ TEST_F(FileChangedUnderTheQueueTest, ARewrittenFileNotTakenIsNeitherReadNorWritt
     ASSERT_TRUE(queue);
     bool take = false;
     queue->setReplacedFileOpener(
-        [&](const std::string& path) { return take ? SQLiteDatabase::open(path) : nullptr; });
+        [&](const std::string& path, bool) { return take ? SQLiteDatabase::open(path) : nullptr; });
     ASSERT_EQ(namesThrough(*queue), std::vector<std::string>{"mine-first"});
     const std::string copied = bytes(theirs_);
     copyOver(theirs_, mine_);
@@ -222,6 +248,133 @@ TEST_F(FileChangedUnderTheQueueTest, ARewrittenFileNotTakenIsNeitherReadNorWritt
     EXPECT_EQ(bytes(mine_), copied);
 
     take = true;
+    EXPECT_EQ(namesThrough(*queue), std::vector<std::string>{"theirs-first"});
+}
+
+// An opener as an account's: another owner's file goes aside whole (noted in `setAside`) and a new one is
+// made.
+struct SettingAsideOpener {
+    int opened = 0;
+    std::vector<std::string> setAside;
+    SQLiteDatabaseQueue::ReplacedFileOpener opener() {
+        return [this](const std::string& path, bool) -> std::unique_ptr<SQLiteDatabase> {
+            ++opened;
+            if (ZBDatabaseManager::peekText(path, "select owner from Item") !=
+                std::optional<std::string>("mine")) {
+                const std::string aside = ZBDatabaseManager::moveAside(path);
+                if (aside.empty()) return nullptr;
+                setAside.push_back(aside);
+            }
+            auto db = SQLiteDatabase::open(path);
+            if (db) db->executeUpdate("create table if not exists Item (owner TEXT, name TEXT)");
+            return db;
+        };
+    }
+};
+
+// Another owner's file copied over the open one while a block of the queue runs: what the block reads after
+// the copy is nothing of the copy, nothing of the block is written into it, and the queue follows the change
+// as the block ends, before its caller goes on, as it does a change found before a block.
+TEST_F(FileChangedUnderTheQueueTest, ACopyLandingWhileABlockRunsIsFollowedAtOnce) {
+    struct Case {
+        const char* what;
+        bool anotherHeader;  // the copy's header differs from the open file's (SQLite itself sees it)
+        // The block, `copy` among its steps; answers the names it read after the copy.
+        std::function<std::vector<std::string>(SQLiteDatabaseQueue&, const std::function<void()>& copy)>
+            block;
+    };
+    auto readNames = [](SQLiteDatabase& db) {
+        std::vector<std::string> names;
+        auto rows = db.executeQuery("select name from Item order by rowid");
+        while (rows && rows->next()) names.push_back(rows->valueForColumnIndex(0).stringValue());
+        return names;
+    };
+    auto insert = [](SQLiteDatabase& db, const std::string& name) {
+        return db.executeUpdate("insert into Item (owner, name) values ('mine', ?)", ValueArray{Value(name)});
+    };
+    auto inReadStep = [&](SQLiteDatabaseQueue& queue, const std::function<void()>& copy) {
+        std::vector<std::string> after;
+        queue.inDatabase([&](SQLiteDatabase& db) {
+            EXPECT_EQ(readNames(db), std::vector<std::string>{"mine-first"});
+            copy();
+            after = readNames(db);
+        });
+        return after;
+    };
+    auto inWriteStep = [&](SQLiteDatabaseQueue& queue, const std::function<void()>& copy) {
+        queue.inTransaction([&](SQLiteDatabase& db, bool&) {
+            EXPECT_TRUE(insert(db, "before the copy"));
+            copy();
+            insert(db, "after the copy");
+        });
+        return std::vector<std::string>{};
+    };
+    auto betweenTwoSteps = [&](SQLiteDatabaseQueue& queue, const std::function<void()>& copy) {
+        queue.inDatabase([&](SQLiteDatabase& db) {
+            EXPECT_TRUE(insert(db, "own"));
+            copy();
+        });
+        return std::vector<std::string>{};
+    };
+    const Case cases[] = {
+        {"inside a read step, another header", true, inReadStep},
+        {"inside a read step, the same header", false, inReadStep},
+        {"inside a write step", false, inWriteStep},
+        {"inside a write step, another header", true, inWriteStep},
+        {"between two steps, after a write", false, betweenTwoSteps},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& name :
+             NSFileManager::defaultManager().contentsOfDirectoryAtPath(container_.documents()))
+            NSFileManager::defaultManager().removeItemAtPath(container_.documentsFile(name));
+        ASSERT_NO_FATAL_FAILURE(makeFile(mine_, "mine"));
+        if (c.anotherHeader) {
+            ASSERT_NO_FATAL_FAILURE(makeFileWithAnotherHeader(theirs_, "theirs"));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(makeFile(theirs_, "theirs"));
+        }
+        ASSERT_EQ(bytes(mine_).substr(24, 4) == bytes(theirs_).substr(24, 4), !c.anotherHeader);
+        auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(mine_);
+        ASSERT_TRUE(queue);
+        SettingAsideOpener opener;
+        queue->setReplacedFileOpener(opener.opener());
+        const std::string copied = bytes(theirs_);
+
+        const std::vector<std::string> readAfter = c.block(*queue, [&] { copyOver(theirs_, mine_); });
+        EXPECT_TRUE(readAfter.empty()) << "read from the copy: " << readAfter.front();
+        // Followed before anything else runs on the queue.
+        EXPECT_EQ(opener.opened, 1);
+        ASSERT_EQ(opener.setAside.size(), 1u);
+        EXPECT_EQ(bytes(opener.setAside[0]), copied) << "the block wrote into the copy";
+        EXPECT_TRUE(namesThrough(*queue).empty());
+        EXPECT_TRUE(writeName(*queue, "next"));
+        EXPECT_EQ(namesIn(mine_), std::vector<std::string>{"next"});
+        EXPECT_EQ(opener.opened, 1);
+        EXPECT_EQ(bytes(theirs_), copied);
+    }
+}
+
+// A copy that puts its source's times back (`cp -p`, a restore from a backup), of the same size and header:
+// only the change time, which no writer sets, tells it.
+TEST_F(FileChangedUnderTheQueueTest, ACopyKeepingItsSourcesTimesIsStillSeen) {
+    ASSERT_NO_FATAL_FAILURE(makeFile(mine_, "mine"));
+    ASSERT_NO_FATAL_FAILURE(makeFile(theirs_, "theirs"));
+    auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(mine_);
+    ASSERT_TRUE(queue);
+    ASSERT_EQ(namesThrough(*queue), std::vector<std::string>{"mine-first"});
+    struct stat before {
+    }, after{};
+    ASSERT_EQ(::stat(mine_.c_str(), &before), 0);
+
+    copyOver(theirs_, mine_);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, mine_.c_str(), times, 0), 0);
+    ASSERT_EQ(::stat(mine_.c_str(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
     EXPECT_EQ(namesThrough(*queue), std::vector<std::string>{"theirs-first"});
 }
 

@@ -2,23 +2,91 @@
 // the sign-in or put there under the open connection, is never read or written as this account's: it is
 // kept aside whole, a new file is made and the shell hears of it. A file without the name (an earlier
 // version's) is taken and given it. A file that cannot be made at all leaves the session in memory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <stdio.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <mutex>
 
 #include "DatabaseFileReaders.h"
+#include "Log.h"
 #include "NSNotificationCenter.h"
+#include "UnwritableStore.h"
 #include "ZBDataBaseUtility.h"
 #include "ZBExamModel.h"
 #include "ZBKnowledgePointModel.h"
 #include "ZBNotice.h"
+#include "ZBPracticeProblemAnswerItem.h"
 #include "ZBPracticeProblemAnswerModel.h"
+#include "ZBPracticeService.h"
 
 namespace {
 
 constexpr const char* wang = "10001";  // the student whose file it is
 constexpr const char* li = "10004";    // the other student
+
+// A folder in which nothing can be made, renamed or removed while it lives: its write permission taken away
+// and, where that does not bind (a process that may ignore permissions, as root), the file system's
+// immutable flag set. `holds` tells whether either took.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(std::string path) : path_(std::move(path)) {
+        ::chmod(path_.c_str(), 0500);
+        if (refusesNewFiles()) return;
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    ~UnwritableFolder() {
+        if (immutable_) {
+            const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY);
+            int flags = 0;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            }
+            if (fd >= 0) ::close(fd);
+        }
+        ::chmod(path_.c_str(), 0700);
+    }
+    bool holds() const { return refusesNewFiles(); }
+
+private:
+    bool refusesNewFiles() const {
+        const std::string probe = path_ + "/probe";
+        const int fd = ::open(probe.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+        if (fd < 0) return true;
+        ::close(fd);
+        ::unlink(probe.c_str());
+        return false;
+    }
+    std::string path_;
+    bool immutable_ = false;
+};
+
+// Damages the account's file through the store's own connection, so that its stamp is the store's own: the
+// schema record of the answers' table made unreadable, which SQLite meets at its next statement.
+void damageThroughTheOwnConnection() {
+    ModelObject::inDatabase(ZBPracticeProblemAnswerModel::cls(), [](SQLiteDatabase& db) {
+        long long version = 0;
+        if (auto rows = db.executeQuery("pragma schema_version"); rows && rows->next())
+            version = rows->valueForColumnIndex(0).longLongValue();
+        ASSERT_TRUE(db.executeUpdate("pragma writable_schema = 1"));
+        ASSERT_TRUE(db.executeUpdate(
+            "update sqlite_master set sql = 'create table (' where name = 'ZBPracticeProblemAnswerModel'"));
+        ASSERT_TRUE(db.executeUpdate("pragma schema_version = " + std::to_string(version + 1)));
+        db.executeUpdate("pragma writable_schema = 0");
+    });
+}
 
 class AccountFileOwnerTest : public ::testing::Test {
 protected:
@@ -32,6 +100,7 @@ protected:
             this, ZBDataBaseUtility::accountFileSetAsideNotification, [this](const NSNotification& n) {
                 told_.push_back(n.userInfo["movedTo"].stringValue());
                 toldAnotherAccount_.push_back(n.userInfo["anotherAccount"].boolValue());
+                toldReason_.push_back(n.userInfo["reason"].stringValue());
             });
     }
     void TearDown() override { NSNotificationCenter::defaultCenter().removeObserver(this); }
@@ -62,15 +131,36 @@ protected:
     static std::optional<std::string> ownerOf(const std::string& path) {
         return ZBDatabaseManager::peekText(path, "select userId from ZBAccountFileOwner");
     }
-    // The files kept aside for the account's file.
+    // The names a file kept aside for the account's file starts with, by why it was kept.
+    static constexpr const char* keptNames[] = {".damaged-", ".another-account-", ".emptied-"};
+    // The files kept aside for the account's file (whatever the reason).
     std::vector<std::string> keptAside(const std::string& userId) const {
         std::vector<std::string> kept;
-        const std::string prefix = userId + ".sqlite.damaged-";
         for (const auto& name :
              NSFileManager::defaultManager().contentsOfDirectoryAtPath(container_.documents()))
-            if (name.rfind(prefix, 0) == 0 && name.find("-journal") == std::string::npos)
-                kept.push_back(container_.documentsFile(name));
+            for (const char* why : keptNames)
+                if (name.rfind(userId + ".sqlite" + why, 0) == 0 &&
+                    name.find("-journal") == std::string::npos)
+                    kept.push_back(container_.documentsFile(name));
         return kept;
+    }
+    // A practice answer, written as the practice writes it (kept when refused); the refusal's error.
+    static std::optional<ZBNetWorkError> saveAnswer(const std::string& practiceId) {
+        auto answer = ZBPracticeProblemAnswerModel::object();
+        answer->setPracticeId(practiceId);
+        answer->setProblemId("q1");
+        auto choice = ZBPracticeProblemAnswerItem::object();
+        choice->setType("0");
+        choice->setValue("A");
+        answer->setAnswers({choice});
+        return ZBPracticeService::saveAnswer(answer);
+    }
+    static std::vector<std::string> answersIn(const std::string& path) {
+        std::vector<std::string> practices;
+        for (const auto& row :
+             rowsOf(path, "select practiceId from ZBPracticeProblemAnswerModel order by Id"))
+            practices.push_back(row.at("practiceId").stringValue());
+        return practices;
     }
     // Closes the files and removes everything from the container's Documents.
     void emptyDocuments() {
@@ -80,6 +170,7 @@ protected:
             NSFileManager::defaultManager().removeItemAtPath(container_.documentsFile(name));
         told_.clear();
         toldAnotherAccount_.clear();
+        toldReason_.clear();
     }
     // Both students' files, as two sign-ins on this device leave them, closed. Answers the other's bytes.
     std::string twoStudentsFiles() {
@@ -108,6 +199,7 @@ protected:
     TemporaryContainer container_;
     std::vector<std::string> told_;
     std::vector<bool> toldAnotherAccount_;  // beside each of told_: whether it was another account's file
+    std::vector<std::string> toldReason_;   // beside each of told_: why it was set aside
 };
 
 TEST_F(AccountFileOwnerTest, AnotherStudentsFileFoundAtTheSignInIsKeptAsideAndANewOneMade) {
@@ -158,17 +250,31 @@ TEST_F(AccountFileOwnerTest, AFileOfAnEarlierVersionIsTakenWithItsRowsAndGivenTh
 // The file is replaced, or written over in place, while the student's database is open; the next store
 // operation meets it.
 TEST_F(AccountFileOwnerTest, AFileChangedUnderTheOpenConnectionIsTakenOnlyWhenItIsNotAnotherStudents) {
-    enum class From { other, own, ownEarlierVersion, damaged };
+    enum class From { other, own, ownEarlierVersion, damaged, emptied, cutToNothing };
     struct Case {
         const char* what;
         From from;                      // what is put in place
         bool inPlace;                   // copied over the open file (else a new file moved over its name)
         bool keptAside;                 // the file put in place goes aside for a new one
         std::vector<std::string> read;  // the exams the store reads then
+        const char* keptAs = nullptr;   // how the name of the file kept aside tells why
+        const char* reason = nullptr;   // why, as the shell hears it
     };
     const Case cases[] = {
-        {"the other student's file, moved over", From::other, false, true, {}},
-        {"the other student's file, copied over in place", From::other, true, true, {}},
+        {"the other student's file, moved over",
+         From::other,
+         false,
+         true,
+         {},
+         ".another-account-",
+         "anotherAccount"},
+        {"the other student's file, copied over in place",
+         From::other,
+         true,
+         true,
+         {},
+         ".another-account-",
+         "anotherAccount"},
         {"a copy of the student's own file, moved over", From::own, false, false, {"wang-exam"}},
         {"a copy of the student's own file, copied over in place", From::own, true, false, {"wang-exam"}},
         {"the student's own file of an earlier version",
@@ -181,7 +287,11 @@ TEST_F(AccountFileOwnerTest, AFileChangedUnderTheOpenConnectionIsTakenOnlyWhenIt
          true,
          false,
          {"wang-exam"}},
-        {"a damaged file, copied over in place", From::damaged, true, true, {}},
+        {"a damaged file, copied over in place", From::damaged, true, true, {}, ".damaged-", "damaged"},
+        // `: > file`: opened for writing, emptied, nothing written.
+        {"the file emptied in place", From::emptied, true, true, {}, ".emptied-", "emptied"},
+        // `truncate -s 0 file`.
+        {"the file cut to nothing", From::cutToNothing, true, true, {}, ".emptied-", "emptied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -196,13 +306,17 @@ TEST_F(AccountFileOwnerTest, AFileChangedUnderTheOpenConnectionIsTakenOnlyWhenIt
             ASSERT_TRUE(NSFileManager::defaultManager().removeItemAtPath(old));
         } else if (c.from == From::damaged) {
             replacement = std::string(replacement.size(), 'x');
+        } else if (c.from == From::emptied || c.from == From::cutToNothing) {
+            replacement.clear();
         }
         ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(wang, false));
         ASSERT_EQ(storedExamIds(), std::vector<std::string>{"wang-exam"});
         // Something of the file read first, as the app does, so SQLite holds pages of it.
         ASSERT_EQ(storedExamIds(), std::vector<std::string>{"wang-exam"});
 
-        if (c.inPlace)
+        if (c.from == From::cutToNothing)
+            ASSERT_EQ(::truncate(fileOf(wang).c_str(), 0), 0);
+        else if (c.inPlace)
             copyOver(fileOf(wang), replacement);
         else
             putInPlace(fileOf(wang), replacement);
@@ -222,6 +336,9 @@ TEST_F(AccountFileOwnerTest, AFileChangedUnderTheOpenConnectionIsTakenOnlyWhenIt
             EXPECT_EQ(bytes(aside[0]), replacement);  // the answer did not land in it
             EXPECT_EQ(told_, std::vector<std::string>{aside[0]});
             EXPECT_EQ(toldAnotherAccount_, std::vector<bool>{c.from == From::other});
+            EXPECT_EQ(toldReason_, std::vector<std::string>{c.reason});
+            const std::string keptAs = fileOf(wang) + c.keptAs;
+            EXPECT_EQ(aside[0].substr(0, keptAs.size()), keptAs);
         } else {
             EXPECT_TRUE(aside.empty());
             EXPECT_TRUE(told_.empty());
@@ -267,6 +384,132 @@ TEST_F(AccountFileOwnerTest, AFileThatCannotBeMadeLeavesTheSessionInMemory) {
     EXPECT_TRUE(storedExamIds().empty());
     ASSERT_TRUE(ZBExamModel::initWithDictionary({{"examId", Value("kept")}})->insertOrReplace());
     EXPECT_EQ(examIdsIn(fileOf(wang)), std::vector<std::string>{"kept"});
+}
+
+// What is kept aside is kept once: the same content set aside again is not kept a second time (the kept
+// file stands for it, and is told), and every other content is kept beside it.
+TEST_F(AccountFileOwnerTest, EachContentIsKeptAsideOnce) {
+    const std::string theirs = twoStudentsFiles();
+    const std::string damaged(theirs.size(), 'x');
+    ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(wang, false));
+    struct Step {
+        const char* what;
+        const std::string& contents;  // copied over the open file in place
+        std::size_t kept;             // how many files are kept aside then
+    };
+    const std::string emptied;
+    const Step steps[] = {
+        {"the other student's file", theirs, 1},
+        {"the same again", theirs, 1},
+        {"a damaged file", damaged, 2},
+        {"the same damaged file again", damaged, 2},
+        {"the file emptied", emptied, 3},
+        {"emptied again", emptied, 3},
+        {"the other student's file once more", theirs, 3},
+    };
+    std::map<std::string, std::string> keptFor;  // contents → the file keeping them
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        copyOver(fileOf(wang), step.contents);
+        EXPECT_TRUE(storedExamIds().empty());
+        const auto aside = keptAside(wang);
+        EXPECT_EQ(aside.size(), step.kept);
+        ASSERT_FALSE(told_.empty());
+        if (!keptFor.count(step.contents)) keptFor[step.contents] = told_.back();
+        EXPECT_EQ(told_.back(), keptFor[step.contents]);
+        EXPECT_EQ(bytes(told_.back()), step.contents);
+    }
+    EXPECT_EQ(told_.size(), std::size(steps));
+}
+
+// A file SQLite finds damaged under the open connection, though its stamp is the store's own: the write it
+// refuses makes the store look at the file at once, so the file goes aside as damaged, a new one is made and
+// the write lands there; a write kept earlier is not given up as the file closes either.
+TEST_F(AccountFileOwnerTest, AWriteADamagedFileRefusesLandsInANewFile) {
+    struct Case {
+        const char* what;
+        bool keptBefore;  // the answer was refused (and kept) before the damage; the file closes then
+    };
+    for (const Case c :
+         {Case{"an answer saved after the damage", false}, Case{"a kept answer as the file closes", true}}) {
+        SCOPED_TRACE(c.what);
+        emptyDocuments();
+        storeExam(wang, "wang-exam");
+        if (c.keptBefore) {
+            UnwritableStore store(ZBPracticeProblemAnswerModel::cls());
+            ASSERT_TRUE(saveAnswer("answered"));
+        }
+        ASSERT_NO_FATAL_FAILURE(damageThroughTheOwnConnection());
+        if (c.keptBefore) {
+            ZBDatabaseManager::sharedManager().closeAll();
+        } else {
+            EXPECT_FALSE(saveAnswer("answered"));
+        }
+        EXPECT_EQ(answersIn(fileOf(wang)), std::vector<std::string>{"answered"});
+        const auto aside = keptAside(wang);
+        ASSERT_EQ(aside.size(), 1u);
+        const std::string keptAs = fileOf(wang) + ".damaged-";
+        EXPECT_EQ(aside[0].substr(0, keptAs.size()), keptAs);
+        EXPECT_EQ(told_, aside);
+        EXPECT_EQ(toldAnotherAccount_, std::vector<bool>{false});
+    }
+}
+
+// The other student's file copied over the open one where it cannot be set aside (its folder cannot be
+// written): nothing of it is read as the student's, nothing written into it, and the answer saved is refused
+// and told.
+TEST_F(AccountFileOwnerTest, AnotherStudentsFileThatCannotBeSetAsideIsNeitherReadNorWritten) {
+    const std::string theirs = twoStudentsFiles();
+    ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(wang, false));
+    ASSERT_EQ(storedExamIds(), std::vector<std::string>{"wang-exam"});
+    copyOver(fileOf(wang), theirs);
+    {
+        UnwritableFolder folder(container_.documents());
+        if (!folder.holds()) GTEST_SKIP() << "no way here to keep a folder from being written";
+        const auto refused = saveAnswer("answered");
+        ASSERT_TRUE(refused);
+        EXPECT_TRUE(refused->isStorageFailure());
+        EXPECT_TRUE(storedExamIds().empty()) << "the other student's exams read as the student's";
+        EXPECT_EQ(bytes(fileOf(wang)), theirs);
+        EXPECT_TRUE(told_.empty());
+    }
+    EXPECT_EQ(bytes(fileOf(li)), theirs);
+}
+
+// The new file made in place of one set aside under the open connection is made in one transaction, and is
+// the app's own from then on: nothing says another writer changed it, and it is not looked at again.
+TEST_F(AccountFileOwnerTest, TheNewFileMadeUnderTheOpenConnectionIsMadeAtOnceAndIsTheAppsOwn) {
+    const std::string theirs = twoStudentsFiles();
+    ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(wang, false));
+    ASSERT_EQ(storedExamIds(), std::vector<std::string>{"wang-exam"});
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    Log::setCapture([&](LogLevel level, const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (level >= LogLevel::Warning) lines.push_back(line);
+    });
+    copyOver(fileOf(wang), theirs);
+    EXPECT_TRUE(storedExamIds().empty());
+    // The header's file change counter (4 bytes from offset 24, big-endian) counts the transactions that
+    // wrote the file.
+    const std::string made = bytes(fileOf(wang));
+    ASSERT_GE(made.size(), 28u);
+    unsigned long counter = 0;
+    for (int i = 24; i < 28; ++i) counter = counter << 8 | static_cast<unsigned char>(made[i]);
+    EXPECT_EQ(counter, 1u);
+    EXPECT_FALSE(saveAnswer("answered"));
+    EXPECT_TRUE(storedExamIds().empty());
+    Log::setCapture(nullptr);
+
+    ASSERT_EQ(told_.size(), 1u);
+    const auto setAside = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("kept as") != std::string::npos;
+    });
+    ASSERT_NE(setAside, lines.end());
+    for (auto line = setAside; line != lines.end(); ++line) {
+        EXPECT_EQ(line->find("another writer"), std::string::npos) << *line;
+        EXPECT_EQ(line->find("replaced"), std::string::npos) << *line;
+    }
 }
 
 }  // namespace

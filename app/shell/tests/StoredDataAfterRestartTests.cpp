@@ -143,13 +143,14 @@ protected:
         auto contents = NSFileManager::defaultManager().contentsAtPath(path);
         return contents ? std::string(contents->begin(), contents->end()) : "<missing>";
     }
-    // The files kept aside for the student's file.
+    // The files kept aside for the student's file, whatever the reason its name tells.
     static std::vector<std::string> keptAside() {
         std::vector<std::string> kept;
-        const std::string prefix = std::string(DemoAccounts::student.userId) + ".sqlite.damaged-";
+        const std::string file = std::string(DemoAccounts::student.userId) + ".sqlite";
         for (const auto& name :
              NSFileManager::defaultManager().contentsOfDirectoryAtPath(AppConfig::documentPath()))
-            if (name.rfind(prefix, 0) == 0) kept.push_back(AppConfig::documentPath() + "/" + name);
+            for (const char* why : {".damaged-", ".another-account-", ".emptied-"})
+                if (name.rfind(file + why, 0) == 0) kept.push_back(AppConfig::documentPath() + "/" + name);
         return kept;
     }
     // Runs the app for `seconds` and answers how many toasts with the text it showed.
