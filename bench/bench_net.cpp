@@ -353,11 +353,22 @@ int countOneSide(const std::string& side, int count) {
     run(20);
     const std::vector<int> cpus = allowedProcessors();
     if (!cpus.empty()) server.workers.load()->pinTo(cpus.back());
+    auto userAndSystem = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return std::pair(usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6,
+                         usage.ru_stime.tv_sec + usage.ru_stime.tv_usec * 1e-6);
+    };
     const double switches = threadSwitches(), processor = threadProcessorSeconds();
+    const auto [user, system] = userAndSystem();
     const double seconds = run(count);
-    std::printf("%s: %d GETs in %.3f s; main thread %.1f us of processor and %.2f context switches a GET\n",
-                side.c_str(), count, seconds, (threadProcessorSeconds() - processor) / count * 1e6,
-                (threadSwitches() - switches) / count);
+    const auto [userAfter, systemAfter] = userAndSystem();
+    std::printf(
+        "%s: %d GETs in %.3f s; main thread %.1f us of processor (user %.1f, system %.1f) and %.2f context "
+        "switches a GET\n",
+        side.c_str(), count, seconds, (threadProcessorSeconds() - processor) / count * 1e6,
+        (userAfter - user) / count * 1e6, (systemAfter - system) / count * 1e6,
+        (threadSwitches() - switches) / count);
     curl_easy_cleanup(easy);
     curl_slist_free_all(fields);
     return 0;
