@@ -822,11 +822,12 @@ std::uint64_t NetEngine::newIdentifier() {
 
 // A transfer started on the main thread outside the engine's own steps begins here, in the caller's round
 // (its request goes out before the loop next waits), rather than a queue hand-over and a loop round later
-// (bench_net BM_KeepAliveGET "cpu_ratio"). Other commands, and starts from other threads or from inside a
-// step, go through the main queue, so that none runs inside a curl callback.
+// (bench_net BM_KeepAliveGET "cpu_ratio"). Other commands, starts from other threads or from inside a
+// step, and the first transfer go through the main queue: none runs inside a curl callback, and libcurl is
+// opened by the loop, not inside a start the app makes before its first frame (bench_startup).
 void NetEngine::start(std::uint64_t identifier, std::shared_ptr<NetTransfer> transfer) {
     ++impl_->inFlight;  // down again as the end is reported
-    if (impl_->steps == 0 && DispatchQueue::isMainThread()) {
+    if (DispatchQueue::isMainThread() && impl_->steps == 0 && impl_->set.multi) {
         impl_->begin(identifier, std::move(transfer));
         return;
     }
