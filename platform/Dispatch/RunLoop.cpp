@@ -322,13 +322,8 @@ bool RunLoop::Impl::workWaiting(std::uint64_t& seen) {
         for (const auto& d : deadlines)
             if (d.when <= now) return true;
     }
-    const Clock& clock = Clock::current();
-    if (clock.isManual()) return false;  // manual time moves only through advance
-    std::lock_guard lock(timerMutex);
-    for (const auto& [key, entry] : timers) {
-        if (entry.onMain()) return key.first <= clock.now();
-    }
-    return false;
+    const std::optional<TimeInterval> due = nextMainDue();  // the clock is read outside the timer lock
+    return due && *due <= Clock::current().now();
 }
 
 bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
@@ -346,7 +341,8 @@ bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
             seen = wakeupsSeen();
             const bool sources = runSources(true);  // both run, sources first
             ran = runReadyBlocks() || sources;
-        } else if (justWaited || workWaiting(seen)) {
+        } else if (justWaited || workWaiting(seen) || (deadline && SteadyClock::now() >= *deadline)) {
+            // (A last round before giving up still asks the descriptors.)
             if (justWaited) seen = wakeupsSeen();
             ran = runRound(!justWaited);
         }
