@@ -14,17 +14,27 @@
 // the client's header fields: fewer bytes for curl to write), run in the same rotation.
 // "cpu_ratio" compares the main thread's processor time per GET (plain / client, like the rates): all
 // client work runs there, the server on its own thread, so it shows the client's cost without the
-// round trip both sides wait for.
+// round trip both sides wait for. "client_switches" and "plain_switches" are the main thread's context
+// switches per GET (voluntary and not).
+//
+// `bench_net --count=client N` (or `--count=plain N`) runs only N GETs of that side after the warm-up, for
+// counting under strace, perf or callgrind: the difference between two counts (say 1000 and 3000) over
+// the difference in GETs is the cost of one GET, without the set-up. It prints the main thread's context
+// switches per GET.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -191,6 +201,13 @@ double clientSeconds(AFHTTPSessionManager& manager, const std::string& url, int 
     return std::chrono::duration<double>(SteadyClock::now() - start).count();
 }
 
+// The calling thread's context switches so far, voluntary and not.
+double threadSwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_nvcsw + usage.ru_nivcsw);
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     size_t n = values.size();
@@ -259,15 +276,18 @@ void BM_KeepAliveGET(benchmark::State& state) {
     if (placement != Placement::Unpinned && !cpus.empty())
         pin.emplace(placement == Placement::PinnedApart ? cpus.front() : cpus.back());
     std::vector<double> clientRates, plainRates, ratios, cpuRatios, clientCpu, plainCpu, bareRatios;
+    std::vector<double> clientSwitches, plainSwitches;
     auto timeClient = [&](double& wall, double& cpu) {
-        double start = threadProcessorSeconds();
+        double start = threadProcessorSeconds(), switches = threadSwitches();
         wall = clientSeconds(*manager, server.url(), batch);
         cpu = threadProcessorSeconds() - start;
+        clientSwitches.push_back((threadSwitches() - switches) / batch);
     };
     auto timePlain = [&](double& wall, double& cpu) {
-        double start = threadProcessorSeconds();
+        double start = threadProcessorSeconds(), switches = threadSwitches();
         wall = plainSeconds(easy, batch);
         cpu = threadProcessorSeconds() - start;
+        plainSwitches.push_back((threadSwitches() - switches) / batch);
     };
     for (auto _ : state) {
         for (int b = 0; b < batches; ++b) {
@@ -309,6 +329,49 @@ void BM_KeepAliveGET(benchmark::State& state) {
     state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
     state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
     state.counters["ratio_to_bare"] = median(bareRatios);
+    state.counters["client_switches"] = median(clientSwitches);
+    state.counters["plain_switches"] = median(plainSwitches);
+}
+
+// The counting run (see the top of the file): one side only, the server's workers on the last processor.
+int countOneSide(const std::string& side, int count) {
+    std::string home = (std::filesystem::temp_directory_path() / "bench-net-home").string();
+    AppContainer::setRoot(home);
+    Server server;
+    auto manager = AFHTTPSessionManager::manager();
+    auto serializer = AFHTTPRequestSerializer::serializer();
+    serializer->setCachePolicy(NSURLRequestCachePolicy::ReloadIgnoringLocalCacheData);
+    manager->setRequestSerializer(serializer);
+    curl_slist* fields = nullptr;
+    for (const auto& [name, value] : serializer->HTTPRequestHeaders())
+        fields = curl_slist_append(fields, (name + ": " + value).c_str());
+    CURL* easy = plainHandle(server.url(), fields);
+    const bool client = side == "client";
+    auto run = [&](int n) {
+        return client ? clientSeconds(*manager, server.url(), n) : plainSeconds(easy, n);
+    };
+    run(20);
+    const std::vector<int> cpus = allowedProcessors();
+    if (!cpus.empty()) server.workers.load()->pinTo(cpus.back());
+    auto userAndSystem = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return std::pair(usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6,
+                         usage.ru_stime.tv_sec + usage.ru_stime.tv_usec * 1e-6);
+    };
+    const double switches = threadSwitches(), processor = threadProcessorSeconds();
+    const auto [user, system] = userAndSystem();
+    const double seconds = run(count);
+    const auto [userAfter, systemAfter] = userAndSystem();
+    std::printf(
+        "%s: %d GETs in %.3f s; main thread %.1f us of processor (user %.1f, system %.1f) and %.2f context "
+        "switches a GET\n",
+        side.c_str(), count, seconds, (threadProcessorSeconds() - processor) / count * 1e6,
+        (userAfter - user) / count * 1e6, (systemAfter - system) / count * 1e6,
+        (threadSwitches() - switches) / count);
+    curl_easy_cleanup(easy);
+    curl_slist_free_all(fields);
+    return 0;
 }
 // pinned: 0 unpinned, 1 apart from the server's workers, 2 together with them (see Placement).
 BENCHMARK(BM_KeepAliveGET)
@@ -321,4 +384,18 @@ BENCHMARK(BM_KeepAliveGET)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strncmp(argv[1], "--count=", 8) == 0) {
+        const std::string side = argv[1] + 8;
+        if (side != "client" && side != "plain") {
+            std::fprintf(stderr, "bench_net: --count=client N or --count=plain N\n");
+            return 2;
+        }
+        return countOneSide(side, std::atoi(argv[2]));
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

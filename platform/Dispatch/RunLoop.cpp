@@ -217,7 +217,7 @@ bool RunLoop::Impl::runDueTimers() {
     return ran;
 }
 
-bool RunLoop::Impl::runSources() {
+bool RunLoop::Impl::runSources(bool askDescriptors) {
     bool ran = false;
     if (!deadlines.empty()) {
         auto now = SteadyClock::now();
@@ -232,16 +232,16 @@ bool RunLoop::Impl::runSources() {
             ran = true;
         }
     }
-    if (!watches.empty()) {
+    if (askDescriptors && !watches.empty()) {
         timespec zero{0, 0};
         ran = pollDescriptors(&zero) || ran;
     }
     return ran;
 }
 
-bool RunLoop::Impl::runRound() {
+bool RunLoop::Impl::runRound(bool askDescriptors) {
     bool ran = runDueTimers();
-    ran = runSources() || ran;
+    ran = runSources(askDescriptors) || ran;
     ran = runReadyBlocks() || ran;
     if (ran) {
         Block observer;
@@ -311,18 +311,42 @@ void RunLoop::Impl::waitForEvents(SteadyClock::time_point until) {
     pollDescriptors(&timeout, true);
 }
 
+bool RunLoop::Impl::workWaiting(std::uint64_t& seen) {
+    {
+        std::lock_guard lock(mutex);
+        seen = wakeups;
+        if (!blocks.empty()) return true;
+    }
+    if (!deadlines.empty()) {
+        const auto now = SteadyClock::now();
+        for (const auto& d : deadlines)
+            if (d.when <= now) return true;
+    }
+    const std::optional<TimeInterval> due = nextMainDue();  // the clock is read outside the timer lock
+    return due && *due <= Clock::current().now();
+}
+
 bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
                               std::optional<SteadyClock::time_point> deadline, bool withTimers, bool poll) {
+    // The descriptors are asked once between two rounds of work, not twice: a round right after a wait
+    // leaves them out (the wait has just run the handlers of those that were ready), and when nothing
+    // else waits the loop goes straight to its wait, which asks them as a round would and returns at
+    // once when one is ready (bench_net BM_KeepAliveGET: two epoll calls a GET instead of three or four).
+    bool justWaited = false;
     for (;;) {
         if (done()) return true;
-        const std::uint64_t seen = wakeupsSeen();
+        std::uint64_t seen = 0;
         bool ran = false;
-        if (withTimers) {
-            ran = runRound();
-        } else {
-            const bool sources = runSources();  // both run, sources first
+        if (!withTimers) {
+            seen = wakeupsSeen();
+            const bool sources = runSources(true);  // both run, sources first
             ran = runReadyBlocks() || sources;
+        } else if (justWaited || workWaiting(seen) || (deadline && SteadyClock::now() >= *deadline)) {
+            // (A last round before giving up still asks the descriptors.)
+            if (justWaited) seen = wakeupsSeen();
+            ran = runRound(!justWaited);
         }
+        justWaited = false;
         if (ran) continue;
         if (done()) return true;
         SteadyClock::time_point now = SteadyClock::now();
@@ -349,6 +373,7 @@ bool RunLoop::Impl::pumpUntil(const std::function<bool()>& done,
             ++sleepers;
         }
         waitForEvents(until);  // counts itself out of the sleepers
+        justWaited = true;
     }
 }
 

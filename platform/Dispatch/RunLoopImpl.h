@@ -34,10 +34,14 @@ struct RunLoop::Impl {
     void notifySleepers(int sleeping);
     bool runReadyBlocks();
     bool runDueTimers();
-    // Source deadlines that have passed, and watched descriptors that are ready now (without waiting).
-    bool runSources();
+    // Source deadlines that have passed, and (with `askDescriptors`) watched descriptors that are ready
+    // now (without waiting).
+    bool runSources(bool askDescriptors);
     // One round: due timers, ready sources, then ready blocks, then the idle observer when anything ran.
-    bool runRound();
+    bool runRound(bool askDescriptors = true);
+    // Whether a round would find work besides the descriptors: a queued block, a passed source deadline
+    // or a due main timer. `seen` gets the wake-up count read with the queue.
+    bool workWaiting(std::uint64_t& seen);
     // Sleeps in poll until `until` (or a post), stops counting as a sleeper, then runs the handlers of the
     // descriptors that got ready (their posts then need not write the wake-up descriptor).
     void waitForEvents(std::chrono::steady_clock::time_point until);

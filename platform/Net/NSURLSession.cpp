@@ -737,10 +737,24 @@ void NSURLSession::Impl::start(const std::shared_ptr<NSURLSessionTask>& task) {
     }
     auto transfer = makeTransfer(task, queue, configuration, std::move(sent), cookies);
 
+    // The engine may begin the transfer (and report its end) inside start: it is called without the lock,
+    // with the identifier already the task's, so that a cancel or suspend meanwhile reaches it.
+    NetEngine& engine = NetEngine::shared();
+    const std::uint64_t identifier = engine.newIdentifier();
+    {
+        std::lock_guard lock(t.mutex);
+        t.transfer = identifier;
+        t.engineRunning = true;
+    }
+    engine.start(identifier, std::move(transfer));
+    // A cancel or suspend from another thread before the transfer was started may have reached the
+    // engine before the start: it is sent again after it.
     std::lock_guard lock(t.mutex);
-    t.transfer = NetEngine::shared().start(std::move(transfer));
-    t.engineRunning = true;
-    if (t.state == NSURLSessionTaskState::Canceling) NetEngine::shared().cancel(t.transfer);
+    if (t.state == NSURLSessionTaskState::Canceling) {
+        engine.cancel(identifier);
+    } else if (t.state == NSURLSessionTaskState::Suspended && t.engineRunning) {
+        engine.setPaused(identifier, true);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

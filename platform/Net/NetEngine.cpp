@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -116,6 +117,13 @@ struct Running {
     curl_slist* headers = nullptr;
     HTTPHeaderFields headerFields;
     bool headersEmptyContentType = false;
+    // Options as the last transfer left them, each set again only when this transfer's differs: a plain
+    // GET after a plain GET sets no method, and the same progress, header list and connect timeout are
+    // not set twice (bench_net BM_KeepAliveGET "cpu_ratio": four of the six calls into curl a GET).
+    bool lastPlainGET = false;
+    long lastNoProgress = -1;
+    const curl_slist* lastHeaders = nullptr;
+    long lastConnectTimeoutMs = -1;
 
     Running() = default;
     Running(const Running&) = delete;
@@ -199,8 +207,8 @@ size_t headerCallback(char* buffer, size_t size, size_t count, void* userData) {
         r->version = std::string(line.substr(0, space));
         r->status = 0;
         if (space != std::string_view::npos) {
-            std::string rest(line.substr(space + 1));
-            r->status = std::strtol(rest.c_str(), nullptr, 10);
+            std::string_view rest = line.substr(space + 1);
+            std::from_chars(rest.data(), rest.data() + rest.size(), r->status);
         }
         char* url = nullptr;
         curl().easy_getinfo(r->easy, CURLINFO_EFFECTIVE_URL, &url);
@@ -373,8 +381,12 @@ void applyRequest(Running& r, bool connectTimeout) {
 
     const std::string& method = request.HTTPMethod();
     const Bytes& body = request.HTTPBody();
-    curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);  // a plain GET first: clears a body and "no body"
-    curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+    const bool plainGET = method == "GET" && body.empty();
+    if (!(plainGET && r.lastPlainGET)) {
+        curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);  // a plain GET first: clears a body and "no body"
+        curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+    }
+    r.lastPlainGET = plainGET;
     if (method == "HEAD") {
         curl().easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else if (method != "GET") {
@@ -386,7 +398,9 @@ void applyRequest(Running& r, bool connectTimeout) {
         }
     }
     // The progress callback reports the body sent; without a body it has nothing to report.
-    curl().easy_setopt(easy, CURLOPT_NOPROGRESS, body.empty() ? 1L : 0L);
+    const long noProgress = body.empty() ? 1L : 0L;
+    if (noProgress != std::exchange(r.lastNoProgress, noProgress))
+        curl().easy_setopt(easy, CURLOPT_NOPROGRESS, noProgress);
 
     const HTTPHeaderFields& fields = request.allHTTPHeaderFields();
     const bool emptyContentType =
@@ -403,11 +417,13 @@ void applyRequest(Running& r, bool connectTimeout) {
         r.headerFields = fields;
         r.headersEmptyContentType = emptyContentType;
     }
-    curl().easy_setopt(easy, CURLOPT_HTTPHEADER, r.headers);
+    if (r.headers != std::exchange(r.lastHeaders, r.headers))
+        curl().easy_setopt(easy, CURLOPT_HTTPHEADER, r.headers);
 
     r.timeout = request.timeoutInterval();
-    curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                       connectTimeout && r.timeout > 0 ? static_cast<long>(r.timeout * 1000) : 0L);
+    const long connectMs = connectTimeout && r.timeout > 0 ? static_cast<long>(r.timeout * 1000) : 0L;
+    if (connectMs != std::exchange(r.lastConnectTimeoutMs, connectMs))
+        curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
     r.touch();
     if (r.transfer->overallTimeout > 0)
         r.overallDeadline = r.lastActivity + std::chrono::duration_cast<SteadyClock::duration>(
@@ -622,6 +638,16 @@ struct NetEngine::Impl {
     std::atomic<std::uint64_t> nextIdentifier{1};
     std::atomic<std::size_t> inFlight{0};            // started and not yet completed
     std::optional<SteadyClock::time_point> curlDue;  // curl's own timer
+    // Engine steps running on the main thread (a socket event, a deadline, a command): a transfer started
+    // meanwhile (from a callback or a report) waits for the main queue instead of beginning inside one.
+    int steps = 0;
+    struct Step {
+        Impl& impl;
+        explicit Step(Impl& i) : impl(i) { ++impl.steps; }
+        ~Step() { --impl.steps; }
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+    };
 
     // The descriptors in the loop's watch, with what they are watched for (main thread only). A
     // connection's socket that curl lets go of between two transfers (kept alive) stays in the watch,
@@ -693,6 +719,7 @@ struct NetEngine::Impl {
     }
 
     void onSocket(curl_socket_t socket, short revents) {
+        Step step(*this);
         if (auto found = watched.find(socket); found != watched.end() && found->second.parked) {
             watched.erase(found);
             RunLoop::main().unwatchDescriptor(socket);
@@ -705,6 +732,7 @@ struct NetEngine::Impl {
     }
 
     void onDeadline() {
+        Step step(*this);
         const SteadyClock::time_point now = set.stamp();
         if (curlDue && *curlDue <= now) {
             curlDue.reset();
@@ -737,6 +765,7 @@ struct NetEngine::Impl {
     }
 
     void begin(std::uint64_t identifier, std::shared_ptr<NetTransfer> transfer) {
+        Step step(*this);
         // Adding the handle sets curl's timer; when it is due at once (it usually is), the transfer starts
         // here rather than one loop round later.
         if (!set.multi)
@@ -762,11 +791,13 @@ struct NetEngine::Impl {
         curl().share_setopt(set.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     }
     void cancel(std::uint64_t identifier) {
+        Step step(*this);
         set.stamp();
         set.cancel(identifier);
         armDeadline();
     }
     void setPaused(std::uint64_t identifier, bool paused) {
+        Step step(*this);
         set.setPaused(identifier, paused);
         armDeadline();
     }
@@ -785,16 +816,24 @@ NetEngine::NetEngine() {
     impl_->set.curlConnectTimeout = false;
 }
 
-// Every command goes through the main queue, also on the main thread: a transfer that ends at once then
-// still reports after its caller has returned (callers start transfers under their own locks), and no
-// command runs inside a curl callback.
-std::uint64_t NetEngine::start(std::shared_ptr<NetTransfer> transfer) {
-    std::uint64_t identifier = impl_->nextIdentifier++;
+std::uint64_t NetEngine::newIdentifier() {
+    return impl_->nextIdentifier++;
+}
+
+// A transfer started on the main thread outside the engine's own steps begins here, in the caller's round
+// (its request goes out before the loop next waits), rather than a queue hand-over and a loop round later
+// (bench_net BM_KeepAliveGET "cpu_ratio"). Other commands, starts from other threads or from inside a
+// step, and the first transfer go through the main queue: none runs inside a curl callback, and libcurl is
+// opened by the loop, not inside a start the app makes before its first frame (bench_startup).
+void NetEngine::start(std::uint64_t identifier, std::shared_ptr<NetTransfer> transfer) {
     ++impl_->inFlight;  // down again as the end is reported
+    if (DispatchQueue::isMainThread() && impl_->steps == 0 && impl_->set.multi) {
+        impl_->begin(identifier, std::move(transfer));
+        return;
+    }
     DispatchQueue::main()->async([impl = impl_, identifier, transfer = std::move(transfer)]() mutable {
         impl->begin(identifier, std::move(transfer));
     });
-    return identifier;
 }
 
 std::size_t NetEngine::transfersInFlight() const {

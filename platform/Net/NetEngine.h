@@ -11,8 +11,10 @@
 //
 // Threading: start, cancel and setPaused are safe from any thread (from other threads they take effect
 // when the main loop next runs); started transfers move only while the main thread runs the loop, and
-// their callbacks run there and must not block or run the loop. `perform` must not be called on the
-// main thread.
+// their callbacks run there and must not block or run the loop. On the main thread, outside the engine's
+// callbacks, start begins the transfer at once: its callbacks may run before start returns (an address
+// we do not fetch ends there), so the caller must not hold a lock they take. `perform` must not be
+// called on the main thread.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,8 +54,11 @@ struct NetTransfer {
 class NetEngine {
 public:
     static NetEngine& shared();
-    // Starts the transfer; the answer is its identifier for cancel and setPaused.
-    std::uint64_t start(std::shared_ptr<NetTransfer> transfer);
+    // An identifier for a transfer about to start, for cancel and setPaused (which may be called with
+    // it as soon as start has been called).
+    std::uint64_t newIdentifier();
+    // Starts the transfer under `identifier` (from newIdentifier).
+    void start(std::uint64_t identifier, std::shared_ptr<NetTransfer> transfer);
     // Ends it with NSURLErrorCancelled (nothing when it has already ended).
     void cancel(std::uint64_t identifier);
     // Holds or releases the transfer; a held transfer does not time out (its overall time still runs).

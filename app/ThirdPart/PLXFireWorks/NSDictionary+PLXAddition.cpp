@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <string_view>
 
 #include "Dispatch.h"
 #include "NSDate+RFC1123.h"
@@ -13,8 +14,17 @@ std::string lowercase(std::string text) {
     return text;
 }
 
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-    return lowercase(a) == lowercase(b);
+// Compared in place: header names are compared for every field of every answer.
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+bool containsIgnoringCase(std::string_view text, std::string_view part) {
+    return std::search(text.begin(), text.end(), part.begin(), part.end(),
+                       [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); }) !=
+           text.end();
 }
 
 void setField(HTTPHeaderFields& headers, const std::string& name, const std::string& value) {
@@ -45,8 +55,9 @@ std::optional<std::string> plx_objectForInsensitiveKey(const HTTPHeaderFields& h
 }
 
 bool plx_isContentTypeImage(const HTTPHeaderFields& headers) {
-    auto type = plx_objectForInsensitiveKey(headers, "Content-Type");
-    return type && lowercase(*type).find("image") != std::string::npos;
+    for (const auto& [name, value] : headers)
+        if (equalsIgnoringCase(name, "Content-Type")) return containsIgnoringCase(value, "image");
+    return false;
 }
 
 bool plx_hasHTTPCacheHeaders(const HTTPHeaderFields& headers) {

@@ -24,8 +24,9 @@ void PLXFireworkHost::setCacheResponeForFirework(const std::shared_ptr<PLXFirewo
                              const NSCachedURLResponse& proposed) -> std::optional<NSCachedURLResponse> {
             auto firework = weakFirework.lock();
             if (!firework) return std::nullopt;
-            if (plx_isContentTypeImage(proposed.response().allHeaderFields()) || firework->customRequest() ||
-                isPlainDownload(*firework) || firework->cachePattern() != PLXCachePatternHTTP) {
+            // The answer's header fields last: the firework's own settings are cheaper to look at.
+            if (firework->cachePattern() != PLXCachePatternHTTP || firework->customRequest() ||
+                isPlainDownload(*firework) || plx_isContentTypeImage(proposed.response().allHeaderFields())) {
                 return std::nullopt;
             }
             return cacheResponseWithProposedResponse(proposed);
@@ -59,8 +60,9 @@ std::shared_ptr<PLXFirework> PLXFireworkHost::retrieveCachedFireworkWithFirework
 }
 
 void PLXFireworkHost::cacheFirework(const std::shared_ptr<PLXFirework>& firework) {
-    if (plx_isContentTypeImage(firework->responseHttpHeaders()) || firework->customRequest() ||
-        isPlainDownload(*firework) || firework->cachePattern() != PLXCachePatternFreshness) {
+    // The answer's header fields (a copy) last: the firework's own settings are cheaper to look at.
+    if (firework->cachePattern() != PLXCachePatternFreshness || firework->customRequest() ||
+        isPlainDownload(*firework) || plx_isContentTypeImage(firework->responseHttpHeaders())) {
         return;
     }
     if (auto cache = responseObjectCache())

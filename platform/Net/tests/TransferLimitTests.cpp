@@ -119,7 +119,8 @@ TEST_F(TransferLimitTest, DripFedAnswerEndsAtTheOverallTimeThoughNeverIdle) {
     ASSERT_TRUE(drip.error);
     EXPECT_EQ(drip.error->code, NSURLErrorTimedOut);
     // A quick answer is unaffected.
-    EXPECT_FALSE(get(*manager, server.url("/sized?n=10")).error);
+    Result quick = get(*manager, server.url("/sized?n=10"));
+    EXPECT_FALSE(quick.error) << quick.error->localizedDescription() << " (" << quick.error->code << ")";
 }
 
 TEST(TransferThreadsTest, RequestsStartedOnSeveralThreadsAllComplete) {

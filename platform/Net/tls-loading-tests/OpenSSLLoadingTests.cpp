@@ -1,6 +1,7 @@
 // A program that does not link OpenSSL, as the app does not: the TLS library is not in the process until
 // the first TLS connection asks for it, asio's clean-up at exit does not bring it in, and a TLS attempt
-// then goes through it (here against a peer that does not speak TLS, refused with the TLS error).
+// then goes through it (here against a peer that does not speak TLS, refused with the TLS error). Nor is
+// libcurl, which the first HTTP transfer opens from the main loop, not inside the call that starts it.
 // clang-format off
 #include "OpenSSLCalls.h"  // asio's clean-up at exit calls our CONF_modules_unload
 // clang-format on
@@ -12,15 +13,20 @@
 #include <asio.hpp>
 #include <thread>
 
+#include "AFHTTPSessionManager.h"
 #include "Dispatch.h"
 #include "GCDAsyncSocket.h"
 
 namespace {
 
-bool tlsLibraryLoaded() {
-    void* library = dlopen("libssl.so.3", RTLD_NOW | RTLD_NOLOAD);
+bool libraryLoaded(const char* soname) {
+    void* library = dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
     if (library) dlclose(library);
     return library != nullptr;
+}
+
+bool tlsLibraryLoaded() {
+    return libraryLoaded("libssl.so.3");
 }
 
 struct Recorder : GCDAsyncSocketDelegate {
@@ -72,6 +78,20 @@ TEST(OpenSSLLoading, OpenedByTheFirstTLSConnectionOnly) {
     EXPECT_NE(recorder->disconnects[0]->localizedDescription().find("TLS handshake failed"),
               std::string::npos)
         << recorder->disconnects[0]->localizedDescription();
+}
+
+// After the TLS test: libcurl brings libssl with it. An app that starts a request while it builds its
+// first screen must not open libcurl (and the libraries it brings) before that screen is drawn.
+TEST(OpenSSLLoading, TheFirstHTTPTransferOpensLibcurlFromTheMainLoop) {
+    ASSERT_FALSE(libraryLoaded("libcurl.so.4")) << "this program must not link libcurl";
+    auto manager = AFHTTPSessionManager::manager();
+    bool ended = false;
+    manager->GET(
+        "http://127.0.0.1:9/", Value(), [&](const auto&, const Value&) { ended = true; },
+        [&](const auto&, const NSError&) { ended = true; });
+    EXPECT_FALSE(libraryLoaded("libcurl.so.4"));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return ended; }, 30));
+    EXPECT_TRUE(libraryLoaded("libcurl.so.4"));
 }
 
 }  // namespace
