@@ -3,6 +3,7 @@
 #include "AppLauncher.h"
 #include "AppReset.h"
 #include "AuthorizationCenter.h"
+#include "Dispatch.h"
 #include "NetEngine.h"
 #include "PLXFireworkAdapter.h"
 #include "TemporaryContainer.h"
@@ -101,6 +102,19 @@ bool AppTest::waitUntilNothingInFlight(double timeout) {
         [] {
             RunLoop::main().runUntilIdle();
             return NetEngine::shared().transfersInFlight() == 0;
+        },
+        timeout);
+}
+
+bool AppTest::waitUntilResting(double timeout) {
+    int restingRounds = 0;
+    return waitFor(
+        [&] {
+            RunLoop::main().runUntilIdle();
+            const bool resting = NetEngine::shared().transfersInFlight() == 0 &&
+                                 DispatchQueue::backgroundBlocksInProgress() == 0;
+            restingRounds = resting ? restingRounds + 1 : 0;
+            return restingRounds >= 3;
         },
         timeout);
 }

@@ -67,6 +67,9 @@ protected:
     // Runs the main loop until no request is in flight and nothing is ready on the main queue, so a
     // follow-up request that a completion would have started has started and ended by then.
     static bool waitUntilNothingInFlight(double timeout = 10);
+    // As waitUntilNothingInFlight, and no background queue has a block under way or waiting either (a store
+    // write an answer started): the same three times in a row.
+    static bool waitUntilResting(double timeout = 30);
     // Moves the manual clock on (with `manualClock`) and settles.
     void advance(double seconds);
     // Lets time pass on whichever clock is in force, and settles.

@@ -235,6 +235,9 @@ std::size_t SQLiteDatabaseQueue::pendingCount() const {
 }
 
 bool SQLiteDatabaseQueue::writePending(SQLiteDatabase& db) {
+    // An empty database standing in for a file not taken holds none of the tables: the writes wait for a
+    // file.
+    if (onStandIn_ && &db == db_.get()) return pendingCount() == 0;
     std::vector<std::pair<std::string, Write>> writes;
     {
         std::lock_guard<std::mutex> lock(pendingMutex_);

@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <ctime>
 #include <mutex>
 #include <utility>
 
@@ -90,18 +89,6 @@ std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::connectionWithDatabasePa
     if (queue) connectionPool_[key] = queue;  // a failed open is not kept, so the next call tries again
     return queue;
 }
-
-namespace {
-// "20261215-081300": the moment a file was moved aside, as a person reads it in the folder.
-std::string localTimeStamp() {
-    const auto now = static_cast<std::time_t>(Clock::current().wallNow());
-    std::tm parts{};
-    localtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
-    return text;
-}
-}  // namespace
 
 namespace {
 // The file opened read-only as immutable: SQLite neither locks it nor looks at a journal beside it
@@ -216,7 +203,7 @@ std::string ZBDatabaseManager::moveAside(const std::string& path, Aside why) {
         QLOG_ERROR("Database: cannot remove " + path + ", a copy of " + kept);
         return "";
     }
-    const std::string stem = path + asideWord(why) + localTimeStamp();
+    const std::string stem = path + asideWord(why) + localTimeStampForFileName();
     std::string aside = stem;
     for (int n = 2; files.fileExistsAtPath(aside); ++n) aside = stem + "-" + std::to_string(n);
     if (!files.moveItemAtPath(path, aside)) {

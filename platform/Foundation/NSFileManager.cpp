@@ -9,9 +9,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+
+#include "Dispatch.h"
 
 namespace fs = std::filesystem;
 
@@ -333,4 +336,13 @@ std::string stringByAppendingPathComponent(const std::string& base, const std::s
     std::string right = start == std::string::npos ? "" : component.substr(start);
     if (right.empty()) return left.empty() ? "/" : left;
     return left + "/" + right;
+}
+
+std::string localTimeStampForFileName() {
+    const auto now = static_cast<std::time_t>(Clock::current().wallNow());
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    return text;
 }

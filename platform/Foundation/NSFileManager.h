@@ -85,5 +85,9 @@ private:
     std::string error_;
 };
 
+// "20261215-081300": the wall clock's moment in local time, as a person reads it in a file name (a file
+// kept aside is named with it).
+std::string localTimeStampForFileName();
+
 // Joins path components with one "/".
 std::string stringByAppendingPathComponent(const std::string& base, const std::string& component);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -62,16 +61,6 @@ std::string standardPath() {
 
 // A failing disk is not asked again every second: each retry waits twice as long, up to this.
 constexpr double longestRetryDelay = 60;
-
-// "20261215-081300": when an unreadable file was moved aside, as a person reads it in the folder.
-std::string localTimeStamp() {
-    const auto now = static_cast<std::time_t>(Clock::current().wallNow());
-    std::tm parts{};
-    localtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
-    return text;
-}
 
 void tellWriteFailed(const std::string& path) {
     NSNotificationCenter::defaultCenter().post(NSUserDefaults::writeFailedNotification, nullptr,
@@ -187,7 +176,7 @@ void NSUserDefaults::State::load() {
 
 void NSUserDefaults::State::keepUnreadableAside() {
     NSFileManager& fm = NSFileManager::defaultManager();
-    const std::string stamp = localTimeStamp();
+    const std::string stamp = localTimeStampForFileName();
     std::string aside = path + ".unreadable-" + stamp;
     for (int n = 2; fm.fileExistsAtPath(aside); ++n)
         aside = path + ".unreadable-" + stamp + "-" + std::to_string(n);

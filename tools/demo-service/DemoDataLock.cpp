@@ -12,34 +12,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "FileLockHolder.h"
+
 namespace {
 
-bool isRunning(long id) {
-    return id > 0 && (::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM);
-}
-
-// The process the system's lock table names as holding a flock on the file `fd` is open on; 0 when none is
-// listed or the one listed has ended.
-long flockHolderOf(int fd) {
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) return 0;
-    std::FILE* table = std::fopen("/proc/locks", "re");
-    if (!table) return 0;
-    long holder = 0;
-    char line[256];
-    while (holder == 0 && std::fgets(line, sizeof line, table)) {
-        // "1: FLOCK  ADVISORY  WRITE 1234 fe:00:5678 0 EOF"; a waiter's line reads "1: -> FLOCK ...".
-        long id = 0;
-        unsigned int major = 0, minor = 0;
-        std::uintmax_t inode = 0;
-        if (std::sscanf(line, "%*d: FLOCK %*s %*s %ld %x:%x:%" SCNuMAX, &id, &major, &minor, &inode) == 4 &&
-            major == ::major(status.st_dev) && minor == ::minor(status.st_dev) && inode == status.st_ino &&
-            isRunning(id))
-            holder = id;
-    }
-    std::fclose(table);
-    return holder;
-}
+using file_lock_holder::flockHolderOf;
+using file_lock_holder::isRunning;
 
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;

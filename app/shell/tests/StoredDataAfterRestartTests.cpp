@@ -384,7 +384,10 @@ protected:
         delegate_ = launch();
         ASSERT_TRUE(AuthorizationCenter::defaultCenter().account());
         ASSERT_TRUE(waitFor([&] { return shownTotal() == storedTotal; })) << "shows: " << shownTotal();
-        waitUntilNothingInFlight();
+        // The copy lands while the app rests: no answer awaited and no store write under way on a
+        // background queue. A copy that meets the app's own commit half way is a file written by two at
+        // once, which the queue's own tests cover.
+        ASSERT_TRUE(waitUntilResting());
         ASSERT_FALSE(storedExams().empty());
 
         const std::string putThere = contents();
