@@ -212,15 +212,15 @@ TEST_P(ScreensAfterASetAsideTest, TheNoticeBadgesCountTheBoxsNoticesAgain) {
     ASSERT_NO_FATAL_FAILURE(putInPlace(GetParam().put));
     ASSERT_TRUE(driver_.tapTab(1));
     ASSERT_TRUE(waitForTheSetAside());
-    EXPECT_TRUE(waitFor([&] {
-        return ZBNoticeService::unreadNoticeCount() == notices && shownTutoringBadge() == tutorings &&
-               showsNoticeDot();
-    })) << "notices: "
-        << ZBNoticeService::unreadNoticeCount() << ", badge: " << shownTutoringBadge()
-        << ", dot: " << showsNoticeDot();
+    EXPECT_TRUE(waitFor([&] { return ZBNoticeService::unreadNoticeCount() == notices && showsNoticeDot(); }))
+        << "notices: " << ZBNoticeService::unreadNoticeCount() << ", dot: " << showsNoticeDot();
     waitUntilNothingInFlight();
     EXPECT_EQ(ZBNoticeService::unreadNoticeCount(), notices);  // each notice once
     EXPECT_EQ(ZBNoticeService::unreadTutoringCount(), DemoMessageBox::seededTutoringNotices);
+    // The improve tab counts its tutorings when shown.
+    for (long tab : {0L, 1L}) ASSERT_TRUE(driver_.tapTab(tab));
+    EXPECT_TRUE(waitFor([&] { return shownTutoringBadge() == tutorings; }))
+        << "badge: " << shownTutoringBadge();
 }
 
 INSTANTIATE_TEST_SUITE_P(PutInPlace, ScreensAfterASetAsideTest,
