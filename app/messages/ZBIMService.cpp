@@ -62,6 +62,11 @@ void ZBIMService::syncFromTheStartWhenNoNoticeIsStored() {
     link.messageBox().forgetVersion();
 }
 
+void ZBIMService::syncAgainAfterTheFileWentAside() {
+    syncFromTheStartWhenNoNoticeIsStored();
+    IMServerCommunicator::sharedInstance().syncMessageBox();
+}
+
 void ZBIMService::disconnectIM() {
     IMServerCommunicator::sharedInstance().disconnectSocket();
 }

@@ -41,6 +41,10 @@ public:
     // way, is answered.
     static void imConnect(std::function<void()> connected);
     static void disconnectIM();
+    // After the account's file was set aside while the link stays up: the box's version the device kept
+    // belonged to the file that is gone, so it is forgotten as on a connect (when no notice is stored),
+    // and the box is synced again on the link that is up. A link not up syncs on its next link-up.
+    static void syncAgainAfterTheFileWentAside();
     // Whether the link is up carrying the push token known now. A connect sent before the token came is
     // closed in order and made again with it, and while that close waits the link still says it is
     // connected: until then this is false.

@@ -168,10 +168,14 @@ void AppDelegate::observeAccountFileSetAside() {
                                          ? anotherAccountsFileToast
                                          : databaseRebuiltToast);
             // What the screens show came from the file now aside, and the new one holds nothing yet: they ask
-            // the service again, as when the app comes back to the foreground.
+            // the service again, as when the app comes back to the foreground, and the notices the file held
+            // come again from the message box (the link stays up, so no link-up syncs it).
             std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
             DispatchQueue::main()->async([weakSelf] {
-                if (auto self = weakSelf.lock()) self->refreshEveryScreen();
+                auto self = weakSelf.lock();
+                if (!self) return;
+                ZBIMService::syncAgainAfterTheFileWentAside();
+                self->refreshEveryScreen();
             });
         });
 }

@@ -443,6 +443,16 @@ void IMServerCommunicator::disconnectSocket() {
     });
 }
 
+void IMServerCommunicator::syncMessageBox() {
+    std::weak_ptr<IMServerCommunicator> weakSelf = weak_from_this();
+    socketQueue_->async([weakSelf] {
+        auto self = weakSelf.lock();
+        if (!self || self->connectState_.load() != IMConnectStateConnected || self->isActiveDisconnect_)
+            return;
+        self->syncAndNotifyObservers();
+    });
+}
+
 // ---------------------------------------------------------------------------------------------
 // Content.
 

@@ -105,6 +105,10 @@ public:
     // Closes the TCP connection without telling the server; no block is called. An attempt still in its
     // name-service lookups is given up before it opens a connection (the link ends idle, reset).
     void disconnectSocket();
+    // Syncs the message box on the link that is up, as a hint does: from the box's version as it is then
+    // (forgotten before the call: from the start), its messages going to the observers. A link not up
+    // does nothing here (its link-up syncs), nor does one closing.
+    void syncMessageBox();
     bool isServerConnected() const override;
     std::string userId() const override;
     std::int64_t connectState() const { return connectState_.load(); }

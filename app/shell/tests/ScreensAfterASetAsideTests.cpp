@@ -1,17 +1,22 @@
 // What the screens show after the account's file was set aside while the app runs (another student's file,
 // or a damaged one, put in its place): nothing of the old file stays on them, and each asks the service
 // again. The improve tab shows the student's figures again, without a trip to the background, and the
-// wrong-question book counts the student's exams without the score query opened first.
+// wrong-question book counts the student's exams without the score query opened first. The notices the
+// file held come again from the message box: the tutoring badge and the tab bar's dot show again.
 #include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
 
+#include "BadgeView.h"
 #include "DemoAccounts.h"
+#include "DemoMessageBox.h"
 #include "ShellTestSupport.h"
 #include "UILabel.h"
 #include "ZBDataBaseUtility.h"
 #include "ZBImproveViewController.h"
+#include "ZBNoticeService.h"
+#include "ZBTabBarController.h"
 #include "ZBWQCollectionHeaderView.h"
 #include "ZBWQCollectionView.h"
 #include "ZBWrongQuestionController.h"
@@ -118,6 +123,20 @@ protected:
         if (put == PutInPlace::aDamagedFile) std::fill(bytes.begin(), bytes.begin() + 100, 'x');
         ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(fileOf(DemoAccounts::student), bytes));
     }
+    // The number the tutoring badges of the improve tab show ("" without one), and whether the tab bar's dot
+    // for unread notices shows.
+    std::string shownTutoringBadge() {
+        driver_.settle();
+        std::string shown;
+        for (const auto& badge : driver_.findViewsOfClass<BadgeView>())
+            if (driver_.isVisible(*badge)) shown += badge->value();
+        return shown;
+    }
+    bool showsNoticeDot() {
+        driver_.settle();
+        auto tabs = delegate_ ? delegate_->tabBarController() : nullptr;
+        return tabs && tabs->badgeView()->alpha() > 0;
+    }
     // Waits until the file in place has been met and set aside.
     bool waitForTheSetAside() {
         return waitFor([&] { return setAside_ > 0; });
@@ -176,6 +195,32 @@ TEST_P(ScreensAfterASetAsideTest, TheWrongQuestionBookCountsTheStudentsExams) {
     ASSERT_TRUE(driver_.tapBack());
     passTime(1);
     EXPECT_TRUE(waitFor([&] { return shownTotal() == newestTotal; })) << "shows: " << shownTotal();
+}
+
+// The student's notices were synced into the file; the file is put in place and met: the notices come
+// again from the message box without a trip to the background, and the badges count them again.
+TEST_P(ScreensAfterASetAsideTest, TheNoticeBadgesCountTheBoxsNoticesAgain) {
+    const std::string tutorings = std::to_string(DemoMessageBox::seededTutoringNotices);
+    const long notices = DemoMessageBox::seededGeneralNotices + DemoMessageBox::seededTutoringNotices;
+    ASSERT_NO_FATAL_FAILURE(twoStudentsSignIn());
+    ASSERT_TRUE(driver_.tapTab(1));
+    ASSERT_TRUE(waitFor([&] { return shownTutoringBadge() == tutorings && showsNoticeDot(); }))
+        << "badge: " << shownTutoringBadge();
+    ASSERT_EQ(ZBNoticeService::unreadNoticeCount(), notices);
+
+    ASSERT_TRUE(driver_.tapTab(0));
+    ASSERT_NO_FATAL_FAILURE(putInPlace(GetParam().put));
+    ASSERT_TRUE(driver_.tapTab(1));
+    ASSERT_TRUE(waitForTheSetAside());
+    EXPECT_TRUE(waitFor([&] { return ZBNoticeService::unreadNoticeCount() == notices && showsNoticeDot(); }))
+        << "notices: " << ZBNoticeService::unreadNoticeCount() << ", dot: " << showsNoticeDot();
+    waitUntilNothingInFlight();
+    EXPECT_EQ(ZBNoticeService::unreadNoticeCount(), notices);  // each notice once
+    EXPECT_EQ(ZBNoticeService::unreadTutoringCount(), DemoMessageBox::seededTutoringNotices);
+    // The improve tab counts its tutorings when shown.
+    for (long tab : {0L, 1L}) ASSERT_TRUE(driver_.tapTab(tab));
+    EXPECT_TRUE(waitFor([&] { return shownTutoringBadge() == tutorings; }))
+        << "badge: " << shownTutoringBadge();
 }
 
 INSTANTIATE_TEST_SUITE_P(PutInPlace, ScreensAfterASetAsideTest,

@@ -176,6 +176,31 @@ TEST_F(LinkDemoTest, ANoticePushedWhileTheLinkIsDownArrivesOnceAtTheNextConnect)
               observer->syncs()[3][0].version);
 }
 
+// Asked on the link that is up, with the box's version forgotten, the sync brings the box from its start
+// again over the same connection.
+TEST_F(LinkDemoTest, ASyncAskedOnTheLinkThatIsUpStartsAgainFromAForgottenVersion) {
+    const std::string noticeId = server().pushNotice(student, R"({"body":"周五放假","mode":"0"})");
+    auto observer = std::make_shared<RecordingObserver>();
+    auto countNotice = [&] {
+        int found = 0;
+        for (const auto& sync : observer->syncs())
+            for (const auto& m : sync) found += m.msgId == noticeId;
+        return found;
+    };
+    client_->addObserver(observer);
+    BlockLog log;
+    ASSERT_TRUE(connect(log));
+    ASSERT_TRUE(waitFor([&] { return countNotice() == 1; }));
+    const auto connections = server().connections().size();
+
+    NSUserDefaults::standardUserDefaults().removeObjectForKey(IMMessageBox::versionKey(student));
+    client_->messageBox().forgetVersion();
+    client_->syncMessageBox();
+    EXPECT_TRUE(waitFor([&] { return countNotice() == 2; })) << countNotice();
+    EXPECT_TRUE(client_->isServerConnected());
+    EXPECT_EQ(server().connections().size(), connections);
+}
+
 // The app leaves and comes straight back, before the dropped connection has closed: the link comes up
 // again with the token given on the way back, and a notice pushed then reaches the observer added then.
 TEST_F(LinkDemoTest, AReturnRightAfterLeavingBringsTheLinkBackForTheNextNotice) {
