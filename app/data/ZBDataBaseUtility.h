@@ -13,11 +13,12 @@
 // new one made in one transaction (under the open connection, the store operation under way then runs in
 // the new one, or is refused and, as a refresh, done again there). A file found no database is set aside the
 // same way, and so is one that had content (the open file always has its tables) and was emptied or cut to
-// nothing, and one that another writer wrote while the app's own commit wrote it too (pages of both). A file set aside under the open connection is told by `accountFileSetAsideNotification`, and one
-// set aside at the set-up by its answer. A file without the record (an earlier version's) is taken and given
-// it; this account's own file changed from outside is taken as it now is, on a connection of its own. A file
-// that cannot be set aside (its folder cannot be written) is neither read nor written: the store operations
-// run on an empty database and their writes are refused until it can be.
+// nothing, and one that another writer wrote while the app's own commit wrote it too (pages of both). A file
+// set aside under the open connection is told by `accountFileSetAsideNotification`, and one set aside at the
+// set-up by its answer. A file without the record (an earlier version's) is taken and given it; this
+// account's own file changed from outside is taken as it now is, on a connection of its own. A file that
+// cannot be set aside (its folder cannot be written) is neither read nor written: the store operations run on
+// an empty database and their writes are refused until it can be.
 //
 // When the file cannot be made or opened, or gets no tables (a read-only container, a full disk), the
 // session runs on a database in memory: every record class is bound, and nothing is kept past it; the next
