@@ -190,7 +190,7 @@ void SQLiteDatabaseQueue::lookAfterBlock() {
     if (inMemory_ || onStandIn_) return;
     // A commit seen through a query's rows.
     db_->afterStep();
-    bool changed = changedByAnother_ || db_->metDamagedFile();
+    bool changed = changedByAnother_;
     const FileStamp now = FileStamp::of(path_);
     if (!(now == stamp_)) changed = true;
     // SQLite reads the file's header now: another writer's change moves it, even one the stamp misses.
@@ -198,6 +198,7 @@ void SQLiteDatabaseQueue::lookAfterBlock() {
         if (otherWriters_ && *otherWriters != *otherWriters_) changed = true;
         otherWriters_ = otherWriters;
     }
+    // A statement of the block, or the header read just now, found the file no database.
     if (db_->metDamagedFile()) changed = true;
     if (!changed) return;
     // Nothing stands at the path: as before each block, the old connection stays.
