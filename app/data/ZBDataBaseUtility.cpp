@@ -241,10 +241,13 @@ const char* reasonText(ZBDatabaseManager::Aside why) {
 // current schema.
 std::unique_ptr<SQLiteDatabase> openReplacedAccountFile(const std::string& path, const std::string& userId,
                                                         bool mixed) {
-    std::string aside;
-    const std::optional<ZBDatabaseManager::Aside> why = reasonToSetAside(path, userId, mixed);
+    // Judged once a copy into it is done (ZBDatabaseManager::setAsideIfJudged); the mix of two writers' pages
+    // is the open file's alone, not of what a copy writes on into the file kept aside.
+    const ZBDatabaseManager::Judged judged = ZBDatabaseManager::sharedManager().setAsideIfJudged(
+        path, [&](const std::string& file) { return reasonToSetAside(file, userId, mixed && file == path); });
+    const std::optional<ZBDatabaseManager::Aside> why = judged.why;
+    const std::string& aside = judged.keptAs;
     if (why) {
-        aside = ZBDatabaseManager::moveAside(path, *why);
         // Not moved: nothing is opened, and the queue reads and writes nothing of that file.
         if (aside.empty()) return nullptr;
         QLOG_WARN("Database: the file now at " + path +

@@ -1,8 +1,17 @@
 #include "ZBDatabaseManager.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sqlite3.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -159,95 +168,234 @@ const char* asideWord(ZBDatabaseManager::Aside why) {
 
 constexpr const char* sidecars[] = {"-journal", "-wal", "-shm"};
 
-bool hasSidecar(const std::string& path) {
-    const NSFileManager& files = NSFileManager::defaultManager();
-    return std::any_of(std::begin(sidecars), std::end(sidecars),
-                       [&](const char* sidecar) { return files.fileExistsAtPath(path + sidecar); });
-}
-
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// A file kept aside before for `path`, for any reason, whose bytes are those of the file, neither of the two
-// with a journal beside it; "" when there is none.
-std::string keptCopyOf(const std::string& path) {
-    if (hasSidecar(path)) return "";
+// The same contents: the same bytes, and the same journal files beside each with the same bytes (a journal
+// is part of what a file holds: played into it, it changes what it reads). Sizes first, bytes only then.
+bool sameContents(const std::string& one, const std::string& other) {
+    const NSFileManager& files = NSFileManager::defaultManager();
+    std::vector<std::string> parts = {""};
+    for (const char* sidecar : sidecars) {
+        const bool inOne = files.fileExistsAtPath(one + sidecar);
+        if (inOne != files.fileExistsAtPath(other + sidecar)) return false;
+        if (inOne) parts.emplace_back(sidecar);
+    }
+    for (const std::string& part : parts)
+        if (files.sizeAtPath(one + part) != files.sizeAtPath(other + part)) return false;
+    for (const std::string& part : parts) {
+        const std::optional<Bytes> bytes = files.contentsAtPath(one + part);
+        if (!bytes || bytes != files.contentsAtPath(other + part)) return false;
+    }
+    return true;
+}
+
+// Another file kept aside for `path` (for any reason) with the contents of the kept file `kept`; "" when
+// there is none.
+std::string keptCopyOf(const std::string& path, const std::string& kept) {
     const NSFileManager& files = NSFileManager::defaultManager();
     const std::size_t slash = path.rfind('/');
     const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash);
     const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-    const std::uint64_t size = files.sizeAtPath(path);
-    std::optional<Bytes> bytes;
     for (const std::string& entry : files.contentsOfDirectoryAtPath(directory)) {
-        const bool kept = std::any_of(
+        const bool keptForPath = std::any_of(
             std::begin(ZBDatabaseManager::asideReasons), std::end(ZBDatabaseManager::asideReasons),
             [&](ZBDatabaseManager::Aside why) { return entry.rfind(name + asideWord(why), 0) == 0; });
-        if (!kept || std::any_of(std::begin(sidecars), std::end(sidecars),
-                                 [&](const char* sidecar) { return endsWith(entry, sidecar); }))
+        if (!keptForPath || std::any_of(std::begin(sidecars), std::end(sidecars),
+                                        [&](const char* sidecar) { return endsWith(entry, sidecar); }))
             continue;
-        const std::string keptPath = stringByAppendingPathComponent(directory, entry);
-        if (hasSidecar(keptPath) || files.sizeAtPath(keptPath) != size) continue;
-        if (!bytes) bytes = files.contentsAtPath(path);
-        if (bytes && files.contentsAtPath(keptPath) == bytes) return keptPath;
+        const std::string other = stringByAppendingPathComponent(directory, entry);
+        if (other != kept && sameContents(kept, other)) return other;
     }
     return "";
 }
-}  // namespace
 
-std::string ZBDatabaseManager::moveAside(const std::string& path, Aside why) {
+// Moves the file, with the journal files beside it, to a free name for `path` kept aside for `why`,
+// owner-only; the name, or "" (logged) when it could not be moved.
+std::string moveToKeptName(const std::string& file, const std::string& path, ZBDatabaseManager::Aside why) {
     NSFileManager& files = NSFileManager::defaultManager();
-    // The same content kept already: the copy goes, the kept one stands for it.
-    if (const std::string kept = keptCopyOf(path); !kept.empty()) {
-        if (files.removeItemAtPath(path)) return kept;
-        QLOG_ERROR("Database: cannot remove " + path + ", a copy of " + kept);
-        return "";
-    }
     const std::string stem = path + asideWord(why) + localTimeStampForFileName();
     std::string aside = stem;
     for (int n = 2; files.fileExistsAtPath(aside); ++n) aside = stem + "-" + std::to_string(n);
-    if (!files.moveItemAtPath(path, aside)) {
-        QLOG_ERROR("Database: cannot move " + path + " aside");
+    if (!files.moveItemAtPath(file, aside)) {
+        QLOG_ERROR("Database: cannot move " + file + " aside");
         return "";
     }
     files.makeOwnerOnly(aside);
     // A journal left by the file belongs to it: next to the new file it would be played into it.
     for (const char* sidecar : sidecars) {
-        if (!files.fileExistsAtPath(path + sidecar)) continue;
-        files.moveItemAtPath(path + sidecar, aside + sidecar);
+        if (!files.fileExistsAtPath(file + sidecar)) continue;
+        files.moveItemAtPath(file + sidecar, aside + sidecar);
         files.makeOwnerOnly(aside + sidecar);
     }
     return aside;
 }
 
+// The file just kept aside for `path`, or the one kept before with the same contents, which stands for it
+// (the copy goes, with its journal files).
+std::string keptOnce(const std::string& path, const std::string& kept) {
+    const std::string earlier = keptCopyOf(path, kept);
+    if (earlier.empty()) return kept;
+    NSFileManager& files = NSFileManager::defaultManager();
+    for (const char* sidecar : sidecars)
+        if (files.fileExistsAtPath(kept + sidecar)) files.removeItemAtPath(kept + sidecar);
+    if (files.removeItemAtPath(kept)) return earlier;
+    QLOG_ERROR("Database: cannot remove " + kept + ", a copy of " + earlier);
+    return kept;
+}
+
+// Whether the descriptor `fd` of the process `process` writes in sequence: open write-only, or read-write
+// with its offset moved past the start ("pos" and "flags", octal, in its fdinfo).
+bool writesInSequence(const std::string& process, const std::string& fd) {
+    std::FILE* info = std::fopen(("/proc/" + process + "/fdinfo/" + fd).c_str(), "re");
+    if (!info) return false;
+    long long position = 0;
+    unsigned int flags = 0;
+    bool flagsRead = false;
+    char line[256];
+    while (std::fgets(line, sizeof line, info)) {
+        if (std::sscanf(line, "flags: %o", &flags) == 1) flagsRead = true;
+        std::sscanf(line, "pos: %lld", &position);
+    }
+    std::fclose(info);
+    const unsigned int access = flags & O_ACCMODE;
+    return flagsRead && (access == O_WRONLY || (access == O_RDWR && position > 0));
+}
+}  // namespace
+
+std::vector<long> ZBDatabaseManager::otherWritersOf(const std::string& path) {
+    std::vector<long> writers;
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return writers;
+    DIR* processes = ::opendir("/proc");
+    if (!processes) return writers;
+    const long self = ::getpid();
+    while (const dirent* process = ::readdir(processes)) {
+        char* end = nullptr;
+        const long id = std::strtol(process->d_name, &end, 10);
+        if (id <= 0 || *end != '\0' || id == self) continue;
+        const std::string descriptorsPath = std::string("/proc/") + process->d_name + "/fd";
+        DIR* descriptors = ::opendir(descriptorsPath.c_str());
+        if (!descriptors) continue;  // ended meanwhile, or another user's
+        while (const dirent* fd = ::readdir(descriptors)) {
+            if (fd->d_name[0] == '.') continue;
+            struct stat target {};
+            if (::stat((descriptorsPath + "/" + fd->d_name).c_str(), &target) != 0 ||
+                target.st_dev != file.st_dev || target.st_ino != file.st_ino)
+                continue;
+            if (writesInSequence(process->d_name, fd->d_name)) {
+                writers.push_back(id);
+                break;
+            }
+        }
+        ::closedir(descriptors);
+    }
+    ::closedir(processes);
+    return writers;
+}
+
+ZBDatabaseManager::Writers ZBDatabaseManager::waitForOtherWriters(const std::string& path) {
+    using std::chrono::steady_clock;
+    // Watched before the table is read, so that a writer closing the file after the look wakes the wait; the
+    // tenth of a second covers what the watch misses (another file moved into the name).
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch >= 0) ::inotify_add_watch(watch, path.c_str(), IN_CLOSE_WRITE);
+    const steady_clock::time_point deadline =
+        steady_clock::now() +
+        std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(writersWaitLimit));
+    Writers found = Writers::none;
+    for (;;) {
+        const std::vector<long> writers = otherWritersOf(path);
+        if (writers.empty()) break;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady_clock::now());
+        if (left.count() <= 0) {
+            QLOG_WARN("Database: " + path + " is still being written by process " +
+                      std::to_string(writers[0]) + "; it is judged as it is now");
+            found = Writers::stillWriting;
+            break;
+        }
+        found = Writers::done;
+        pollfd closed{watch, POLLIN, 0};
+        ::poll(&closed, watch >= 0 ? 1 : 0, static_cast<int>(std::min<long long>(left.count(), 100)));
+        alignas(inotify_event) char events[4096];
+        while (watch >= 0 && ::read(watch, events, sizeof events) > 0) {
+        }
+    }
+    if (watch >= 0) ::close(watch);
+    return found;
+}
+
+void ZBDatabaseManager::setWritersWait(WritersWait wait) {
+    std::unique_lock lock(mutex_);
+    writersWait_ = std::move(wait);
+}
+
+std::string ZBDatabaseManager::moveAside(const std::string& path, Aside why) {
+    const std::string kept = moveToKeptName(path, path, why);
+    return kept.empty() ? kept : keptOnce(path, kept);
+}
+
+ZBDatabaseManager::Judged ZBDatabaseManager::setAsideIfJudged(const std::string& path, const Judge& judge,
+                                                              const std::function<void()>& beforeTheMove) {
+    WritersWait wait;
+    {
+        std::shared_lock lock(mutex_);
+        wait = writersWait_;
+    }
+    if (!wait) wait = &ZBDatabaseManager::waitForOtherWriters;
+    Judged judged;
+    const Writers writers = wait(path);
+    judged.why = judge(path);
+    if (!judged.why) return judged;
+    if (beforeTheMove) beforeTheMove();
+    std::string kept = moveToKeptName(path, path, *judged.why);
+    if (kept.empty()) return judged;
+    // A copy begun after the look writes on into the kept file (the move keeps the file it writes into): once
+    // it is done, the kept file is named for what it holds. A writer already waited for to the end of the
+    // wait is not waited for twice.
+    if (writers != Writers::stillWriting && wait(kept) != Writers::none) {
+        const std::optional<Aside> now = judge(kept);
+        if (now && *now != *judged.why) {
+            if (std::string renamed = moveToKeptName(kept, path, *now); !renamed.empty()) {
+                kept = renamed;
+                judged.why = now;
+            }
+        }
+    }
+    judged.keptAs = keptOnce(path, kept);
+    return judged;
+}
+
 ZBDatabaseManager::Opened ZBDatabaseManager::connectionReplacingDamagedFile(const std::string& path,
                                                                             const FileCheck& setAside) {
     // Judged before SQLite opens it for writing, which would take up a journal or log lying beside it.
-    Opened opened;
-    const bool damaged = isDamagedDatabase(path);
-    if (!damaged && !(setAside && isPlainFile(path) && setAside(path))) {
-        opened.queue = connectionWithDatabasePath(path);
-        return opened;
-    }
-    disConnectDatabase(path);
-    std::shared_ptr<SQLiteDatabaseQueue> ahead;  // closed outside the lock, before the file moves
-    {
+    const Judge judge = [&](const std::string& file) -> std::optional<Aside> {
+        if (isDamagedDatabase(file)) return Aside::damaged;
+        if (setAside && isPlainFile(file) && setAside(file)) return Aside::anotherAccount;
+        return std::nullopt;
+    };
+    const Judged judged = setAsideIfJudged(path, judge, [&] {
+        disConnectDatabase(path);
+        std::shared_ptr<SQLiteDatabaseQueue> ahead;  // closed outside the lock, before the file moves
         std::unique_lock lock(mutex_);
         if (ahead_ && aheadPath_ == path) {
             aheadPath_.clear();
             ahead = std::exchange(ahead_, nullptr);
         }
-    }
-    ahead.reset();
-    const std::string aside = moveAside(path, damaged ? Aside::damaged : Aside::anotherAccount);
-    if (aside.empty()) {
+    });
+    Opened opened;
+    if (judged.why && judged.keptAs.empty()) {
         QLOG_ERROR("Database: the account database " + path + " stays closed");
         return opened;
     }
-    QLOG_WARN("Database: " + path + (damaged ? " was damaged" : " is not this account's") + "; kept as " +
-              aside + ", a new one made in its place");
-    opened.movedTo = aside;
-    opened.damaged = damaged;
+    if (judged.why) {
+        opened.damaged = *judged.why == Aside::damaged;
+        opened.movedTo = judged.keptAs;
+        QLOG_WARN("Database: " + path + (opened.damaged ? " was damaged" : " is not this account's") +
+                  "; kept as " + judged.keptAs + ", a new one made in its place");
+    }
     opened.queue = connectionWithDatabasePath(path);
     return opened;
 }

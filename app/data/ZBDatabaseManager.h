@@ -4,7 +4,8 @@
 // queue of the database that holds the class's table. The account database setup fills it at sign-in.
 //
 // Threading: safe from any thread; both maps are guarded by one reader-writer lock, so store operations
-// may read the registry while the setup at sign-in rebinds the classes.
+// may read the registry while the setup at sign-in rebinds the classes. A file being set aside while another
+// process still writes it holds up the calling thread until that writer is done (at most writersWaitLimit).
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,7 +37,7 @@ public:
     // the file cannot be opened.
     std::shared_ptr<SQLiteDatabaseQueue> connectionWithDatabasePath(const std::string& path);
     // As connectionWithDatabasePath, and when the file is there but is no database any more (cut short,
-    // overwritten), or `setAside` judges it another account's, it is moved aside (moveAside, named for
+    // overwritten), or `setAside` judges it another account's, it is moved aside (setAsideIfJudged, named for
     // which of the two) and a new empty database is made in its place. The answer's `movedTo` names where the
     // file went (empty when nothing was moved), and `damaged` whether it went for being no database.
     struct Opened {
@@ -54,12 +55,48 @@ public:
     enum class Aside { damaged, anotherAccount, emptied };
     static constexpr Aside asideReasons[] = {Aside::damaged, Aside::anotherAccount, Aside::emptied};
     // Moves the file, with whatever journal it left, to "<path><why><YYYYmmdd-HHMMSS>" (local time;
-    // owner-only; nothing of it deleted): kept for whoever wants it back, out of the way of a new file. A
-    // file whose bytes are those of one kept aside before for the path (for any reason; neither with a
-    // journal) is not kept twice: it is removed, and the kept one answered. Answers where it went; ""
-    // (logged) when it could not be moved. What holds the file open must have let it go
-    // (disConnectDatabase).
+    // owner-only; nothing of it deleted): kept for whoever wants it back, out of the way of a new file. Kept
+    // once: when a file kept aside before for the path (for any reason) has the same contents (the same
+    // bytes, and the same journal files beside it with the same bytes), the one just moved is removed and the
+    // earlier one answered. Answers where it is kept; "" (logged) when it could not be moved. What holds the
+    // file open must have let it go (disConnectDatabase).
     static std::string moveAside(const std::string& path, Aside why = Aside::damaged);
+
+    // Why a file is to be set aside; none when it is taken.
+    using Judge = std::function<std::optional<Aside>(const std::string& path)>;
+    struct Judged {
+        std::optional<Aside> why;  // none: the file stays where it is
+        std::string keptAs;        // where it is kept; "" (logged) when it could not be moved
+    };
+    // Judges the file once no other process writes into it (waitForOtherWriters: a copy into it still under
+    // way leaves it empty or half written), and when `judge` says so runs `beforeTheMove` (which lets go of
+    // what holds the file open) and moves it aside as moveAside does. A writer that opened it between the
+    // look and the move goes on writing into the kept file: that one is waited for too, and the kept file
+    // judged again, renamed for what it then holds, and only then compared with those kept before. `why` is
+    // the last judgement.
+    Judged setAsideIfJudged(const std::string& path, const Judge& judge,
+                            const std::function<void()>& beforeTheMove = nullptr);
+
+    // The processes other than this one that write the file: those holding it open write-only, or
+    // read-write at an offset past its start (a copy, `dd`, a shell's redirection write in sequence). A
+    // database connection (the SQLite shell, another program's) holds it read-write and writes at
+    // positions, its offset staying at the start: it is no copy, and is not counted. Read from the system's
+    // tables (/proc); processes of other users are not seen.
+    static std::vector<long> otherWritersOf(const std::string& path);
+    // What a wait for the other writers of a file found: none at all, all of them done with it, or one still
+    // writing when the wait ended.
+    enum class Writers { none, done, stillWriting };
+    // At most this long (real time) a file being written by another process is waited for.
+    static constexpr double writersWaitLimit = 5;
+    // Waits until no other process writes the file (otherWritersOf; woken by each close of a writer, looked
+    // at again at least every tenth of a second), at most writersWaitLimit; one still writing then is logged
+    // and the file judged as it is.
+    static Writers waitForOtherWriters(const std::string& path);
+    // The wait setAsideIfJudged uses: waitForOtherWriters unless replaced (tests: a copy that ends while the
+    // app waits, or one that goes on into the kept file); nullptr puts it back.
+    using WritersWait = std::function<Writers(const std::string& path)>;
+    void setWritersWait(WritersWait wait);
+
     // The first column of the first row of `sql` run on the file alone, untouched (no lock taken, no
     // journal looked at); nullopt when there is none, the query fails (no such table) or the file cannot
     // be read.
@@ -109,4 +146,5 @@ private:
     std::map<std::string, std::shared_ptr<SQLiteDatabaseQueue>> connectionPool_;
     std::string aheadPath_;
     std::shared_ptr<SQLiteDatabaseQueue> ahead_;
+    WritersWait writersWait_;
 };
