@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 
+#include <algorithm>
+
 #include "AppConfig.h"
 #include "AuthorizationCenter.h"
 #include "Dispatch.h"
@@ -152,12 +154,43 @@ void AppDelegate::setUpDatabaseForAccount(const ZBAccount& account) {
 
 void AppDelegate::tellAboutAccountDatabase(const char* text) {
     std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
-    DispatchQueue::main()->async([weakSelf, text] {
+    DispatchQueue::main()->async([weakSelf, said = std::string(text)] {
         auto self = weakSelf.lock();
-        // On the main window, not the key one: a sign-in on the login screen closes that window at once,
-        // and the message with it.
-        if (self && self->window()) ZBToast::showInfo(text, self->window(), accountDatabaseToastDelay);
+        if (!self) return;
+        // Two set-asides close together tell the same twice: once is enough, and two panels drawn over each
+        // other read as neither.
+        const auto& waiting = self->accountNoticesWaiting_;
+        if ((self->showsAccountNotice() && self->accountNoticeShown_ == said) ||
+            std::find(waiting.begin(), waiting.end(), said) != waiting.end())
+            return;
+        self->accountNoticesWaiting_.push_back(said);
+        if (!self->showsAccountNotice()) self->showNextAccountNotice();
     });
+}
+
+bool AppDelegate::showsAccountNotice() const {
+    const auto panel = accountNoticePanel_.lock();
+    return panel && panel->superview();
+}
+
+void AppDelegate::showNextAccountNotice() {
+    accountNoticePanel_.reset();
+    // On the main window, not the key one: a sign-in on the login screen closes that window at once, and the
+    // message with it. Without a window nothing is told.
+    while (!accountNoticesWaiting_.empty() && window()) {
+        accountNoticeShown_ = accountNoticesWaiting_.front();
+        accountNoticesWaiting_.pop_front();
+        auto panel = ZBToast::show(accountNoticeShown_, "", window(), accountDatabaseToastDelay);
+        if (!panel) continue;
+        accountNoticePanel_ = panel;
+        std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+        panel->setCompletionBlock([weakSelf, shown = panel.get()] {
+            auto self = weakSelf.lock();
+            if (self && self->accountNoticePanel_.lock().get() == shown) self->showNextAccountNotice();
+        });
+        return;
+    }
+    accountNoticesWaiting_.clear();
 }
 
 void AppDelegate::observeAccountFileSetAside() {

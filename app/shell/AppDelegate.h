@@ -15,6 +15,7 @@
 // file. A session whose file could not serve runs in memory until its sign-out; the person is told once.
 //
 // Threading: main thread only (every platform event and session-centre hook arrives there).
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@
 #include "PushServiceClient.h"
 #include "UIApplication.h"
 #include "ZBTabBarController.h"
+
+class MBProgressHUD;
 
 class AppDelegate : public UIApplicationDelegate,
                     public AuthorizationCenterDelegate,
@@ -96,8 +99,12 @@ private:
     // that shows the service's data asks for it again: on the way back to the foreground, and after the
     // account's file was set aside.
     void refreshEveryScreen();
-    // Shows the text on the main window, from any thread.
+    // Shows the text on the main window, from any thread. One notice at a time: one that comes while another
+    // shows waits for it to go, and one saying what shows or waits already is not said again.
     void tellAboutAccountDatabase(const char* text);
+    // Main thread: whether a notice about the account database shows, and showing the next one waiting.
+    bool showsAccountNotice() const;
+    void showNextAccountNotice();
     // The settings file's troubles (NSUserDefaults::takeFileTrouble), each told once on the window in
     // front: what the read before the launch found, and writes that start failing during the run.
     void observeSettingsFile();
@@ -119,4 +126,8 @@ private:
     std::shared_ptr<ZBTabBarController> tabBarController_;
     std::vector<std::string> launchTrace_;
     std::optional<std::string> databaseKey_;  // "<userId>|<test environment>" of the open database
+    // The account database's notices (main thread): the one on screen, its panel, and those waiting for it.
+    std::string accountNoticeShown_;
+    std::weak_ptr<MBProgressHUD> accountNoticePanel_;
+    std::deque<std::string> accountNoticesWaiting_;
 };
