@@ -8,9 +8,9 @@
 // (copied over this one's) is never read or written as this account's: at the set-up, and when another writer
 // replaced, rewrote or emptied the file under the open connection (SQLiteDatabaseQueue looks before, during
 // and right after each block), it is moved aside, kept under a name telling why
-// (ZBDatabaseManager::moveAside:
-// ".another-account-", ".damaged-", ".emptied-"; one whose bytes are kept already is not kept twice), and a
-// new one made in one transaction (under the open connection, the store operation under way then runs in
+// (ZBDatabaseManager::setAsideIfJudged: judged once another process copying into it is done;
+// ".another-account-", ".damaged-", ".emptied-"; one whose contents are kept already is not kept twice), and
+// a new one made in one transaction (under the open connection, the store operation under way then runs in
 // the new one, or is refused and, as a refresh, done again there). A file found no database is set aside the
 // same way, and so is one that had content (the open file always has its tables) and was emptied or cut to
 // nothing, and one that another writer wrote while the app's own commit wrote it too (pages of both). A file

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -245,6 +246,28 @@ std::string keptOnce(const std::string& path, const std::string& kept) {
     return kept;
 }
 
+// Whether the file may be a copy still being written: empty (a copy empties it first), or shorter than the
+// pages its own header counts (a copy writes from the start; the count is read only where the header says it
+// is kept up to date: the number at 92 equals the change counter at 24).
+bool looksUnfinished(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status {};
+    unsigned char header[100] = {};
+    const bool read = ::fstat(fd, &status) == 0 && ::pread(fd, header, sizeof header, 0) == sizeof header;
+    ::close(fd);
+    if (status.st_size == 0) return S_ISREG(status.st_mode);
+    if (!read || std::memcmp(header, "SQLite format 3", 16) != 0) return false;
+    auto number = [&](int at) {
+        return static_cast<std::uint32_t>(header[at]) << 24 |
+               static_cast<std::uint32_t>(header[at + 1]) << 16 |
+               static_cast<std::uint32_t>(header[at + 2]) << 8 | header[at + 3];
+    };
+    if (number(92) != number(24)) return false;
+    const std::uint32_t pageSize = header[16] == 0 && header[17] == 1 ? 65536u : header[16] << 8 | header[17];
+    return static_cast<std::uint64_t>(number(28)) * pageSize > static_cast<std::uint64_t>(status.st_size);
+}
+
 // Whether the descriptor `fd` of the process `process` writes in sequence: open write-only, or read-write
 // with its offset moved past the start ("pos" and "flags", octal, in its fdinfo).
 bool writesInSequence(const std::string& process, const std::string& fd) {
@@ -346,8 +369,14 @@ ZBDatabaseManager::Judged ZBDatabaseManager::setAsideIfJudged(const std::string&
     }
     if (!wait) wait = &ZBDatabaseManager::waitForOtherWriters;
     Judged judged;
-    const Writers writers = wait(path);
     judged.why = judge(path);
+    // Only a file to set aside, or one a copy may still be writing, is worth a look at the other processes:
+    // that look costs tens of milliseconds, and the file is judged again once they are done.
+    Writers writers = Writers::none;
+    if (judged.why || looksUnfinished(path)) {
+        writers = wait(path);
+        judged.why = judge(path);
+    }
     if (!judged.why) return judged;
     if (beforeTheMove) beforeTheMove();
     std::string kept = moveToKeptName(path, path, *judged.why);

@@ -69,8 +69,9 @@ public:
         std::string keptAs;        // where it is kept; "" (logged) when it could not be moved
     };
     // Judges the file once no other process writes into it (waitForOtherWriters: a copy into it still under
-    // way leaves it empty or half written), and when `judge` says so runs `beforeTheMove` (which lets go of
-    // what holds the file open) and moves it aside as moveAside does. A writer that opened it between the
+    // way leaves it empty or half written; looked for when `judge` would set the file aside, or it is empty
+    // or shorter than its header says), and when `judge` says so runs `beforeTheMove` (which lets go of what
+    // holds the file open) and moves it aside as moveAside does. A writer that opened it between the
     // look and the move goes on writing into the kept file: that one is waited for too, and the kept file
     // judged again, renamed for what it then holds, and only then compared with those kept before. `why` is
     // the last judgement.
