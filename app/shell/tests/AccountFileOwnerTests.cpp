@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "DatabaseFileReaders.h"
+#include "FileWriterProcesses.h"
 #include "Log.h"
 #include "NSNotificationCenter.h"
 #include "UnwritableStore.h"
@@ -510,6 +511,61 @@ TEST_F(AccountFileOwnerTest, TheNewFileMadeUnderTheOpenConnectionIsMadeAtOnceAnd
         EXPECT_EQ(line->find("another writer"), std::string::npos) << *line;
         EXPECT_EQ(line->find("replaced"), std::string::npos) << *line;
     }
+}
+
+// Another student's file copied over the open one by another process while the app goes on reading: `cp`,
+// `dd` in small blocks, and a copy written slowly in pieces, each twice. The app meets the file emptied or
+// half written, and judges it only once the copy is done: one file is kept, as the other student's, and never
+// one named emptied or damaged that the copy then fills; the writes after land in the student's own file.
+TEST_F(AccountFileOwnerTest, AnotherStudentsFileCopiedInByAnotherProcessIsKeptOnceAsTheirs) {
+    const std::string theirs = twoStudentsFiles();
+    const std::string source = container_.documentsFile("theirs.copy");
+    ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(source, theirs));
+    const std::string file = fileOf(wang);
+    struct Copy {
+        const char* what;
+        std::function<std::unique_ptr<OtherProcess>()> start;
+    };
+    const Copy copies[] = {
+        {"cp",
+         [&] {
+             return OtherProcess::command({"cp", source, file});
+         }},
+        {"dd in small blocks",
+         [&] {
+             return OtherProcess::command({"dd", "if=" + source, "of=" + file, "bs=512", "status=none"});
+         }},
+        {"a copy written slowly in pieces",
+         [&] { return OtherProcess::copyInPieces(file, theirs, 8, 0.03); }},
+    };
+    ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(wang, false));
+    int saved = 0;
+    for (const Copy& copy : copies) {
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(std::string(copy.what) + ", round " + std::to_string(round));
+            auto process = copy.start();
+            ASSERT_TRUE(process);
+            process->release();
+            do {
+                storedExamIds();
+            } while (process->running());
+            EXPECT_TRUE(process->finish());
+            EXPECT_TRUE(storedExamIds().empty()) << "the other student's exams read as the student's";
+            const std::string practice = "after-copy-" + std::to_string(++saved);
+            EXPECT_FALSE(saveAnswer(practice));
+            EXPECT_EQ(answersIn(file), std::vector<std::string>{practice});
+            EXPECT_EQ(ownerOf(file), wang);
+
+            const auto aside = keptAside(wang);
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(aside[0].rfind(file + ".another-account-", 0), 0u) << aside[0];
+            EXPECT_EQ(bytes(aside[0]), theirs);
+            ASSERT_FALSE(told_.empty());
+            EXPECT_EQ(told_.back(), aside[0]);
+            EXPECT_EQ(toldReason_.back(), "anotherAccount");
+        }
+    }
+    EXPECT_EQ(bytes(fileOf(li)), theirs);
 }
 
 }  // namespace

@@ -223,6 +223,46 @@ TEST_P(ScreensAfterASetAsideTest, TheNoticeBadgesCountTheBoxsNoticesAgain) {
         << "badge: " << shownTutoringBadge();
 }
 
+// Set-asides close together: the same file met twice, then the other kind, before the first notice has gone.
+// The person reads each notice once, one after the other, never one drawn over another.
+TEST_P(ScreensAfterASetAsideTest, SetAsidesCloseTogetherAreToldOneAtATime) {
+    const PutInPlace first = GetParam().put;
+    const PutInPlace other =
+        first == PutInPlace::anotherStudentsFile ? PutInPlace::aDamagedFile : PutInPlace::anotherStudentsFile;
+    auto textOf = [](PutInPlace put) {
+        return std::string(put == PutInPlace::anotherStudentsFile ? AppDelegate::anotherAccountsFileToast
+                                                                  : AppDelegate::databaseRebuiltToast);
+    };
+    ASSERT_NO_FATAL_FAILURE(twoStudentsSignIn());
+    passTime(toastTime);
+    int met = 0;
+    for (PutInPlace put : {first, first, other}) {
+        ASSERT_NO_FATAL_FAILURE(putInPlace(put));
+        ZBNoticeService::unreadNoticeCount();  // a store operation meets the file
+        ASSERT_EQ(setAside_, ++met);
+    }
+    std::vector<std::string> told;  // each notice's text, as it comes on screen
+    std::vector<std::shared_ptr<UIView>> seen;
+    std::size_t atOnce = 0;
+    for (double passed = 0; passed < 3 * toastTime; passed += 0.1) {
+        driver_.settle();
+        const auto shown = driver_.findViews([&](UIView& view) {
+            auto label = dynamic_cast<UILabel*>(&view);
+            return label && driver_.isVisible(view) &&
+                   (label->text() == textOf(first) || label->text() == textOf(other));
+        });
+        atOnce = std::max(atOnce, shown.size());
+        for (const auto& view : shown) {
+            if (std::find(seen.begin(), seen.end(), view) != seen.end()) continue;
+            seen.push_back(view);
+            told.push_back(std::static_pointer_cast<UILabel>(view)->text());
+        }
+        passTime(0.1);
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{textOf(first), textOf(other)}));
+    EXPECT_EQ(atOnce, 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(PutInPlace, ScreensAfterASetAsideTest,
                          ::testing::Values(SetAsideCase{"AnotherStudentsFile",
                                                         PutInPlace::anotherStudentsFile},
