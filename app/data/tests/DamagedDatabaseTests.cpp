@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "DatabaseFileReaders.h"
@@ -157,7 +158,9 @@ TEST(DamagedDatabase, AFileTheCallerRefusesIsKeptAsideAsADamagedOneIs) {
         asked.push_back(file);
         return true;
     });
-    EXPECT_EQ(asked, std::vector<std::string>{path});
+    // Asked of the file at the path (again once other writers are looked for), never of another.
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), path), static_cast<long>(asked.size()));
     ASSERT_TRUE(opened.queue);
     EXPECT_NE(opened.queue, ahead);
     const std::string prefix = path + ".another-account-";
