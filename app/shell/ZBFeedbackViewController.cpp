@@ -23,10 +23,16 @@
 #include "ZBApplicationContext.h"
 #include "ZBFeedbackScreenParts.h"
 #include "ZBPalette.h"
+#include "ZBToast.h"
 
 // The feedback screen: construction, texts and rules, life cycle, the contact header, sending and
 // the client's callbacks. Its input bar, voice and list live in the files beside this one.
 using namespace feedback_screen;
+
+namespace {
+// Long enough to read a sentence, as the launch's storage notices are shown.
+constexpr float notSavedToastDelay = 2.5f;
+}  // namespace
 
 ZBFeedbackViewController::ZBFeedbackViewController()
     : ZBFeedbackViewController(FeedbackClient::sharedInstance()) {}
@@ -259,6 +265,10 @@ void ZBFeedbackViewController::postFinishedWithError(const std::optional<NSError
     updateContactLine();
     if (currentIndexPath_) mTableView()->reloadData();
     feedback_.reload();
+}
+
+void ZBFeedbackViewController::conversationNotSaved() {
+    ZBToast::showInfo(conversationNotSavedToast, nullptr, notSavedToastDelay);
 }
 
 void ZBFeedbackViewController::getFinishedWithError(const std::optional<NSError>&) {

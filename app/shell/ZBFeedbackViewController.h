@@ -5,7 +5,8 @@
 // offering "Send again?"; replies arrive with the fetches (on opening, on every appearance and after
 // every post). The list's header shows the contact information (QQ, phone, e-mail, other), in the accent
 // colour when its last upload failed, and lets the student edit it. English texts are keys of the
-// feedback string table, shown as they stand when the table lacks them.
+// feedback string table, shown as they stand when the table lacks them. When the conversation cannot be
+// stored (a full disk) the screen says so once in a toast; the client keeps trying to store it.
 //
 // Threading: main thread only; the client and its recorder call back on the main thread.
 #include <functional>
@@ -56,6 +57,8 @@ public:
     void getFinishedWithError(const std::optional<NSError>& error) override;
     void postFinishedWithError(const std::optional<NSError>& error) override;
     void stopRecordAndPlayback() override;
+    void conversationNotSaved() override;
+    static constexpr const char* conversationNotSavedToast = "反馈记录无法保存，退出后新消息不会保留";
     // The recorder's callbacks.
     void updateDuration(double seconds) override;
     void audioPlayerDidFinishPlaying() override;

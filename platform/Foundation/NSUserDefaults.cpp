@@ -11,6 +11,7 @@
 #include "Log.h"
 #include "NSFileManager.h"
 #include "NSNotificationCenter.h"
+#include "WriteRetry.h"
 
 namespace {
 
@@ -59,9 +60,6 @@ std::string standardPath() {
     return AppContainer::preferencesPath() + "/standard.json";
 }
 
-// A failing disk is not asked again every second: each retry waits twice as long, up to this.
-constexpr double longestRetryDelay = 60;
-
 void tellWriteFailed(const std::string& path) {
     NSNotificationCenter::defaultCenter().post(NSUserDefaults::writeFailedNotification, nullptr,
                                                Value::dictionary({{"path", Value(path)}}));
@@ -80,7 +78,7 @@ struct NSUserDefaults::State {
     std::uint64_t written = 0;       // the changes the file holds; unwritten ones remain while they differ
     std::uint64_t pendingWrite = 0;  // the scheduled write's number, 0 when none is scheduled
     std::uint64_t writesScheduled = 0;
-    int failuresInARow = 0;
+    WriteRetry retry{writeDelay};
     // News for takeFileTrouble, not yet taken.
     bool resetUntold = false;
     bool writeFailureUntold = false;
@@ -146,7 +144,7 @@ std::string NSUserDefaults::path() const {
 void NSUserDefaults::State::load() {
     values = Value::emptyDictionary();
     written = changes;
-    failuresInARow = 0;
+    retry.noteSuccess();
     resetUntold = writeFailureUntold = false;
     NSFileManager& fm = NSFileManager::defaultManager();
     // Temporary files of a write that never finished (a crash) are garbage: the rename never happened.
@@ -315,15 +313,15 @@ void NSUserDefaults::State::runScheduled(const std::shared_ptr<State>& state, st
     const std::string target = state->path;
     if (!ok) {
         std::uint64_t retry = 0;
-        double delay = writeDelay;
+        double delay = 0;
         {
             std::lock_guard<std::mutex> lock(state->mutex);
             if (state->pendingWrite == 0) {
                 retry = state->pendingWrite = ++state->writesScheduled;
-                for (int i = 0; i < state->failuresInARow && delay < longestRetryDelay; ++i) delay *= 2;
+                delay = state->retry.nextDelay();
             }
         }
-        if (retry != 0) schedule(state, retry, std::min(delay, longestRetryDelay));
+        if (retry != 0) schedule(state, retry, delay);
     }
     writing.unlock();
     if (failureBegan) tellWriteFailed(target);
@@ -347,9 +345,9 @@ bool NSUserDefaults::State::writeLocked(bool* failureBegan) {
         std::lock_guard<std::mutex> lock(mutex);
         if (ok) {
             written = upTo;
-            failuresInARow = 0;
+            retry.noteSuccess();
             writeFailureUntold = false;
-        } else if (++failuresInARow == 1) {
+        } else if (retry.noteFailure()) {
             writeFailureUntold = *failureBegan = true;
         }
     }

@@ -88,17 +88,57 @@ void FeedbackClient::load() {
     unread_ = std::max(0, (*value)["unread"].intValue());
 }
 
-bool FeedbackClient::save() const {
+bool FeedbackClient::save() {
     Value stored{{"records", Value(ValueArray(records_.begin(), records_.end()))},
                  {"pending", Value(ValueArray(pendingReplies_.begin(), pendingReplies_.end()))},
                  {"user_info", userInfo_},
                  {"unread", unread_}};
     auto& files = NSFileManager::defaultManager();
-    if (!files.createDirectoryAtPath(folder_) || !files.writeAtomically(dataPath(), stored.toJSON())) {
-        QLOG_ERROR("feedback: could not store the conversation");
-        return false;
+    if (files.createDirectoryAtPath(folder_) && files.writeAtomically(dataPath(), stored.toJSON())) {
+        unsaved_ = false;
+        saveRetry_.noteSuccess();
+        return true;
     }
-    return true;
+    QLOG_ERROR("feedback: could not store the conversation");
+    unsaved_ = true;
+    if (saveRetry_.noteFailure()) tellNotSaved();
+    scheduleSaveRetry();
+    return false;
+}
+
+void FeedbackClient::scheduleSaveRetry() {
+    if (!saveRetryWaiting_.expired()) return;
+    // Lives as long as the block, so a block dropped unrun (a test's clock ending) lets the next failure
+    // wait again.
+    auto waiting = std::make_shared<bool>(true);
+    saveRetryWaiting_ = waiting;
+    std::weak_ptr<bool> alive = alive_;
+    DispatchQueue::main()->after(saveRetry_.nextDelay(), [this, alive, waiting] {
+        if (alive.expired()) return;
+        saveRetryWaiting_.reset();
+        // A save since may have written it all.
+        if (unsaved_) save();
+    });
+}
+
+void FeedbackClient::tellNotSaved() {
+    std::weak_ptr<bool> alive = alive_;
+    DispatchQueue::main()->async([this, alive] {
+        if (alive.expired()) return;
+        if (auto d = delegate()) {
+            d->conversationNotSaved();
+        } else {
+            notSavedUntold_ = true;
+        }
+    });
+}
+
+void FeedbackClient::setDelegate(std::weak_ptr<FeedbackDataDelegate> delegate) {
+    delegate_ = std::move(delegate);
+    if (notSavedUntold_ && !delegate_.expired()) {
+        notSavedUntold_ = false;
+        tellNotSaved();
+    }
 }
 
 void FeedbackClient::setAppKey(const std::string& appKey) {

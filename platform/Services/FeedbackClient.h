@@ -14,6 +14,11 @@
 // the end and posts it again. The stand-in service fails posts only when told to
 // (`setPostErrorForTesting`).
 //
+// Storage: every change is written at once. A write that fails (a full disk) keeps the conversation in
+// memory and is tried again on the main queue, as the settings are (WriteRetry), until one works; the
+// delegate hears `conversationNotSaved` once per spell of failures (at its next setting when there is none
+// then).
+//
 // Replies come from the staff, and each `reload` brings the new ones into the conversation (ending
 // with `getFinishedWithError`): those queued in this process by `addReply` (tests), and, when a service
 // address is set, those the feedback service holds for the signed-in account
@@ -29,6 +34,7 @@
 
 #include "NSError.h"
 #include "Value.h"
+#include "WriteRetry.h"
 
 class AFHTTPSessionManager;
 class UIImage;
@@ -40,6 +46,9 @@ public:
     virtual void getFinishedWithError(const std::optional<NSError>& /*error*/) {}
     virtual void postFinishedWithError(const std::optional<NSError>& /*error*/) {}
     virtual void stopRecordAndPlayback() {}
+    // Writes of the conversation have started failing: what changes now lives in memory only, until a
+    // retry works.
+    virtual void conversationNotSaved() {}
 };
 
 class FeedbackClient {
@@ -55,7 +64,7 @@ public:
         return !appKey.empty() && appKey == appKey_;
     }
     void setLogEnabled(bool enabled) { logEnabled_ = enabled; }
-    void setDelegate(std::weak_ptr<FeedbackDataDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<FeedbackDataDelegate> delegate);
     // Where the feedback service is, asked at each reload (the address may change with the
     // environment); none or an empty address: replies come from `addReply` only.
     void setServiceAddress(std::function<std::string()> address) { serviceAddress_ = std::move(address); }
@@ -95,7 +104,11 @@ public:
 
 private:
     void load();
-    bool save() const;
+    // Writes the conversation; on a failure, keeps it for a retry and tells of a new spell.
+    bool save();
+    void scheduleSaveRetry();
+    // Tells the delegate, on the main queue, that saving failed (kept for the next one when there is none).
+    void tellNotSaved();
     // Adds the queued replies and the service's new ones, then tells the delegate.
     void finishReload(const Value& serviceReplies, const std::optional<NSError>& error);
     bool hasRecordWithId(const std::string& replyId) const;
@@ -119,4 +132,11 @@ private:
     std::function<std::string()> serviceAddress_;
     std::shared_ptr<AFHTTPSessionManager> service_;
     std::shared_ptr<bool> alive_;
+    WriteRetry saveRetry_{saveRetryDelay};
+    bool unsaved_ = false;         // memory holds what the file does not
+    bool notSavedUntold_ = false;  // a spell began with no delegate to tell
+    // The retry waiting on the main queue (expired when none waits).
+    std::weak_ptr<void> saveRetryWaiting_;
+    // The first retry after a failure waits twice this.
+    static constexpr double saveRetryDelay = 1;
 };

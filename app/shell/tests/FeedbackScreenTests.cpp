@@ -11,12 +11,14 @@
 #include "LayoutLint.h"
 #include "MBProgressHUD.h"
 #include "MeScreensTestSupport.h"
+#include "NSFileManager.h"
 #include "NSUserDefaults.h"
 #include "QPPhotoManagerController.h"
 #include "UIApplication.h"
 #include "UIImage+Ext.h"
 #include "UIImageView.h"
 #include "WindowInputCommands.h"
+#include "WriteRetry.h"
 #include "ZBEnvManager.h"
 #include "ZBFeedbackViewController.h"
 #include "ZBPalette.h"
@@ -140,6 +142,48 @@ TEST_F(FeedbackScreenTest, AMessagePastTheLimitTakesWhatCanBeSent) {
     driver_.settle();
     ASSERT_EQ(records().size(), 1u);
     EXPECT_EQ(records()[0]["content"].string(), kept);
+}
+
+// A message sent while storage is full shows as sent; the person is told once that the conversation cannot
+// be kept, however many messages and retries follow. Once space returns, the stored conversation holds
+// them without anything else being saved.
+TEST_F(FeedbackScreenTest, AConversationStorageCannotTakeIsToldOnceAndStoredWhenSpaceReturns) {
+    struct FullStorage {
+        FullStorage() { NSFileManager::setWriteFailureForTesting(0); }
+        ~FullStorage() { NSFileManager::setWriteFailureForTesting(-1); }
+    };
+    // The toasts with the notice seen over `seconds` of the clock (each one is a view of its own).
+    auto toastsOver = [&](double seconds) {
+        std::vector<std::shared_ptr<MBProgressHUD>> seen;
+        for (double passed = 0; passed < seconds; passed += 0.5) {
+            for (auto& hud : driver_.findViewsOfClass<MBProgressHUD>())
+                if (hud->detailsLabelText() == ZBFeedbackViewController::conversationNotSavedToast &&
+                    std::find(seen.begin(), seen.end(), hud) == seen.end())
+                    seen.push_back(hud);
+            advance(0.5);
+        }
+        return seen.size();
+    };
+    auto stored = [&] {
+        std::vector<std::string> texts;
+        const FeedbackClient reopened(container_ + "/Library/FeedbackTest");
+        for (const auto& record : reopened.topicAndReplies()) texts.push_back(record["content"].string());
+        return texts;
+    };
+    {
+        FullStorage full;
+        typeAndSend("存储满了");
+        EXPECT_TRUE(driver_.findViewWithText("存储满了"));
+        EXPECT_TRUE(driver_.findViewWithText("刚刚"));
+        EXPECT_EQ(toastsOver(5), 1u);
+        typeAndSend("还是满的");
+        EXPECT_EQ(toastsOver(2 * WriteRetry::longestDelay), 0u) << "told once";
+        EXPECT_TRUE(stored().empty());
+        EXPECT_FALSE(records().back()["is_failed"].boolValue()) << "posted all the same";
+    }
+    advance(WriteRetry::longestDelay);
+    EXPECT_EQ(stored(), (std::vector<std::string>{"存储满了", "还是满的"}));
+    EXPECT_EQ(toastsOver(1), 0u);
 }
 
 // Every text of the screen is Chinese, as on every other screen: in the text, voice and contact modes,

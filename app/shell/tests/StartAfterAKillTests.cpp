@@ -86,8 +86,8 @@ protected:
         return std::string("once ") + time;
     }
     // A reminder as an earlier run scheduled it: at the local wall-clock time, repeating by `unit`
-    // (16 every day, 256 every week), first on the coming Saturday.
-    static void leaveScheduled(NSCalendarUnit unit, int hour, int minute) {
+    // (16 every day, 256 every week), first on the coming `weekday` (1 Sunday … 7 Saturday).
+    static void leaveScheduled(NSCalendarUnit unit, int hour, int minute, int weekday = 7) {
         const NSCalendar gmt(NSTimeZone::GMT());
         const double now = Clock::current().wallNow();
         auto wall = gmt.components(now + NSTimeZone::defaultTimeZone().secondsFromGMTForDate(now));
@@ -97,7 +97,7 @@ protected:
         wall.nanosecond = 0;
         const double today = gmt.dateFromComponents(wall);
         auto reminder = std::make_shared<UILocalNotification>();
-        reminder->setFireDate(gmt.dateByAddingDays(today, 7 - wall.weekday));
+        reminder->setFireDate(gmt.dateByAddingDays(today, (weekday - wall.weekday + 7) % 7));
         reminder->setTimeZone(NSTimeZone::GMT());
         reminder->setAlertBody("复习时间到啦！");
         reminder->setSoundName(UILocalNotificationDefaultSoundName);
@@ -157,27 +157,38 @@ TEST_F(StartAfterAKillTest, AScheduleLeftApartFromTheStoredSettingsIsMadeAsTheSe
         const char* name;
         const char *mode, *hour, *minute;  // stored
         std::vector<NSCalendarUnit> left;  // scheduled at 20:00 (16 daily, 256 weekly)
+        int leftOn;                        // the weekday they were scheduled on (4 Wednesday, 7 Saturday)
         const char* schedule;              // at the next start
         const char* shown;
     } cases[] = {
-        {"daily stored, weekly scheduled", "1", "20", "0", {256}, "daily 20:00", "每天学霸模式"},
-        {"quiet stored, weekly scheduled", "3", "20", "0", {256}, "", "安静模式"},
-        {"weekly stored, nothing scheduled", "2", "20", "0", {}, "weekly 20:00 on day 7", "每周高效模式"},
+        {"daily stored, weekly scheduled", "1", "20", "0", {256}, 7, "daily 20:00", "每天学霸模式"},
+        {"quiet stored, weekly scheduled", "3", "20", "0", {256}, 7, "", "安静模式"},
+        {"weekly stored, nothing scheduled", "2", "20", "0", {}, 7, "weekly 20:00 on day 7", "每周高效模式"},
         {"weekly at 7:05 stored, weekly at 20:00 scheduled",
          "2",
          "7",
          "5",
          {256},
+         7,
          "weekly 7:05 on day 7",
+         "每周高效模式"},
+        {"weekly stored, weekly on a Wednesday scheduled",
+         "2",
+         "20",
+         "0",
+         {256},
+         4,
+         "weekly 20:00 on day 7",
          "每周高效模式"},
         {"weekly stored, weekly and daily scheduled",
          "2",
          "20",
          "0",
          {256, 16},
+         7,
          "weekly 20:00 on day 7",
          "每周高效模式"},
-        {"daily stored and scheduled", "1", "20", "0", {16}, "daily 20:00", "每天学霸模式"},
+        {"daily stored and scheduled", "1", "20", "0", {16}, 7, "daily 20:00", "每天学霸模式"},
     };
     ASSERT_NO_FATAL_FAILURE(signInForTheFirstTime());
     UIApplication::sharedApplication().terminate();
@@ -195,7 +206,7 @@ TEST_F(StartAfterAKillTest, AScheduleLeftApartFromTheStoredSettingsIsMadeAsTheSe
         kill();
         // The schedule as the killed run left it.
         application().cancelAllLocalNotifications();
-        for (NSCalendarUnit unit : c.left) leaveScheduled(unit, 20, 0);
+        for (NSCalendarUnit unit : c.left) leaveScheduled(unit, 20, 0, c.leftOn);
 
         ASSERT_NO_FATAL_FAILURE(startAgain());
         EXPECT_EQ(schedule(), c.schedule);

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <asio.hpp>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -808,6 +809,44 @@ TEST_F(HTTPClientTest, TasksStartedAndCancelledFromOtherThreadsAllEndCancelled) 
         10));
     for (const auto& error : errors) {
         ASSERT_TRUE(error);
+        EXPECT_EQ(error->code, NSURLErrorCancelled);
+    }
+    EXPECT_TRUE(RunLoop::main().runUntil([] { return NetEngine::shared().transfersInFlight() == 0; }, 5));
+}
+
+// A cancel from another thread that lands while the resume on this one is still starting the task (its
+// transfer not yet handed to the engine, or handed but not yet begun there) reaches the transfer all the
+// same. Both come before the loop runs again, so a cancel that got through always ends the task before the
+// slow answer; one that was lost leaves it running to that answer. Many rounds, as the two threads meet
+// at a different point of the start each time.
+TEST_F(HTTPClientTest, ACancelFromAnotherThreadDuringTheStartEndsTheTaskCancelled) {
+    constexpr int rounds = 60;
+    auto session = NSURLSession::sessionWithConfiguration(
+        NSURLSessionConfiguration::ephemeralSessionConfiguration(), nullptr, nullptr);
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        auto task = session->dataTaskWithRequest(NSURLRequest(server.url("/slow")));
+        std::atomic<bool> go{false};
+        std::thread resumer([&] {
+            while (!go.load()) {
+            }
+            task->resume();
+        });
+        std::thread canceller([&] {
+            while (!go.load()) {
+            }
+            // Right after the resume has marked the task running, while it goes on starting it.
+            while (task->state() == NSURLSessionTaskState::Suspended) {
+            }
+            task->cancel();
+        });
+        go = true;
+        resumer.join();
+        canceller.join();
+        ASSERT_TRUE(
+            RunLoop::main().runUntil([&] { return task->state() == NSURLSessionTaskState::Completed; }, 10));
+        const auto error = task->error();
+        ASSERT_TRUE(error) << "ran to its answer";
         EXPECT_EQ(error->code, NSURLErrorCancelled);
     }
     EXPECT_TRUE(RunLoop::main().runUntil([] { return NetEngine::shared().transfersInFlight() == 0; }, 5));

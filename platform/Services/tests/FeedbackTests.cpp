@@ -17,6 +17,7 @@
 #include "UIGraphics.h"
 #include "UIImage.h"
 #include "WaveFile.h"
+#include "WriteRetry.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ public:
         if (onUpdate) onUpdate(seconds);
     }
     void audioPlayerDidFinishPlaying() override { ++finished; }
+    void conversationNotSaved() override { ++notSaved; }
     std::vector<std::optional<NSError>> gets, posts;
+    int notSaved = 0;
     std::vector<double> durations;
     std::function<void(double)> onUpdate;
     int finished = 0;
@@ -274,6 +277,60 @@ TEST_F(FeedbackTest, AnUnreadableStoreIsSetAsideAndAFreshConversationStarts) {
     EXPECT_TRUE(std::filesystem::exists(folder() + "/feedback.json.unreadable"));
     client->post(Value{{"content", "hello"}});
     EXPECT_EQ(FeedbackClient(folder()).topicAndReplies().size(), 1u);
+}
+
+// A disk that takes no writes (full): the conversation goes on in memory and the delegate hears once per
+// spell of failures that it is not stored, however many changes and retries fail; once writes work again a
+// retry stores all of it with nothing else changing. A later spell is told again, and one that begins with
+// no delegate is told to the next.
+TEST_F(FeedbackTest, AConversationThatCannotBeStoredIsTriedAgainAndEachSpellIsToldOnce) {
+    ScopedManualClock clock;
+    auto stored = [this] {
+        std::vector<std::string> texts;
+        const FeedbackClient reopened(folder());
+        for (const auto& record : reopened.topicAndReplies()) texts.push_back(record["content"].string());
+        return texts;
+    };
+    client->post(Value{{"content", "存得下"}});
+    drain();
+
+    NSFileManager::setWriteFailureForTesting(0);
+    client->post(Value{{"content", "第一条"}});
+    drain();
+    EXPECT_EQ(delegate->notSaved, 1);
+    client->post(Value{{"content", "第二条"}});
+    drain();
+    clock.advance(3 * WriteRetry::longestDelay);
+    EXPECT_EQ(delegate->notSaved, 1) << "told once";
+    EXPECT_EQ(stored(), std::vector<std::string>{"存得下"});
+    EXPECT_EQ(client->topicAndReplies().size(), 3u) << "kept in memory";
+
+    NSFileManager::setWriteFailureForTesting(-1);
+    clock.advance(WriteRetry::longestDelay);
+    EXPECT_EQ(stored(), (std::vector<std::string>{"存得下", "第一条", "第二条"}));
+    EXPECT_EQ(delegate->notSaved, 1);
+
+    // A new spell, after writes that worked.
+    NSFileManager::setWriteFailureForTesting(0);
+    client->post(Value{{"content", "第三条"}});
+    drain();
+    EXPECT_EQ(delegate->notSaved, 2);
+
+    // Begun with nobody to tell: the next delegate hears it.
+    NSFileManager::setWriteFailureForTesting(-1);
+    clock.advance(WriteRetry::longestDelay);
+    auto later = std::make_shared<RecordingFeedbackDelegate>();
+    client->setDelegate(std::weak_ptr<FeedbackDataDelegate>());
+    NSFileManager::setWriteFailureForTesting(0);
+    client->post(Value{{"content", "第四条"}});
+    drain();
+    client->setDelegate(later);
+    drain();
+    EXPECT_EQ(later->notSaved, 1);
+    EXPECT_EQ(delegate->notSaved, 2);
+    NSFileManager::setWriteFailureForTesting(-1);
+    clock.advance(WriteRetry::longestDelay);
+    EXPECT_EQ(stored().size(), 5u);
 }
 
 TEST_F(FeedbackTest, RecordingsShorterThanOneSecondHoldNoAudio) {
