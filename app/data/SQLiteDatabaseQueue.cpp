@@ -213,21 +213,22 @@ bool SQLiteDatabaseQueue::fileWasRemoved() {
     return check();
 }
 
-void SQLiteDatabaseQueue::keepPending(const std::string& key, Write write) {
+void SQLiteDatabaseQueue::keepPending(const std::string& key, Write write,
+                                      std::shared_ptr<const ModelObject> record) {
     std::lock_guard<std::mutex> lock(pendingMutex_);
     auto kept =
-        std::find_if(pending_.begin(), pending_.end(), [&](const auto& entry) { return entry.first == key; });
+        std::find_if(pending_.begin(), pending_.end(), [&](const auto& entry) { return entry.key == key; });
     if (kept != pending_.end())
-        kept->second = std::move(write);
+        *kept = Kept{key, std::move(write), std::move(record)};
     else
-        pending_.emplace_back(key, std::move(write));
+        pending_.push_back(Kept{key, std::move(write), std::move(record)});
 }
 
 void SQLiteDatabaseQueue::dropPending(const std::string& key) {
     std::lock_guard<std::mutex> lock(pendingMutex_);
-    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
-                                  [&](const auto& entry) { return entry.first == key; }),
-                   pending_.end());
+    pending_.erase(
+        std::remove_if(pending_.begin(), pending_.end(), [&](const auto& entry) { return entry.key == key; }),
+        pending_.end());
 }
 
 std::size_t SQLiteDatabaseQueue::pendingCount() const {
@@ -235,33 +236,40 @@ std::size_t SQLiteDatabaseQueue::pendingCount() const {
     return pending_.size();
 }
 
+std::vector<std::shared_ptr<const ModelObject>> SQLiteDatabaseQueue::pendingRecords() const {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    std::vector<std::shared_ptr<const ModelObject>> records;
+    for (const auto& entry : pending_)
+        if (entry.record) records.push_back(entry.record);
+    return records;
+}
+
 bool SQLiteDatabaseQueue::writePending(SQLiteDatabase& db) {
     // An empty database standing in for a file not taken holds none of the tables: the writes wait for a
     // file.
     if (onStandIn_ && &db == db_.get()) return pendingCount() == 0;
-    std::vector<std::pair<std::string, Write>> writes;
+    std::vector<Kept> writes;
     {
         std::lock_guard<std::mutex> lock(pendingMutex_);
         writes.swap(pending_);
     }
     if (writes.empty()) return true;
-    std::vector<std::pair<std::string, Write>> refused;
+    std::vector<Kept> refused;
     for (auto& entry : writes) {
-        if (db.beginTransaction() && entry.second(db) && db.commit()) continue;
+        if (db.beginTransaction() && entry.write(db) && db.commit()) continue;
         const std::string reason = db.lastErrorMessage();
         if (db.inTransaction()) db.rollback();
         // Still refused (the disk still full): said once when it was first refused, a warning now.
-        QLOG_WARN("Database: the kept write " + entry.first + " on " + path_ +
-                  " is refused again: " + reason);
+        QLOG_WARN("Database: the kept write " + entry.key + " on " + path_ + " is refused again: " + reason);
         refused.push_back(std::move(entry));
     }
     std::lock_guard<std::mutex> lock(pendingMutex_);
     // The refused ones go first, as they were kept before what came meanwhile; one kept meanwhile under
     // the same key is newer and replaces it.
-    std::vector<std::pair<std::string, Write>> merged;
+    std::vector<Kept> merged;
     for (auto& entry : refused) {
         const bool superseded = std::any_of(pending_.begin(), pending_.end(),
-                                            [&](const auto& kept) { return kept.first == entry.first; });
+                                            [&](const auto& kept) { return kept.key == entry.key; });
         if (!superseded) merged.push_back(std::move(entry));
     }
     for (auto& entry : pending_) merged.push_back(std::move(entry));

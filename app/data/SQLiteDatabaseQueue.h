@@ -43,7 +43,8 @@
 // A write the file refused can be kept on the queue (`keepPending`) to be done at the next chance: a
 // caller's block runs `writePending` before its own writes, and the queue tries once more as it closes,
 // again in a new file when the one there is found changed or damaged by that try: a kept write is given up
-// only when no file it can go to is there.
+// only when no file it can go to is there. A kept write may carry the record it stores (a copy), so that a
+// read of that record's table sees what was done, not the older row the file still holds.
 //
 // Threading: safe from any thread. Releasing the last reference closes the file.
 #include <atomic>
@@ -56,6 +57,8 @@
 #include <vector>
 
 #include "SQLiteDatabase.h"
+
+class ModelObject;
 
 class SQLiteDatabaseQueue : private SQLiteFileWatch {
 public:
@@ -96,14 +99,18 @@ public:
 
     using Write = std::function<bool(SQLiteDatabase&)>;
     // Keeps a write the file refused, to be done later with what it captured. A write kept under a key
-    // replaces the one kept before under the same key, in its place in the order.
-    void keepPending(const std::string& key, Write write);
+    // replaces the one kept before under the same key, in its place in the order. `record`, when given, is
+    // what the write stores; nobody changes it any more.
+    void keepPending(const std::string& key, Write write,
+                     std::shared_ptr<const ModelObject> record = nullptr);
     // From inside a block of this queue: does the kept writes in the order they were kept, each in a
     // transaction of its own; those that commit are dropped, the others kept. True when none is left.
     bool writePending(SQLiteDatabase& db);
     // Drops the write kept under the key (a later one under it was written).
     void dropPending(const std::string& key);
     std::size_t pendingCount() const;
+    // The records the kept writes carry, in the order they were kept.
+    std::vector<std::shared_ptr<const ModelObject>> pendingRecords() const;
     // Runs a block doing the kept writes (again once in the file taken when that block found the open one
     // changed or damaged). True when none is left.
     bool writePendingNow();
@@ -154,5 +161,10 @@ private:
     ReplacedFileOpener replacedFileOpener_;  // guarded by mutex_
     std::mutex mutex_;
     mutable std::mutex pendingMutex_;
-    std::vector<std::pair<std::string, Write>> pending_;
+    struct Kept {
+        std::string key;
+        Write write;
+        std::shared_ptr<const ModelObject> record;
+    };
+    std::vector<Kept> pending_;
 };

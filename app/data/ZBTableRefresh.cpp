@@ -131,7 +131,8 @@ bool ZBTableRefresh::run() {
 }
 
 std::optional<ZBNetWorkError> ZBTableRefresh::writeOrKeep(const ClassInfo& cls, const std::string& key,
-                                                          std::function<bool(SQLiteDatabase&)> write) {
+                                                          std::function<bool(SQLiteDatabase&)> write,
+                                                          std::shared_ptr<const ModelObject> record) {
     ZBTableRefresh refresh(cls);
     refresh.step(write);
     const bool written = refresh.run();
@@ -141,8 +142,17 @@ std::optional<ZBNetWorkError> ZBTableRefresh::writeOrKeep(const ClassInfo& cls, 
         if (queue) queue->dropPending(key);
         return std::nullopt;
     }
-    if (queue) queue->keepPending(key, std::move(write));
+    if (queue) queue->keepPending(key, std::move(write), std::move(record));
     return refresh.storageError();
+}
+
+std::vector<std::shared_ptr<const ModelObject>> ZBTableRefresh::keptRecords(const ClassInfo& cls) {
+    std::vector<std::shared_ptr<const ModelObject>> records;
+    auto queue = ModelObject::queueFor(cls);
+    if (!queue) return records;
+    for (auto& record : queue->pendingRecords())
+        if (&record->classInfo() == &cls) records.push_back(std::move(record));
+    return records;
 }
 
 std::optional<ZBNetWorkError> ZBTableRefresh::keptWritesStillRefused(const ClassInfo& cls) {

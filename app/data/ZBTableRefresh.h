@@ -60,10 +60,24 @@ public:
                                                      Value value);
     // One write of the caller's own, run alone; refused, it is kept on the file's queue under `key` (a
     // later one under the same key replaces it) and done before the next refresh on that file, or as the
-    // file closes. It must capture what it writes (a copy), as it may run later on another thread. The
-    // refusal's storage error; none when written.
+    // file closes. It must capture what it writes (a copy), as it may run later on another thread. A write
+    // of one record hands that record too (a copy of its own, never changed afterwards): while the write is
+    // kept, `keptRecords` answers it, so that a read can show it in place of the older row the file still
+    // holds and a screen does not write that older state back. The refusal's storage error; none when
+    // written.
     static std::optional<ZBNetWorkError> writeOrKeep(const ClassInfo& cls, const std::string& key,
-                                                     std::function<bool(SQLiteDatabase&)> write);
+                                                     std::function<bool(SQLiteDatabase&)> write,
+                                                     std::shared_ptr<const ModelObject> record = nullptr);
+    // The records of `Record`'s class that kept writes on its file carry, in the order they were kept (one
+    // per key, the latest).
+    template <class Record>
+    static std::vector<std::shared_ptr<const Record>> keptRecords() {
+        std::vector<std::shared_ptr<const Record>> records;
+        for (const auto& record : keptRecords(Record::cls()))
+            if (auto typed = std::dynamic_pointer_cast<const Record>(record)) records.push_back(typed);
+        return records;
+    }
+    static std::vector<std::shared_ptr<const ModelObject>> keptRecords(const ClassInfo& cls);
     // After a write of the caller's own went through: the storage error when writes kept earlier on the
     // class's file are still refused (a nearly full disk takes a small row, not the larger one kept before),
     // so that the person hears that what they did then is not stored yet; none when nothing is kept.

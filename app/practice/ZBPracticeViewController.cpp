@@ -20,6 +20,7 @@
 #include "UIView+Border.h"
 #include "UIWindow.h"
 #include "ZBAlertView.h"
+#include "ZBDataBaseUtility.h"
 #include "ZBMultiSubItemView.h"
 #include "ZBPalette.h"
 #include "ZBPracticeProblemAnswerItem.h"
@@ -128,6 +129,14 @@ void ZBPracticeViewController::viewDidLoad() {
     auto& center = NSNotificationCenter::defaultCenter();
     center.addObserver(this, UIApplicationDidEnterBackgroundNotification, save);
     center.addObserver(this, UIApplicationWillTerminateNotification, save);
+    // Posted on the thread of the store operation that met the file, from inside it: the answers are
+    // written after it, on the main queue.
+    center.addObserver(this, ZBDataBaseUtility::accountFileSetAsideNotification,
+                       [weakSelf](const NSNotification&) {
+                           DispatchQueue::main()->async([weakSelf] {
+                               if (auto self = weakSelf.lock()) self->storeEveryAnswer();
+                           });
+                       });
     observing_ = true;
 }
 
@@ -579,6 +588,19 @@ void ZBPracticeViewController::saveLocalAnswerData() {
     record->setDuration(Value(before + std::max(elapsed, 0LL)));
     beginDate_ = now;
     storeAnswer(record);
+}
+
+void ZBPracticeViewController::storeEveryAnswer() {
+    // The new file holds none of the rows the one set aside had: every problem answered or shown in this
+    // practice is written again, the shown one with its time so far.
+    for (int index = 0; index < itemTotalNum_; ++index) {
+        const auto& record = answerArr_[static_cast<std::size_t>(index)];
+        if (index == itemIndex_) {
+            saveLocalAnswerData();
+        } else if (record && (hasAnswer(*record) || record->startTime().doubleValue() != 0)) {
+            storeAnswer(record);
+        }
+    }
 }
 
 void ZBPracticeViewController::updatePhase() {

@@ -9,7 +9,9 @@
 // (an answer, or the practice's move to started) shows the storage text, once per visit of the screen (from
 // appearing to disappearing); the answer stays in the record for the submission. The screen never talks to
 // the network. A practice without problems shows an empty page with the bar's buttons off and stores
-// nothing.
+// nothing. When the account's file is set aside (another account's or a damaged file found in its place),
+// the new file lacks what was stored of the practice: the screen writes every answer it holds into it
+// again, the same way, so a practice continued later has them all.
 //
 // Composite problems: the pager shows the current problem's sub-questions (as many as it has sub-stems,
 // starting at the first for every problem); the record keeps one "choice" item per sub-question in order,
@@ -105,6 +107,8 @@ private:
     void loadLocalAnswerData();
     // Stores the record; a refusal shows the storage text (once per visit).
     void storeAnswer(const std::shared_ptr<ZBPracticeProblemAnswerModel>& record);
+    // Stores the record of every problem answered or shown (after the account's file was set aside).
+    void storeEveryAnswer();
     void updatePhase();
     void updateLayout();
     void choiceSelected();

@@ -1,5 +1,6 @@
 #include "ZBPracticeService.h"
 
+#include <algorithm>
 #include <map>
 
 #include "AuthorizationCenter.h"
@@ -507,20 +508,53 @@ long long ZBPracticeService::knowledgePointCount() {
     return found == rows.front().end() ? 0 : found->second.longLongValue();
 }
 
+namespace {
+// A copy of an answer with copies of its items: the screens keep changing the record and its items (an
+// upload fills in a photo's address), and a kept write and its readers each hold their own.
+std::shared_ptr<ZBPracticeProblemAnswerModel> copyOfAnswer(const ZBPracticeProblemAnswerModel& answer) {
+    auto copy = std::make_shared<ZBPracticeProblemAnswerModel>(answer);
+    std::vector<std::shared_ptr<ZBPracticeProblemAnswerItem>> items;
+    for (const auto& item : answer.answers())
+        items.push_back(item ? std::make_shared<ZBPracticeProblemAnswerItem>(*item) : nullptr);
+    copy->setAnswers(std::move(items));
+    return copy;
+}
+}  // namespace
+
 ZBPracticeProblemAnswerModel::List ZBPracticeService::fetchStoredAnswersOfPractice(
     const std::string& practiceId) {
-    return ZBPracticeProblemAnswerModel::answersOfPractice(practiceId);
+    // The kept ones are asked first: one written meanwhile is then in the file's answer too.
+    const auto kept = ZBTableRefresh::keptRecords<ZBPracticeProblemAnswerModel>();
+    auto rows = ZBPracticeProblemAnswerModel::answersOfPractice(practiceId);
+    for (const auto& answer : kept) {
+        if (answer->practiceId() != practiceId) continue;
+        auto copy = copyOfAnswer(*answer);
+        auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& stored) {
+            return stored->problemId() == answer->problemId();
+        });
+        if (row == rows.end()) {
+            rows.push_back(std::move(copy));
+        } else {
+            copy->setId((*row)->Id());
+            *row = std::move(copy);
+        }
+    }
+    return rows;
 }
 
 namespace {
 // Writes a copy of the record as it is now; refused, the copy stays kept on the file under the key and is
-// written at the next write there (see ZBTableRefresh::writeOrKeep). The record takes the row's `Id`.
-// Written while an earlier kept write is refused again, the error tells that one is still not stored.
+// written at the next write there, and reads of the record's table see it meanwhile (see
+// ZBTableRefresh::writeOrKeep). The record takes the row's `Id`. Written while an earlier kept write is
+// refused again, the error tells that one is still not stored.
 template <class Record>
 std::optional<ZBNetWorkError> writeCopyOrKeep(Record& record, std::shared_ptr<Record> copy,
                                               const std::string& key) {
+    // The write sets its copy's `Id` on whatever thread does it; readers get one nobody changes (sharing
+    // the copy's items, which nobody changes either).
+    auto shown = std::make_shared<const Record>(*copy);
     auto error = ZBTableRefresh::writeOrKeep(
-        Record::cls(), key, [copy](SQLiteDatabase& db) { return copy->insertOrReplace(db); });
+        Record::cls(), key, [copy](SQLiteDatabase& db) { return copy->insertOrReplace(db); }, shown);
     if (error) return error;
     record.setId(copy->Id());
     return ZBTableRefresh::keptWritesStillRefused(Record::cls());
@@ -537,14 +571,7 @@ std::optional<ZBNetWorkError> ZBPracticeService::saveAnswer(
     const std::shared_ptr<ZBPracticeProblemAnswerModel>& answer) {
     if (!answer) return std::nullopt;
     answer->updateAnswerStrings();
-    // The screens keep changing the record and its items (an upload fills in a photo's address), so a
-    // kept write holds its own copy of both.
-    auto copy = std::make_shared<ZBPracticeProblemAnswerModel>(*answer);
-    std::vector<std::shared_ptr<ZBPracticeProblemAnswerItem>> items;
-    for (const auto& item : answer->answers())
-        items.push_back(item ? std::make_shared<ZBPracticeProblemAnswerItem>(*item) : nullptr);
-    copy->setAnswers(std::move(items));
-    return writeCopyOrKeep(*answer, std::move(copy),
+    return writeCopyOrKeep(*answer, copyOfAnswer(*answer),
                            "ZBPracticeProblemAnswerModel " + answer->practiceId().value_or("") + " " +
                                answer->problemId().value_or(""));
 }

@@ -133,7 +133,9 @@ public:
     // service took to phase 3 (written). A write the store refuses is logged with the database's reason
     // and answers the storage error; a copy of the record as it was then stays kept and is written at the
     // next write to the account's file (the next answer, leaving the practice, a submission), or as the file
-    // closes, so nothing answered is lost once there is room again.
+    // closes, so nothing answered is lost once there is room again. Until then the stored answers are read
+    // with the kept ones in place of their problems' rows (those without a row after the rows), so that a
+    // practice continued meanwhile shows, and writes back, what was answered last.
     static ZBPracticeProblemAnswerModel::List fetchStoredAnswersOfPractice(const std::string& practiceId);
     static std::optional<ZBNetWorkError> saveAnswer(
         const std::shared_ptr<ZBPracticeProblemAnswerModel>& answer);

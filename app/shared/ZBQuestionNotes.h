@@ -8,6 +8,7 @@
 // Threading: main thread only; the service's blocks run on the main queue.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@
 #include "UIResponder+WeakSelf.h"
 #include "ZBNetWorkError.h"
 #include "ZBPublishViewController.h"
+#include "ZBQAQuestionModel.h"
 #include "ZBToast.h"
+#include "ZBWQQuestionModel.h"
 #include "ZBWrongQuestionService.h"
 
 class UINavigationController;
@@ -28,9 +31,17 @@ using Posted = std::function<void(const std::string& text, const std::vector<std
 void openComposer(const std::shared_ptr<UINavigationController>& navigation,
                   std::function<void(ZBPublishViewController&)> send);
 
+// Stores `question`'s note (its text and pictures) in the question's row, found by what names the question
+// (the columns of its table's unique index), not by the row's `Id`: the account's file may have been set
+// aside and made anew since the question was read, and an `Id` there names another row or none. A file
+// without the row gets the whole question when it has a note. Refused (a full disk), the write is kept
+// and done at the next write to the file. The refusal's storage error; none when written.
+std::optional<ZBNetWorkError> storeNote(const ZBQAQuestionModel& question);
+std::optional<ZBNetWorkError> storeNote(const ZBWQQuestionModel& question);
+
 // The composer's text and photos posted as `question`'s note: on success the note is stored in the
-// question's row, `posted` runs and the composer closes; on failure the composer stays with the error's
-// message in a toast.
+// question's row (storeNote), `posted` runs and the composer closes; on failure the composer stays with
+// the error's message in a toast.
 template <class Record>
 void post(ZBPublishViewController& composer, const std::shared_ptr<Record>& question, Posted posted) {
     const std::string text = composer.text();
@@ -46,7 +57,7 @@ void post(ZBPublishViewController& composer, const std::shared_ptr<Record>& ques
             for (const auto& url : urls) pictures.push_back(Value(url));
             question->setNoteText(text);
             question->setNotePicsArrString(jsonString(pictures).value_or("[]"));
-            question->update();
+            storeNote(*question);
             if (posted) posted(text, urls);
             if (composer) composer->backAction();
         },
@@ -65,7 +76,7 @@ void remove(const std::shared_ptr<Record>& question, std::function<void(bool del
         [question, done] {
             question->setNoteText("");
             question->setNotePicsArrString("");
-            question->update();
+            storeNote(*question);
             if (done) done(true);
         },
         [done](const ZBNetWorkError&) {

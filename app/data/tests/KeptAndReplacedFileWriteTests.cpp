@@ -1,6 +1,7 @@
 // Writes that meet a file that changed under them: a database file replaced under the open connection (by
 // another copy of the app) takes the write in the new file; one removed with nothing in its place says so;
-// a write the file refused is kept and done at the next write, or as the file closes.
+// a write the file refused is kept and done at the next write, or as the file closes, and the record it
+// carries is what reads see meanwhile.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -29,6 +30,7 @@ public:
         item->name_ = name;
         return item;
     }
+    const std::optional<std::string>& name() const { return name_; }
 
 private:
     std::optional<std::string> name_;
@@ -185,6 +187,35 @@ TEST_F(FileUnderWriteTest, AWriteThatGoesThroughDropsWhatWasKeptOfTheSameThing) 
     EXPECT_EQ(queue->pendingCount(), 0u);
     EXPECT_TRUE(write("later"));
     EXPECT_EQ(names(), (std::vector<std::string>{"new", "later"}));
+}
+
+// A kept write that carries its record answers it to reads until it is written: the latest per key, in the
+// order kept; one without a record is done all the same and shows nothing.
+TEST_F(FileUnderWriteTest, AKeptRecordIsSeenUntilItIsWritten) {
+    auto keep = [](const std::string& key, const std::string& name) {
+        auto item = KeptItem::named(name);
+        return ZBTableRefresh::writeOrKeep(
+            KeptItem::cls(), key, [item](SQLiteDatabase& db) { return item->insertOrReplace(db); },
+            std::make_shared<const KeptItem>(*item));
+    };
+    auto kept = [] {
+        std::vector<std::string> shown;
+        for (const auto& record : ZBTableRefresh::keptRecords<KeptItem>())
+            shown.push_back(record->name().value_or(""));
+        return shown;
+    };
+    {
+        UnwritableStore store(KeptItem::cls());
+        EXPECT_TRUE(keep("first answer", "A"));
+        EXPECT_TRUE(keep("second answer", "B"));
+        EXPECT_TRUE(keep("first answer", "A,C"));
+        EXPECT_TRUE(writeOrKeep("third answer", "D"));
+        EXPECT_EQ(kept(), (std::vector<std::string>{"A,C", "B"}));
+        EXPECT_TRUE(names().empty());
+    }
+    EXPECT_TRUE(write("later"));
+    EXPECT_TRUE(kept().empty());
+    EXPECT_EQ(names(), (std::vector<std::string>{"A,C", "B", "D", "later"}));
 }
 
 }  // namespace

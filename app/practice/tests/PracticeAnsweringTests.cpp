@@ -2,24 +2,31 @@
 // bar along a practice, the single-choice auto-advance (a quick second tap advances once), time per
 // problem in the stored rows, continuing after leaving and after a restart (new screen, new view model,
 // same database), the background notice, free answers entered and deleted, a composite problem answered
-// and restored, the navigator's grids and its jump back, the commit alert, the tutoring submission, and
-// answers and phase moves the store refuses (kept and written at the next chance).
+// and restored, the navigator's grids and its jump back, the commit alert, the tutoring submission,
+// answers and phase moves the store refuses (kept, shown when the practice is continued, and written at the
+// next chance), and the answers written again into the file made after the account's file was set aside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "../../shared/tests/AnalysisTestSupport.h"
 #include "ALAssetsLibrary.h"
+#include "DemoAccounts.h"
 #include "DemoPracticeRoutes.h"
 #include "LayoutLint.h"
+#include "NSFileManager.h"
 #include "NSNotificationCenter.h"
+#include "SQLiteDatabaseQueue.h"
 #include "UIApplication.h"
 #include "UIImage+Ext.h"
 #include "UIWindow.h"
 #include "UnwritableStore.h"
 #include "ZBAlertView.h"
+#include "ZBDataBaseUtility.h"
 #include "ZBMultiSubItemReuseView.h"
 #include "ZBMultiSubItemView.h"
 #include "ZBNavigationController.h"
@@ -417,6 +424,111 @@ TEST_F(PracticeAnsweringTest, RefusedAnswersToTwoProblemsAreBothWrittenOnceThere
     EXPECT_EQ(again->selectionView()->selections(), (std::vector<bool>{false, true, false, false}));
     again->setItemIndex(1);
     EXPECT_EQ(again->selectionView()->selections(), (std::vector<bool>{true, false, false, true}));
+}
+
+// The store refuses problem 2's answer (the read-only refusal standing in for a full disk, as above); the
+// practice is left and continued while it still refuses: problem 2 shows the answer kept for it, not the
+// blank the file holds, and leaving it again keeps that answer, which the file has once there is room.
+TEST_F(PracticeAnsweringTest, AKeptAnswerShowsWhenThePracticeIsContinuedAndIsNotWrittenOver) {
+    const Items chosen = {{"choice", "A"}, {"choice", "C"}};
+    auto screen = open(openPractice());
+    screen->setItemIndex(1);  // a multiple choice
+    {
+        UnwritableStore store(ZBPracticeProblemAnswerModel::cls());
+        screen->selectionView()->tapRowAtIndex(0);
+        screen->selectionView()->tapRowAtIndex(2);
+        advance(2);
+        navigation_->popViewControllerAnimated(false);
+        settle();
+        ASSERT_FALSE(storedRow(Demo::openPracticeId, 1));
+
+        auto again = open(openPractice());
+        EXPECT_EQ(itemsOf(*again->viewModel()->answerArr()[1]), chosen);
+        again->setItemIndex(1);
+        EXPECT_EQ(again->selectionView()->selections(), (std::vector<bool>{true, false, true, false}));
+        advance(2);
+        again->setItemIndex(2);
+    }
+    advance(2);
+    navigation_->popViewControllerAnimated(false);
+    settle();
+    auto row = storedRow(Demo::openPracticeId, 1);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(itemsOf(*row), chosen);
+    auto last = open(openPractice());
+    last->setItemIndex(1);
+    EXPECT_EQ(last->selectionView()->selections(), (std::vector<bool>{true, false, true, false}));
+}
+
+// The account's file is set aside while a practice with several answers is open (another student's file or a
+// damaged one put in its place, met by the write of the problem left): every answer the practice holds goes
+// into the new file, not only that problem's, so the practice continued later shows them all.
+TEST_F(PracticeAnsweringTest, EveryAnswerHeldReachesTheFileMadeAfterASetAside) {
+    // Another student signed in on this device before: that student's file is there to be copied.
+    signIn(DemoAccounts::freeChoiceStudent.login);
+    signIn(DemoAccounts::student.login);
+    const bool development = AuthorizationCenter::defaultCenter().isDevelopmentInEffect();
+    const std::string otherFile =
+        ZBDataBaseUtility::databasePath(DemoAccounts::freeChoiceStudent.userId, development).value_or("");
+    auto bytesOf = [](const std::string& path) {
+        auto contents = NSFileManager::defaultManager().contentsAtPath(path);
+        return contents ? std::string(contents->begin(), contents->end()) : std::string();
+    };
+    std::atomic<int> setAside{0};
+    NSNotificationCenter::defaultCenter().addObserver(
+        this, ZBDataBaseUtility::accountFileSetAsideNotification, [&](const NSNotification&) { ++setAside; });
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string& path)> putInPlace;
+    };
+    const std::vector<Case> cases = {
+        {"another student's file", [&](const std::string&) { return bytesOf(otherFile); }},
+        {"a damaged file",
+         [&](const std::string& path) {
+             std::string bytes = bytesOf(path);
+             std::fill(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 100), 'x');
+             return bytes;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZBPracticeProblemAnswerModel::removeAll();
+        auto screen = open(openPractice());
+        screen->selectionView()->tapRowAtIndex(1);  // problem 1, a single choice: B, then on to 2
+        advance(1);
+        ASSERT_EQ(screen->itemIndex(), 1);
+        screen->selectionView()->tapRowAtIndex(0);  // problem 2, a multiple choice: A and D
+        screen->selectionView()->tapRowAtIndex(3);
+        screen->setItemIndex(5);  // problem 6, a single choice: A, then on to 7
+        screen->selectionView()->tapRowAtIndex(0);
+        advance(1);
+        ASSERT_EQ(screen->itemIndex(), 6);
+        ASSERT_TRUE(storedRow(Demo::openPracticeId, 1));
+
+        const std::string path = ModelObject::queueFor(ZBPracticeProblemAnswerModel::cls())->path();
+        const std::string bytes = c.putInPlace(path);
+        ASSERT_FALSE(bytes.empty());
+        ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(path, bytes));
+        const int before = setAside;
+        advance(2);
+        screen->setItemIndex(7);  // problem 7 is stored on the way: its write meets the file
+        settle();
+        ASSERT_EQ(setAside, before + 1);
+        advance(2);
+        navigation_->popViewControllerAnimated(false);
+        settle();
+
+        auto again = open(openPractice());
+        const auto& answers = again->viewModel()->answerArr();
+        EXPECT_EQ(itemsOf(*answers[0]), (Items{{"choice", "B"}}));
+        EXPECT_EQ(itemsOf(*answers[1]), (Items{{"choice", "A"}, {"choice", "D"}}));
+        EXPECT_EQ(itemsOf(*answers[5]), (Items{{"choice", "A"}}));
+        again->setItemIndex(1);
+        EXPECT_EQ(again->selectionView()->selections(), (std::vector<bool>{true, false, false, true}));
+        navigation_->popViewControllerAnimated(false);
+        settle();
+    }
+    NSNotificationCenter::defaultCenter().removeObserver(this);
 }
 
 // The phase moves the store refuses are kept as well and written with the next answer.

@@ -1,13 +1,19 @@
 // The wrong-question detail pager: the stored mode, practice with choice and written questions, review,
 // the mode menu, mastering pages away, the bar's buttons (another question opens at its top), a note written
-// from the pager (also when the pager closes before it is stored), and the album.
+// from the pager (also when the pager closes before it is stored, and when the account's file is set aside
+// while it is written), and the album.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "KVDImagesAlbumView.h"
+#include "NSFileManager.h"
+#include "NSNotificationCenter.h"
+#include "SQLiteDatabaseQueue.h"
 #include "UnwritableStore.h"
 #include "WrongBookTestSupport.h"
+#include "ZBDataBaseUtility.h"
 #include "ZBPublishView.h"
 #include "ZBPublishViewController.h"
 #include "ZBPullSelectionView.h"
@@ -340,6 +346,44 @@ TEST_F(DetailPagerTest, ANoteSentJustBeforeThePagerClosesIsStoredWithoutKeepingT
         settle();
         return closed.expired();
     }));
+}
+
+// The note is being written when a damaged file is put in place of the account's and met (by a read): the
+// new file holds nothing of the book, and the note sent then is stored there, on its question.
+TEST_F(DetailPagerTest, ANoteWrittenWhileTheFileIsSetAsideIsStoredInTheNewFile) {
+    math_->setIsPractice(Value(0));
+    auto target = semester_.front();
+    const std::string id = target->questionId().value_or("");
+    auto pager = open(target);
+    ASSERT_TRUE(driver_.tap(pager->noteView()->inputAnswerButton()));
+    passTime(0.5);
+    auto composer = top<ZBPublishViewController>();
+    ASSERT_TRUE(composer);
+    ASSERT_TRUE(driver_.tap(composer->publishView()->textView()));
+    driver_.typeText("先画图");
+
+    std::atomic<int> setAside{0};
+    NSNotificationCenter::defaultCenter().addObserver(
+        this, ZBDataBaseUtility::accountFileSetAsideNotification, [&](const NSNotification&) { ++setAside; });
+    const std::string path = ModelObject::queueFor(ZBWQQuestionModel::cls())->path();
+    auto contents = NSFileManager::defaultManager().contentsAtPath(path);
+    ASSERT_TRUE(contents && contents->size() > 100);
+    std::string bytes(contents->begin(), contents->end());
+    std::fill(bytes.begin(), bytes.begin() + 100, 'x');
+    ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(path, bytes));
+    EXPECT_FALSE(question(id));
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+    ASSERT_EQ(setAside, 1);
+
+    ASSERT_TRUE(driver_.tap(composer->rightBarButton()));
+    EXPECT_TRUE(settleUntil([&] {
+        auto stored = question(id);
+        return stored && stored->noteText() == "先画图";
+    }));
+    auto stored = question(id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->subject(), target->subject());
+    EXPECT_EQ(stored->examName(), target->examName());
 }
 
 TEST_F(DetailPagerTest, ATapOnTheQuestionPicturesOpensTheAlbumAtThem) {
