@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,10 @@ struct ScriptedSignInCase {
     bool unreadableFile;  // else a folder where the settings file belongs: settings that cannot be written
     bool window;          // else the headless sign-in the tour makes
 };
+
+void PrintTo(const ScriptedSignInCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScriptedSignInAfterAResetTest : public SettingsFileTest,
                                       public ::testing::WithParamInterface<ScriptedSignInCase> {
