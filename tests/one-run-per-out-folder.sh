@@ -31,11 +31,16 @@ fail() {
 }
 # Every file and folder of the out folder: name, inode, size, time and content, so that a file replaced by
 # an equal one shows too; with "without-run-lock", all but out/.run.lock (written by a refused run that took
-# the out folder itself, no one else holding it).
+# the out folder itself, no one else holding it; as a new file renamed into place, which moves the out
+# folder's own time, but no other entry of it).
 snapshot() {
-  local skip=()
-  [ "${1:-}" != without-run-lock ] || skip=(-not -name .run.lock)
-  (cd "$out" && find . "${skip[@]}" -printf '%p %i %s %T@\n' | sort &&
+  local skip=() folder='%p %i %s %T@\n'
+  if [ "${1:-}" = without-run-lock ]; then
+    skip=(-not -name .run.lock)
+    folder='%p %i\n'
+  fi
+  (cd "$out" && find . -maxdepth 0 -printf "$folder" &&
+    find . -mindepth 1 "${skip[@]}" -printf '%p %i %s %T@\n' | sort &&
     find . -type f "${skip[@]}" -exec sha256sum {} + | sort)
 }
 count_started() {

@@ -1,9 +1,10 @@
 # Sourced by the tests of scripts/run, after they set $work: stand-ins for the demo service and the app in
 # $work/build (set as $build), each noting its process id as $work/pids/<service|app>.<pid>. The service
-# writes what the real one writes in the out folder (its port file, unless FAKE_SERVICE is "never"; tls/ and
-# its data when named) and runs until stopped, holding its data file as the real one does (a second one on
-# it ends at once with status 75); the app runs until stopped when FAKE_APP is "wait", and ends at once
-# otherwise. `stop_stand_ins` kills what is left of them (a killed run leaves them running).
+# writes what the real one writes in the out folder (its port file, through "<port file>.tmp", unless
+# FAKE_SERVICE is "never"; tls/ and its data when named) and runs until stopped, holding its data file as the
+# real one does (a second one on it ends at once with status 75); the app runs until stopped when FAKE_APP is
+# "wait", and ends at once otherwise. `stop_stand_ins` kills what is left of them (a killed run leaves them
+# running).
 # shellcheck shell=bash
 : "${work:?set work before sourcing the stand-ins}"
 real_sleep=$(command -v sleep)
@@ -34,7 +35,10 @@ if [ -n "\$data" ] && [ -z "\${STAND_IN_HOLDS_DATA:-}" ]; then
 fi
 if [ -n "\$tls" ]; then mkdir -p "\$tls" && echo "authority \$\$" >"\$tls/ca.pem"; fi
 if [ -n "\$data" ]; then echo "data \$\$" >"\$data"; fi
-[ "\${FAKE_SERVICE:-}" = never ] || echo \$((41000 + \$\$ % 1000)) >"\$port_file"
+# The port file as the real one writes it: whole under another name, then renamed.
+if [ "\${FAKE_SERVICE:-}" != never ]; then
+  echo \$((41000 + \$\$ % 1000)) >"\$port_file.tmp" && mv "\$port_file.tmp" "\$port_file"
+fi
 # Waits without a child process, which would keep the data file's lock a moment after this one is killed.
 exec {never}<>"$work/never"
 while true; do read -r -t 1 -u "\$never" || true; done

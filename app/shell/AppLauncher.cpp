@@ -28,6 +28,7 @@
 #include "ScreenRenderer.h"
 #include "ScreenSettling.h"
 #include "UIApplication.h"
+#include "UIButton.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UITextField.h"
@@ -112,21 +113,26 @@ public:
     WindowSignIn& operator=(const WindowSignIn&) = delete;
 
 private:
+    void scheduleTyping();
     void type();
     std::string login_, password_;
     double timeout_;
+    TimeInterval typingEnds_;
     std::shared_ptr<NSTimer> typing_, limit_;
 };
 
 WindowSignIn::WindowSignIn(std::string login, std::string password, double timeout)
-    : login_(std::move(login)), password_(std::move(password)), timeout_(timeout) {
+    : login_(std::move(login)),
+      password_(std::move(password)),
+      timeout_(timeout),
+      typingEnds_(Clock::current().now() + timeout) {
     // The intro pages are passed over as at a headless start; the typing follows a moment later, once the
     // window shows the login screen, and its answer is awaited on a timer, not by holding the main loop:
     // the window keeps drawing, and what a refusal shows (an alert or a toast) is seen in it.
     auto& coordinator = ZBAppController::defaultController();
     if (auto intro = coordinator.introView(); intro && !intro->isFinished())
         intro->hideWithFadeOutDuration(0);
-    typing_ = NSTimer::scheduledTimerWithTimeInterval(0.1, false, [this](NSTimer&) { type(); });
+    scheduleTyping();
 }
 
 WindowSignIn::~WindowSignIn() {
@@ -134,7 +140,26 @@ WindowSignIn::~WindowSignIn() {
     if (limit_) limit_->invalidate();
 }
 
+void WindowSignIn::scheduleTyping() {
+    typing_ = NSTimer::scheduledTimerWithTimeInterval(0.1, false, [this](NSTimer&) { type(); });
+}
+
 void WindowSignIn::type() {
+    if (!ZBAppController::defaultController().loginWindow()) {
+        std::cerr << "quillon: no login screen to sign in as " << login_ << " on\n";
+        return;
+    }
+    // A notice shown at launch (the settings' reset) lies over the login window and keeps the touches
+    // while it shows: the typing waits for it to go, as a person would.
+    if (!AppLauncher::loginScreenTakesTouches()) {
+        if (Clock::current().now() < typingEnds_) {
+            scheduleTyping();
+            return;
+        }
+        std::cerr << "quillon: signing in as " << login_
+                  << " did not finish: the login screen took no touches\n";
+        return;
+    }
     if (!AppLauncher::typeSignInOnLoginScreen(login_, password_)) {
         std::cerr << "quillon: no login screen to sign in as " << login_ << " on\n";
         return;
@@ -386,6 +411,8 @@ bool AppLauncher::signInThroughLoginScreen(const std::string& login, const std::
     if (auto intro = coordinator.introView(); intro && !intro->isFinished())
         intro->hideWithFadeOutDuration(0);
     driver.pass(0.1);
+    // A notice shown at launch over the login window keeps the touches while it shows.
+    if (!driver.waitFor([] { return loginScreenTakesTouches(); }, timeout)) return false;
     if (!typeSignInOnLoginScreen(login, password)) return false;
     bool hidden = driver.waitFor([&] { return !coordinator.loginWindow(); }, timeout);
     driver.settle();
@@ -407,6 +434,52 @@ bool AppLauncher::typeSignInOnLoginScreen(const std::string& login, const std::s
     if (secretField) secretField->setText("");
     driver.typeText(password);
     return driver.tapText("登录");
+}
+
+namespace {
+
+// The first view of the tree under `view` (itself included) that `matches`.
+std::shared_ptr<UIView> firstViewUnder(UIView& view, const std::function<bool(UIView&)>& matches) {
+    if (matches(view)) return view.shared();
+    for (const auto& subview : view.subviews())
+        if (auto found = firstViewUnder(*subview, matches)) return found;
+    return nullptr;
+}
+
+// Whether a finger put down at the middle of the view's part on screen lands on it (or on a view inside
+// it), not on something drawn over it.
+bool touchReaches(const std::shared_ptr<UIView>& view) {
+    if (!view || view->isHidden()) return false;
+    const CGRect onScreen =
+        CGRectIntersection(view->convertRectToScreen(view->bounds()), UIScreen::mainScreen().bounds());
+    if (CGRectIsNull(onScreen) || CGRectIsEmpty(onScreen)) return false;
+    const CGPoint centre{CGRectGetMidX(onScreen), CGRectGetMidY(onScreen)};
+    auto window = UIWindow::windowForTouchAtPoint(centre);
+    if (!window) return false;
+    auto hit = window->hitTest(window->convertPointFromScreen(centre), nullptr);
+    return hit && (hit == view || hit->isDescendantOfView(view.get()));
+}
+
+}  // namespace
+
+bool AppLauncher::loginScreenTakesTouches() {
+    // What is ready on the main queue runs first: the window's loop fires a due timer (the typing's)
+    // before the blocks ready with it, among them the launch's notice, which must show before the screen
+    // is judged. Laid out as drawn then.
+    ScreenDriver().settle();
+    const auto login = ZBAppController::defaultController().loginWindow();
+    if (!login || login->isHidden() || UIApplication::sharedApplication().isIgnoringInteractionEvents())
+        return false;
+    const auto withIdentifier = [&](const char* identifier) {
+        return firstViewUnder(*login,
+                              [&](UIView& view) { return view.accessibilityIdentifier() == identifier; });
+    };
+    const auto button = firstViewUnder(*login, [](UIView& view) {
+        auto candidate = dynamic_cast<UIButton*>(&view);
+        return candidate && candidate->currentTitle() == "登录";
+    });
+    return touchReaches(withIdentifier("loginNameTextField")) &&
+           touchReaches(withIdentifier("passwordTextField")) && touchReaches(button);
 }
 
 bool AppLauncher::waitForAutomaticSignIn(double timeout) {

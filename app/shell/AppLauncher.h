@@ -43,12 +43,17 @@ public:
     static void useService(const std::string& url);
     // Launches the application with a new AppDelegate.
     static void launch();
-    // Types the login and password into the login screen on show and taps "登录"; waits (up to `timeout`
-    // seconds) until the tab bar is uncovered. False when no login screen shows or the sign-in failed.
+    // Types the login and password into the login screen on show and taps "登录", once the screen takes
+    // touches (waiting up to `timeout` seconds); waits (up to `timeout` seconds) until the tab bar is
+    // uncovered. False when no login screen shows, it took no touches in time, or the sign-in failed.
     static bool signInThroughLoginScreen(const std::string& login, const std::string& password,
                                          double timeout);
     // Only the typing and the tap, without waiting for the answer. False when no login screen shows.
     static bool typeSignInOnLoginScreen(const std::string& login, const std::string& password);
+    // Whether the login screen shows and a finger put down on its two fields and its "登录" button reaches
+    // them: a notice drawn over the login window (a toast at launch, which keeps the touches while it
+    // shows) does not let them through. The scripted sign-ins wait for it before they type.
+    static bool loginScreenTakesTouches();
     // How long a --login sign-in may take before the launcher says it did not finish.
     static constexpr double kScriptedSignInTimeout = 15;
     // Waits until the automatic sign-in has answered (or `timeout` seconds passed).

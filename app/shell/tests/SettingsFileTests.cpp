@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -97,5 +98,75 @@ TEST_F(SettingsFileTest, SettingsThatCannotBeWrittenAreToldOnce) {
     EXPECT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(settingsPath(), &isDirectory) &&
                 isDirectory);
 }
+
+// `make run`'s sign-in (--login) after a start that tells of a settings file's trouble: the notice lies
+// over the login window and keeps the touches while it shows; the typing waits for it to go and signs in,
+// in the desktop window as in the headless tour.
+struct ScriptedSignInCase {
+    const char* name;
+    bool unreadableFile;  // else a folder where the settings file belongs: settings that cannot be written
+    bool window;          // else the headless sign-in the tour makes
+};
+
+void PrintTo(const ScriptedSignInCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ScriptedSignInAfterAResetTest : public SettingsFileTest,
+                                      public ::testing::WithParamInterface<ScriptedSignInCase> {
+protected:
+    void SetUp() override {
+        SettingsFileTest::SetUp();
+        if (GetParam().unreadableFile)
+            std::ofstream(settingsPath(), std::ios::binary | std::ios::trunc) << R"({"AccountStack": {"$da)";
+        else
+            ASSERT_TRUE(NSFileManager::defaultManager().createDirectoryAtPath(settingsPath()));
+        NSUserDefaults::standardUserDefaults().reload();
+    }
+    static bool signedIn() {
+        return !ZBAppController::defaultController().loginWindow() &&
+               AuthorizationCenter::defaultCenter().account() &&
+               ZBApplicationContext::sharedInstance().isManuallyLogInSuccess();
+    }
+    const char* notice() const {
+        return GetParam().unreadableFile ? AppDelegate::settingsResetToast
+                                         : AppDelegate::settingsNotSavedToast;
+    }
+};
+
+TEST_P(ScriptedSignInAfterAResetTest, WaitsForTheNoticeOverTheLoginScreenAndSignsIn) {
+    const auto& student = DemoAccounts::student;
+    bool covered = false, signedInThen = false;
+    if (GetParam().window) {
+        AppLauncher::Options options;
+        options.window = true;
+        options.login = student.login;
+        options.password = student.password;
+        AppLauncher::launchAndRun(options, [&](int) {
+            // The screen judged as the typing's timer does when the window took longer to open than the
+            // typing's first wait: its loop fires the due timer before the blocks the launch left ready.
+            covered = !AppLauncher::loginScreenTakesTouches() && driver_.findViewWithText(notice());
+            signedInThen = driver_.waitFor(signedIn, 20);
+            return 0;
+        });
+    } else {
+        delegate_ = launch();
+        covered = driver_.findViewWithText(notice()) && !AppLauncher::loginScreenTakesTouches();
+        signedInThen = AppLauncher::signInThroughLoginScreen(student.login, student.password,
+                                                             AppLauncher::kScriptedSignInTimeout) &&
+                       driver_.waitFor(signedIn, 10);
+    }
+    EXPECT_TRUE(covered) << "the notice showed over the login screen, keeping its touches";
+    EXPECT_TRUE(signedInThen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Troubles, ScriptedSignInAfterAResetTest,
+                         ::testing::Values(ScriptedSignInCase{"UnreadableFileInTheWindow", true, true},
+                                           ScriptedSignInCase{"UnreadableFileHeadless", true, false},
+                                           ScriptedSignInCase{"SettingsNotSavedInTheWindow", false, true},
+                                           ScriptedSignInCase{"SettingsNotSavedHeadless", false, false}),
+                         [](const ::testing::TestParamInfo<ScriptedSignInCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
