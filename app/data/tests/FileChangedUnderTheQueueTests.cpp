@@ -211,6 +211,27 @@ TEST_F(FileChangedUnderTheQueueTest, OnlyAnotherWritersChangeOpensTheFileAgain) 
              ASSERT_TRUE(ZBDatabaseManager::peekText(mine_, "select owner from Item"));
              ASSERT_FALSE(ZBDatabaseManager::isDamagedDatabase(mine_));
          }},
+        // What `touch` and a reader that opens the file for writing do: the stamp moves, the bytes stay.
+        {"its times set", [&] { ASSERT_EQ(::utimensat(AT_FDCWD, mine_.c_str(), nullptr, 0), 0); }},
+        {"opened for writing and closed",
+         [&] {
+             const int fd = ::open(mine_.c_str(), O_RDWR);
+             ASSERT_GE(fd, 0);
+             ::close(fd);
+         }},
+        {"its times set inside a write step",
+         [&] {
+             queue->inTransaction([&](SQLiteDatabase& db, bool&) {
+                 ASSERT_TRUE(db.executeUpdate("insert into Item (owner, name) values ('mine', 'touched')"));
+                 ASSERT_EQ(::utimensat(AT_FDCWD, mine_.c_str(), nullptr, 0), 0);
+             });
+             queue->inDatabase([&](SQLiteDatabase& db) {
+                 ASSERT_TRUE(db.executeQuery("select 1"));
+                 ASSERT_EQ(::utimensat(AT_FDCWD, mine_.c_str(), nullptr, 0), 0);
+                 ASSERT_TRUE(
+                     db.executeUpdate("insert into Item (owner, name) values ('mine', 'touched again')"));
+             });
+         }},
     };
     for (const auto& [what, step] : steps) {
         SCOPED_TRACE(what);
@@ -223,10 +244,59 @@ TEST_F(FileChangedUnderTheQueueTest, OnlyAnotherWritersChangeOpensTheFileAgain) 
     auto other = SQLiteDatabaseQueue::databaseQueueWithPath(mine_);
     ASSERT_TRUE(other);
     ASSERT_TRUE(writeName(*other, "by another"));
-    EXPECT_EQ(namesThrough(*queue), (std::vector<std::string>{"mine-first", "own", "by another"}));
+    EXPECT_EQ(namesThrough(*queue),
+              (std::vector<std::string>{"mine-first", "own", "touched", "touched again", "by another"}));
     EXPECT_EQ(opened, 1);
     namesThrough(*queue);
     EXPECT_EQ(opened, 1);
+}
+
+// Another connection's change inside a block that leaves the file's stamp as the queue's own commit just
+// left it (the same size, within one tick of the file system's clock): the file's events, or else SQLite's
+// count of other writers' changes, tell it, and the file is looked at again as the block ends.
+TEST_F(FileChangedUnderTheQueueTest, AnotherConnectionsChangeWithinTheClocksTickIsLookedAtAfterTheBlock) {
+    for (const auto watch : {SQLiteDatabaseQueue::Watch::events, SQLiteDatabaseQueue::Watch::stamp}) {
+        SCOPED_TRACE(watch == SQLiteDatabaseQueue::Watch::events ? "events" : "stamp");
+        for (const auto& name :
+             NSFileManager::defaultManager().contentsOfDirectoryAtPath(container_.documents()))
+            NSFileManager::defaultManager().removeItemAtPath(container_.documentsFile(name));
+        ASSERT_NO_FATAL_FAILURE(makeFile(mine_, "mine"));
+        auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(mine_, watch);
+        ASSERT_TRUE(queue);
+        int opened = 0;
+        queue->setReplacedFileOpener([&](const std::string& path, bool) {
+            ++opened;
+            return SQLiteDatabase::open(path);
+        });
+        auto other = SQLiteDatabaseQueue::databaseQueueWithPath(mine_);
+        ASSERT_TRUE(other);
+        bool sameStamp = false;
+        std::string name;
+        for (int attempt = 0; attempt < 2000 && !sameStamp; ++attempt) {
+            const int openedBefore = opened;
+            // As long as the first name, so that the file keeps its size.
+            name = attempt % 2 ? "other-odd!" : "other-even";
+            queue->inDatabase([&](SQLiteDatabase& db) {
+                ASSERT_TRUE(db.executeUpdate("update Item set owner = 'mine'"));
+                struct stat own {
+                }, after{};
+                ASSERT_EQ(::stat(mine_.c_str(), &own), 0);
+                other->inDatabase([&](SQLiteDatabase& theirs) {
+                    ASSERT_TRUE(theirs.executeUpdate("update Item set name = ?", ValueArray{Value(name)}));
+                });
+                ASSERT_EQ(::stat(mine_.c_str(), &after), 0);
+                sameStamp = own.st_size == after.st_size && own.st_mtim.tv_sec == after.st_mtim.tv_sec &&
+                            own.st_mtim.tv_nsec == after.st_mtim.tv_nsec &&
+                            own.st_ctim.tv_sec == after.st_ctim.tv_sec &&
+                            own.st_ctim.tv_nsec == after.st_ctim.tv_nsec;
+            });
+            if (sameStamp) {
+                EXPECT_EQ(opened, openedBefore + 1);
+            }
+        }
+        ASSERT_TRUE(sameStamp) << "no change within one tick of the file system's clock";
+        EXPECT_EQ(namesThrough(*queue), std::vector<std::string>{name});
+    }
 }
 
 // A file rewritten in place that the opener does not take (it cannot be moved aside) is not read through
