@@ -83,7 +83,7 @@ void SQLiteDatabaseQueue::take(std::unique_ptr<SQLiteDatabase> db) {
     db_ = std::move(db);
     db_->setFileWatch(this);
     onStandIn_ = false;
-    changedByAnother_ = mixed_ = inCommit_ = justHeard_ = false;
+    changedByAnother_ = mixed_ = inCommit_ = justHeard_ = wroteEarly_ = false;
     if (events_ >= 0) {
         // The file now at the path (the same file when it was rewritten in place).
         const int watch = ::inotify_add_watch(events_, path_.c_str(),
@@ -98,7 +98,7 @@ void SQLiteDatabaseQueue::take(std::unique_ptr<SQLiteDatabase> db) {
     heard_ = 0;
     openers_ = 0;
     stamp_ = FileStamp::of(path_);
-    otherWriters_ = events_ < 0 ? db_->otherWritersVersion() : std::nullopt;
+    otherWriters_ = db_->otherWritersVersion();
 }
 
 void SQLiteDatabaseQueue::setReplacedFileOpener(ReplacedFileOpener opener) {
@@ -185,7 +185,7 @@ void SQLiteDatabaseQueue::hearFileEvents() {
 bool SQLiteDatabaseQueue::fileIsOwn() {
     if (changedByAnother_) return false;
     if (events_ >= 0) {
-        // Covered by the look just made (as the block began, after a commit).
+        // The block's first statement goes by the look as the block began.
         if (std::exchange(justHeard_, false)) return true;
         hearFileEvents();
         // Another file put at the path leaves the connection's own as it was: the block after takes it.
@@ -205,9 +205,11 @@ bool SQLiteDatabaseQueue::commitMayGo(bool wroteBefore) {
     if (events_ < 0) return wroteBefore || fileIsOwn();
     justHeard_ = false;
     if (wroteBefore) {
-        // Its own pages among what was written: judged by its start alone.
+        // Its own pages among what was written: judged by its start alone, and after the block by SQLite's
+        // count of other writers' changes, which its own writes do not move.
         hearFileEvents();
         heard_ &= ~bytesWritten;
+        wroteEarly_ = true;
     } else if (!fileIsOwn()) {
         return false;
     }
@@ -226,10 +228,10 @@ void SQLiteDatabaseQueue::ownCommit() {
         return;
     }
     hearFileEvents();
-    justHeard_ = true;
     if (!std::exchange(inCommit_, false)) {
         // A rollback put back what a large transaction wrote before its commit.
         heard_ &= ~bytesWritten;
+        wroteEarly_ = true;
         return;
     }
     const unsigned during = std::exchange(heard_, heardBeforeCommit_ | (heard_ & nameChanged));
@@ -314,10 +316,10 @@ void SQLiteDatabaseQueue::lookAfterBlock() {
     bool changed = changedByAnother_ || db_->metDamagedFile();
     FileStamp now;
     if (events_ >= 0) {
-        // No statement ran since the last look (a block ending with its commit): what comes now is heard
-        // before the next block.
-        if (!std::exchange(justHeard_, false)) hearFileEvents();
+        justHeard_ = false;
+        hearFileEvents();
         if (heard_ & (bytesWritten | lost)) changed = true;
+        if (std::exchange(wroteEarly_, false) && otherWritersMoved()) changed = true;
         if (!changed && !(heard_ & nameChanged)) {
             heard_ = 0;
             return;
@@ -327,13 +329,8 @@ void SQLiteDatabaseQueue::lookAfterBlock() {
     } else {
         now = FileStamp::of(path_);
         if (!(now == stamp_)) changed = true;
-        // SQLite reads the file's header now: another writer's change moves it, even one the stamp misses.
-        if (const std::optional<long long> otherWriters = db_->otherWritersVersion()) {
-            if (otherWriters_ && *otherWriters != *otherWriters_) changed = true;
-            otherWriters_ = otherWriters;
-        }
-        // The header read just now found the file no database.
-        if (db_->metDamagedFile()) changed = true;
+        // Another writer's change the stamp misses (the queue's own commit noted the stamp after it).
+        if (otherWritersMoved()) changed = true;
     }
     if (!changed) {
         heard_ = 0;
@@ -342,6 +339,15 @@ void SQLiteDatabaseQueue::lookAfterBlock() {
     // Nothing stands at the path: as before each block, the old connection stays.
     if (!now.exists) return;
     followChangedFile(true);
+}
+
+bool SQLiteDatabaseQueue::otherWritersMoved() {
+    // SQLite reads the file's header now: another writer's change moves its count.
+    const std::optional<long long> otherWriters = db_->otherWritersVersion();
+    const bool moved = otherWriters && otherWriters_ && *otherWriters != *otherWriters_;
+    if (otherWriters) otherWriters_ = otherWriters;
+    // The header read just now found the file no database.
+    return moved || db_->metDamagedFile();
 }
 
 bool SQLiteDatabaseQueue::fileWasRemoved() {

@@ -148,6 +148,9 @@ private:
     void lookAfterBlock();
     // Takes `db` as the connection to the file (watched), with the file's stamp as it is now.
     void take(std::unique_ptr<SQLiteDatabase> db);
+    // Whether SQLite's count of other writers' changes moved since it was last read (or SQLite found the file
+    // no database reading it).
+    bool otherWritersMoved();
     // SQLiteFileWatch, with the lock held.
     bool fileIsOwn() override;
     bool commitMayGo(bool wroteBefore) override;
@@ -177,7 +180,9 @@ private:
     unsigned heardBeforeCommit_ = 0;         // the same, as a commit of the connection began
     int openers_ = 0;                        // others' opens of the file not yet closed, as heard
     bool openedDuringCommit_ = false;        // another had the file open as a commit began
-    bool inCommit_ = false;                  // a commit of the connection is under way
+    bool wroteEarly_ = false;  // a transaction of the block wrote pages before its commit (events heard then
+                               // are not told from its own)
+    bool inCommit_ = false;  // a commit of the connection is under way
     bool justHeard_ =
         false;  // the events were just read (as the block began, after a commit), no statement run since
     std::atomic<unsigned> filesTaken_{0};

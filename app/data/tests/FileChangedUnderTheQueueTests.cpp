@@ -251,10 +251,12 @@ TEST_F(FileChangedUnderTheQueueTest, OnlyAnotherWritersChangeOpensTheFileAgain) 
     EXPECT_EQ(opened, 1);
 }
 
-// Another connection's change inside a block that leaves the file's stamp as the queue's own commit just
-// left it (the same size, within one tick of the file system's clock): the file's events, or else SQLite's
-// count of other writers' changes, tell it, and the file is looked at again as the block ends.
-TEST_F(FileChangedUnderTheQueueTest, AnotherConnectionsChangeWithinTheClocksTickIsLookedAtAfterTheBlock) {
+// Another connection's same-length change inside a block, before a transaction of the block so large that
+// SQLite writes pages into the file before its commit: the queue notes the stamp after that commit as its
+// own, the file's events during it are not told from its own writes, and SQLite's count of other writers'
+// changes is what shows the change; the file is looked at again as the block ends.
+TEST_F(FileChangedUnderTheQueueTest,
+       AnotherConnectionsChangeBeforeAnEarlyWrittenTransactionIsLookedAtAfterIt) {
     for (const auto watch : {SQLiteDatabaseQueue::Watch::events, SQLiteDatabaseQueue::Watch::stamp}) {
         SCOPED_TRACE(watch == SQLiteDatabaseQueue::Watch::events ? "events" : "stamp");
         for (const auto& name :
@@ -270,32 +272,24 @@ TEST_F(FileChangedUnderTheQueueTest, AnotherConnectionsChangeWithinTheClocksTick
         });
         auto other = SQLiteDatabaseQueue::databaseQueueWithPath(mine_);
         ASSERT_TRUE(other);
-        bool sameStamp = false;
-        std::string name;
-        for (int attempt = 0; attempt < 2000 && !sameStamp; ++attempt) {
-            const int openedBefore = opened;
-            // As long as the first name, so that the file keeps its size.
-            name = attempt % 2 ? "other-odd!" : "other-even";
-            queue->inDatabase([&](SQLiteDatabase& db) {
-                ASSERT_TRUE(db.executeUpdate("update Item set owner = 'mine'"));
-                struct stat own {
-                }, after{};
-                ASSERT_EQ(::stat(mine_.c_str(), &own), 0);
-                other->inDatabase([&](SQLiteDatabase& theirs) {
-                    ASSERT_TRUE(theirs.executeUpdate("update Item set name = ?", ValueArray{Value(name)}));
-                });
-                ASSERT_EQ(::stat(mine_.c_str(), &after), 0);
-                sameStamp = own.st_size == after.st_size && own.st_mtim.tv_sec == after.st_mtim.tv_sec &&
-                            own.st_mtim.tv_nsec == after.st_mtim.tv_nsec &&
-                            own.st_ctim.tv_sec == after.st_ctim.tv_sec &&
-                            own.st_ctim.tv_nsec == after.st_ctim.tv_nsec;
+        const long long sizeBefore = static_cast<long long>(std::filesystem::file_size(mine_));
+        queue->inDatabase([&](SQLiteDatabase& db) {
+            // A small page cache: the rows below do not fit it.
+            ASSERT_TRUE(db.executeUpdate("pragma cache_size = 8"));
+            ASSERT_TRUE(db.beginDeferredTransaction());
+            other->inDatabase([](SQLiteDatabase& theirs) {
+                ASSERT_TRUE(theirs.executeUpdate("update Item set name = 'other-name'"));
             });
-            if (sameStamp) {
-                EXPECT_EQ(opened, openedBefore + 1);
-            }
-        }
-        ASSERT_TRUE(sameStamp) << "no change within one tick of the file system's clock";
-        EXPECT_EQ(namesThrough(*queue), std::vector<std::string>{name});
+            EXPECT_EQ(static_cast<long long>(std::filesystem::file_size(mine_)), sizeBefore);
+            for (int row = 0; row < 40; ++row)
+                ASSERT_TRUE(db.executeUpdate("insert into Item (owner, name) values ('bulk', ?)",
+                                             ValueArray{Value(std::string(3000, 'b'))}));
+            ASSERT_TRUE(db.commit());
+        });
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(namesThrough(*queue).front(), "other-name");
+        namesThrough(*queue);
+        EXPECT_EQ(opened, 1);
     }
 }
 

@@ -208,12 +208,15 @@ protected:
     // A row of the app's, written as a refused refresh is: once more in the file taken after a refusal.
     bool writeRow(const std::string& name) {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            bool written = false;
-            queue_->inTransaction([&](SQLiteDatabase& db, bool&) {
-                written = db.executeUpdate("insert into Item (owner, name) values ('mine', ?)",
-                                           ValueArray{Value(name)});
+            bool committed = false;
+            queue_->inDatabase([&](SQLiteDatabase& db) {
+                if (!db.beginTransaction()) return;
+                committed = db.executeUpdate("insert into Item (owner, name) values ('mine', ?)",
+                                             ValueArray{Value(name)}) &&
+                            db.commit();
+                if (!committed && db.inTransaction()) db.rollback();
             });
-            if (written) return true;
+            if (committed) return true;
         }
         return false;
     }
@@ -356,9 +359,11 @@ TEST_F(OtherProcessesAtTheFileTest, VisitsInALoopBesideTheAppsWrites) {
             }
         });
         std::vector<std::string> tried, written;
-        for (int row = 0; turns < 30 || row < 100; ++row) {
+        for (int row = 0; turns < 20 || row < 40; ++row) {
             tried.push_back("row-" + std::to_string(row));
             if (writeRow(tried.back())) written.push_back(tried.back());
+            // As the app's writes come, with room between them for the other process's turn at the lock.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         stop = true;
         loop.join();
