@@ -182,7 +182,7 @@ private:
     bool openedDuringCommit_ = false;        // another had the file open as a commit began
     bool wroteEarly_ = false;  // a transaction of the block wrote pages before its commit (events heard then
                                // are not told from its own)
-    bool inCommit_ = false;  // a commit of the connection is under way
+    bool inCommit_ = false;    // a commit of the connection is under way
     bool justHeard_ =
         false;  // the events were just read (as the block began, after a commit), no statement run since
     std::atomic<unsigned> filesTaken_{0};
