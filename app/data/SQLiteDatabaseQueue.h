@@ -180,11 +180,11 @@ private:
     unsigned heardBeforeCommit_ = 0;         // the same, as a commit of the connection began
     int openers_ = 0;                        // others' opens of the file not yet closed, as heard
     bool openedDuringCommit_ = false;        // another had the file open as a commit began
-    bool wroteEarly_ = false;  // a transaction of the block wrote pages before its commit (events heard then
-                               // are not told from its own)
-    bool inCommit_ = false;    // a commit of the connection is under way
-    bool justHeard_ =
-        false;  // the events were just read (as the block began, after a commit), no statement run since
+    // A transaction of the block wrote pages before its commit: events heard then are not told from its own.
+    bool wroteEarly_ = false;
+    bool inCommit_ = false;  // a commit of the connection is under way
+    // The events were read as the block began and no statement has run since.
+    bool justHeard_ = false;
     std::atomic<unsigned> filesTaken_{0};
     ReplacedFileOpener replacedFileOpener_;  // guarded by mutex_
     std::mutex mutex_;
