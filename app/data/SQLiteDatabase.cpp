@@ -3,11 +3,24 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "Log.h"
 #include "NSFileManager.h"
+
+// The files of a connection opened by `open` go through a thin layer over SQLite's own file layer, which
+// notes, while asked to (a commit of the connection), what is written into the main file: after a commit that
+// another process may have met, the file is judged by whether it still holds those bytes.
+struct SQLiteCommitRecord {
+    bool recording = false;
+    // Offset: length and digest of the bytes written there last.
+    std::map<sqlite3_int64, std::pair<int, std::uint64_t>> writes;
+    std::optional<sqlite3_int64> size;  // the length the header written says the file has
+};
 
 namespace {
 
@@ -75,14 +88,185 @@ void bindParameters(sqlite3_stmt* statement, const ValueDictionary& parameters) 
     }
 }
 
+std::uint64_t digestOf(const void* bytes, int length) {
+    // FNV-1a: tells a page written from another one, which is all that is asked of it here.
+    std::uint64_t digest = 14695981039346656037ull;
+    const auto* at = static_cast<const unsigned char*>(bytes);
+    for (int i = 0; i < length; ++i) digest = (digest ^ at[i]) * 1099511628211ull;
+    return digest;
+}
+
+// The file as SQLite holds it: this layer's part, then the file of the layer below.
+struct RecordedFile {
+    sqlite3_file base;
+    SQLiteCommitRecord* record;  // the main database file's; nullptr for its journal and others
+    sqlite3_file* below() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+};
+static_assert(sizeof(RecordedFile) % 8 == 0, "the file below starts aligned");
+
+RecordedFile* recorded(sqlite3_file* file) {
+    return reinterpret_cast<RecordedFile*>(file);
+}
+sqlite3_file* below(sqlite3_file* file) {
+    return recorded(file)->below();
+}
+
+int recordedClose(sqlite3_file* file) {
+    const int rc = below(file)->pMethods->xClose(below(file));
+    delete recorded(file)->record;
+    return rc;
+}
+int recordedRead(sqlite3_file* file, void* bytes, int amount, sqlite3_int64 offset) {
+    return below(file)->pMethods->xRead(below(file), bytes, amount, offset);
+}
+int recordedWrite(sqlite3_file* file, const void* bytes, int amount, sqlite3_int64 offset) {
+    SQLiteCommitRecord* record = recorded(file)->record;
+    if (record && record->recording) {
+        record->writes[offset] = {amount, digestOf(bytes, amount)};
+        // The header's page count (offset 28) and page size (16; 1 stands for 65536).
+        if (offset == 0 && amount >= 100) {
+            const auto* header = static_cast<const unsigned char*>(bytes);
+            const unsigned pageSize = header[16] << 8 | header[17];
+            const sqlite3_int64 pages = static_cast<sqlite3_int64>(header[28]) << 24 | header[29] << 16 |
+                                        header[30] << 8 | header[31];
+            record->size = (pageSize == 1 ? 65536 : pageSize) * pages;
+        }
+    }
+    return below(file)->pMethods->xWrite(below(file), bytes, amount, offset);
+}
+int recordedTruncate(sqlite3_file* file, sqlite3_int64 size) {
+    return below(file)->pMethods->xTruncate(below(file), size);
+}
+int recordedSync(sqlite3_file* file, int flags) {
+    return below(file)->pMethods->xSync(below(file), flags);
+}
+int recordedFileSize(sqlite3_file* file, sqlite3_int64* size) {
+    return below(file)->pMethods->xFileSize(below(file), size);
+}
+int recordedLock(sqlite3_file* file, int level) {
+    return below(file)->pMethods->xLock(below(file), level);
+}
+int recordedUnlock(sqlite3_file* file, int level) {
+    return below(file)->pMethods->xUnlock(below(file), level);
+}
+int recordedCheckReservedLock(sqlite3_file* file, int* out) {
+    return below(file)->pMethods->xCheckReservedLock(below(file), out);
+}
+int recordedFileControl(sqlite3_file* file, int op, void* argument) {
+    return below(file)->pMethods->xFileControl(below(file), op, argument);
+}
+int recordedSectorSize(sqlite3_file* file) {
+    return below(file)->pMethods->xSectorSize(below(file));
+}
+int recordedDeviceCharacteristics(sqlite3_file* file) {
+    return below(file)->pMethods->xDeviceCharacteristics(below(file));
+}
+int recordedShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** at) {
+    const sqlite3_io_methods* methods = below(file)->pMethods;
+    return methods->iVersion >= 2 ? methods->xShmMap(below(file), region, size, extend, at) : SQLITE_IOERR;
+}
+int recordedShmLock(sqlite3_file* file, int offset, int n, int flags) {
+    const sqlite3_io_methods* methods = below(file)->pMethods;
+    return methods->iVersion >= 2 ? methods->xShmLock(below(file), offset, n, flags) : SQLITE_IOERR;
+}
+void recordedShmBarrier(sqlite3_file* file) {
+    const sqlite3_io_methods* methods = below(file)->pMethods;
+    if (methods->iVersion >= 2) methods->xShmBarrier(below(file));
+}
+int recordedShmUnmap(sqlite3_file* file, int deleteFlag) {
+    const sqlite3_io_methods* methods = below(file)->pMethods;
+    return methods->iVersion >= 2 ? methods->xShmUnmap(below(file), deleteFlag) : SQLITE_OK;
+}
+int recordedFetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** at) {
+    const sqlite3_io_methods* methods = below(file)->pMethods;
+    if (methods->iVersion >= 3) return methods->xFetch(below(file), offset, amount, at);
+    *at = nullptr;
+    return SQLITE_OK;
+}
+int recordedUnfetch(sqlite3_file* file, sqlite3_int64 offset, void* at) {
+    const sqlite3_io_methods* methods = below(file)->pMethods;
+    return methods->iVersion >= 3 ? methods->xUnfetch(below(file), offset, at) : SQLITE_OK;
+}
+
+const sqlite3_io_methods recordedMethods = {
+    3,
+    recordedClose,
+    recordedRead,
+    recordedWrite,
+    recordedTruncate,
+    recordedSync,
+    recordedFileSize,
+    recordedLock,
+    recordedUnlock,
+    recordedCheckReservedLock,
+    recordedFileControl,
+    recordedSectorSize,
+    recordedDeviceCharacteristics,
+    recordedShmMap,
+    recordedShmLock,
+    recordedShmBarrier,
+    recordedShmUnmap,
+    recordedFetch,
+    recordedUnfetch,
+};
+
+int recordedOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    auto* lower = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    auto* own = recorded(file);
+    own->record = nullptr;
+    const int rc = lower->xOpen(lower, name, own->below(), flags, outFlags);
+    // Closed by SQLite only when its methods are set.
+    if (rc != SQLITE_OK || !own->below()->pMethods) {
+        file->pMethods = nullptr;
+        return rc;
+    }
+    if (flags & SQLITE_OPEN_MAIN_DB) own->record = new SQLiteCommitRecord;
+    file->pMethods = &recordedMethods;
+    return rc;
+}
+
+// The layer, registered with SQLite once for the process (SQLite keeps its file layers by name); it holds
+// no state of its own beyond the layer below it.
+const char* recordedFileLayer() {
+    static const char* const name = [] {
+        static sqlite3_vfs layer;
+        sqlite3_vfs* lower = sqlite3_vfs_find(nullptr);
+        layer = *lower;
+        layer.szOsFile = static_cast<int>(sizeof(RecordedFile)) + lower->szOsFile;
+        layer.zName = "quillon-recorded";
+        layer.pAppData = lower;
+        layer.xOpen = recordedOpen;
+        layer.pNext = nullptr;
+        return sqlite3_vfs_register(&layer, 0) == SQLITE_OK ? layer.zName : nullptr;
+    }();
+    return name;
+}
+
+// SQLite's name for a file given as a URI: the characters that end or escape a path there are escaped.
+std::string fileURI(const std::string& path) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char hex[] = "0123456789abcdef";
+            uri += '%';
+            uri += hex[static_cast<unsigned char>(c) >> 4];
+            uri += hex[c & 15];
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
 }  // namespace
 
 std::unique_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::string& path) {
     // The file holds an account's records.
     NSFileManager::defaultManager().makeOwnerOnly(path);
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        recordedFileLayer());
     if (rc != SQLITE_OK) {
         QLOG_ERROR("Database: cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
         sqlite3_close_v2(db);
@@ -135,6 +319,11 @@ int SQLiteDatabase::beforeCommit(void* self) {
     const bool wroteBefore = spills != std::exchange(db->spillsNoted_, spills);
     if (!db->watch_ || db->watch_->commitMayGo(wroteBefore)) {
         db->committing_ = db->watch_ != nullptr;
+        if (SQLiteCommitRecord* record = db->commitRecord(); record && db->committing_) {
+            record->writes.clear();
+            record->size.reset();
+            record->recording = true;
+        }
         return 0;
     }
     db->refusedByWatch_ = true;
@@ -158,7 +347,56 @@ int SQLiteDatabase::spillCount() const {
 void SQLiteDatabase::afterStep() {
     if (!committing_) return;
     committing_ = false;
+    if (SQLiteCommitRecord* record = commitRecord()) record->recording = false;
     if (watch_) watch_->ownCommit();
+}
+
+SQLiteCommitRecord* SQLiteDatabase::commitRecord() const {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        file->pMethods != &recordedMethods)
+        return nullptr;
+    return recorded(file)->record;
+}
+
+SQLiteDatabase::CommitInFile SQLiteDatabase::lastCommitInFile() {
+    CommitInFile found;
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        file->pMethods != &recordedMethods || !recorded(file)->record)
+        return found;
+    const SQLiteCommitRecord& record = *recorded(file)->record;
+    sqlite3_file* lower = below(file);
+    std::string bytes;
+    for (const auto& [offset, written] : record.writes) {
+        ++found.written;
+        bytes.resize(static_cast<std::size_t>(written.first));
+        if (lower->pMethods->xRead(lower, bytes.data(), written.first, offset) == SQLITE_OK &&
+            digestOf(bytes.data(), written.first) == written.second)
+            ++found.found;
+    }
+    sqlite3_int64 size = 0;
+    if (record.size)
+        found.sizeAsWritten = lower->pMethods->xFileSize(lower, &size) == SQLITE_OK && size == *record.size;
+    return found;
+}
+
+bool SQLiteDatabase::fileIsSound() const {
+    sqlite3* check = nullptr;
+    const std::string uri = fileURI(path_) + "?immutable=1";
+    bool sound = false;
+    if (sqlite3_open_v2(uri.c_str(), &check, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(check, "pragma integrity_check", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* answer = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            sound = answer && std::string(answer) == "ok";
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close_v2(check);
+    return sound;
 }
 
 std::optional<long long> SQLiteDatabase::otherWritersVersion() {
@@ -319,9 +557,8 @@ bool SQLiteDatabase::rollback() {
     if (ok || sqlite3_get_autocommit(db_)) inTransaction_ = false;
     // Pages a large transaction wrote into the file before are put back: the file is as this connection
     // left it.
-    if (ok && watch_) {
-        spillsNoted_ = spillCount();
-        watch_->ownCommit();
-    }
+    const int spills = spillCount();
+    const bool wroteBefore = spills != std::exchange(spillsNoted_, spills);
+    if (ok && watch_ && wroteBefore) watch_->ownCommit();
     return ok;
 }

@@ -11,7 +11,9 @@
 // The owning queue may watch the file for another writer (`setFileWatch`): a statement that would begin a
 // transaction of its own on a file the watch no longer finds as this connection left it is refused, and so
 // is a commit (turned into a rollback, which leaves the file as it is unless the transaction wrote into it
-// before its commit); the watch hears of each commit of this connection as soon as it went through.
+// before its commit); the watch hears of each commit of this connection as soon as it went through. What a
+// commit wrote into the file (where, how long, a digest of the bytes) is noted until the next one, so that
+// the watch can look whether the file still holds it (`lastCommitInFile`).
 //
 // Threading: not synchronised; only the block running on the owning queue touches it.
 #include <memory>
@@ -24,6 +26,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct SQLiteCommitRecord;
 
 // What tells a connection whether its file is still its own (SQLiteDatabaseQueue).
 class SQLiteFileWatch {
@@ -36,7 +39,7 @@ public:
     // may go on looking at the file until `ownCommit`.
     virtual bool commitMayGo(bool wroteBefore) = 0;
     // A commit of this connection has just gone through (or failed after `commitMayGo`), or a rollback put
-    // back what the transaction wrote.
+    // back pages the transaction wrote before its commit.
     virtual void ownCommit() = 0;
 };
 
@@ -83,6 +86,17 @@ public:
     // SQLite's count of the changes of other writers it found in the file (`pragma data_version`), read now;
     // nullopt when it cannot be read (then `metDamagedFile` tells whether the file is no database).
     std::optional<long long> otherWritersVersion();
+    // What the file holds now of the pages the last commit of this connection wrote (read through the
+    // connection's own handle of the file, bypassing its cache).
+    struct CommitInFile {
+        std::size_t written = 0;    // pieces the commit wrote
+        std::size_t found = 0;      // of them, those the file holds as written
+        bool sizeAsWritten = true;  // the file is as long as the header the commit wrote says
+    };
+    CommitInFile lastCommitInFile();
+    // Whether SQLite finds the file at the path sound (`pragma integrity_check`), read by a connection of its
+    // own that takes no lock and trusts no journal: it looks at the bytes as they are.
+    bool fileIsSound() const;
     // How many prepared statements are kept (for tests of the cache).
     std::size_t cachedStatementCount() const { return statements_.size(); }
 
@@ -104,6 +118,8 @@ private:
     void afterStep();
     static int beforeCommit(void* self);
     int spillCount() const;
+    // What the file layer notes of the main file's commits; nullptr for a database in memory.
+    SQLiteCommitRecord* commitRecord() const;
 
     sqlite3* db_;
     std::string path_;

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <filesystem>
 #include <vector>
 
 #include "Log.h"
@@ -14,16 +16,26 @@ namespace {
 // The queues whose blocks the current thread is inside, innermost last.
 thread_local std::vector<const SQLiteDatabaseQueue*> activeQueues;
 
+// What the file's events since the last look said.
+enum Heard : unsigned {
+    bytesWritten = 1,       // written into or cut
+    attributesChanged = 2,  // its times, mode or links set
+    visited = 4,            // opened or closed
+    nameChanged = 8,        // a file made, moved or removed under its name; the file itself moved or removed
+    lost = 16,              // the system dropped events: anything may have happened
+};
+
 struct ActiveScope {
     explicit ActiveScope(const SQLiteDatabaseQueue* queue) { activeQueues.push_back(queue); }
     ~ActiveScope() { activeQueues.pop_back(); }
 };
 }  // namespace
 
-std::shared_ptr<SQLiteDatabaseQueue> SQLiteDatabaseQueue::databaseQueueWithPath(const std::string& path) {
+std::shared_ptr<SQLiteDatabaseQueue> SQLiteDatabaseQueue::databaseQueueWithPath(const std::string& path,
+                                                                                Watch watch) {
     auto db = SQLiteDatabase::open(path);
     if (!db) return nullptr;
-    return std::shared_ptr<SQLiteDatabaseQueue>(new SQLiteDatabaseQueue(path, std::move(db)));
+    return std::shared_ptr<SQLiteDatabaseQueue>(new SQLiteDatabaseQueue(path, std::move(db), false, watch));
 }
 
 std::shared_ptr<SQLiteDatabaseQueue> SQLiteDatabaseQueue::databaseQueueInMemory(const std::string& path) {
@@ -32,22 +44,59 @@ std::shared_ptr<SQLiteDatabaseQueue> SQLiteDatabaseQueue::databaseQueueInMemory(
     return std::shared_ptr<SQLiteDatabaseQueue>(new SQLiteDatabaseQueue(path, std::move(db), true));
 }
 
-SQLiteDatabaseQueue::SQLiteDatabaseQueue(std::string path, std::unique_ptr<SQLiteDatabase> db, bool inMemory)
+SQLiteDatabaseQueue::SQLiteDatabaseQueue(std::string path, std::unique_ptr<SQLiteDatabase> db, bool inMemory,
+                                         Watch watch)
     : path_(std::move(path)), inMemory_(inMemory) {
     if (inMemory_) {
         db_ = std::move(db);
         return;
     }
+    if (watch == Watch::events) listenToTheFile();
     take(std::move(db));
+}
+
+void SQLiteDatabaseQueue::listenToTheFile() {
+    events_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (events_ < 0) {
+        QLOG_WARN("Database: no file events for " + path_ +
+                  "; the file's stamp is looked at around each block");
+        return;
+    }
+    const std::filesystem::path file(path_);
+    fileName_ = file.filename().string();
+    const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
+    folderWatch_ =
+        ::inotify_add_watch(events_, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE);
+    if (folderWatch_ < 0) stopListening();
+}
+
+void SQLiteDatabaseQueue::stopListening() {
+    if (events_ < 0) return;
+    QLOG_WARN("Database: the file events of " + path_ +
+              " cannot be had; the file's stamp is looked at around each block");
+    ::close(events_);
+    events_ = fileWatch_ = folderWatch_ = -1;
 }
 
 void SQLiteDatabaseQueue::take(std::unique_ptr<SQLiteDatabase> db) {
     if (db_) db_->setFileWatch(nullptr);
-    anotherWriterClosedTheFile();
     db_ = std::move(db);
     db_->setFileWatch(this);
     onStandIn_ = false;
-    changedByAnother_ = mixed_ = false;
+    changedByAnother_ = mixed_ = inCommit_ = justHeard_ = wroteEarly_ = false;
+    if (events_ >= 0) {
+        // The file now at the path (the same file when it was rewritten in place).
+        const int watch = ::inotify_add_watch(events_, path_.c_str(),
+                                              IN_MODIFY | IN_ATTRIB | IN_OPEN | IN_CLOSE_WRITE |
+                                                  IN_CLOSE_NOWRITE | IN_DELETE_SELF | IN_MOVE_SELF);
+        if (fileWatch_ >= 0 && fileWatch_ != watch) ::inotify_rm_watch(events_, fileWatch_);
+        fileWatch_ = watch;
+        if (watch < 0) stopListening();
+    }
+    // What was heard up to now is of the file as it was before; the connection taken reads it as it is.
+    hearFileEvents();
+    heard_ = 0;
+    openers_ = 0;
     stamp_ = FileStamp::of(path_);
     otherWriters_ = db_->otherWritersVersion();
 }
@@ -67,7 +116,7 @@ SQLiteDatabaseQueue::~SQLiteDatabaseQueue() {
         QLOG_ERROR("Database: " + std::to_string(pendingCount()) + " refused write(s) on " + path_ +
                    " given up as the file closes");
     if (db_) db_->setFileWatch(nullptr);
-    anotherWriterClosedTheFile();
+    if (events_ >= 0) ::close(events_);
 }
 
 bool SQLiteDatabaseQueue::writePendingNow() {
@@ -98,8 +147,52 @@ SQLiteDatabaseQueue::FileStamp SQLiteDatabaseQueue::FileStamp::of(const std::str
     return stamp;
 }
 
+void SQLiteDatabaseQueue::hearFileEvents() {
+    if (events_ < 0) return;
+    constexpr std::size_t largestEvent = sizeof(inotify_event) + NAME_MAX + 1;
+    alignas(inotify_event) char events[4096];
+    for (;;) {
+        const ssize_t size = ::read(events_, events, sizeof events);
+        if (size <= 0) break;
+        for (ssize_t at = 0; at < size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if (event->mask & IN_Q_OVERFLOW) {
+                heard_ |= lost;
+                openers_ = 0;
+            } else if (event->wd == folderWatch_) {
+                if (event->len && fileName_ == event->name) heard_ |= nameChanged;
+            } else if (event->wd == fileWatch_) {
+                if (event->mask & IN_MODIFY) heard_ |= bytesWritten;
+                if (event->mask & IN_ATTRIB) heard_ |= attributesChanged;
+                if (event->mask & IN_OPEN) {
+                    heard_ |= visited;
+                    ++openers_;
+                }
+                if (event->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) {
+                    heard_ |= visited;
+                    // Opened before the watch began: not counted.
+                    openers_ = std::max(0, openers_ - 1);
+                }
+                if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) heard_ |= nameChanged;
+            }
+        }
+        // Room left for another event: the queue was read to its end, and a read answering "none" is saved.
+        if (static_cast<std::size_t>(size) + largestEvent <= sizeof events) break;
+    }
+}
+
 bool SQLiteDatabaseQueue::fileIsOwn() {
     if (changedByAnother_) return false;
+    if (events_ >= 0) {
+        // The block's first statement goes by the look as the block began.
+        if (std::exchange(justHeard_, false)) return true;
+        hearFileEvents();
+        // Another file put at the path leaves the connection's own as it was: the block after takes it.
+        if (!(heard_ & (bytesWritten | lost))) return true;
+        changedByAnother_ = true;
+        return false;
+    }
     const FileStamp now = FileStamp::of(path_);
     // Removed, or another file in its place: the connection still reads its own file, and SQLite refuses
     // writes into it; the block after takes what stands there.
@@ -109,54 +202,84 @@ bool SQLiteDatabaseQueue::fileIsOwn() {
 }
 
 bool SQLiteDatabaseQueue::commitMayGo(bool wroteBefore) {
-    // Watched before the stamp is looked at: a copy that ends after the look is heard of.
-    watchWritersOfTheFile();
-    if (wroteBefore || fileIsOwn()) return true;
-    anotherWriterClosedTheFile();
-    return false;
+    if (events_ < 0) return wroteBefore || fileIsOwn();
+    justHeard_ = false;
+    if (wroteBefore) {
+        // Its own pages among what was written: judged by its start alone, and after the block by SQLite's
+        // count of other writers' changes, which its own writes do not move.
+        hearFileEvents();
+        heard_ &= ~bytesWritten;
+        wroteEarly_ = true;
+    } else if (!fileIsOwn()) {
+        return false;
+    }
+    // What is heard from here to the end of the commit is looked at apart.
+    heardBeforeCommit_ = std::exchange(heard_, 0);
+    openedDuringCommit_ = openers_ > 0;
+    inCommit_ = true;
+    return true;
 }
 
 void SQLiteDatabaseQueue::ownCommit() {
-    if (anotherWriterClosedTheFile()) changedByAnother_ = mixed_ = true;
-    // Only the connection's own file: a replaced file's old connection writes nothing.
-    const FileStamp now = FileStamp::of(path_);
-    if (!changedByAnother_ && now.isSameFile(stamp_)) stamp_ = now;
+    if (events_ < 0) {
+        // Only the connection's own file: a replaced file's old connection writes nothing.
+        const FileStamp now = FileStamp::of(path_);
+        if (!changedByAnother_ && now.isSameFile(stamp_)) stamp_ = now;
+        return;
+    }
+    hearFileEvents();
+    if (!std::exchange(inCommit_, false)) {
+        // A rollback put back what a large transaction wrote before its commit.
+        heard_ &= ~bytesWritten;
+        wroteEarly_ = true;
+        return;
+    }
+    const unsigned during = std::exchange(heard_, heardBeforeCommit_ | (heard_ & nameChanged));
+    // Another was at the file while the commit wrote it.
+    const bool met = (during & ~bytesWritten) != 0;
+    // Another had it open: what it wrote meanwhile is not told apart from the commit's own writes.
+    if (met || openedDuringCommit_ || openers_ > 0) judgeOwnCommit(met);
 }
 
-// The connection itself keeps the file open through its commits; a copy (`cp`, `: >`, `dd`) opens it for
-// writing and closes it. So does a reader of this process on a connection of its own, which at worst makes
-// the file be opened anew.
-void SQLiteDatabaseQueue::watchWritersOfTheFile() {
-    anotherWriterClosedTheFile();
-    writersWatch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (writersWatch_ >= 0 && ::inotify_add_watch(writersWatch_, path_.c_str(), IN_CLOSE_WRITE) < 0) {
-        ::close(writersWatch_);
-        writersWatch_ = -1;
+// Another process opened, closed or touched the file while the commit wrote it (`askSQLite`), or had it open:
+// a reader, a `touch`, another SQLite connection, whose writes SQLite's locks keep apart, but also a copy
+// over the file in place (`cp`, `dd`), which they do not keep out. What the file holds decides; SQLite's
+// check of the whole file is asked only when another was seen at it during the commit.
+void SQLiteDatabaseQueue::judgeOwnCommit(bool askSQLite) {
+    const SQLiteDatabase::CommitInFile found = db_->lastCommitInFile();
+    if (found.written > 0 && found.found == 0) {
+        // Nothing of the commit is left: the file is wholly another's change, followed as one found before a
+        // block is.
+        changedByAnother_ = true;
+        return;
     }
-}
-
-bool SQLiteDatabaseQueue::anotherWriterClosedTheFile() {
-    if (writersWatch_ < 0) return false;
-    alignas(inotify_event) char events[4096];
-    bool closed = false;
-    for (;;) {
-        const ssize_t size = ::read(writersWatch_, events, sizeof events);
-        if (size <= 0) break;
-        for (ssize_t at = 0; at < size;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-            if (event->mask & IN_CLOSE_WRITE) closed = true;
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
-    }
-    ::close(writersWatch_);
-    writersWatch_ = -1;
-    return closed;
+    if (found.found == found.written && found.sizeAsWritten && (!askSQLite || db_->fileIsSound())) return;
+    QLOG_WARN("Database: " + path_ + " was written by another writer while a commit wrote it (" +
+              std::to_string(found.found) + " of " + std::to_string(found.written) +
+              " pieces of the commit there)");
+    changedByAnother_ = mixed_ = true;
 }
 
 void SQLiteDatabaseQueue::followChangedFile(bool force) {
     if (inMemory_) return;
+    bool changed = force || onStandIn_;
+    if (events_ >= 0 && !changed) {
+        hearFileEvents();
+        if (heard_ & (bytesWritten | lost)) {
+            changed = true;
+        } else if (!(heard_ & nameChanged)) {
+            // Opened, closed, its times or mode set: the bytes are as the queue's own last change left them.
+            heard_ = 0;
+            return;
+        }
+    }
     const FileStamp now = FileStamp::of(path_);
-    if (!force && now == stamp_ && !onStandIn_) return;
+    if (events_ < 0 && !changed && now == stamp_) return;
+    // A name event that left the file at its path.
+    if (events_ >= 0 && !changed && now.isSameFile(stamp_)) {
+        heard_ = 0;
+        return;
+    }
     // Removed, nothing in its place: the old connection stays, and refuses writes.
     if (!now.exists) return;
     const bool inPlace = onStandIn_ || now.isSameFile(stamp_);
@@ -190,20 +313,41 @@ void SQLiteDatabaseQueue::lookAfterBlock() {
     if (inMemory_ || onStandIn_) return;
     // A commit seen through a query's rows.
     db_->afterStep();
-    bool changed = changedByAnother_;
-    const FileStamp now = FileStamp::of(path_);
-    if (!(now == stamp_)) changed = true;
-    // SQLite reads the file's header now: another writer's change moves it, even one the stamp misses.
-    if (const std::optional<long long> otherWriters = db_->otherWritersVersion()) {
-        if (otherWriters_ && *otherWriters != *otherWriters_) changed = true;
-        otherWriters_ = otherWriters;
+    bool changed = changedByAnother_ || db_->metDamagedFile();
+    FileStamp now;
+    if (events_ >= 0) {
+        justHeard_ = false;
+        hearFileEvents();
+        if (heard_ & (bytesWritten | lost)) changed = true;
+        if (std::exchange(wroteEarly_, false) && otherWritersMoved()) changed = true;
+        if (!changed && !(heard_ & nameChanged)) {
+            heard_ = 0;
+            return;
+        }
+        now = FileStamp::of(path_);
+        if (!now.isSameFile(stamp_)) changed = true;
+    } else {
+        now = FileStamp::of(path_);
+        if (!(now == stamp_)) changed = true;
+        // Another writer's change the stamp misses (the queue's own commit noted the stamp after it).
+        if (otherWritersMoved()) changed = true;
     }
-    // A statement of the block, or the header read just now, found the file no database.
-    if (db_->metDamagedFile()) changed = true;
-    if (!changed) return;
+    if (!changed) {
+        heard_ = 0;
+        return;
+    }
     // Nothing stands at the path: as before each block, the old connection stays.
     if (!now.exists) return;
     followChangedFile(true);
+}
+
+bool SQLiteDatabaseQueue::otherWritersMoved() {
+    // SQLite reads the file's header now: another writer's change moves its count.
+    const std::optional<long long> otherWriters = db_->otherWritersVersion();
+    const bool moved = otherWriters && otherWriters_ && *otherWriters != *otherWriters_;
+    if (otherWriters) otherWriters_ = otherWriters;
+    // The header read just now found the file no database.
+    return moved || db_->metDamagedFile();
 }
 
 bool SQLiteDatabaseQueue::fileWasRemoved() {
@@ -290,6 +434,7 @@ bool SQLiteDatabaseQueue::inDatabase(const std::function<void(SQLiteDatabase&)>&
     ActiveScope scope(this);
     followChangedFile();
     db_->clearFileFindings();
+    justHeard_ = events_ >= 0;
     block(*db_);
     lookAfterBlock();
     return true;

@@ -11,17 +11,28 @@
 // under the same name, or a file is copied over it in place (the same file rewritten, emptied, or cut
 // short), at any moment, also while a block runs. SQLite then refuses every write through the old
 // connection (a new file), or reads the new content as its own, from pages it kept of the old one mixed
-// with new ones (a rewrite), and writes into it. The queue therefore keeps the file as its own last change
-// left it (which file stands at the path and when it last changed: one stat, the change time being the one
-// no writer can set back), and notes it again only right after a commit of its own connection, never for
-// what a read meets. Another writer's change is told from the queue's own by that stamp, and by what SQLite
-// itself sees of other writers (`pragma data_version`, moved by a changed file header, never by the
-// connection's own commits):
+// with new ones (a rewrite), and writes into it. An event only says where to look; what the file holds
+// decides. The queue hears the system's events of the file and of its folder (inotify, one descriptor for
+// the queue's life): bytes written into the file or the file cut, while no commit of its own connection
+// writes, are another writer's change; a file opened and closed, its times set (`touch`, a reader such as
+// the `sqlite3` shell, which opens it for writing), leaves the bytes as they were and is no change; a name
+// event in the folder is looked at with one stat (which file stands at the path). What SQLite's locks keep
+// apart (another connection's change) is a change like any other, followed and judged by the owner. A
+// commit of its own that another process met (opened, closed or touched the file while the commit wrote
+// it, or had it open) is judged by what the file holds after it: every piece the commit wrote there, the
+// file as long as its header says, and (when another was at it during the commit) SQLite finding it sound,
+// read without locks, it is the queue's own; none of it there, the file is another's change, followed;
+// some, or a file SQLite finds unsound, it holds pages of two writers (`mixed`). Without events (none to be
+// had, or `Watch::stamp`), the queue keeps the file's stamp as its own last commit left it (which file, its
+// size, modification and change times; the change time being the one no writer can set back) and SQLite's
+// count of other writers' changes (`pragma data_version`, moved by a changed file header, never by the
+// connection's own commits), and any move of them is a change. Another writer's change, heard or seen:
 // - found before a block: the block runs on the file opened anew;
-// - found by a statement of the block that begins a transaction of its own, or by a commit: that statement
-//   is refused ("the file was changed by another writer"), the commit turned into a rollback, so nothing
-//   more is read from the changed file or written into it;
-// - found after the block (a change that landed during it, also one only SQLite's header check sees, and a
+// - found by a statement of the block that begins a transaction of its own (the block's first statement
+//   goes by the look as the block began), or by a commit: that statement is refused ("the file was changed
+//   by another writer"), the commit turned into a rollback, so nothing more is read from the changed file
+//   or written into it;
+// - found after the block (a change that landed during it, a commit's judged as another's or mixed, and a
 //   file SQLite finds no database or damaged): the file is opened anew at once, before the caller goes on,
 //   so a write refused meanwhile can be done again in what is taken (ZBTableRefresh does so once).
 // `filesTaken` counts the files taken so. While no file stands at the path, nothing is made in its place
@@ -31,11 +42,12 @@
 // take stays unread: a new file's old connection refuses writes and reads only what it held; a file
 // rewritten in place is not read through the old connection at all (the blocks run on an empty database
 // until a file is taken). Readers in this process leave the file as it is, so they are no other writer; a
-// write by another queue of the same file in this process is. What stays unseen: a rewrite that lands
-// between a commit's check and the end of its writes (the file is then taken as the queue's own), a
-// transaction so large that SQLite writes into the file before its commit (judged by its start only), and,
-// where the file system stamps changes only to its clock's tick, a rewrite in the same tick as the queue's
-// last write, to the same size and with the same header.
+// write by another queue of the same file in this process is. What stays unseen: with events, a writer that
+// opened the file before a commit of the queue and writes into it only while the commit does, into pages the
+// commit did not write, with the file left sound; a transaction so large that SQLite writes into the file
+// before its commit (judged by its start only); without events, a rewrite that lands between a commit's check
+// and the end of its writes, and, where the file system stamps changes only to its clock's tick, a rewrite in
+// the same tick as the queue's last write, to the same size and with the same header.
 //
 // A queue in memory (`databaseQueueInMemory`) stands in for a file that cannot be made: it has no file to
 // follow, and what it holds is gone when it closes.
@@ -62,8 +74,13 @@ class ModelObject;
 
 class SQLiteDatabaseQueue : private SQLiteFileWatch {
 public:
+    // How the queue hears of other writers: from the system's events of the file and its folder (the
+    // default; where none can be had, the stamp is used), or from the file's stamp and SQLite's count of
+    // other writers' changes, looked at around each block.
+    enum class Watch { events, stamp };
     // nullptr when the file cannot be opened or is not a database (logged).
-    static std::shared_ptr<SQLiteDatabaseQueue> databaseQueueWithPath(const std::string& path);
+    static std::shared_ptr<SQLiteDatabaseQueue> databaseQueueWithPath(const std::string& path,
+                                                                      Watch watch = Watch::events);
     // A database in memory in place of the file at `path`; nullptr (logged) when none can be made.
     static std::shared_ptr<SQLiteDatabaseQueue> databaseQueueInMemory(const std::string& path);
     ~SQLiteDatabaseQueue();
@@ -116,7 +133,8 @@ public:
     bool writePendingNow();
 
 private:
-    SQLiteDatabaseQueue(std::string path, std::unique_ptr<SQLiteDatabase> db, bool inMemory = false);
+    SQLiteDatabaseQueue(std::string path, std::unique_ptr<SQLiteDatabase> db, bool inMemory,
+                        Watch watch = Watch::stamp);
     bool transaction(bool exclusive, const std::function<void(SQLiteDatabase&, bool&)>& block);
     // The file at the path as one stat sees it: which file it is and when it last changed.
     struct FileStamp {
@@ -137,15 +155,21 @@ private:
     void lookAfterBlock();
     // Takes `db` as the connection to the file (watched), with the file's stamp as it is now.
     void take(std::unique_ptr<SQLiteDatabase> db);
+    // Whether SQLite's count of other writers' changes moved since it was last read (or SQLite found the file
+    // no database reading it).
+    bool otherWritersMoved();
     // SQLiteFileWatch, with the lock held.
     bool fileIsOwn() override;
     bool commitMayGo(bool wroteBefore) override;
     void ownCommit() override;
-    // For the time of a commit: whether another process closes the file after writing it (a copy over it in
-    // place) while the commit writes, which the stamp taken after the commit would take for the queue's own.
-    void watchWritersOfTheFile();
-    // Ends that; true when one did.
-    bool anotherWriterClosedTheFile();
+    // The events of the file and its folder: begun with the queue, the file's watch moved to each file taken.
+    void listenToTheFile();
+    void stopListening();
+    // Reads the events waiting into `heard_`.
+    void hearFileEvents();
+    // After a commit another process may have met: whether the file holds what the commit wrote (and, with
+    // `askSQLite`, whether SQLite finds it sound).
+    void judgeOwnCommit(bool askSQLite);
 
     std::string path_;
     std::unique_ptr<SQLiteDatabase> db_;
@@ -156,7 +180,18 @@ private:
     bool mixed_ = false;                     // another writer wrote the file during a commit of the queue
     std::optional<long long> otherWriters_;  // SQLite's count of other writers' changes, as last read
     bool onStandIn_ = false;                 // db_ is an empty database standing in for a file not taken
-    int writersWatch_ = -1;                  // the inotify watch of the file during a commit; -1 when none
+    int events_ = -1;                        // the inotify descriptor; -1: the stamp is looked at instead
+    int fileWatch_ = -1, folderWatch_ = -1;  // its watches of the file taken and of the file's folder
+    std::string fileName_;                   // the file's name in its folder
+    unsigned heard_ = 0;                     // what the events since the last look said (Heard)
+    unsigned heardBeforeCommit_ = 0;         // the same, as a commit of the connection began
+    int openers_ = 0;                        // others' opens of the file not yet closed, as heard
+    bool openedDuringCommit_ = false;        // another had the file open as a commit began
+    // A transaction of the block wrote pages before its commit: events heard then are not told from its own.
+    bool wroteEarly_ = false;
+    bool inCommit_ = false;  // a commit of the connection is under way
+    // The events were read as the block began and no statement has run since.
+    bool justHeard_ = false;
     std::atomic<unsigned> filesTaken_{0};
     ReplacedFileOpener replacedFileOpener_;  // guarded by mutex_
     std::mutex mutex_;

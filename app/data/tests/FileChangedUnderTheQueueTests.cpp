@@ -211,6 +211,27 @@ TEST_F(FileChangedUnderTheQueueTest, OnlyAnotherWritersChangeOpensTheFileAgain) 
              ASSERT_TRUE(ZBDatabaseManager::peekText(mine_, "select owner from Item"));
              ASSERT_FALSE(ZBDatabaseManager::isDamagedDatabase(mine_));
          }},
+        // What `touch` and a reader that opens the file for writing do: the stamp moves, the bytes stay.
+        {"its times set", [&] { ASSERT_EQ(::utimensat(AT_FDCWD, mine_.c_str(), nullptr, 0), 0); }},
+        {"opened for writing and closed",
+         [&] {
+             const int fd = ::open(mine_.c_str(), O_RDWR);
+             ASSERT_GE(fd, 0);
+             ::close(fd);
+         }},
+        {"its times set inside a write step",
+         [&] {
+             queue->inTransaction([&](SQLiteDatabase& db, bool&) {
+                 ASSERT_TRUE(db.executeUpdate("insert into Item (owner, name) values ('mine', 'touched')"));
+                 ASSERT_EQ(::utimensat(AT_FDCWD, mine_.c_str(), nullptr, 0), 0);
+             });
+             queue->inDatabase([&](SQLiteDatabase& db) {
+                 ASSERT_TRUE(db.executeQuery("select 1"));
+                 ASSERT_EQ(::utimensat(AT_FDCWD, mine_.c_str(), nullptr, 0), 0);
+                 ASSERT_TRUE(
+                     db.executeUpdate("insert into Item (owner, name) values ('mine', 'touched again')"));
+             });
+         }},
     };
     for (const auto& [what, step] : steps) {
         SCOPED_TRACE(what);
@@ -223,10 +244,53 @@ TEST_F(FileChangedUnderTheQueueTest, OnlyAnotherWritersChangeOpensTheFileAgain) 
     auto other = SQLiteDatabaseQueue::databaseQueueWithPath(mine_);
     ASSERT_TRUE(other);
     ASSERT_TRUE(writeName(*other, "by another"));
-    EXPECT_EQ(namesThrough(*queue), (std::vector<std::string>{"mine-first", "own", "by another"}));
+    EXPECT_EQ(namesThrough(*queue),
+              (std::vector<std::string>{"mine-first", "own", "touched", "touched again", "by another"}));
     EXPECT_EQ(opened, 1);
     namesThrough(*queue);
     EXPECT_EQ(opened, 1);
+}
+
+// Another connection's same-length change inside a block, before a transaction of the block so large that
+// SQLite writes pages into the file before its commit: the queue notes the stamp after that commit as its
+// own, the file's events during it are not told from its own writes, and SQLite's count of other writers'
+// changes is what shows the change; the file is looked at again as the block ends.
+TEST_F(FileChangedUnderTheQueueTest,
+       AnotherConnectionsChangeBeforeAnEarlyWrittenTransactionIsLookedAtAfterIt) {
+    for (const auto watch : {SQLiteDatabaseQueue::Watch::events, SQLiteDatabaseQueue::Watch::stamp}) {
+        SCOPED_TRACE(watch == SQLiteDatabaseQueue::Watch::events ? "events" : "stamp");
+        for (const auto& name :
+             NSFileManager::defaultManager().contentsOfDirectoryAtPath(container_.documents()))
+            NSFileManager::defaultManager().removeItemAtPath(container_.documentsFile(name));
+        ASSERT_NO_FATAL_FAILURE(makeFile(mine_, "mine"));
+        auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(mine_, watch);
+        ASSERT_TRUE(queue);
+        int opened = 0;
+        queue->setReplacedFileOpener([&](const std::string& path, bool) {
+            ++opened;
+            return SQLiteDatabase::open(path);
+        });
+        auto other = SQLiteDatabaseQueue::databaseQueueWithPath(mine_);
+        ASSERT_TRUE(other);
+        const long long sizeBefore = static_cast<long long>(std::filesystem::file_size(mine_));
+        queue->inDatabase([&](SQLiteDatabase& db) {
+            // A small page cache: the rows below do not fit it.
+            ASSERT_TRUE(db.executeUpdate("pragma cache_size = 8"));
+            ASSERT_TRUE(db.beginDeferredTransaction());
+            other->inDatabase([](SQLiteDatabase& theirs) {
+                ASSERT_TRUE(theirs.executeUpdate("update Item set name = 'other-name'"));
+            });
+            EXPECT_EQ(static_cast<long long>(std::filesystem::file_size(mine_)), sizeBefore);
+            for (int row = 0; row < 40; ++row)
+                ASSERT_TRUE(db.executeUpdate("insert into Item (owner, name) values ('bulk', ?)",
+                                             ValueArray{Value(std::string(3000, 'b'))}));
+            ASSERT_TRUE(db.commit());
+        });
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(namesThrough(*queue).front(), "other-name");
+        namesThrough(*queue);
+        EXPECT_EQ(opened, 1);
+    }
 }
 
 // A file rewritten in place that the opener does not take (it cannot be moved aside) is not read through
