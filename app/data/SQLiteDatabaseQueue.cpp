@@ -13,8 +13,11 @@
 #include "Log.h"
 
 namespace {
-// The queues whose blocks the current thread is inside, innermost last.
-thread_local std::vector<const SQLiteDatabaseQueue*> activeQueues;
+struct ActiveScope;
+// The blocks the current thread is inside, innermost first, each linked to the one around it. A plain
+// pointer, destroyed with nothing to run: a queue let go by the process's end (after the threads' own
+// variables are gone) still runs its last kept writes.
+thread_local ActiveScope* innermostScope = nullptr;
 
 // What the file's events since the last look said.
 enum Heard : unsigned {
@@ -26,8 +29,14 @@ enum Heard : unsigned {
 };
 
 struct ActiveScope {
-    explicit ActiveScope(const SQLiteDatabaseQueue* queue) { activeQueues.push_back(queue); }
-    ~ActiveScope() { activeQueues.pop_back(); }
+    explicit ActiveScope(const SQLiteDatabaseQueue* queue) : queue(queue), outer(innermostScope) {
+        innermostScope = this;
+    }
+    ~ActiveScope() { innermostScope = outer; }
+    ActiveScope(const ActiveScope&) = delete;
+    ActiveScope& operator=(const ActiveScope&) = delete;
+    const SQLiteDatabaseQueue* const queue;
+    ActiveScope* const outer;
 };
 }  // namespace
 
@@ -422,7 +431,9 @@ bool SQLiteDatabaseQueue::writePending(SQLiteDatabase& db) {
 }
 
 bool SQLiteDatabaseQueue::isCurrent() const {
-    return std::find(activeQueues.begin(), activeQueues.end(), this) != activeQueues.end();
+    for (const ActiveScope* scope = innermostScope; scope; scope = scope->outer)
+        if (scope->queue == this) return true;
+    return false;
 }
 
 bool SQLiteDatabaseQueue::inDatabase(const std::function<void(SQLiteDatabase&)>& block) {
