@@ -93,6 +93,7 @@ void SQLiteDatabaseQueue::take(std::unique_ptr<SQLiteDatabase> db) {
     db_->setFileWatch(this);
     onStandIn_ = false;
     changedByAnother_ = mixed_ = inCommit_ = justHeard_ = wroteEarly_ = false;
+    spillsHeard_ = db_->spillCount();
     if (events_ >= 0) {
         // The file now at the path (the same file when it was rewritten in place).
         const int watch = ::inotify_add_watch(events_, path_.c_str(),
@@ -188,6 +189,19 @@ void SQLiteDatabaseQueue::hearFileEvents() {
         }
         // Room left for another event: the queue was read to its end, and a read answering "none" is saved.
         if (static_cast<std::size_t>(size) + largestEvent <= sizeof events) break;
+    }
+    // Pages the connection's own open transaction wrote before its commit (more than its cache holds, also
+    // a transaction left open across blocks) are its own bytes: judged as a commit that wrote early is, by
+    // SQLite's count of other writers' changes after the block.
+    if (db_ && !inCommit_) {
+        const int spills = db_->spillCount();
+        if (spills != spillsHeard_) {
+            spillsHeard_ = spills;
+            if (heard_ & bytesWritten) {
+                heard_ &= ~bytesWritten;
+                wroteEarly_ = true;
+            }
+        }
     }
 }
 

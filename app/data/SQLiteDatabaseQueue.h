@@ -190,6 +190,7 @@ private:
     // A transaction of the block wrote pages before its commit: events heard then are not told from its own.
     bool wroteEarly_ = false;
     bool inCommit_ = false;  // a commit of the connection is under way
+    int spillsHeard_ = 0;    // the connection's pages written before their commit, as last heard of
     // The events were read as the block began and no statement has run since.
     bool justHeard_ = false;
     std::atomic<unsigned> filesTaken_{0};

@@ -443,3 +443,34 @@ TEST_F(FileChangedUnderTheQueueTest, ACopyKeepingItsSourcesTimesIsStillSeen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A transaction left open across blocks that writes more than the connection's cache holds writes pages
+// into the file before its commit: those are the queue's own bytes, no other writer's change, and the
+// transaction commits every row in the file it began in.
+TEST_F(FileChangedUnderTheQueueTest, PagesAnOpenTransactionWritesBeforeItsCommitAreTheQueuesOwn) {
+    ASSERT_NO_FATAL_FAILURE(makeFile(mine_, "mine"));
+    auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(mine_);
+    ASSERT_TRUE(queue);
+    const unsigned taken = queue->filesTaken();
+    queue->inDatabase([](SQLiteDatabase& db) {
+        ASSERT_TRUE(db.executeUpdate("pragma cache_size = 10"));
+        ASSERT_TRUE(db.executeUpdate("begin exclusive transaction"));
+    });
+    const std::string filler(400, 'x');
+    for (int block = 0; block < 20; ++block) {
+        queue->inDatabase([&](SQLiteDatabase& db) {
+            for (int row = 0; row < 20; ++row)
+                ASSERT_TRUE(db.executeUpdate("insert into Item (owner, name) values ('mine', ?)",
+                                             ValueArray{Value(filler)}));
+        });
+    }
+    bool committed = false;
+    queue->inDatabase([&](SQLiteDatabase& db) { committed = db.executeUpdate("commit transaction"); });
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(queue->filesTaken(), taken);
+    EXPECT_EQ(namesIn(mine_).size(), 401u);
+}
+
+}  // namespace
