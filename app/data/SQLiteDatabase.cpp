@@ -272,6 +272,9 @@ std::unique_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::string& path) {
         sqlite3_close_v2(db);
         return nullptr;
     }
+    // Another connection's lock is waited for from the first read on: a file met while another writes it
+    // (another copy of the app, the SQLite shell) is no unusable one.
+    sqlite3_busy_timeout(db, 5000);
     // Opening does not read the file; a first read tells whether it is a database at all.
     char* message = nullptr;
     if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, &message) != SQLITE_OK) {
@@ -281,7 +284,6 @@ std::unique_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::string& path) {
         sqlite3_close_v2(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, 5000);
     return std::unique_ptr<SQLiteDatabase>(new SQLiteDatabase(db, path));
 }
 

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <regex>
+#include <thread>
 
 #include "DatabaseFileReaders.h"
 
@@ -140,6 +142,26 @@ TEST(DamagedDatabase, FilesThatAreNotDamagedStayWhereTheyAre) {
     EXPECT_EQ(opened.movedTo, "");
     EXPECT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(folder));
     EXPECT_TRUE(damagedFilesIn(AppContainer::documentsPath()).empty());
+}
+
+// A file another connection holds locked while it writes is a healthy one: opening it waits for the lock
+// instead of calling it unusable (which would leave the account on an empty stand-in).
+TEST(DamagedDatabase, AFileLockedByAnotherWriterOpensOnceTheLockGoes) {
+    TemporaryContainer container;
+    const std::string path = container.documentsFile("locked.sqlite");
+    write(path, healthyDatabaseBytes(container));
+    auto writer = SQLiteDatabase::open(path);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->beginTransaction());
+    std::thread release([&writer] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        writer->commit();
+    });
+    auto opened = SQLiteDatabase::open(path);
+    release.join();
+    ASSERT_TRUE(opened);
+    auto rows = opened->executeQuery("select name from kept");
+    EXPECT_TRUE(rows && rows->next());
 }
 
 // A healthy file the caller does not take (another account's) goes aside the same way, named for why; a
