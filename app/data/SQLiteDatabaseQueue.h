@@ -14,8 +14,10 @@
 // with new ones (a rewrite), and writes into it. An event only says where to look; what the file holds
 // decides. The queue hears the system's events of the file and of its folder (inotify, one descriptor for
 // the queue's life): bytes written into the file or the file cut, while no commit of its own connection
-// writes, are another writer's change; a file opened and closed, its times set (`touch`, a reader such as
-// the `sqlite3` shell, which opens it for writing), leaves the bytes as they were and is no change; a name
+// writes, are another writer's change (but for pages its own open transaction wrote before its commit, a
+// transaction larger than the cache, also one left open across blocks: judged as such a commit is, by
+// SQLite's count of other writers' changes); a file opened and closed, its times set (`touch`, a reader such
+// as the `sqlite3` shell, which opens it for writing), leaves the bytes as they were and is no change; a name
 // event in the folder is looked at with one stat (which file stands at the path). What SQLite's locks keep
 // apart (another connection's change) is a change like any other, followed and judged by the owner. A
 // commit of its own that another process met (opened, closed or touched the file while the commit wrote
