@@ -225,6 +225,15 @@ int recordedOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, in
     return rc;
 }
 
+// The main file of the connection as the recording layer holds it; nullptr when the layer is not under it.
+RecordedFile* recordedMainFile(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        file->pMethods != &recordedMethods)
+        return nullptr;
+    return recorded(file);
+}
+
 // The layer, registered with SQLite once for the process (SQLite keeps its file layers by name); it holds
 // no state of its own beyond the layer below it.
 const char* recordedFileLayer() {
@@ -240,22 +249,6 @@ const char* recordedFileLayer() {
         return sqlite3_vfs_register(&layer, 0) == SQLITE_OK ? layer.zName : nullptr;
     }();
     return name;
-}
-
-// SQLite's name for a file given as a URI: the characters that end or escape a path there are escaped.
-std::string fileURI(const std::string& path) {
-    std::string uri = "file:";
-    for (const char c : path) {
-        if (c == '%' || c == '?' || c == '#') {
-            static const char hex[] = "0123456789abcdef";
-            uri += '%';
-            uri += hex[static_cast<unsigned char>(c) >> 4];
-            uri += hex[c & 15];
-        } else {
-            uri += c;
-        }
-    }
-    return uri;
 }
 
 }  // namespace
@@ -354,21 +347,16 @@ void SQLiteDatabase::afterStep() {
 }
 
 SQLiteCommitRecord* SQLiteDatabase::commitRecord() const {
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        file->pMethods != &recordedMethods)
-        return nullptr;
-    return recorded(file)->record;
+    RecordedFile* file = recordedMainFile(db_);
+    return file ? file->record : nullptr;
 }
 
 SQLiteDatabase::CommitInFile SQLiteDatabase::lastCommitInFile() {
     CommitInFile found;
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        file->pMethods != &recordedMethods || !recorded(file)->record)
-        return found;
-    const SQLiteCommitRecord& record = *recorded(file)->record;
-    sqlite3_file* lower = below(file);
+    RecordedFile* file = recordedMainFile(db_);
+    if (!file || !file->record) return found;
+    const SQLiteCommitRecord& record = *file->record;
+    sqlite3_file* lower = file->below();
     std::string bytes;
     for (const auto& [offset, written] : record.writes) {
         ++found.written;
@@ -383,12 +371,30 @@ SQLiteDatabase::CommitInFile SQLiteDatabase::lastCommitInFile() {
     return found;
 }
 
+sqlite3* SQLiteDatabase::openImmutable(const std::string& path, int* rc) {
+    // SQLite's name for the file as a URI: the characters that end or escape a path there are escaped.
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[static_cast<unsigned char>(c) >> 4];
+            uri += hex[static_cast<unsigned char>(c) & 15];
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    sqlite3* db = nullptr;
+    *rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    return db;
+}
+
 bool SQLiteDatabase::fileIsSound() const {
-    sqlite3* check = nullptr;
-    const std::string uri = fileURI(path_) + "?immutable=1";
+    int rc = SQLITE_OK;
+    sqlite3* check = openImmutable(path_, &rc);
     bool sound = false;
-    if (sqlite3_open_v2(uri.c_str(), &check, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                        nullptr) == SQLITE_OK) {
+    if (rc == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(check, "pragma integrity_check", -1, &statement, nullptr) == SQLITE_OK &&
             sqlite3_step(statement) == SQLITE_ROW) {

@@ -97,6 +97,10 @@ public:
     // Whether SQLite finds the file at the path sound (`pragma integrity_check`), read by a connection of its
     // own that takes no lock and trusts no journal: it looks at the bytes as they are.
     bool fileIsSound() const;
+    // The file opened read-only as immutable: SQLite neither locks it nor looks at a journal beside it
+    // (which it could not roll back read-only), so the file alone is judged and nothing of it changes. The
+    // caller closes the handle (sqlite3_close_v2) whatever `rc` says.
+    static sqlite3* openImmutable(const std::string& path, int* rc);
     // How many prepared statements are kept (for tests of the cache).
     std::size_t cachedStatementCount() const { return statements_.size(); }
 

@@ -101,26 +101,6 @@ std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::connectionWithDatabasePa
 }
 
 namespace {
-// The file opened read-only as immutable: SQLite neither locks it nor looks at a journal beside it
-// (which it could not roll back read-only), so the file alone is judged and nothing of it changes.
-sqlite3* openImmutable(const std::string& path, int* rc) {
-    std::string uri = "file:";
-    for (char c : path) {
-        if (c == '%' || c == '?' || c == '#') {
-            static constexpr char hex[] = "0123456789ABCDEF";
-            uri += '%';
-            uri += hex[static_cast<unsigned char>(c) >> 4];
-            uri += hex[static_cast<unsigned char>(c) & 15];
-        } else {
-            uri += c;
-        }
-    }
-    uri += "?immutable=1";
-    sqlite3* db = nullptr;
-    *rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    return db;
-}
-
 bool isPlainFile(const std::string& path) {
     bool isDirectory = false;
     return NSFileManager::defaultManager().fileExistsAtPath(path, &isDirectory) && !isDirectory;
@@ -130,7 +110,7 @@ bool isPlainFile(const std::string& path) {
 bool ZBDatabaseManager::isDamagedDatabase(const std::string& path) {
     if (!isPlainFile(path)) return false;
     int rc = SQLITE_OK;
-    sqlite3* db = openImmutable(path, &rc);
+    sqlite3* db = SQLiteDatabase::openImmutable(path, &rc);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db);
@@ -140,7 +120,7 @@ bool ZBDatabaseManager::isDamagedDatabase(const std::string& path) {
 std::optional<std::string> ZBDatabaseManager::peekText(const std::string& path, const std::string& sql) {
     if (!isPlainFile(path)) return std::nullopt;
     int rc = SQLITE_OK;
-    sqlite3* db = openImmutable(path, &rc);
+    sqlite3* db = SQLiteDatabase::openImmutable(path, &rc);
     std::optional<std::string> text;
     sqlite3_stmt* statement = nullptr;
     if (rc == SQLITE_OK && sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
