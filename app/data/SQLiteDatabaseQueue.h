@@ -182,7 +182,10 @@ private:
     bool mixed_ = false;                     // another writer wrote the file during a commit of the queue
     std::optional<long long> otherWriters_;  // SQLite's count of other writers' changes, as last read
     bool onStandIn_ = false;                 // db_ is an empty database standing in for a file not taken
-    int events_ = -1;                        // the inotify descriptor; -1: the stamp is looked at instead
+    // The inotify descriptor, kept for the queue's life rather than made per commit (bench_store
+    // `BM_SaveModelObjectsInArrayVsRawLoop` and the system calls per block in bench/README.md); -1: the
+    // stamp is looked at instead.
+    int events_ = -1;
     int fileWatch_ = -1, folderWatch_ = -1;  // its watches of the file taken and of the file's folder
     std::string fileName_;                   // the file's name in its folder
     unsigned heard_ = 0;                     // what the events since the last look said (Heard)
@@ -193,7 +196,9 @@ private:
     bool wroteEarly_ = false;
     bool inCommit_ = false;  // a commit of the connection is under way
     int spillsHeard_ = 0;    // the connection's pages written before their commit, as last heard of
-    // The events were read as the block began and no statement has run since.
+    // The events were read as the block began and no statement has run since: the block's first statement
+    // reads them no second time (bench_practice_answer `BM_RestoringAnswersVsPreparedSelect`, and the system
+    // calls per block in bench/README.md).
     bool justHeard_ = false;
     std::atomic<unsigned> filesTaken_{0};
     ReplacedFileOpener replacedFileOpener_;  // guarded by mutex_
