@@ -3,9 +3,6 @@
 #include <sqlite3.h>
 
 #include <cctype>
-#include <cstdint>
-#include <map>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -13,13 +10,11 @@
 #include "NSFileManager.h"
 
 // The files of a connection opened by `open` go through a thin layer over SQLite's own file layer, which
-// notes, while asked to (a commit of the connection), what is written into the main file: after a commit that
-// another process may have met, the file is judged by whether it still holds those bytes.
-struct SQLiteCommitRecord {
-    bool recording = false;
-    // Offset: length and digest of the bytes written there last.
-    std::map<sqlite3_int64, std::pair<int, std::uint64_t>> writes;
-    std::optional<sqlite3_int64> size;  // the length the header written says the file has
+// asks the queue's guard around each read and write of the main file: bytes another program wrote are never
+// taken as the connection's, and nothing more is written into a file that holds them.
+struct SQLiteGuardedFile {
+    SQLiteFileGuard* guard = nullptr;
+    bool refused = false;  // nothing more is read or written through this connection
 };
 
 namespace {
@@ -88,163 +83,167 @@ void bindParameters(sqlite3_stmt* statement, const ValueDictionary& parameters) 
     }
 }
 
-std::uint64_t digestOf(const void* bytes, int length) {
-    // FNV-1a: tells a page written from another one, which is all that is asked of it here.
-    std::uint64_t digest = 14695981039346656037ull;
-    const auto* at = static_cast<const unsigned char*>(bytes);
-    for (int i = 0; i < length; ++i) digest = (digest ^ at[i]) * 1099511628211ull;
-    return digest;
-}
-
 // The file as SQLite holds it: this layer's part, then the file of the layer below.
-struct RecordedFile {
+struct LayerFile {
     sqlite3_file base;
-    SQLiteCommitRecord* record;  // the main database file's; nullptr for its journal and others
+    SQLiteGuardedFile* guarded;  // the main database file's; nullptr for its journal and others
     sqlite3_file* below() { return reinterpret_cast<sqlite3_file*>(this + 1); }
 };
-static_assert(sizeof(RecordedFile) % 8 == 0, "the file below starts aligned");
+static_assert(sizeof(LayerFile) % 8 == 0, "the file below starts aligned");
 
-RecordedFile* recorded(sqlite3_file* file) {
-    return reinterpret_cast<RecordedFile*>(file);
+LayerFile* layerFile(sqlite3_file* file) {
+    return reinterpret_cast<LayerFile*>(file);
 }
 sqlite3_file* below(sqlite3_file* file) {
-    return recorded(file)->below();
+    return layerFile(file)->below();
 }
 
-int recordedClose(sqlite3_file* file) {
+int layerClose(sqlite3_file* file) {
     const int rc = below(file)->pMethods->xClose(below(file));
-    delete recorded(file)->record;
+    delete layerFile(file)->guarded;
     return rc;
 }
-int recordedRead(sqlite3_file* file, void* bytes, int amount, sqlite3_int64 offset) {
-    return below(file)->pMethods->xRead(below(file), bytes, amount, offset);
-}
-int recordedWrite(sqlite3_file* file, const void* bytes, int amount, sqlite3_int64 offset) {
-    SQLiteCommitRecord* record = recorded(file)->record;
-    if (record && record->recording) {
-        record->writes[offset] = {amount, digestOf(bytes, amount)};
-        // The header's page count (offset 28) and page size (16; 1 stands for 65536).
-        if (offset == 0 && amount >= 100) {
-            const auto* header = static_cast<const unsigned char*>(bytes);
-            const unsigned pageSize = header[16] << 8 | header[17];
-            const sqlite3_int64 pages = static_cast<sqlite3_int64>(header[28]) << 24 | header[29] << 16 |
-                                        header[30] << 8 | header[31];
-            record->size = (pageSize == 1 ? 65536 : pageSize) * pages;
-        }
+int layerRead(sqlite3_file* file, void* bytes, int amount, sqlite3_int64 offset) {
+    SQLiteGuardedFile* guarded = layerFile(file)->guarded;
+    if (guarded && guarded->refused) return SQLITE_IOERR_READ;
+    const int rc = below(file)->pMethods->xRead(below(file), bytes, amount, offset);
+    // Read first and judged after: bytes another program wrote before the read ended are not used.
+    if (guarded && guarded->guard && !guarded->guard->afterRead()) {
+        guarded->refused = true;
+        return SQLITE_IOERR_READ;
     }
-    return below(file)->pMethods->xWrite(below(file), bytes, amount, offset);
+    return rc;
 }
-int recordedTruncate(sqlite3_file* file, sqlite3_int64 size) {
-    return below(file)->pMethods->xTruncate(below(file), size);
+// Runs one write (or cut) of the main file between the guard's looks.
+template <class Write>
+int guardedWrite(sqlite3_file* file, int refusal, Write write) {
+    SQLiteGuardedFile* guarded = layerFile(file)->guarded;
+    if (!guarded) return write();
+    if (guarded->refused) return refusal;
+    if (guarded->guard && !guarded->guard->beforeWrite()) {
+        guarded->refused = true;
+        return refusal;
+    }
+    const int rc = write();
+    if (guarded->guard) guarded->guard->afterWrite();
+    return rc;
 }
-int recordedSync(sqlite3_file* file, int flags) {
+int layerWrite(sqlite3_file* file, const void* bytes, int amount, sqlite3_int64 offset) {
+    return guardedWrite(file, SQLITE_IOERR_WRITE,
+                        [&] { return below(file)->pMethods->xWrite(below(file), bytes, amount, offset); });
+}
+int layerTruncate(sqlite3_file* file, sqlite3_int64 size) {
+    return guardedWrite(file, SQLITE_IOERR_TRUNCATE,
+                        [&] { return below(file)->pMethods->xTruncate(below(file), size); });
+}
+int layerSync(sqlite3_file* file, int flags) {
     return below(file)->pMethods->xSync(below(file), flags);
 }
-int recordedFileSize(sqlite3_file* file, sqlite3_int64* size) {
+int layerFileSize(sqlite3_file* file, sqlite3_int64* size) {
     return below(file)->pMethods->xFileSize(below(file), size);
 }
-int recordedLock(sqlite3_file* file, int level) {
+int layerLock(sqlite3_file* file, int level) {
     return below(file)->pMethods->xLock(below(file), level);
 }
-int recordedUnlock(sqlite3_file* file, int level) {
+int layerUnlock(sqlite3_file* file, int level) {
     return below(file)->pMethods->xUnlock(below(file), level);
 }
-int recordedCheckReservedLock(sqlite3_file* file, int* out) {
+int layerCheckReservedLock(sqlite3_file* file, int* out) {
     return below(file)->pMethods->xCheckReservedLock(below(file), out);
 }
-int recordedFileControl(sqlite3_file* file, int op, void* argument) {
+int layerFileControl(sqlite3_file* file, int op, void* argument) {
     return below(file)->pMethods->xFileControl(below(file), op, argument);
 }
-int recordedSectorSize(sqlite3_file* file) {
+int layerSectorSize(sqlite3_file* file) {
     return below(file)->pMethods->xSectorSize(below(file));
 }
-int recordedDeviceCharacteristics(sqlite3_file* file) {
+int layerDeviceCharacteristics(sqlite3_file* file) {
     return below(file)->pMethods->xDeviceCharacteristics(below(file));
 }
-int recordedShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** at) {
+int layerShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** at) {
     const sqlite3_io_methods* methods = below(file)->pMethods;
     return methods->iVersion >= 2 ? methods->xShmMap(below(file), region, size, extend, at) : SQLITE_IOERR;
 }
-int recordedShmLock(sqlite3_file* file, int offset, int n, int flags) {
+int layerShmLock(sqlite3_file* file, int offset, int n, int flags) {
     const sqlite3_io_methods* methods = below(file)->pMethods;
     return methods->iVersion >= 2 ? methods->xShmLock(below(file), offset, n, flags) : SQLITE_IOERR;
 }
-void recordedShmBarrier(sqlite3_file* file) {
+void layerShmBarrier(sqlite3_file* file) {
     const sqlite3_io_methods* methods = below(file)->pMethods;
     if (methods->iVersion >= 2) methods->xShmBarrier(below(file));
 }
-int recordedShmUnmap(sqlite3_file* file, int deleteFlag) {
+int layerShmUnmap(sqlite3_file* file, int deleteFlag) {
     const sqlite3_io_methods* methods = below(file)->pMethods;
     return methods->iVersion >= 2 ? methods->xShmUnmap(below(file), deleteFlag) : SQLITE_OK;
 }
-int recordedFetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** at) {
+int layerFetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** at) {
     const sqlite3_io_methods* methods = below(file)->pMethods;
     if (methods->iVersion >= 3) return methods->xFetch(below(file), offset, amount, at);
     *at = nullptr;
     return SQLITE_OK;
 }
-int recordedUnfetch(sqlite3_file* file, sqlite3_int64 offset, void* at) {
+int layerUnfetch(sqlite3_file* file, sqlite3_int64 offset, void* at) {
     const sqlite3_io_methods* methods = below(file)->pMethods;
     return methods->iVersion >= 3 ? methods->xUnfetch(below(file), offset, at) : SQLITE_OK;
 }
 
-const sqlite3_io_methods recordedMethods = {
+const sqlite3_io_methods layerMethods = {
     3,
-    recordedClose,
-    recordedRead,
-    recordedWrite,
-    recordedTruncate,
-    recordedSync,
-    recordedFileSize,
-    recordedLock,
-    recordedUnlock,
-    recordedCheckReservedLock,
-    recordedFileControl,
-    recordedSectorSize,
-    recordedDeviceCharacteristics,
-    recordedShmMap,
-    recordedShmLock,
-    recordedShmBarrier,
-    recordedShmUnmap,
-    recordedFetch,
-    recordedUnfetch,
+    layerClose,
+    layerRead,
+    layerWrite,
+    layerTruncate,
+    layerSync,
+    layerFileSize,
+    layerLock,
+    layerUnlock,
+    layerCheckReservedLock,
+    layerFileControl,
+    layerSectorSize,
+    layerDeviceCharacteristics,
+    layerShmMap,
+    layerShmLock,
+    layerShmBarrier,
+    layerShmUnmap,
+    layerFetch,
+    layerUnfetch,
 };
 
-int recordedOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+int layerOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
     auto* lower = static_cast<sqlite3_vfs*>(vfs->pAppData);
-    auto* own = recorded(file);
-    own->record = nullptr;
+    auto* own = layerFile(file);
+    own->guarded = nullptr;
     const int rc = lower->xOpen(lower, name, own->below(), flags, outFlags);
     // Closed by SQLite only when its methods are set.
     if (rc != SQLITE_OK || !own->below()->pMethods) {
         file->pMethods = nullptr;
         return rc;
     }
-    if (flags & SQLITE_OPEN_MAIN_DB) own->record = new SQLiteCommitRecord;
-    file->pMethods = &recordedMethods;
+    if (flags & SQLITE_OPEN_MAIN_DB) own->guarded = new SQLiteGuardedFile;
+    file->pMethods = &layerMethods;
     return rc;
 }
 
-// The main file of the connection as the recording layer holds it; nullptr when the layer is not under it.
-RecordedFile* recordedMainFile(sqlite3* db) {
+// The main file of the connection as the guarded layer holds it; nullptr when the layer is not under it.
+LayerFile* layerMainFile(sqlite3* db) {
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        file->pMethods != &recordedMethods)
+        file->pMethods != &layerMethods)
         return nullptr;
-    return recorded(file);
+    return layerFile(file);
 }
 
 // The layer, registered with SQLite once for the process (SQLite keeps its file layers by name); it holds
 // no state of its own beyond the layer below it.
-const char* recordedFileLayer() {
+const char* guardedFileLayer() {
     static const char* const name = [] {
         static sqlite3_vfs layer;
         sqlite3_vfs* lower = sqlite3_vfs_find(nullptr);
         layer = *lower;
-        layer.szOsFile = static_cast<int>(sizeof(RecordedFile)) + lower->szOsFile;
-        layer.zName = "quillon-recorded";
+        layer.szOsFile = static_cast<int>(sizeof(LayerFile)) + lower->szOsFile;
+        layer.zName = "quillon-guarded";
         layer.pAppData = lower;
-        layer.xOpen = recordedOpen;
+        layer.xOpen = layerOpen;
         layer.pNext = nullptr;
         return sqlite3_vfs_register(&layer, 0) == SQLITE_OK ? layer.zName : nullptr;
     }();
@@ -253,30 +252,44 @@ const char* recordedFileLayer() {
 
 }  // namespace
 
-std::unique_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::string& path) {
+std::unique_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::string& path, double lockWait,
+                                                     bool* lockedByAnother) {
+    if (lockedByAnother) *lockedByAnother = false;
     // The file holds an account's records.
     NSFileManager::defaultManager().makeOwnerOnly(path);
     sqlite3* db = nullptr;
     const int rc =
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        recordedFileLayer());
+                        guardedFileLayer());
     if (rc != SQLITE_OK) {
         QLOG_ERROR("Database: cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
         sqlite3_close_v2(db);
         return nullptr;
     }
-    // Another connection's lock is waited for from the first read on: a file met while another writes it
-    // (another copy of the app, the SQLite shell) is no unusable one.
-    sqlite3_busy_timeout(db, 5000);
-    // Opening does not read the file; a first read tells whether it is a database at all.
+    // The lock is taken once and held: the first read keeps the shared lock, an empty write transaction
+    // raises it to the exclusive one (a file that cannot be written keeps the shared one, which still
+    // keeps every writer out). Another program's lock is waited for only here.
+    sqlite3_busy_timeout(db, static_cast<int>(lockWait * 1000));
     char* message = nullptr;
-    if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, &message) != SQLITE_OK) {
-        QLOG_ERROR("Database: " + path +
-                   " is not a usable database: " + (message ? message : "unknown error"));
+    int step = sqlite3_exec(db, "pragma locking_mode=exclusive", nullptr, nullptr, &message);
+    // Opening does not read the file; a first read tells whether it is a database at all.
+    if (step == SQLITE_OK)
+        step = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, &message);
+    if (step == SQLITE_OK) step = sqlite3_exec(db, "begin exclusive; commit", nullptr, nullptr, &message);
+    if (step != SQLITE_OK) {
+        const bool locked = (step & 0xff) == SQLITE_BUSY || (step & 0xff) == SQLITE_LOCKED;
+        if (lockedByAnother) *lockedByAnother = locked;
+        const std::string reason = message ? message : sqlite3_errstr(step);
+        if (locked)
+            QLOG_WARN("Database: " + path + " is held by another program (" + reason + ")");
+        else
+            QLOG_ERROR("Database: " + path + " is not a usable database: " + reason);
         sqlite3_free(message);
         sqlite3_close_v2(db);
         return nullptr;
     }
+    // Held from now on: nothing waits for another's lock any more.
+    sqlite3_busy_timeout(db, 0);
     return std::unique_ptr<SQLiteDatabase>(new SQLiteDatabase(db, path));
 }
 
@@ -293,82 +306,43 @@ std::unique_ptr<SQLiteDatabase> SQLiteDatabase::openInMemory(const std::string& 
 
 SQLiteDatabase::~SQLiteDatabase() {
     clearStatements();
-    sqlite3_finalize(dataVersion_);
+    // A file another program wrote gets nothing of this connection as it closes (no rollback played into it).
+    if (SQLiteGuardedFile* guarded = guardedFile()) guarded->guard = nullptr;
     sqlite3_close_v2(db_);
 }
 
-void SQLiteDatabase::setFileWatch(SQLiteFileWatch* watch) {
-    watch_ = watch;
-    committing_ = false;
-    spillsNoted_ = spillCount();
-    sqlite3_commit_hook(db_, watch ? &SQLiteDatabase::beforeCommit : nullptr, watch ? this : nullptr);
+void SQLiteDatabase::setFileGuard(SQLiteFileGuard* guard) {
+    guard_ = guard;
+    if (SQLiteGuardedFile* guarded = guardedFile()) guarded->guard = guard;
+    sqlite3_commit_hook(db_, guard ? &SQLiteDatabase::beforeCommit : nullptr, guard ? this : nullptr);
+}
+
+void SQLiteDatabase::refuseFile() {
+    if (SQLiteGuardedFile* guarded = guardedFile()) guarded->refused = true;
 }
 
 // SQLite asks before each commit of the connection (an explicit one, or a statement's own); non-zero turns it
 // into a rollback.
 int SQLiteDatabase::beforeCommit(void* self) {
     auto* db = static_cast<SQLiteDatabase*>(self);
-    // A transaction whose pages did not fit the cache wrote some into the file already (the stamp moved
-    // with them): it is judged by its start alone.
-    const int spills = db->spillCount();
-    const bool wroteBefore = spills != std::exchange(db->spillsNoted_, spills);
-    if (!db->watch_ || db->watch_->commitMayGo(wroteBefore)) {
-        db->committing_ = db->watch_ != nullptr;
-        if (SQLiteCommitRecord* record = db->commitRecord(); record && db->committing_) {
-            record->writes.clear();
-            record->size.reset();
-            record->recording = true;
-        }
-        return 0;
-    }
-    db->refusedByWatch_ = true;
-    return 1;
+    db->refusedBy_ = db->guard_ ? db->guard_->refusalToWrite() : nullptr;
+    return db->refusedBy_ ? 1 : 0;
 }
 
-bool SQLiteDatabase::mayStep() {
-    // Inside a transaction the commit is what is judged; a statement alone begins and commits its own.
-    if (!watch_ || !sqlite3_get_autocommit(db_) || watch_->fileIsOwn()) return true;
+bool SQLiteDatabase::mayStep(sqlite3_stmt* statement) {
+    // Inside a transaction the commit is what is judged; a statement alone that writes begins and commits
+    // its own.
+    if (!guard_ || !sqlite3_get_autocommit(db_) || sqlite3_stmt_readonly(statement)) return true;
+    const char* refusal = guard_->refusalToWrite();
+    if (!refusal) return true;
     hadError_ = true;
-    lastError_ = changedByAnotherWriter;
+    lastError_ = refusal;
     return false;
 }
 
-int SQLiteDatabase::spillCount() const {
-    int current = 0, highest = 0;
-    sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_SPILL, &current, &highest, 0);
-    return current;
-}
-
-void SQLiteDatabase::afterStep() {
-    if (!committing_) return;
-    committing_ = false;
-    if (SQLiteCommitRecord* record = commitRecord()) record->recording = false;
-    if (watch_) watch_->ownCommit();
-}
-
-SQLiteCommitRecord* SQLiteDatabase::commitRecord() const {
-    RecordedFile* file = recordedMainFile(db_);
-    return file ? file->record : nullptr;
-}
-
-SQLiteDatabase::CommitInFile SQLiteDatabase::lastCommitInFile() {
-    CommitInFile found;
-    RecordedFile* file = recordedMainFile(db_);
-    if (!file || !file->record) return found;
-    const SQLiteCommitRecord& record = *file->record;
-    sqlite3_file* lower = file->below();
-    std::string bytes;
-    for (const auto& [offset, written] : record.writes) {
-        ++found.written;
-        bytes.resize(static_cast<std::size_t>(written.first));
-        if (lower->pMethods->xRead(lower, bytes.data(), written.first, offset) == SQLITE_OK &&
-            digestOf(bytes.data(), written.first) == written.second)
-            ++found.found;
-    }
-    sqlite3_int64 size = 0;
-    if (record.size)
-        found.sizeAsWritten = lower->pMethods->xFileSize(lower, &size) == SQLITE_OK && size == *record.size;
-    return found;
+SQLiteGuardedFile* SQLiteDatabase::guardedFile() const {
+    LayerFile* file = layerMainFile(db_);
+    return file ? file->guarded : nullptr;
 }
 
 sqlite3* SQLiteDatabase::openImmutable(const std::string& path, int* rc) {
@@ -388,42 +362,6 @@ sqlite3* SQLiteDatabase::openImmutable(const std::string& path, int* rc) {
     sqlite3* db = nullptr;
     *rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     return db;
-}
-
-bool SQLiteDatabase::fileIsSound() const {
-    int rc = SQLITE_OK;
-    sqlite3* check = openImmutable(path_, &rc);
-    bool sound = false;
-    if (rc == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(check, "pragma integrity_check", -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW) {
-            const auto* answer = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-            sound = answer && std::string(answer) == "ok";
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close_v2(check);
-    return sound;
-}
-
-std::optional<long long> SQLiteDatabase::otherWritersVersion() {
-    if (!dataVersion_ &&
-        sqlite3_prepare_v2(db_, "pragma data_version", -1, &dataVersion_, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(dataVersion_);
-        dataVersion_ = nullptr;
-        return std::nullopt;
-    }
-    std::optional<long long> version;
-    const int rc = sqlite3_step(dataVersion_);
-    if (rc == SQLITE_ROW) {
-        version = sqlite3_column_int64(dataVersion_, 0);
-    } else {
-        const int primary = sqlite3_errcode(db_) & 0xff;
-        if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) metDamagedFile_ = true;
-    }
-    sqlite3_reset(dataVersion_);
-    return version;
 }
 
 void SQLiteDatabase::clearStatements() {
@@ -464,7 +402,14 @@ void SQLiteDatabase::recordError() {
     hadError_ = true;
     const int primary = sqlite3_errcode(db_) & 0xff;
     if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) metDamagedFile_ = true;
-    lastError_ = std::exchange(refusedByWatch_, false) ? changedByAnotherWriter : sqlite3_errmsg(db_);
+    // A guarded read or write refused shows as an I/O error: the refusal says what happened.
+    const SQLiteGuardedFile* guarded = guardedFile();
+    if (const char* refusal = std::exchange(refusedBy_, nullptr))
+        lastError_ = refusal;
+    else if (guarded && guarded->refused)
+        lastError_ = changedByAnotherWriter;
+    else
+        lastError_ = sqlite3_errmsg(db_);
 }
 
 namespace {
@@ -486,7 +431,7 @@ bool changesSchema(const std::string& sql) {
 }  // namespace
 
 bool SQLiteDatabase::stepUpdate(SQLiteCachedStatement& statement, const std::string& sql) {
-    if (!mayStep()) {
+    if (!mayStep(statement.statement)) {
         SQLiteResultSet::release(statement);
         return false;
     }
@@ -494,7 +439,6 @@ bool SQLiteDatabase::stepUpdate(SQLiteCachedStatement& statement, const std::str
     while (rc == SQLITE_ROW) rc = sqlite3_step(statement.statement);  // e.g. a pragma that answers a row
     const bool ok = rc == SQLITE_DONE;
     if (!ok) recordError();
-    afterStep();
     SQLiteResultSet::release(statement);
     if (ok && changesSchema(sql)) clearStatements();
     return ok;
@@ -533,7 +477,7 @@ std::unique_ptr<SQLiteResultSet> SQLiteDatabase::executeQuery(const std::string&
         lastError_ = "wrong number of arguments for: " + sql;
         return nullptr;
     }
-    if (!mayStep()) {
+    if (!mayStep(statement->statement)) {
         SQLiteResultSet::release(*statement);
         return nullptr;
     }
@@ -563,10 +507,5 @@ bool SQLiteDatabase::commit() {
 bool SQLiteDatabase::rollback() {
     const bool ok = executeUpdate("rollback transaction");
     if (ok || sqlite3_get_autocommit(db_)) inTransaction_ = false;
-    // Pages a large transaction wrote into the file before are put back: the file is as this connection
-    // left it.
-    const int spills = spillCount();
-    const bool wroteBefore = spills != std::exchange(spillsNoted_, spills);
-    if (ok && watch_ && wroteBefore) watch_->ownCommit();
     return ok;
 }

@@ -8,16 +8,16 @@
 // query of the same text in an outer loop) gets a statement of its own for the time of its use. A batch
 // of writes holds one kept statement for its rows and binds them by position (SQLiteRepeatedUpdate).
 //
-// The owning queue may watch the file for another writer (`setFileWatch`): a statement that would begin a
-// transaction of its own on a file the watch no longer finds as this connection left it is refused, and so
-// is a commit (turned into a rollback, which leaves the file as it is unless the transaction wrote into it
-// before its commit); the watch hears of each commit of this connection as soon as it went through. What a
-// commit wrote into the file (where, how long, a digest of the bytes) is noted until the next one, so that
-// the watch can look whether the file still holds it (`lastCommitInFile`).
+// The file is the connection's alone while it is open: `open` takes SQLite's lock of the file in exclusive
+// locking mode and holds it for the connection's life, so another SQLite connection (another program, the
+// SQLite shell) is refused at once ("database is locked") and changes nothing, and SQLite need not look
+// at the file again before each transaction. The owning queue guards the file (`setFileGuard`): the
+// connection's file layer asks it around each read and write of the file's bytes, and a statement that would
+// begin writing (a write statement of its own, a write transaction, a commit) asks whether it may. Once the
+// guard refuses, nothing more is read from the file through this connection nor written into it.
 //
 // Threading: not synchronised; only the block running on the owning queue touches it.
 #include <memory>
-#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -26,29 +26,34 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
-struct SQLiteCommitRecord;
+struct SQLiteGuardedFile;
 
-// What tells a connection whether its file is still its own (SQLiteDatabaseQueue).
-class SQLiteFileWatch {
+// What tells a connection whether the bytes of its file are still its own (SQLiteDatabaseQueue).
+class SQLiteFileGuard {
 public:
-    virtual ~SQLiteFileWatch() = default;
-    // Whether the file is still as this connection's own last change left it.
-    virtual bool fileIsOwn() = 0;
-    // Before a commit of this connection: whether it may go on (the file still its own; `wroteBefore`: the
-    // transaction wrote pages into the file already, so that only its start could be judged). The watch
-    // may go on looking at the file until `ownCommit`.
-    virtual bool commitMayGo(bool wroteBefore) = 0;
-    // A commit of this connection has just gone through (or failed after `commitMayGo`), or a rollback put
-    // back pages the transaction wrote before its commit.
-    virtual void ownCommit() = 0;
+    virtual ~SQLiteFileGuard() = default;
+    // Before the connection begins writing (a write statement of its own, a write transaction, a commit):
+    // nullptr when the file at the path is still the one it holds, holding only what it wrote; otherwise
+    // why not (the texts below).
+    virtual const char* refusalToWrite() = 0;
+    // From the connection's file layer, around its own writes (and cuts) of the file: false before one
+    // refuses it.
+    virtual bool beforeWrite() = 0;
+    virtual void afterWrite() = 0;
+    // After the connection read bytes of the file: false when they are not to be trusted (another program
+    // wrote the file).
+    virtual bool afterRead() = 0;
 };
 
 class SQLiteDatabase {
 public:
-    // Opens the file for reading and writing and checks that it is a database: the file is created
-    // owner-only when missing, and an existing one is closed to others too. nullptr, with the reason
-    // logged, when it is not a database.
-    static std::unique_ptr<SQLiteDatabase> open(const std::string& path);
+    // Opens the file for reading and writing, checks that it is a database and takes its lock for the
+    // connection's life: the file is created owner-only when missing, and an existing one is closed to others
+    // too. Another program's lock is waited for at most `lockWait` seconds (0: not at all). nullptr, with the
+    // reason logged, when it is not a database or another holds its lock (`lockedByAnother` then set).
+    static constexpr double lockWaitAtSignIn = 5;
+    static std::unique_ptr<SQLiteDatabase> open(const std::string& path, double lockWait = lockWaitAtSignIn,
+                                                bool* lockedByAnother = nullptr);
     // A database of its own in memory, gone when closed; `name` stands for its path (in logs). nullptr
     // (logged) when SQLite cannot make one.
     static std::unique_ptr<SQLiteDatabase> openInMemory(const std::string& name);
@@ -76,27 +81,18 @@ public:
 
     sqlite3* handle() const { return db_; }
 
-    // Watched from now on (nullptr: no longer); the watch must outlive the connection or be taken away first.
-    void setFileWatch(SQLiteFileWatch* watch);
-    // The text of a refusal because another writer changed the file.
-    static constexpr const char* changedByAnotherWriter = "the file was changed by another writer";
-    // Whether a statement met the file as no database, or a damaged one, since the last `clearFileFindings`.
+    // Guarded from now on (nullptr: no longer); the guard must outlive the connection or be taken away first.
+    void setFileGuard(SQLiteFileGuard* guard);
+    // From now on nothing is read from the file through this connection nor written into it (another
+    // program wrote it); every statement that needs the file's bytes fails.
+    void refuseFile();
+    // The texts of a refusal: the file holds another program's bytes, or is no longer at its path.
+    static constexpr const char* changedByAnotherWriter = "the file was changed by another program";
+    static constexpr const char* notAtItsPath = "the file is no longer at its path";
+    // Whether a statement met the file as no database, or a damaged one, since the last
+    // `clearFileFindings`.
     bool metDamagedFile() const { return metDamagedFile_; }
     void clearFileFindings() { metDamagedFile_ = false; }
-    // SQLite's count of the changes of other writers it found in the file (`pragma data_version`), read now;
-    // nullopt when it cannot be read (then `metDamagedFile` tells whether the file is no database).
-    std::optional<long long> otherWritersVersion();
-    // What the file holds now of the pages the last commit of this connection wrote (read through the
-    // connection's own handle of the file, bypassing its cache).
-    struct CommitInFile {
-        std::size_t written = 0;    // pieces the commit wrote
-        std::size_t found = 0;      // of them, those the file holds as written
-        bool sizeAsWritten = true;  // the file is as long as the header the commit wrote says
-    };
-    CommitInFile lastCommitInFile();
-    // Whether SQLite finds the file at the path sound (`pragma integrity_check`), read by a connection of its
-    // own that takes no lock and trusts no journal: it looks at the bytes as they are.
-    bool fileIsSound() const;
     // The file opened read-only as immutable: SQLite neither locks it nor looks at a journal beside it
     // (which it could not roll back read-only), so the file alone is judged and nothing of it changes. The
     // caller closes the handle (sqlite3_close_v2) whatever `rc` says.
@@ -115,15 +111,12 @@ private:
     bool stepUpdate(SQLiteCachedStatement& statement, const std::string& sql);
     void clearStatements();
     void recordError();
-    // Before a statement steps: false (the refusal recorded) when it would begin a transaction of its own on
-    // a file the watch finds changed.
-    bool mayStep();
-    // After a statement stepped: the watch hears of a commit it made.
-    void afterStep();
+    // Before a statement steps: false (the refusal recorded) when it would begin writing a file the guard
+    // no longer lets it write.
+    bool mayStep(sqlite3_stmt* statement);
     static int beforeCommit(void* self);
-    int spillCount() const;
-    // What the file layer notes of the main file's commits; nullptr for a database in memory.
-    SQLiteCommitRecord* commitRecord() const;
+    // The guarded layer's part of the main file; nullptr for a database in memory.
+    SQLiteGuardedFile* guardedFile() const;
 
     sqlite3* db_;
     std::string path_;
@@ -131,10 +124,7 @@ private:
     bool hadError_ = false;
     bool inTransaction_ = false;
     std::string lastError_;
-    SQLiteFileWatch* watch_ = nullptr;
-    bool committing_ = false;      // the watch let a commit go ahead; it is told once it went through
-    bool refusedByWatch_ = false;  // the last commit was turned back by the watch
+    SQLiteFileGuard* guard_ = nullptr;
+    const char* refusedBy_ = nullptr;  // why the guard turned back the last commit
     bool metDamagedFile_ = false;
-    int spillsNoted_ = 0;  // SQLite's count of pages written before their commit, at the last commit
-    sqlite3_stmt* dataVersion_ = nullptr;  // "pragma data_version", kept while the connection is open
 };

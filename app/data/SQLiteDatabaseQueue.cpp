@@ -6,11 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <vector>
 
+#include "Dispatch.h"
 #include "Log.h"
+#include "NSFileManager.h"
+#include "ZBDatabaseManager.h"
 
 namespace {
 struct ActiveScope;
@@ -19,13 +23,11 @@ struct ActiveScope;
 // variables are gone) still runs its last kept writes.
 thread_local ActiveScope* innermostScope = nullptr;
 
-// What the file's events since the last look said.
+// What was heard of the file since the last look.
 enum Heard : unsigned {
-    bytesWritten = 1,       // written into or cut
-    attributesChanged = 2,  // its times, mode or links set
-    visited = 4,            // opened or closed
-    nameChanged = 8,        // a file made, moved or removed under its name; the file itself moved or removed
-    lost = 16,              // the system dropped events: anything may have happened
+    bytesWritten = 1,  // written into or cut
+    nameChanged = 2,  // a file made, moved or removed under its name; the file or its folder moved or removed
+    lost = 4,         // the system dropped events: anything may have happened
 };
 
 struct ActiveScope {
@@ -67,48 +69,47 @@ SQLiteDatabaseQueue::SQLiteDatabaseQueue(std::string path, std::unique_ptr<SQLit
 void SQLiteDatabaseQueue::listenToTheFile() {
     events_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (events_ < 0) {
-        QLOG_WARN("Database: no file events for " + path_ +
-                  "; the file's stamp is looked at around each block");
+        QLOG_WARN("Database: no file events for " + path_ + "; the file's stamp is looked at instead");
         return;
     }
     const std::filesystem::path file(path_);
     fileName_ = file.filename().string();
-    const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
-    folderWatch_ =
-        ::inotify_add_watch(events_, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE);
-    if (folderWatch_ < 0) stopListening();
+    folder_ = file.has_parent_path() ? file.parent_path().string() : ".";
+}
+
+void SQLiteDatabaseQueue::watchThePath() {
+    if (events_ < 0) return;
+    // The folder now at its path (the same one unless it was swapped), and the file now at the path.
+    const int folder = ::inotify_add_watch(
+        events_, folder_.c_str(),
+        IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_MOVE_SELF | IN_DELETE_SELF);
+    if (folderWatch_ >= 0 && folderWatch_ != folder) ::inotify_rm_watch(events_, folderWatch_);
+    folderWatch_ = folder;
+    const int file = ::inotify_add_watch(events_, path_.c_str(), IN_MODIFY | IN_DELETE_SELF | IN_MOVE_SELF);
+    if (fileWatch_ >= 0 && fileWatch_ != file) ::inotify_rm_watch(events_, fileWatch_);
+    fileWatch_ = file;
+    if (folder < 0 || (file < 0 && errno != ENOENT)) stopListening();
 }
 
 void SQLiteDatabaseQueue::stopListening() {
     if (events_ < 0) return;
     QLOG_WARN("Database: the file events of " + path_ +
-              " cannot be had; the file's stamp is looked at around each block");
+              " cannot be had; the file's stamp is looked at instead");
     ::close(events_);
     events_ = fileWatch_ = folderWatch_ = -1;
 }
 
 void SQLiteDatabaseQueue::take(std::unique_ptr<SQLiteDatabase> db) {
-    if (db_) db_->setFileWatch(nullptr);
+    if (db_) db_->setFileGuard(nullptr);
     db_ = std::move(db);
-    db_->setFileWatch(this);
-    onStandIn_ = false;
-    changedByAnother_ = mixed_ = inCommit_ = justHeard_ = wroteEarly_ = false;
-    spillsHeard_ = db_->spillCount();
-    if (events_ >= 0) {
-        // The file now at the path (the same file when it was rewritten in place).
-        const int watch = ::inotify_add_watch(events_, path_.c_str(),
-                                              IN_MODIFY | IN_ATTRIB | IN_OPEN | IN_CLOSE_WRITE |
-                                                  IN_CLOSE_NOWRITE | IN_DELETE_SELF | IN_MOVE_SELF);
-        if (fileWatch_ >= 0 && fileWatch_ != watch) ::inotify_rm_watch(events_, fileWatch_);
-        fileWatch_ = watch;
-        if (watch < 0) stopListening();
-    }
+    db_->setFileGuard(this);
+    watchThePath();
     // What was heard up to now is of the file as it was before; the connection taken reads it as it is.
-    hearFileEvents();
+    hear();
     heard_ = 0;
-    openers_ = 0;
     stamp_ = FileStamp::of(path_);
-    otherWriters_ = db_->otherWritersVersion();
+    atThePath_ = true;
+    writtenByAnother_ = judging_ = removeOwnJournal_ = false;
 }
 
 void SQLiteDatabaseQueue::setReplacedFileOpener(ReplacedFileOpener opener) {
@@ -120,12 +121,17 @@ void SQLiteDatabaseQueue::setReplacedFileOpener(ReplacedFileOpener opener) {
     replacedFileOpener_ = std::move(opener);
 }
 
+void SQLiteDatabaseQueue::setStillMoment(double seconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stillMoment_ = seconds;
+}
+
 SQLiteDatabaseQueue::~SQLiteDatabaseQueue() {
     // The last chance for writes refused earlier (the app's end, a sign-out).
     if (pendingCount() != 0 && !writePendingNow())
         QLOG_ERROR("Database: " + std::to_string(pendingCount()) + " refused write(s) on " + path_ +
                    " given up as the file closes");
-    if (db_) db_->setFileWatch(nullptr);
+    if (db_) db_->setFileGuard(nullptr);
     if (events_ >= 0) ::close(events_);
 }
 
@@ -157,8 +163,15 @@ SQLiteDatabaseQueue::FileStamp SQLiteDatabaseQueue::FileStamp::of(const std::str
     return stamp;
 }
 
-void SQLiteDatabaseQueue::hearFileEvents() {
-    if (events_ < 0) return;
+void SQLiteDatabaseQueue::hear() {
+    if (events_ < 0) {
+        const FileStamp now = FileStamp::of(path_);
+        if (!now.isSameFile(stamp_))
+            heard_ |= nameChanged;
+        else if (!(now == stamp_))
+            heard_ |= bytesWritten;
+        return;
+    }
     constexpr std::size_t largestEvent = sizeof(inotify_event) + NAME_MAX + 1;
     alignas(inotify_event) char events[4096];
     for (;;) {
@@ -169,208 +182,170 @@ void SQLiteDatabaseQueue::hearFileEvents() {
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             if (event->mask & IN_Q_OVERFLOW) {
                 heard_ |= lost;
-                openers_ = 0;
             } else if (event->wd == folderWatch_) {
-                if (event->len && fileName_ == event->name) heard_ |= nameChanged;
+                if ((event->len && fileName_ == event->name) ||
+                    (event->mask & (IN_MOVE_SELF | IN_DELETE_SELF)))
+                    heard_ |= nameChanged;
             } else if (event->wd == fileWatch_) {
                 if (event->mask & IN_MODIFY) heard_ |= bytesWritten;
-                if (event->mask & IN_ATTRIB) heard_ |= attributesChanged;
-                if (event->mask & IN_OPEN) {
-                    heard_ |= visited;
-                    ++openers_;
-                }
-                if (event->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) {
-                    heard_ |= visited;
-                    // Opened before the watch began: not counted.
-                    openers_ = std::max(0, openers_ - 1);
-                }
                 if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) heard_ |= nameChanged;
             }
         }
         // Room left for another event: the queue was read to its end, and a read answering "none" is saved.
         if (static_cast<std::size_t>(size) + largestEvent <= sizeof events) break;
     }
-    // Pages the connection's own open transaction wrote before its commit (more than its cache holds, also
-    // a transaction left open across blocks) are its own bytes: judged as a commit that wrote early is, by
-    // SQLite's count of other writers' changes after the block.
-    if (db_ && !inCommit_) {
-        const int spills = db_->spillCount();
-        if (spills != spillsHeard_) {
-            spillsHeard_ = spills;
-            if (heard_ & bytesWritten) {
-                heard_ &= ~bytesWritten;
-                wroteEarly_ = true;
-            }
-        }
-    }
 }
 
-bool SQLiteDatabaseQueue::fileIsOwn() {
-    if (changedByAnother_) return false;
-    if (events_ >= 0) {
-        // The block's first statement goes by the look as the block began.
-        if (std::exchange(justHeard_, false)) return true;
-        hearFileEvents();
-        // Another file put at the path leaves the connection's own as it was: the block after takes it.
-        if (!(heard_ & (bytesWritten | lost))) return true;
-        changedByAnother_ = true;
-        return false;
-    }
+void SQLiteDatabaseQueue::lookAtThePath() {
+    heard_ &= ~nameChanged;
     const FileStamp now = FileStamp::of(path_);
-    // Removed, or another file in its place: the connection still reads its own file, and SQLite refuses
-    // writes into it; the block after takes what stands there.
-    if (now == stamp_ || !now.isSameFile(stamp_)) return true;
-    changedByAnother_ = true;
-    return false;
+    atThePath_ = now.isSameFile(stamp_);
+    // Another file in its place: the connection's own file is no longer the app's; what stands at the path
+    // is judged. Nothing there: the connection keeps its file, whose writes wait for it to come back.
+    if (!atThePath_ && now.exists) startJudging(false);
 }
 
-bool SQLiteDatabaseQueue::commitMayGo(bool wroteBefore) {
-    if (events_ < 0) return wroteBefore || fileIsOwn();
-    justHeard_ = false;
-    if (wroteBefore) {
-        // Its own pages among what was written: judged by its start alone, and after the block by SQLite's
-        // count of other writers' changes, which its own writes do not move.
-        hearFileEvents();
-        heard_ &= ~bytesWritten;
-        wroteEarly_ = true;
-    } else if (!fileIsOwn()) {
-        return false;
-    }
-    // What is heard from here to the end of the commit is looked at apart.
-    heardBeforeCommit_ = std::exchange(heard_, 0);
-    openedDuringCommit_ = openers_ > 0;
-    inCommit_ = true;
-    return true;
+const char* SQLiteDatabaseQueue::refusalToWrite() {
+    if (judging_) return SQLiteDatabase::changedByAnotherWriter;
+    hear();
+    if (heard_ & (bytesWritten | lost)) writtenByAnother_ = true;
+    if (writtenByAnother_) return SQLiteDatabase::changedByAnotherWriter;
+    if (heard_ & nameChanged) lookAtThePath();
+    if (judging_) return SQLiteDatabase::changedByAnotherWriter;
+    return atThePath_ ? nullptr : SQLiteDatabase::notAtItsPath;
 }
 
-void SQLiteDatabaseQueue::ownCommit() {
+bool SQLiteDatabaseQueue::beforeWrite() {
+    hear();
+    if (heard_ & (bytesWritten | lost)) writtenByAnother_ = true;
+    return !writtenByAnother_;
+}
+
+void SQLiteDatabaseQueue::afterWrite() {
     if (events_ < 0) {
-        // Only the connection's own file: a replaced file's old connection writes nothing.
         const FileStamp now = FileStamp::of(path_);
-        if (!changedByAnother_ && now.isSameFile(stamp_)) stamp_ = now;
+        if (now.isSameFile(stamp_)) stamp_ = now;
         return;
     }
-    hearFileEvents();
-    if (!std::exchange(inCommit_, false)) {
-        // A rollback put back what a large transaction wrote before its commit.
-        heard_ &= ~bytesWritten;
-        wroteEarly_ = true;
-        return;
-    }
-    const unsigned during = std::exchange(heard_, heardBeforeCommit_ | (heard_ & nameChanged));
-    // Another was at the file while the commit wrote it.
-    const bool met = (during & ~bytesWritten) != 0;
-    // Another had it open: what it wrote meanwhile is not told apart from the commit's own writes.
-    if (met || openedDuringCommit_ || openers_ > 0) judgeOwnCommit(met);
+    // The write's own event (with whatever another program wrote during that one call).
+    hear();
+    heard_ &= ~bytesWritten;
 }
 
-// Another process opened, closed or touched the file while the commit wrote it (`askSQLite`), or had it open:
-// a reader, a `touch`, another SQLite connection, whose writes SQLite's locks keep apart, but also a copy
-// over the file in place (`cp`, `dd`), which they do not keep out. What the file holds decides; SQLite's
-// check of the whole file is asked only when another was seen at it during the commit.
-void SQLiteDatabaseQueue::judgeOwnCommit(bool askSQLite) {
-    const SQLiteDatabase::CommitInFile found = db_->lastCommitInFile();
-    if (found.written > 0 && found.found == 0) {
-        // Nothing of the commit is left: the file is wholly another's change, followed as one found before a
-        // block is.
-        changedByAnother_ = true;
-        return;
-    }
-    if (found.found == found.written && found.sizeAsWritten && (!askSQLite || db_->fileIsSound())) return;
-    QLOG_WARN("Database: " + path_ + " was written by another writer while a commit wrote it (" +
-              std::to_string(found.found) + " of " + std::to_string(found.written) +
-              " pieces of the commit there)");
-    changedByAnother_ = mixed_ = true;
+bool SQLiteDatabaseQueue::afterRead() {
+    hear();
+    if (heard_ & (bytesWritten | lost)) writtenByAnother_ = true;
+    return !writtenByAnother_;
 }
 
-void SQLiteDatabaseQueue::followChangedFile(bool force) {
-    if (inMemory_) return;
-    bool changed = force || onStandIn_;
-    if (events_ >= 0 && !changed) {
-        hearFileEvents();
-        if (heard_ & (bytesWritten | lost)) {
-            changed = true;
-        } else if (!(heard_ & nameChanged)) {
-            // Opened, closed, its times or mode set: the bytes are as the queue's own last change left them.
-            heard_ = 0;
-            return;
-        }
-    }
-    const FileStamp now = FileStamp::of(path_);
-    if (events_ < 0 && !changed && now == stamp_) return;
-    // A name event that left the file at its path.
-    if (events_ >= 0 && !changed && now.isSameFile(stamp_)) {
-        heard_ = 0;
-        return;
-    }
-    // Removed, nothing in its place: the old connection stays, and refuses writes.
-    if (!now.exists) return;
-    const bool inPlace = onStandIn_ || now.isSameFile(stamp_);
-    if (inPlace && !onStandIn_) {
-        QLOG_WARN("Database: " + path_ + " was changed by another writer; the file is looked at again");
-        // The old connection holds pages of what the file held, and reads the new content as its own: it
-        // is let go before the file is looked at.
-        if (auto standIn = SQLiteDatabase::openInMemory(path_ + " (changed by another writer)")) {
-            db_->setFileWatch(nullptr);
-            db_ = std::move(standIn);
-            onStandIn_ = true;
-        }
-    } else if (!inPlace) {
+void SQLiteDatabaseQueue::startJudging(bool ownFileWritten) {
+    if (judging_) return;
+    if (ownFileWritten)
         QLOG_WARN("Database: " + path_ +
-                  " was replaced under its open connection; the file now there is used");
+                  " was written by another program; nothing more is read from it, and it is judged once it "
+                  "stands still");
+    else
+        QLOG_WARN("Database: another file was put at " + path_ + "; it is judged once it stands still");
+    auto standIn = SQLiteDatabase::openInMemory(path_ + " (standing in while the file is judged)");
+    if (!standIn) return;
+    db_->setFileGuard(nullptr);
+    db_->refuseFile();
+    // Kept until the judgement: a block may still hold it, and the connection's own file stays locked
+    // against other SQLite connections meanwhile.
+    held_ = std::move(db_);
+    db_ = std::move(standIn);
+    db_->setFileGuard(this);
+    removeOwnJournal_ = ownFileWritten;
+    // A file put whole at the path (moved there) is judged at the next look when no process is writing it;
+    // one written in place waits for the moment.
+    mustStandStill_ = ownFileWritten;
+    judging_ = true;
+    if (!ownFileWritten) {
+        // From now on the events are of the file at the path.
+        watchThePath();
+        hear();
     }
-    auto fresh = replacedFileOpener_ ? replacedFileOpener_(path_, mixed_) : SQLiteDatabase::open(path_);
-    if (!fresh) {
-        // Logged by the opener; tried again at the next block.
-        if (onStandIn_)
-            QLOG_ERROR(
-                "Database: " + path_ +
-                " was changed by another writer and cannot be taken; nothing is read or written there");
+    heard_ = 0;
+    judged_ = FileStamp::of(path_);
+    stillSince_ = Clock::current().now();
+    scheduleLook();
+}
+
+void SQLiteDatabaseQueue::judgeIfStill() {
+    // Without events the stamp alone tells (the one of the connection's own last write no longer counts).
+    if (events_ >= 0) hear();
+    const FileStamp now = FileStamp::of(path_);
+    const double at = Clock::current().now();
+    const bool sameFile = now.isSameFile(judged_);
+    // Written while waited for (a copy under way), or another file put in its place.
+    const bool written = (heard_ & (bytesWritten | lost)) || (sameFile && !(now == judged_));
+    if (!sameFile && now.exists) watchThePath();
+    heard_ = 0;
+    if (written || !sameFile) {
+        if (written && sameFile) mustStandStill_ = true;
+        judged_ = now;
+        stillSince_ = at;
+    }
+    // Nothing at the path: nothing to judge yet.
+    if (!now.exists || (mustStandStill_ && at - stillSince_ < stillMoment_)) return;
+    // A copy still holding the file open, between two of its writes.
+    if (const std::vector<long> writers = ZBDatabaseManager::otherWritersOf(path_); !writers.empty()) {
+        mustStandStill_ = true;
+        stillSince_ = at;
         return;
     }
+    held_.reset();
+    if (std::exchange(removeOwnJournal_, false)) {
+        const std::string journal = path_ + "-journal";
+        NSFileManager& files = NSFileManager::defaultManager();
+        if (files.fileExistsAtPath(journal) && !files.removeItemAtPath(journal))
+            QLOG_ERROR("Database: cannot remove " + journal +
+                       ", the journal of the file another program wrote");
+    }
+    auto fresh = replacedFileOpener_ ? replacedFileOpener_(path_) : SQLiteDatabase::open(path_, 0);
+    // Logged by the opener; tried again at the next look.
+    if (!fresh) return;
     take(std::move(fresh));
     ++filesTaken_;
+    writePending(*db_);
 }
 
-void SQLiteDatabaseQueue::lookAfterBlock() {
-    if (inMemory_ || onStandIn_) return;
-    // A commit seen through a query's rows.
-    db_->afterStep();
-    bool changed = changedByAnother_ || db_->metDamagedFile();
-    FileStamp now;
-    if (events_ >= 0) {
-        justHeard_ = false;
-        hearFileEvents();
-        if (heard_ & (bytesWritten | lost)) changed = true;
-        if (std::exchange(wroteEarly_, false) && otherWritersMoved()) changed = true;
-        if (!changed && !(heard_ & nameChanged)) {
-            heard_ = 0;
-            return;
-        }
-        now = FileStamp::of(path_);
-        if (!now.isSameFile(stamp_)) changed = true;
-    } else {
-        now = FileStamp::of(path_);
-        if (!(now == stamp_)) changed = true;
-        // Another writer's change the stamp misses (the queue's own commit noted the stamp after it).
-        if (otherWritersMoved()) changed = true;
-    }
-    if (!changed) {
-        heard_ = 0;
-        return;
-    }
-    // Nothing stands at the path: as before each block, the old connection stays.
-    if (!now.exists) return;
-    followChangedFile(true);
+void SQLiteDatabaseQueue::scheduleLook() {
+    if (lookScheduled_) return;
+    lookScheduled_ = true;
+    std::weak_ptr<SQLiteDatabaseQueue> weakSelf = weak_from_this();
+    DispatchQueue::global()->after(0.5, [weakSelf] {
+        if (auto self = weakSelf.lock()) self->lookWhileJudging();
+    });
 }
 
-bool SQLiteDatabaseQueue::otherWritersMoved() {
-    // SQLite reads the file's header now: another writer's change moves its count.
-    const std::optional<long long> otherWriters = db_->otherWritersVersion();
-    const bool moved = otherWriters && otherWriters_ && *otherWriters != *otherWriters_;
-    if (otherWriters) otherWriters_ = otherWriters;
-    // The header read just now found the file no database.
-    return moved || db_->metDamagedFile();
+void SQLiteDatabaseQueue::lookWhileJudging() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lookScheduled_ = false;
+    if (!judging_) return;
+    ActiveScope scope(this);
+    judgeIfStill();
+    if (judging_) scheduleLook();
+}
+
+void SQLiteDatabaseQueue::beforeBlock() {
+    if (inMemory_) return;
+    if (!judging_) {
+        hear();
+        if (heard_ & (bytesWritten | lost)) writtenByAnother_ = true;
+        if (writtenByAnother_)
+            startJudging(true);
+        else if (heard_ & nameChanged)
+            lookAtThePath();
+    }
+    if (judging_) judgeIfStill();
+    db_->clearFileFindings();
+}
+
+void SQLiteDatabaseQueue::afterBlock() {
+    if (inMemory_ || judging_) return;
+    // Another program's bytes met by a read or a write of the block, or a file SQLite found no database.
+    if (writtenByAnother_ || db_->metDamagedFile()) startJudging(true);
 }
 
 bool SQLiteDatabaseQueue::fileWasRemoved() {
@@ -412,9 +387,8 @@ std::vector<std::shared_ptr<const ModelObject>> SQLiteDatabaseQueue::pendingReco
 }
 
 bool SQLiteDatabaseQueue::writePending(SQLiteDatabase& db) {
-    // An empty database standing in for a file not taken holds none of the tables: the writes wait for a
-    // file.
-    if (onStandIn_ && &db == db_.get()) return pendingCount() == 0;
+    // The database standing in for a file being judged takes none: the writes wait for a file.
+    if (judging_) return pendingCount() == 0;
     std::vector<Kept> writes;
     {
         std::lock_guard<std::mutex> lock(pendingMutex_);
@@ -457,11 +431,9 @@ bool SQLiteDatabaseQueue::inDatabase(const std::function<void(SQLiteDatabase&)>&
     }
     std::lock_guard<std::mutex> lock(mutex_);
     ActiveScope scope(this);
-    followChangedFile();
-    db_->clearFileFindings();
-    justHeard_ = events_ >= 0;
+    beforeBlock();
     block(*db_);
-    lookAfterBlock();
+    afterBlock();
     return true;
 }
 

@@ -7,49 +7,34 @@
 // A block that starts another block on the same queue (nested use) would wait for itself: the nested
 // call is refused, logged as an error, and answers false; its block does not run.
 //
-// The file the queue opened can change under it: another copy of the app removes it and makes a new one
-// under the same name, or a file is copied over it in place (the same file rewritten, emptied, or cut
-// short), at any moment, also while a block runs. SQLite then refuses every write through the old
-// connection (a new file), or reads the new content as its own, from pages it kept of the old one mixed
-// with new ones (a rewrite), and writes into it. An event only says where to look; what the file holds
-// decides. The queue hears the system's events of the file and of its folder (inotify, one descriptor for
-// the queue's life): bytes written into the file or the file cut, while no commit of its own connection
-// writes, are another writer's change (but for pages its own open transaction wrote before its commit, a
-// transaction larger than the cache, also one left open across blocks: judged as such a commit is, by
-// SQLite's count of other writers' changes); a file opened and closed, its times set (`touch`, a reader such
-// as the `sqlite3` shell, which opens it for writing), leaves the bytes as they were and is no change; a name
-// event in the folder is looked at with one stat (which file stands at the path). What SQLite's locks keep
-// apart (another connection's change) is a change like any other, followed and judged by the owner. A
-// commit of its own that another process met (opened, closed or touched the file while the commit wrote
-// it, or had it open) is judged by what the file holds after it: every piece the commit wrote there, the
-// file as long as its header says, and (when another was at it during the commit) SQLite finding it sound,
-// read without locks, it is the queue's own; none of it there, the file is another's change, followed;
-// some, or a file SQLite finds unsound, it holds pages of two writers (`mixed`). Without events (none to be
-// had, or `Watch::stamp`), the queue keeps the file's stamp as its own last commit left it (which file, its
-// size, modification and change times; the change time being the one no writer can set back) and SQLite's
-// count of other writers' changes (`pragma data_version`, moved by a changed file header, never by the
-// connection's own commits), and any move of them is a change. Another writer's change, heard or seen:
-// - found before a block: the block runs on the file opened anew;
-// - found by a statement of the block that begins a transaction of its own (the block's first statement
-//   goes by the look as the block began), or by a commit: that statement is refused ("the file was changed
-//   by another writer"), the commit turned into a rollback, so nothing more is read from the changed file
-//   or written into it;
-// - found after the block (a change that landed during it, a commit's judged as another's or mixed, and a
-//   file SQLite finds no database or damaged): the file is opened anew at once, before the caller goes on,
-//   so a write refused meanwhile can be done again in what is taken (ZBTableRefresh does so once).
-// `filesTaken` counts the files taken so. While no file stands at the path, nothing is made in its place
-// (an empty file would have no tables): the block runs on the old connection and `fileWasRemoved` tells why
-// its writes are refused. The owner of the queue may decide how a changed file is taken
-// (`setReplacedFileOpener`): the account database looks first whose file it is. A file the owner does not
-// take stays unread: a new file's old connection refuses writes and reads only what it held; a file
-// rewritten in place is not read through the old connection at all (the blocks run on an empty database
-// until a file is taken). Readers in this process leave the file as it is, so they are no other writer; a
-// write by another queue of the same file in this process is. What stays unseen: with events, a writer that
-// opened the file before a commit of the queue and writes into it only while the commit does, into pages the
-// commit did not write, with the file left sound; a transaction so large that SQLite writes into the file
-// before its commit (judged by its start only); without events, a rewrite that lands between a commit's check
-// and the end of its writes, and, where the file system stamps changes only to its clock's tick, a rewrite in
-// the same tick as the queue's last write, to the same size and with the same header.
+// The file is the app's alone while the queue holds it: its connection holds SQLite's lock for its life
+// (SQLiteDatabase::open), so no other SQLite connection reads or changes it, and the file has no other lawful
+// writer. Any byte of it the connection did not write is another program's (a copy over it in place, `dd`,
+// an editor), and means the file is no longer the one the app keeps. The queue hears the system's events
+// of the file and of its folder (inotify, one descriptor for the queue's life), and the connection's file
+// layer asks it around each of the connection's own reads and writes of the file, so that a write heard
+// outside the connection's own is another's. From that moment nothing more is read from the file or written
+// into it: the blocks run on an empty database standing in for it (its writes refused, so that what the
+// person did is kept by its caller, and the screens keep what they show), and the file is judged once no
+// other process holds it open for writing and it has stood still a moment (`setStillMoment`, on the app's
+// clock; a copy made of many short writes, with pauses between them, is one copy), however long that takes:
+// looked at again before each block and every half second. The owner of the queue decides then how the
+// file is taken (`setReplacedFileOpener`: the account database names the file by what it holds and sets it
+// aside for a new one, or takes it when it is the student's own), the connection's own rollback journal of
+// it having been removed first (played into another's file it would mix the two), and the writes kept on
+// the queue are done in what is taken. A file SQLite finds no database, or damaged, is judged the same way.
+//
+// A file or folder replaced at the path (another file moved or copied into the name, the folder swapped for
+// a copy of itself) is followed the same way: what stands at the path is judged once it stands still, and
+// taken. While the file the connection holds is not at its path, its writes are refused (they would go to a
+// file nobody opens again; `fileWasRemoved` tells when nothing stands there) and its reads go on; a file
+// back at its path before the next write was never away for the queue.
+//
+// Without events (none to be had: the system's limit of watches reached, or `Watch::stamp`), the file's
+// stamp (which file, its size, modification and change times) as the connection's own last write left it
+// stands in for them; then another program's write in the same tick of the file system's clock as one of
+// the connection's goes unseen. With events, what goes unseen is another program's write landing during
+// one of the connection's own (one system call), which is merged with it.
 //
 // A queue in memory (`databaseQueueInMemory`) stands in for a file that cannot be made: it has no file to
 // follow, and what it holds is gone when it closes.
@@ -74,13 +59,14 @@
 
 class ModelObject;
 
-class SQLiteDatabaseQueue : private SQLiteFileWatch {
+class SQLiteDatabaseQueue : public std::enable_shared_from_this<SQLiteDatabaseQueue>,
+                            private SQLiteFileGuard {
 public:
-    // How the queue hears of other writers: from the system's events of the file and its folder (the
-    // default; where none can be had, the stamp is used), or from the file's stamp and SQLite's count of
-    // other writers' changes, looked at around each block.
+    // How the queue hears of other programs' writes: from the system's events of the file and its folder
+    // (the default; where none can be had, the stamp is used), or from the file's stamp.
     enum class Watch { events, stamp };
-    // nullptr when the file cannot be opened or is not a database (logged).
+    // nullptr when the file cannot be opened, is not a database, or another program holds its lock for
+    // longer than SQLiteDatabase::lockWaitAtSignIn (logged).
     static std::shared_ptr<SQLiteDatabaseQueue> databaseQueueWithPath(const std::string& path,
                                                                       Watch watch = Watch::events);
     // A database in memory in place of the file at `path`; nullptr (logged) when none can be made.
@@ -90,17 +76,20 @@ public:
     const std::string& path() const { return path_; }
     bool isInMemory() const { return inMemory_; }
 
-    // Opens the database found at the path in place of the open one (a new file, or the open one changed
-    // by another writer), with the queue's lock held (so it must not use this queue); the queue goes on
-    // with what it answers, and tries again at the next block when it answers nullptr. `mixed`: another
-    // writer wrote the file while a commit of the queue wrote it too, so that it holds pages of both
-    // (whatever it looks like, it is neither's). Without one, SQLiteDatabase::open.
-    using ReplacedFileOpener =
-        std::function<std::unique_ptr<SQLiteDatabase>(const std::string& path, bool mixed)>;
+    // Opens the database found at the path once it is judged (another program wrote the file, or put
+    // another in its place), with the queue's lock held (so it must not use this queue), waiting for no
+    // other program's lock; the queue goes on with what it answers, and tries again later when it answers
+    // nullptr. Without one, SQLiteDatabase::open.
+    using ReplacedFileOpener = std::function<std::unique_ptr<SQLiteDatabase>(const std::string& path)>;
     void setReplacedFileOpener(ReplacedFileOpener opener);
+    // How long the file must have stood still before it is judged (seconds on the app's clock).
+    static constexpr double defaultStillMoment = 2;
+    void setStillMoment(double seconds);
 
-    // How many files found changed or in place of the open one the queue has taken (opened anew).
+    // How many files the queue has taken in place of the one it opened (after a judgement).
     unsigned filesTaken() const { return filesTaken_; }
+    // Whether a file is waiting to be judged (the blocks run on the stand-in meanwhile).
+    bool isJudgingAFile() const { return judging_; }
 
     // Runs the block and waits for it; false when refused (nested use).
     bool inDatabase(const std::function<void(SQLiteDatabase&)>& block);
@@ -149,57 +138,56 @@ private:
         }
         bool operator==(const FileStamp&) const = default;
     };
-    // With the lock held: opens the database now at the path when another writer changed or replaced the
-    // file since the queue's last own change, or (`force`) whatever the stamp says.
-    void followChangedFile(bool force = false);
-    // With the lock held, after a block: follows at once a change that landed during it, or a file it found
-    // no database.
-    void lookAfterBlock();
-    // Takes `db` as the connection to the file (watched), with the file's stamp as it is now.
+    // With the lock held, before and after a block: starts the judgement of a file another program wrote
+    // or put at the path, and judges one that has stood still.
+    void beforeBlock();
+    void afterBlock();
+    // Takes `db` as the connection to the file at the path (guarded and watched).
     void take(std::unique_ptr<SQLiteDatabase> db);
-    // Whether SQLite's count of other writers' changes moved since it was last read (or SQLite found the file
-    // no database reading it).
-    bool otherWritersMoved();
-    // SQLiteFileWatch, with the lock held.
-    bool fileIsOwn() override;
-    bool commitMayGo(bool wroteBefore) override;
-    void ownCommit() override;
-    // The events of the file and its folder: begun with the queue, the file's watch moved to each file taken.
+    // Lets go of the file: from now on the blocks run on the stand-in until the file at the path is judged.
+    // `ownFileWritten`: the file is the connection's own, written by another program.
+    void startJudging(bool ownFileWritten);
+    // Judges the file at the path when it has stood still, and takes what the owner answers.
+    void judgeIfStill();
+    // A look while judging, every half second on the app's clock, until the file is taken.
+    void scheduleLook();
+    void lookWhileJudging();
+    // SQLiteFileGuard, with the lock held.
+    const char* refusalToWrite() override;
+    bool beforeWrite() override;
+    void afterWrite() override;
+    bool afterRead() override;
+    // Reads what happened to the file since the last look into `heard_` (its events, or its stamp).
+    void hear();
+    // Which file stands at the path now, after a name event.
+    void lookAtThePath();
+    // The events of the file and its folder: begun with the queue, the watches moved to each file taken.
     void listenToTheFile();
+    void watchThePath();
     void stopListening();
-    // Reads the events waiting into `heard_`.
-    void hearFileEvents();
-    // After a commit another process may have met: whether the file holds what the commit wrote (and, with
-    // `askSQLite`, whether SQLite finds it sound).
-    void judgeOwnCommit(bool askSQLite);
 
     std::string path_;
     std::unique_ptr<SQLiteDatabase> db_;
     const bool inMemory_;
     // Guarded by mutex_:
-    FileStamp stamp_;                        // the file db_ reads, as the queue's own last change left it
-    bool changedByAnother_ = false;          // a statement of the block under way found stamp_ gone
-    bool mixed_ = false;                     // another writer wrote the file during a commit of the queue
-    std::optional<long long> otherWriters_;  // SQLite's count of other writers' changes, as last read
-    bool onStandIn_ = false;                 // db_ is an empty database standing in for a file not taken
-    // The inotify descriptor, kept for the queue's life rather than made per commit (bench_store
+    FileStamp stamp_;                       // the file db_ holds, as the connection's own last write left it
+    bool atThePath_ = true;                 // that file is the one at the path
+    bool writtenByAnother_ = false;         // another program wrote it (or SQLite found it damaged)
+    std::atomic<bool> judging_{false};      // db_ stands in while the file at the path waits to be judged
+    std::unique_ptr<SQLiteDatabase> held_;  // while judging: the connection let go of, kept for its lock
+    bool removeOwnJournal_ = false;         // the journal at the path is the held connection's own
+    bool mustStandStill_ = false;           // the file is judged only once it has stood still the moment
+    FileStamp judged_;                      // the file at the path as last seen while judging
+    double stillSince_ = 0;                 // when it last changed (app clock)
+    double stillMoment_ = defaultStillMoment;
+    bool lookScheduled_ = false;
+    // The inotify descriptor, kept for the queue's life rather than made per look (bench_store
     // `BM_SaveModelObjectsInArrayVsRawLoop` and the system calls per block in bench/README.md); -1: the
     // stamp is looked at instead.
     int events_ = -1;
-    int fileWatch_ = -1, folderWatch_ = -1;  // its watches of the file taken and of the file's folder
-    std::string fileName_;                   // the file's name in its folder
-    unsigned heard_ = 0;                     // what the events since the last look said (Heard)
-    unsigned heardBeforeCommit_ = 0;         // the same, as a commit of the connection began
-    int openers_ = 0;                        // others' opens of the file not yet closed, as heard
-    bool openedDuringCommit_ = false;        // another had the file open as a commit began
-    // A transaction of the block wrote pages before its commit: events heard then are not told from its own.
-    bool wroteEarly_ = false;
-    bool inCommit_ = false;  // a commit of the connection is under way
-    int spillsHeard_ = 0;    // the connection's pages written before their commit, as last heard of
-    // The events were read as the block began and no statement has run since: the block's first statement
-    // reads them no second time (bench_practice_answer `BM_RestoringAnswersVsPreparedSelect`, and the system
-    // calls per block in bench/README.md).
-    bool justHeard_ = false;
+    int fileWatch_ = -1, folderWatch_ = -1;  // its watches of the file at the path and of its folder
+    std::string fileName_, folder_;          // the file's name in its folder, and the folder
+    unsigned heard_ = 0;                     // what was heard since the last look (Heard)
     std::atomic<unsigned> filesTaken_{0};
     ReplacedFileOpener replacedFileOpener_;  // guarded by mutex_
     std::mutex mutex_;

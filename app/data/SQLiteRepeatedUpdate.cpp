@@ -62,12 +62,11 @@ bool SQLiteRepeatedUpdate::run() {
         db_.hadError_ = true;
         return false;
     }
-    if (!db_.mayStep()) return false;
+    if (!db_.mayStep(statement_->statement)) return false;
     int rc = sqlite3_step(statement_->statement);
     while (rc == SQLITE_ROW) rc = sqlite3_step(statement_->statement);
     const bool ok = rc == SQLITE_DONE;
     if (!ok) db_.recordError();
-    db_.afterStep();
     sqlite3_reset(statement_->statement);
     return ok;
 }

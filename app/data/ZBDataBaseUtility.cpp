@@ -207,18 +207,16 @@ bool prepareAccountFile(SQLiteDatabase& db, const std::string& userId) {
                        [&](const ClassInfo* cls) { return hasTable(db, *cls); });
 }
 
-// Why a file found in place of the open account file, or the open one changed by another writer, is not
-// taken as this account's; none when it is.
-std::optional<ZBDatabaseManager::Aside> reasonToSetAside(const std::string& path, const std::string& userId,
-                                                         bool mixed) {
+// Why a file found in place of the open account file, or the open one written by another program, is not
+// taken as this account's; none when it is (this account's own, sound).
+std::optional<ZBDatabaseManager::Aside> reasonToSetAside(const std::string& path, const std::string& userId) {
     using Aside = ZBDatabaseManager::Aside;
     // The open file had its tables: one with nothing in it now was emptied (or cut to nothing) from outside.
     bool isDirectory = false;
     if (NSFileManager::defaultManager().fileExistsAtPath(path, &isDirectory) && !isDirectory &&
         NSFileManager::defaultManager().sizeAtPath(path) == 0)
         return Aside::emptied;
-    // Written by another writer and this app at once: pages of two files, neither's.
-    if (mixed || ZBDatabaseManager::isDamagedDatabase(path)) return Aside::damaged;
+    if (ZBDatabaseManager::isDamagedDatabase(path)) return Aside::damaged;
     if (belongsToAnother(path, userId)) return Aside::anotherAccount;
     return std::nullopt;
 }
@@ -235,16 +233,16 @@ const char* reasonText(ZBDatabaseManager::Aside why) {
     return "damaged";
 }
 
-// How the account's queue takes a file found at its path in place of the open one, or the open one changed
-// by another writer: as at the set-up, a damaged file or another account's is moved aside and a new one made,
-// and so is one that was emptied (and the shell hears of it, and why); the file taken is brought to the
-// current schema.
-std::unique_ptr<SQLiteDatabase> openReplacedAccountFile(const std::string& path, const std::string& userId,
-                                                        bool mixed) {
-    // Judged once a copy into it is done (ZBDatabaseManager::setAsideIfJudged); the mix of two writers' pages
-    // is the open file's alone, not of what a copy writes on into the file kept aside.
+// How the account's queue takes a file found at its path in place of the open one, or the open one another
+// program wrote, once it stands still: as at the set-up, a damaged file or another account's is moved aside
+// and a new one made, and so is one that was emptied (and the shell hears of it, and why); this account's
+// own is taken as it is; the file taken is brought to the current schema. Another program's lock on it is
+// not waited for: the queue tries again later.
+std::unique_ptr<SQLiteDatabase> openReplacedAccountFile(const std::string& path, const std::string& userId) {
+    // Judged once a copy into it is done (ZBDatabaseManager::setAsideIfJudged); a copy that goes on into the
+    // kept file gets that file judged again, by the same rule.
     const ZBDatabaseManager::Judged judged = ZBDatabaseManager::sharedManager().setAsideIfJudged(
-        path, [&](const std::string& file) { return reasonToSetAside(file, userId, mixed && file == path); });
+        path, [&](const std::string& file) { return reasonToSetAside(file, userId); });
     const std::optional<ZBDatabaseManager::Aside> why = judged.why;
     const std::string& aside = judged.keptAs;
     if (why) {
@@ -256,7 +254,7 @@ std::unique_ptr<SQLiteDatabase> openReplacedAccountFile(const std::string& path,
                                                                     : " is damaged") +
                   "; kept as " + aside + ", a new one made in its place");
     }
-    auto db = SQLiteDatabase::open(path);
+    auto db = SQLiteDatabase::open(path, 0);
     if (db) prepareAccountFile(*db, userId);
     if (why) {
         // An emptied file is told as a damaged one is: what it held is gone from this file.
@@ -352,9 +350,8 @@ ZBDataBaseUtility::SetUp ZBDataBaseUtility::setUpAccountDatabase(const std::stri
     bool prepared = false;
     if (queue) queue->inDatabase([&](SQLiteDatabase& db) { prepared = prepareAccountFile(db, userId); });
     if (prepared) {
-        queue->setReplacedFileOpener([userId](const std::string& file, bool mixed) {
-            return openReplacedAccountFile(file, userId, mixed);
-        });
+        queue->setReplacedFileOpener(
+            [userId](const std::string& file) { return openReplacedAccountFile(file, userId); });
     } else {
         // The file cannot be made or opened, or holds no table (a read-only container, a full disk): the
         // session runs on a database in memory, so that what the service answers shows as with a file.

@@ -5,20 +5,18 @@
 // by the file's user_version, then stamps the current version.
 //
 // The file records whose it is (a one-row table naming the user id). A file that names another account
-// (copied over this one's) is never read or written as this account's: at the set-up, and when another writer
-// replaced, rewrote or emptied the file under the open connection (SQLiteDatabaseQueue looks before, during
-// and right after each block), it is moved aside, kept under a name telling why
-// (ZBDatabaseManager::setAsideIfJudged: judged once another process copying into it is done;
-// ".another-account-", ".damaged-", ".emptied-"; one whose contents are kept already is not kept twice), and
-// a new one made in one transaction (under the open connection, the store operation under way then runs in
-// the new one, or is refused and, as a refresh, done again there). A file found no database is set aside the
-// same way, and so is one that had content (the open file always has its tables) and was emptied or cut to
-// nothing, and one that another writer wrote while the app's own commit wrote it too (pages of both). A file
-// set aside under the open connection is told by `accountFileSetAsideNotification`, and one set aside at the
-// set-up by its answer. A file without the record (an earlier version's) is taken and given it; this
-// account's own file changed from outside is taken as it now is, on a connection of its own. A file that
-// cannot be set aside (its folder cannot be written) is neither read nor written: the store operations run on
-// an empty database and their writes are refused until it can be.
+// (copied over this one's) is never read or written as this account's: at the set-up, and when another
+// program wrote the open file or put another in its place (SQLiteDatabaseQueue: the file is the app's alone
+// while it runs, so any byte it did not write is another's; judged once the file stands still), it is moved
+// aside, kept under a name telling what it holds (ZBDatabaseManager::setAsideIfJudged; ".another-account-",
+// ".damaged-", ".emptied-"; one whose contents are kept already is not kept twice), and a new one made in one
+// transaction, into which the writes refused meanwhile go. A file found no database is set aside the same
+// way, and so is one that had content (the open file always has its tables) and was emptied or cut to
+// nothing. A file set aside under the open connection is told by `accountFileSetAsideNotification`, and one
+// set aside at the set-up by its answer. A file without the record (an earlier version's) is taken and given
+// it; this account's own file, written or put in place from outside and sound, is taken as it now is. A file
+// that cannot be set aside (its folder cannot be written) is neither read nor written: the store operations
+// run on an empty database and their writes are refused until it can be.
 //
 // When the file cannot be made or opened, or gets no tables (a read-only container, a full disk), the
 // session runs on a database in memory: every record class is bound, and nothing is kept past it; the next

@@ -111,8 +111,7 @@ bool ZBTableRefresh::run() {
     } else if (const unsigned taken = queue->filesTaken(); !attempt()) {
         failureReason_ = "the database is in use by the caller itself";
     } else {
-        // Refused by a file another writer changed, or found no database: done again, once, in the file the
-        // queue took in its place.
+        // Refused by a file the queue let go of for another it took in its place: done again, once, there.
         if (!committed && queue->filesTaken() != taken) attempt();
         if (!committed && queue->fileWasRemoved()) {
             fileRemoved_ = true;

@@ -11,8 +11,9 @@
 // (`writeOrKeep`), so that what the person did reaches the file at the next write once there is room again.
 // A write refused because the file was removed from under the open connection, with no new one in its
 // place, is told as such (`ZBNetWorkError::storageFileRemoved`), not as a full or read-only container.
-// A refresh refused because the queue found its file changed by another writer or no database (and took the
-// file now there, or a new one) runs once more, in that file.
+// A refresh refused because the queue took a file in place of its own meanwhile (another file put at the
+// path, or one judged after another program wrote it) runs once more, in that file; one refused while a file
+// is still being judged is not (the screens ask the service again once the file is taken).
 //
 // Threading: `run` blocks its caller until the steps have run on the database's serial queue, like the
 // store operations; it must not be called from inside a block of that queue.

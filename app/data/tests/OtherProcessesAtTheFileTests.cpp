@@ -1,8 +1,11 @@
-// Other processes at an open database file, run for real (`touch`, the `sqlite3` shell, `cp`): one that only
-// opens and closes the file, sets its times or reads it leaves the student's file the student's, also while
-// a commit of the queue writes it; another SQLite connection's change under SQLite's locks is followed, never
-// taken for damage; a copy over the file in place (another's file, random bytes) is still set aside, and one
-// that lands while the queue's commit writes leaves a file of two writers, set aside as damaged.
+// Other processes at an open database file, run for real, in a loop beside the app's writes: one that only
+// opens and closes the file, sets its times or reads its bytes leaves the student's file the student's; the
+// SQLite shell, reading or writing, is refused at once and told so (nothing it was told committed is lost,
+// and it changes nothing); a copy over the file in place (another's file, random bytes, in one go, in blocks
+// by separate processes with pauses, or slowly through one descriptor) is never read as the student's, and
+// is kept aside once, named by what it holds when its writer is done, while what the student wrote meanwhile
+// lands in the new file. A copy landing inside one of the app's commits (at its journal's sync, or after its
+// first page) gets the rest of the commit refused.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -11,9 +14,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -24,16 +29,19 @@ extern char** environ;
 namespace {
 
 // A layer over SQLite's own files, made the default before any test opens a file: transparent, except that
-// a test may ask for an action to run inside the next commit into one file, right after its first write.
+// a test may ask for an action to run inside the next commit into one file, right after its first write
+// into the file, or as its journal is synced.
 struct InterruptedCommit {
     std::string path;
     std::function<void()> action;
+    bool atJournalSync = false;
 };
 std::atomic<InterruptedCommit*> interruption{nullptr};
 
 struct LayerFile {
     sqlite3_file base;
-    const char* name;
+    const char* name;     // the main file's
+    const char* journal;  // a journal's
     sqlite3_file* below() { return reinterpret_cast<sqlite3_file*>(this + 1); }
 };
 static_assert(sizeof(LayerFile) % 8 == 0, "the file below starts aligned");
@@ -45,7 +53,18 @@ int layerWrite(sqlite3_file* file, const void* bytes, int amount, sqlite3_int64 
     const int rc = below(file)->pMethods->xWrite(below(file), bytes, amount, offset);
     const char* name = reinterpret_cast<LayerFile*>(file)->name;
     InterruptedCommit* interrupted = interruption.load();
-    if (interrupted && name && interrupted->path == name && interruption.exchange(nullptr))
+    if (interrupted && !interrupted->atJournalSync && name && interrupted->path == name &&
+        interruption.exchange(nullptr))
+        interrupted->action();
+    return rc;
+}
+
+int layerSync(sqlite3_file* file, int flags) {
+    const int rc = below(file)->pMethods->xSync(below(file), flags);
+    const char* journal = reinterpret_cast<LayerFile*>(file)->journal;
+    InterruptedCommit* interrupted = interruption.load();
+    if (interrupted && interrupted->atJournalSync && journal && interrupted->path + "-journal" == journal &&
+        interruption.exchange(nullptr))
         interrupted->action();
     return rc;
 }
@@ -61,7 +80,7 @@ sqlite3_io_methods layerMethods() {
     methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 s) {
         return below(f)->pMethods->xTruncate(below(f), s);
     };
-    methods.xSync = [](sqlite3_file* f, int flags) { return below(f)->pMethods->xSync(below(f), flags); };
+    methods.xSync = layerSync;
     methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* s) {
         return below(f)->pMethods->xFileSize(below(f), s);
     };
@@ -99,6 +118,7 @@ int layerOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int f
     auto* lower = static_cast<sqlite3_vfs*>(vfs->pAppData);
     auto* own = reinterpret_cast<LayerFile*>(file);
     own->name = (flags & SQLITE_OPEN_MAIN_DB) ? name : nullptr;
+    own->journal = (flags & SQLITE_OPEN_MAIN_JOURNAL) ? name : nullptr;
     const int rc = lower->xOpen(lower, name, own->below(), flags, outFlags);
     file->pMethods = rc == SQLITE_OK && own->below()->pMethods ? &theLayerMethods : nullptr;
     return rc;
@@ -146,47 +166,53 @@ protected:
     }
     void TearDown() override { interruption.store(nullptr); }
 
-    // The student's file open on its queue, another student's file and random bytes beside it.
+    // The student's file open on its queue, another student's file (longer) and random bytes beside it.
     void prepare() {
         queue_.reset();
         for (const auto& name :
              NSFileManager::defaultManager().contentsOfDirectoryAtPath(container_.documents()))
             NSFileManager::defaultManager().removeItemAtPath(container_.documentsFile(name));
         opened_ = 0;
-        setAside_.clear();
-        ASSERT_NO_FATAL_FAILURE(makeFile(mine_, "mine"));
-        ASSERT_NO_FATAL_FAILURE(makeFile(theirs_, "theirs"));
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            setAside_.clear();
+        }
+        ASSERT_NO_FATAL_FAILURE(makeFile(mine_, "mine", 8));
+        ASSERT_NO_FATAL_FAILURE(makeFile(theirs_, "theirs", 12));
         std::mt19937 generator(7);
         std::string bytes(std::filesystem::file_size(mine_), '\0');
         for (char& byte : bytes) byte = static_cast<char>(generator());
         ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(random_, bytes));
         queue_ = SQLiteDatabaseQueue::databaseQueueWithPath(mine_);
         ASSERT_TRUE(queue_);
-        queue_->setReplacedFileOpener(
-            [this](const std::string& path, bool mixed) { return openAsAnAccount(path, mixed); });
+        queue_->setReplacedFileOpener([this](const std::string& path) { return openAsAnAccount(path); });
     }
 
     // A file of `owner` with a few rows, in more pages than one commit of a row writes.
-    static void makeFile(const std::string& path, const std::string& owner) {
+    static void makeFile(const std::string& path, const std::string& owner, int notes) {
         auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(path);
         ASSERT_TRUE(queue);
         queue->inDatabase([&](SQLiteDatabase& db) {
             ASSERT_TRUE(db.executeUpdate("create table Owner (userId TEXT)"));
             ASSERT_TRUE(db.executeUpdate("insert into Owner values (?)", ValueArray{Value(owner)}));
             ASSERT_TRUE(db.executeUpdate("create table Item (owner TEXT, name TEXT)"));
+            ASSERT_TRUE(db.executeUpdate("insert into Item values (?, ?)",
+                                         ValueArray{Value(owner), Value(owner + "-first")}));
             ASSERT_TRUE(db.executeUpdate("create table Notes (text TEXT)"));
-            for (int i = 0; i < 8; ++i)
+            for (int i = 0; i < notes; ++i)
                 ASSERT_TRUE(db.executeUpdate("insert into Notes values (?)",
                                              ValueArray{Value(owner + std::string(3000, 'n'))}));
         });
     }
 
-    // As the account's queue takes a changed file: damaged (or written by two at once) or another's goes
-    // aside whole and a new file is made; the student's own is taken as it is.
-    std::unique_ptr<SQLiteDatabase> openAsAnAccount(const std::string& path, bool mixed) {
+    // As the account's queue takes a judged file: a damaged, emptied or another's file goes aside whole
+    // (kept once) and a new file is made; the student's own is taken as it is.
+    std::unique_ptr<SQLiteDatabase> openAsAnAccount(const std::string& path) {
         ++opened_;
         std::optional<ZBDatabaseManager::Aside> why;
-        if (mixed || ZBDatabaseManager::isDamagedDatabase(path))
+        if (NSFileManager::defaultManager().sizeAtPath(path) == 0)
+            why = ZBDatabaseManager::Aside::emptied;
+        else if (ZBDatabaseManager::isDamagedDatabase(path))
             why = ZBDatabaseManager::Aside::damaged;
         else if (ZBDatabaseManager::peekText(path, "select userId from Owner limit 1") !=
                  std::optional<std::string>("mine"))
@@ -194,9 +220,10 @@ protected:
         if (why) {
             const std::string aside = ZBDatabaseManager::moveAside(path, *why);
             if (aside.empty()) return nullptr;
+            std::lock_guard<std::mutex> lock(mutex_);
             setAside_.push_back({aside, *why});
         }
-        auto db = SQLiteDatabase::open(path);
+        auto db = SQLiteDatabase::open(path, 0);
         if (db && why) {
             db->executeUpdate("create table Owner (userId TEXT)");
             db->executeUpdate("insert into Owner values ('mine')");
@@ -205,40 +232,64 @@ protected:
         return db;
     }
 
-    // A row of the app's, written as a refused refresh is: once more in the file taken after a refusal.
+    // A row of the app's, written as what the person did is: refused, it is kept and done in the file the
+    // queue takes next.
     bool writeRow(const std::string& name) {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            bool committed = false;
-            queue_->inDatabase([&](SQLiteDatabase& db) {
-                if (!db.beginTransaction()) return;
-                committed = db.executeUpdate("insert into Item (owner, name) values ('mine', ?)",
-                                             ValueArray{Value(name)}) &&
-                            db.commit();
-                if (!committed && db.inTransaction()) db.rollback();
-            });
-            if (committed) return true;
-        }
-        return false;
-    }
-    std::vector<std::string> namesOwnedBy(const std::string& owner) {
-        std::vector<std::string> names;
+        auto write = [name](SQLiteDatabase& db) {
+            return db.executeUpdate("insert into Item (owner, name) values ('mine', ?)",
+                                    ValueArray{Value(name)});
+        };
+        bool committed = false;
         queue_->inDatabase([&](SQLiteDatabase& db) {
-            auto rows = db.executeQuery("select name from Item where owner = ? order by rowid",
-                                        ValueArray{Value(owner)});
-            while (rows && rows->next()) names.push_back(rows->valueForColumnIndex(0).stringValue());
+            if (!db.beginTransaction()) return;
+            committed = write(db) && db.commit();
+            if (!committed && db.inTransaction()) db.rollback();
         });
+        if (!committed) queue_->keepPending("row-" + name, write);
+        return committed;
+    }
+    // The names of the rows the app reads now, whoever's.
+    std::vector<std::pair<std::string, std::string>> rowsRead() {
+        std::vector<std::pair<std::string, std::string>> rows;
+        queue_->inDatabase([&](SQLiteDatabase& db) {
+            auto result = db.executeQuery("select owner, name from Item order by rowid");
+            while (result && result->next())
+                rows.emplace_back(result->valueForColumnIndex(0).stringValue(),
+                                  result->valueForColumnIndex(1).stringValue());
+        });
+        return rows;
+    }
+    std::vector<std::string> namesIn(const std::string& path, const std::string& owner) const {
+        std::vector<std::string> names;
+        for (const auto& row :
+             rowsOf(path, "select name from Item where owner = ? order by rowid", {Value(owner)}))
+            names.push_back(row.at("name").string());
         return names;
+    }
+    // Waits (real time: the other processes run in it) until the queue has taken a file for the one it
+    // judges.
+    void waitForTheJudgement() {
+        for (int i = 0; i < 600 && queue_->isJudgingAFile(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_FALSE(queue_->isJudgingAFile()) << "still judging after a minute";
     }
     static std::string bytesOf(const std::string& path) {
         auto contents = NSFileManager::defaultManager().contentsAtPath(path);
         return contents ? std::string(contents->begin(), contents->end()) : "<missing>";
     }
-    std::vector<std::string> filesSetAsideInTheFolder() const {
+    std::vector<std::pair<std::string, ZBDatabaseManager::Aside>> setAside() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return setAside_;
+    }
+    // The files kept aside in the folder, journals left out.
+    std::vector<std::string> keptInTheFolder() const {
         std::vector<std::string> names;
         for (const auto& name :
              NSFileManager::defaultManager().contentsOfDirectoryAtPath(container_.documents()))
-            if (name.find(".damaged-") != std::string::npos ||
-                name.find(".another-account-") != std::string::npos)
+            if ((name.find(".damaged-") != std::string::npos ||
+                 name.find(".another-account-") != std::string::npos ||
+                 name.find(".emptied-") != std::string::npos) &&
+                name.find("-journal") == std::string::npos)
                 names.push_back(name);
         return names;
     }
@@ -247,138 +298,204 @@ protected:
     struct Visit {
         const char* what;
         std::function<std::vector<std::string>(int turn)> command;
-        bool harmless;         // leaves the student's file the student's
-        bool inserts = false;  // writes a row of the shell's under SQLite's locks
+        // What it leaves: the student's file the student's (none), or a file kept aside for what it holds.
+        std::optional<ZBDatabaseManager::Aside> kept;
+        bool shellWrites = false;  // the SQLite shell, told whether its insert committed
     };
     std::vector<Visit> visits() const {
+        // Another student's file in 4 KB blocks by one process each, 0.4 s apart; and slowly through one
+        // descriptor kept open, a block every 0.3 s.
+        const std::string blocks =
+            "n=$(( ($(stat -c %s \"$2\") + 4095) / 4096 )); k=0; "
+            "while [ $k -lt $n ]; do dd if=\"$2\" of=\"$1\" bs=4096 skip=$k seek=$k count=1 "
+            "conv=notrunc status=none; k=$((k+1)); sleep 0.4; done";
+        const std::string slowly =
+            "exec 3<>\"$1\"; n=$(( ($(stat -c %s \"$2\") + 4095) / 4096 )); k=0; "
+            "while [ $k -lt $n ]; do dd if=\"$2\" bs=4096 skip=$k seek=$k count=1 "
+            "conv=notrunc status=none 1>&3; k=$((k+1)); sleep 0.3; done";
         return {
             {"touch",
              [this](int) {
                  return std::vector<std::string>{"touch", mine_};
              },
-             true},
+             std::nullopt},
+            {"cat",
+             [this](int) {
+                 return std::vector<std::string>{"cat", mine_};
+             },
+             std::nullopt},
             {"a sqlite3 read",
              [this](int) {
-                 return std::vector<std::string>{"sqlite3", mine_, "select count(*) from Item"};
+                 return std::vector<std::string>{"sqlite3", "-cmd", ".timeout 100", mine_,
+                                                 "begin; select count(*) from Item; commit;"};
              },
-             true},
-            {"a sqlite3 insert under its locks",
+             std::nullopt},
+            {"a sqlite3 insert of 20 rows",
              [this](int turn) {
-                 return std::vector<std::string>{
-                     "sqlite3", "-cmd", ".timeout 20000", mine_,
-                     "insert into Item (owner, name) values ('shell', 'shell-" + std::to_string(turn) + "')"};
+                 std::string rows = "begin;";
+                 for (int i = 0; i < 20; ++i)
+                     rows += " insert into Item (owner, name) values ('shell', 'shell-" +
+                             std::to_string(turn) + "-" + std::to_string(i) + "');";
+                 return std::vector<std::string>{"sqlite3",      "-bail", "-cmd",
+                                                 ".timeout 100", mine_,   rows + " commit;"};
              },
-             true, true},
+             std::nullopt, true},
             {"another student's file copied in place",
              [this](int) {
                  return std::vector<std::string>{"cp", theirs_, mine_};
              },
-             false},
+             ZBDatabaseManager::Aside::anotherAccount},
             {"random bytes copied in place",
              [this](int) {
                  return std::vector<std::string>{"cp", random_, mine_};
              },
-             false},
+             ZBDatabaseManager::Aside::damaged},
+            {"another student's file in blocks, by one process each",
+             [this, blocks](int) {
+                 return std::vector<std::string>{"sh", "-c", blocks, "sh", mine_, theirs_};
+             },
+             ZBDatabaseManager::Aside::anotherAccount},
+            {"another student's file slowly through one descriptor",
+             [this, slowly](int) {
+                 return std::vector<std::string>{"sh", "-c", slowly, "sh", mine_, theirs_};
+             },
+             ZBDatabaseManager::Aside::anotherAccount},
         };
     }
 
     TemporaryContainer container_;
     std::string mine_, theirs_, random_;
     std::shared_ptr<SQLiteDatabaseQueue> queue_;
-    int opened_ = 0;
+    std::atomic<int> opened_{0};
+    std::mutex mutex_;
     std::vector<std::pair<std::string, ZBDatabaseManager::Aside>> setAside_;
 };
 
-// The other process runs while the commit of a row has written its first page and not yet the others.
-TEST_F(OtherProcessesAtTheFileTest, AVisitWhileTheQueuesCommitWritesIsJudgedByWhatTheFileHolds) {
+// Each neighbour again and again beside the app's writes, landing where it happens to.
+TEST_F(OtherProcessesAtTheFileTest, NeighboursInALoopBesideTheAppsWrites) {
     for (const Visit& visit : visits()) {
         SCOPED_TRACE(visit.what);
         ASSERT_NO_FATAL_FAILURE(prepare());
         const std::string theirBytes = bytesOf(theirs_);
-        ASSERT_TRUE(writeRow("before"));
-        const std::vector<std::string> command = visit.command(1);
-        pid_t inserting = 0;
-        InterruptedCommit during{
-            std::filesystem::weakly_canonical(mine_).string(), [&] {
-                if (visit.inserts) {
-                    // It waits for the commit's lock: let go, waited for after it.
-                    std::vector<char*> argv;
-                    for (const auto& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
-                    argv.push_back(nullptr);
-                    EXPECT_EQ(posix_spawnp(&inserting, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-                    return;
-                }
-                // The shell's read finds the file locked by the commit, and closes it.
-                const int status = run(command);
-                EXPECT_GE(status, 0);
-                if (command[0] != "sqlite3") {
-                    EXPECT_EQ(status, 0);
-                }
-            }};
-        interruption.store(&during);
-        const bool written = writeRow("during");
-        ASSERT_EQ(interruption.load(), nullptr) << "the commit was not met";
-        if (inserting) {
-            int status = 0;
-            ASSERT_EQ(::waitpid(inserting, &status, 0), inserting);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        std::atomic<bool> stop{false};
+        std::atomic<int> turns{0}, toldCommitted{0};
+        std::thread loop([&] {
+            while (!stop) {
+                const int turn = turns + 1;
+                if (run(visit.command(turn)) == 0 && visit.shellWrites) ++toldCommitted;
+                turns = turn;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        std::vector<std::string> tried;
+        bool sawTheirs = false;
+        const int leastTurns = visit.kept ? 1 : 20;
+        for (int row = 0; turns < leastTurns || row < 40; ++row) {
+            tried.push_back("row-" + std::to_string(row));
+            writeRow(tried.back());
+            for (const auto& [owner, name] : rowsRead())
+                if (owner != "mine") sawTheirs = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        ASSERT_TRUE(writeRow("after"));
+        stop = true;
+        loop.join();
+        ASSERT_NO_FATAL_FAILURE(waitForTheJudgement());
+        queue_->writePendingNow();
 
-        if (visit.harmless) {
-            EXPECT_TRUE(setAside_.empty()) << setAside_.front().first;
-            EXPECT_TRUE(filesSetAsideInTheFolder().empty());
-            EXPECT_TRUE(written);
-            EXPECT_EQ(namesOwnedBy("mine"), (std::vector<std::string>{"before", "during", "after"}));
-            EXPECT_EQ(namesOwnedBy("shell"),
-                      visit.inserts ? std::vector<std::string>{"shell-1"} : std::vector<std::string>{});
+        EXPECT_FALSE(sawTheirs) << "the app read rows that are not the student's";
+        EXPECT_EQ(bytesOf(theirs_), theirBytes);
+        if (!visit.kept) {
+            // Nothing judged, nothing refused, nothing lost; the shell was told of every refusal.
+            EXPECT_TRUE(setAside().empty());
+            EXPECT_TRUE(keptInTheFolder().empty());
+            EXPECT_EQ(opened_, 0);
+            EXPECT_EQ(queue_->pendingCount(), 0u);
+            std::vector<std::string> expected{"mine-first"};
+            expected.insert(expected.end(), tried.begin(), tried.end());
+            EXPECT_EQ(namesIn(mine_, "mine"), expected);
+            EXPECT_EQ(toldCommitted, 0);
+            EXPECT_TRUE(namesIn(mine_, "shell").empty());
         } else {
-            // The commit's first page went into the file before the copy, the others after it: the file holds
-            // pages of two writers, whatever it looks like, and nothing of the student's is read from it.
-            ASSERT_EQ(setAside_.size(), 1u);
-            EXPECT_EQ(setAside_[0].second, ZBDatabaseManager::Aside::damaged);
-            EXPECT_EQ(namesOwnedBy("mine"), std::vector<std::string>{"after"});
-            EXPECT_EQ(bytesOf(theirs_), theirBytes);
+            // Each foreign file kept once, for what it holds, and what the app wrote meanwhile is in the
+            // file in use: the rows after the last judgement, none lost to the kept files.
+            const auto kept = keptInTheFolder();
+            ASSERT_EQ(kept.size(), 1u) << kept.size() << " kept files";
+            for (const auto& [path, why] : setAside()) EXPECT_EQ(why, *visit.kept) << path;
+            EXPECT_EQ(queue_->pendingCount(), 0u);
+            const std::vector<std::string> stored = namesIn(mine_, "mine");
+            ASSERT_FALSE(stored.empty());
+            EXPECT_EQ(stored.back(), tried.back());
+            for (const auto& name : stored) EXPECT_NE(name, "mine-first");
         }
     }
 }
 
-// The other process again and again beside the app's writes, landing where it happens to.
-TEST_F(OtherProcessesAtTheFileTest, VisitsInALoopBesideTheAppsWrites) {
-    for (const Visit& visit : visits()) {
-        SCOPED_TRACE(visit.what);
+// A copy landing inside one of the app's commits, as its journal is synced (before the commit's first
+// page): the whole file at once, or the first block of a longer file, the rest written after the commit (past
+// its pages). The commit is refused, nothing is read of the copy, the file is kept aside for what it holds
+// once the copy is done, and the row lands in the new file.
+TEST_F(OtherProcessesAtTheFileTest, ACopyLandingInsideACommitGetsItRefused) {
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "the whole file" : "a longer file, its first block in the commit");
         ASSERT_NO_FATAL_FAILURE(prepare());
-        std::atomic<bool> stop{false};
-        std::atomic<int> turns{0}, succeeded{0};
-        std::thread loop([&] {
-            while (!stop) {
-                const int turn = turns + 1;
-                if (run(visit.command(turn)) == 0) ++succeeded;
-                turns = turn;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
-        std::vector<std::string> tried, written;
-        for (int row = 0; turns < 20 || row < 40; ++row) {
-            tried.push_back("row-" + std::to_string(row));
-            if (writeRow(tried.back())) written.push_back(tried.back());
-            // As the app's writes come, with room between them for the other process's turn at the lock.
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const std::string theirBytes = bytesOf(theirs_);
+        ASSERT_GT(theirBytes.size(), std::filesystem::file_size(mine_));
+        ASSERT_TRUE(writeRow("before"));
+        const std::string firstBlock = "dd if=\"$2\" of=\"$1\" bs=4096 count=1 conv=notrunc status=none";
+        const std::string theRest = "dd if=\"$2\" of=\"$1\" bs=4096 skip=1 seek=1 conv=notrunc status=none";
+        InterruptedCommit during{std::filesystem::weakly_canonical(mine_).string(),
+                                 [&] {
+                                     EXPECT_EQ(whole ? run({"cp", theirs_, mine_})
+                                                     : run({"sh", "-c", firstBlock, "sh", mine_, theirs_}),
+                                               0);
+                                 },
+                                 true};
+        interruption.store(&during);
+        EXPECT_FALSE(writeRow("during"));
+        ASSERT_EQ(interruption.load(), nullptr) << "the commit was not met";
+        EXPECT_TRUE(rowsRead().empty());
+        if (!whole) {
+            EXPECT_EQ(run({"sh", "-c", theRest, "sh", mine_, theirs_}), 0);
         }
-        stop = true;
-        loop.join();
+        ASSERT_NO_FATAL_FAILURE(waitForTheJudgement());
 
-        if (visit.harmless) {
-            EXPECT_TRUE(setAside_.empty()) << setAside_.front().first;
-            EXPECT_TRUE(filesSetAsideInTheFolder().empty());
-            EXPECT_EQ(written, tried);
-            EXPECT_EQ(namesOwnedBy("mine"), written);
-            EXPECT_EQ(namesOwnedBy("shell").size(),
-                      static_cast<std::size_t>(visit.inserts ? succeeded.load() : 0));
-        } else {
-            EXPECT_FALSE(setAside_.empty());
-        }
+        const auto setAsideNow = setAside();
+        ASSERT_EQ(setAsideNow.size(), 1u);
+        EXPECT_EQ(setAsideNow[0].second, ZBDatabaseManager::Aside::anotherAccount);
+        EXPECT_EQ(bytesOf(setAsideNow[0].first), theirBytes);
+        EXPECT_EQ(namesIn(mine_, "mine"), std::vector<std::string>{"during"});
+        ASSERT_TRUE(writeRow("after"));
+        EXPECT_EQ(namesIn(mine_, "mine"), (std::vector<std::string>{"during", "after"}));
     }
+}
+
+// A process that holds the file open for writing is waited for however long it takes, and the file is
+// judged for what it holds once that process is done with it.
+TEST_F(OtherProcessesAtTheFileTest, AWriterHoldingTheFileIsWaitedForHoweverLong) {
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    const std::string theirBytes = bytesOf(theirs_);
+    // Half of another student's file, then the writer rests, holding the file, longer than the moment.
+    const std::string script = "exec 3<>\"$1\"; head -c 4096 \"$2\" 1>&3; sleep 3; tail -c +4097 \"$2\" 1>&3";
+    pid_t writer = 0;
+    std::vector<std::string> arguments{"sh", "-c", script, "sh", mine_, theirs_};
+    std::vector<char*> argv;
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ASSERT_EQ(posix_spawnp(&writer, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    for (int i = 0; i < 100 && bytesOf(mine_).compare(0, 4096, theirBytes, 0, 4096) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(writeRow("while copied"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    EXPECT_TRUE(queue_->isJudgingAFile());
+    EXPECT_TRUE(setAside().empty());
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_NO_FATAL_FAILURE(waitForTheJudgement());
+    const auto setAsideNow = setAside();
+    ASSERT_EQ(setAsideNow.size(), 1u);
+    EXPECT_EQ(setAsideNow[0].second, ZBDatabaseManager::Aside::anotherAccount);
+    EXPECT_EQ(bytesOf(setAsideNow[0].first), theirBytes);
+    EXPECT_EQ(namesIn(mine_, "mine"), std::vector<std::string>{"while copied"});
 }
 
 }  // namespace
