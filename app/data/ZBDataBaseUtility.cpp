@@ -218,6 +218,8 @@ std::optional<ZBDatabaseManager::Aside> reasonToSetAside(const std::string& path
         return Aside::emptied;
     if (ZBDatabaseManager::isDamagedDatabase(path)) return Aside::damaged;
     if (belongsToAnother(path, userId)) return Aside::anotherAccount;
+    // Taken as this account's only when whole: pages of two files can read as one.
+    if (!ZBDatabaseManager::isSoundDatabase(path)) return Aside::damaged;
     return std::nullopt;
 }
 

@@ -117,6 +117,10 @@ bool ZBDatabaseManager::isDamagedDatabase(const std::string& path) {
     return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
 }
 
+bool ZBDatabaseManager::isSoundDatabase(const std::string& path) {
+    return peekText(path, "pragma quick_check") == std::optional<std::string>("ok");
+}
+
 std::optional<std::string> ZBDatabaseManager::peekText(const std::string& path, const std::string& sql) {
     if (!isPlainFile(path)) return std::nullopt;
     int rc = SQLITE_OK;

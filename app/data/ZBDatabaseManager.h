@@ -50,6 +50,9 @@ public:
     // Whether the file exists and SQLite finds it no database, or a damaged one (not: missing, or
     // locked, or unreadable for its permissions).
     static bool isDamagedDatabase(const std::string& path);
+    // Whether SQLite finds the whole file sound (`pragma quick_check`), read as the bytes are (no lock, no
+    // journal): a file another program wrote into may read as a database and still hold pages of two files.
+    static bool isSoundDatabase(const std::string& path);
     // Why a file is set aside, which its kept name tells: ".damaged-" (no database, or a damaged one),
     // ".another-account-" (it names another account), ".emptied-" (it had content and was emptied).
     enum class Aside { damaged, anotherAccount, emptied };

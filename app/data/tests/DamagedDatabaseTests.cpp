@@ -95,7 +95,8 @@ TEST(DamagedDatabase, ADamagedFileIsMovedAsideWholeAndANewOneMade) {
         // Beside the new file it would be played into it: it goes with the damaged one.
         for (const auto& sidecar : c.sidecars) {
             EXPECT_EQ(read(opened.movedTo + sidecar), "the damaged file's " + sidecar) << sidecar;
-            EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(path + sidecar)) << sidecar;
+            // (The new file's connection keeps a journal of its own there while it holds the file.)
+            EXPECT_NE(read(path + sidecar), "the damaged file's " + sidecar) << sidecar;
         }
         EXPECT_TRUE(works(opened.queue));
         EXPECT_FALSE(ZBDatabaseManager::isDamagedDatabase(path));
@@ -150,12 +151,14 @@ TEST(DamagedDatabase, AFileLockedByAnotherWriterOpensOnceTheLockGoes) {
     TemporaryContainer container;
     const std::string path = container.documentsFile("locked.sqlite");
     write(path, healthyDatabaseBytes(container));
+    // Another connection holds the file's lock for its life: the open waits for it to let go.
     auto writer = SQLiteDatabase::open(path);
     ASSERT_TRUE(writer);
     ASSERT_TRUE(writer->beginTransaction());
     std::thread release([&writer] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         writer->commit();
+        writer.reset();
     });
     auto opened = SQLiteDatabase::open(path);
     release.join();

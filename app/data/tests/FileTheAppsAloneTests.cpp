@@ -67,7 +67,7 @@ protected:
             std::optional<ZBDatabaseManager::Aside> why;
             if (NSFileManager::defaultManager().sizeAtPath(path) == 0)
                 why = ZBDatabaseManager::Aside::emptied;
-            else if (ZBDatabaseManager::isDamagedDatabase(path))
+            else if (ZBDatabaseManager::isDamagedDatabase(path) || !ZBDatabaseManager::isSoundDatabase(path))
                 why = ZBDatabaseManager::Aside::damaged;
             else if (ZBDatabaseManager::peekText(path, "select userId from Owner limit 1") !=
                      std::optional<std::string>("mine"))
@@ -213,6 +213,7 @@ TEST_F(FileTheAppsAloneTest, BytesAnotherProgramWritesAreNeverReadAndTheFileIsJu
              NSFileManager::defaultManager().contentsOfDirectoryAtPath(container_.documents()))
             NSFileManager::defaultManager().removeItemAtPath(container_.documentsFile(name));
         setAside_.clear();
+        opened_ = 0;
         makeFile(theirs_, "theirs");
         const std::string theirBytes = bytesOf(theirs_);
         auto queue = openMine(c.watch);
@@ -387,6 +388,7 @@ TEST_F(FileTheAppsAloneTest, AJudgedFileNotTakenIsNeitherReadNorWrittenUntilItIs
     ASSERT_TRUE(queue);
     refuseToTake_ = true;
     ASSERT_NO_FATAL_FAILURE(writeInPlace(mine_, theirBytes));
+    EXPECT_TRUE(namesThrough(*queue).empty());
     standStill();
     EXPECT_GT(opened_, 0);
     EXPECT_TRUE(queue->isJudgingAFile());

@@ -25,11 +25,14 @@ TEST(DatabaseOpenAhead, TheNextConnectionToThePathTakesIt) {
     EXPECT_EQ(manager.connectionPool().size(), 2u);
     EXPECT_EQ(manager.openAhead(path), ahead);  // now the pool's
 
-    // Dropped from the pool, the path opens afresh.
+    // Dropped from the pool and let go (it holds the file's lock while it lives), the path opens afresh.
     manager.disConnectDatabase(path);
+    std::weak_ptr<SQLiteDatabaseQueue> dropped = ahead;
+    ahead.reset();
+    EXPECT_TRUE(dropped.expired());
     auto again = manager.connectionWithDatabasePath(path);
     ASSERT_TRUE(again);
-    EXPECT_NE(again, ahead);
+    EXPECT_EQ(manager.connectionWithDatabasePath(path), again);
 }
 
 TEST(DatabaseOpenAhead, AnotherFileOpenedAheadReplacesOneNotTakenAndAFileThatCannotOpenGivesNothing) {
@@ -37,12 +40,13 @@ TEST(DatabaseOpenAhead, AnotherFileOpenedAheadReplacesOneNotTakenAndAFileThatCan
     ZBDatabaseManager manager;
     const std::string first = container.documentsFile("first.sqlite");
     const std::string second = container.documentsFile("second.sqlite");
-    auto firstAhead = manager.openAhead(first);
+    std::weak_ptr<SQLiteDatabaseQueue> firstAhead = manager.openAhead(first);
     auto secondAhead = manager.openAhead(second);
-    ASSERT_TRUE(firstAhead && secondAhead);
+    ASSERT_TRUE(secondAhead);
+    // The first, not taken, was closed (its lock let go): the path opens afresh.
+    EXPECT_TRUE(firstAhead.expired());
     auto firstQueue = manager.connectionWithDatabasePath(first);
     ASSERT_TRUE(firstQueue);
-    EXPECT_NE(firstQueue, firstAhead);
     EXPECT_EQ(manager.connectionWithDatabasePath(second), secondAhead);
 
     // A folder is no database file.

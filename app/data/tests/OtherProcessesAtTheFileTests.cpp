@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "DatabaseFileReaders.h"
+#include "FileWriterProcesses.h"
 
 extern char** environ;
 
@@ -212,7 +213,7 @@ protected:
         std::optional<ZBDatabaseManager::Aside> why;
         if (NSFileManager::defaultManager().sizeAtPath(path) == 0)
             why = ZBDatabaseManager::Aside::emptied;
-        else if (ZBDatabaseManager::isDamagedDatabase(path))
+        else if (ZBDatabaseManager::isDamagedDatabase(path) || !ZBDatabaseManager::isSoundDatabase(path))
             why = ZBDatabaseManager::Aside::damaged;
         else if (ZBDatabaseManager::peekText(path, "select userId from Owner limit 1") !=
                  std::optional<std::string>("mine"))
@@ -294,70 +295,63 @@ protected:
         return names;
     }
 
-    // What another process does to the file.
+    // What another process does to the file: its exit status.
     struct Visit {
         const char* what;
-        std::function<std::vector<std::string>(int turn)> command;
+        std::function<int(int turn)> act;
         // What it leaves: the student's file the student's (none), or a file kept aside for what it holds.
         std::optional<ZBDatabaseManager::Aside> kept;
         bool shellWrites = false;  // the SQLite shell, told whether its insert committed
     };
     std::vector<Visit> visits() const {
-        // Another student's file in 4 KB blocks by one process each, 0.4 s apart; and slowly through one
-        // descriptor kept open, a block every 0.3 s.
+        auto command = [](std::function<std::vector<std::string>(int turn)> arguments) {
+            return [arguments](int turn) { return run(arguments(turn)); };
+        };
+        // Another student's file in 4 KB blocks by one process each, 0.4 s apart.
         const std::string blocks =
             "n=$(( ($(stat -c %s \"$2\") + 4095) / 4096 )); k=0; "
             "while [ $k -lt $n ]; do dd if=\"$2\" of=\"$1\" bs=4096 skip=$k seek=$k count=1 "
             "conv=notrunc status=none; k=$((k+1)); sleep 0.4; done";
-        const std::string slowly =
-            "exec 3<>\"$1\"; n=$(( ($(stat -c %s \"$2\") + 4095) / 4096 )); k=0; "
-            "while [ $k -lt $n ]; do dd if=\"$2\" bs=4096 skip=$k seek=$k count=1 "
-            "conv=notrunc status=none 1>&3; k=$((k+1)); sleep 0.3; done";
         return {
-            {"touch",
-             [this](int) {
+            {"touch", command([this](int) {
                  return std::vector<std::string>{"touch", mine_};
-             },
+             }),
              std::nullopt},
-            {"cat",
-             [this](int) {
+            {"cat", command([this](int) {
                  return std::vector<std::string>{"cat", mine_};
-             },
+             }),
              std::nullopt},
-            {"a sqlite3 read",
-             [this](int) {
+            {"a sqlite3 read", command([this](int) {
                  return std::vector<std::string>{"sqlite3", "-cmd", ".timeout 100", mine_,
                                                  "begin; select count(*) from Item; commit;"};
-             },
+             }),
              std::nullopt},
-            {"a sqlite3 insert of 20 rows",
-             [this](int turn) {
+            {"a sqlite3 insert of 20 rows", command([this](int turn) {
                  std::string rows = "begin;";
                  for (int i = 0; i < 20; ++i)
                      rows += " insert into Item (owner, name) values ('shell', 'shell-" +
                              std::to_string(turn) + "-" + std::to_string(i) + "');";
                  return std::vector<std::string>{"sqlite3",      "-bail", "-cmd",
                                                  ".timeout 100", mine_,   rows + " commit;"};
-             },
+             }),
              std::nullopt, true},
-            {"another student's file copied in place",
-             [this](int) {
+            {"another student's file copied in place", command([this](int) {
                  return std::vector<std::string>{"cp", theirs_, mine_};
-             },
+             }),
              ZBDatabaseManager::Aside::anotherAccount},
-            {"random bytes copied in place",
-             [this](int) {
+            {"random bytes copied in place", command([this](int) {
                  return std::vector<std::string>{"cp", random_, mine_};
-             },
+             }),
              ZBDatabaseManager::Aside::damaged},
-            {"another student's file in blocks, by one process each",
-             [this, blocks](int) {
+            {"another student's file in blocks, by one process each", command([this, blocks](int) {
                  return std::vector<std::string>{"sh", "-c", blocks, "sh", mine_, theirs_};
-             },
+             }),
              ZBDatabaseManager::Aside::anotherAccount},
+            // Slowly through one descriptor, emptied first, as `pv -L` into it does: a block every 0.3 s.
             {"another student's file slowly through one descriptor",
-             [this, slowly](int) {
-                 return std::vector<std::string>{"sh", "-c", slowly, "sh", mine_, theirs_};
+             [this](int) {
+                 auto copy = OtherProcess::copyInPieces(mine_, bytesOf(theirs_), 16, 0.3);
+                 return copy && copy->finish() ? 0 : 1;
              },
              ZBDatabaseManager::Aside::anotherAccount},
         };
@@ -382,7 +376,7 @@ TEST_F(OtherProcessesAtTheFileTest, NeighboursInALoopBesideTheAppsWrites) {
         std::thread loop([&] {
             while (!stop) {
                 const int turn = turns + 1;
-                if (run(visit.command(turn)) == 0 && visit.shellWrites) ++toldCommitted;
+                if (visit.act(turn) == 0 && visit.shellWrites) ++toldCommitted;
                 turns = turn;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
