@@ -92,6 +92,9 @@ const std::shared_ptr<UIView>& ZBPracticeOutlineView::singleBar() {
         singleBar_->setClipsToBounds(true);
         rightNumLabel_ = numberLabel(kPurple());
         leftNumLabel_ = numberLabel(kYellow());
+        // Each segment's width is its count's share of the bar: none for a count of zero.
+        rightNumLabel_->setSizeIsProportionalShare(UILayoutConstraintAxis::Horizontal);
+        leftNumLabel_->setSizeIsProportionalShare(UILayoutConstraintAxis::Horizontal);
         singleBar_->addSubview(rightNumLabel_);
         singleBar_->addSubview(leftNumLabel_);
     }

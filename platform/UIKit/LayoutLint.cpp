@@ -261,7 +261,14 @@ private:
         UIView& view = *node.view;
         if (!isContent(view)) return;
         const CGSize size = view.bounds().size;
-        if (size.width > 0 && size.height > 0) return;
+        // A proportional share (a bar's segment) has no size along its axis when its count is zero.
+        const bool widthShown =
+            size.width > 0 ||
+            (view.sizeIsProportionalShare(UILayoutConstraintAxis::Horizontal) && size.width >= -kTolerance);
+        const bool heightShown =
+            size.height > 0 ||
+            (view.sizeIsProportionalShare(UILayoutConstraintAxis::Vertical) && size.height >= -kTolerance);
+        if (widthShown && heightShown) return;
         if (node.covered) return;
         // A text of no width (zero-width spaces and joiners only) draws nothing: no room is missing.
         if (auto* label = dynamic_cast<UILabel*>(&view); label && label->sizeThatFits(CGSizeZero).width <= 0)

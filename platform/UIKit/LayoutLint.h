@@ -17,7 +17,8 @@
 // The rules (tolerance 0.5 point unless said otherwise):
 // - zero-size: a visible control, label or image view with a zero or negative width or height. A label
 //   without text, or with a text of no width (only zero-width spaces), and an image view without image
-//   draw nothing and are left out.
+//   draw nothing and are left out. A view whose size along an axis is a proportional share
+//   (UIView::sizeIsProportionalShare: a bar's segment for a count of zero) may have no size along it.
 // - outside-window: a visible label with text, image view with image or control that reaches past the
 //   window's edge while no ancestor clips it there (so it is cut by the screen, not on purpose).
 // - outside-content: such a view inside a scroll view that reaches past what the scroll view can show

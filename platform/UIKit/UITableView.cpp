@@ -258,6 +258,29 @@ void UITableView::ensureData() {
     }
 }
 
+bool UITableView::sectionsMatchDataSource() {
+    auto ds = dataSource();
+    if (!ds) return sections_.empty();
+    const long count = std::max(0L, ds->numberOfSectionsInTableView(*this));
+    if (count != static_cast<long>(sections_.size())) return false;
+    for (long s = 0; s < count; ++s) {
+        if (std::max(0L, ds->numberOfRowsInSection(*this, s)) != sections_[s].rows) return false;
+    }
+    return true;
+}
+
+void UITableView::ensureCurrentData() {
+    ensureData();
+    // The data changed and its reload is still to come (a screen that sets its header or footer between
+    // the two, a resize meanwhile): the rows are laid out from what the data source holds now rather than
+    // asked of it by the old counts.
+    if (!sectionsMatchDataSource()) {
+        removeAllVisible();
+        measured_.clear();
+        loadSections();
+    }
+}
+
 CGFloat UITableView::rowHeightFor(const NSIndexPath& ip, bool* automatic) {
     *automatic = false;
     CGFloat h = UITableViewAutomaticDimension;
@@ -511,7 +534,7 @@ void UITableView::applyCellLook(UITableViewCell& cell, const NSIndexPath& ip) {
 void UITableView::layoutVisibleContent() {
     if (laying_) return;
     laying_ = true;
-    ensureData();
+    ensureCurrentData();
     const CGFloat width = bounds().size.width;
     // Automatic heights are learnt from built cells; positions then move, so settle in a few rounds.
     for (int round = 0; round < 4; ++round) {
@@ -695,7 +718,7 @@ void UITableView::tapRowAtIndexPath(const NSIndexPath& ip) {
         return;
     }
     if (!allowsSelection_ || editing_) return;
-    ensureData();
+    ensureCurrentData();
     if (ip.section < 0 || ip.section >= static_cast<long>(sections_.size()) || ip.row < 0 ||
         ip.row >= sections_[ip.section].rows) {
         return;

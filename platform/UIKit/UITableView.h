@@ -4,6 +4,9 @@
 // hands cells that leave the screen back to a reuse pool by identifier, and dequeue takes them from it
 // (or makes one of the class registered for the identifier). Heights come from the delegate, or the
 // table's fixed row height, or, with UITableViewAutomaticDimension, from the cell's own constraints.
+// A change of the data shows at reloadData; a layout before it (a table header or footer set, a resize)
+// that finds the data source's section or row counts changed since the last load loads them afresh
+// first, so a row the data source no longer holds is never asked of it.
 //
 // Plain tables pin the header of the top section while its rows scroll under it; grouped tables do not,
 // and treat a header or footer height of 0 as "the default" (hence the 0.001 that screens use for "none").
@@ -227,6 +230,11 @@ private:
     };
     void setNeedsReload();
     void ensureData();
+    // Whether the data source still answers the section and row counts of the last load.
+    bool sectionsMatchDataSource();
+    // ensureData, and a fresh load when the data source's counts moved on without a reload: the table
+    // never asks for a row the data source no longer holds.
+    void ensureCurrentData();
     void loadSections();
     void computePositions();
     CGFloat resolvedHeaderHeight(long section, bool hasContent);

@@ -197,6 +197,14 @@ public:
     void setContentHuggingPriority(float priority, UILayoutConstraintAxis axis);
     float contentCompressionResistancePriorityForAxis(UILayoutConstraintAxis axis) const;
     void setContentCompressionResistancePriority(float priority, UILayoutConstraintAxis axis);
+    // The view's size along `axis` is a proportional share of its container's (a segment of a bar split
+    // by counts), which is zero when its count is: the layout lint takes a view of no size along that
+    // axis for the design, not for one squeezed out of its room. Its size along the other axis still
+    // counts.
+    bool sizeIsProportionalShare(UILayoutConstraintAxis axis) const { return share_[static_cast<int>(axis)]; }
+    void setSizeIsProportionalShare(UILayoutConstraintAxis axis, bool share = true) {
+        share_[static_cast<int>(axis)] = share;
+    }
     // The smallest (or largest) size the view's constraints allow, preferring `targetSize` with the
     // given priorities (50: only as a last resort, 1000: required).
     CGSize systemLayoutSizeFittingSize(const CGSize& targetSize, float horizontalPriority = 50,
@@ -290,6 +298,7 @@ private:
     bool needsUpdateConstraints_ = true;
     float hugging_[2] = {250, 250};
     float compression_[2] = {750, 750};
+    bool share_[2] = {false, false};
     // The layout engine's notes (LayoutEngine.h): as a tree root, the layout generation last solved and the
     // tree's kept relations; the changes this view reported for the next pass, and whether a view below
     // has some.

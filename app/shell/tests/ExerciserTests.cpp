@@ -152,8 +152,13 @@ TEST_P(ExerciserTest, NothingBreaksWhereverTheHandsGo) {
 }
 
 // 11011: an alert whose one button only closed it could not be left by Escape (at its step 1640).
+// 87003: the practice list's answer emptied the list while its rows were on screen, and setting the table's
+// header before the reload asked the new list for a row it no longer held.
+// 87034: a count of zero gives its segment of the practice preview's bar no width, by design; the lint took
+// it for a fault.
 INSTANTIATE_TEST_SUITE_P(Seeds, ExerciserTest,
-                         ::testing::Values(Seed{1}, Seed{2}, Seed{3}, Seed{4}, Seed{11011, 2000}),
+                         ::testing::Values(Seed{1}, Seed{2}, Seed{3}, Seed{4}, Seed{11011, 2000},
+                                           Seed{87003, 5000}, Seed{87034, 2400}),
                          [](const ::testing::TestParamInfo<Seed>& info) {
                              return "Seed" + std::to_string(info.param.seed);
                          });

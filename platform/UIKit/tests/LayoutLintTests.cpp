@@ -55,6 +55,25 @@ std::shared_ptr<UIView> underBar(const std::shared_ptr<UIView>& content, bool ta
     return root;
 }
 
+// A bar 18 high split into a yellow segment `first` wide and a purple one taking the rest, each labelled
+// with its count; `marked`: each segment's width is stated to be a proportional share.
+std::shared_ptr<UIView> splitBar(bool marked, CGFloat first, CGFloat height) {
+    auto root = screen();
+    auto bar = UIView::create(CGRectMake(14, 100, 292, 18));
+    bar->setClipsToBounds(true);
+    auto left = label("0", CGRectMake(0, 0, first, height));
+    auto right = label("15", CGRectMake(first, 0, 292 - first, 18));
+    left->setBackgroundColor(UIColor::colorWithRGB(247, 190, 56));
+    right->setBackgroundColor(UIColor::colorWithRGB(155, 131, 213));
+    for (const auto& segment : {right, left}) {  // the first segment drawn over the second
+        segment->setTextAlignment(NSTextAlignment::Center);
+        if (marked) segment->setSizeIsProportionalShare(UILayoutConstraintAxis::Horizontal);
+        bar->addSubview(segment);
+    }
+    root->addSubview(bar);
+    return root;
+}
+
 std::string rules(const std::vector<LayoutFinding>& findings) {
     std::string text;
     for (const auto& finding : findings)
@@ -120,6 +139,11 @@ TEST(LayoutLint, EachRuleTripsOnItsTreeAndNotOnTheOneBeside) {
              return root;
          },
          "zero-size"},
+        {"a bar split by counts whose first count is zero, each segment marked as a share of its width",
+         [] { return splitBar(true, 0, 18); }, ""},
+        {"the same bar, its segments not marked", [] { return splitBar(false, 0, 18); }, "zero-size"},
+        {"a marked segment of no height: the mark answers for its width only",
+         [] { return splitBar(true, 40, 0); }, "zero-size"},
         {"a label half off the right edge",
          [] {
              auto root = screen();

@@ -504,3 +504,145 @@ TEST(TableView, SelfSizingRowsTakeTheirCellsHeightWhereverItsConstraintsAreMade)
         }
     }
 }
+
+namespace {
+// A screen's list: its rows are read with at(), so a row it no longer holds throws, as a screen's own
+// vector would. Heights come from the delegate, which reads the list the same way.
+class ListSource : public UITableViewDataSource, public UITableViewDelegate {
+public:
+    std::vector<std::vector<std::string>> list;
+
+    long numberOfSectionsInTableView(UITableView&) override { return static_cast<long>(list.size()); }
+    long numberOfRowsInSection(UITableView&, long section) override {
+        return static_cast<long>(list.at(static_cast<std::size_t>(section)).size());
+    }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table,
+                                                           const NSIndexPath& ip) override {
+        const std::string& text = row(ip);
+        auto cell = table.dequeueReusableCellWithIdentifier("row");
+        if (!cell) cell = UITableViewCell::create(UITableViewCellStyle::Default, "row");
+        cell->textLabel()->setText(text);
+        return cell;
+    }
+    CGFloat heightForRowAtIndexPath(UITableView&, const NSIndexPath& ip) override {
+        row(ip);
+        return 44;
+    }
+    std::optional<std::string> titleForHeaderInSection(UITableView&, long s) override {
+        return "section " + std::to_string(s);
+    }
+    CGFloat heightForHeaderInSection(UITableView&, long) override { return 30; }
+
+    const std::string& row(const NSIndexPath& ip) const {
+        return list.at(static_cast<std::size_t>(ip.section)).at(static_cast<std::size_t>(ip.row));
+    }
+    static std::vector<std::vector<std::string>> make(const std::string& name, long sections, long rows) {
+        std::vector<std::vector<std::string>> list(static_cast<std::size_t>(sections));
+        for (long s = 0; s < sections; ++s)
+            for (long r = 0; r < rows; ++r)
+                list[static_cast<std::size_t>(s)].push_back(name + " " + std::to_string(s) + "." +
+                                                            std::to_string(r));
+        return list;
+    }
+};
+
+// The content height of `list` under a table header and footer: 30 per section header, 44 per row.
+CGFloat listHeight(const std::vector<std::vector<std::string>>& list, CGFloat header, CGFloat footer) {
+    CGFloat height = header + footer;
+    for (const auto& section : list) height += 30 + 44 * static_cast<CGFloat>(section.size());
+    return height;
+}
+
+// The rows of `list` that lie in [top, bottom) below a table header `header` tall.
+std::set<NSIndexPath> rowsBetween(const std::vector<std::vector<std::string>>& list, CGFloat header,
+                                  CGFloat top, CGFloat bottom) {
+    std::set<NSIndexPath> rows;
+    CGFloat y = header;
+    for (std::size_t s = 0; s < list.size(); ++s) {
+        y += 30;
+        for (std::size_t r = 0; r < list[s].size(); ++r, y += 44)
+            if (y + 44 > top && y < bottom) rows.insert({static_cast<long>(s), static_cast<long>(r)});
+    }
+    return rows;
+}
+}  // namespace
+
+// A screen puts its new, shorter list in place and sets its table header or footer (or the table is
+// resized) before it reloads: the layout that follows at once never asks for a row the list no longer
+// holds, shows only rows it holds, and the reload then lays the table out as for that list from the start.
+TEST(TableView, AListThatShrankBeforeItsReloadIsNeverAskedForARowItNoLongerHolds) {
+    enum class Place { Top, Middle, End };
+    struct Shrink {
+        const char* name;
+        long sections, rows;
+    };
+    struct Edge {
+        const char* name;
+        CGFloat header, footer, tableHeight;  // the changed sizes
+    };
+    const CGFloat kHeader = 120, kFooter = 80, kTableHeight = 440;
+    const Shrink shrinks[] = {{"to nothing", 0, 0}, {"to fewer sections", 1, 20}, {"to fewer rows", 3, 2}};
+    const Edge edges[] = {{"header taller", 400, kFooter, kTableHeight},
+                          {"header shorter", 10, kFooter, kTableHeight},
+                          {"footer taller", kHeader, 400, kTableHeight},
+                          {"footer shorter", kHeader, 10, kTableHeight},
+                          {"table taller", kHeader, kFooter, 600}};
+    for (Place place : {Place::Top, Place::Middle, Place::End}) {
+        for (const Shrink& shrink : shrinks) {
+            for (const Edge& edge : edges) {
+                SCOPED_TRACE(std::string(place == Place::Top      ? "top"
+                                         : place == Place::Middle ? "middle"
+                                                                  : "end") +
+                             ", " + shrink.name + ", " + edge.name);
+                auto source = std::make_shared<ListSource>();
+                source->list = ListSource::make("old", 3, 20);
+                auto table = UITableView::create(CGRectMake(0, 0, 375, kTableHeight));
+                auto header = UIView::create(CGRectMake(0, 0, 375, kHeader));
+                auto footer = UIView::create(CGRectMake(0, 0, 375, kFooter));
+                table->setDataSource(source);
+                table->setDelegate(source);
+                table->setTableHeaderView(header);
+                table->setTableFooterView(footer);
+                table->reloadData();
+                ASSERT_EQ(table->contentSize().height, listHeight(source->list, kHeader, kFooter));
+                const CGFloat end = table->contentSize().height - kTableHeight;
+                table->setContentOffset(CGPointMake(0, place == Place::Top      ? 0
+                                                       : place == Place::Middle ? std::round(end / 2)
+                                                                                : end));
+
+                source->list = ListSource::make("new", shrink.sections, shrink.rows);
+                EXPECT_NO_THROW({
+                    if (edge.header != kHeader) {
+                        header->setFrame(CGRectMake(0, 0, 375, edge.header));
+                        table->setTableHeaderView(header);
+                    }
+                    if (edge.footer != kFooter) {
+                        footer->setFrame(CGRectMake(0, 0, 375, edge.footer));
+                        table->setTableFooterView(footer);
+                    }
+                    if (edge.tableHeight != kTableHeight)
+                        static_cast<UIView&>(*table).setFrame(CGRectMake(0, 0, 375, edge.tableHeight));
+                    for (const NSIndexPath& ip : table->indexPathsForVisibleRows())
+                        EXPECT_EQ(table->cellForRowAtIndexPath(ip)->textLabel()->text(), source->row(ip));
+                    table->reloadData();
+                });
+
+                const CGFloat height = listHeight(source->list, edge.header, edge.footer);
+                EXPECT_EQ(table->contentSize().height, height);
+                const CGFloat offset = table->contentOffset().y;
+                EXPECT_GE(offset, 0);
+                EXPECT_LE(offset, std::max<CGFloat>(0, height - edge.tableHeight));
+                const auto visible = table->indexPathsForVisibleRows();
+                EXPECT_EQ(std::set<NSIndexPath>(visible.begin(), visible.end()),
+                          rowsBetween(source->list, edge.header, offset, offset + edge.tableHeight));
+                for (const NSIndexPath& ip : visible) {
+                    EXPECT_EQ(table->cellForRowAtIndexPath(ip)->textLabel()->text(), source->row(ip));
+                    EXPECT_EQ(table->rectForRowAtIndexPath(ip).origin.y,
+                              edge.header + 30 * static_cast<CGFloat>(ip.section + 1) +
+                                  44 * static_cast<CGFloat>(ip.section * shrink.rows + ip.row));
+                }
+                EXPECT_EQ(table->tableFooterView()->frame().origin.y, height - edge.footer);
+            }
+        }
+    }
+}
