@@ -206,7 +206,38 @@ void ZBPracticeListViewController::whiteButtonDidPressWithIndex(long index) {
                         ZBToast::showInfo(error.localizedDescription());
                 });
         },
-        hideAndToast(weakSelf));
+        [weakSelf](const ZBPracticeService::StartedPractice& answered, const ZBNetWorkError& error) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            self->hideLoadingView();
+            ZBToast::showInfo(error.localizedDescription());
+            // Made on the server but refused by the store: the practice is the subject's open one now, so
+            // the list offers it at once, to be continued from there.
+            if (answered.practiceModel) self->showStartedPractice(answered.practiceModel);
+        });
+}
+
+void ZBPracticeListViewController::showStartedPractice(const std::shared_ptr<ZBPracticeModel>& practice) {
+    if (!viewModel_) return;
+    // The rows' texts in the order of the practices (sections and rows keep that order).
+    std::vector<std::string> contents;
+    for (const auto& section : viewModel_->tableviewItemArr())
+        for (const auto& item : section) contents.push_back(item->detailText());
+    ZBPracticeModel::List practices{practice};
+    std::vector<std::string> texts{practice->content().value_or("")};
+    const auto& shown = viewModel_->originalPracticeArr();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i]->practiceId() == practice->practiceId()) continue;
+        practices.push_back(shown[i]);
+        texts.push_back(i < contents.size() ? contents[i] : std::string());
+    }
+    // The newest practice goes first, as the lists come; the header stays as it was.
+    auto viewModel = std::make_shared<ZBPracticeListViewModel>(std::move(practices),
+                                                               viewModel_->subjectPackageArr(), texts);
+    viewModel->setKnowledgeArr(viewModel_->knowledgeArr());
+    viewModel->setAdvantageSubject(viewModel_->advantageSubject());
+    viewModel->setDisAdvantageSubject(viewModel_->disAdvantageSubject());
+    showViewModel(viewModel);
 }
 
 void ZBPracticeListViewController::redButtonDidPressWithIndexPath(const NSIndexPath& indexPath) {

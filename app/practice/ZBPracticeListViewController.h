@@ -4,7 +4,8 @@
 // under it, while nothing was submitted, a banner to the sample report; then every practice by day, each
 // continued or opened as its report. The list comes from ZBPracticeService on every appearance; when the
 // refresh fails the stored practices stand in (with the error's toast, except for code 1), unless the
-// store refused the answer: then the answered practices show, with the storage toast. Weak points the
+// store refused the answer: then the answered practices show, with the storage toast. A new practice the
+// store refuses shows in the list at once (with the storage toast), to be continued there. Weak points the
 // store refused, handed over by the opener, are counted instead of the stored ones. A screen opened by
 // a jump (`initForJump`) also refreshes the student's scores. Starting a practice opens its preview,
 // continuing it the answering screen; preview and report are reached through ZBPracticeScreenLinks.
@@ -20,6 +21,7 @@
 #include "ZBViewController.h"
 
 class ZBPracticeListViewModel;
+class ZBPracticeModel;
 class ZBPracticeViewModel;
 class ZBNetWorkError;
 
@@ -71,6 +73,8 @@ private:
     }
     void showGuide();
     void showViewModel(std::shared_ptr<ZBPracticeListViewModel> viewModel);
+    // A started practice the store refused, put in the list shown, first (the practices come newest first).
+    void showStartedPractice(const std::shared_ptr<ZBPracticeModel>& practice);
     void pushPreview(const std::shared_ptr<ZBPracticeViewModel>& viewModel,
                      const std::optional<std::string>& practiceTitle);
     void push(const std::shared_ptr<UIViewController>& controller);

@@ -97,7 +97,8 @@ void ZBPracticeTour::visit(const std::shared_ptr<UINavigationController>& naviga
         driver.pass(1);
         shoot("practice-composite");
     }
-    screen->rightBarButtonPressed();
+    // The navigator, through the navigation bar's button.
+    driver.tap(screen->rightBarButton());
     driver.pass(0.6);
     shoot("practice-navigator");
     navigation->popToRootViewControllerAnimated(false);

@@ -162,6 +162,7 @@ void ZBPracticeViewController::setupUI() {
     panView()->setHidden(true);
     rightBarButton()->setImage(UIImage::imageNamed("navigation_normal"), UIControlStateNormal);
     rightBarButton()->setImage(UIImage::imageNamed("navigation_press"), UIControlStateHighlighted);
+    navigationBar()->addSubview(rightBarButton());
     const auto& content = contentView();
     content->addSubview(contentScrollView());
     content->addSubview(multiSubItemView());

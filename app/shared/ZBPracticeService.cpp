@@ -335,13 +335,22 @@ std::optional<ZBNetWorkError> ZBPracticeService::practiceListFromData(const Valu
 void ZBPracticeService::startPracticeProblemWithSubject(const std::string& subject,
                                                         std::function<void(const StartedPractice&)> success,
                                                         Failure failure) {
+    startPracticeProblemWithSubject(subject, std::move(success),
+                                    [failure](const StartedPractice&, const ZBNetWorkError& error) {
+                                        if (failure) failure(error);
+                                    });
+}
+
+void ZBPracticeService::startPracticeProblemWithSubject(const std::string& subject,
+                                                        std::function<void(const StartedPractice&)> success,
+                                                        StartFailure failure) {
     Value parameters{{"subject", ZBUtility::getSubjectTypeWithSubjectName(subject)},
                      {"deviceType", kDeviceType}};
     request(
         startPracticePath, std::move(parameters), PLXRequestMethodPOST,
         [success, failure](const Value* data) {
             if (!data || !data->isDictionary()) {
-                if (failure) failure(ZBFireworkAnswer::malformedAnswer());
+                if (failure) failure({}, ZBFireworkAnswer::malformedAnswer());
                 return;
             }
             Value practiceObject = *data;
@@ -349,16 +358,19 @@ void ZBPracticeService::startPracticeProblemWithSubject(const std::string& subje
             StartedPractice started;
             started.practiceModel = ZBPracticeModel::initWithDictionary(practiceObject.dictionary());
             started.practiceModel->jumpToPhase(ZBPracticeModel::PhaseNew);
-            // A practice the store refused would be started without a row to keep its phase and answers.
+            started.problemModelArr = ZBPracticeProblemModel::modelsWithJSON((*data)["questions"]);
+            // A practice the store refused would be started without a row to keep its phase and answers:
+            // the start fails, but the practice exists on the server now and is handed over.
             ZBTableRefresh refresh(ZBPracticeModel::cls());
             if (!refresh.write(started.practiceModel).run()) {
-                if (failure) failure(refresh.storageError());
+                if (failure) failure(started, refresh.storageError());
                 return;
             }
-            started.problemModelArr = ZBPracticeProblemModel::modelsWithJSON((*data)["questions"]);
             if (success) success(started);
         },
-        withoutBody(failure))
+        [failure](const ValueArray&, const ZBNetWorkError& error) {
+            if (failure) failure({}, error);
+        })
         ->resume();
 }
 

@@ -15,8 +15,8 @@
 // "_", "."); any other id fails the call without sending it. An answer whose `data` has the wrong shape
 // stores nothing and fails with the server-busy text. An answer the store refuses to write (a read-only or
 // full file) keeps the stored rows, is logged with the database's reason and fails with the storage error;
-// the lists and the weak points hand that failure the answered records too, which a screen shows instead
-// of the stored rows it would otherwise read back.
+// the lists, the weak points and the start of a practice hand that failure the answered records too, which
+// a screen shows instead of the stored rows it would otherwise read back.
 //
 // Threading: start on the main thread; every block runs on the main queue, after the table writes, which
 // run there synchronously.
@@ -65,6 +65,9 @@ public:
         std::shared_ptr<ZBPracticeModel> practiceModel;
         ZBPracticeProblemModel::List problemModelArr;
     };
+    // A start that failed; when the service made the practice but the store refused it (the storage
+    // error), `answered` holds it as the success would have had it, so that a screen can still offer it.
+    using StartFailure = std::function<void(const StartedPractice& answered, const ZBNetWorkError&)>;
     struct LostPoints {
         double simple = 0, middle = 0, hard = 0;
     };
@@ -101,6 +104,9 @@ public:
     static void startPracticeProblemWithSubject(const std::string& subject,
                                                 std::function<void(const StartedPractice&)> success,
                                                 Failure failure);
+    static void startPracticeProblemWithSubject(const std::string& subject,
+                                                std::function<void(const StartedPractice&)> success,
+                                                StartFailure failure);
     static void getPracticeProblemWithPracticeId(
         const std::string& practiceId, std::function<void(const ZBPracticeProblemModel::List&)> success,
         ProblemFailure failure);

@@ -33,6 +33,7 @@
 #include "ZBPictureSelectView.h"
 #include "ZBPracticeProblemAnswerItem.h"
 #include "ZBPracticeProblemAnswerModel.h"
+#include "ZBPracticeProblemViewModel.h"
 #include "ZBPracticeService.h"
 #include "ZBPracticeViewController.h"
 #include "ZBPracticeViewModel.h"
@@ -462,7 +463,8 @@ TEST_F(PracticeAnsweringTest, AKeptAnswerShowsWhenThePracticeIsContinuedAndIsNot
 
 // The account's file is set aside while a practice with several answers is open (another student's file or a
 // damaged one put in its place, met by the write of the problem left): every answer the practice holds goes
-// into the new file, not only that problem's, so the practice continued later shows them all.
+// into the new file, not only that problem's, the last problem's included, so the practice continued later
+// shows them all.
 TEST_F(PracticeAnsweringTest, EveryAnswerHeldReachesTheFileMadeAfterASetAside) {
     // Another student signed in on this device before: that student's file is there to be copied.
     signIn(DemoAccounts::freeChoiceStudent.login);
@@ -503,7 +505,22 @@ TEST_F(PracticeAnsweringTest, EveryAnswerHeldReachesTheFileMadeAfterASetAside) {
         screen->selectionView()->tapRowAtIndex(0);
         advance(1);
         ASSERT_EQ(screen->itemIndex(), 6);
+        // The last problem, a free answer, answered too; the student is back on problem 7 when the file is
+        // met, so only the writing of every held answer brings the last one into the new file.
+        const int last = Demo::openPracticeProblemCount - 1;
+        screen->setItemIndex(last);
+        ASSERT_EQ(screen->problemType(), ZBPracticeProblemViewModel::TypeFreeAnswer);
+        screen->inputAnswerButtonAction();
+        settle();
+        auto composer = std::dynamic_pointer_cast<ZBPublishViewController>(navigation_->topViewController());
+        ASSERT_TRUE(composer);
+        composer->publishView()->textView()->setText("x=2");
+        composer->rightBarButtonPressed();
+        settle();
+        ASSERT_EQ(navigation_->topViewController(), screen);
+        screen->setItemIndex(6);
         ASSERT_TRUE(storedRow(Demo::openPracticeId, 1));
+        ASSERT_TRUE(storedRow(Demo::openPracticeId, last));
 
         const std::string path = ModelObject::queueFor(ZBPracticeProblemAnswerModel::cls())->path();
         const std::string bytes = c.putInPlace(path);
@@ -523,6 +540,7 @@ TEST_F(PracticeAnsweringTest, EveryAnswerHeldReachesTheFileMadeAfterASetAside) {
         EXPECT_EQ(itemsOf(*answers[0]), (Items{{"choice", "B"}}));
         EXPECT_EQ(itemsOf(*answers[1]), (Items{{"choice", "A"}, {"choice", "D"}}));
         EXPECT_EQ(itemsOf(*answers[5]), (Items{{"choice", "A"}}));
+        EXPECT_EQ(itemsOf(*answers[last]), (Items{{"text", "x=2"}}));
         again->setItemIndex(1);
         EXPECT_EQ(again->selectionView()->selections(), (std::vector<bool>{true, false, false, true}));
         navigation_->popViewControllerAnimated(false);
@@ -812,6 +830,24 @@ TEST_F(PracticeAnsweringTest, NavigatorGridsMarkTheAnsweredProblemsAndACellJumps
     NSNotificationCenter::defaultCenter().post(ZBProblemCollectionView::cellSelectKey,
                                                std::make_shared<long>(0));
     EXPECT_NE(screen->itemIndex(), 0);
+}
+
+// The navigator button in the navigation bar opens the navigator from any problem, not only through
+// "提交" on the last one; coming back shows the same problem.
+TEST_F(PracticeAnsweringTest, TheNavigationBarsButtonOpensTheNavigator) {
+    auto screen = open(openPractice());
+    screen->setItemIndex(3);
+    ASSERT_TRUE(driver_.tap(screen->rightBarButton()));
+    advance(1);
+    auto navigator = std::dynamic_pointer_cast<ZBProblemNavViewController>(navigation_->topViewController());
+    ASSERT_TRUE(navigator);
+    EXPECT_TRUE(driver_.findViewWithText("题目导航"));
+    EXPECT_EQ(navigator->selectNavView()->dataArr().size() + navigator->subjectiveNavView()->dataArr().size(),
+              static_cast<std::size_t>(Demo::openPracticeProblemCount));
+    ASSERT_TRUE(driver_.tapBack());
+    advance(1);
+    EXPECT_EQ(navigation_->topViewController(), screen);
+    EXPECT_EQ(screen->itemIndex(), 3);
 }
 
 TEST_F(PracticeAnsweringTest, TutoringSubmissionPostsAndLandsOverTheTutorList) {

@@ -20,6 +20,7 @@
 #include "ZBExamModel.h"
 #include "ZBKnowledgePointModel.h"
 #include "ZBNavigationController.h"
+#include "ZBPracticeListCell.h"
 #include "ZBPracticeListStackView.h"
 #include "ZBPracticeListViewController.h"
 #include "ZBPracticeListViewModel.h"
@@ -178,6 +179,81 @@ TEST_F(PracticeListScreenTest, AStartTheServiceRefusesOpensNothing) {
     settle();
     EXPECT_EQ(navigation_->topViewController(), list);
     EXPECT_EQ(navigation_->viewControllers().size(), 1u);
+}
+
+// A new practice the store refuses (a read-only container): the start is told with the storage text and
+// opens nothing, but the practice the service made shows in the list at once, unfinished and first, and is
+// continued from there on the answering screen; a second start of the subject is refused and leaves it.
+TEST_F(PracticeListScreenTest, ANewPracticeTheStoreRefusesIsListedAtOnceAndContinued) {
+    guideDone();
+    auto list = openList();
+    const long physics = indexOf("物理");
+    ASSERT_GE(physics, 0);
+    const auto before = list->viewModel()->originalPracticeArr();
+    UnwritableStore refusing(ZBPracticeModel::cls());
+    demo().clearRequests();
+    auto startPhysics = [&] {
+        ASSERT_TRUE(driver_.tap(list->listView()->headerView()->items().at(physics)->whiteButton()));
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return startRequests() == 1 && waitUntilNothingInFlight();
+        }));
+        settle();
+    };
+    startPhysics();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(driver_.findViewWithText(ZBNetWorkError::storageFailureText));
+    EXPECT_EQ(navigation_->topViewController(), list);
+    EXPECT_EQ(navigation_->viewControllers().size(), 1u);
+    EXPECT_EQ(ZBPracticeService::fetchStoredPractices().size(), before.size()) << "nothing is stored";
+
+    // The new practice is the list's first row, 物理, unfinished, with its text; the others follow.
+    const auto& model = *list->viewModel();
+    ASSERT_EQ(model.originalPracticeArr().size(), before.size() + 1);
+    const auto practice = model.practiceAt(0, 0);
+    ASSERT_TRUE(practice);
+    const std::string id = practice->practiceId().value_or("");
+    for (const auto& old : before) EXPECT_NE(old->practiceId().value_or(""), id);
+    EXPECT_EQ(practice->subject(), "物理");
+    const auto item = model.itemAt(0, 0);
+    EXPECT_EQ(item->additionTextOne(), "未完成");
+    EXPECT_EQ(item->additionTextTwo(), "继续练习");
+    EXPECT_FALSE(item->detailText().empty());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(model.originalPracticeArr()[i + 1]->practiceId(), before[i]->practiceId());
+    auto cell = std::dynamic_pointer_cast<ZBPracticeListCell>(
+        list->listView()->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->titleLabel()->text(), "物理");
+    passTime(1.5);
+
+    // A second start of the subject: the service has its open practice and refuses; the row stays.
+    demo().clearRequests();
+    startPhysics();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(driver_.findViewContainingText("该科目还有未完成的练习"));
+    EXPECT_EQ(navigation_->topViewController(), list);
+    ASSERT_TRUE(list->viewModel()->practiceAt(0, 0));
+    EXPECT_EQ(list->viewModel()->practiceAt(0, 0)->practiceId(), id);
+    passTime(1.5);
+
+    // Continued from its row: the answering screen of that practice.
+    cell = std::dynamic_pointer_cast<ZBPracticeListCell>(
+        list->listView()->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(driver_.tap(cell->redButton()));
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return std::dynamic_pointer_cast<ZBPracticeViewController>(navigation_->topViewController()) !=
+               nullptr;
+    }));
+    auto screen = std::dynamic_pointer_cast<ZBPracticeViewController>(navigation_->topViewController());
+    EXPECT_EQ(screen->viewModel()->practiceId(), id);
+    EXPECT_GT(screen->itemTotalNum(), 0);
+    passTime(1.5);
+    navigation_->popViewControllerAnimated(false);
+    waitUntilNothingInFlight();
+    settle();
 }
 
 // A refresh that fails for want of an answer shows the stored practices (newest first, without content

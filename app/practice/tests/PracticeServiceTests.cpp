@@ -14,6 +14,8 @@
 #include "ZBEnvManager.h"
 #include "ZBImageService.h"
 #include "ZBKnowledgePointModel.h"
+#include "ZBPracticeProblemAnswerItem.h"
+#include "ZBPracticeProblemAnswerModel.h"
 #include "ZBPracticeService.h"
 #include "ZBPracticeViewModel.h"
 #include "ZBSubjectScoreModel.h"
@@ -300,6 +302,51 @@ TEST_F(PracticeServiceTest, AStoreThatCannotBeWrittenFailsAsStorageAndKeepsEvery
     // Writable again, the lists are stored.
     EXPECT_FALSE(tutorList());
     EXPECT_NE(UnwritableStore::rowsOf(ZBPracticeModel::cls(), tables), before);
+}
+
+// Answers the store refused are kept for their own practice: the answers read for another practice are its
+// rows alone, even where a kept answer is to a problem of the same id as one of its own; the kept answers
+// show for their practice, over its row of that problem. Once there is room, each is written to its own row.
+TEST_F(PracticeServiceTest, KeptAnswersShowOnlyForTheirOwnPractice) {
+    auto answer = [](const char* practice, const char* problem, const char* letters) {
+        auto record = std::make_shared<ZBPracticeProblemAnswerModel>();
+        record->setPracticeId(std::string(practice));
+        record->setProblemId(std::string(problem));
+        auto item = std::make_shared<ZBPracticeProblemAnswerItem>();
+        item->setType(std::string("choice"));
+        item->setValue(std::string(letters));
+        record->setAnswers({item});
+        return record;
+    };
+    // Problem id to the letters answered, for the answers read for a practice (each of that practice, once).
+    using Answers = std::map<std::string, std::string>;
+    auto answersOf = [](const std::string& practice) {
+        Answers answers;
+        for (const auto& row : Service::fetchStoredAnswersOfPractice(practice)) {
+            EXPECT_EQ(row->practiceId().value_or(""), practice);
+            std::string letters;
+            for (const auto& item : row->answers()) letters += item->value().value_or("");
+            EXPECT_TRUE(answers.emplace(row->problemId().value_or(""), letters).second)
+                << "problem " << row->problemId().value_or("") << " read twice";
+        }
+        return answers;
+    };
+    ASSERT_FALSE(Service::saveAnswer(answer("B", "101", "A")));
+    ASSERT_FALSE(Service::saveAnswer(answer("B", "102", "B")));
+    ASSERT_FALSE(Service::saveAnswer(answer("A", "101", "C")));
+    {
+        UnwritableStore store(ZBPracticeProblemAnswerModel::cls());
+        store.expectToldAsStorage(Service::saveAnswer(answer("A", "101", "D")));  // B has a 101 too
+        const auto refused = Service::saveAnswer(answer("A", "103", "AB"));       // B has no 103
+        ASSERT_TRUE(refused);
+        EXPECT_TRUE(refused->isStorageFailure());
+        EXPECT_EQ(answersOf("B"), (Answers{{"101", "A"}, {"102", "B"}}));
+        EXPECT_EQ(answersOf("A"), (Answers{{"101", "D"}, {"103", "AB"}}));
+    }
+    ASSERT_FALSE(Service::saveAnswer(answer("B", "102", "C")));  // writes the kept ones first
+    EXPECT_EQ(answersOf("B"), (Answers{{"101", "A"}, {"102", "C"}}));
+    EXPECT_EQ(answersOf("A"), (Answers{{"101", "D"}, {"103", "AB"}}));
+    EXPECT_EQ(ZBPracticeProblemAnswerModel::answersOfPractice("A").size(), 2u);
 }
 
 TEST_F(PracticeServiceTest, MalformedAnswersStoreNothingAndShowTheServerBusyText) {
