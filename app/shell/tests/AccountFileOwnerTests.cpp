@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "DatabaseFileReaders.h"
+#include "Dispatch.h"
 #include "FileWriterProcesses.h"
 #include "Log.h"
 #include "NSNotificationCenter.h"
@@ -105,6 +106,12 @@ protected:
             });
     }
     void TearDown() override { NSNotificationCenter::defaultCenter().removeObserver(this); }
+    // Lets the app's clock run past the moment a file another program wrote must stand still before it is
+    // judged, a look at a time.
+    void standStill() {
+        for (double passed = 0; passed < SQLiteDatabaseQueue::defaultStillMoment + 1; passed += 0.5)
+            clock_.advance(0.5);
+    }
 
     std::string fileOf(const std::string& userId) const {
         return container_.documentsFile(userId + ".sqlite");
@@ -198,6 +205,7 @@ protected:
     }
 
     TemporaryContainer container_;
+    ScopedManualClock clock_;
     std::vector<std::string> told_;
     std::vector<bool> toldAnotherAccount_;  // beside each of told_: whether it was another account's file
     std::vector<std::string> toldReason_;   // beside each of told_: why it was set aside
@@ -566,6 +574,47 @@ TEST_F(AccountFileOwnerTest, AnotherStudentsFileCopiedInByAnotherProcessIsKeptOn
         }
     }
     EXPECT_EQ(bytes(fileOf(li)), theirs);
+}
+
+// The open file written in place by another program: first one block of the other student's file (pages of
+// two files, which judged then would be damage), and, once the app has looked, the copy goes on into the file
+// just kept aside, which it ends as the other student's whole file. The kept file is judged again for what it
+// then holds: named and told as another account's, never as damage.
+TEST_F(AccountFileOwnerTest, ACopyThatGoesOnIntoTheKeptFileIsNamedAndToldForWhatItEndsAs) {
+    const std::string theirs = twoStudentsFiles();
+    ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(wang, false));
+    ASSERT_EQ(storedExamIds(), std::vector<std::string>{"wang-exam"});
+    const std::string file = fileOf(wang);
+    {
+        const int fd = ::open(file.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, theirs.data(), 4096, 0), 4096);
+        ::close(fd);
+    }
+    std::vector<std::string> waitedFor;
+    ZBDatabaseManager::sharedManager().setWritersWait([&](const std::string& path) {
+        waitedFor.push_back(path);
+        if (path == file) return ZBDatabaseManager::Writers::none;
+        // The copy, begun after the look, writes on into the file kept aside.
+        EXPECT_TRUE(NSFileManager::defaultManager().writeAtomically(path + ".rest", theirs));
+        EXPECT_EQ(::rename((path + ".rest").c_str(), path.c_str()), 0);
+        return ZBDatabaseManager::Writers::done;
+    });
+    EXPECT_TRUE(storedExamIds().empty());
+    EXPECT_TRUE(saveAnswer("answered"));
+    standStill();
+    ZBDatabaseManager::sharedManager().setWritersWait(nullptr);
+
+    const auto aside = keptAside(wang);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0].rfind(file + ".another-account-", 0), 0u) << aside[0];
+    EXPECT_EQ(bytes(aside[0]), theirs);
+    ASSERT_EQ(told_.size(), 1u);
+    EXPECT_EQ(told_[0], aside[0]);
+    EXPECT_EQ(toldReason_, std::vector<std::string>{"anotherAccount"});
+    EXPECT_EQ(toldAnotherAccount_, std::vector<bool>{true});
+    EXPECT_EQ(answersIn(file), std::vector<std::string>{"answered"});
+    EXPECT_EQ(ownerOf(file), wang);
 }
 
 }  // namespace
