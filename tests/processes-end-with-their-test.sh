@@ -49,9 +49,10 @@ bash "$work/failing-test.sh" "$tests" "$root" "$build" "$pids" || status=$?
 [ "$status" -eq 1 ] || fail "the failing test did not start its processes (status $status)"
 # Whether the process runs (not ended, nor ended and not yet waited for).
 runs() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
-  [[ $state != Z* ]]
+  local line
+  line=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  line=${line##*) }
+  [[ $line != Z* ]]
 }
 left=""
 for file in "$pids"/*.* "$pids"/stubborn/*; do

@@ -13,15 +13,31 @@ set -m
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillon-$1.XXXXXX")
 running=()
 stop_bound=20
-session=$(ps -o sid= -p $$ | tr -d ' ')
+# The state, process group and session of a process ($process_state, $process_group, $process_session),
+# read from /proc; false once it has ended and been waited for.
+read_process() {
+  local line
+  line=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  # After the name in parentheses (which may hold anything): state, parent, group, session.
+  read -r process_state _ process_group process_session _ <<<"${line##*) }"
+}
+read_process $$
+test_session=$process_session
 # Whether the process runs in this session (an ended child not yet waited for does not run).
 process_runs() {
-  ps -o stat=,sid= -p "$1" 2>/dev/null |
-    awk -v s="$session" '$1 !~ /^Z/ && $2 == s { found = 1 } END { exit !found }'
+  read_process "$1" && [[ $process_state != Z ]] && [ "$process_session" = "$test_session" ]
 }
 # Whether any process of the group led by the id is of this session.
 group_runs() {
-  ps -eo pgid=,sid= | awk -v g="$1" -v s="$session" '$1 == g && $2 == s { found = 1 } END { exit !found }'
+  local stat
+  for stat in /proc/[0-9]*/stat; do
+    stat=${stat#/proc/}
+    stat=${stat%/stat}
+    if read_process "$stat" && [ "$process_group" = "$1" ] && [ "$process_session" = "$test_session" ]; then
+      return 0
+    fi
+  done
+  return 1
 }
 cleanup() {
   local pid deadline
