@@ -141,6 +141,46 @@ protected:
     bool waitForTheSetAside() {
         return waitFor([&] { return setAside_ > 0; });
     }
+    // Puts the file in place and has a store operation meet it; false when it was not set aside then.
+    bool putInPlaceAndMeet(PutInPlace put) {
+        const int before = setAside_;
+        putInPlace(put);
+        if (::testing::Test::HasFatalFailure()) return false;
+        ZBNoticeService::unreadNoticeCount();  // a store operation meets the file
+        return setAside_ == before + 1;
+    }
+    static std::string textOf(PutInPlace put) {
+        return put == PutInPlace::anotherStudentsFile ? AppDelegate::anotherAccountsFileToast
+                                                      : AppDelegate::databaseRebuiltToast;
+    }
+    // The notices about the account's file over `seconds`: each one's text as it came on screen, and the
+    // most that showed at once.
+    struct Told {
+        std::vector<std::string> texts;
+        std::size_t atOnce = 0;
+    };
+    Told noticesTold(double seconds) {
+        const std::vector<std::string> texts = {textOf(PutInPlace::anotherStudentsFile),
+                                                textOf(PutInPlace::aDamagedFile)};
+        Told told;
+        std::vector<std::shared_ptr<UIView>> seen;
+        for (double passed = 0; passed < seconds; passed += 0.1) {
+            driver_.settle();
+            const auto shown = driver_.findViews([&](UIView& view) {
+                auto label = dynamic_cast<UILabel*>(&view);
+                return label && driver_.isVisible(view) &&
+                       std::find(texts.begin(), texts.end(), label->text()) != texts.end();
+            });
+            told.atOnce = std::max(told.atOnce, shown.size());
+            for (const auto& view : shown) {
+                if (std::find(seen.begin(), seen.end(), view) != seen.end()) continue;
+                seen.push_back(view);
+                told.texts.push_back(std::static_pointer_cast<UILabel>(view)->text());
+            }
+            passTime(0.1);
+        }
+        return told;
+    }
 
     void SetUp() override {
         LinkedShellFixture::SetUp();
@@ -229,38 +269,29 @@ TEST_P(ScreensAfterASetAsideTest, SetAsidesCloseTogetherAreToldOneAtATime) {
     const PutInPlace first = GetParam().put;
     const PutInPlace other =
         first == PutInPlace::anotherStudentsFile ? PutInPlace::aDamagedFile : PutInPlace::anotherStudentsFile;
-    auto textOf = [](PutInPlace put) {
-        return std::string(put == PutInPlace::anotherStudentsFile ? AppDelegate::anotherAccountsFileToast
-                                                                  : AppDelegate::databaseRebuiltToast);
-    };
     ASSERT_NO_FATAL_FAILURE(twoStudentsSignIn());
     passTime(toastTime);
-    int met = 0;
-    for (PutInPlace put : {first, first, other}) {
-        ASSERT_NO_FATAL_FAILURE(putInPlace(put));
-        ZBNoticeService::unreadNoticeCount();  // a store operation meets the file
-        ASSERT_EQ(setAside_, ++met);
-    }
-    std::vector<std::string> told;  // each notice's text, as it comes on screen
-    std::vector<std::shared_ptr<UIView>> seen;
-    std::size_t atOnce = 0;
-    for (double passed = 0; passed < 3 * toastTime; passed += 0.1) {
+    for (PutInPlace put : {first, first, other}) ASSERT_TRUE(putInPlaceAndMeet(put));
+    const Told told = noticesTold(3 * toastTime);
+    EXPECT_EQ(told.texts, (std::vector<std::string>{textOf(first), textOf(other)}));
+    EXPECT_EQ(told.atOnce, 1u);
+}
+
+// The same file met again once the notice of the first set-aside has gone is told again: each time the
+// stored data went, the person reads why.
+TEST_P(ScreensAfterASetAsideTest, TheSameSetAsideAfterItsNoticeHasGoneIsToldAgain) {
+    const PutInPlace put = GetParam().put;
+    ASSERT_NO_FATAL_FAILURE(twoStudentsSignIn());
+    passTime(toastTime);
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE("set aside " + std::to_string(time) + " time(s)");
+        ASSERT_TRUE(putInPlaceAndMeet(put));
+        const Told told = noticesTold(toastTime);
+        EXPECT_EQ(told.texts, std::vector<std::string>{textOf(put)});
         driver_.settle();
-        const auto shown = driver_.findViews([&](UIView& view) {
-            auto label = dynamic_cast<UILabel*>(&view);
-            return label && driver_.isVisible(view) &&
-                   (label->text() == textOf(first) || label->text() == textOf(other));
-        });
-        atOnce = std::max(atOnce, shown.size());
-        for (const auto& view : shown) {
-            if (std::find(seen.begin(), seen.end(), view) != seen.end()) continue;
-            seen.push_back(view);
-            told.push_back(std::static_pointer_cast<UILabel>(view)->text());
-        }
-        passTime(0.1);
+        ASSERT_FALSE(driver_.findViewWithText(textOf(put))) << "the notice is gone before the next set-aside";
+        waitUntilNothingInFlight();
     }
-    EXPECT_EQ(told, (std::vector<std::string>{textOf(first), textOf(other)}));
-    EXPECT_EQ(atOnce, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(PutInPlace, ScreensAfterASetAsideTest,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -42,6 +43,18 @@ protected:
             passTime(step);
         }
         return static_cast<long>(seen.size());
+    }
+    // Whether a label with the text is in a visible window, looked for without running the main queue
+    // (what the driver's look-ups do first).
+    static bool inAWindowNow(const std::string& text) {
+        const std::function<bool(UIView&)> holds = [&](UIView& view) {
+            if (auto label = dynamic_cast<UILabel*>(&view); label && label->text() == text) return true;
+            return std::any_of(view.subviews().begin(), view.subviews().end(),
+                               [&](const auto& subview) { return holds(*subview); });
+        };
+        const auto windows = UIWindow::visibleWindows();
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](const auto& window) { return holds(*window); });
     }
     void quit() {
         UIApplication::sharedApplication().terminate();
@@ -144,8 +157,16 @@ TEST_P(ScriptedSignInAfterAResetTest, WaitsForTheNoticeOverTheLoginScreenAndSign
         options.password = student.password;
         AppLauncher::launchAndRun(options, [&](int) {
             // The screen judged as the typing's timer does when the window took longer to open than the
-            // typing's first wait: its loop fires the due timer before the blocks the launch left ready.
-            covered = !AppLauncher::loginScreenTakesTouches() && driver_.findViewWithText(notice());
+            // typing's first wait: its loop fires the due timer before the blocks the launch left ready,
+            // the notice's among them, on the screen laid out as the window draws it. Nothing else keeps
+            // the touches from the login screen then: the intro pages are faded out (their removal waits
+            // on the main queue too) and no transition runs.
+            for (const auto& window : UIWindow::visibleWindows()) window->layoutIfNeeded();
+            auto intro = ZBAppController::defaultController().introView();
+            EXPECT_TRUE(!intro || !intro->superview() || intro->alpha() == 0);
+            EXPECT_FALSE(UIApplication::sharedApplication().isIgnoringInteractionEvents());
+            EXPECT_FALSE(inAWindowNow(notice())) << "the notice is still to show when the screen is judged";
+            covered = !AppLauncher::loginScreenTakesTouches() && inAWindowNow(notice());
             signedInThen = driver_.waitFor(signedIn, 20);
             return 0;
         });
