@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,4 +63,55 @@ inline std::vector<std::string> columnsOf(const std::string& path, const std::st
         columns.push_back(row.at("name").string());
     }
     return columns;
+}
+
+// A small database naming its owner (`Owner`), with a row of the owner's (`Item`) and `notes` pages of notes:
+// an account's file as the tests of the file's guard make it.
+inline void makeOwnedFile(const std::string& path, const std::string& owner, int notes) {
+    auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(path);
+    ASSERT_TRUE(queue);
+    queue->inDatabase([&](SQLiteDatabase& db) {
+        ASSERT_TRUE(db.executeUpdate("create table Owner (userId TEXT)"));
+        ASSERT_TRUE(db.executeUpdate("insert into Owner values (?)", ValueArray{Value(owner)}));
+        ASSERT_TRUE(db.executeUpdate("create table Item (owner TEXT, name TEXT)"));
+        ASSERT_TRUE(db.executeUpdate("insert into Item values (?, ?)",
+                                     ValueArray{Value(owner), Value(owner + "-first")}));
+        ASSERT_TRUE(db.executeUpdate("create table Notes (text TEXT)"));
+        for (int i = 0; i < notes; ++i)
+            ASSERT_TRUE(db.executeUpdate("insert into Notes values (?)",
+                                         ValueArray{Value(owner + std::string(3000, 'n'))}));
+    });
+}
+
+// Takes a judged file at `path` as an account's store does, for files made by makeOwnedFile: an emptied, a
+// damaged (or not whole) or another owner's file goes aside (kept once; `setAside` hears where and why) and
+// a new one is made with the tables; the owner's own is taken as it is. Another's lock is not waited for.
+inline std::unique_ptr<SQLiteDatabase> openAsTheOwnersFile(
+    const std::string& path, const std::string& owner,
+    const std::function<void(const std::string& keptAs, ZBDatabaseManager::Aside why)>& setAside) {
+    std::optional<ZBDatabaseManager::Aside> why;
+    if (NSFileManager::defaultManager().sizeAtPath(path) == 0)
+        why = ZBDatabaseManager::Aside::emptied;
+    else if (ZBDatabaseManager::isDamagedDatabase(path) || !ZBDatabaseManager::isSoundDatabase(path))
+        why = ZBDatabaseManager::Aside::damaged;
+    else if (ZBDatabaseManager::peekText(path, "select userId from Owner limit 1") !=
+             std::optional<std::string>(owner))
+        why = ZBDatabaseManager::Aside::anotherAccount;
+    if (why) {
+        const std::string aside = ZBDatabaseManager::moveAside(path, *why);
+        if (aside.empty()) return nullptr;
+        setAside(aside, *why);
+    }
+    auto db = SQLiteDatabase::open(path, 0);
+    if (db && why) {
+        db->executeUpdate("create table Owner (userId TEXT)");
+        db->executeUpdate("insert into Owner values (?)", ValueArray{Value(owner)});
+        db->executeUpdate("create table Item (owner TEXT, name TEXT)");
+    }
+    return db;
+}
+
+inline std::string bytesOfFile(const std::string& path) {
+    auto contents = NSFileManager::defaultManager().contentsAtPath(path);
+    return contents ? std::string(contents->begin(), contents->end()) : "<missing>";
 }

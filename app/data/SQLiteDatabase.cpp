@@ -250,6 +250,17 @@ const char* guardedFileLayer() {
     return name;
 }
 
+// Whether the database has no page yet (a file just made, or emptied).
+bool isEmpty(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    bool empty = false;
+    if (sqlite3_prepare_v2(db, "pragma page_count", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        empty = sqlite3_column_int64(statement, 0) == 0;
+    sqlite3_finalize(statement);
+    return empty;
+}
+
 }  // namespace
 
 std::unique_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::string& path, double lockWait,
@@ -275,7 +286,10 @@ std::unique_ptr<SQLiteDatabase> SQLiteDatabase::open(const std::string& path, do
     // Opening does not read the file; a first read tells whether it is a database at all.
     if (step == SQLITE_OK)
         step = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, &message);
-    if (step == SQLITE_OK) step = sqlite3_exec(db, "begin exclusive; commit", nullptr, nullptr, &message);
+    // A new, empty file gets its lock with its first write, which makes its first page: an empty
+    // transaction would make it first, a transaction of its own.
+    if (step == SQLITE_OK && !isEmpty(db))
+        step = sqlite3_exec(db, "begin exclusive; commit", nullptr, nullptr, &message);
     if (step != SQLITE_OK) {
         const bool locked = (step & 0xff) == SQLITE_BUSY || (step & 0xff) == SQLITE_LOCKED;
         if (lockedByAnother) *lockedByAnother = locked;

@@ -108,6 +108,8 @@ void SQLiteDatabaseQueue::take(std::unique_ptr<SQLiteDatabase> db) {
     hear();
     heard_ = 0;
     stamp_ = FileStamp::of(path_);
+    heldDevice_ = stamp_.device;
+    heldInode_ = stamp_.inode;
     atThePath_ = true;
     writtenByAnother_ = judging_ = removeOwnJournal_ = false;
 }
@@ -127,8 +129,17 @@ void SQLiteDatabaseQueue::setStillMoment(double seconds) {
 }
 
 SQLiteDatabaseQueue::~SQLiteDatabaseQueue() {
-    // The last chance for writes refused earlier (the app's end, a sign-out).
-    if (pendingCount() != 0 && !writePendingNow())
+    // The last chance for writes refused earlier (the app's end, a sign-out): a file waiting to be judged,
+    // or found no database by that last try, is judged now, unless another process is still writing it.
+    for (int attempt = 0; attempt < 2 && pendingCount() != 0; ++attempt) {
+        if (judging_) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ActiveScope scope(this);
+            judgeIfStill(true);
+        }
+        if (pendingCount() != 0) writePendingNow();
+    }
+    if (pendingCount() != 0)
         QLOG_ERROR("Database: " + std::to_string(pendingCount()) + " refused write(s) on " + path_ +
                    " given up as the file closes");
     if (db_) db_->setFileGuard(nullptr);
@@ -271,7 +282,7 @@ void SQLiteDatabaseQueue::startJudging(bool ownFileWritten) {
     scheduleLook();
 }
 
-void SQLiteDatabaseQueue::judgeIfStill() {
+void SQLiteDatabaseQueue::judgeIfStill(bool atClose) {
     // Without events the stamp alone tells (the one of the connection's own last write no longer counts).
     if (events_ >= 0) hear();
     const FileStamp now = FileStamp::of(path_);
@@ -287,7 +298,7 @@ void SQLiteDatabaseQueue::judgeIfStill() {
         stillSince_ = at;
     }
     // Nothing at the path: nothing to judge yet.
-    if (!now.exists || (mustStandStill_ && at - stillSince_ < stillMoment_)) return;
+    if (!now.exists || (mustStandStill_ && !atClose && at - stillSince_ < stillMoment_)) return;
     // A copy still holding the file open, between two of its writes.
     if (const std::vector<long> writers = ZBDatabaseManager::otherWritersOf(path_); !writers.empty()) {
         mustStandStill_ = true;
@@ -346,6 +357,14 @@ void SQLiteDatabaseQueue::afterBlock() {
     if (inMemory_ || judging_) return;
     // Another program's bytes met by a read or a write of the block, or a file SQLite found no database.
     if (writtenByAnother_ || db_->metDamagedFile()) startJudging(true);
+}
+
+bool SQLiteDatabaseQueue::holdsTheFileAtItsPath() const {
+    // Without the queue's lock (its holder may be waiting for the caller's): the file's identity is kept
+    // apart for this.
+    if (inMemory_ || judging_) return false;
+    const FileStamp now = FileStamp::of(path_);
+    return now.exists && now.device == heldDevice_ && now.inode == heldInode_;
 }
 
 bool SQLiteDatabaseQueue::fileWasRemoved() {

@@ -90,6 +90,9 @@ public:
     unsigned filesTaken() const { return filesTaken_; }
     // Whether a file is waiting to be judged (the blocks run on the stand-in meanwhile).
     bool isJudgingAFile() const { return judging_; }
+    // Whether the queue's connection holds the file that stands at the path now (not in memory, not judging
+    // one): another connection to that file in this process would only wait for this one's lock.
+    bool holdsTheFileAtItsPath() const;
 
     // Runs the block and waits for it; false when refused (nested use).
     bool inDatabase(const std::function<void(SQLiteDatabase&)>& block);
@@ -147,8 +150,9 @@ private:
     // Lets go of the file: from now on the blocks run on the stand-in until the file at the path is judged.
     // `ownFileWritten`: the file is the connection's own, written by another program.
     void startJudging(bool ownFileWritten);
-    // Judges the file at the path when it has stood still, and takes what the owner answers.
-    void judgeIfStill();
+    // Judges the file at the path when it has stood still (`atClose`: now, when no process writes it), and
+    // takes what the owner answers.
+    void judgeIfStill(bool atClose = false);
     // A look while judging, every half second on the app's clock, until the file is taken.
     void scheduleLook();
     void lookWhileJudging();
@@ -189,7 +193,8 @@ private:
     std::string fileName_, folder_;          // the file's name in its folder, and the folder
     unsigned heard_ = 0;                     // what was heard since the last look (Heard)
     std::atomic<unsigned> filesTaken_{0};
-    ReplacedFileOpener replacedFileOpener_;  // guarded by mutex_
+    std::atomic<unsigned long long> heldDevice_{0}, heldInode_{0};  // which file db_ holds (of stamp_)
+    ReplacedFileOpener replacedFileOpener_;                         // guarded by mutex_
     std::mutex mutex_;
     mutable std::mutex pendingMutex_;
     struct Kept {

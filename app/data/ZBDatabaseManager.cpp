@@ -95,8 +95,13 @@ std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::connectionWithDatabasePa
         aheadPath_.clear();
         return connectionPool_[key] = std::exchange(ahead_, nullptr);
     }
+    if (auto live = heldElsewhere(key)) return connectionPool_[key] = live;
     auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(path);
-    if (queue) connectionPool_[key] = queue;  // a failed open is not kept, so the next call tries again
+    // A failed open is not kept: the next call tries again.
+    if (queue) {
+        connectionPool_[key] = queue;
+        opened_[key] = queue;
+    }
     return queue;
 }
 
@@ -431,16 +436,29 @@ std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::openAhead(const std::str
     }
     // A damaged file is left for the sign-in's set-up to move aside, untouched until then.
     if (isDamagedDatabase(path)) return nullptr;
+    std::shared_ptr<SQLiteDatabaseQueue> queue;
+    {
+        std::shared_lock lock(mutex_);
+        queue = heldElsewhere(key);
+    }
     // Opened outside the lock: opening a file takes a while, and store operations read the registry.
-    auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(path);
+    if (!queue) queue = SQLiteDatabaseQueue::databaseQueueWithPath(path);
     if (!queue) return nullptr;
     std::shared_ptr<SQLiteDatabaseQueue> replaced;  // closed outside the lock
     std::unique_lock lock(mutex_);
+    opened_[key] = queue;
     // Meanwhile the pool may have opened the file itself: then that one serves.
     if (auto found = connectionPool_.find(key); found != connectionPool_.end()) return found->second;
     aheadPath_ = path;
     replaced = std::exchange(ahead_, queue);
     return queue;
+}
+
+std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::heldElsewhere(const std::string& key) const {
+    const auto found = opened_.find(key);
+    if (found == opened_.end()) return nullptr;
+    auto live = found->second.lock();
+    return live && live->holdsTheFileAtItsPath() ? live : nullptr;
 }
 
 std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::connectionWithClassName(

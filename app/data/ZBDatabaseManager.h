@@ -33,8 +33,8 @@ public:
     void unRegisteClass(const std::string& className);
     void unRegisteAll();
     bool setUserVersion(int version, const std::string& dbPath);
-    // The file's queue from the pool, opened on first use (or the one opened ahead for it); nullptr when
-    // the file cannot be opened.
+    // The file's queue from the pool, opened on first use (or the one opened ahead for it, or one still
+    // held elsewhere that holds the file at the path); nullptr when the file cannot be opened.
     std::shared_ptr<SQLiteDatabaseQueue> connectionWithDatabasePath(const std::string& path);
     // As connectionWithDatabasePath, and when the file is there but is no database any more (cut short,
     // overwritten), or `setAside` judges it another account's, it is moved aside (setAsideIfJudged, named for
@@ -145,10 +145,15 @@ public:
     std::map<std::string, std::shared_ptr<SQLiteDatabaseQueue>> connectionPool() const;
 
 private:
+    // With the lock held: a queue opened here that something still holds, holding the file now at its path.
+    std::shared_ptr<SQLiteDatabaseQueue> heldElsewhere(const std::string& key) const;
     mutable std::shared_mutex mutex_;
     std::map<std::string, std::shared_ptr<SQLiteDatabaseQueue>> dbRegistry_;
     std::map<std::string, std::shared_ptr<SQLiteDatabaseQueue>> connectionPool_;
     std::string aheadPath_;
     std::shared_ptr<SQLiteDatabaseQueue> ahead_;
+    // Every queue opened here, by the pool's key, while something still holds it: a file has one
+    // connection in the process (it holds the file's lock), which a new use of the path takes again.
+    std::map<std::string, std::weak_ptr<SQLiteDatabaseQueue>> opened_;
     WritersWait writersWait_;
 };

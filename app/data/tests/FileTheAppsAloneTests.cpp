@@ -25,26 +25,8 @@ protected:
         theirs_ = container_.documentsFile("other.sqlite");
     }
 
-    // A file of `owner` with a row, a few pages long.
-    static void makeFile(const std::string& path, const std::string& owner) {
-        auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(path);
-        ASSERT_TRUE(queue);
-        queue->inDatabase([&](SQLiteDatabase& db) {
-            ASSERT_TRUE(db.executeUpdate("create table Owner (userId TEXT)"));
-            ASSERT_TRUE(db.executeUpdate("insert into Owner values (?)", ValueArray{Value(owner)}));
-            ASSERT_TRUE(db.executeUpdate("create table Item (owner TEXT, name TEXT)"));
-            ASSERT_TRUE(db.executeUpdate("insert into Item values (?, ?)",
-                                         ValueArray{Value(owner), Value(owner + "-first")}));
-            ASSERT_TRUE(db.executeUpdate("create table Notes (text TEXT)"));
-            for (int i = 0; i < 4; ++i)
-                ASSERT_TRUE(db.executeUpdate("insert into Notes values (?)",
-                                             ValueArray{Value(std::string(3000, 'n'))}));
-        });
-    }
-    static std::string bytesOf(const std::string& path) {
-        auto contents = NSFileManager::defaultManager().contentsAtPath(path);
-        return contents ? std::string(contents->begin(), contents->end()) : "<missing>";
-    }
+    static void makeFile(const std::string& path, const std::string& owner) { makeOwnedFile(path, owner, 4); }
+    static std::string bytesOf(const std::string& path) { return bytesOfFile(path); }
     // Writes `bytes` over the file in place, as `cp` or `dd` does (the same file, its length set).
     static void writeInPlace(const std::string& path, const std::string& bytes, bool cut = true) {
         const int fd = ::open(path.c_str(), O_WRONLY | (cut ? O_TRUNC : 0));
@@ -64,26 +46,10 @@ protected:
         queue->setReplacedFileOpener([this](const std::string& path) -> std::unique_ptr<SQLiteDatabase> {
             ++opened_;
             if (refuseToTake_) return nullptr;
-            std::optional<ZBDatabaseManager::Aside> why;
-            if (NSFileManager::defaultManager().sizeAtPath(path) == 0)
-                why = ZBDatabaseManager::Aside::emptied;
-            else if (ZBDatabaseManager::isDamagedDatabase(path) || !ZBDatabaseManager::isSoundDatabase(path))
-                why = ZBDatabaseManager::Aside::damaged;
-            else if (ZBDatabaseManager::peekText(path, "select userId from Owner limit 1") !=
-                     std::optional<std::string>("mine"))
-                why = ZBDatabaseManager::Aside::anotherAccount;
-            if (why) {
-                const std::string aside = ZBDatabaseManager::moveAside(path, *why);
-                if (aside.empty()) return nullptr;
-                setAside_.push_back({aside, *why});
-            }
-            auto db = SQLiteDatabase::open(path, 0);
-            if (db && why) {
-                db->executeUpdate("create table Owner (userId TEXT)");
-                db->executeUpdate("insert into Owner values ('mine')");
-                db->executeUpdate("create table Item (owner TEXT, name TEXT)");
-            }
-            return db;
+            return openAsTheOwnersFile(path, "mine",
+                                       [this](const std::string& keptAs, ZBDatabaseManager::Aside why) {
+                                           setAside_.push_back({keptAs, why});
+                                       });
         });
         return queue;
     }

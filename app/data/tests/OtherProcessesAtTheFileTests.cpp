@@ -191,46 +191,17 @@ protected:
 
     // A file of `owner` with a few rows, in more pages than one commit of a row writes.
     static void makeFile(const std::string& path, const std::string& owner, int notes) {
-        auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(path);
-        ASSERT_TRUE(queue);
-        queue->inDatabase([&](SQLiteDatabase& db) {
-            ASSERT_TRUE(db.executeUpdate("create table Owner (userId TEXT)"));
-            ASSERT_TRUE(db.executeUpdate("insert into Owner values (?)", ValueArray{Value(owner)}));
-            ASSERT_TRUE(db.executeUpdate("create table Item (owner TEXT, name TEXT)"));
-            ASSERT_TRUE(db.executeUpdate("insert into Item values (?, ?)",
-                                         ValueArray{Value(owner), Value(owner + "-first")}));
-            ASSERT_TRUE(db.executeUpdate("create table Notes (text TEXT)"));
-            for (int i = 0; i < notes; ++i)
-                ASSERT_TRUE(db.executeUpdate("insert into Notes values (?)",
-                                             ValueArray{Value(owner + std::string(3000, 'n'))}));
-        });
+        makeOwnedFile(path, owner, notes);
     }
 
-    // As the account's queue takes a judged file: a damaged, emptied or another's file goes aside whole
-    // (kept once) and a new file is made; the student's own is taken as it is.
+    // As the account's queue takes a judged file.
     std::unique_ptr<SQLiteDatabase> openAsAnAccount(const std::string& path) {
         ++opened_;
-        std::optional<ZBDatabaseManager::Aside> why;
-        if (NSFileManager::defaultManager().sizeAtPath(path) == 0)
-            why = ZBDatabaseManager::Aside::emptied;
-        else if (ZBDatabaseManager::isDamagedDatabase(path) || !ZBDatabaseManager::isSoundDatabase(path))
-            why = ZBDatabaseManager::Aside::damaged;
-        else if (ZBDatabaseManager::peekText(path, "select userId from Owner limit 1") !=
-                 std::optional<std::string>("mine"))
-            why = ZBDatabaseManager::Aside::anotherAccount;
-        if (why) {
-            const std::string aside = ZBDatabaseManager::moveAside(path, *why);
-            if (aside.empty()) return nullptr;
-            std::lock_guard<std::mutex> lock(mutex_);
-            setAside_.push_back({aside, *why});
-        }
-        auto db = SQLiteDatabase::open(path, 0);
-        if (db && why) {
-            db->executeUpdate("create table Owner (userId TEXT)");
-            db->executeUpdate("insert into Owner values ('mine')");
-            db->executeUpdate("create table Item (owner TEXT, name TEXT)");
-        }
-        return db;
+        return openAsTheOwnersFile(path, "mine",
+                                   [this](const std::string& keptAs, ZBDatabaseManager::Aside why) {
+                                       std::lock_guard<std::mutex> lock(mutex_);
+                                       setAside_.push_back({keptAs, why});
+                                   });
     }
 
     // A row of the app's, written as what the person did is: refused, it is kept and done in the file the
@@ -274,10 +245,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_FALSE(queue_->isJudgingAFile()) << "still judging after a minute";
     }
-    static std::string bytesOf(const std::string& path) {
-        auto contents = NSFileManager::defaultManager().contentsAtPath(path);
-        return contents ? std::string(contents->begin(), contents->end()) : "<missing>";
-    }
+    static std::string bytesOf(const std::string& path) { return bytesOfFile(path); }
     std::vector<std::pair<std::string, ZBDatabaseManager::Aside>> setAside() {
         std::lock_guard<std::mutex> lock(mutex_);
         return setAside_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -294,12 +295,14 @@ TEST_F(AccountDatabaseTest, RunningTheSetUpAgainChangesNothing) {
     ASSERT_TRUE(notice->insertOrReplace());
     const std::string path = container_.documentsFile("again.sqlite");
     const std::string before = schemaDump(path);
+    // A queue still held from before (a store operation under way) is the file's one connection: the
+    // set-up takes it again rather than waiting for its lock.
     const auto queueBefore = ZBDatabaseManager::sharedManager().connectionWithClassName("ZBNotice");
 
     ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount("again", false));
+    EXPECT_FALSE(ZBDataBaseUtility::isInMemory());
     EXPECT_EQ(schemaDump(path), before);
-    EXPECT_NE(ZBDatabaseManager::sharedManager().connectionWithClassName("ZBNotice"),
-              queueBefore);  // a fresh queue
+    EXPECT_EQ(ZBDatabaseManager::sharedManager().connectionWithClassName("ZBNotice"), queueBefore);
     auto notices = ZBNotice::listAllObjects();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0]->title(), "标题");
@@ -316,8 +319,10 @@ TEST_F(AccountDatabaseTest, UnfitUserIdsOpenNothing) {
         // Nothing stays bound to the previous account's file.
         EXPECT_FALSE(ZBExamModel::initWithDictionary({{"examId", Value("x")}})->insertOrReplace());
     }
-    EXPECT_EQ(NSFileManager::defaultManager().contentsOfDirectoryAtPath(container_.documents()),
-              (std::vector<std::string>{"first.sqlite"}));
+    // (The open file's connection keeps its journal beside it while it holds the file.)
+    auto files = NSFileManager::defaultManager().contentsOfDirectoryAtPath(container_.documents());
+    files.erase(std::remove(files.begin(), files.end(), "first.sqlite-journal"), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"first.sqlite"}));
     EXPECT_EQ(ZBDataBaseUtility::databasePath(std::string(64, 'x'), true),
               container_.documentsFile("Test_" + std::string(64, 'x') + ".sqlite"));
 }

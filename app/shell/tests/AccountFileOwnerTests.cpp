@@ -329,6 +329,9 @@ TEST_F(AccountFileOwnerTest, AFileChangedUnderTheOpenConnectionIsTakenOnlyWhenIt
             copyOver(fileOf(wang), replacement);
         else
             putInPlace(fileOf(wang), replacement);
+        // Met by the next read; bytes written into the open file are judged once it has stood still.
+        storedExamIds();
+        standStill();
         // A practice answer, written as the practice writes it.
         auto answer = ZBPracticeProblemAnswerModel::object();
         answer->setPracticeId("p1");
@@ -421,6 +424,7 @@ TEST_F(AccountFileOwnerTest, EachContentIsKeptAsideOnce) {
         SCOPED_TRACE(step.what);
         copyOver(fileOf(wang), step.contents);
         EXPECT_TRUE(storedExamIds().empty());
+        standStill();
         const auto aside = keptAside(wang);
         EXPECT_EQ(aside.size(), step.kept);
         ASSERT_FALSE(told_.empty());
@@ -452,7 +456,9 @@ TEST_F(AccountFileOwnerTest, AWriteADamagedFileRefusesLandsInANewFile) {
         if (c.keptBefore) {
             ZBDatabaseManager::sharedManager().closeAll();
         } else {
-            EXPECT_FALSE(saveAnswer("answered"));
+            // Kept while the file is judged, and written into the new one.
+            saveAnswer("answered");
+            standStill();
         }
         EXPECT_EQ(answersIn(fileOf(wang)), std::vector<std::string>{"answered"});
         const auto aside = keptAside(wang);
@@ -499,6 +505,7 @@ TEST_F(AccountFileOwnerTest, TheNewFileMadeUnderTheOpenConnectionIsMadeAtOnceAnd
     });
     copyOver(fileOf(wang), theirs);
     EXPECT_TRUE(storedExamIds().empty());
+    standStill();
     // The header's file change counter (4 bytes from offset 24, big-endian) counts the transactions that
     // wrote the file.
     const std::string made = bytes(fileOf(wang));
@@ -560,7 +567,9 @@ TEST_F(AccountFileOwnerTest, AnotherStudentsFileCopiedInByAnotherProcessIsKeptOn
             EXPECT_TRUE(process->finish());
             EXPECT_TRUE(storedExamIds().empty()) << "the other student's exams read as the student's";
             const std::string practice = "after-copy-" + std::to_string(++saved);
-            EXPECT_FALSE(saveAnswer(practice));
+            // Kept while the file is judged, once the copy has stood still, and written into the new one.
+            saveAnswer(practice);
+            standStill();
             EXPECT_EQ(answersIn(file), std::vector<std::string>{practice});
             EXPECT_EQ(ownerOf(file), wang);
 
@@ -576,10 +585,10 @@ TEST_F(AccountFileOwnerTest, AnotherStudentsFileCopiedInByAnotherProcessIsKeptOn
     EXPECT_EQ(bytes(fileOf(li)), theirs);
 }
 
-// The open file written in place by another program: first one block of the other student's file (pages of
-// two files, which judged then would be damage), and, once the app has looked, the copy goes on into the file
-// just kept aside, which it ends as the other student's whole file. The kept file is judged again for what it
-// then holds: named and told as another account's, never as damage.
+// The open file written in place by another program: first a block that leaves it no database (judged then,
+// it is damage), and, once the app has looked, the copy goes on into the file just kept aside, which it ends
+// as the other student's whole file. The kept file is judged again for what it then holds: named and told as
+// another account's, never as damage.
 TEST_F(AccountFileOwnerTest, ACopyThatGoesOnIntoTheKeptFileIsNamedAndToldForWhatItEndsAs) {
     const std::string theirs = twoStudentsFiles();
     ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(wang, false));
@@ -588,7 +597,8 @@ TEST_F(AccountFileOwnerTest, ACopyThatGoesOnIntoTheKeptFileIsNamedAndToldForWhat
     {
         const int fd = ::open(file.c_str(), O_WRONLY);
         ASSERT_GE(fd, 0);
-        ASSERT_EQ(::pwrite(fd, theirs.data(), 4096, 0), 4096);
+        const std::string block(4096, 'x');
+        ASSERT_EQ(::pwrite(fd, block.data(), block.size(), 0), 4096);
         ::close(fd);
     }
     std::vector<std::string> waitedFor;

@@ -408,7 +408,17 @@ protected:
         choice->setType("0");
         choice->setValue("A");
         answer->setAnswers({choice});
-        EXPECT_FALSE(ZBPracticeService::saveAnswer(answer));
+        const auto refused = ZBPracticeService::saveAnswer(answer);
+        if (put == Put::movedOver) {
+            // A file moved whole over the open one is judged at once, and the answer lands in the new file.
+            EXPECT_FALSE(refused);
+        } else {
+            // Bytes written into the open file are judged once it has stood still; the answer is kept
+            // meanwhile and lands in the new file.
+            for (double passed = 0; passed < SQLiteDatabaseQueue::defaultStillMoment + 1; passed += 0.5)
+                passTime(0.5);
+            ASSERT_FALSE(keptAside().empty());
+        }
         EXPECT_EQ(setAsideToastsShown(3), anotherAccounts ? std::make_pair(1L, 0L) : std::make_pair(0L, 1L));
 
         const auto aside = keptAside();
@@ -545,8 +555,14 @@ TEST_F(StoredScreensAfterRestartTest, WithNowhereToStoreEveryScreenShowsWhatTheS
 TEST_F(StoredDataAfterRestartTest, AFileWhereOneRecordTableCannotBeMadeLeavesTheSessionInMemory) {
     const std::string path = fileOf(DemoAccounts::student);
     ASSERT_TRUE(NSFileManager::defaultManager().createDirectoryAtPath(AppConfig::documentPath()));
-    rowsOf(path, "create table Blocker (x)");
-    rowsOf(path, "create index ZBNotice on Blocker (x)");
+    {
+        auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(path);
+        ASSERT_TRUE(queue);
+        queue->inDatabase([](SQLiteDatabase& db) {
+            ASSERT_TRUE(db.executeUpdate("create table Blocker (x)"));
+            ASSERT_TRUE(db.executeUpdate("create index ZBNotice on Blocker (x)"));
+        });
+    }
     ASSERT_EQ(namesOf(path, "index"), std::set<std::string>{"ZBNotice"});
 
     delegate_ = launch();
