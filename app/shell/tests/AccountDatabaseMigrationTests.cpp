@@ -358,7 +358,15 @@ TEST(DatabaseRegistry, RegistersOnlyRecordClassesAndReusesOneQueuePerPath) {
     manager.disConnectDatabase(path);
     EXPECT_FALSE(manager.connectionWithClassName("ZBNotice"));
     EXPECT_FALSE(manager.connectionWithClassName("ZBQQGroup"));
-    EXPECT_NE(manager.connectionWithDatabasePath(path), queue);
+    // Still held elsewhere, the file's one connection (it holds the file's lock) is taken again; let go, the
+    // path opens afresh.
+    EXPECT_EQ(manager.connectionWithDatabasePath(path), queue);
+    manager.disConnectDatabase(path);
+    std::weak_ptr<SQLiteDatabaseQueue> dropped = queue;
+    queue.reset();
+    EXPECT_TRUE(dropped.expired());
+    EXPECT_TRUE(manager.connectionWithDatabasePath(path));
+    manager.disConnectDatabase(path);
 }
 
 }  // namespace
