@@ -37,6 +37,17 @@ inline std::string freshBenchPath(const char* name) {
     return path;
 }
 
+// The file the plain side reads and writes: a copy of `path` as it is now, beside it. The store's connection
+// holds its file's lock for its life, so the plain side works on an identical file of its own, where SQLite
+// takes and lets go of its locks for each transaction as a plain program's does.
+inline std::string plainCopyOf(const std::string& path) {
+    const std::string copy = path + ".plain";
+    std::error_code ignored;
+    std::filesystem::remove(copy, ignored);
+    std::filesystem::copy_file(path, copy, ignored);
+    return copy;
+}
+
 // While it lives, the heap keeps what it frees (no trimming of its top, no separate mappings for large
 // blocks), so that both sides of a benchmark run on memory of the same history. On the default heap a side
 // pays page faults for memory the other side (or the untimed making of its data) just handed back to the

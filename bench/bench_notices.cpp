@@ -137,7 +137,7 @@ void BM_FilterStoresASyncVsPreparedInserts(benchmark::State& state) {
     const auto messages = sync(10000);
     const std::string path = freshStore("filter.sqlite");
     sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
+    sqlite3_open(plainCopyOf(path).c_str(), &db);
     interleavedAgainstBaseline(
         state, kRounds,
         [&] {
@@ -161,7 +161,7 @@ void BM_BadgeCountsAndLatestVersionVsRawSQL(benchmark::State& state) {
     ZBIMService::filterMessageWithArray(sync(static_cast<int>(state.range(0))));
     ZBNotice::excuteUpdateWithSql("update ZBNotice set isRead = 1 where Id % 3 = 0");
     sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
+    sqlite3_open(plainCopyOf(path).c_str(), &db);
     Scalar unread(db, "select count(*) from ZBNotice where isRead=0"),
         centre(db, "select count(*) from ZBNotice where mode = '0' and isRead=0"),
         tutoring(db, "select count(*) from ZBNotice where mode = '5' and isRead = 0"),
@@ -195,7 +195,7 @@ void BM_NoticeCentreRowsVsDirectMeasure(benchmark::State& state) {
     const int general = static_cast<int>(state.range(0));
     ZBIMService::filterMessageWithArray(sync(general * 4 / 3 + 1));  // three in four are general notices
     sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
+    sqlite3_open(plainCopyOf(path).c_str(), &db);
     const CGFloat width = UIScreen::mainScreen().bounds().size.width - 46;
     double sink = 0;
     std::size_t oursRows = 0;

@@ -27,6 +27,7 @@
 
 #include "BenchSupport.h"
 #include "Dispatch.h"
+#include "SQLiteDatabase.h"
 #include "UIScreen.h"
 #include "UIWindow.h"
 #include "Value.h"
@@ -97,6 +98,8 @@ std::string setUpStore() {
         ZBPracticeProblemAnswerModel::addUniqueIndex("ZBPracticeAnswerModelIndex",
                                                      {"practiceId", "problemId"});
         ZBPracticeModel::addUniqueIndex("ZBPracticeModelIndex", {"practiceId"});
+        // The store holds its file's lock while it is open: closed while plain SQLite fills it.
+        ZBDatabaseManager::sharedManager().disConnectDatabase(file);
         sqlite3* db = nullptr;
         sqlite3_open(file.c_str(), &db);
         sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
@@ -124,6 +127,8 @@ std::string setUpStore() {
         sqlite3_finalize(insert);
         sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
         sqlite3_close(db);
+        ZBDatabaseManager::sharedManager().registerClasses(
+            {"ZBPracticeProblemAnswerModel", "ZBPracticeModel"}, file);
         return file;
     }();
     return path;
@@ -164,7 +169,7 @@ void BM_StoringAnswerVsPreparedReplace(benchmark::State& state) {
         records.push_back(record);
     }
     sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
+    sqlite3_open(plainCopyOf(path).c_str(), &db);
     sqlite3_stmt* replace = nullptr;
     sqlite3_prepare_v2(db,
                        (std::string("insert or replace into ZBPracticeProblemAnswerModel (") + kColumns +
@@ -220,7 +225,12 @@ void BM_StoringAnswerVsPreparedReplace(benchmark::State& state) {
     };
     // One write of each side outside the timing, then the check that both write the same JSON text.
     ours();
-    const bool sameJSON = storedJSON(db, practiceId, problemIdOf(0)) == jsonOf(itemsOf(0, 1));
+    // Read from the store's file as its bytes are (its connection holds the file's lock).
+    int opened = SQLITE_OK;
+    sqlite3* stored = SQLiteDatabase::openImmutable(path, &opened);
+    const bool sameJSON =
+        opened == SQLITE_OK && storedJSON(stored, practiceId, problemIdOf(0)) == jsonOf(itemsOf(0, 1));
+    sqlite3_close_v2(stored);
     plain();
     oursMs.clear();
     plainMs.clear();
@@ -261,7 +271,7 @@ void BM_RestoringAnswersVsPreparedSelect(benchmark::State& state) {
     const std::string path = setUpStore();
     const std::string practiceId = practiceIdOf(kPractices / 3);
     sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
+    sqlite3_open(plainCopyOf(path).c_str(), &db);
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(
         db,

@@ -79,7 +79,7 @@ void BM_RecordsRefreshVsPreparedStatements(benchmark::State& state) {
     const auto records = makeRecords(kRefreshRecords, "p");
     ZBPracticeHistoryModel::saveModalObjectsInArray(records, true);  // a refresh replaces earlier rows
     sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
+    sqlite3_open(plainCopyOf(path).c_str(), &db);
     const char* sql =
         "insert or replace into ZBPracticeHistoryModel (practiceId, timeStamp, timeString, month, "
         "praticeType, "
@@ -126,7 +126,7 @@ void BM_ListAllByMonthVsOneOrderedQuery(benchmark::State& state) {
     const std::string path = openStore("history-list.sqlite");
     ZBPracticeHistoryModel::saveModalObjectsInArray(makeRecords(records, "r"), true);
     sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
+    sqlite3_open(plainCopyOf(path).c_str(), &db);
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db,
                        "select practiceId, timeStamp, timeString, month, praticeType, subject, totalNum, "

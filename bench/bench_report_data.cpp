@@ -215,7 +215,7 @@ void BM_SingleReportViewModelVsPlain(benchmark::State& state) {
     const std::string path = freshBenchPath("report.sqlite");
     seedReportRows(path);
     sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
+    sqlite3_open(plainCopyOf(path).c_str(), &db);
     std::size_t sink = 0;
     // Twenty view models a round, so that a round is well above the clock's resolution.
     interleavedAgainstBaseline(

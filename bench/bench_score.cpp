@@ -113,7 +113,7 @@ RoundTime baselineTime(const std::string& answer, int round) {
         "subject",   "paperId",       "score",         "realScore", "classAvg", "gradeAvg",  "classRank",
         "gradeRank", "classMaxScore", "gradeMaxScore", "classNum",  "gradeNum", "commentNum"};
     sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
+    sqlite3_open(plainCopyOf(path).c_str(), &db);
     const RoundClock clock;
     const nlohmann::json data = nlohmann::json::parse(answer);
     auto subjectColumnsWithExam = subjectColumns;

@@ -138,7 +138,7 @@ BatchTimes rawBatch(std::vector<PlainExam>& exams) {
     const std::string path = emptyExamFile("raw.sqlite");
     ZBDatabaseManager::sharedManager().disConnectDatabase(path);
     sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
+    sqlite3_open(plainCopyOf(path).c_str(), &db);
     BatchTimes times;
     sqlite3_exec(db, "begin exclusive transaction", nullptr, nullptr, nullptr);
     const double faults = threadPageFaults();
@@ -257,7 +257,7 @@ void BM_ListAllObjectsVsPlainSelect(benchmark::State& state) {
     const std::string path = emptyExamFile("read.sqlite");
     ZBExamModel::saveModelObjectsInArray(makeExams(rows), true);
     sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
+    sqlite3_open(plainCopyOf(path).c_str(), &db);
     // Prepared once and reset after each read, as the store keeps its statements.
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(db, "select * from ZBExamModel", -1, &select, nullptr);

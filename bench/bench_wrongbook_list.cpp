@@ -55,6 +55,8 @@ std::string setUpStore(int perSemester) {
     ZBDatabaseManager::sharedManager().registerClasses({"ZBWQQuestionModel"}, path);
     ZBWQQuestionModel::addUniqueIndex("ZBWQQuestionIndex",
                                       {"subject", "semesterName", "questionId", "examName"});
+    // The store holds its file's lock while it is open: closed while plain SQLite fills it.
+    ZBDatabaseManager::sharedManager().disConnectDatabase(path);
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
@@ -88,6 +90,7 @@ std::string setUpStore(int perSemester) {
     sqlite3_finalize(insert);
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
     sqlite3_close(db);
+    ZBDatabaseManager::sharedManager().registerClasses({"ZBWQQuestionModel"}, path);
     RemoteImageCache::sharedImageCache().storeImage(
         UIImage::imageWithColor(UIColor::colorWithRGB(200, 200, 200), CGSizeMake(600, 300)),
         URLEncode::encodeURL(kPicture), false);
@@ -183,7 +186,7 @@ void BM_WrongQuestionListOpening(benchmark::State& state) {
         if (keptOurs) *keptOurs = std::move(groups);
     };
     sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
+    sqlite3_open(plainCopyOf(path).c_str(), &db);
     // Prepared once and reset after each opening, as the store keeps its statements.
     sqlite3_stmt* query = nullptr;
     sqlite3_prepare_v2(db,
