@@ -186,14 +186,21 @@ void BM_WrongQuestionListOpening(benchmark::State& state) {
         if (keptOurs) *keptOurs = std::move(groups);
     };
     sqlite3* db = nullptr;
-    sqlite3_open(plainCopyOf(path).c_str(), &db);
-    // Prepared once and reset after each opening, as the store keeps its statements.
     sqlite3_stmt* query = nullptr;
-    sqlite3_prepare_v2(db,
-                       "select semesterName, shortName, picture, pictureArrString, cellImageHeight, score, "
-                       "classNum, classScore, classManfen, gradeNum, gradeScore, gradeManfen, timestamp "
-                       "from ZBWQQuestionModel where subject = ? and master = 0 order by Id",
-                       -1, &query, nullptr);
+    // On a copy of the store's file as it is now (the store holds the file locked). Prepared once and reset
+    // after each opening, as the store keeps its statements.
+    auto openPlain = [&] {
+        sqlite3_finalize(query);
+        sqlite3_close(db);
+        sqlite3_open(plainCopyOf(path).c_str(), &db);
+        sqlite3_prepare_v2(
+            db,
+            "select semesterName, shortName, picture, pictureArrString, cellImageHeight, score, "
+            "classNum, classScore, classManfen, gradeNum, gradeScore, gradeManfen, timestamp "
+            "from ZBWQQuestionModel where subject = ? and master = 0 order by Id",
+            -1, &query, nullptr);
+    };
+    openPlain();
     auto plain = [&] {
         sqlite3_bind_text(query, 1, subject.c_str(), -1, SQLITE_TRANSIENT);
         PlainGroups groups;
@@ -253,6 +260,9 @@ void BM_WrongQuestionListOpening(benchmark::State& state) {
     keptOurs = &oursList;
     keptPlain = &plainList;
     ours();
+    // What the openings stored meanwhile (the heights of the pictures shown) is in the copy compared.
+    RunLoop::main().runUntilIdle();
+    openPlain();
     plain();
     RunLoop::main().runUntilIdle();
     sqlite3_finalize(query);
