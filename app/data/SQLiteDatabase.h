@@ -102,7 +102,6 @@ public:
 
 private:
     friend class SQLiteRepeatedUpdate;
-    friend class SQLiteDatabaseQueue;
 
     SQLiteDatabase(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
     // The statement of `sql`, lent to the caller until SQLiteResultSet::release; nullptr (the error

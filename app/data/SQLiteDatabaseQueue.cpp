@@ -216,20 +216,21 @@ void SQLiteDatabaseQueue::lookAtThePath() {
     if (!atThePath_ && now.exists) startJudging(false);
 }
 
-const char* SQLiteDatabaseQueue::refusalToWrite() {
-    if (judging_) return SQLiteDatabase::changedByAnotherWriter;
+bool SQLiteDatabaseQueue::heardAnotherWrite() {
     hear();
     if (heard_ & (bytesWritten | lost)) writtenByAnother_ = true;
-    if (writtenByAnother_) return SQLiteDatabase::changedByAnotherWriter;
+    return writtenByAnother_;
+}
+
+const char* SQLiteDatabaseQueue::refusalToWrite() {
+    if (judging_ || heardAnotherWrite()) return SQLiteDatabase::changedByAnotherWriter;
     if (heard_ & nameChanged) lookAtThePath();
     if (judging_) return SQLiteDatabase::changedByAnotherWriter;
     return atThePath_ ? nullptr : SQLiteDatabase::notAtItsPath;
 }
 
 bool SQLiteDatabaseQueue::beforeWrite() {
-    hear();
-    if (heard_ & (bytesWritten | lost)) writtenByAnother_ = true;
-    return !writtenByAnother_;
+    return !heardAnotherWrite();
 }
 
 void SQLiteDatabaseQueue::afterWrite() {
@@ -244,9 +245,7 @@ void SQLiteDatabaseQueue::afterWrite() {
 }
 
 bool SQLiteDatabaseQueue::afterRead() {
-    hear();
-    if (heard_ & (bytesWritten | lost)) writtenByAnother_ = true;
-    return !writtenByAnother_;
+    return !heardAnotherWrite();
 }
 
 void SQLiteDatabaseQueue::startJudging(bool ownFileWritten) {
@@ -342,9 +341,7 @@ void SQLiteDatabaseQueue::lookWhileJudging() {
 void SQLiteDatabaseQueue::beforeBlock() {
     if (inMemory_) return;
     if (!judging_) {
-        hear();
-        if (heard_ & (bytesWritten | lost)) writtenByAnother_ = true;
-        if (writtenByAnother_)
+        if (heardAnotherWrite())
             startJudging(true);
         else if (heard_ & nameChanged)
             lookAtThePath();

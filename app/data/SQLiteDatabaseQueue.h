@@ -163,6 +163,9 @@ private:
     bool afterRead() override;
     // Reads what happened to the file since the last look into `heard_` (its events, or its stamp).
     void hear();
+    // Hears, and answers whether another program has written the file the connection holds (noted in
+    // `writtenByAnother_` for good).
+    bool heardAnotherWrite();
     // Which file stands at the path now, after a name event.
     void lookAtThePath();
     // The events of the file and its folder: begun with the queue, the watches moved to each file taken.
