@@ -1,8 +1,9 @@
 #pragma once
 // Other processes at a file, for the tests of what the app does while one writes its file: a child that
 // copies bytes into it in pieces with pauses (as a slow `cp` or `dd` does: opened write-only and emptied
-// first), one that holds it open as told until released, and any command (`cp`, `dd`, the SQLite shell)
-// started with its standard input on a pipe.
+// first), one that writes at positions through a read-write descriptor left at the start (as a program
+// writing with `pwrite` does), one that holds it open as told until released, and any command (`cp`, `dd`,
+// the SQLite shell) started with its standard input on a pipe.
 //
 // Threading: the test's thread. A forked child does only what is safe after a fork from a threaded
 // process (open, write, read, nanosleep, _exit); everything it needs is made before the fork.
@@ -41,7 +42,7 @@ public:
     // as a copy opens it; it ends once it has closed the file.
     static std::unique_ptr<OtherProcess> copyInPieces(const std::string& path, const std::string& bytes,
                                                       int pieces, double pause) {
-        return start(path, O_WRONLY | O_CREAT | O_TRUNC, 0, [&](int fd) {
+        return start(path, O_WRONLY | O_CREAT | O_TRUNC, 0, [&](int fd, int, int) {
             const std::size_t piece = (bytes.size() + pieces - 1) / pieces;
             const timespec gap{static_cast<time_t>(pause),
                                static_cast<long>((pause - static_cast<time_t>(pause)) * 1e9)};
@@ -50,6 +51,24 @@ public:
                 const std::size_t size = std::min(piece, bytes.size() - at);
                 if (::write(fd, bytes.data() + at, size) != static_cast<ssize_t>(size)) ::_exit(2);
             }
+        });
+    }
+    // Opens the file read-write without emptying it and writes the `size` bytes of `bytes` from `at` at their
+    // position (`waitUntilWrittenOnce` tells when), then, once released, all of `bytes` at their positions,
+    // and cuts the file to their size: its descriptor's offset stays at the start all along.
+    static std::unique_ptr<OtherProcess> writingAtPositions(const std::string& path, const std::string& bytes,
+                                                            std::size_t at, std::size_t size) {
+        return start(path, O_RDWR, 0, [&](int fd, int hold, int ready) {
+            at = std::min(at, bytes.size());
+            size = std::min(size, bytes.size() - at);
+            if (::pwrite(fd, bytes.data() + at, size, static_cast<off_t>(at)) != static_cast<ssize_t>(size))
+                ::_exit(2);
+            if (::write(ready, "w", 1) != 1) ::_exit(3);
+            char ignored = 0;
+            while (::read(hold, &ignored, 1) > 0) {
+            }
+            if (::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) ::_exit(2);
+            if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) ::_exit(2);
         });
     }
     // Holds the file open with `flags`, its offset at `offset`, until released.
@@ -82,6 +101,11 @@ public:
     }
 
     pid_t pid() const { return pid_; }
+    // Waits until a child writing at positions has written its first part.
+    bool waitUntilWrittenOnce() {
+        char said = 0;
+        return ready_ >= 0 && ::read(ready_, &said, 1) == 1 && said == 'w';
+    }
     // Waits until the child has the file open (a child that could not open it counts as done).
     bool waitUntilOpened() {
         char said = 0;
@@ -144,7 +168,7 @@ private:
             if (offset > 0) ::lseek(fd, offset, SEEK_SET);
             if (::write(ready[1], "o", 1) != 1) ::_exit(3);
             if constexpr (!std::is_same_v<Write, std::nullptr_t>) {
-                write(fd);
+                write(fd, hold[0], ready[1]);
             } else {
                 char ignored = 0;
                 while (::read(hold[0], &ignored, 1) > 0) {

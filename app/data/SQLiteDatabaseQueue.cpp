@@ -43,10 +43,17 @@ struct ActiveScope {
 }  // namespace
 
 std::shared_ptr<SQLiteDatabaseQueue> SQLiteDatabaseQueue::databaseQueueWithPath(const std::string& path,
-                                                                                Watch watch) {
-    auto db = SQLiteDatabase::open(path);
-    if (!db) return nullptr;
-    return std::shared_ptr<SQLiteDatabaseQueue>(new SQLiteDatabaseQueue(path, std::move(db), false, watch));
+                                                                                Watch watch,
+                                                                                double lockWait) {
+    bool held = false;
+    auto db = SQLiteDatabase::open(path, lockWait, &held);
+    if (!db && !held) return nullptr;
+    std::shared_ptr<SQLiteDatabaseQueue> queue(new SQLiteDatabaseQueue(path, std::move(db), false, watch));
+    if (!queue->db_) return nullptr;  // no database in memory to stand in (logged)
+    // The looks begin once the queue can be reached from them.
+    std::lock_guard<std::mutex> lock(queue->mutex_);
+    queue->scheduleLook();
+    return queue;
 }
 
 std::shared_ptr<SQLiteDatabaseQueue> SQLiteDatabaseQueue::databaseQueueInMemory(const std::string& path) {
@@ -63,7 +70,13 @@ SQLiteDatabaseQueue::SQLiteDatabaseQueue(std::string path, std::unique_ptr<SQLit
         return;
     }
     if (watch == Watch::events) listenToTheFile();
-    take(std::move(db));
+    if (db) {
+        take(std::move(db));
+        return;
+    }
+    // Held by another program: nothing of the file is read until it is judged.
+    watchThePath();
+    startJudging(Judgement::heldAtOpen);
 }
 
 void SQLiteDatabaseQueue::listenToTheFile() {
@@ -111,7 +124,7 @@ void SQLiteDatabaseQueue::take(std::unique_ptr<SQLiteDatabase> db) {
     heldDevice_ = stamp_.device;
     heldInode_ = stamp_.inode;
     atThePath_ = true;
-    writtenByAnother_ = judging_ = removeOwnJournal_ = false;
+    writtenByAnother_ = judging_ = removeOwnJournal_ = heldAtOpen_ = false;
 }
 
 void SQLiteDatabaseQueue::setReplacedFileOpener(ReplacedFileOpener opener) {
@@ -213,7 +226,7 @@ void SQLiteDatabaseQueue::lookAtThePath() {
     atThePath_ = now.isSameFile(stamp_);
     // Another file in its place: the connection's own file is no longer the app's; what stands at the path
     // is judged. Nothing there: the connection keeps its file, whose writes wait for it to come back.
-    if (!atThePath_ && now.exists) startJudging(false);
+    if (!atThePath_ && now.exists) startJudging(Judgement::anotherFilePut);
 }
 
 bool SQLiteDatabaseQueue::heardAnotherWrite() {
@@ -248,29 +261,43 @@ bool SQLiteDatabaseQueue::afterRead() {
     return !heardAnotherWrite();
 }
 
-void SQLiteDatabaseQueue::startJudging(bool ownFileWritten) {
+void SQLiteDatabaseQueue::startJudging(Judgement why) {
     if (judging_) return;
-    if (ownFileWritten)
-        QLOG_WARN("Database: " + path_ +
-                  " was written by another program; nothing more is read from it, and it is judged once it "
-                  "stands still");
-    else
-        QLOG_WARN("Database: another file was put at " + path_ + "; it is judged once it stands still");
+    const bool ownFileWritten = why == Judgement::ownFileWritten;
+    switch (why) {
+        case Judgement::ownFileWritten:
+            QLOG_WARN("Database: " + path_ +
+                      " was written by another program; nothing more is read from it, and it is judged once "
+                      "it stands still");
+            break;
+        case Judgement::anotherFilePut:
+            QLOG_WARN("Database: another file was put at " + path_ + "; it is judged once it stands still");
+            break;
+        case Judgement::heldAtOpen:
+            QLOG_WARN(
+                "Database: " + path_ +
+                " is held by another program; what is written meanwhile is kept, and the file is judged "
+                "and taken once that program lets go of it");
+            break;
+    }
     auto standIn = SQLiteDatabase::openInMemory(path_ + " (standing in while the file is judged)");
     if (!standIn) return;
-    db_->setFileGuard(nullptr);
-    db_->refuseFile();
+    if (db_) {
+        db_->setFileGuard(nullptr);
+        db_->refuseFile();
+    }
     // Kept until the judgement: a block may still hold it, and the connection's own file stays locked
     // against other SQLite connections meanwhile.
     held_ = std::move(db_);
     db_ = std::move(standIn);
+    heldAtOpen_ = why == Judgement::heldAtOpen;
     db_->setFileGuard(this);
     removeOwnJournal_ = ownFileWritten;
-    // A file put whole at the path (moved there) is judged at the next look when no process is writing it;
-    // one written in place waits for the moment.
+    // A file put whole at the path (moved there), or held by another program, is judged at the next look when
+    // no process is writing it nor holds its lock; one written in place waits for the moment.
     mustStandStill_ = ownFileWritten;
     judging_ = true;
-    if (!ownFileWritten) {
+    if (why == Judgement::anotherFilePut) {
         // From now on the events are of the file at the path.
         watchThePath();
         hear();
@@ -278,7 +305,6 @@ void SQLiteDatabaseQueue::startJudging(bool ownFileWritten) {
     heard_ = 0;
     judged_ = FileStamp::of(path_);
     stillSince_ = Clock::current().now();
-    scheduleLook();
 }
 
 void SQLiteDatabaseQueue::judgeIfStill(bool atClose) {
@@ -312,6 +338,9 @@ void SQLiteDatabaseQueue::judgeIfStill(bool atClose) {
             QLOG_ERROR("Database: cannot remove " + journal +
                        ", the journal of the file another program wrote");
     }
+    // Another program in a transaction on it (the SQLite shell): its bytes may be half written, and its
+    // journal is its own. Judged once it lets go.
+    if (!ZBDatabaseManager::otherLockHoldersOf(path_).empty()) return;
     auto fresh = replacedFileOpener_ ? replacedFileOpener_(path_) : SQLiteDatabase::open(path_, 0);
     // Logged by the opener; tried again at the next look.
     if (!fresh) return;
@@ -321,39 +350,60 @@ void SQLiteDatabaseQueue::judgeIfStill(bool atClose) {
 }
 
 void SQLiteDatabaseQueue::scheduleLook() {
-    if (lookScheduled_) return;
+    if (inMemory_) return;
+    const double now = Clock::current().now();
+    // One on its way already, unless it can no longer come: its clock was replaced (a test's manual clock
+    // drops what is scheduled on it as it ends), or it is long overdue.
+    if (lookScheduled_ && now <= lookDueAt_ + 4 * lookInterval && now >= lookDueAt_ - 2 * lookInterval)
+        return;
     lookScheduled_ = true;
+    lookDueAt_ = now + lookInterval;
+    const unsigned long long generation = ++lookGeneration_;
     std::weak_ptr<SQLiteDatabaseQueue> weakSelf = weak_from_this();
-    DispatchQueue::global()->after(0.5, [weakSelf] {
-        if (auto self = weakSelf.lock()) self->lookWhileJudging();
+    DispatchQueue::global()->after(lookInterval, [weakSelf, generation] {
+        if (auto self = weakSelf.lock()) self->lookAgain(generation);
     });
 }
 
-void SQLiteDatabaseQueue::lookWhileJudging() {
-    std::lock_guard<std::mutex> lock(mutex_);
+void SQLiteDatabaseQueue::lookAgain(unsigned long long generation) {
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock) {
+        // A block runs, and looks as it ends; this look comes again rather than wait for it (its caller may
+        // be waiting for this thread's clock).
+        std::weak_ptr<SQLiteDatabaseQueue> weakSelf = weak_from_this();
+        DispatchQueue::global()->after(lookInterval, [weakSelf, generation] {
+            if (auto self = weakSelf.lock()) self->lookAgain(generation);
+        });
+        return;
+    }
+    if (generation != lookGeneration_) return;
     lookScheduled_ = false;
-    if (!judging_) return;
     ActiveScope scope(this);
-    judgeIfStill();
-    if (judging_) scheduleLook();
+    lookAtTheFile();
+    scheduleLook();
 }
 
-void SQLiteDatabaseQueue::beforeBlock() {
-    if (inMemory_) return;
+void SQLiteDatabaseQueue::lookAtTheFile() {
     if (!judging_) {
         if (heardAnotherWrite())
-            startJudging(true);
+            startJudging(Judgement::ownFileWritten);
         else if (heard_ & nameChanged)
             lookAtThePath();
     }
     if (judging_) judgeIfStill();
+}
+
+void SQLiteDatabaseQueue::beforeBlock() {
+    if (inMemory_) return;
+    lookAtTheFile();
+    scheduleLook();
     db_->clearFileFindings();
 }
 
 void SQLiteDatabaseQueue::afterBlock() {
     if (inMemory_ || judging_) return;
     // Another program's bytes met by a read or a write of the block, or a file SQLite found no database.
-    if (writtenByAnother_ || db_->metDamagedFile()) startJudging(true);
+    if (writtenByAnother_ || db_->metDamagedFile()) startJudging(Judgement::ownFileWritten);
 }
 
 bool SQLiteDatabaseQueue::holdsTheFileAtItsPath() const {

@@ -24,6 +24,15 @@
 // it having been removed first (played into another's file it would mix the two), and the writes kept on
 // the queue are done in what is taken. A file SQLite finds no database, or damaged, is judged the same way.
 //
+// A file another program holds (its SQLite lock: a shell in a transaction) as the queue opens it, longer
+// than the open's wait, takes the same road: the blocks run on the stand-in and their refused writes are
+// kept, and the file is judged once that program lets go of it (a lawful SQLite writer may have changed it;
+// this account's own, whole, is taken as it is). No file is judged while another program holds its lock.
+//
+// The queue looks at the file every half second on the app's clock for its whole life, off the caller's
+// thread, also while no block runs: another program's write is heard while the app sits idle, and the
+// judgement is done before the next block needs the file.
+//
 // A file or folder replaced at the path (another file moved or copied into the name, the folder swapped for
 // a copy of itself) is followed the same way: what stands at the path is judged once it stands still, and
 // taken. While the file the connection holds is not at its path, its writes are refused (they would go to a
@@ -65,10 +74,12 @@ public:
     // How the queue hears of other programs' writes: from the system's events of the file and its folder
     // (the default; where none can be had, the stamp is used), or from the file's stamp.
     enum class Watch { events, stamp };
-    // nullptr when the file cannot be opened, is not a database, or another program holds its lock for
-    // longer than SQLiteDatabase::lockWaitAtSignIn (logged).
-    static std::shared_ptr<SQLiteDatabaseQueue> databaseQueueWithPath(const std::string& path,
-                                                                      Watch watch = Watch::events);
+    // nullptr when the file cannot be opened or is not a database (logged). When another program holds its
+    // lock for longer than `lockWait` seconds, a queue waiting for the file (`isJudgingAFile`), judged and
+    // taken once that program lets go.
+    static std::shared_ptr<SQLiteDatabaseQueue> databaseQueueWithPath(
+        const std::string& path, Watch watch = Watch::events,
+        double lockWait = SQLiteDatabase::lockWaitAtSignIn);
     // A database in memory in place of the file at `path`; nullptr (logged) when none can be made.
     static std::shared_ptr<SQLiteDatabaseQueue> databaseQueueInMemory(const std::string& path);
     ~SQLiteDatabaseQueue();
@@ -90,6 +101,9 @@ public:
     unsigned filesTaken() const { return filesTaken_; }
     // Whether a file is waiting to be judged (the blocks run on the stand-in meanwhile).
     bool isJudgingAFile() const { return judging_; }
+    // Whether the file waiting to be judged is one another program held as the queue opened it (and no file
+    // has been taken since).
+    bool waitsForAFileHeldAtOpen() const { return judging_ && heldAtOpen_; }
     // Whether the queue's connection holds the file that stands at the path now (not in memory, not judging
     // one): another connection to that file in this process would only wait for this one's lock.
     bool holdsTheFileAtItsPath() const;
@@ -122,15 +136,7 @@ public:
     std::size_t pendingCount() const;
     // The records the kept writes carry, in the order they were kept.
     std::vector<std::shared_ptr<const ModelObject>> pendingRecords() const;
-    // Runs a block doing the kept writes (again once in the file taken when that block found the open one
-    // changed or damaged). True when none is left.
-    bool writePendingNow();
-
-private:
-    SQLiteDatabaseQueue(std::string path, std::unique_ptr<SQLiteDatabase> db, bool inMemory,
-                        Watch watch = Watch::stamp);
-    bool transaction(bool exclusive, const std::function<void(SQLiteDatabase&, bool&)>& block);
-    // The file at the path as one stat sees it: which file it is and when it last changed.
+    // A file as one stat sees it: which file it is and when it last changed.
     struct FileStamp {
         bool exists = false;
         unsigned long long device = 0, inode = 0;
@@ -141,21 +147,39 @@ private:
         }
         bool operator==(const FileStamp&) const = default;
     };
+
+    // Runs a block doing the kept writes (again once in the file taken when that block found the open one
+    // changed or damaged). True when none is left.
+    bool writePendingNow();
+
+private:
+    // `db` nullptr: the file is held by another program, and waits to be judged.
+    SQLiteDatabaseQueue(std::string path, std::unique_ptr<SQLiteDatabase> db, bool inMemory,
+                        Watch watch = Watch::stamp);
+    bool transaction(bool exclusive, const std::function<void(SQLiteDatabase&, bool&)>& block);
     // With the lock held, before and after a block: starts the judgement of a file another program wrote
     // or put at the path, and judges one that has stood still.
     void beforeBlock();
     void afterBlock();
+    // With the lock held: what happened to the file since the last look, and the judgement it leads to.
+    void lookAtTheFile();
     // Takes `db` as the connection to the file at the path (guarded and watched).
     void take(std::unique_ptr<SQLiteDatabase> db);
+    // Why a file waits to be judged: the connection's own was written by another program; another file was
+    // put at the path; another program held the file as the queue opened it (the queue has no connection
+    // to it).
+    enum class Judgement { ownFileWritten, anotherFilePut, heldAtOpen };
     // Lets go of the file: from now on the blocks run on the stand-in until the file at the path is judged.
-    // `ownFileWritten`: the file is the connection's own, written by another program.
-    void startJudging(bool ownFileWritten);
+    // The one road every file the queue does not hold as its own takes to be taken.
+    void startJudging(Judgement why);
     // Judges the file at the path when it has stood still (`atClose`: now, when no process writes it), and
     // takes what the owner answers.
     void judgeIfStill(bool atClose = false);
-    // A look while judging, every half second on the app's clock, until the file is taken.
+    // The look every half second on the app's clock, for the queue's life (`generation`: a look scheduled
+    // again replaces the one before).
+    static constexpr double lookInterval = 0.5;
     void scheduleLook();
-    void lookWhileJudging();
+    void lookAgain(unsigned long long generation);
     // SQLiteFileGuard, with the lock held.
     const char* refusalToWrite() override;
     bool beforeWrite() override;
@@ -187,7 +211,10 @@ private:
     FileStamp judged_;                      // the file at the path as last seen while judging
     double stillSince_ = 0;                 // when it last changed (app clock)
     double stillMoment_ = defaultStillMoment;
+    std::atomic<bool> heldAtOpen_{false};  // the file waiting is one another program held at the open
     bool lookScheduled_ = false;
+    double lookDueAt_ = 0;                   // when the scheduled look falls due (app clock)
+    unsigned long long lookGeneration_ = 0;  // the scheduled look's; an older one does nothing
     // The inotify descriptor, kept for the queue's life rather than made per look (bench_store
     // `BM_SaveModelObjectsInArrayVsRawLoop` and the system calls per block in bench/README.md); -1: the
     // stamp is looked at instead.

@@ -244,7 +244,7 @@ std::unique_ptr<SQLiteDatabase> openReplacedAccountFile(const std::string& path,
     // Judged once a copy into it is done (ZBDatabaseManager::setAsideIfJudged); a copy that goes on into the
     // kept file gets that file judged again, by the same rule.
     const ZBDatabaseManager::Judged judged = ZBDatabaseManager::sharedManager().setAsideIfJudged(
-        path, [&](const std::string& file) { return reasonToSetAside(file, userId); });
+        path, [userId](const std::string& file) { return reasonToSetAside(file, userId); });
     const std::optional<ZBDatabaseManager::Aside> why = judged.why;
     const std::string& aside = judged.keptAs;
     if (why) {
@@ -258,6 +258,10 @@ std::unique_ptr<SQLiteDatabase> openReplacedAccountFile(const std::string& path,
     }
     auto db = SQLiteDatabase::open(path, 0);
     if (db) prepareAccountFile(*db, userId);
+    // Taken as it is: what the screens show came from the stand-in while it was judged; they read again.
+    if (db && !why)
+        NSNotificationCenter::defaultCenter().post(ZBDataBaseUtility::accountFileTakenNotification, nullptr,
+                                                   Value::dictionary({{"path", Value(path)}}));
     if (why) {
         // An emptied file is told as a damaged one is: what it held is gone from this file.
         NSNotificationCenter::defaultCenter().post(
@@ -351,6 +355,11 @@ ZBDataBaseUtility::SetUp ZBDataBaseUtility::setUpAccountDatabase(const std::stri
     std::shared_ptr<SQLiteDatabaseQueue> queue = opened.queue;
     bool prepared = false;
     if (queue) queue->inDatabase([&](SQLiteDatabase& db) { prepared = prepareAccountFile(db, userId); });
+    // A file waiting to be judged (another program holds it) is prepared as it is taken.
+    if (queue && !prepared && queue->isJudgingAFile()) {
+        prepared = true;
+        setUp.heldByAnother = queue->waitsForAFileHeldAtOpen();
+    }
     if (prepared) {
         queue->setReplacedFileOpener(
             [userId](const std::string& file) { return openReplacedAccountFile(file, userId); });

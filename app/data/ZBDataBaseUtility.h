@@ -18,6 +18,10 @@
 // that cannot be set aside (its folder cannot be written) is neither read nor written: the store operations
 // run on an empty database and their writes are refused until it can be.
 //
+// A file another program holds (its SQLite lock, a shell in a transaction) longer than the sign-in's wait is
+// not one that cannot be made: the queue stands in for it, keeps what is written and judges and takes it,
+// by the same opener, once that program lets go (SetUp::heldByAnother tells it at the set-up).
+//
 // When the file cannot be made or opened, or gets no tables (a read-only container, a full disk), the
 // session runs on a database in memory: every record class is bound, and nothing is kept past it; the next
 // set-up tries the file again. A user id becomes part of a file name only when it is 1 to 64 of
@@ -46,12 +50,18 @@ public:
     static constexpr const char* accountFileSetAsideNotification =
         "账号的本地数据库文件被换掉，已移开并重新建立";
 
+    // Posted (userInfo "path") when the open account file's queue takes, as this account's own, a file it
+    // judged (another program held it at the sign-in, or wrote it and it is still this account's, whole):
+    // what the screens showed meanwhile came from the empty database standing in for it; they read again.
+    static constexpr const char* accountFileTakenNotification = "账号的本地数据库文件经检查后已重新接上";
+
     // How a set-up went, for the person to be told.
     struct SetUp {
         bool bound = false;            // the record classes are bound (to the file, or to memory)
         bool inMemory = false;         // the file could not serve: nothing of this session is kept
         std::string movedAside;        // where a damaged or another account's file went; "" when none was
         bool anotherAccounts = false;  // the file moved aside named another account (else it was damaged)
+        bool heldByAnother = false;  // another program holds the file: what is done is kept until it lets go
     };
     // Opens, registers and migrates the account's database. A file that is no database any more, or is
     // another account's, is moved aside and a new one made (ZBDatabaseManager's

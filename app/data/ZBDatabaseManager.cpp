@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,6 +88,11 @@ bool ZBDatabaseManager::setUserVersion(int version, const std::string& dbPath) {
 }
 
 std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::connectionWithDatabasePath(const std::string& path) {
+    return connectionWithDatabasePath(path, SQLiteDatabase::lockWaitAtSignIn);
+}
+
+std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::connectionWithDatabasePath(const std::string& path,
+                                                                                   double lockWait) {
     const std::string key = MD5(path);
     std::unique_lock lock(mutex_);
     auto found = connectionPool_.find(key);
@@ -96,7 +102,8 @@ std::shared_ptr<SQLiteDatabaseQueue> ZBDatabaseManager::connectionWithDatabasePa
         return connectionPool_[key] = std::exchange(ahead_, nullptr);
     }
     if (auto live = heldElsewhere(key)) return connectionPool_[key] = live;
-    auto queue = SQLiteDatabaseQueue::databaseQueueWithPath(path);
+    auto queue =
+        SQLiteDatabaseQueue::databaseQueueWithPath(path, SQLiteDatabaseQueue::Watch::events, lockWait);
     // A failed open is not kept: the next call tries again.
     if (queue) {
         connectionPool_[key] = queue;
@@ -258,8 +265,8 @@ bool looksUnfinished(const std::string& path) {
 }
 
 // Whether the descriptor `fd` of the process `process` writes in sequence: open write-only, or read-write
-// with its offset moved past the start ("pos" and "flags", octal, in its fdinfo).
-bool writesInSequence(const std::string& process, const std::string& fd) {
+// with its offset moved past the start ("pos" and "flags", octal, in its fdinfo); `any`: open for writing.
+bool writesInSequence(const std::string& process, const std::string& fd, bool any) {
     std::FILE* info = std::fopen(("/proc/" + process + "/fdinfo/" + fd).c_str(), "re");
     if (!info) return false;
     long long position = 0;
@@ -272,11 +279,11 @@ bool writesInSequence(const std::string& process, const std::string& fd) {
     }
     std::fclose(info);
     const unsigned int access = flags & O_ACCMODE;
-    return flagsRead && (access == O_WRONLY || (access == O_RDWR && position > 0));
+    return flagsRead && (access == O_WRONLY || (access == O_RDWR && (any || position > 0)));
 }
 }  // namespace
 
-std::vector<long> ZBDatabaseManager::otherWritersOf(const std::string& path) {
+std::vector<long> ZBDatabaseManager::otherWritersOf(const std::string& path, bool anyWriter) {
     std::vector<long> writers;
     struct stat file {};
     if (::stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return writers;
@@ -296,7 +303,7 @@ std::vector<long> ZBDatabaseManager::otherWritersOf(const std::string& path) {
             if (::stat((descriptorsPath + "/" + fd->d_name).c_str(), &target) != 0 ||
                 target.st_dev != file.st_dev || target.st_ino != file.st_ino)
                 continue;
-            if (writesInSequence(process->d_name, fd->d_name)) {
+            if (writesInSequence(process->d_name, fd->d_name, anyWriter)) {
                 writers.push_back(id);
                 break;
             }
@@ -305,6 +312,53 @@ std::vector<long> ZBDatabaseManager::otherWritersOf(const std::string& path) {
     }
     ::closedir(processes);
     return writers;
+}
+
+std::vector<long> ZBDatabaseManager::otherLockHoldersOf(const std::string& path) {
+    std::vector<long> holders;
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return holders;
+    std::FILE* locks = std::fopen("/proc/locks", "re");
+    if (!locks) return holders;
+    // SQLite's locks of a file lie in the bytes from the "pending" byte at 1 GiB on (the pending and
+    // reserved bytes, then the shared range).
+    constexpr unsigned long long sqliteLocksFrom = 0x40000000ULL, sqliteLocksTo = sqliteLocksFrom + 512;
+    const long self = ::getpid();
+    char line[512];
+    while (std::fgets(line, sizeof line, locks)) {
+        // "1: POSIX  ADVISORY  WRITE 10928 fe:00:10953518 1073741825 1073741825"; a waiter's line has "->"
+        // after the number, and holds nothing yet.
+        char kind[16] = {}, mode[16] = {}, access[16] = {}, end[32] = {};
+        long process = 0;
+        unsigned int deviceMajor = 0, deviceMinor = 0;
+        unsigned long long inode = 0, start = 0;
+        if (std::sscanf(line, "%*d: %15s %15s %15s %ld %x:%x:%llu %llu %31s", kind, mode, access, &process,
+                        &deviceMajor, &deviceMinor, &inode, &start, end) != 9 ||
+            std::strcmp(kind, "->") == 0)
+            continue;
+        if (process == self || deviceMajor != major(file.st_dev) || deviceMinor != minor(file.st_dev) ||
+            inode != file.st_ino)
+            continue;
+        const unsigned long long last =
+            std::strcmp(end, "EOF") == 0 ? ~0ULL : std::strtoull(end, nullptr, 10);
+        if (last < sqliteLocksFrom || start >= sqliteLocksTo) continue;
+        if (std::find(holders.begin(), holders.end(), process) == holders.end()) holders.push_back(process);
+    }
+    std::fclose(locks);
+    return holders;
+}
+
+bool ZBDatabaseManager::waitForLockHolders(const std::string& path, double seconds) {
+    using std::chrono::steady_clock;
+    const steady_clock::time_point deadline =
+        steady_clock::now() +
+        std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(seconds));
+    // No event tells of a lock let go: looked at every twentieth of a second.
+    while (!otherLockHoldersOf(path).empty()) {
+        if (steady_clock::now() >= deadline) return false;
+        ::poll(nullptr, 0, 50);
+    }
+    return true;
 }
 
 ZBDatabaseManager::Writers ZBDatabaseManager::waitForOtherWriters(const std::string& path) {
@@ -383,17 +437,127 @@ ZBDatabaseManager::Judged ZBDatabaseManager::setAsideIfJudged(const std::string&
         }
     }
     judged.keptAs = keptOnce(path, kept);
+    follow(path, judged.keptAs, *judged.why, judge);
     return judged;
+}
+
+struct ZBDatabaseManager::KeptFiles : std::enable_shared_from_this<KeptFiles> {
+    struct Followed {
+        std::string path, kept;
+        Aside why;
+        Judge judge;
+        SQLiteDatabaseQueue::FileStamp stamp;
+        bool changed = false;  // since it was last judged
+        double changedAt = 0;  // app clock
+    };
+    std::mutex mutex;
+    std::vector<Followed> followed;
+    bool lookScheduled = false;
+    double lookDueAt = 0;
+    unsigned long long lookGeneration = 0;  // the scheduled look's; an older one does nothing
+
+    void add(Followed file) {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto same = std::find_if(followed.begin(), followed.end(),
+                                       [&](const Followed& other) { return other.kept == file.kept; });
+        if (same != followed.end())
+            *same = std::move(file);
+        else
+            followed.push_back(std::move(file));
+        scheduleLook();
+    }
+    // With the lock held.
+    void scheduleLook() {
+        if (followed.empty()) return;
+        const double now = Clock::current().now();
+        // One on its way already, unless it can no longer come (its clock was replaced: a test's manual
+        // clock drops what is scheduled on it as it ends).
+        if (lookScheduled && now <= lookDueAt + 2 && now >= lookDueAt - 1) return;
+        lookScheduled = true;
+        lookDueAt = now + 0.5;
+        const unsigned long long generation = ++lookGeneration;
+        std::weak_ptr<KeptFiles> weakSelf = weak_from_this();
+        DispatchQueue::global()->after(0.5, [weakSelf, generation] {
+            if (auto self = weakSelf.lock()) self->look(generation);
+        });
+    }
+    void look(unsigned long long generation) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (generation != lookGeneration) return;
+        lookScheduled = false;
+        const double now = Clock::current().now();
+        for (auto file = followed.begin(); file != followed.end();)
+            file = lookAt(*file, now) ? std::next(file) : followed.erase(file);
+        scheduleLook();
+    }
+    // False once the file is no longer followed.
+    static bool lookAt(Followed& file, double now) {
+        const SQLiteDatabaseQueue::FileStamp stamp = SQLiteDatabaseQueue::FileStamp::of(file.kept);
+        if (!stamp.exists) return false;
+        if (!(stamp == file.stamp)) {
+            file.stamp = stamp;
+            file.changed = true;
+            file.changedAt = now;
+            return true;
+        }
+        if (file.changed) {
+            if (now - file.changedAt < SQLiteDatabaseQueue::defaultStillMoment) return true;
+            if (!otherWritersOf(file.kept).empty()) {
+                file.changedAt = now;
+                return true;
+            }
+            judgeAgain(file);
+        }
+        // Nobody can write it any more: it stays as it is now.
+        return !otherWritersOf(file.kept, true).empty();
+    }
+    static void judgeAgain(Followed& file) {
+        file.changed = false;
+        const std::optional<Aside> now = file.judge(file.kept);
+        if (now && *now != file.why) {
+            if (std::string renamed = moveToKeptName(file.kept, file.path, *now); !renamed.empty()) {
+                QLOG_WARN("Database: " + file.kept +
+                          ", kept aside, was written on by another program; kept as " + renamed +
+                          " for what it holds now");
+                file.kept = renamed;
+                file.why = *now;
+            }
+        }
+        file.kept = keptOnce(file.path, file.kept);
+        file.stamp = SQLiteDatabaseQueue::FileStamp::of(file.kept);
+    }
+};
+
+void ZBDatabaseManager::follow(const std::string& path, const std::string& kept, Aside why,
+                               const Judge& judge) {
+    if (kept.empty() || !judge) return;
+    std::shared_ptr<KeptFiles> files;
+    {
+        std::unique_lock lock(mutex_);
+        if (!keptFiles_) keptFiles_ = std::make_shared<KeptFiles>();
+        files = keptFiles_;
+    }
+    files->add({path, kept, why, judge, SQLiteDatabaseQueue::FileStamp::of(kept)});
 }
 
 ZBDatabaseManager::Opened ZBDatabaseManager::connectionReplacingDamagedFile(const std::string& path,
                                                                             const FileCheck& setAside) {
     // Judged before SQLite opens it for writing, which would take up a journal or log lying beside it.
-    const Judge judge = [&](const std::string& file) -> std::optional<Aside> {
+    // Kept for the kept file's later looks: it holds what it needs.
+    const Judge judge = [setAside](const std::string& file) -> std::optional<Aside> {
         if (isDamagedDatabase(file)) return Aside::damaged;
         if (setAside && isPlainFile(file) && setAside(file)) return Aside::anotherAccount;
         return std::nullopt;
     };
+    // Another program in a transaction on it: what it holds is judged once it lets go, here when that is
+    // soon, or else by the queue, which waits for it.
+    if (!waitForLockHolders(path, SQLiteDatabase::lockWaitAtSignIn)) {
+        QLOG_WARN("Database: " + path +
+                  " is held by another program; it is judged once that program lets go");
+        Opened opened;
+        opened.queue = connectionWithDatabasePath(path, 0);
+        return opened;
+    }
     const Judged judged = setAsideIfJudged(path, judge, [&] {
         disConnectDatabase(path);
         std::shared_ptr<SQLiteDatabaseQueue> ahead;  // closed outside the lock, before the file moves

@@ -35,11 +35,17 @@ public:
     bool setUserVersion(int version, const std::string& dbPath);
     // The file's queue from the pool, opened on first use (or the one opened ahead for it, or one still
     // held elsewhere that holds the file at the path); nullptr when the file cannot be opened.
+    // Another program's lock is waited for at most `lockWait` seconds (SQLiteDatabase::lockWaitAtSignIn);
+    // held longer, the queue waits for the file (SQLiteDatabaseQueue::databaseQueueWithPath).
     std::shared_ptr<SQLiteDatabaseQueue> connectionWithDatabasePath(const std::string& path);
+    std::shared_ptr<SQLiteDatabaseQueue> connectionWithDatabasePath(const std::string& path, double lockWait);
     // As connectionWithDatabasePath, and when the file is there but is no database any more (cut short,
     // overwritten), or `setAside` judges it another account's, it is moved aside (setAsideIfJudged, named for
-    // which of the two) and a new empty database is made in its place. The answer's `movedTo` names where the
-    // file went (empty when nothing was moved), and `damaged` whether it went for being no database.
+    // which of the two) and a new empty database is made in its place. A file another program holds (its
+    // SQLite lock) is judged only once it is let go: waited for at most SQLiteDatabase::lockWaitAtSignIn, and
+    // held longer, the queue answered waits for it and judges it then, by its replaced-file opener. The
+    // answer's `movedTo` names where the file went (empty when nothing was moved), and `damaged` whether it
+    // went for being no database.
     struct Opened {
         std::shared_ptr<SQLiteDatabaseQueue> queue;
         std::string movedTo;
@@ -77,7 +83,12 @@ public:
     // holds the file open) and moves it aside as moveAside does. A writer that opened it between the
     // look and the move goes on writing into the kept file: that one is waited for too, and the kept file
     // judged again, renamed for what it then holds, and only then compared with those kept before. `why` is
-    // the last judgement.
+    // the last judgement. A writer that goes on writing the kept file later (one holding it open read-write
+    // at its start, writing at positions, which otherWritersOf cannot tell from an idle SQLite connection) is
+    // followed: while any other process holds the kept file open for writing, it is looked at every half
+    // second on the app's clock, and once it has changed and then stood still (no process writing it in
+    // sequence), it is judged again by `judge`, renamed for what it then holds and compared again with those
+    // kept before, so that one content is kept once, under its true name. `judge` is kept for that.
     Judged setAsideIfJudged(const std::string& path, const Judge& judge,
                             const std::function<void()>& beforeTheMove = nullptr);
 
@@ -86,7 +97,16 @@ public:
     // database connection (the SQLite shell, another program's) holds it read-write and writes at
     // positions, its offset staying at the start: it is no copy, and is not counted. Read from the system's
     // tables (/proc); processes of other users are not seen.
-    static std::vector<long> otherWritersOf(const std::string& path);
+    // `anyWriter`: also those holding it open read-write at its start (a database connection, or a program
+    // writing at positions).
+    static std::vector<long> otherWritersOf(const std::string& path, bool anyWriter = false);
+    // The processes other than this one that hold a SQLite lock of the file (a connection in a transaction:
+    // the SQLite shell's `begin immediate`, or a read under way), read from the system's table of locks
+    // (/proc/locks); none when it cannot be read.
+    static std::vector<long> otherLockHoldersOf(const std::string& path);
+    // Waits until no other process holds a SQLite lock of the file, at most `seconds`; false when one still
+    // does.
+    static bool waitForLockHolders(const std::string& path, double seconds);
     // What a wait for the other writers of a file found: none at all, all of them done with it, or one still
     // writing when the wait ended.
     enum class Writers { none, done, stillWriting };
@@ -145,6 +165,10 @@ public:
     std::map<std::string, std::shared_ptr<SQLiteDatabaseQueue>> connectionPool() const;
 
 private:
+    // The kept files followed after setAsideIfJudged, and their looks.
+    struct KeptFiles;
+    void follow(const std::string& path, const std::string& kept, Aside why, const Judge& judge);
+    std::shared_ptr<KeptFiles> keptFiles_;
     // With the lock held: a queue opened here that something still holds, holding the file now at its path.
     std::shared_ptr<SQLiteDatabaseQueue> heldElsewhere(const std::string& key) const;
     mutable std::shared_mutex mutex_;

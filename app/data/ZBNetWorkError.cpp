@@ -78,6 +78,15 @@ ZBNetWorkError ZBNetWorkError::storageFileRemoved(const std::string& reason) {
                           Value::dictionary({{NSLocalizedFailureReasonErrorKey, Value(reason)}}));
 }
 
+ZBNetWorkError ZBNetWorkError::storageWaiting(const std::string& reason) {
+    return ZBNetWorkError(storageErrorDomain, storageWaitingCode,
+                          Value::dictionary({{NSLocalizedFailureReasonErrorKey, Value(reason)}}));
+}
+
+bool ZBNetWorkError::isStorageWaiting() const {
+    return isStorageFailure() && error_.code == storageWaitingCode;
+}
+
 bool ZBNetWorkError::isStorageFailure() const {
     return !hasErrorCode() && error_.domain == storageErrorDomain;
 }
@@ -97,6 +106,7 @@ std::string ZBNetWorkError::description() const {
 
 std::string ZBNetWorkError::localizedDescription() const {
     if (!hasErrorCode()) {
+        if (isStorageWaiting()) return "";
         if (isStorageFailure())
             return error_.code == storageFileRemovedCode ? storageFileRemovedText : storageFailureText;
         if (serverAnswered_) return serverBusyText;

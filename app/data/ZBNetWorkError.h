@@ -63,6 +63,12 @@ public:
     // The same for a file removed from under the open connection with none in its place (another copy of
     // the app removed the account): code -3, it shows its own text.
     static ZBNetWorkError storageFileRemoved(const std::string& reason);
+    // The same for a write refused while the account's file waits to be judged (another program wrote it or
+    // holds it): code -4. Nothing is wrong with the storage, and nothing is told: its text is empty (a toast
+    // of it shows nothing). A write the caller keeps lands in the file taken; a refused refresh is asked for
+    // again as the screens refresh once the file is taken.
+    static ZBNetWorkError storageWaiting(const std::string& reason);
+    bool isStorageWaiting() const;
     bool isStorageFailure() const;
 
     // The code sets of the envelope checks. Membership is by number: a code sent as text is in none.
@@ -93,6 +99,7 @@ public:
     static const std::string storageErrorDomain;  // "ZBStorageErrorDomain"
     static constexpr long storageFailureCode = -2;
     static constexpr long storageFileRemovedCode = -3;
+    static constexpr long storageWaitingCode = -4;
 
     // Where the hint table is read from: <resources>/ZBErrors.plist.
     static std::string hintTablePath();

@@ -97,7 +97,7 @@ ZBTableRefresh& ZBTableRefresh::step(std::function<bool(SQLiteDatabase&)> block)
 
 bool ZBTableRefresh::run() {
     failureReason_.clear();
-    fileRemoved_ = false;
+    fileRemoved_ = waitingForTheFile_ = false;
     bool committed = false;
     auto queue = ModelObject::queueFor(cls_);
     auto attempt = [&] {
@@ -113,7 +113,10 @@ bool ZBTableRefresh::run() {
     } else {
         // Refused by a file the queue let go of for another it took in its place: done again, once, there.
         if (!committed && queue->filesTaken() != taken) attempt();
-        if (!committed && queue->fileWasRemoved()) {
+        if (!committed && queue->isJudgingAFile()) {
+            waitingForTheFile_ = true;
+            failureReason_ = "the database file waits to be judged (" + failureReason_ + ")";
+        } else if (!committed && queue->fileWasRemoved()) {
             fileRemoved_ = true;
             failureReason_ =
                 "the database file was removed under the open connection (" + failureReason_ + ")";
@@ -157,6 +160,9 @@ std::vector<std::shared_ptr<const ModelObject>> ZBTableRefresh::keptRecords(cons
 std::optional<ZBNetWorkError> ZBTableRefresh::keptWritesStillRefused(const ClassInfo& cls) {
     auto queue = ModelObject::queueFor(cls);
     if (!queue || queue->pendingCount() == 0) return std::nullopt;
+    // Kept while the file is judged: they land in the file taken, and nothing is wrong with the storage.
+    if (queue->isJudgingAFile())
+        return ZBNetWorkError::storageWaiting("writes kept on " + queue->path() + " wait for the file");
     return ZBNetWorkError::storageFailure("writes kept earlier on " + queue->path() + " are still refused");
 }
 

@@ -13,7 +13,9 @@
 // place, is told as such (`ZBNetWorkError::storageFileRemoved`), not as a full or read-only container.
 // A refresh refused because the queue took a file in place of its own meanwhile (another file put at the
 // path, or one judged after another program wrote it) runs once more, in that file; one refused while a file
-// is still being judged is not (the screens ask the service again once the file is taken).
+// is still being judged is not (the screens ask the service again once the file is taken), and its error is
+// no storage failure to tell (`ZBNetWorkError::storageWaiting`): a write kept meanwhile lands in the file
+// taken.
 //
 // Threading: `run` blocks its caller until the steps have run on the database's serial queue, like the
 // store operations; it must not be called from inside a block of that queue.
@@ -87,6 +89,7 @@ public:
     const std::string& failureReason() const { return failureReason_; }
     // The error a request reports when its answer could not be stored: a storage failure with the reason.
     ZBNetWorkError storageError() const {
+        if (waitingForTheFile_) return ZBNetWorkError::storageWaiting(failureReason_);
         return fileRemoved_ ? ZBNetWorkError::storageFileRemoved(failureReason_)
                             : ZBNetWorkError::storageFailure(failureReason_);
     }
@@ -100,4 +103,5 @@ private:
     std::vector<std::pair<std::shared_ptr<ZBModel>, long long>> written_;
     std::string failureReason_;
     bool fileRemoved_ = false;
+    bool waitingForTheFile_ = false;  // refused while the file waits to be judged
 };

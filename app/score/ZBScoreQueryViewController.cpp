@@ -56,6 +56,14 @@ void ZBScoreQueryViewController::viewDidLoad() {
     rightBarButton()->setImage(UIImage::imageNamed("nav_button_help_pressed"), UIControlStateHighlighted);
     navigationBar()->addSubview(rightBarButton());
     contentView()->addSubview(tableView());
+    // The stored exams changed while the page is open (a refresh stored them, or the account's file was
+    // taken after it was judged, the page having read the empty stand-in meanwhile): it reads them again.
+    auto weak = weakSelf();
+    for (const char* stored :
+         {ZBScoreRankService::examsStoredNotification, ZBAccountDatabaseReadyNotification.c_str()})
+        NSNotificationCenter::defaultCenter().addObserver(this, stored, [weak](const NSNotification&) {
+            if (auto self = weak.lock()) self->getLocalData();
+        });
     getRemoteData();
 }
 

@@ -80,6 +80,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication&, const UIApplicat
     AuthorizationCenter::defaultCenter().setMessageLinkDisconnector(&ZBIMService::disconnectIM);
     launchTrace_.push_back("sessionDelegate");
     observeAccountFileSetAside();
+    observeAccountFileTaken();
     observeSettingsFile();
     openRecentAccountDatabaseAhead();
     tabBarController_ = coordinator.setupTabBarController(window());
@@ -150,6 +151,8 @@ void AppDelegate::setUpDatabaseForAccount(const ZBAccount& account) {
         tellAboutAccountDatabase(setUp.anotherAccounts ? anotherAccountsFileToast : databaseRebuiltToast);
     // Screens show what the service answers, but nothing of it stays once the app ends.
     if (setUp.inMemory) tellAboutAccountDatabase(storageUnavailableToast);
+    // Nothing is lost: the file is taken once free, and the screens read again then.
+    if (setUp.heldByAnother) tellAboutAccountDatabase(databaseInUseToast);
 }
 
 void AppDelegate::tellAboutAccountDatabase(const char* text) {
@@ -208,6 +211,22 @@ void AppDelegate::observeAccountFileSetAside() {
                 auto self = weakSelf.lock();
                 if (!self) return;
                 ZBIMService::syncAgainAfterTheFileWentAside();
+                self->refreshEveryScreen();
+            });
+        });
+}
+
+void AppDelegate::observeAccountFileTaken() {
+    // Posted on the thread of the queue's look or block that took the file. The screens showed what the
+    // empty stand-in held meanwhile and what the service answered (not stored): they read the file again
+    // and ask the service again.
+    NSNotificationCenter::defaultCenter().addObserver(
+        this, ZBDataBaseUtility::accountFileTakenNotification, [this](const NSNotification&) {
+            std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+            DispatchQueue::main()->async([weakSelf] {
+                auto self = weakSelf.lock();
+                if (!self) return;
+                NSNotificationCenter::defaultCenter().post(ZBAccountDatabaseReadyNotification);
                 self->refreshEveryScreen();
             });
         });

@@ -72,6 +72,9 @@ public:
     // What a person is told at sign-in when the account's database cannot be kept on this device (the
     // container cannot be written): the session runs in memory.
     static constexpr const char* storageUnavailableToast = "本机存储不可用，数据不会保存在本设备";
+    // What a person is told at sign-in when another program holds the account's database: what they do is
+    // kept and saved into it once that program lets go.
+    static constexpr const char* databaseInUseToast = "本地数据正被其他程序使用，记录已暂存，待其释放后保存";
     // What a person is told at launch when the settings file could not be read: it is kept aside, and the
     // app starts with none (signed out).
     static constexpr const char* settingsResetToast = "本地设置已损坏，已另行保存并恢复默认";
@@ -95,6 +98,10 @@ private:
     // account's is moved aside for a new one (ZBDataBaseUtility): the person is told which it was, and every
     // screen refreshes (refreshEveryScreen).
     void observeAccountFileSetAside();
+    // A file the queue judged and took as the account's own (held by another program at the sign-in, or
+    // written by one and still the account's, whole): every screen reads again and refreshes, telling
+    // nothing.
+    void observeAccountFileTaken();
     // The tab bar recounts its badge and ZBDidReturnToForegroundNotification goes out, on which every screen
     // that shows the service's data asks for it again: on the way back to the foreground, and after the
     // account's file was set aside.

@@ -14,6 +14,8 @@ std::shared_ptr<MBProgressHUD> ZBToast::show(const std::string& text, const std:
                                              std::shared_ptr<UIView> view, float delay) {
     view = orKeyWindow(std::move(view));
     if (!view) return nullptr;  // no window yet: nothing to show it on
+    // Nothing to say (an error that is told as nothing): nothing shown.
+    if (text.empty() && icon.empty()) return nullptr;
     auto hud = MBProgressHUD::showHUDAddedTo(view, true);
     hud->setDetailsLabelText(text);
     if (!icon.empty())

@@ -2,7 +2,8 @@
 // The app's short messages: a progress HUD on a view (the key window when none is given) with the text
 // in its details line and optionally a success or error icon above it, hidden after a delay (1.0 s
 // unless given); a spinner HUD with a message for longer work, which stays until hidden; and hiding the
-// HUD a view shows. Each call makes a new HUD, which removes itself from its view when hidden.
+// HUD a view shows. Each call makes a new HUD, which removes itself from its view when hidden; a text-only
+// message with no text (an error told as nothing) shows none.
 //
 // Threading: main thread only; hiding is scheduled on the main queue.
 #include <memory>

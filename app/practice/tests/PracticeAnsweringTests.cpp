@@ -549,6 +549,40 @@ TEST_F(PracticeAnsweringTest, EveryAnswerHeldReachesTheFileMadeAfterASetAside) {
     NSNotificationCenter::defaultCenter().removeObserver(this);
 }
 
+// Another student's file copied over the open one in place mid-practice, and an answer tapped while the app
+// judges it: the answer is kept for the file that stands, which is no storage failure and is not told as one;
+// once judged, the file is set aside (what the person then hears) and the answer is in the new file.
+TEST_F(PracticeAnsweringTest, AnAnswerTappedWhileACopiedFileIsJudgedIsKeptAndNotToldAsAStorageFailure) {
+    signIn(DemoAccounts::freeChoiceStudent.login);
+    signIn(DemoAccounts::student.login);
+    const bool development = AuthorizationCenter::defaultCenter().isDevelopmentInEffect();
+    const std::string otherFile =
+        ZBDataBaseUtility::databasePath(DemoAccounts::freeChoiceStudent.userId, development).value_or("");
+    std::atomic<int> setAside{0};
+    NSNotificationCenter::defaultCenter().addObserver(
+        this, ZBDataBaseUtility::accountFileSetAsideNotification, [&](const NSNotification&) { ++setAside; });
+    ZBPracticeProblemAnswerModel::removeAll();
+    auto screen = open(openPractice());
+    const std::string path = ModelObject::queueFor(ZBPracticeProblemAnswerModel::cls())->path();
+    ASSERT_TRUE(
+        std::filesystem::copy_file(otherFile, path, std::filesystem::copy_options::overwrite_existing));
+
+    screen->selectionView()->tapRowAtIndex(1);  // problem 1, a single choice: B
+    long storageToldAtMost = 0;
+    for (int look = 0; look < 8; ++look) {
+        settle();
+        storageToldAtMost =
+            std::max(storageToldAtMost, driver_.countVisibleText(ZBNetWorkError::storageFailureText));
+        advance(0.5);
+    }
+    EXPECT_EQ(storageToldAtMost, 0) << "a kept answer told as a storage failure";
+    EXPECT_EQ(setAside, 1);
+    const auto answer = storedRow(Demo::openPracticeId, 0);
+    ASSERT_TRUE(answer) << "the answer given while the file was judged is not in the new file";
+    EXPECT_EQ(itemsOf(*answer), (Items{{"choice", "B"}}));
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
 // The phase moves the store refuses are kept as well and written with the next answer.
 TEST_F(PracticeAnsweringTest, APhaseMoveTheStoreRefusesIsWrittenWithTheNextAnswer) {
     auto practice = [] {

@@ -9,9 +9,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "DatabaseFileReaders.h"
 #include "Dispatch.h"
@@ -625,6 +628,114 @@ TEST_F(AccountFileOwnerTest, ACopyThatGoesOnIntoTheKeptFileIsNamedAndToldForWhat
     EXPECT_EQ(toldAnotherAccount_, std::vector<bool>{true});
     EXPECT_EQ(answersIn(file), std::vector<std::string>{"answered"});
     EXPECT_EQ(ownerOf(file), wang);
+}
+
+// A program writing at positions through a read-write descriptor left at the file's start (which cannot be
+// told from an idle SQLite connection) writes the first 4 KB of another student's file over the open one,
+// pauses, then writes the whole of it: the app judges the file after the first block (the other file's pages
+// are larger, so it is no database then) and keeps it aside; the rest lands in the kept file. The kept file
+// is judged again once it stands still: it is named for what it ends as, another account's, byte for byte,
+// and done a second time the same content is not kept twice.
+TEST_F(AccountFileOwnerTest, AKeptFileWrittenOnAtItsStartIsNamedForWhatItEndsAsAndKeptOnce) {
+    twoStudentsFiles();
+    ASSERT_EQ(std::system(("sqlite3 '" + fileOf(li) + "' 'pragma page_size=8192; vacuum;'").c_str()), 0)
+        << "the sqlite3 shell is needed";
+    const std::string theirs = bytes(fileOf(li));
+    ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(wang, false));
+    const std::string file = fileOf(wang);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        auto writer = OtherProcess::writingAtPositions(file, theirs, 0, 4096);
+        ASSERT_TRUE(writer && writer->waitUntilOpened());
+        ASSERT_TRUE(writer->waitUntilWrittenOnce());
+        // Heard by the queue's look with nothing else happening, and judged once it stood still.
+        standStill();
+        ASSERT_EQ(keptAside(wang).size(), static_cast<std::size_t>(round))
+            << "the file written over was not judged";
+        ASSERT_TRUE(writer->finish());
+        standStill();
+
+        const auto aside = keptAside(wang);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(aside[0].rfind(file + ".another-account-", 0), 0u) << aside[0];
+        EXPECT_EQ(bytes(aside[0]), theirs);
+        EXPECT_EQ(ownerOf(file), wang);
+    }
+    EXPECT_EQ(bytes(fileOf(li)), theirs);
+}
+
+// The SQLite shell in a transaction on the student's file as the app signs in, holding it past the sign-in's
+// wait (a write transaction, or a read kept open), then letting go: the file is not one that cannot be made.
+// The session waits for it (told once that the data is in use), keeps the answer given meanwhile, and once
+// the shell lets go takes the file as it is (a lawful writer changed it; it is the student's own): the
+// answers given before and after, and the rows the shell committed, are all in it, and nothing is set aside.
+// Let go within the wait, the file is taken at the sign-in and nothing is told.
+TEST_F(AccountFileOwnerTest, AFileTheShellHoldsAtTheSignInIsTakenOnceItLetsGoWithEveryAnswer) {
+    ASSERT_EQ(std::system("sqlite3 -version >/dev/null 2>&1"), 0) << "the sqlite3 shell is needed";
+    struct Hold {
+        const char* what;
+        const char* begin;    // what the shell does before it holds the file
+        const char* letGo;    // how it lets go
+        bool pastTheWait;     // held longer than the sign-in waits
+        const char* written;  // the exam the shell committed while it held the file, if any
+    };
+    const Hold holds[] = {
+        {"a write transaction", "begin immediate; insert into ZBExamModel (examId) values ('shell-held');",
+         "commit;", true, "shell-held"},
+        {"a read kept open", "begin; select count(*) from ZBExamModel;", "commit;", true, nullptr},
+        {"a write let go within the wait", "begin immediate;", "rollback;", false, nullptr},
+    };
+    for (const Hold& hold : holds) {
+        SCOPED_TRACE(hold.what);
+        emptyDocuments();
+        storeExam(wang, "wang-exam");
+        ZBDatabaseManager::sharedManager().closeAll();
+        const std::string file = fileOf(wang);
+        auto shell = OtherProcess::command({"sqlite3", file});
+        ASSERT_TRUE(shell);
+        ASSERT_TRUE(shell->say("insert into ZBExamModel (examId) values ('shell-before');\n" +
+                               std::string(hold.begin) + " select 'holding';\n"));
+        ASSERT_TRUE(shell->readUntil("holding"));
+        std::thread letGoSoon;
+        if (!hold.pastTheWait)
+            letGoSoon = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                shell->say(std::string(hold.letGo) + "\n");
+            });
+
+        const ZBDataBaseUtility::SetUp setUp = ZBDataBaseUtility::setUpAccountDatabase(wang, false);
+        if (letGoSoon.joinable()) letGoSoon.join();
+        ASSERT_TRUE(setUp.bound);
+        EXPECT_FALSE(setUp.inMemory) << "a held file taken for one that cannot be made";
+        EXPECT_EQ(setUp.heldByAnother, hold.pastTheWait);
+        const auto before = saveAnswer("before-it-lets-go");
+        EXPECT_TRUE(!before || before->localizedDescription().empty())
+            << "a kept answer told as a storage failure: " << before->localizedDescription();
+
+        if (hold.pastTheWait) {
+            ASSERT_TRUE(shell->say(std::string(hold.letGo) + "\n"));
+        }
+        ASSERT_TRUE(shell->finish());
+        auto queue = ModelObject::queueFor(ZBExamModel::cls());
+        ASSERT_TRUE(queue);
+        // The queue looks on the app's clock; the shell's end is real.
+        for (int look = 0; look < 400 && queue->isJudgingAFile(); ++look) {
+            clock_.advance(0.5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_FALSE(queue->isJudgingAFile()) << "the file was never taken";
+        EXPECT_FALSE(saveAnswer("after-it-let-go"));
+
+        EXPECT_TRUE(keptAside(wang).empty());
+        EXPECT_TRUE(told_.empty());
+        std::vector<std::string> exams = {"wang-exam", "shell-before"};
+        if (hold.written) exams.push_back(hold.written);
+        EXPECT_EQ(storedExamIds(), exams);
+        ZBDatabaseManager::sharedManager().closeAll();
+        EXPECT_EQ(answersIn(file), (std::vector<std::string>{"before-it-lets-go", "after-it-let-go"}));
+        EXPECT_EQ(examIdsIn(file), exams);
+        EXPECT_EQ(ownerOf(file), wang);
+    }
 }
 
 }  // namespace

@@ -445,6 +445,60 @@ protected:
     }
 };
 
+// 李华's file copied over the student's in place while the score tab sits idle: the queue's own look hears it
+// with nothing tapped. 成绩查询, opened while the file is judged, shows the student's scores once the
+// judgement is done, without being opened again; opened after it, at once. Nothing says storage failed, and
+// the person hears once that the file was another account's.
+class ScoreQueryWhileTheFileIsJudgedTest : public FileChangedWhileTheAppRunsTest {
+protected:
+    void checkScoreQueryOpened(bool whileJudged) {
+        ASSERT_NO_FATAL_FAILURE(twoStudentsSignInAndQuit());
+        const std::string theirs = bytesOf(fileOf(DemoAccounts::freeChoiceStudent));
+        delegate_ = launch();
+        ASSERT_TRUE(AuthorizationCenter::defaultCenter().account());
+        ASSERT_TRUE(waitFor([&] { return shownTotal() == storedTotal; })) << "shows: " << shownTotal();
+        ASSERT_TRUE(waitUntilResting());
+        const std::string path = fileOf(DemoAccounts::student);
+        const std::string staged = AppConfig::documentPath() + "/staged.tmp";
+        ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(staged, theirs));
+        ASSERT_TRUE(
+            std::filesystem::copy_file(staged, path, std::filesystem::copy_options::overwrite_existing));
+        ASSERT_TRUE(NSFileManager::defaultManager().removeItemAtPath(staged));
+        passTime(0.6);
+        auto queue = ModelObject::queueFor(ZBExamModel::cls());
+        ASSERT_TRUE(queue);
+        ASSERT_TRUE(queue->isJudgingAFile()) << "the copy was not heard while the app sat idle";
+
+        const std::vector<std::string> texts = {ZBNetWorkError::storageFailureText,
+                                                AppDelegate::anotherAccountsFileToast};
+        std::map<std::string, long> told;
+        if (!whileJudged) {
+            // Watched until the notice has gone, so that the one seen after the tap is a new one.
+            told = toastsShownOf(texts, SQLiteDatabaseQueue::defaultStillMoment + 6);
+            ASSERT_FALSE(queue->isJudgingAFile());
+        }
+        ASSERT_TRUE(driver_.tapText("成绩查询"));
+        for (const auto& [text, count] : toastsShownOf(texts, SQLiteDatabaseQueue::defaultStillMoment + 3))
+            told[text] += count;
+        EXPECT_EQ(told[ZBNetWorkError::storageFailureText], 0);
+        EXPECT_EQ(told[AppDelegate::anotherAccountsFileToast], 1);
+        EXPECT_TRUE(waitFor([&] {
+            driver_.settle();
+            return driver_.findViewContainingText(storedTotal) != nullptr;
+        })) << "the score query page does not show the student's scores";
+        EXPECT_EQ(driver_.findViewContainingText("还没有发布成绩哦"), nullptr);
+        EXPECT_EQ(driver_.findViewContainingText(otherStudentsTotal), nullptr);
+    }
+};
+
+TEST_F(ScoreQueryWhileTheFileIsJudgedTest, OpenedDuringTheJudgementItFillsOnceItIsDone) {
+    checkScoreQueryOpened(true);
+}
+
+TEST_F(ScoreQueryWhileTheFileIsJudgedTest, OpenedAfterTheJudgementItShowsTheScoresAtOnce) {
+    checkScoreQueryOpened(false);
+}
+
 TEST_F(FileChangedWhileTheAppRunsTest, AnotherStudentsFileMovedOverTakesNoAnswerOfTheStudent) {
     checkPutWhileRunning(Put::movedOver, theOtherStudentsFile(), true);
 }
