@@ -125,6 +125,14 @@ protected:
         return screen.bottomNavView()->leftButton()->titleForState(UIControlStateNormal).value_or("");
     }
     double wallMilliseconds() { return Clock::current().wallNow() * 1000; }
+    // Another student signs in on this device, then 王小明: the other student's file, there to be copied.
+    std::string signInAfterAnotherStudent() {
+        signIn(DemoAccounts::freeChoiceStudent.login);
+        signIn(DemoAccounts::student.login);
+        const bool development = AuthorizationCenter::defaultCenter().isDevelopmentInEffect();
+        return ZBDataBaseUtility::databasePath(DemoAccounts::freeChoiceStudent.userId, development)
+            .value_or("");
+    }
 
     ZBPracticeProblemModel::List problems_;
     std::shared_ptr<ZBViewController> root_;
@@ -466,12 +474,7 @@ TEST_F(PracticeAnsweringTest, AKeptAnswerShowsWhenThePracticeIsContinuedAndIsNot
 // into the new file, not only that problem's, the last problem's included, so the practice continued later
 // shows them all.
 TEST_F(PracticeAnsweringTest, EveryAnswerHeldReachesTheFileMadeAfterASetAside) {
-    // Another student signed in on this device before: that student's file is there to be copied.
-    signIn(DemoAccounts::freeChoiceStudent.login);
-    signIn(DemoAccounts::student.login);
-    const bool development = AuthorizationCenter::defaultCenter().isDevelopmentInEffect();
-    const std::string otherFile =
-        ZBDataBaseUtility::databasePath(DemoAccounts::freeChoiceStudent.userId, development).value_or("");
+    const std::string otherFile = signInAfterAnotherStudent();
     auto bytesOf = [](const std::string& path) {
         auto contents = NSFileManager::defaultManager().contentsAtPath(path);
         return contents ? std::string(contents->begin(), contents->end()) : std::string();
@@ -553,11 +556,7 @@ TEST_F(PracticeAnsweringTest, EveryAnswerHeldReachesTheFileMadeAfterASetAside) {
 // judges it: the answer is kept for the file that stands, which is no storage failure and is not told as one;
 // once judged, the file is set aside (what the person then hears) and the answer is in the new file.
 TEST_F(PracticeAnsweringTest, AnAnswerTappedWhileACopiedFileIsJudgedIsKeptAndNotToldAsAStorageFailure) {
-    signIn(DemoAccounts::freeChoiceStudent.login);
-    signIn(DemoAccounts::student.login);
-    const bool development = AuthorizationCenter::defaultCenter().isDevelopmentInEffect();
-    const std::string otherFile =
-        ZBDataBaseUtility::databasePath(DemoAccounts::freeChoiceStudent.userId, development).value_or("");
+    const std::string otherFile = signInAfterAnotherStudent();
     std::atomic<int> setAside{0};
     NSNotificationCenter::defaultCenter().addObserver(
         this, ZBDataBaseUtility::accountFileSetAsideNotification, [&](const NSNotification&) { ++setAside; });

@@ -486,8 +486,8 @@ protected:
             driver_.settle();
             return driver_.findViewContainingText(storedTotal) != nullptr;
         })) << "the score query page does not show the student's scores";
-        EXPECT_EQ(driver_.findViewContainingText("还没有发布成绩哦"), nullptr);
-        EXPECT_EQ(driver_.findViewContainingText(otherStudentsTotal), nullptr);
+        EXPECT_FALSE(driver_.findViewContainingText("还没有发布成绩哦")) << "the page says it has no scores";
+        EXPECT_FALSE(driver_.findViewContainingText(otherStudentsTotal)) << "the other student's total shows";
     }
 };
 
