@@ -296,7 +296,7 @@ void SQLiteDatabaseQueue::startJudging(Judgement why) {
     // A file put whole at the path (moved there), or held by another program, is judged at the next look when
     // no process is writing it nor holds its lock; one written in place waits for the moment.
     mustStandStill_ = ownFileWritten;
-    judging_ = true;
+    judging_ = judgement_ = true;
     if (why == Judgement::anotherFilePut) {
         // From now on the events are of the file at the path.
         watchThePath();
@@ -347,6 +347,7 @@ void SQLiteDatabaseQueue::judgeIfStill(bool atClose) {
     take(std::move(fresh));
     ++filesTaken_;
     writePending(*db_);
+    judgement_ = false;
 }
 
 void SQLiteDatabaseQueue::scheduleLook() {
