@@ -1,7 +1,9 @@
 // Whose an account's database file is. A file that names another account, found in this account's place at
 // the sign-in or put there under the open connection, is never read or written as this account's: it is
-// kept aside whole, a new file is made and the shell hears of it. A file without the name (an earlier
-// version's) is taken and given it. A file that cannot be made at all leaves the session in memory.
+// kept aside whole, a new file is made and the shell hears of it, and one that cannot be set aside is not
+// taken at all. A file that names the student but is not whole goes aside as damaged, and one still being
+// copied in is judged once its writer is done. A file without the name (an earlier version's) is taken and
+// given it. A file that cannot be made at all leaves the session in memory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
