@@ -5,7 +5,8 @@
 // by separate processes with pauses, or slowly through one descriptor) is never read as the student's, and
 // is kept aside once, named by what it holds when its writer is done, while what the student wrote meanwhile
 // lands in the new file. A copy landing inside one of the app's commits (at its journal's sync, or after its
-// first page) gets the rest of the commit refused.
+// first page) gets the rest of the commit refused, and one landing inside one of its reads gets the bytes
+// read refused.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -31,13 +32,14 @@ namespace {
 
 // A layer over SQLite's own files, made the default before any test opens a file: transparent, except that
 // a test may ask for an action to run inside the next commit into one file, right after its first write
-// into the file, or as its journal is synced.
-struct InterruptedCommit {
+// into the file, or as its journal is synced; or inside the next read of the file, before its bytes are read.
+struct Interruption {
+    enum class At { firstWrite, journalSync, read };
     std::string path;
     std::function<void()> action;
-    bool atJournalSync = false;
+    At at = At::firstWrite;
 };
-std::atomic<InterruptedCommit*> interruption{nullptr};
+std::atomic<Interruption*> interruption{nullptr};
 
 struct LayerFile {
     sqlite3_file base;
@@ -50,11 +52,20 @@ sqlite3_file* below(sqlite3_file* file) {
     return reinterpret_cast<LayerFile*>(file)->below();
 }
 
+int layerRead(sqlite3_file* file, void* bytes, int amount, sqlite3_int64 offset) {
+    const char* name = reinterpret_cast<LayerFile*>(file)->name;
+    Interruption* interrupted = interruption.load();
+    if (interrupted && interrupted->at == Interruption::At::read && name && interrupted->path == name &&
+        interruption.exchange(nullptr))
+        interrupted->action();
+    return below(file)->pMethods->xRead(below(file), bytes, amount, offset);
+}
+
 int layerWrite(sqlite3_file* file, const void* bytes, int amount, sqlite3_int64 offset) {
     const int rc = below(file)->pMethods->xWrite(below(file), bytes, amount, offset);
     const char* name = reinterpret_cast<LayerFile*>(file)->name;
-    InterruptedCommit* interrupted = interruption.load();
-    if (interrupted && !interrupted->atJournalSync && name && interrupted->path == name &&
+    Interruption* interrupted = interruption.load();
+    if (interrupted && interrupted->at == Interruption::At::firstWrite && name && interrupted->path == name &&
         interruption.exchange(nullptr))
         interrupted->action();
     return rc;
@@ -63,9 +74,9 @@ int layerWrite(sqlite3_file* file, const void* bytes, int amount, sqlite3_int64 
 int layerSync(sqlite3_file* file, int flags) {
     const int rc = below(file)->pMethods->xSync(below(file), flags);
     const char* journal = reinterpret_cast<LayerFile*>(file)->journal;
-    InterruptedCommit* interrupted = interruption.load();
-    if (interrupted && interrupted->atJournalSync && journal && interrupted->path + "-journal" == journal &&
-        interruption.exchange(nullptr))
+    Interruption* interrupted = interruption.load();
+    if (interrupted && interrupted->at == Interruption::At::journalSync && journal &&
+        interrupted->path + "-journal" == journal && interruption.exchange(nullptr))
         interrupted->action();
     return rc;
 }
@@ -74,9 +85,7 @@ sqlite3_io_methods layerMethods() {
     sqlite3_io_methods methods{};
     methods.iVersion = 3;
     methods.xClose = [](sqlite3_file* f) { return below(f)->pMethods->xClose(below(f)); };
-    methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
-        return below(f)->pMethods->xRead(below(f), b, n, o);
-    };
+    methods.xRead = layerRead;
     methods.xWrite = layerWrite;
     methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 s) {
         return below(f)->pMethods->xTruncate(below(f), s);
@@ -239,11 +248,12 @@ protected:
         return names;
     }
     // Waits (real time: the other processes run in it) until the queue has taken a file for the one it
-    // judges.
+    // judges, and the look that took it has done the writes kept meanwhile (it holds the queue until then).
     void waitForTheJudgement() {
         for (int i = 0; i < 600 && queue_->isJudgingAFile(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_FALSE(queue_->isJudgingAFile()) << "still judging after a minute";
+        queue_->inDatabase([](SQLiteDatabase&) {});
     }
     static std::string bytesOf(const std::string& path) { return bytesOfFile(path); }
     std::vector<std::pair<std::string, ZBDatabaseManager::Aside>> setAside() {
@@ -405,13 +415,13 @@ TEST_F(OtherProcessesAtTheFileTest, ACopyLandingInsideACommitGetsItRefused) {
         ASSERT_TRUE(writeRow("before"));
         const std::string firstBlock = "dd if=\"$2\" of=\"$1\" bs=4096 count=1 conv=notrunc status=none";
         const std::string theRest = "dd if=\"$2\" of=\"$1\" bs=4096 skip=1 seek=1 conv=notrunc status=none";
-        InterruptedCommit during{std::filesystem::weakly_canonical(mine_).string(),
-                                 [&] {
-                                     EXPECT_EQ(whole ? run({"cp", theirs_, mine_})
-                                                     : run({"sh", "-c", firstBlock, "sh", mine_, theirs_}),
-                                               0);
-                                 },
-                                 true};
+        Interruption during{std::filesystem::weakly_canonical(mine_).string(),
+                            [&] {
+                                EXPECT_EQ(whole ? run({"cp", theirs_, mine_})
+                                                : run({"sh", "-c", firstBlock, "sh", mine_, theirs_}),
+                                          0);
+                            },
+                            Interruption::At::journalSync};
         interruption.store(&during);
         EXPECT_FALSE(writeRow("during"));
         ASSERT_EQ(interruption.load(), nullptr) << "the commit was not met";
@@ -425,10 +435,40 @@ TEST_F(OtherProcessesAtTheFileTest, ACopyLandingInsideACommitGetsItRefused) {
         ASSERT_EQ(setAsideNow.size(), 1u);
         EXPECT_EQ(setAsideNow[0].second, ZBDatabaseManager::Aside::anotherAccount);
         EXPECT_EQ(bytesOf(setAsideNow[0].first), theirBytes);
+        // The app's journal of the refused commit was not moved with it: whoever opens the kept file would
+        // have the app's pages played into it.
+        EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(setAsideNow[0].first + "-journal"));
         EXPECT_EQ(namesIn(mine_, "mine"), std::vector<std::string>{"during"});
         ASSERT_TRUE(writeRow("after"));
         EXPECT_EQ(namesIn(mine_, "mine"), (std::vector<std::string>{"during", "after"}));
     }
+}
+
+// A copy landing inside one of the app's reads of the file, before its bytes are read: what the read brought
+// is another's and is refused, so the query answers no row of either student and fails as a read that
+// could not be done.
+TEST_F(OtherProcessesAtTheFileTest, ACopyLandingInsideAReadGetsItRefused) {
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    Interruption during{std::filesystem::weakly_canonical(mine_).string(),
+                        [&] {
+                            EXPECT_EQ(run({"cp", theirs_, mine_}), 0);
+                        },
+                        Interruption::At::read};
+    interruption.store(&during);
+    std::vector<std::string> owners;
+    bool failed = false;
+    int error = SQLITE_OK;
+    queue_->inDatabase([&](SQLiteDatabase& db) {
+        auto result = db.executeQuery("select owner from Item order by rowid");
+        while (result && result->next()) owners.push_back(result->valueForColumnIndex(0).stringValue());
+        failed = !result || result->failed();
+        error = sqlite3_errcode(db.handle());
+    });
+    ASSERT_EQ(interruption.load(), nullptr) << "no read of the file was met";
+    EXPECT_EQ(owners, std::vector<std::string>{}) << "the owners of the rows the app read";
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(error & 0xff, SQLITE_IOERR);
+    EXPECT_TRUE(rowsRead().empty());
 }
 
 // A process that holds the file open for writing is waited for however long it takes, and the file is

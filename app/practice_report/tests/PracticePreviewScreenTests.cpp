@@ -1,7 +1,9 @@
 // The practice preview and its outline card: titles and start buttons per kind, the started phase stored on
-// the first showing only (told when the store refuses it), the teacher row, and the outline bar's split.
+// the first showing only (told when the store refuses it), the teacher row, and the outline bar's split (a
+// segment of no width for a count of none being no fault of the layout).
 #include <gtest/gtest.h>
 
+#include "LayoutLint.h"
 #include "PracticeReportFixtures.h"
 #include "PracticeReportScreenTestSupport.h"
 #include "UIImage.h"
@@ -165,5 +167,9 @@ TEST_F(PracticeReportScreenTest, OutlineBarSplitsChoiceAgainstFreeAnswers) {
         const double bar = card->singleBar()->frame().size.width;
         EXPECT_NEAR(card->leftNumLabel()->frame().size.width, c.share * bar, 0.5);
         EXPECT_NEAR(card->rightNumLabel()->frame().size.width, (1 - c.share) * bar, 0.5);
+        // A segment of no width for a count of none is the bar's design, not a squeezed-out label.
+        std::string findings;
+        for (const LayoutFinding& finding : lintLayout(*card)) findings += finding.text() + "\n";
+        EXPECT_EQ(findings, "") << c.choice << " choice, " << c.free << " free";
     }
 }

@@ -1,7 +1,9 @@
 // Whose an account's database file is. A file that names another account, found in this account's place at
 // the sign-in or put there under the open connection, is never read or written as this account's: it is
-// kept aside whole, a new file is made and the shell hears of it. A file without the name (an earlier
-// version's) is taken and given it. A file that cannot be made at all leaves the session in memory.
+// kept aside whole, a new file is made and the shell hears of it, and one that cannot be set aside is not
+// taken at all. A file that names the student but is not whole goes aside as damaged, and one still being
+// copied in is judged once its writer is done. A file without the name (an earlier version's) is taken and
+// given it. A file that cannot be made at all leaves the session in memory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -172,6 +174,17 @@ protected:
              rowsOf(path, "select practiceId from ZBPracticeProblemAnswerModel order by Id"))
             practices.push_back(row.at("practiceId").stringValue());
         return practices;
+    }
+    // The size of a database file's pages, from its header (two bytes at offset 16; 1 stands for 65536).
+    static std::size_t pageSizeOf(const std::string& contents) {
+        const std::size_t size = static_cast<std::size_t>(static_cast<unsigned char>(contents.at(16))) << 8 |
+                                 static_cast<unsigned char>(contents.at(17));
+        return size == 1 ? 65536 : size;
+    }
+    // The page the table's rows start on (its root page, counted from 1).
+    static long rootPageOf(const std::string& path, const std::string& table) {
+        const auto rows = rowsOf(path, "select rootpage from sqlite_master where name = ?", {Value(table)});
+        return rows.empty() ? 0 : static_cast<long>(rows[0].at("rootpage").longLongValue());
     }
     // Closes the files and removes everything from the container's Documents.
     void emptyDocuments() {
@@ -492,6 +505,118 @@ TEST_F(AccountFileOwnerTest, AnotherStudentsFileThatCannotBeSetAsideIsNeitherRea
         EXPECT_TRUE(told_.empty());
     }
     EXPECT_EQ(bytes(fileOf(li)), theirs);
+}
+
+// The same file left standing still while its folder cannot be written: judged then, it cannot be set aside,
+// so it is not taken either. Nothing of it is read through the store, the answer refused meanwhile is not
+// written into it, and it keeps the other student's bytes.
+TEST_F(AccountFileOwnerTest, AnotherStudentsFileJudgedWhereItCannotBeSetAsideIsNotTaken) {
+    const std::string theirs = twoStudentsFiles();
+    ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(wang, false));
+    ASSERT_EQ(storedExamIds(), std::vector<std::string>{"wang-exam"});
+    copyOver(fileOf(wang), theirs);
+    {
+        UnwritableFolder folder(container_.documents());
+        if (!folder.holds()) GTEST_SKIP() << "no way here to keep a folder from being written";
+        EXPECT_TRUE(saveAnswer("answered"));
+        standStill();
+        EXPECT_TRUE(storedExamIds().empty()) << "the other student's exams read as the student's";
+        EXPECT_TRUE(answersIn(fileOf(wang)).empty());
+        EXPECT_EQ(bytes(fileOf(wang)), theirs);
+        EXPECT_TRUE(keptAside(wang).empty());
+        EXPECT_TRUE(told_.empty());
+    }
+    EXPECT_EQ(bytes(fileOf(li)), theirs);
+}
+
+// The student's own file with a page of another copy in it, copied over the open one: the first page of the
+// exams is the other student's, whose exam runs on into pages at the end of their file that this one does not
+// hold. Its header and owner row read as the student's, but it is not whole: it goes aside as damaged, a new
+// file is made, and nothing of it is read.
+TEST_F(AccountFileOwnerTest, TheStudentsFileWithAPageOfAnotherCopyIsKeptAsideAsDamaged) {
+    ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(li, false));
+    ASSERT_TRUE(ZBExamModel::initWithDictionary(
+                    {{"examId", Value("li-exam")}, {"name", Value(std::string(20000, 'l'))}})
+                    ->insertOrReplace());
+    storeExam(wang, "wang-exam");
+    ZBDatabaseManager::sharedManager().closeAll();
+    const std::string theirs = bytes(fileOf(li));
+    std::string mixed = bytes(fileOf(wang));
+    const long page = rootPageOf(fileOf(wang), "ZBExamModel");
+    ASSERT_GT(page, 1);
+    ASSERT_EQ(rootPageOf(fileOf(li), "ZBExamModel"), page);
+    const std::size_t size = pageSizeOf(mixed);
+    const std::size_t at = static_cast<std::size_t>(page - 1) * size;
+    ASSERT_GT(theirs.size(), mixed.size());
+    mixed.replace(at, size, theirs, at, size);
+    // What the mixed file is, read by SQLite itself: the student's by its owner row, and not whole.
+    const std::string probe = container_.documentsFile("probe.sqlite");
+    ASSERT_TRUE(NSFileManager::defaultManager().writeAtomically(probe, mixed));
+    const auto owners = rowsOf(probe, "select userId from ZBAccountFileOwner");
+    ASSERT_EQ(owners.size(), 1u);
+    ASSERT_EQ(owners[0].at("userId").stringValue(), wang);
+    const auto check = rowsOf(probe, "pragma quick_check");
+    ASSERT_FALSE(check.empty());
+    ASSERT_NE(check[0].at("quick_check").stringValue(), "ok");
+    ASSERT_TRUE(NSFileManager::defaultManager().removeItemAtPath(probe));
+
+    ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(wang, false));
+    ASSERT_EQ(storedExamIds(), std::vector<std::string>{"wang-exam"});
+    copyOver(fileOf(wang), mixed);
+    storedExamIds();
+    standStill();
+    EXPECT_FALSE(saveAnswer("answered"));
+
+    const auto aside = keptAside(wang);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0].rfind(fileOf(wang) + ".damaged-", 0), 0u) << aside[0];
+    EXPECT_EQ(bytes(aside[0]), mixed);
+    EXPECT_EQ(told_, aside);
+    EXPECT_EQ(toldReason_, std::vector<std::string>{"damaged"});
+    EXPECT_TRUE(storedExamIds().empty());
+    EXPECT_EQ(answersIn(fileOf(wang)), std::vector<std::string>{"answered"});
+    EXPECT_EQ(ownerOf(fileOf(wang)), wang);
+    EXPECT_EQ(bytes(fileOf(li)), theirs);
+}
+
+// At the sign-in, another student's file still being copied into the student's place, its writer resting:
+// all of it but the end of its last page, which holds the owner's row. That first part reads as a database
+// naming no owner, shorter than its header says. The judgement waits for the writer and judges what it
+// leaves: the other student's whole file, kept aside as theirs, and a new one made.
+TEST_F(AccountFileOwnerTest, AFileStillBeingCopiedInAtTheSignInIsJudgedOnceItsWriterIsDone) {
+    const std::string theirs = twoStudentsFiles();
+    const std::string file = fileOf(wang);
+    const std::size_t size = pageSizeOf(theirs);
+    ASSERT_EQ(static_cast<std::size_t>(rootPageOf(fileOf(li), "ZBAccountFileOwner")) * size, theirs.size())
+        << "the owner's row is not on the last page of the other student's file";
+    const std::size_t firstPart = theirs.size() - size / 4;
+    putInPlace(file, theirs.substr(0, firstPart));
+    for (const auto& row : rowsOf(file, "select userId from ZBAccountFileOwner"))
+        ASSERT_NE(row.at("userId").stringValue(), li) << "the first part already names the other student";
+
+    // The writer, resting until the app waits for it, then writing the rest.
+    std::vector<std::string> waitedFor;
+    ZBDatabaseManager::sharedManager().setWritersWait([&](const std::string& path) {
+        waitedFor.push_back(path);
+        if (path != file || bytes(path).size() != firstPart) return ZBDatabaseManager::Writers::none;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, theirs.data() + firstPart, theirs.size() - firstPart),
+                  static_cast<ssize_t>(theirs.size() - firstPart));
+        ::close(fd);
+        return ZBDatabaseManager::Writers::done;
+    });
+    const ZBDataBaseUtility::SetUp setUp = ZBDataBaseUtility::setUpAccountDatabase(wang, false);
+    ZBDatabaseManager::sharedManager().setWritersWait(nullptr);
+
+    ASSERT_FALSE(waitedFor.empty()) << "judged without waiting for the writer";
+    EXPECT_EQ(waitedFor[0], file);
+    ASSERT_TRUE(setUp.bound);
+    EXPECT_TRUE(setUp.anotherAccounts);
+    EXPECT_EQ(keptAside(wang), std::vector<std::string>{setUp.movedAside});
+    EXPECT_EQ(bytes(setUp.movedAside), theirs);
+    EXPECT_TRUE(storedExamIds().empty()) << "the other student's exams read as the student's";
+    EXPECT_EQ(ownerOf(file), wang);
 }
 
 // The new file made in place of one set aside under the open connection is made in one transaction, and is

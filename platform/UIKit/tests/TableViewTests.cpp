@@ -574,14 +574,18 @@ TEST(TableView, AListThatShrankBeforeItsReloadIsNeverAskedForARowItNoLongerHolds
     enum class Place { Top, Middle, End };
     struct Shrink {
         const char* name;
-        long sections, rows;
+        long fromSections;    // the old list's, of 20 rows each
+        long sections, rows;  // the new list's
     };
     struct Edge {
         const char* name;
         CGFloat header, footer, tableHeight;  // the changed sizes
     };
     const CGFloat kHeader = 120, kFooter = 80, kTableHeight = 440;
-    const Shrink shrinks[] = {{"to nothing", 0, 0}, {"to fewer sections", 1, 20}, {"to fewer rows", 3, 2}};
+    const Shrink shrinks[] = {{"to nothing", 3, 0, 0},
+                              {"to fewer sections", 3, 1, 20},
+                              {"to fewer rows", 3, 3, 2},
+                              {"one section, to fewer rows", 1, 1, 2}};
     const Edge edges[] = {{"header taller", 400, kFooter, kTableHeight},
                           {"header shorter", 10, kFooter, kTableHeight},
                           {"footer taller", kHeader, 400, kTableHeight},
@@ -595,7 +599,7 @@ TEST(TableView, AListThatShrankBeforeItsReloadIsNeverAskedForARowItNoLongerHolds
                                                                   : "end") +
                              ", " + shrink.name + ", " + edge.name);
                 auto source = std::make_shared<ListSource>();
-                source->list = ListSource::make("old", 3, 20);
+                source->list = ListSource::make("old", shrink.fromSections, 20);
                 auto table = UITableView::create(CGRectMake(0, 0, 375, kTableHeight));
                 auto header = UIView::create(CGRectMake(0, 0, 375, kHeader));
                 auto footer = UIView::create(CGRectMake(0, 0, 375, kFooter));
@@ -645,4 +649,33 @@ TEST(TableView, AListThatShrankBeforeItsReloadIsNeverAskedForARowItNoLongerHolds
             }
         }
     }
+}
+
+// A tap that lands on a row the list has just dropped, before its reload (a list of 20 rows shrunk to 2, a
+// tap on row 5), selects nothing and tells the delegate nothing; a row the list still holds is chosen as
+// usual.
+TEST(TableView, ATapOnARowTheListNoLongerHoldsSelectsNothing) {
+    struct Chosen : ListSource {
+        std::vector<NSIndexPath> selected;
+        void didSelectRowAtIndexPath(UITableView&, const NSIndexPath& ip) override {
+            row(ip);
+            selected.push_back(ip);
+        }
+    };
+    auto source = std::make_shared<Chosen>();
+    source->list = ListSource::make("old", 1, 20);
+    auto table = UITableView::create(CGRectMake(0, 0, 375, 440));
+    table->setDataSource(source);
+    table->setDelegate(source);
+    table->reloadData();
+    table->layoutIfNeeded();
+
+    source->list = ListSource::make("new", 1, 2);
+    EXPECT_NO_THROW(table->tapRowAtIndexPath({0, 5}));
+    EXPECT_TRUE(source->selected.empty());
+    EXPECT_FALSE(table->indexPathForSelectedRow());
+
+    EXPECT_NO_THROW(table->tapRowAtIndexPath({0, 1}));
+    EXPECT_EQ(source->selected, (std::vector<NSIndexPath>{{0, 1}}));
+    EXPECT_EQ(table->indexPathForSelectedRow(), (std::optional<NSIndexPath>(NSIndexPath{0, 1})));
 }
