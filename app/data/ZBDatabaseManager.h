@@ -88,7 +88,8 @@ public:
     // followed: while any other process holds the kept file open for writing, it is looked at every half
     // second on the app's clock, and once it has changed and then stood still (no process writing it in
     // sequence), it is judged again by `judge`, renamed for what it then holds and compared again with those
-    // kept before, so that one content is kept once, under its true name. `judge` is kept for that.
+    // kept before, so that one content is kept once, under its true name. `judge` is kept for that: it must
+    // hold what it needs (nothing captured by reference).
     Judged setAsideIfJudged(const std::string& path, const Judge& judge,
                             const std::function<void()>& beforeTheMove = nullptr);
 
