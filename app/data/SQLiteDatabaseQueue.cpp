@@ -269,7 +269,7 @@ void SQLiteDatabaseQueue::startJudging(bool ownFileWritten) {
     // A file put whole at the path (moved there) is judged at the next look when no process is writing it;
     // one written in place waits for the moment.
     mustStandStill_ = ownFileWritten;
-    judging_ = true;
+    judging_ = judgement_ = true;
     if (!ownFileWritten) {
         // From now on the events are of the file at the path.
         watchThePath();
@@ -318,6 +318,7 @@ void SQLiteDatabaseQueue::judgeIfStill(bool atClose) {
     take(std::move(fresh));
     ++filesTaken_;
     writePending(*db_);
+    judgement_ = false;
 }
 
 void SQLiteDatabaseQueue::scheduleLook() {

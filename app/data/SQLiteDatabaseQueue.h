@@ -88,8 +88,9 @@ public:
 
     // How many files the queue has taken in place of the one it opened (after a judgement).
     unsigned filesTaken() const { return filesTaken_; }
-    // Whether a file is waiting to be judged (the blocks run on the stand-in meanwhile).
-    bool isJudgingAFile() const { return judging_; }
+    // Whether a file is being judged: from the moment the queue lets go of the file (the blocks run on the
+    // stand-in meanwhile) until the file taken in its place holds the writes kept in the meantime.
+    bool isJudgingAFile() const { return judgement_; }
     // Whether the queue's connection holds the file that stands at the path now (not in memory, not judging
     // one): another connection to that file in this process would only wait for this one's lock.
     bool holdsTheFileAtItsPath() const;
@@ -177,10 +178,13 @@ private:
     std::unique_ptr<SQLiteDatabase> db_;
     const bool inMemory_;
     // Guarded by mutex_:
-    FileStamp stamp_;                       // the file db_ holds, as the connection's own last write left it
-    bool atThePath_ = true;                 // that file is the one at the path
-    bool writtenByAnother_ = false;         // another program wrote it (or SQLite found it damaged)
-    std::atomic<bool> judging_{false};      // db_ stands in while the file at the path waits to be judged
+    FileStamp stamp_;                   // the file db_ holds, as the connection's own last write left it
+    bool atThePath_ = true;             // that file is the one at the path
+    bool writtenByAnother_ = false;     // another program wrote it (or SQLite found it damaged)
+    std::atomic<bool> judging_{false};  // db_ stands in while the file at the path waits to be judged
+    // Set with judging_, and cleared only once the kept writes are done in the file taken (read without the
+    // lock: a caller that sees it cleared finds those writes in the file).
+    std::atomic<bool> judgement_{false};
     std::unique_ptr<SQLiteDatabase> held_;  // while judging: the connection let go of, kept for its lock
     bool removeOwnJournal_ = false;         // the journal at the path is the held connection's own
     bool mustStandStill_ = false;           // the file is judged only once it has stood still the moment
