@@ -86,21 +86,27 @@ inline void makeOwnedFile(const std::string& path, const std::string& owner, int
 // Takes a judged file at `path` as an account's store does, for files made by makeOwnedFile: an emptied, a
 // damaged (or not whole) or another owner's file goes aside (kept once; `setAside` hears where and why) and
 // a new one is made with the tables; the owner's own is taken as it is. Another's lock is not waited for.
+// The file is judged and moved by ZBDatabaseManager::setAsideIfJudged, as the account's opener does: a copy
+// that opened the file between the queue's look and the move goes on into the kept file, which is judged
+// again for what it holds once that copy is done.
 inline std::unique_ptr<SQLiteDatabase> openAsTheOwnersFile(
     const std::string& path, const std::string& owner,
     const std::function<void(const std::string& keptAs, ZBDatabaseManager::Aside why)>& setAside) {
-    std::optional<ZBDatabaseManager::Aside> why;
-    if (NSFileManager::defaultManager().sizeAtPath(path) == 0)
-        why = ZBDatabaseManager::Aside::emptied;
-    else if (ZBDatabaseManager::isDamagedDatabase(path) || !ZBDatabaseManager::isSoundDatabase(path))
-        why = ZBDatabaseManager::Aside::damaged;
-    else if (ZBDatabaseManager::peekText(path, "select userId from Owner limit 1") !=
-             std::optional<std::string>(owner))
-        why = ZBDatabaseManager::Aside::anotherAccount;
+    const ZBDatabaseManager::Judged judged = ZBDatabaseManager::sharedManager().setAsideIfJudged(
+        path, [owner](const std::string& file) -> std::optional<ZBDatabaseManager::Aside> {
+            if (NSFileManager::defaultManager().sizeAtPath(file) == 0)
+                return ZBDatabaseManager::Aside::emptied;
+            if (ZBDatabaseManager::isDamagedDatabase(file) || !ZBDatabaseManager::isSoundDatabase(file))
+                return ZBDatabaseManager::Aside::damaged;
+            if (ZBDatabaseManager::peekText(file, "select userId from Owner limit 1") !=
+                std::optional<std::string>(owner))
+                return ZBDatabaseManager::Aside::anotherAccount;
+            return std::nullopt;
+        });
+    const std::optional<ZBDatabaseManager::Aside> why = judged.why;
     if (why) {
-        const std::string aside = ZBDatabaseManager::moveAside(path, *why);
-        if (aside.empty()) return nullptr;
-        setAside(aside, *why);
+        if (judged.keptAs.empty()) return nullptr;
+        setAside(judged.keptAs, *why);
     }
     auto db = SQLiteDatabase::open(path, 0);
     if (db && why) {

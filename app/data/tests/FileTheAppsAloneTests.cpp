@@ -345,6 +345,27 @@ TEST_F(FileTheAppsAloneTest, AnotherFileMovedOverTheOpenOneIsJudgedAtOnce) {
     EXPECT_EQ(namesIn(mine_), std::vector<std::string>{"after"});
 }
 
+// The judgement lasts until the writes kept meanwhile are in the file taken: a caller on another thread told
+// that it is over reads them there, past the queue (a kept write looks at what such a caller sees).
+TEST_F(FileTheAppsAloneTest, TheJudgementEndsOnlyOnceTheKeptWritesAreInTheFileTaken) {
+    makeFile(theirs_, "theirs");
+    auto queue = openMine();
+    ASSERT_TRUE(queue);
+    ASSERT_NO_FATAL_FAILURE(writeInPlace(mine_, bytesOf(theirs_)));
+    EXPECT_TRUE(namesThrough(*queue).empty());
+    ASSERT_TRUE(queue->isJudgingAFile());
+    std::vector<bool> judgingAsWritten;
+    SQLiteDatabaseQueue* const seen = queue.get();
+    queue->keepPending("kept", [&judgingAsWritten, seen](SQLiteDatabase& db) {
+        judgingAsWritten.push_back(seen->isJudgingAFile());
+        return db.executeUpdate("insert into Item (owner, name) values ('mine', 'kept')");
+    });
+    standStill();
+    EXPECT_EQ(judgingAsWritten, std::vector<bool>{true});
+    EXPECT_FALSE(queue->isJudgingAFile());
+    EXPECT_EQ(namesIn(mine_), std::vector<std::string>{"kept"});
+}
+
 // A file the opener does not take (it cannot be moved aside) is neither read nor written; once it can be
 // taken, it is, and what was refused meanwhile lands in it.
 TEST_F(FileTheAppsAloneTest, AJudgedFileNotTakenIsNeitherReadNorWrittenUntilItIs) {

@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "DatabaseFileReaders.h"
+#include "Dispatch.h"
 #include "FileWriterProcesses.h"
 
 extern char** environ;
@@ -248,8 +249,10 @@ protected:
         return names;
     }
     // Waits (real time: the other processes run in it) until the queue has taken a file for the one it
-    // judges, and the look that took it has done the writes kept meanwhile (it holds the queue until then).
+    // judges, and the writes kept meanwhile are in the file taken. A block first, so that the queue has heard
+    // what the other processes did up to now.
     void waitForTheJudgement() {
+        queue_->inDatabase([](SQLiteDatabase&) {});
         for (int i = 0; i < 600 && queue_->isJudgingAFile(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_FALSE(queue_->isJudgingAFile()) << "still judging after a minute";
@@ -472,27 +475,31 @@ TEST_F(OtherProcessesAtTheFileTest, ACopyLandingInsideAReadGetsItRefused) {
 }
 
 // A process that holds the file open for writing is waited for however long it takes, and the file is
-// judged for what it holds once that process is done with it.
+// judged for what it holds once that process is done with it. The app's time runs on the manual clock; the
+// writer rests, holding the file, until the test releases it.
 TEST_F(OtherProcessesAtTheFileTest, AWriterHoldingTheFileIsWaitedForHoweverLong) {
+    ScopedManualClock clock;
+    auto passTheMoment = [&](double times) {
+        for (double passed = 0; passed < times * SQLiteDatabaseQueue::defaultStillMoment + 1; passed += 0.5)
+            clock.advance(0.5);
+    };
     ASSERT_NO_FATAL_FAILURE(prepare());
     const std::string theirBytes = bytesOf(theirs_);
-    // Half of another student's file, then the writer rests, holding the file, longer than the moment.
-    const std::string script = "exec 3<>\"$1\"; head -c 4096 \"$2\" 1>&3; sleep 3; tail -c +4097 \"$2\" 1>&3";
-    pid_t writer = 0;
-    std::vector<std::string> arguments{"sh", "-c", script, "sh", mine_, theirs_};
-    std::vector<char*> argv;
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ASSERT_EQ(posix_spawnp(&writer, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    for (int i = 0; i < 100 && bytesOf(mine_).compare(0, 4096, theirBytes, 0, 4096) != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Half of another student's file; then the writer says so and rests, holding the file, until released.
+    const std::string script =
+        "exec 3<>\"$1\"; head -c 4096 \"$2\" 1>&3; echo written; read go; tail -c +4097 \"$2\" 1>&3";
+    auto writer = OtherProcess::command({"sh", "-c", script, "sh", mine_, theirs_});
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->readUntil("written"));
+    ASSERT_EQ(bytesOf(mine_).compare(0, 4096, theirBytes, 0, 4096), 0);
     EXPECT_FALSE(writeRow("while copied"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    passTheMoment(10);
     EXPECT_TRUE(queue_->isJudgingAFile());
     EXPECT_TRUE(setAside().empty());
-    int status = 0;
-    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-    ASSERT_NO_FATAL_FAILURE(waitForTheJudgement());
+
+    ASSERT_TRUE(writer->finish());
+    passTheMoment(1);
+    EXPECT_FALSE(queue_->isJudgingAFile());
     const auto setAsideNow = setAside();
     ASSERT_EQ(setAsideNow.size(), 1u);
     EXPECT_EQ(setAsideNow[0].second, ZBDatabaseManager::Aside::anotherAccount);

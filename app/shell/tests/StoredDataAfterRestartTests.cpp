@@ -420,6 +420,10 @@ protected:
             ASSERT_FALSE(keptAside().empty());
         }
         EXPECT_EQ(setAsideToastsShown(3), anotherAccounts ? std::make_pair(1L, 0L) : std::make_pair(0L, 1L));
+        // The file gone aside, the screens ask the service again and store its answers in the new file: the
+        // store and the file are compared once those writes are done: the file is read past the app's lock,
+        // and a commit under way meanwhile reads as half written.
+        ASSERT_TRUE(waitUntilResting());
 
         const auto aside = keptAside();
         ASSERT_EQ(aside.size(), 1u);
