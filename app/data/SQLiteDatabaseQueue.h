@@ -202,10 +202,10 @@ private:
     std::unique_ptr<SQLiteDatabase> db_;
     const bool inMemory_;
     // Guarded by mutex_:
-    FileStamp stamp_;                       // the file db_ holds, as the connection's own last write left it
-    bool atThePath_ = true;                 // that file is the one at the path
-    bool writtenByAnother_ = false;         // another program wrote it (or SQLite found it damaged)
-    std::atomic<bool> judging_{false};      // db_ stands in while the file at the path waits to be judged
+    FileStamp stamp_;                   // the file db_ holds, as the connection's own last write left it
+    bool atThePath_ = true;             // that file is the one at the path
+    bool writtenByAnother_ = false;     // another program wrote it (or SQLite found it damaged)
+    std::atomic<bool> judging_{false};  // db_ stands in while the file at the path waits to be judged
     // Set with judging_, and cleared only once the kept writes are done in the file taken (read without the
     // lock: a caller that sees it cleared finds those writes in the file).
     std::atomic<bool> judgement_{false};
