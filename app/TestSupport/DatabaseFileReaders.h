@@ -107,6 +107,7 @@ inline std::unique_ptr<SQLiteDatabase> openAsTheOwnersFile(
     if (why) {
         if (judged.keptAs.empty()) return nullptr;
         setAside(judged.keptAs, *why);
+        if (!ZBDatabaseManager::makeNewFile(path)) return nullptr;
     }
     auto db = SQLiteDatabase::open(path, 0);
     if (db && why) {

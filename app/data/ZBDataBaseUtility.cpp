@@ -255,6 +255,15 @@ std::unique_ptr<SQLiteDatabase> openReplacedAccountFile(const std::string& path,
                    : *why == ZBDatabaseManager::Aside::emptied      ? " was emptied"
                                                                     : " is damaged") +
                   "; kept as " + aside + ", a new one made in its place");
+        // An emptied file is told as a damaged one is: what it held is gone from this file.
+        NSNotificationCenter::defaultCenter().post(
+            ZBDataBaseUtility::accountFileSetAsideNotification, nullptr,
+            Value::dictionary({{"movedTo", Value(aside)},
+                               {"anotherAccount", Value(*why == ZBDatabaseManager::Aside::anotherAccount)},
+                               {"reason", Value(reasonText(*why))}}));
+        // The new file is the app's own from its first byte: one another program made at the path since the
+        // move (a copy begun meanwhile) is judged in its turn, at the queue's next look.
+        if (!ZBDatabaseManager::makeNewFile(path)) return nullptr;
     }
     auto db = SQLiteDatabase::open(path, 0);
     if (db) prepareAccountFile(*db, userId);
@@ -262,14 +271,6 @@ std::unique_ptr<SQLiteDatabase> openReplacedAccountFile(const std::string& path,
     if (db && !why)
         NSNotificationCenter::defaultCenter().post(ZBDataBaseUtility::accountFileTakenNotification, nullptr,
                                                    Value::dictionary({{"path", Value(path)}}));
-    if (why) {
-        // An emptied file is told as a damaged one is: what it held is gone from this file.
-        NSNotificationCenter::defaultCenter().post(
-            ZBDataBaseUtility::accountFileSetAsideNotification, nullptr,
-            Value::dictionary({{"movedTo", Value(aside)},
-                               {"anotherAccount", Value(*why == ZBDatabaseManager::Aside::anotherAccount)},
-                               {"reason", Value(reasonText(*why))}}));
-    }
     return db;
 }
 

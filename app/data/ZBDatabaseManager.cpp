@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -396,6 +397,16 @@ ZBDatabaseManager::Writers ZBDatabaseManager::waitForOtherWriters(const std::str
 void ZBDatabaseManager::setWritersWait(WritersWait wait) {
     std::unique_lock lock(mutex_);
     writersWait_ = std::move(wait);
+}
+
+bool ZBDatabaseManager::makeNewFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        QLOG_WARN("Database: no new file can be made at " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    ::close(fd);
+    return true;
 }
 
 std::string ZBDatabaseManager::moveAside(const std::string& path, Aside why) {

@@ -70,6 +70,10 @@ public:
     // earlier one answered. Answers where it is kept; "" (logged) when it could not be moved. What holds the
     // file open must have let it go (disConnectDatabase).
     static std::string moveAside(const std::string& path, Aside why = Aside::damaged);
+    // Makes an empty file at `path`, owner-only, where none stands, for a new database in place of one set
+    // aside: false when a file stands there (another program made one since the move: a copy under way,
+    // which is judged in its turn, never written into as a new database) or none can be made.
+    static bool makeNewFile(const std::string& path);
 
     // Why a file is to be set aside; none when it is taken.
     using Judge = std::function<std::optional<Aside>(const std::string& path)>;
