@@ -211,6 +211,16 @@ protected:
         ASSERT_EQ(::rename(staged.c_str(), path.c_str()), 0);
     }
 
+    // The student signed in with their file open, and the other student's file copied over it in place.
+    // Answers the other's bytes.
+    std::string theirFileOverTheOpenOne() {
+        const std::string theirs = twoStudentsFiles();
+        EXPECT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(wang, false));
+        EXPECT_EQ(storedExamIds(), std::vector<std::string>{"wang-exam"});
+        copyOver(fileOf(wang), theirs);
+        return theirs;
+    }
+
     // A copy of `bytes` written over the file at `path` in place, as `cp` does: the same file, rewritten.
     static void copyOver(const std::string& path, const std::string& contents) {
         const std::string staged = path + ".staged";
@@ -490,10 +500,8 @@ TEST_F(AccountFileOwnerTest, AWriteADamagedFileRefusesLandsInANewFile) {
 // written): nothing of it is read as the student's, nothing written into it, and the answer saved is refused
 // and told.
 TEST_F(AccountFileOwnerTest, AnotherStudentsFileThatCannotBeSetAsideIsNeitherReadNorWritten) {
-    const std::string theirs = twoStudentsFiles();
-    ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(wang, false));
-    ASSERT_EQ(storedExamIds(), std::vector<std::string>{"wang-exam"});
-    copyOver(fileOf(wang), theirs);
+    std::string theirs;
+    ASSERT_NO_FATAL_FAILURE(theirs = theirFileOverTheOpenOne());
     {
         UnwritableFolder folder(container_.documents());
         if (!folder.holds()) GTEST_SKIP() << "no way here to keep a folder from being written";
@@ -511,10 +519,8 @@ TEST_F(AccountFileOwnerTest, AnotherStudentsFileThatCannotBeSetAsideIsNeitherRea
 // so it is not taken either. Nothing of it is read through the store, the answer refused meanwhile is not
 // written into it, and it keeps the other student's bytes.
 TEST_F(AccountFileOwnerTest, AnotherStudentsFileJudgedWhereItCannotBeSetAsideIsNotTaken) {
-    const std::string theirs = twoStudentsFiles();
-    ASSERT_TRUE(ZBDataBaseUtility::setUpDataBaseWithAccount(wang, false));
-    ASSERT_EQ(storedExamIds(), std::vector<std::string>{"wang-exam"});
-    copyOver(fileOf(wang), theirs);
+    std::string theirs;
+    ASSERT_NO_FATAL_FAILURE(theirs = theirFileOverTheOpenOne());
     {
         UnwritableFolder folder(container_.documents());
         if (!folder.holds()) GTEST_SKIP() << "no way here to keep a folder from being written";
